@@ -1,0 +1,340 @@
+#include "CompoundFile/CfFile.h"
+
+#include "CompoundFile/CfFormat.h"
+#include "CompoundFile/CfTesting.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <fcntl.h>
+#include <optional>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/uio.h>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+namespace cf {
+namespace {
+
+struct SaveFault {
+    testing::SaveStep step;
+    int error;
+    uint64_t afterBytes;
+};
+std::optional<SaveFault> gSaveFault;
+
+bool FaultAt(testing::SaveStep step) {
+    if (gSaveFault && gSaveFault->step == step) {
+        errno = gSaveFault->error;
+        return true;
+    }
+    return false;
+}
+
+std::string FolderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) {
+        return ".";
+    }
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string NameOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// A missing file whose folder exists is "file not found"; a missing folder "path not found".
+CfResult MissingResult(const std::string& path) {
+    struct stat st {};
+    const std::string folder = FolderOf(path);
+    if (::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        return CfResult::FileNotFound;
+    }
+    return CfResult::PathNotFound;
+}
+
+class Fd {
+public:
+    explicit Fd(int fd = -1) : fd_(fd) {}
+    ~Fd() { Reset(); }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int Get() const { return fd_; }
+    int Release() { return std::exchange(fd_, -1); }
+    void Reset(int fd = -1) {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+        fd_ = fd;
+    }
+
+private:
+    int fd_;
+};
+
+CfResult ReadAll(int fd, Bytes& out) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        return ResultFromErrno(errno);
+    }
+    if (!S_ISREG(st.st_mode)) {
+        return CfResult::AccessDenied;
+    }
+    if (static_cast<uint64_t>(st.st_size) > kMaxFileSize) {
+        return CfResult::InsufficientMemory;
+    }
+    out.resize(static_cast<size_t>(st.st_size));
+    size_t done = 0;
+    while (done < out.size()) {
+        const ssize_t n = ::pread(fd, out.data() + done, out.size() - done, done);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            return CfResult::ReadFault;
+        }
+        if (n == 0) {
+            out.resize(done); // the file shrank meanwhile: the reader judges what is there
+            break;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return CfResult::Ok;
+}
+
+// Writes the pieces in order with as few calls as the system allows.
+CfResult WritePieces(int fd, const std::vector<std::span<const uint8_t>>& pieces) {
+    uint64_t written = 0;
+    std::vector<iovec> batch;
+    size_t next = 0;
+    size_t skip = 0; // bytes of pieces[next] already written
+    while (next < pieces.size()) {
+        batch.clear();
+        uint64_t batchBytes = 0;
+        for (size_t i = next; i < pieces.size() && batch.size() < IOV_MAX; ++i) {
+            const size_t from = i == next ? skip : 0;
+            if (pieces[i].size() > from) {
+                batch.push_back(
+                    {const_cast<uint8_t*>(pieces[i].data()) + from, pieces[i].size() - from});
+                batchBytes += pieces[i].size() - from;
+            }
+        }
+        if (batch.empty()) {
+            break;
+        }
+        if (gSaveFault && gSaveFault->step == testing::SaveStep::Write &&
+            written + batchBytes > gSaveFault->afterBytes) {
+            // Write what the failing disk still takes, then fail.
+            uint64_t room = gSaveFault->afterBytes - std::min(written, gSaveFault->afterBytes);
+            for (auto& v : batch) {
+                v.iov_len = static_cast<size_t>(std::min<uint64_t>(v.iov_len, room));
+                room -= v.iov_len;
+            }
+            if (::writev(fd, batch.data(), static_cast<int>(batch.size())) < 0) {
+                return ResultFromErrno(errno);
+            }
+            return ResultFromErrno(gSaveFault->error);
+        }
+        ssize_t n = ::writev(fd, batch.data(), static_cast<int>(batch.size()));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return n < 0 ? ResultFromErrno(errno) : CfResult::WriteFault;
+        }
+        written += static_cast<uint64_t>(n);
+        // Advance over what was written.
+        while (next < pieces.size() && n > 0) {
+            const size_t left = pieces[next].size() - skip;
+            if (static_cast<size_t>(n) >= left) {
+                n -= static_cast<ssize_t>(left);
+                ++next;
+                skip = 0;
+            } else {
+                skip += static_cast<size_t>(n);
+                n = 0;
+            }
+        }
+        while (next < pieces.size() && pieces[next].size() == skip) {
+            ++next;
+            skip = 0;
+        }
+    }
+    return CfResult::Ok;
+}
+
+} // namespace
+
+namespace testing {
+
+void FailSaves(SaveStep step, int error, uint64_t afterBytes) {
+    gSaveFault = SaveFault{step, error, afterBytes};
+}
+
+void StopFailingSaves() {
+    gSaveFault.reset();
+}
+
+} // namespace testing
+
+CfResult ResultFromErrno(int error) {
+    switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+        return CfResult::PathNotFound;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+    case ETXTBSY:
+        return CfResult::AccessDenied;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+        return CfResult::MediumFull;
+    case EMFILE:
+    case ENFILE:
+        return CfResult::TooManyOpenFiles;
+    case ENOMEM:
+        return CfResult::InsufficientMemory;
+    case EEXIST:
+        return CfResult::FileAlreadyExists;
+    case EWOULDBLOCK:
+        return CfResult::LockViolation;
+    case ENAMETOOLONG:
+        return CfResult::InvalidName;
+    case EIO:
+        return CfResult::WriteFault;
+    default:
+        return CfResult::Failure;
+    }
+}
+
+FileState::~FileState() {
+    if (lockFd_ >= 0) {
+        ::close(lockFd_);
+    }
+}
+
+CfResult FileState::LockWriter(int fd) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        return errno == EWOULDBLOCK ? CfResult::LockViolation : ResultFromErrno(errno);
+    }
+    // A writer that saved between our open and our lock has renamed a new file over the
+    // path: the lock we hold is on the old one, so the file is in fact taken.
+    struct stat held {};
+    struct stat named {};
+    if (::fstat(fd, &held) != 0 || ::stat(path_.c_str(), &named) != 0 ||
+        held.st_ino != named.st_ino || held.st_dev != named.st_dev) {
+        return CfResult::LockViolation;
+    }
+    return CfResult::Ok;
+}
+
+CfResult FileState::Open(const std::string& path, bool writable) {
+    path_ = path;
+    Fd fd(::open(path.c_str(), (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC));
+    if (fd.Get() < 0) {
+        return errno == ENOENT ? MissingResult(path) : ResultFromErrno(errno);
+    }
+    if (writable) {
+        if (const CfResult r = LockWriter(fd.Get()); r != CfResult::Ok) {
+            return r;
+        }
+    }
+    Bytes image;
+    if (const CfResult r = ReadAll(fd.Get(), image); r != CfResult::Ok) {
+        return r;
+    }
+    if (const CfResult r = ReadTree(image, tree_); r != CfResult::Ok) {
+        return r;
+    }
+    if (writable) {
+        lockFd_ = fd.Release();
+    }
+    return CfResult::Ok;
+}
+
+CfResult FileState::Create(const std::string& path, bool replace) {
+    path_ = path;
+    Fd fd(::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    bool made = fd.Get() >= 0;
+    if (!made && errno == EEXIST && replace) {
+        fd.Reset(::open(path.c_str(), O_RDWR | O_CLOEXEC));
+    }
+    if (fd.Get() < 0) {
+        return errno == ENOENT ? MissingResult(path) : ResultFromErrno(errno);
+    }
+    if (const CfResult r = LockWriter(fd.Get()); r != CfResult::Ok) {
+        return r;
+    }
+    tree_ = NewNode(u"Root Entry", CfElementType::Storage);
+    lockFd_ = fd.Release();
+    if (made) {
+        // A new file is a valid, empty compound file from the start.
+        if (const CfResult r = Save(*tree_); r != CfResult::Ok) {
+            ::unlink(path.c_str());
+            return r;
+        }
+    } else {
+        Changed(); // the replacement is due at the first save even if nothing is added
+    }
+    return CfResult::Ok;
+}
+
+CfResult FileState::OpenBytes(std::span<const uint8_t> bytes) {
+    return ReadTree(bytes, tree_);
+}
+
+CfResult FileState::Save(const Node& root) {
+    FileImage image;
+    if (const CfResult r = image.Build(root); r != CfResult::Ok) {
+        return r;
+    }
+    const std::string folder = FolderOf(path_);
+    std::string temp = folder + "/." + NameOf(path_) + ".XXXXXX";
+    Fd fd(::mkstemp(temp.data()));
+    if (fd.Get() < 0) {
+        return ResultFromErrno(errno);
+    }
+    ::fcntl(fd.Get(), F_SETFD, FD_CLOEXEC);
+    auto fail = [&](CfResult r) {
+        fd.Reset();
+        ::unlink(temp.c_str());
+        return r;
+    };
+    // The new file keeps the permissions of the one it replaces.
+    struct stat st {};
+    if (lockFd_ >= 0 && ::fstat(lockFd_, &st) == 0) {
+        ::fchmod(fd.Get(), st.st_mode & 07777);
+    }
+    if (const CfResult r = WritePieces(fd.Get(), image.Pieces()); r != CfResult::Ok) {
+        return fail(r);
+    }
+    if (FaultAt(testing::SaveStep::Sync) || ::fsync(fd.Get()) != 0) {
+        const int error = errno;
+        return fail(error == EIO ? CfResult::WriteFault : ResultFromErrno(error));
+    }
+    // Lock the new file before it takes the name, so no second writer slips in between.
+    if (::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) {
+        return fail(ResultFromErrno(errno));
+    }
+    if (FaultAt(testing::SaveStep::Rename) || ::rename(temp.c_str(), path_.c_str()) != 0) {
+        return fail(ResultFromErrno(errno));
+    }
+    Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.Get() >= 0) {
+        ::fsync(dir.Get()); // the rename itself is durable once the folder is synced
+    }
+    if (lockFd_ >= 0) {
+        ::close(lockFd_);
+    }
+    lockFd_ = fd.Release();
+    savedChanges_ = changes_;
+    return CfResult::Ok;
+}
+
+} // namespace cf

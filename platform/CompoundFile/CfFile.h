@@ -1,0 +1,51 @@
+#pragma once
+
+// The file behind an open compound file: reading it whole, the writer's lock, and saving a
+// fresh image crash-safely (temporary file in the same folder, synced, renamed over).
+
+#include "CompoundFile/CfNode.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace cf {
+
+CfResult ResultFromErrno(int error);
+
+class FileState {
+public:
+    FileState() = default;
+    ~FileState();
+    FileState(const FileState&) = delete;
+    FileState& operator=(const FileState&) = delete;
+
+    // Opens `path` for reading, or for writing under the writer's lock, and reads its tree.
+    CfResult Open(const std::string& path, bool writable);
+    // Creates `path` (replacing an existing file only with `replace`) under the writer's lock;
+    // a new file gets an empty tree on disk at once, an existing one keeps its bytes until the
+    // first save.
+    CfResult Create(const std::string& path, bool replace);
+    CfResult OpenBytes(std::span<const uint8_t> bytes);
+
+    // Writes `root` as the new contents of the file.
+    CfResult Save(const Node& root);
+
+    const std::string& Path() const { return path_; }
+    bool Writable() const { return lockFd_ >= 0; }
+    Node& Tree() { return *tree_; }
+    void Changed() { ++changes_; }
+    void Saved() { savedChanges_ = changes_; }
+    bool Unsaved() const { return changes_ != savedChanges_; }
+
+private:
+    CfResult LockWriter(int fd);
+
+    std::string path_;
+    std::unique_ptr<Node> tree_;
+    int lockFd_ = -1; // open while writable; holds the writer's lock
+    uint64_t changes_ = 0;
+    uint64_t savedChanges_ = 0;
+};
+
+} // namespace cf

@@ -1,0 +1,663 @@
+#include "CompoundFile/CfFormat.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <utility>
+
+namespace cf {
+namespace {
+
+constexpr std::array<uint8_t, 8> kSignature = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
+
+// Header field offsets.
+constexpr size_t kOffMinorVersion = 24;
+constexpr size_t kOffMajorVersion = 26;
+constexpr size_t kOffByteOrder = 28;
+constexpr size_t kOffSectorShift = 30;
+constexpr size_t kOffMiniSectorShift = 32;
+constexpr size_t kOffFatCount = 44;
+constexpr size_t kOffFirstDirectory = 48;
+constexpr size_t kOffMiniCutoff = 56;
+constexpr size_t kOffFirstMiniFat = 60;
+constexpr size_t kOffMiniFatCount = 64;
+constexpr size_t kOffFirstDifat = 68;
+constexpr size_t kOffDifatCount = 72;
+constexpr size_t kOffHeaderDifat = 76;
+static_assert(kOffHeaderDifat + kHeaderFatIds * 4 == kHeaderSize);
+
+// Directory entry field offsets.
+constexpr size_t kEntName = 0;
+constexpr size_t kEntNameLength = 64;
+constexpr size_t kEntType = 66;
+constexpr size_t kEntColor = 67;
+constexpr size_t kEntLeft = 68;
+constexpr size_t kEntRight = 72;
+constexpr size_t kEntChild = 76;
+constexpr size_t kEntStart = 116;
+constexpr size_t kEntSize = 120;
+static_assert(kEntSize + 8 == kEntrySize);
+
+constexpr uint8_t kTypeUnused = 0;
+constexpr uint8_t kTypeStorage = 1;
+constexpr uint8_t kTypeStream = 2;
+constexpr uint8_t kTypeRoot = 5;
+constexpr uint8_t kRed = 0;
+constexpr uint8_t kBlack = 1;
+constexpr uint32_t kMaxNameUnits = 31;
+
+uint16_t Get16(const uint8_t* p) {
+    return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
+uint32_t Get32(const uint8_t* p) {
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+void Put16(uint8_t* p, uint16_t v) {
+    p[0] = static_cast<uint8_t>(v);
+    p[1] = static_cast<uint8_t>(v >> 8);
+}
+void Put32(uint8_t* p, uint32_t v) {
+    for (int i = 0; i < 4; ++i) {
+        p[i] = static_cast<uint8_t>(v >> (8 * i));
+    }
+}
+
+uint64_t CeilDiv(uint64_t a, uint64_t b) {
+    return (a + b - 1) / b;
+}
+
+class Reader {
+public:
+    explicit Reader(std::span<const uint8_t> image) : image_(image) {}
+
+    CfResult Read(std::unique_ptr<Node>& root);
+
+private:
+    CfResult ReadHeader();
+    CfResult ReadFat();
+    CfResult ReadDirectory();
+    CfResult ReadMiniStream();
+    CfResult BuildTree(std::unique_ptr<Node>& root);
+    CfResult ReadEntryName(uint32_t id, std::u16string& name) const;
+    CfResult ReadStream(uint32_t id, Node& node);
+
+    // The bytes [offset, offset + count) of sector `sector`, or nullptr when they lie past the
+    // end of the image.
+    const uint8_t* SectorBytes(uint32_t sector, uint32_t offset, uint32_t count) const {
+        const uint64_t at = kHeaderSize + uint64_t{sector} * kSectorSize + offset;
+        if (sector >= sectorCount_ || at + count > image_.size()) {
+            return nullptr;
+        }
+        return image_.data() + at;
+    }
+    // Follows the chain from `start`: `limit` sectors when `exact`, else up to the end of
+    // chain. Each sector may belong to one chain only, which also stops every cycle.
+    CfResult Chain(uint32_t start, uint64_t limit, bool exact, std::vector<uint32_t>& out);
+    CfResult MiniChain(uint32_t start, uint64_t count, std::vector<uint32_t>& out);
+
+    std::span<const uint8_t> image_;
+    uint32_t sectorCount_ = 0;
+    std::vector<uint32_t> fat_;
+    std::vector<uint8_t> claimed_;
+    std::vector<uint32_t> miniFat_;
+    std::vector<uint8_t> miniClaimed_;
+    Bytes miniStream_;
+    Bytes directory_;
+    uint32_t entryCount_ = 0;
+};
+
+CfResult Reader::Read(std::unique_ptr<Node>& root) {
+    for (auto step :
+         {&Reader::ReadHeader, &Reader::ReadFat, &Reader::ReadDirectory, &Reader::ReadMiniStream}) {
+        if (const CfResult r = (this->*step)(); r != CfResult::Ok) {
+            return r;
+        }
+    }
+    return BuildTree(root);
+}
+
+CfResult Reader::ReadHeader() {
+    if (image_.size() < kHeaderSize || image_.size() > kMaxFileSize ||
+        !std::equal(kSignature.begin(), kSignature.end(), image_.begin())) {
+        return CfResult::InvalidHeader;
+    }
+    const uint8_t* h = image_.data();
+    (void)kOffMinorVersion; // writers differ here; nothing depends on it
+    if (Get16(h + kOffMajorVersion) != 3 || Get16(h + kOffByteOrder) != 0xFFFE ||
+        Get16(h + kOffSectorShift) != 9 || Get16(h + kOffMiniSectorShift) != 6 ||
+        Get32(h + kOffMiniCutoff) != kMiniStreamCutoff) {
+        return CfResult::InvalidHeader;
+    }
+    sectorCount_ = static_cast<uint32_t>(std::min<uint64_t>(
+        CeilDiv(image_.size() - kHeaderSize, kSectorSize), uint64_t{kMaxRegularSector} + 1));
+    claimed_.assign(sectorCount_, 0);
+    return CfResult::Ok;
+}
+
+CfResult Reader::ReadFat() {
+    const uint8_t* h = image_.data();
+    const uint32_t fatCount = Get32(h + kOffFatCount);
+    if (fatCount > sectorCount_) {
+        return CfResult::FileCorrupt;
+    }
+    std::vector<uint32_t> fatSectors;
+    fatSectors.reserve(fatCount);
+    for (uint32_t i = 0; i < std::min(fatCount, kHeaderFatIds); ++i) {
+        fatSectors.push_back(Get32(h + kOffHeaderDifat + 4 * i));
+    }
+    // The rest of the FAT sector ids come from the DIFAT chain: 127 ids and a link per sector.
+    uint32_t difat = Get32(h + kOffFirstDifat);
+    while (fatSectors.size() < fatCount) {
+        const uint8_t* p = SectorBytes(difat, 0, kSectorSize);
+        if (p == nullptr || claimed_[difat]) {
+            return CfResult::FileCorrupt;
+        }
+        claimed_[difat] = 1;
+        for (uint32_t i = 0; i + 1 < kIdsPerSector && fatSectors.size() < fatCount; ++i) {
+            fatSectors.push_back(Get32(p + 4 * i));
+        }
+        difat = Get32(p + kSectorSize - 4);
+    }
+    fat_.resize(size_t{fatCount} * kIdsPerSector);
+    for (uint32_t i = 0; i < fatCount; ++i) {
+        const uint32_t sector = fatSectors[i];
+        const uint8_t* p = SectorBytes(sector, 0, kSectorSize);
+        if (p == nullptr || claimed_[sector]) {
+            return CfResult::FileCorrupt;
+        }
+        claimed_[sector] = 1;
+        for (uint32_t k = 0; k < kIdsPerSector; ++k) {
+            fat_[size_t{i} * kIdsPerSector + k] = Get32(p + 4 * k);
+        }
+    }
+    return CfResult::Ok;
+}
+
+CfResult Reader::Chain(uint32_t start, uint64_t limit, bool exact, std::vector<uint32_t>& out) {
+    out.clear();
+    uint32_t sector = start;
+    while (out.size() < limit) {
+        if (sector == kEndOfChain && !exact) {
+            return CfResult::Ok;
+        }
+        if (sector >= sectorCount_ || sector >= fat_.size() || claimed_[sector]) {
+            return CfResult::FileCorrupt;
+        }
+        claimed_[sector] = 1;
+        out.push_back(sector);
+        sector = fat_[sector];
+    }
+    return exact || sector == kEndOfChain ? CfResult::Ok : CfResult::FileCorrupt;
+}
+
+CfResult Reader::MiniChain(uint32_t start, uint64_t count, std::vector<uint32_t>& out) {
+    out.clear();
+    uint32_t sector = start;
+    while (out.size() < count) {
+        if (sector >= miniFat_.size() || sector >= miniClaimed_.size() || miniClaimed_[sector]) {
+            return CfResult::FileCorrupt;
+        }
+        miniClaimed_[sector] = 1;
+        out.push_back(sector);
+        sector = miniFat_[sector];
+    }
+    return CfResult::Ok;
+}
+
+CfResult Reader::ReadDirectory() {
+    std::vector<uint32_t> sectors;
+    const uint32_t first = Get32(image_.data() + kOffFirstDirectory);
+    if (const CfResult r = Chain(first, sectorCount_, false, sectors); r != CfResult::Ok) {
+        return r;
+    }
+    if (sectors.empty()) {
+        return CfResult::FileCorrupt;
+    }
+    directory_.resize(sectors.size() * kSectorSize);
+    for (size_t i = 0; i < sectors.size(); ++i) {
+        const uint8_t* p = SectorBytes(sectors[i], 0, kSectorSize);
+        if (p == nullptr) {
+            return CfResult::FileCorrupt;
+        }
+        std::memcpy(directory_.data() + i * kSectorSize, p, kSectorSize);
+    }
+    entryCount_ = static_cast<uint32_t>(sectors.size() * kEntriesPerSector);
+    if (directory_[kEntType] != kTypeRoot) {
+        return CfResult::FileCorrupt;
+    }
+    return CfResult::Ok;
+}
+
+CfResult Reader::ReadMiniStream() {
+    const uint8_t* h = image_.data();
+    const uint8_t* root = directory_.data();
+    // Version 3 keeps sizes in the low 32 bits; older writers left junk in the high half.
+    const uint32_t size = Get32(root + kEntSize);
+    std::vector<uint32_t> sectors;
+    if (size > 0) {
+        if (size > image_.size()) {
+            return CfResult::FileCorrupt;
+        }
+        const uint64_t count = CeilDiv(size, kSectorSize);
+        if (const CfResult r = Chain(Get32(root + kEntStart), count, true, sectors);
+            r != CfResult::Ok) {
+            return r;
+        }
+        miniStream_.resize(size);
+        for (size_t i = 0; i < sectors.size(); ++i) {
+            const uint32_t n = std::min<uint32_t>(kSectorSize, size - i * kSectorSize);
+            const uint8_t* p = SectorBytes(sectors[i], 0, n);
+            if (p == nullptr) {
+                return CfResult::FileCorrupt;
+            }
+            std::memcpy(miniStream_.data() + i * kSectorSize, p, n);
+        }
+    }
+    const uint32_t miniFatCount = Get32(h + kOffMiniFatCount);
+    if (miniFatCount == 0) {
+        return CfResult::Ok;
+    }
+    if (const CfResult r = Chain(Get32(h + kOffFirstMiniFat), sectorCount_, false, sectors);
+        r != CfResult::Ok) {
+        return r;
+    }
+    miniFat_.resize(sectors.size() * kIdsPerSector);
+    for (size_t i = 0; i < sectors.size(); ++i) {
+        const uint8_t* p = SectorBytes(sectors[i], 0, kSectorSize);
+        if (p == nullptr) {
+            return CfResult::FileCorrupt;
+        }
+        for (uint32_t k = 0; k < kIdsPerSector; ++k) {
+            miniFat_[i * kIdsPerSector + k] = Get32(p + 4 * k);
+        }
+    }
+    miniClaimed_.assign(std::min<size_t>(miniFat_.size(), miniStream_.size() / kMiniSectorSize), 0);
+    return CfResult::Ok;
+}
+
+CfResult Reader::ReadEntryName(uint32_t id, std::u16string& name) const {
+    const uint8_t* e = directory_.data() + size_t{id} * kEntrySize;
+    const uint16_t bytes = Get16(e + kEntNameLength);
+    if (bytes < 4 || bytes > 2 * (kMaxNameUnits + 1) || bytes % 2 != 0) {
+        return CfResult::FileCorrupt;
+    }
+    name.clear();
+    for (uint32_t i = 0; i + 1 < bytes / 2u; ++i) {
+        const char16_t unit = Get16(e + kEntName + 2 * i);
+        if (unit == 0) {
+            return CfResult::FileCorrupt;
+        }
+        name.push_back(unit);
+    }
+    return CfResult::Ok;
+}
+
+CfResult Reader::ReadStream(uint32_t id, Node& node) {
+    const uint8_t* e = directory_.data() + size_t{id} * kEntrySize;
+    const uint32_t size = Get32(e + kEntSize);
+    const uint32_t start = Get32(e + kEntStart);
+    Bytes& data = *node.data;
+    if (size == 0) {
+        return CfResult::Ok;
+    }
+    std::vector<uint32_t> sectors;
+    if (size < kMiniStreamCutoff) {
+        if (size > miniStream_.size()) {
+            return CfResult::FileCorrupt;
+        }
+        if (const CfResult r = MiniChain(start, CeilDiv(size, kMiniSectorSize), sectors);
+            r != CfResult::Ok) {
+            return r;
+        }
+        data.resize(size);
+        for (size_t i = 0; i < sectors.size(); ++i) {
+            const size_t n = std::min<size_t>(kMiniSectorSize, size - i * kMiniSectorSize);
+            const size_t at = size_t{sectors[i]} * kMiniSectorSize;
+            if (at + n > miniStream_.size()) {
+                return CfResult::FileCorrupt;
+            }
+            std::memcpy(data.data() + i * kMiniSectorSize, miniStream_.data() + at, n);
+        }
+        return CfResult::Ok;
+    }
+    if (size > image_.size()) {
+        return CfResult::FileCorrupt;
+    }
+    if (const CfResult r = Chain(start, CeilDiv(size, kSectorSize), true, sectors);
+        r != CfResult::Ok) {
+        return r;
+    }
+    data.resize(size);
+    for (size_t i = 0; i < sectors.size(); ++i) {
+        const uint32_t n =
+            static_cast<uint32_t>(std::min<size_t>(kSectorSize, size - i * kSectorSize));
+        const uint8_t* p = SectorBytes(sectors[i], 0, n);
+        if (p == nullptr) {
+            return CfResult::FileCorrupt;
+        }
+        std::memcpy(data.data() + i * kSectorSize, p, n);
+    }
+    return CfResult::Ok;
+}
+
+CfResult Reader::BuildTree(std::unique_ptr<Node>& root) {
+    auto top = NewNode(u"Root Entry", CfElementType::Storage);
+    std::vector<uint8_t> visited(entryCount_, 0);
+    visited[0] = 1;
+    struct Pending {
+        uint32_t entry;
+        Node* node;
+        uint32_t depth;
+    };
+    std::vector<Pending> storages{{0, top.get(), 0}};
+    std::vector<uint32_t> siblings;
+    while (!storages.empty()) {
+        const Pending storage = storages.back();
+        storages.pop_back();
+        siblings.assign(1,
+                        Get32(directory_.data() + size_t{storage.entry} * kEntrySize + kEntChild));
+        // Walk the sibling tree of the storage's children; every entry may be met once only,
+        // which bounds the walk and refuses cycles and shared subtrees.
+        while (!siblings.empty()) {
+            const uint32_t id = siblings.back();
+            siblings.pop_back();
+            if (id == kNoEntry) {
+                continue;
+            }
+            if (id >= entryCount_ || visited[id]) {
+                return CfResult::FileCorrupt;
+            }
+            visited[id] = 1;
+            const uint8_t* e = directory_.data() + size_t{id} * kEntrySize;
+            const uint8_t type = e[kEntType];
+            if (type != kTypeStorage && type != kTypeStream) {
+                return CfResult::FileCorrupt;
+            }
+            if (e[kEntColor] != kRed && e[kEntColor] != kBlack) {
+                return CfResult::FileCorrupt;
+            }
+            siblings.push_back(Get32(e + kEntLeft));
+            siblings.push_back(Get32(e + kEntRight));
+            std::u16string name;
+            if (const CfResult r = ReadEntryName(id, name); r != CfResult::Ok) {
+                return r;
+            }
+            const auto kind = type == kTypeStorage ? CfElementType::Storage : CfElementType::Stream;
+            auto [it, inserted] = storage.node->children.emplace(name, NewNode(name, kind));
+            if (!inserted) {
+                return CfResult::FileCorrupt; // two children whose names compare equal
+            }
+            if (kind == CfElementType::Stream) {
+                if (const CfResult r = ReadStream(id, *it->second); r != CfResult::Ok) {
+                    return r;
+                }
+            } else {
+                if (storage.depth + 1 > kMaxDepth) {
+                    return CfResult::FileCorrupt;
+                }
+                storages.push_back({id, it->second.get(), storage.depth + 1});
+            }
+        }
+    }
+    root = std::move(top);
+    return CfResult::Ok;
+}
+
+// Gives the sorted children [first, last) of one storage a balanced sibling tree. Every level
+// but the last is full, so colouring the nodes of the last level red (and all others black)
+// gives every path from the top the same number of black nodes, as a red-black tree needs.
+struct EntryRec {
+    const Node* node = nullptr;
+    uint32_t left = kNoEntry;
+    uint32_t right = kNoEntry;
+    uint32_t child = kNoEntry;
+    uint8_t color = kBlack;
+    uint32_t start = kEndOfChain;
+    uint32_t depthInTree = 0;
+};
+
+uint32_t Balance(std::vector<EntryRec>& entries, uint32_t first, uint32_t last, uint32_t depth,
+                 uint32_t& maxDepth) {
+    if (first >= last) {
+        return kNoEntry;
+    }
+    const uint32_t mid = first + (last - first) / 2;
+    entries[mid].depthInTree = depth;
+    maxDepth = std::max(maxDepth, depth);
+    entries[mid].left = Balance(entries, first, mid, depth + 1, maxDepth);
+    entries[mid].right = Balance(entries, mid + 1, last, depth + 1, maxDepth);
+    return mid;
+}
+
+void PutEntry(uint8_t* e, const EntryRec& rec, uint8_t type, uint64_t size) {
+    const std::u16string& name = rec.node->name;
+    for (size_t i = 0; i < name.size(); ++i) {
+        Put16(e + kEntName + 2 * i, name[i]);
+    }
+    Put16(e + kEntNameLength, static_cast<uint16_t>(2 * (name.size() + 1)));
+    e[kEntType] = type;
+    e[kEntColor] = rec.color;
+    Put32(e + kEntLeft, rec.left);
+    Put32(e + kEntRight, rec.right);
+    Put32(e + kEntChild, rec.child);
+    Put32(e + kEntStart, rec.start);
+    Put32(e + kEntSize, static_cast<uint32_t>(size));
+}
+
+void PutUnusedEntry(uint8_t* e) {
+    Put32(e + kEntLeft, kNoEntry);
+    Put32(e + kEntRight, kNoEntry);
+    Put32(e + kEntChild, kNoEntry);
+}
+
+constexpr std::array<uint8_t, kSectorSize> kZeros{};
+
+} // namespace
+
+CfResult ReadTree(std::span<const uint8_t> image, std::unique_ptr<Node>& root) {
+    Reader reader(image);
+    return reader.Read(root);
+}
+
+CfResult FileImage::Build(const Node& root) {
+    // Directory order: breadth first, the children of each storage in name order, so the same
+    // tree always gives the same entries.
+    std::vector<EntryRec> entries(1);
+    entries[0].node = &root;
+    for (size_t at = 0; at < entries.size(); ++at) {
+        const Node& node = *entries[at].node;
+        if (node.type != CfElementType::Storage || node.children.empty()) {
+            continue;
+        }
+        const auto first = static_cast<uint32_t>(entries.size());
+        for (const auto& [name, child] : node.children) {
+            EntryRec rec;
+            rec.node = child.get();
+            entries.push_back(rec);
+        }
+        const auto last = static_cast<uint32_t>(entries.size());
+        uint32_t maxDepth = 0;
+        entries[at].child = Balance(entries, first, last, 0, maxDepth);
+        for (uint32_t i = first; i < last; ++i) {
+            entries[i].color = entries[i].depthInTree == maxDepth && maxDepth > 0 ? kRed : kBlack;
+        }
+    }
+
+    // Sectors: regular streams, then the mini stream, the directory, the mini FAT, the FAT and
+    // the DIFAT, each in one run.
+    std::vector<uint32_t> miniFat;
+    uint64_t sector = 0;
+    std::vector<uint32_t> bigStreams;
+    for (uint32_t i = 1; i < entries.size(); ++i) {
+        const Node& node = *entries[i].node;
+        const uint64_t size = node.Size();
+        if (node.type != CfElementType::Stream || size == 0) {
+            continue;
+        }
+        if (size > CfMaxStreamSize) {
+            return CfResult::MediumFull;
+        }
+        if (size < kMiniStreamCutoff) {
+            const auto count = static_cast<uint32_t>(CeilDiv(size, kMiniSectorSize));
+            entries[i].start = static_cast<uint32_t>(miniFat.size());
+            for (uint32_t k = 1; k < count; ++k) {
+                miniFat.push_back(static_cast<uint32_t>(miniFat.size() + 1));
+            }
+            miniFat.push_back(kEndOfChain);
+        } else {
+            entries[i].start = static_cast<uint32_t>(sector);
+            sector += CeilDiv(size, kSectorSize);
+            bigStreams.push_back(i);
+        }
+    }
+    const uint64_t miniStreamSize = uint64_t{miniFat.size()} * kMiniSectorSize;
+    const uint64_t miniStreamStart = sector;
+    const uint64_t miniStreamSectors = CeilDiv(miniStreamSize, kSectorSize);
+    entries[0].start = miniStreamSize > 0 ? static_cast<uint32_t>(miniStreamStart) : kEndOfChain;
+    sector += miniStreamSectors;
+    const uint64_t directoryStart = sector;
+    const uint64_t directorySectors = CeilDiv(entries.size(), kEntriesPerSector);
+    sector += directorySectors;
+    const uint64_t miniFatStart = sector;
+    const uint64_t miniFatSectors = CeilDiv(miniFat.size(), kIdsPerSector);
+    sector += miniFatSectors;
+    // The FAT covers every sector, its own and the DIFAT's included: grow both until they fit.
+    uint64_t fatSectors = 0;
+    uint64_t difatSectors = 0;
+    for (;;) {
+        difatSectors =
+            fatSectors > kHeaderFatIds ? CeilDiv(fatSectors - kHeaderFatIds, kIdsPerSector - 1) : 0;
+        const uint64_t needed = CeilDiv(sector + fatSectors + difatSectors, kIdsPerSector);
+        if (needed <= fatSectors) {
+            break;
+        }
+        fatSectors = needed;
+    }
+    const uint64_t fatStart = sector;
+    const uint64_t difatStart = fatStart + fatSectors;
+    const uint64_t total = difatStart + difatSectors;
+    if (total > uint64_t{kMaxRegularSector} + 1 ||
+        kHeaderSize + total * kSectorSize > kMaxFileSize) {
+        return CfResult::MediumFull;
+    }
+
+    // FAT: every run is a chain of consecutive sectors.
+    fat_.assign(fatSectors * kSectorSize, 0xFF);
+    auto setFat = [&](uint64_t s, uint32_t value) { Put32(fat_.data() + 4 * s, value); };
+    auto chainRun = [&](uint64_t first, uint64_t count) {
+        for (uint64_t k = 0; k < count; ++k) {
+            setFat(first + k, k + 1 < count ? static_cast<uint32_t>(first + k + 1) : kEndOfChain);
+        }
+    };
+    for (uint32_t i : bigStreams) {
+        chainRun(entries[i].start, CeilDiv(entries[i].node->Size(), kSectorSize));
+    }
+    chainRun(miniStreamStart, miniStreamSectors);
+    chainRun(directoryStart, directorySectors);
+    chainRun(miniFatStart, miniFatSectors);
+    for (uint64_t k = 0; k < fatSectors; ++k) {
+        setFat(fatStart + k, kFatSector);
+    }
+    for (uint64_t k = 0; k < difatSectors; ++k) {
+        setFat(difatStart + k, kDifatSector);
+    }
+
+    // Header, with the first 109 FAT sector ids; the DIFAT sectors hold the rest.
+    header_.assign(kHeaderSize, 0);
+    uint8_t* h = header_.data();
+    std::copy(kSignature.begin(), kSignature.end(), h);
+    Put16(h + kOffMinorVersion, 0x003E);
+    Put16(h + kOffMajorVersion, 3);
+    Put16(h + kOffByteOrder, 0xFFFE);
+    Put16(h + kOffSectorShift, 9);
+    Put16(h + kOffMiniSectorShift, 6);
+    Put32(h + kOffFatCount, static_cast<uint32_t>(fatSectors));
+    Put32(h + kOffFirstDirectory, static_cast<uint32_t>(directoryStart));
+    Put32(h + kOffMiniCutoff, kMiniStreamCutoff);
+    Put32(h + kOffFirstMiniFat,
+          miniFatSectors > 0 ? static_cast<uint32_t>(miniFatStart) : kEndOfChain);
+    Put32(h + kOffMiniFatCount, static_cast<uint32_t>(miniFatSectors));
+    Put32(h + kOffFirstDifat, difatSectors > 0 ? static_cast<uint32_t>(difatStart) : kEndOfChain);
+    Put32(h + kOffDifatCount, static_cast<uint32_t>(difatSectors));
+    for (uint32_t i = 0; i < kHeaderFatIds; ++i) {
+        Put32(h + kOffHeaderDifat + 4 * i,
+              i < fatSectors ? static_cast<uint32_t>(fatStart + i) : kFreeSector);
+    }
+    difat_.assign(difatSectors * kSectorSize, 0xFF);
+    for (uint64_t k = 0; k < difatSectors; ++k) {
+        uint8_t* p = difat_.data() + k * kSectorSize;
+        for (uint32_t i = 0; i + 1 < kIdsPerSector; ++i) {
+            const uint64_t fatIndex = kHeaderFatIds + k * (kIdsPerSector - 1) + i;
+            if (fatIndex < fatSectors) {
+                Put32(p + 4 * i, static_cast<uint32_t>(fatStart + fatIndex));
+            }
+        }
+        Put32(p + kSectorSize - 4,
+              k + 1 < difatSectors ? static_cast<uint32_t>(difatStart + k + 1) : kEndOfChain);
+    }
+
+    // Directory and mini FAT.
+    directory_.assign(directorySectors * kSectorSize, 0);
+    for (size_t i = 0; i < directorySectors * kEntriesPerSector; ++i) {
+        uint8_t* e = directory_.data() + i * kEntrySize;
+        if (i >= entries.size()) {
+            PutUnusedEntry(e);
+            continue;
+        }
+        const Node& node = *entries[i].node;
+        if (i == 0) {
+            PutEntry(e, entries[0], kTypeRoot, miniStreamSize);
+        } else if (node.type == CfElementType::Storage) {
+            EntryRec rec = entries[i];
+            rec.start = 0;
+            PutEntry(e, rec, kTypeStorage, 0);
+        } else {
+            PutEntry(e, entries[i], kTypeStream, node.Size());
+        }
+    }
+    (void)kTypeUnused;
+    miniFat_.assign(miniFatSectors * kSectorSize, 0xFF);
+    for (size_t i = 0; i < miniFat.size(); ++i) {
+        Put32(miniFat_.data() + 4 * i, miniFat[i]);
+    }
+
+    // Mini stream: each small stream padded to whole mini sectors.
+    miniStream_.assign(miniStreamSectors * kSectorSize, 0);
+    for (uint32_t i = 1; i < entries.size(); ++i) {
+        const Node& node = *entries[i].node;
+        if (node.type == CfElementType::Stream && node.Size() > 0 &&
+            node.Size() < kMiniStreamCutoff) {
+            std::copy(node.data->begin(), node.data->end(),
+                      miniStream_.begin() + size_t{entries[i].start} * kMiniSectorSize);
+        }
+    }
+
+    pieces_.clear();
+    pieces_.push_back(header_);
+    for (uint32_t i : bigStreams) {
+        const Bytes& data = *entries[i].node->data;
+        pieces_.push_back(data);
+        if (const size_t tail = data.size() % kSectorSize; tail != 0) {
+            pieces_.push_back(std::span(kZeros.data(), kSectorSize - tail));
+        }
+    }
+    for (const Bytes* table : {&miniStream_, &directory_, &miniFat_, &fat_, &difat_}) {
+        if (!table->empty()) {
+            pieces_.push_back(*table);
+        }
+    }
+    size_ = kHeaderSize + total * kSectorSize;
+    return CfResult::Ok;
+}
+
+Bytes FileImage::Flatten() const {
+    Bytes out;
+    out.reserve(size_);
+    for (const auto& piece : pieces_) {
+        out.insert(out.end(), piece.begin(), piece.end());
+    }
+    return out;
+}
+
+} // namespace cf

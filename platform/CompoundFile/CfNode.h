@@ -1,0 +1,51 @@
+#pragma once
+
+// The in-memory tree of an open compound file: what the reader builds, the handles change and
+// the writer stores.
+
+#include "CompoundFile/CompoundFile.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace cf {
+
+// Storages deeper than this are refused, both in files read and in trees built, so every walk
+// of a tree (copy, save, destruction) stays well inside the stack.
+constexpr uint32_t kMaxDepth = 256;
+
+struct NameLess {
+    using is_transparent = void;
+    bool operator()(std::u16string_view a, std::u16string_view b) const {
+        return CompoundFile::CompareNames(a, b) < 0;
+    }
+};
+
+using Bytes = std::vector<uint8_t>;
+
+struct Node {
+    std::u16string name;
+    CfElementType type = CfElementType::Storage;
+    // Stream contents, shared between a transacted copy and its base until one side writes.
+    std::shared_ptr<Bytes> data;
+    std::map<std::u16string, std::unique_ptr<Node>, NameLess> children;
+    bool open = false; // a handle is open on this element
+
+    uint64_t Size() const { return data ? data->size() : 0; }
+    // The stream contents for writing, first made private when shared with a copy.
+    Bytes& MutableData();
+};
+
+std::unique_ptr<Node> NewNode(std::u16string_view name, CfElementType type);
+// A copy of the subtree: names, structure and (shared) contents; nothing in it is open.
+std::unique_ptr<Node> Clone(const Node& node);
+// Gives `target` the children of `source` (copies); `target` keeps its name.
+void ReplaceChildren(Node& target, const Node& source);
+
+std::u16string Utf16FromUtf8(std::string_view text);
+
+} // namespace cf

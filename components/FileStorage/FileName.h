@@ -1,0 +1,113 @@
+#pragma once
+
+#include "Utility/UT_StringList.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+// The name of a file, or of an element inside a compound file.
+//
+// Plain form: the whole path is the plain path. Container form: the container path names a
+// compound file and the inner path the storages and stream inside it, joined by kPathSeparator.
+// A path below one of the process-wide search roots is held relative to that root (the plain
+// or container path is then what follows the root, starting with a separator) and resolved on
+// every FullPath() request: the first root under which the file exists wins. Paths compare
+// exactly, as the file system does.
+class FileName {
+public:
+    FileName() = default;
+    // Runs of separators are collapsed (a leading double separator stays); the text becomes
+    // the container path when `containerForm` is non-zero, else the plain path; then
+    // MakeRelative().
+    explicit FileName(std::string_view text, int containerForm = 0);
+    // Copies carry every field except the cached full path and the wide buffer.
+    FileName(const FileName& other);
+    FileName& operator=(const FileName& other);
+    // SetPath(text).
+    FileName& operator=(std::string_view text);
+
+    static std::unique_ptr<FileName> NewContainerName(std::string_view text);
+
+    // The plain path takes the text unchanged; then MakeRelative() when it is not empty.
+    void SetPath(std::string_view text);
+    // The text is taken as relative to the search roots, unchecked.
+    void SetRelativePath(std::string_view text);
+    // Appends to the inner path when there is a container path, else to the plain path.
+    void Append(std::string_view component);
+    // Moves the plain path into the container path when there is no container path yet.
+    void MakeContainer();
+    // Holds a path below a search root relative to it. The root must match up to a folder
+    // boundary; a name with an inner path stays as it is.
+    void MakeRelative();
+
+    // The full path: for a relative name, the first existing file under the search roots (or
+    // the last one found, empty when none ever was). Valid until the name changes.
+    const std::string& FullPath() const;
+    const char* FullPathChars() const { return FullPath().c_str(); }
+    // The full path as UTF-16, valid until the next call or the name's destruction.
+    const char16_t* FullPathWide() const;
+    // The unresolved path: container path and inner path, else the plain path (for a relative
+    // name, the part below its root).
+    void StoredPath(std::string& out) const;
+    // The part of the full path after its last separator (all of it when there is none).
+    std::string NewLastComponent() const;
+    // True when the full path without its last component is `folder`'s full path; a full path
+    // without separator is directly in an empty folder name only.
+    bool IsDirectlyIn(const FileName& folder) const;
+    bool IsEmpty() const;
+
+    const std::string& ContainerPath() const { return containerPath_; }
+    const std::string& InnerPath() const { return innerPath_; }
+    const std::string& PlainPath() const { return plainPath_; }
+    const std::string& CachedFullPath() const { return cachedFullPath_; }
+    bool IsRelative() const { return relative_ != 0; }
+
+    // Carried, copied and stored with the name; nothing here gives them a meaning.
+    const std::string& AuxText() const { return auxText_; }
+    void SetAuxText(std::string_view text) { auxText_ = text; }
+    int32_t AuxNumber() const { return auxNumber_; }
+    void SetAuxNumber(int32_t number) { auxNumber_ = number; }
+
+    // Sets the three paths and the relative flag as stored, with no collapsing and no
+    // MakeRelative(); used by the stream record readers.
+    void SetParts(std::string_view container, std::string_view inner, std::string_view plain,
+                  bool relative);
+
+private:
+    std::string containerPath_;
+    std::string innerPath_;
+    std::string plainPath_;
+    mutable std::string cachedFullPath_;
+    int32_t relative_ = 0;
+    mutable std::u16string wide_;
+    std::string auxText_;
+    int32_t auxNumber_ = 0;
+};
+
+bool FileNameEqual(const FileName& a, const FileName& b);
+bool operator==(const FileName& name, std::string_view path);
+
+// The process-wide search roots, earlier roots first.
+UT_StringList& SearchRoots();
+// Replaces the search roots by copies of the given list's texts, in its order.
+void SetSearchRoots(const UT_StringList& roots);
+
+// Joins a remainder below a search root: the remainder's leading separator is the joint; a
+// remainder that starts with two separators or whose ".." climbs above the root gives false.
+bool ResolveUnderRoot(std::string_view root, std::string_view remainder, std::string& path);
+
+// A cursor over the components of a name's inner path (taken when the cursor is made).
+class FileNameComponents {
+public:
+    explicit FileNameComponents(const FileName& name) : inner_(name.InnerPath()) {}
+    // 1 with the next component as Current(), or 0 with an empty Current() at the end.
+    int Next();
+    const std::string& Current() const { return current_; }
+
+private:
+    std::string inner_;
+    size_t position_ = 0;
+    std::string current_;
+};

@@ -1,0 +1,128 @@
+#include "FileStorage/FileNameRecord.h"
+
+#include "Collections/MemoryStreamBuf.h"
+#include "FileStorageTesting.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using coll::MemoryBinaryStream;
+using fs_testing::RootsGuard;
+using fs_testing::TempTree;
+
+std::string Int32(int32_t v) {
+    std::string out(4, '\0');
+    for (int i = 0; i < 4; ++i) {
+        out[i] = static_cast<char>(static_cast<uint32_t>(v) >> (8 * i));
+    }
+    return out;
+}
+
+std::string Str(const std::string& s) {
+    return Int32(static_cast<int32_t>(s.size())) + s;
+}
+
+TEST(FileNameRecord, WritesVersionTwo) {
+    FileName name("/books/b1", 1);
+    name.Append("Book Storage");
+    name.SetAuxText("t");
+    name.SetAuxNumber(-3);
+    MemoryBinaryStream stream;
+    WriteFileName(stream, name);
+    EXPECT_EQ(stream.Data(), Int32(2) + Str("/books/b1") + Str("Book Storage") + Str("") +
+                                 Int32(0) + Str("t") + Int32(-3));
+
+    FileName back;
+    ReadFileName(stream, back);
+    EXPECT_TRUE(stream.Good());
+    EXPECT_EQ(back.FullPath(), "/books/b1/Book Storage");
+    EXPECT_EQ(back.AuxText(), "t");
+    EXPECT_EQ(back.AuxNumber(), -3);
+}
+
+TEST(FileNameRecord, ReadsOlderForms) {
+    // Version 1: no auxiliary fields; whatever the name held before is replaced by the defaults.
+    MemoryBinaryStream v1(Int32(1) + Str("") + Str("") + Str("/img/a.bmp") + Int32(0) + Int32(99));
+    FileName name;
+    name.SetAuxText("old");
+    name.SetAuxNumber(5);
+    ReadFileName(v1, name);
+    EXPECT_TRUE(v1.Good());
+    EXPECT_EQ(name.FullPath(), "/img/a.bmp");
+    EXPECT_EQ(name.AuxText(), "");
+    EXPECT_EQ(name.AuxNumber(), 0);
+    int32_t next = 0;
+    v1.Get(next);
+    EXPECT_EQ(next, 99) << "the reader stops right after the record";
+
+    // Three strings: not relative afterwards, auxiliary fields kept.
+    MemoryBinaryStream parts(Str("/c") + Str("s/t") + Str(""));
+    FileName old;
+    old.SetRelativePath("/x");
+    old.SetAuxNumber(4);
+    ReadFileNameParts(parts, old);
+    EXPECT_TRUE(parts.Good());
+    EXPECT_FALSE(old.IsRelative());
+    EXPECT_EQ(old.FullPath(), "/c/s/t");
+    EXPECT_EQ(old.AuxNumber(), 4);
+}
+
+TEST(FileNameRecord, RelativeNamesInRecords) {
+    TempTree tree;
+    const std::string root = tree.Folder("root");
+    tree.File("root/pic/p.bmp");
+    RootsGuard roots({root});
+
+    FileName name(root + "/pic/p.bmp");
+    ASSERT_EQ(name.FullPath(), root + "/pic/p.bmp");
+    MemoryBinaryStream stream;
+    WriteFileName(stream, name);
+    EXPECT_EQ(stream.Data(),
+              Int32(2) + Str("") + Str("") + Str("/pic/p.bmp") + Int32(1) + Str("") + Int32(0));
+
+    FileName back;
+    ReadFileName(stream, back);
+    EXPECT_TRUE(back.IsRelative());
+    EXPECT_EQ(back.FullPath(), root + "/pic/p.bmp");
+
+    // A relative name that exists under no root reads with an empty full path.
+    MemoryBinaryStream missing(Int32(2) + Str("") + Str("") + Str("/gone.bmp") + Int32(1) +
+                               Str("") + Int32(0));
+    FileName gone;
+    ReadFileName(missing, gone);
+    EXPECT_EQ(gone.FullPath(), "");
+
+    // With every root removed, the last resolved path is stored, not relative.
+    SetSearchRoots(UT_StringList());
+    MemoryBinaryStream after;
+    WriteFileName(after, name);
+    EXPECT_EQ(after.Data(), Int32(2) + Str("") + Str("") + Str(root + "/pic/p.bmp") + Int32(0) +
+                                Str("") + Int32(0));
+}
+
+TEST(FileNameRecord, DamagedRecordsFailAndChangeNothing) {
+    const std::string whole =
+        Int32(2) + Str("/c") + Str("in") + Str("") + Int32(0) + Str("a") + Int32(1);
+    for (size_t cut = 0; cut < whole.size(); ++cut) {
+        SCOPED_TRACE(cut);
+        MemoryBinaryStream stream(whole.substr(0, cut));
+        FileName name("/kept");
+        ReadFileName(stream, name);
+        EXPECT_TRUE(stream.Fail());
+        EXPECT_EQ(name.FullPath(), "/kept");
+    }
+    // An over-long path is cut to the reader's limit and the stream stays in step.
+    MemoryBinaryStream longPath(Int32(2) + Str("") + Str("") + Str(std::string(3000, 'p')) +
+                                Int32(0) + Str("aux") + Int32(8));
+    FileName name;
+    ReadFileName(longPath, name);
+    EXPECT_TRUE(longPath.Good());
+    EXPECT_EQ(name.PlainPath().size(), 1999u);
+    EXPECT_EQ(name.AuxText(), "aux");
+    EXPECT_EQ(name.AuxNumber(), 8);
+}
+
+} // namespace

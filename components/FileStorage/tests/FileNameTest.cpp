@@ -1,0 +1,206 @@
+#include "FileStorage/FileName.h"
+
+#include "FileStorageTesting.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using fs_testing::RootsGuard;
+using fs_testing::TempTree;
+
+TEST(FileName, PartsAndFullPath) {
+    struct Row {
+        const char* what;
+        FileName name;
+        std::string full;
+        std::string stored;
+    };
+    FileName appended("/books//b1", 1);
+    appended.Append("Book Storage");
+    appended.Append("X");
+    FileName plainAppended("/img");
+    plainAppended.Append("p.bmp");
+    FileName viaSet;
+    viaSet.SetPath("/a//b");
+    const Row rows[] = {
+        {"runs collapse", FileName("/data//x///y.bmp"), "/data/x/y.bmp", "/data/x/y.bmp"},
+        {"leading double kept", FileName("//server/x"), "//server/x", "//server/x"},
+        {"container only", FileName("/books/b1", 1), "/books/b1", "/books/b1"},
+        {"container and inner", appended, "/books/b1/Book Storage/X", "/books/b1/Book Storage/X"},
+        {"plain append", plainAppended, "/img/p.bmp", "/img/p.bmp"},
+        {"SetPath does not collapse", viaSet, "/a//b", "/a//b"},
+        {"own book", FileName(".", 1), ".", "."},
+        {"empty", FileName(""), "", ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        EXPECT_EQ(row.name.FullPath(), row.full);
+        std::string stored;
+        row.name.StoredPath(stored);
+        EXPECT_EQ(stored, row.stored);
+        EXPECT_FALSE(row.name.IsRelative());
+    }
+    EXPECT_EQ(appended.InnerPath(), "Book Storage/X");
+    EXPECT_EQ(appended.NewLastComponent(), "X");
+    EXPECT_EQ(FileName("name").NewLastComponent(), "name");
+    EXPECT_EQ(std::u16string(FileName("/d/\xC3\xA9").FullPathWide()), u"/d/\u00e9");
+}
+
+TEST(FileName, CopiesLeaveTheCacheBehind) {
+    FileName name("/c", 1);
+    name.Append("s");
+    name.SetAuxText("aux");
+    name.SetAuxNumber(7);
+    ASSERT_EQ(name.FullPath(), "/c/s");
+    ASSERT_EQ(name.CachedFullPath(), "/c/s");
+    FileName copy(name);
+    EXPECT_EQ(copy.CachedFullPath(), "");
+    EXPECT_EQ(copy.AuxText(), "aux");
+    EXPECT_EQ(copy.AuxNumber(), 7);
+    EXPECT_TRUE(FileNameEqual(copy, name));
+    FileName assigned;
+    assigned = name;
+    EXPECT_EQ(assigned.CachedFullPath(), "");
+    EXPECT_TRUE(assigned == "/c/s");
+    EXPECT_FALSE(assigned == "/C/s");
+}
+
+TEST(FileName, DirectlyIn) {
+    struct Row {
+        const char* name;
+        const char* folder;
+        bool in;
+    };
+    const Row rows[] = {
+        {"/A/b.txt", "/A", true},   {"/A/b.txt", "/a", false}, {"/A/B/c", "/A", false},
+        {"b.txt", "", true},        {"", "", false},           {"/b", "", true},
+        {"/A/b.txt", "/A/", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.name) + " in " + row.folder);
+        EXPECT_EQ(FileName(row.name).IsDirectlyIn(FileName(row.folder)), row.in);
+    }
+}
+
+TEST(FileName, InnerPathComponents) {
+    FileName name("/f", 1);
+    name.Append("a");
+    name.Append("b");
+    name.Append("cc");
+    FileNameComponents components(name);
+    std::string seen;
+    while (components.Next() == 1) {
+        seen += "[" + components.Current() + "]";
+    }
+    EXPECT_EQ(seen, "[a][b][cc]");
+    EXPECT_EQ(components.Current(), "");
+    EXPECT_EQ(components.Next(), 0);
+    FileNameComponents none(FileName("/plain"));
+    EXPECT_EQ(none.Next(), 0);
+}
+
+TEST(FileName, MakeRelativeClaimsOnlyWholeFolders) {
+    TempTree tree;
+    const std::string data = tree.Folder("data");
+    tree.Folder("database");
+    RootsGuard roots({data});
+    struct Row {
+        std::string path;
+        bool relative;
+        std::string plain;
+    };
+    const Row rows[] = {
+        {data + "/pic/p.bmp", true, "/pic/p.bmp"},
+        {data + "//pic", true, "/pic"},
+        {tree.Path() + "/database/x", false, tree.Path() + "/database/x"},
+        {data, false, data},
+        {"relative/elsewhere", false, "relative/elsewhere"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.path);
+        FileName name(row.path);
+        EXPECT_EQ(name.IsRelative(), row.relative);
+        EXPECT_EQ(name.PlainPath(), row.plain);
+    }
+
+    // A root given with its trailing separator claims the same names.
+    RootsGuard slashed({data + "/"});
+    FileName name(data + "/pic/p.bmp");
+    EXPECT_TRUE(name.IsRelative());
+    EXPECT_EQ(name.PlainPath(), "/pic/p.bmp");
+
+    // A name with an inner path keeps its absolute container.
+    FileName inner;
+    inner.SetParts(data + "/book", "Book Storage", "", false);
+    inner.MakeRelative();
+    EXPECT_FALSE(inner.IsRelative());
+    EXPECT_EQ(inner.FullPath(), data + "/book/Book Storage");
+
+    // A container name without one is held relative in its container form, and what is
+    // appended afterwards lies inside the file found under the root.
+    tree.File("data/book");
+    FileName container(data + "/book", 1);
+    EXPECT_TRUE(container.IsRelative());
+    EXPECT_EQ(container.ContainerPath(), "/book");
+    container.Append("Book Storage");
+    EXPECT_EQ(container.FullPath(), data + "/book/Book Storage");
+}
+
+TEST(FileName, RelativeNamesResolveRootByRoot) {
+    TempTree tree;
+    const std::string a = tree.Folder("A");
+    const std::string b = tree.Folder("B");
+    tree.File("B/pic/p.bmp");
+    RootsGuard roots({a, b});
+
+    FileName name(a + "/pic/p.bmp");
+    ASSERT_TRUE(name.IsRelative());
+    EXPECT_EQ(name.PlainPath(), "/pic/p.bmp");
+    EXPECT_EQ(name.FullPath(), b + "/pic/p.bmp");
+
+    // Once found, a name keeps its last resolution when every root has gone.
+    UT_StringList none;
+    SetSearchRoots(none);
+    EXPECT_EQ(name.FullPath(), b + "/pic/p.bmp");
+
+    // Appending names another file: the old resolution no longer stands for it.
+    name.Append("more");
+    EXPECT_EQ(name.FullPath(), "");
+
+    FileName missing;
+    missing.SetRelativePath("/nowhere.bmp");
+    SetSearchRoots(roots.List());
+    EXPECT_EQ(missing.FullPath(), "");
+}
+
+TEST(FileName, ResolutionStaysUnderTheRoot) {
+    TempTree tree;
+    const std::string root = tree.Folder("root");
+    tree.File("secret");
+    tree.File("root/in/x");
+    RootsGuard roots({root});
+    struct Row {
+        const char* remainder;
+        bool found;
+    };
+    const Row rows[] = {
+        {"/in/x", true},
+        {"in/x", true},
+        {"/in/../in/x", true},
+        {"/../secret", false},
+        {"/in/../../secret", false},
+        {"//secret", false},
+        {"/./in/./x", true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.remainder);
+        FileName name;
+        name.SetRelativePath(row.remainder);
+        EXPECT_EQ(name.FullPath(), row.found ? root + "/in/x" : "");
+    }
+}
+
+} // namespace

@@ -156,6 +156,16 @@ TEST_F(FilesTest, DeleteTreeOfAFileAndOfNothing) {
     EXPECT_TRUE(DeleteTree(At("never-there")));
 }
 
+TEST_F(FilesTest, DeleteTreeOfADeepTree) {
+    std::string deep = At("deep");
+    for (int level = 0; level < 1000; ++level)
+        deep += "/d";
+    ASSERT_TRUE(CreateDirectoryPath(deep));
+    MakeFile(deep.substr(root_.string().size() + 1) + "/leaf.txt");
+    EXPECT_TRUE(DeleteTree(At("deep")));
+    EXPECT_FALSE(fs::exists(At("deep")));
+}
+
 TEST_F(FilesTest, DirectoryChainsAndCopies) {
     const std::string deep = At("x/y/z");
     EXPECT_TRUE(CreateDirectoryPath(deep + "/"));

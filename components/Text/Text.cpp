@@ -1,0 +1,540 @@
+#include "Text/Text.h"
+
+#include "Text/TextUtf8.h"
+
+#include <algorithm>
+#include <bit>
+#include <cassert>
+#include <fstream>
+
+Text::Text() {
+    blocks_.push_back(std::make_unique<TextBlock>(*this));
+    index_.assign(2, 0);
+}
+
+Text::Text(const char16_t* str) : Text() {
+    Append(str);
+}
+
+Text::Text(std::u16string_view str) : Text() {
+    Append(str);
+}
+
+Text::Text(const Text& other) : Text() {
+    source_ = other.source_;
+    for (size_t b = 0; b < other.blocks_.size(); ++b) {
+        const TextBlock& from = *other.blocks_[b];
+        if (b == 0) {
+            blocks_[0]->InsertChars(from.Chars(), from.Length(), 0);
+            continue;
+        }
+        auto block = std::make_unique<TextBlock>(*this);
+        std::copy(from.chars_.begin(), from.chars_.begin() + from.length_, block->chars_.begin());
+        block->length_ = from.length_;
+        LinkAfter(*blocks_.back(), std::move(block));
+    }
+    for (const auto& list : other.lists_) {
+        list->CopyInto(*this);
+    }
+    for (const auto& item : other.named_) {
+        const TextRange& range = item->Range();
+        AddNamedItem(item->Name(), TextRange(PositionAt(range.Start().Offset()),
+                                             PositionAt(range.End().Offset())));
+    }
+}
+
+Text::~Text() {
+    // Everything that holds positions goes first, so that their markers return to the pool.
+    named_.clear();
+    std::vector<std::unique_ptr<AttributeState>> states;
+    for (auto& [position, entry] : listeners_) {
+        for (Listener& listener : entry) {
+            states.push_back(std::move(listener.state));
+        }
+    }
+    listeners_.clear();
+    states.clear();
+    lists_.clear();
+    // Markers still held by positions outside are cut loose: they then belong to no text and go
+    // with the last position that lets them go.
+    for (TextMarker* marker : markers_) {
+        if (marker->refs_ > 0) {
+            marker->text_ = nullptr;
+            marker->block_ = nullptr;
+            marker->index_ = -1;
+            marker->storedRefs_ = 0;
+        } else {
+            delete marker;
+        }
+    }
+}
+
+// Characters ---------------------------------------------------------------------------------
+
+TextPosition Text::PositionAt(int64_t i) {
+    if (i < 0 || i >= length_) {
+        return TextPosition(AcquireMarker());
+    }
+    size_t block = 0;
+    uint32_t index = 0;
+    Locate(i, block, index);
+    return blocks_[block]->MakePosition(static_cast<int32_t>(index));
+}
+
+void Text::MakePosition(TextPosition& result, int64_t i) {
+    result.Take(PositionAt(i));
+}
+
+void Text::Append(const char16_t* str) {
+    if (str != nullptr) {
+        Append(std::u16string_view(str));
+    }
+}
+
+void Text::Append(std::u16string_view str) {
+    if (str.empty()) {
+        return;
+    }
+    const uint32_t at = length_;
+    TextBlock& last = *blocks_.back();
+    last.InsertString(str.data(), static_cast<uint32_t>(str.size()), last.length_);
+    if (!lists_.empty()) {
+        NotifyInserted(PositionAt(at), static_cast<int32_t>(str.size()));
+    }
+}
+
+void Text::AppendChar(char16_t c) {
+    Append(std::u16string_view(&c, 1));
+}
+
+uint32_t Text::CopyChars(char16_t* buffer, uint32_t n, uint32_t from) const {
+    uint32_t copied = 0;
+    if (from < length_) {
+        size_t block = 0;
+        uint32_t index = 0;
+        Locate(from, block, index);
+        for (; copied < n && block < blocks_.size(); ++block, index = 0) {
+            const TextBlock& b = *blocks_[block];
+            const uint32_t take = std::min(n - copied, b.length_ - index);
+            std::copy(b.chars_.begin() + index, b.chars_.begin() + index + take, buffer + copied);
+            copied += take;
+        }
+    }
+    if (copied < n) {
+        buffer[copied] = 0;
+    }
+    return copied;
+}
+
+std::u16string Text::ToString() const {
+    std::u16string out;
+    out.reserve(length_);
+    for (const auto& block : blocks_) {
+        out.append(block->Chars(), block->Length());
+    }
+    return out;
+}
+
+bool Text::ReadFile(const std::string& path) {
+    std::ifstream in(path);
+    if (!in) {
+        return false;
+    }
+    source_.clear();
+    for (int c = in.get(); c != std::char_traits<char>::eof(); c = in.get()) {
+        if (c >= 1 && c <= 127) {
+            source_.push_back(static_cast<char>(c));
+        }
+    }
+    return !in.bad();
+}
+
+// Block chain --------------------------------------------------------------------------------
+
+void Text::Locate(int64_t offset, size_t& block, uint32_t& index) const {
+    const size_t n = blocks_.size();
+    size_t pos = 0;
+    int64_t rest = offset;
+    for (size_t step = std::bit_floor(n); step != 0; step >>= 1) {
+        if (pos + step <= n && index_[pos + step] <= rest) {
+            pos += step;
+            rest -= index_[pos];
+        }
+    }
+    block = std::min(pos, n - 1);
+    index = static_cast<uint32_t>(rest);
+}
+
+int32_t Text::BlockStart(size_t order) const {
+    int64_t sum = 0;
+    for (size_t j = order; j > 0; j &= j - 1) {
+        sum += index_[j];
+    }
+    return static_cast<int32_t>(sum);
+}
+
+void Text::BlockLengthChanged(const TextBlock& block, int64_t delta) {
+    length_ = static_cast<uint32_t>(length_ + delta);
+    for (size_t j = block.order_ + 1; j < index_.size(); j += j & (~j + 1)) {
+        index_[j] += delta;
+    }
+}
+
+void Text::LinkAfter(const TextBlock& previous, std::unique_ptr<TextBlock> block) {
+    const size_t order = previous.order_ + 1;
+    length_ += block->length_;
+    block->order_ = order;
+    serialsFresh_ = false;
+    if (order == blocks_.size()) {
+        // Appending keeps the tree: the new node covers (m - lowbit(m), m].
+        const size_t m = order + 1;
+        const size_t low = m & (~m + 1);
+        index_.push_back(block->length_ + BlockStart(m - 1) - BlockStart(m - low));
+        blocks_.push_back(std::move(block));
+        return;
+    }
+    blocks_.insert(blocks_.begin() + static_cast<std::ptrdiff_t>(order), std::move(block));
+    for (size_t i = order + 1; i < blocks_.size(); ++i) {
+        blocks_[i]->order_ = i;
+    }
+    RebuildIndex();
+}
+
+void Text::RemoveBlock(size_t order) {
+    assert(order > 0 && blocks_[order]->length_ == 0 && blocks_[order]->markers_.empty());
+    if (order + 1 == blocks_.size()) {
+        blocks_.pop_back();
+        index_.pop_back();
+        return;
+    }
+    blocks_.erase(blocks_.begin() + static_cast<std::ptrdiff_t>(order));
+    for (size_t i = order; i < blocks_.size(); ++i) {
+        blocks_[i]->order_ = i;
+    }
+    RebuildIndex();
+}
+
+void Text::RebuildIndex() {
+    const size_t n = blocks_.size();
+    index_.assign(n + 1, 0);
+    for (size_t i = 1; i <= n; ++i) {
+        index_[i] += blocks_[i - 1]->length_;
+        const size_t parent = i + (i & (~i + 1));
+        if (parent <= n) {
+            index_[parent] += index_[i];
+        }
+    }
+}
+
+void Text::DeleteChars(int64_t offset, int64_t count) {
+    if (offset < 0 || offset >= length_) {
+        return;
+    }
+    size_t block = 0;
+    uint32_t index = 0;
+    Locate(offset, block, index);
+    while (count > 0 && block < blocks_.size()) {
+        TextBlock& b = *blocks_[block];
+        const int64_t before = b.length_;
+        const int64_t end = std::min<int64_t>(index + count, TextBlock::MaxLength);
+        const uint32_t deleted = b.DeleteRange(index, static_cast<uint32_t>(end));
+        if (index + count < before) {
+            break;
+        }
+        count -= deleted;
+        index = 0;
+        // Only the first block may stay empty.
+        if (b.length_ == 0 && block != 0) {
+            RemoveBlock(block);
+        } else {
+            ++block;
+        }
+    }
+}
+
+// Markers ------------------------------------------------------------------------------------
+
+TextMarker* Text::AcquireMarker() {
+    TextMarker* marker = nullptr;
+    if (!pool_.empty()) {
+        marker = pool_.back();
+        pool_.pop_back();
+    } else {
+        marker = new TextMarker;
+        marker->text_ = this;
+        markers_.push_back(marker);
+    }
+    marker->serial_ = ++serialCounter_;
+    marker->index_ = -1;
+    marker->block_ = nullptr;
+    marker->storedRefs_ = 0;
+    return marker;
+}
+
+void Text::ReleaseMarker(TextMarker* marker) {
+    assert(marker->text_ == this);
+    if (marker->block_ != nullptr) {
+        marker->block_->RemoveMarker(marker);
+    }
+    marker->block_ = nullptr;
+    marker->index_ = -1;
+    marker->storedRefs_ = 0;
+    pool_.push_back(marker);
+}
+
+void Text::AdoptMarker(TextMarker* marker) {
+    marker->text_ = this;
+    marker->block_ = nullptr;
+    markers_.push_back(marker);
+}
+
+TextPosition Text::FindMarker(uint32_t serial) {
+    if (!serialsFresh_) {
+        serials_.clear();
+        for (const auto& block : blocks_) {
+            for (TextMarker* marker : block->markers_) {
+                serials_.emplace(marker->serial_, marker);
+            }
+        }
+        serialsFresh_ = true;
+    }
+    const auto it = serials_.find(serial);
+    if (it == serials_.end()) {
+        return TextPosition(AcquireMarker());
+    }
+    return TextPosition(it->second);
+}
+
+// Attribute lists ----------------------------------------------------------------------------
+
+AttributeList* Text::FindAttributeList(uint32_t kind, uint32_t sub) const {
+    for (const auto& list : lists_) {
+        if (list->KindId() == kind && list->SubKind() == sub) {
+            return list.get();
+        }
+    }
+    return nullptr;
+}
+
+AttributeList* Text::GetAttributeList(uint32_t kind, uint32_t sub) {
+    if (AttributeList* list = FindAttributeList(kind, sub)) {
+        return list;
+    }
+    std::unique_ptr<AttributeList> list = CreateAttributeList(kind);
+    if (list == nullptr) {
+        return nullptr;
+    }
+    list->SetSubKind(sub);
+    lists_.insert(lists_.begin(), std::move(list));
+    return lists_.front().get();
+}
+
+void Text::RemoveAttributeList(uint32_t kind, uint32_t sub) {
+    const auto it = std::find_if(lists_.begin(), lists_.end(), [&](const auto& list) {
+        return list->KindId() == kind && list->SubKind() == sub;
+    });
+    if (it == lists_.end()) {
+        return;
+    }
+    // The states walking the list would be left walking nothing.
+    ForgetStates(it->get());
+    std::unique_ptr<AttributeList> gone = std::move(*it);
+    lists_.erase(it);
+}
+
+void Text::AddAttributeList(std::unique_ptr<AttributeList> list) {
+    if (list != nullptr) {
+        lists_.push_back(std::move(list));
+    }
+}
+
+bool Text::AllowDelete(const TextRange& range) {
+    for (size_t i = 0; i < lists_.size(); ++i) {
+        if (!lists_[i]->AllowDelete(range)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void Text::NotifyInserted(const TextPosition& first, int32_t count) {
+    if (lists_.empty()) {
+        return;
+    }
+    const TextRange range(first, first + (count - 1));
+    for (size_t i = 0; i < lists_.size(); ++i) {
+        lists_[i]->Inserted(range);
+    }
+}
+
+// Attribute states ---------------------------------------------------------------------------
+
+AttributeState* Text::AttachState(const TextPosition& position, uint32_t kind,
+                                  AttributeStateSet* set, uint32_t sub) {
+    AttributeList* list = FindAttributeList(kind, sub);
+    if (list == nullptr) {
+        return nullptr;
+    }
+    std::unique_ptr<AttributeState> state = list->CreateState();
+    if (state == nullptr) {
+        return nullptr;
+    }
+    AttributeState* raw = state.get();
+    raw->SetOwner(set);
+    raw->Reset(position);
+    listeners_[&position].push_back(Listener{std::move(state), list});
+    return raw;
+}
+
+void Text::DetachState(AttributeState* state) {
+    for (auto entry = listeners_.begin(); entry != listeners_.end(); ++entry) {
+        auto& states = entry->second;
+        const auto it = std::find_if(states.begin(), states.end(),
+                                     [&](const Listener& l) { return l.state.get() == state; });
+        if (it == states.end()) {
+            continue;
+        }
+        std::unique_ptr<AttributeState> gone = std::move(it->state);
+        states.erase(it);
+        if (states.empty()) {
+            listeners_.erase(entry);
+        }
+        return;
+    }
+}
+
+void Text::ForgetStates(const AttributeList* list) {
+    std::vector<std::unique_ptr<AttributeState>> gone;
+    for (auto entry = listeners_.begin(); entry != listeners_.end();) {
+        auto& states = entry->second;
+        for (auto it = states.begin(); it != states.end();) {
+            if (it->list == list) {
+                gone.push_back(std::move(it->state));
+                it = states.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        entry = states.empty() ? listeners_.erase(entry) : std::next(entry);
+    }
+}
+
+void Text::NotifyMoved(const TextPosition& position, int32_t n) {
+    // By index and looked up again on every step: a state's owner may detach states meanwhile.
+    for (size_t i = 0; !listeners_.empty(); ++i) {
+        const auto entry = listeners_.find(&position);
+        if (entry == listeners_.end() || i >= entry->second.size()) {
+            return;
+        }
+        entry->second[i].state->Moved(n);
+    }
+}
+
+void Text::NotifyReset(const TextPosition& position) {
+    for (size_t i = 0; !listeners_.empty(); ++i) {
+        const auto entry = listeners_.find(&position);
+        if (entry == listeners_.end() || i >= entry->second.size()) {
+            return;
+        }
+        entry->second[i].state->Reset(position);
+    }
+}
+
+// Named ranges -------------------------------------------------------------------------------
+
+void Text::AddNamedItem(std::string name, const TextRange& range) {
+    named_.push_back(std::make_unique<NamedTextRange>(std::move(name), range));
+}
+
+NamedTextRange* Text::FindNamedItem(const TextPosition& position) const {
+    for (const auto& item : named_) {
+        if (item->Range().Contains(position)) {
+            return item.get();
+        }
+    }
+    return nullptr;
+}
+
+void Text::PurgeNamedItems() {
+    std::vector<std::unique_ptr<NamedTextRange>> gone;
+    for (auto it = named_.begin(); it != named_.end();) {
+        if (!(*it)->refreshing_ && !(*it)->Range().Start().IsValid()) {
+            gone.push_back(std::move(*it));
+            it = named_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+std::string Text::NamedItemValue(const NamedTextRange& item) const {
+    const AttributeList* styles = FindAttributeList(1, 0);
+    return styles != nullptr ? styles->NamedItemValue(item.Name()) : std::string();
+}
+
+bool Text::RefreshNamedItems(std::string_view name) {
+    bool any = false;
+    for (size_t i = 0; i < named_.size(); ++i) {
+        NamedTextRange* item = named_[i].get();
+        if (item->Name() != name) {
+            continue;
+        }
+        any = true;
+        TextRange& range = item->Range();
+        // A range without a start has no place to show a value; the next deletion drops it.
+        if (!range.Start().IsPlaced()) {
+            continue;
+        }
+        item->refreshing_ = true;
+        // The old characters go whole, the end character too, so that refreshing twice
+        // leaves nothing of the first value behind.
+        TextPosition at(range.Start());
+        if (range.End().IsPlaced() && range.End() >= range.Start()) {
+            at.Delete(range.End().Offset() - at.Offset() + 1);
+        }
+        const int32_t offset = at.IsPlaced() ? at.Offset() : static_cast<int32_t>(length_);
+        const std::u16string value = textutf::FromUtf8(NamedItemValue(*item));
+        TextPosition first;
+        if (value.empty()) {
+            first = PositionAt(offset);
+        } else if (at.IsPlaced()) {
+            first = at.InsertString(value);
+        } else {
+            Append(value);
+            first = PositionAt(offset);
+        }
+        range.Start() = first;
+        range.End() = first + (static_cast<int32_t>(value.size()) - 1);
+        item->refreshing_ = false;
+        // Deleting may have dropped ranges before this one.
+        i = static_cast<size_t>(std::find_if(named_.begin(), named_.end(),
+                                             [&](const auto& p) { return p.get() == item; }) -
+                                named_.begin());
+    }
+    return any;
+}
+
+bool Text::DeleteNamedItems(std::string_view name) {
+    bool any = false;
+    for (;;) {
+        const auto it = std::find_if(named_.begin(), named_.end(),
+                                     [&](const auto& item) { return item->Name() == name; });
+        if (it == named_.end()) {
+            return any;
+        }
+        any = true;
+        std::unique_ptr<NamedTextRange> item = std::move(*it);
+        named_.erase(it);
+        const TextRange& range = item->Range();
+        if (range.Start().IsPlaced() && range.End().IsPlaced() && range.Start() <= range.End()) {
+            TextPosition at(range.Start());
+            at.Delete(range.End().Offset() - at.Offset() + 1);
+        }
+    }
+}
+
+bool Text::ReleaseNamedItems(std::string_view name) {
+    const size_t before = named_.size();
+    std::erase_if(named_, [&](const auto& item) { return item->Name() == name; });
+    return named_.size() != before;
+}

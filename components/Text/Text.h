@@ -1,0 +1,144 @@
+#pragma once
+
+#include "Text/AttributeList.h"
+#include "Text/AttributeState.h"
+#include "Text/TextBlock.h"
+#include "Text/TextMarker.h"
+#include "Text/TextPosition.h"
+#include "Text/TextRange.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+// The store of an article's text: UTF-16 characters in a chain of short TextBlocks, the markers
+// behind every TextPosition, the attribute lists riding on the characters, the attribute states
+// that follow position objects, the raw source the text was imported from, and named ranges.
+//
+// Offsets are found through a Fenwick tree over the block lengths, so locating a character and
+// measuring a position cost O(log blocks) rather than a walk along the chain.
+class Text {
+public:
+    Text();
+    explicit Text(const char16_t* str);
+    explicit Text(std::u16string_view str);
+    // Copies the characters, asks each attribute list to copy itself, and copies the named
+    // ranges by offset. Markers, serials and listeners are not copied.
+    Text(const Text& other);
+    Text& operator=(const Text&) = delete;
+    // Positions that outlive the text are harmless: their markers are cut loose and go with the
+    // last position that holds them.
+    virtual ~Text();
+
+    // Characters.
+    uint32_t Length() const { return length_; }
+    // A position on character i, or an invalid position of the text when i is at or beyond the
+    // length (or negative).
+    TextPosition PositionAt(int64_t i);
+    void MakePosition(TextPosition& result, int64_t i);
+    void Append(const char16_t* str);
+    void Append(std::u16string_view str);
+    void AppendChar(char16_t c);
+    // Copies up to n characters from offset `from`; adds a terminating zero only when fewer than
+    // n were copied. Returns the number copied.
+    uint32_t CopyChars(char16_t* buffer, uint32_t n, uint32_t from) const;
+    std::u16string ToString() const;
+    // Replaces the raw source with the bytes 1..127 of the file; false when it cannot be opened
+    // or a read fails.
+    bool ReadFile(const std::string& path);
+    const std::string& Source() const { return source_; }
+    void SetSource(std::string source) { source_ = std::move(source); }
+
+    // Blocks.
+    size_t BlockCount() const { return blocks_.size(); }
+    const TextBlock& BlockAt(size_t i) const { return *blocks_[i]; }
+    TextBlock& FirstBlock() { return *blocks_.front(); }
+
+    // Markers.
+    TextMarker* AcquireMarker();
+    void ReleaseMarker(TextMarker* marker);
+    // A position on the first marker with the serial in block order, or an invalid position.
+    TextPosition FindMarker(uint32_t serial);
+    uint32_t SerialCounter() const { return serialCounter_; }
+    size_t PooledMarkers() const { return pool_.size(); }
+
+    // Attribute lists.
+    // The list of that kind and sub-kind, made (at the head) when missing; none for a kind that
+    // no one registered.
+    AttributeList* GetAttributeList(uint32_t kind, uint32_t sub = 0);
+    AttributeList* FindAttributeList(uint32_t kind, uint32_t sub = 0) const;
+    void RemoveAttributeList(uint32_t kind, uint32_t sub = 0);
+    size_t AttributeListCount() const { return lists_.size(); }
+    AttributeList& AttributeListAt(size_t i) const { return *lists_[i]; }
+    // Adds a list made elsewhere at the end (lists read from a file keep their stored order).
+    void AddAttributeList(std::unique_ptr<AttributeList> list);
+
+    // Attribute states following position objects.
+    AttributeState* AttachState(const TextPosition& position, uint32_t kind, AttributeStateSet* set,
+                                uint32_t sub = 0);
+    void DetachState(AttributeState* state);
+    void NotifyMoved(const TextPosition& position, int32_t n);
+    void NotifyReset(const TextPosition& position);
+
+    // Named ranges.
+    void AddNamedItem(std::string name, const TextRange& range);
+    size_t NamedItemCount() const { return named_.size(); }
+    NamedTextRange& NamedItemAt(size_t i) const { return *named_[i]; }
+    // The first named range that contains the position, or none.
+    NamedTextRange* FindNamedItem(const TextPosition& position) const;
+    // Replaces the characters of every range with that name by its current value.
+    bool RefreshNamedItems(std::string_view name);
+    // Removes every range with that name together with its characters.
+    bool DeleteNamedItems(std::string_view name);
+    // Drops every range with that name and keeps its characters.
+    bool ReleaseNamedItems(std::string_view name);
+    // Drops every range whose start is no longer valid.
+    void PurgeNamedItems();
+    std::string NamedItemValue(const NamedTextRange& item) const;
+
+private:
+    friend class TextBlock;
+    friend class TextPosition;
+
+    struct Listener {
+        std::unique_ptr<AttributeState> state;
+        // The list that made the state: its states go when the list goes.
+        const AttributeList* list;
+    };
+
+    // Edits, called by positions.
+    bool AllowDelete(const TextRange& range);
+    void NotifyInserted(const TextPosition& first, int32_t count);
+    void DeleteChars(int64_t offset, int64_t count);
+
+    // Block chain and the offset index over it.
+    void Locate(int64_t offset, size_t& block, uint32_t& index) const;
+    int32_t BlockStart(size_t order) const;
+    void BlockLengthChanged(const TextBlock& block, int64_t delta);
+    void LinkAfter(const TextBlock& previous, std::unique_ptr<TextBlock> block);
+    void RemoveBlock(size_t order);
+    void RebuildIndex();
+
+    void AdoptMarker(TextMarker* marker);
+    void ForgetStates(const AttributeList* list);
+
+    std::vector<TextMarker*> pool_;
+    // Every marker that belongs to the text, wherever it is; the text frees them when it goes.
+    std::vector<TextMarker*> markers_;
+    std::vector<std::unique_ptr<TextBlock>> blocks_;
+    // Fenwick tree over the block lengths (1-based).
+    std::vector<int64_t> index_;
+    uint32_t length_ = 0;
+    uint32_t serialCounter_ = 0;
+    std::vector<std::unique_ptr<AttributeList>> lists_;
+    std::unordered_map<const TextPosition*, std::vector<Listener>> listeners_;
+    std::string source_;
+    std::vector<std::unique_ptr<NamedTextRange>> named_;
+    // Serial -> first valid marker with it, built when a serial is looked up and dropped when
+    // valid markers come or go.
+    std::unordered_map<uint32_t, TextMarker*> serials_;
+    bool serialsFresh_ = false;
+};

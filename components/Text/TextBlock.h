@@ -1,0 +1,64 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+class Text;
+class TextMarker;
+class TextPosition;
+
+// One link of a text's chain of characters: at most MaxLength UTF-16 units, zero-terminated, and
+// the valid markers standing on them, sorted by index and then by serial. Keeping blocks short
+// keeps every edit local: only one block's characters move and only its markers shift.
+class TextBlock {
+public:
+    static constexpr uint32_t MaxLength = 128;
+
+    explicit TextBlock(Text& text);
+    TextBlock(const TextBlock&) = delete;
+    TextBlock& operator=(const TextBlock&) = delete;
+    ~TextBlock();
+
+    uint32_t Length() const { return length_; }
+    const char16_t* Chars() const { return chars_.data(); }
+    const std::vector<TextMarker*>& Markers() const { return markers_; }
+    Text& Owner() const { return *text_; }
+    TextBlock* Next() const;
+    TextBlock* Previous() const;
+    // Characters in all blocks before this one.
+    int32_t StartOffset() const;
+
+    // A position on a marker taken from the text's pool and set to character i of this block;
+    // i = -1 gives an invalid position of the text.
+    TextPosition MakePosition(int32_t i);
+
+private:
+    friend class Text;
+    friend class TextPosition;
+
+    // Inserts len characters at i, splitting this block and filling new ones so that no block
+    // grows beyond MaxLength.
+    void InsertString(const char16_t* str, uint32_t len, uint32_t i);
+    // Inserts n characters at i; the block must have room for them.
+    void InsertChars(const char16_t* str, uint32_t n, uint32_t i);
+    // Removes the characters from a up to b (both clamped to the length); returns how many.
+    uint32_t DeleteRange(uint32_t a, uint32_t b);
+    // Moves the characters from i on, with their markers, into a new block linked after this one.
+    void SplitAt(uint32_t i);
+    // Markers at or after `at` move by delta; on a deletion (delta < 0) the markers on the
+    // deleted stretch [at + delta, at) become invalid markers of the text.
+    void ShiftMarkers(uint32_t at, int32_t delta);
+
+    void InsertMarker(TextMarker* marker);
+    void RemoveMarker(TextMarker* marker);
+    void SetLength(uint32_t length);
+
+    Text* text_;
+    // Place of the block in its text's chain.
+    size_t order_ = 0;
+    uint32_t length_ = 0;
+    std::array<char16_t, MaxLength + 1> chars_{};
+    std::vector<TextMarker*> markers_;
+};

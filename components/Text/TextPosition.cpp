@@ -1,0 +1,255 @@
+#include "Text/TextPosition.h"
+
+#include "Text/Text.h"
+#include "Text/TextBlock.h"
+#include "Text/TextMarker.h"
+#include "Text/TextRange.h"
+
+#include <algorithm>
+#include <ostream>
+#include <string>
+#include <utility>
+
+TextPosition::TextPosition(TextMarker* marker) : marker_(marker) {
+    if (marker_ != nullptr) {
+        ++marker_->refs_;
+    }
+}
+
+TextPosition::TextPosition(const TextPosition& other) : TextPosition(other.marker_) {}
+
+TextPosition::TextPosition(TextPosition&& other) noexcept
+    : marker_(std::exchange(other.marker_, nullptr)) {}
+
+void TextPosition::ReleaseMarker(TextMarker* marker) {
+    if (marker == nullptr || --marker->refs_ > 0 || marker->storedRefs_ > 0) {
+        return;
+    }
+    if (marker->text_ != nullptr) {
+        marker->text_->ReleaseMarker(marker);
+    } else {
+        delete marker;
+    }
+}
+
+void TextPosition::Release() {
+    ReleaseMarker(std::exchange(marker_, nullptr));
+}
+
+void TextPosition::Share(const TextPosition& other) {
+    marker_ = other.marker_;
+    if (marker_ != nullptr) {
+        ++marker_->refs_;
+    }
+}
+
+void TextPosition::Rebind(const TextPosition& other) {
+    TextMarker* old = marker_;
+    Share(other);
+    ReleaseMarker(old);
+}
+
+void TextPosition::Take(TextPosition&& other) {
+    TextMarker* old = std::exchange(marker_, std::exchange(other.marker_, nullptr));
+    ReleaseMarker(old);
+}
+
+TextPosition& TextPosition::operator=(const TextPosition& other) {
+    if (this == &other) {
+        return *this;
+    }
+    bool known = false;
+    int32_t shift = 0;
+    if (IsPlaced() && other.IsPlaced()) {
+        shift = other.Offset() - Offset();
+        // -1 also stands for "no offset", so a step back by one is announced as a reset.
+        known = shift != -1;
+    }
+    Rebind(other);
+    if (!IsPlaced()) {
+        return *this;
+    }
+    if (!known) {
+        GetText()->NotifyReset(*this);
+    } else if (shift != 0) {
+        GetText()->NotifyMoved(*this, shift);
+    }
+    return *this;
+}
+
+bool TextPosition::IsValid() const {
+    return marker_ != nullptr && marker_->IsValid();
+}
+
+bool TextPosition::IsPlaced() const {
+    return marker_ != nullptr && marker_->block_ != nullptr;
+}
+
+Text* TextPosition::GetText() const {
+    return marker_ != nullptr ? marker_->text_ : nullptr;
+}
+
+void TextPosition::SetText(Text& text) {
+    if (marker_ != nullptr && marker_->text_ == nullptr && marker_->index_ != -1) {
+        const uint32_t serial = marker_->serial_;
+        marker_->index_ = -1;
+        text.AdoptMarker(marker_);
+        if (serial != 0) {
+            ResolveSerial(serial);
+        }
+        return;
+    }
+    if (IsPlaced() && marker_->text_ == &text) {
+        return;
+    }
+    Take(TextPosition(text.AcquireMarker()));
+}
+
+void TextPosition::ResolveSerial(uint32_t serial) {
+    Text* text = GetText();
+    if (text == nullptr) {
+        return;
+    }
+    *this = text->FindMarker(serial);
+    // The stored count of the marker stood for this position until now.
+    if (marker_->storedRefs_ > 0) {
+        --marker_->storedRefs_;
+    }
+}
+
+int32_t TextPosition::Offset() const {
+    return marker_ != nullptr ? marker_->Offset() : -1;
+}
+
+uint32_t TextPosition::Serial() const {
+    return IsValid() ? marker_->serial_ : NoSerial;
+}
+
+char16_t* TextPosition::CharPtr() {
+    return IsPlaced() ? &marker_->block_->chars_[static_cast<size_t>(marker_->index_)] : nullptr;
+}
+
+const char16_t* TextPosition::ConstCharPtr() const {
+    return IsPlaced() ? &marker_->block_->chars_[static_cast<size_t>(marker_->index_)] : nullptr;
+}
+
+TextPosition TextPosition::operator++(int) {
+    TextPosition old(*this);
+    Move(1);
+    return old;
+}
+
+void TextPosition::Move(int32_t n) {
+    if (!IsPlaced()) {
+        return;
+    }
+    Text& text = *marker_->text_;
+    TextBlock& block = *marker_->block_;
+    const int64_t index = int64_t{marker_->index_} + n;
+    if (index >= 0 && index < block.length_) {
+        Take(block.MakePosition(static_cast<int32_t>(index)));
+    } else {
+        Take(text.PositionAt(int64_t{Offset()} + n));
+    }
+    text.NotifyMoved(*this, n);
+}
+
+bool TextPosition::operator==(const TextPosition& other) const {
+    if (this == &other) {
+        return true;
+    }
+    return IsPlaced() && other.IsPlaced() && marker_->block_ == other.marker_->block_ &&
+           marker_->index_ == other.marker_->index_;
+}
+
+TextPosition operator+(const TextPosition& position, int32_t n) {
+    TextPosition moved(position);
+    moved.Move(n);
+    return moved;
+}
+
+TextPosition operator-(const TextPosition& position, int32_t n) {
+    TextPosition moved(position);
+    moved.Move(-n);
+    return moved;
+}
+
+TextPosition TextPosition::InsertString(const char16_t* str) {
+    if (str == nullptr) {
+        return *this;
+    }
+    return InsertString(std::u16string_view(str));
+}
+
+TextPosition TextPosition::InsertString(std::u16string_view str) {
+    if (str.empty() || !IsPlaced()) {
+        return *this;
+    }
+    Text& text = *marker_->text_;
+    const int32_t at = Offset();
+    // Markers at or after the insertion index, this one's among them, end up after the new text.
+    marker_->block_->InsertString(str.data(), static_cast<uint32_t>(str.size()),
+                                  static_cast<uint32_t>(marker_->index_));
+    TextPosition first = text.PositionAt(at);
+    text.NotifyInserted(first, static_cast<int32_t>(str.size()));
+    return first;
+}
+
+TextPosition TextPosition::Delete(int32_t n) {
+    if (n <= 0 || !IsPlaced()) {
+        return *this;
+    }
+    Text& text = *marker_->text_;
+    // Only the characters that exist from here are deleted.
+    const int32_t count = std::min<int32_t>(n, static_cast<int32_t>(text.Length()) - Offset());
+    if (!text.named_.empty()) {
+        // A named range that is cut is deleted whole.
+        TextPosition last = text.PositionAt(int64_t{Offset()} + count - 1);
+        if (const NamedTextRange* range = text.FindNamedItem(last)) {
+            last.Rebind(range->Range().End());
+        }
+        if (const NamedTextRange* range = text.FindNamedItem(*this)) {
+            *this = range->Range().Start();
+        }
+        return DeleteStretch(text, last.Offset() - Offset() + 1);
+    }
+    return DeleteStretch(text, count);
+}
+
+TextPosition TextPosition::DeleteStretch(Text& text, int32_t count) {
+    const int32_t at = Offset();
+    if (!text.lists_.empty()) {
+        const TextRange range(*this, text.PositionAt(int64_t{at} + count - 1));
+        if (!text.AllowDelete(range)) {
+            return *this;
+        }
+    }
+    text.DeleteChars(at, count);
+    // This position's marker stood on a deleted character; it now names what followed.
+    *this = text.PositionAt(at);
+    if (!text.named_.empty()) {
+        text.PurgeNamedItems();
+    }
+    return *this;
+}
+
+TextPosition TextPosition::DeleteTo(const TextPosition& other) {
+    if (!IsPlaced() || !other.IsPlaced() || GetText() != other.GetText()) {
+        return *this;
+    }
+    if (*this < other) {
+        return Delete(other.Offset() - Offset());
+    }
+    TextPosition after = *this + 1;
+    TextPosition from = other + 1;
+    from.Delete(Offset() - other.Offset());
+    *this = after;
+    return *this;
+}
+
+std::ostream& operator<<(std::ostream& out, const TextPosition& position) {
+    if (!position.IsValid() || position.Offset() < 0) {
+        return out << "NULL";
+    }
+    return out << position.Offset();
+}

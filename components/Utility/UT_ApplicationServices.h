@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// The kinds of message box the program shows.
+enum class UT_MessageKind {
+    Information, // an information icon and an OK button
+    Error,       // an error icon and an OK button
+    OkCancel,    // a question icon with OK and Cancel
+    YesNo,       // a question icon with Yes and No
+};
+
+// The answer of a message box. The numbers are those the program has always used for them.
+enum class UT_MessageAnswer : int { None = 0, Ok = 1, Cancel = 2, Yes = 6, No = 7 };
+
+// What the utilities need of the running application: its numbered strings, its message boxes
+// and its status bar. The application installs its implementation at start-up; tests install a
+// fake. The utilities never open a window of their own.
+class UT_ApplicationServices {
+public:
+    virtual ~UT_ApplicationServices();
+
+    // False before the application object exists and after it is gone.
+    virtual bool HasApplication() const = 0;
+    // The numbered string of the loaded resources; nothing when there is no such string.
+    virtual std::optional<std::string> LoadString(uint32_t id) = 0;
+    // Shows a modal message box titled with the application's name and owned by its main
+    // window (no owner when there is none); returns the button the user chose.
+    virtual UT_MessageAnswer ShowMessageBox(UT_MessageKind kind, std::string_view text) = 0;
+    // Writes `text` into pane `pane` of the status bar of `window` (null: the main window) and
+    // repaints it at once. False when there is no such window or it has no status bar.
+    virtual bool SetStatusPaneText(const void* window, int pane, std::string_view text) = 0;
+};
+
+// Installs the services (null removes them) and returns the ones installed before. The
+// services are borrowed: whoever installs them keeps them alive while installed.
+UT_ApplicationServices* UT_InstallApplicationServices(UT_ApplicationServices* services);
+// The installed services, or null.
+UT_ApplicationServices* UT_GetApplicationServices();

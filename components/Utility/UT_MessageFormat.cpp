@@ -4,17 +4,18 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 
 namespace {
 
-// Precision beyond this adds nothing that survives the cut of a message; it also bounds the
-// buffer that real numbers are written into.
+// Real numbers are written with at most this precision, which bounds their buffer; messages
+// are cut far shorter.
 constexpr int kMaxRealPrecision = 300;
 // Widths and precisions are read as numbers no larger than this.
 constexpr int kMaxFieldNumber = 100000;
 
-struct Spec {
+struct Field {
     bool left = false;
     bool plus = false;
     bool space = false;
@@ -29,7 +30,8 @@ struct Spec {
 // where a UTF-8 sequence begins when the text is cut at the end.
 class Output {
 public:
-    explicit Output(size_t limit) : limit_(limit) {}
+    // One below the largest size, so that the byte past the limit can always be counted.
+    explicit Output(size_t limit) : limit_(std::min(limit, SIZE_MAX - 1)) {}
 
     void Append(std::string_view text) {
         const size_t room = Room();
@@ -50,13 +52,13 @@ private:
 };
 
 // Writes `body` padded to the field width; `prefix` (sign, "0x") goes before zero padding.
-void Emit(Output& out, const Spec& spec, std::string_view prefix, std::string_view body,
+void Emit(Output& out, const Field& field, std::string_view prefix, std::string_view body,
           bool zeroPad) {
     const size_t length = prefix.size() + body.size();
-    const size_t pad = spec.width > 0 && static_cast<size_t>(spec.width) > length
-                           ? static_cast<size_t>(spec.width) - length
+    const size_t pad = field.width > 0 && static_cast<size_t>(field.width) > length
+                           ? static_cast<size_t>(field.width) - length
                            : 0;
-    if (spec.left) {
+    if (field.left) {
         out.Append(prefix);
         out.Append(body);
         out.Repeat(' ', pad);
@@ -79,43 +81,43 @@ void EmitError(Output& out, std::string_view conversion, std::string_view what) 
     out.Append(">");
 }
 
-void FormatInteger(Output& out, const Spec& spec, bool negative, uint64_t magnitude) {
+void FormatInteger(Output& out, const Field& field, bool negative, uint64_t magnitude) {
     int base = 10;
-    if (spec.conversion == 'o')
+    if (field.conversion == 'o')
         base = 8;
-    else if (spec.conversion == 'x' || spec.conversion == 'X')
+    else if (field.conversion == 'x' || field.conversion == 'X')
         base = 16;
 
     std::array<char, 64> digits{};
     auto [end, ec] = std::to_chars(digits.data(), digits.data() + digits.size(), magnitude, base);
     std::string body(digits.data(), end);
-    if (spec.conversion == 'X')
+    if (field.conversion == 'X')
         std::transform(body.begin(), body.end(), body.begin(),
                        [](char c) { return c >= 'a' && c <= 'f' ? static_cast<char>(c - 32) : c; });
-    if (spec.precision) {
-        if (*spec.precision == 0 && magnitude == 0)
+    if (field.precision) {
+        if (*field.precision == 0 && magnitude == 0)
             body.clear();
-        else if (body.size() < static_cast<size_t>(*spec.precision))
-            body.insert(0, static_cast<size_t>(*spec.precision) - body.size(), '0');
+        else if (body.size() < static_cast<size_t>(*field.precision))
+            body.insert(0, static_cast<size_t>(*field.precision) - body.size(), '0');
     }
 
     std::string prefix;
-    const bool isSigned = spec.conversion == 'd' || spec.conversion == 'i';
+    const bool isSigned = field.conversion == 'd' || field.conversion == 'i';
     if (negative)
         prefix = "-";
-    else if (isSigned && spec.plus)
+    else if (isSigned && field.plus)
         prefix = "+";
-    else if (isSigned && spec.space)
+    else if (isSigned && field.space)
         prefix = " ";
-    if (spec.alternate) {
-        if (spec.conversion == 'o' && (body.empty() || body.front() != '0'))
+    if (field.alternate) {
+        if (field.conversion == 'o' && (body.empty() || body.front() != '0'))
             body.insert(0, "0");
-        else if (spec.conversion == 'x' && magnitude != 0)
+        else if (field.conversion == 'x' && magnitude != 0)
             prefix += "0x";
-        else if (spec.conversion == 'X' && magnitude != 0)
+        else if (field.conversion == 'X' && magnitude != 0)
             prefix += "0X";
     }
-    Emit(out, spec, prefix, body, spec.zero && !spec.precision && !spec.left);
+    Emit(out, field, prefix, body, field.zero && !field.precision && !field.left);
 }
 
 std::string WriteReal(double value, std::chars_format format, int precision) {
@@ -159,9 +161,9 @@ void EnsurePoint(std::string& text) {
     text.insert(e == std::string::npos ? text.size() : e, ".");
 }
 
-void FormatReal(Output& out, const Spec& spec, double value) {
-    const char lower = static_cast<char>(spec.conversion | 0x20);
-    const int precision = std::min(spec.precision.value_or(6), kMaxRealPrecision);
+void FormatReal(Output& out, const Field& field, double value) {
+    const char lower = static_cast<char>(field.conversion | 0x20);
+    const int precision = std::min(field.precision.value_or(6), kMaxRealPrecision);
     std::string body;
     if (!std::isfinite(value)) {
         body = std::isnan(value) ? "nan" : "inf";
@@ -169,11 +171,11 @@ void FormatReal(Output& out, const Spec& spec, double value) {
             body.insert(0, "-");
     } else if (lower == 'f') {
         body = WriteReal(value, std::chars_format::fixed, precision);
-        if (spec.alternate)
+        if (field.alternate)
             EnsurePoint(body);
     } else if (lower == 'e') {
         body = WriteReal(value, std::chars_format::scientific, precision);
-        if (spec.alternate)
+        if (field.alternate)
             EnsurePoint(body);
     } else {
         // %g: scientific when the exponent is below -4 or not below the precision, else fixed;
@@ -186,12 +188,12 @@ void FormatReal(Output& out, const Spec& spec, double value) {
             body = scientific;
         else
             body = WriteReal(value, std::chars_format::fixed, significant - 1 - exponent);
-        if (spec.alternate)
+        if (field.alternate)
             EnsurePoint(body);
         else
             StripTrailingZeros(body);
     }
-    if (spec.conversion != lower)
+    if (field.conversion != lower)
         std::transform(body.begin(), body.end(), body.begin(),
                        [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; });
 
@@ -199,12 +201,12 @@ void FormatReal(Output& out, const Spec& spec, double value) {
     if (!body.empty() && body.front() == '-') {
         prefix = "-";
         body.erase(0, 1);
-    } else if (spec.plus) {
+    } else if (field.plus) {
         prefix = "+";
-    } else if (spec.space) {
+    } else if (field.space) {
         prefix = " ";
     }
-    Emit(out, spec, prefix, body, spec.zero && !spec.left && std::isfinite(value));
+    Emit(out, field, prefix, body, field.zero && !field.left && std::isfinite(value));
 }
 
 // Reads a decimal number for a width or precision, bounded so it cannot overflow.
@@ -273,21 +275,21 @@ std::string UT_FormatMessage(std::string_view format, std::span<const UT_FormatA
         const size_t start = percent;
         i = percent + 1;
 
-        Spec spec;
+        Field field;
         bool missing = false;
         bool wrong = false;
         for (; i < format.size(); ++i) {
             const char c = format[i];
             if (c == '-')
-                spec.left = true;
+                field.left = true;
             else if (c == '+')
-                spec.plus = true;
+                field.plus = true;
             else if (c == ' ')
-                spec.space = true;
+                field.space = true;
             else if (c == '#')
-                spec.alternate = true;
+                field.alternate = true;
             else if (c == '0')
-                spec.zero = true;
+                field.zero = true;
             else
                 break;
         }
@@ -301,14 +303,14 @@ std::string UT_FormatMessage(std::string_view format, std::span<const UT_FormatA
         if (i < format.size() && format[i] == '*') {
             ++i;
             if (const std::optional<int> width = takeNumber()) {
-                spec.width = *width;
-                if (spec.width < 0) {
-                    spec.left = true;
-                    spec.width = -spec.width;
+                field.width = *width;
+                if (field.width < 0) {
+                    field.left = true;
+                    field.width = -field.width;
                 }
             }
         } else {
-            spec.width = ReadNumber(format, i);
+            field.width = ReadNumber(format, i);
         }
         if (i < format.size() && format[i] == '.') {
             ++i;
@@ -316,9 +318,9 @@ std::string UT_FormatMessage(std::string_view format, std::span<const UT_FormatA
                 ++i;
                 // A negative precision counts as none.
                 if (const std::optional<int> precision = takeNumber(); precision && *precision >= 0)
-                    spec.precision = *precision;
+                    field.precision = *precision;
             } else {
-                spec.precision = ReadNumber(format, i);
+                field.precision = ReadNumber(format, i);
             }
         }
         while (i < format.size() &&
@@ -337,12 +339,12 @@ std::string UT_FormatMessage(std::string_view format, std::span<const UT_FormatA
             EmitError(out, conversionText, "bad conversion");
             break;
         }
-        spec.conversion = format[i++];
-        if (spec.conversion == '%') {
+        field.conversion = format[i++];
+        if (field.conversion == '%') {
             out.Append("%");
             continue;
         }
-        if (std::string_view("diuoxXceEfFgGs").find(spec.conversion) == std::string_view::npos) {
+        if (std::string_view("diuoxXceEfFgGs").find(field.conversion) == std::string_view::npos) {
             EmitError(out, conversionText, "bad conversion");
             continue;
         }
@@ -357,7 +359,7 @@ std::string UT_FormatMessage(std::string_view format, std::span<const UT_FormatA
             continue;
         }
 
-        switch (spec.conversion) {
+        switch (field.conversion) {
         case 'd':
         case 'i':
         case 'u':
@@ -369,12 +371,12 @@ std::string UT_FormatMessage(std::string_view format, std::span<const UT_FormatA
             const bool fits = IsInteger(*arg);
             if (fits)
                 SplitInteger(*arg, negative, magnitude);
-            const bool signedConversion = spec.conversion == 'd' || spec.conversion == 'i';
+            const bool signedConversion = field.conversion == 'd' || field.conversion == 'i';
             if (!fits || (negative && !signedConversion)) {
                 EmitError(out, conversionText, "wrong argument");
                 break;
             }
-            FormatInteger(out, spec, negative, magnitude);
+            FormatInteger(out, field, negative, magnitude);
             break;
         }
         case 'c': {
@@ -388,7 +390,7 @@ std::string UT_FormatMessage(std::string_view format, std::span<const UT_FormatA
                 break;
             }
             const char c = static_cast<char>(magnitude);
-            Emit(out, spec, {}, std::string_view(&c, 1), false);
+            Emit(out, field, {}, std::string_view(&c, 1), false);
             break;
         }
         case 's': {
@@ -397,9 +399,9 @@ std::string UT_FormatMessage(std::string_view format, std::span<const UT_FormatA
                 break;
             }
             std::string_view text = arg->GetText();
-            if (spec.precision)
-                text = UT_CutUtf8(text, static_cast<size_t>(*spec.precision));
-            Emit(out, spec, {}, text, false);
+            if (field.precision)
+                text = UT_CutUtf8(text, static_cast<size_t>(*field.precision));
+            Emit(out, field, {}, text, false);
             break;
         }
         default: {
@@ -414,7 +416,7 @@ std::string UT_FormatMessage(std::string_view format, std::span<const UT_FormatA
                 EmitError(out, conversionText, "wrong argument");
                 break;
             }
-            FormatReal(out, spec, value);
+            FormatReal(out, field, value);
             break;
         }
         }

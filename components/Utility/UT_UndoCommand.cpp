@@ -31,13 +31,29 @@ const std::string& EmptyText() {
     return empty;
 }
 
-// Ordinary editing again when a run ends, also when a command's Undo throws.
-class ModeScope {
+// Sets the mode of an undo or redo run and gives ordinary editing back when the run ends,
+// also when a command's Undo throws.
+//
+// A group that the caller began around the run is meant to gather the reversals into one step
+// on the opposite stack, but its id was picked for the stack that was undone from and may equal
+// the id of the opposite stack's top, which would merge two steps. For the run it is picked
+// again for the opposite stack; the caller's id comes back afterwards.
+class RunScope {
 public:
-    explicit ModeScope(UT_UndoMode mode) { History().mode = mode; }
-    ~ModeScope() { History().mode = UT_UndoMode::Normal; }
-    ModeScope(const ModeScope&) = delete;
-    ModeScope& operator=(const ModeScope&) = delete;
+    explicit RunScope(UT_UndoMode mode) : callerGroup_(History().group) {
+        History().mode = mode;
+        if (callerGroup_ != 0)
+            History().group = GetCurrentUndoGroup();
+    }
+    ~RunScope() {
+        History().mode = UT_UndoMode::Normal;
+        History().group = callerGroup_;
+    }
+    RunScope(const RunScope&) = delete;
+    RunScope& operator=(const RunScope&) = delete;
+
+private:
+    uint16_t callerGroup_;
 };
 
 void Trim(UT_CommandStack& stack) {
@@ -86,7 +102,7 @@ namespace {
 void RunTopGroup(UT_CommandStack& stack, UT_UndoMode mode) {
     if (stack.IsEmpty())
         return;
-    const ModeScope scope(mode);
+    const RunScope scope(mode);
     const uint16_t group = stack.Top()->GetGroupId();
     do {
         UT_UndoCommandAccess::RunTop(stack);

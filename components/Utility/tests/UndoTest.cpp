@@ -172,6 +172,27 @@ TEST_F(UndoHistory, ReversalsOfOneUndoFormOneRedoGroup) {
     EXPECT_EQ(GetUndoStack().Count(), 0); // LoggedCommand records no reversal of itself
 }
 
+TEST_F(UndoHistory, AGroupBegunAroundEachUndoKeepsTheStepsApartOnTheRedoStack) {
+    // Two ungrouped steps, each undone by the caller inside a group of its own: the reversals
+    // must stay two steps, although both groups were begun while the undo stack's top was
+    // ungrouped.
+    for (const char* tag : {"a", "b"}) {
+        LoggedCommand* command = Record(log, tag, tag);
+        command->onUndo = [this, tag] { Record(log, std::string(tag) + "'", ""); };
+    }
+    for (int i = 0; i < 2; ++i) {
+        BeginUndoGroup();
+        UndoLastCommand();
+        EndUndoGroup();
+    }
+    const UT_CommandStack& redo = GetRedoStack();
+    ASSERT_EQ(redo.Count(), 2);
+    EXPECT_NE(redo.At(0)->GetGroupId(), redo.At(1)->GetGroupId());
+    log.clear();
+    RedoLastCommand();
+    EXPECT_EQ(log, (std::vector<std::string>{"undo a'", "delete a'"}));
+}
+
 TEST_F(UndoHistory, UndoAndRedoTradeCommandsAndANewCommandEmptiesRedo) {
     new ToggleCommand(log, "t", "Bold");
     UndoLastCommand();

@@ -1,0 +1,89 @@
+#include "GraphicSupport/GeometryStream.h"
+
+#include "Collections/BinaryStream.h"
+#include "Unit/Length.h"
+
+namespace {
+
+// Reads `count` doubles; true when all were read.
+template <size_t N>
+bool ReadDoubles(coll::BinaryInStream& stream, double (&values)[N], double scale = 1.0) {
+    for (double& value : values) {
+        ReadLength(stream, value);
+        value *= scale;
+    }
+    return !stream.Fail();
+}
+
+} // namespace
+
+void WriteRealPoint(coll::BinaryOutStream& stream, const RealPoint& p) {
+    WriteLength(stream, p.x);
+    WriteLength(stream, p.y);
+}
+
+void ReadRealPoint(coll::BinaryInStream& stream, RealPoint& p) {
+    double v[2] = {};
+    if (ReadDoubles(stream, v)) {
+        p.Set(v[0], v[1]);
+    }
+}
+
+void WriteRealVector(coll::BinaryOutStream& stream, const RealVector& v) {
+    WriteLength(stream, v.dx);
+    WriteLength(stream, v.dy);
+}
+
+void ReadRealVector(coll::BinaryInStream& stream, RealVector& v) {
+    double d[2] = {};
+    if (ReadDoubles(stream, d)) {
+        v.Set(d[0], d[1]);
+    }
+}
+
+void WriteRealRect(coll::BinaryOutStream& stream, const RealRect& r) {
+    WriteRealPoint(stream, r.min);
+    WriteRealPoint(stream, r.max);
+}
+
+void ReadRealRect(coll::BinaryInStream& stream, RealRect& r) {
+    double v[4] = {};
+    if (!ReadDoubles(stream, v)) {
+        return;
+    }
+    const RealRect stored(v[0], v[1], v[2], v[3]);
+    if (stored.IsEmpty()) {
+        r = stored;
+    } else {
+        r.SetBounds(stored.min, stored.max);
+    }
+}
+
+void WriteRealSegment(coll::BinaryOutStream& stream, const RealSegment& s) {
+    WriteRealPoint(stream, s.Start());
+    WriteRealVector(stream, s.Direction());
+    WriteRealRect(stream, s.Bounds());
+}
+
+namespace {
+
+void SetSegmentFromStored(RealSegment& s, const double (&v)[8]) {
+    s.SetStoredFields(RealPoint(v[0], v[1]), RealVector(v[2], v[3]),
+                      RealRect(RealPoint(v[4], v[5]), RealPoint(v[6], v[7])));
+}
+
+} // namespace
+
+void ReadRealSegment(coll::BinaryInStream& stream, RealSegment& s) {
+    double v[8] = {};
+    if (ReadDoubles(stream, v)) {
+        SetSegmentFromStored(s, v);
+    }
+}
+
+void ReadRealSegmentScaled(coll::BinaryInStream& stream, RealSegment& s) {
+    double v[8] = {};
+    if (ReadDoubles(stream, v, 10.0)) {
+        SetSegmentFromStored(s, v);
+    }
+}

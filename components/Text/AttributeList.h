@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Text/VersionedObject.h"
+
 #include <cstdint>
 #include <iosfwd>
 #include <memory>
@@ -13,8 +15,9 @@ class TextRange;
 class UT_ReferenceResolver;
 
 // Information of one kind hung on the characters of a Text (style runs, typesetting data) that
-// follows the characters through edits. The text tells every list of its edits and copies.
-class AttributeList {
+// follows the characters through edits. The text tells every list of its edits and copies, and
+// stores each list (Read/Write with its version header) behind the list's factory index.
+class AttributeList : public textstore::VersionedObject {
 public:
     AttributeList() = default;
     AttributeList(const AttributeList&) = delete;

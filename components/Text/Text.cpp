@@ -1,6 +1,6 @@
 #include "Text/Text.h"
 
-#include "Text/TextUtf8.h"
+#include "Utility/UT_Utf8.h"
 
 #include <algorithm>
 #include <bit>
@@ -493,7 +493,7 @@ bool Text::RefreshNamedItems(std::string_view name) {
             at.Delete(range.End().Offset() - at.Offset() + 1);
         }
         const int32_t offset = at.IsPlaced() ? at.Offset() : static_cast<int32_t>(length_);
-        const std::u16string value = textutf::FromUtf8(NamedItemValue(*item));
+        const std::u16string value = UT_Utf16FromUtf8(NamedItemValue(*item));
         TextPosition first;
         if (value.empty()) {
             first = PositionAt(offset);

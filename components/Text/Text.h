@@ -6,6 +6,7 @@
 #include "Text/TextMarker.h"
 #include "Text/TextPosition.h"
 #include "Text/TextRange.h"
+#include "Text/VersionedObject.h"
 
 #include <cstdint>
 #include <memory>
@@ -20,8 +21,11 @@
 //
 // Offsets are found through a Fenwick tree over the block lengths, so locating a character and
 // measuring a position cost O(log blocks) rather than a walk along the chain.
-class Text {
+class Text : public textstore::VersionedObject {
 public:
+    static constexpr int16_t VersionMajor = 1;
+    static constexpr int16_t VersionMinor = 2;
+
     Text();
     explicit Text(const char16_t* str);
     explicit Text(std::u16string_view str);
@@ -32,6 +36,13 @@ public:
     // Positions that outlive the text are harmless: their markers are cut loose and go with the
     // last position that holds them.
     virtual ~Text();
+
+    // Stored form: the characters, the markers with their serials, offsets and reference counts,
+    // the attribute lists, the raw source and the named ranges. The caller writes and reads the
+    // version (WriteVersioned/ReadVersioned); reading needs a text without characters.
+    UT_TypedError Read(coll::BinaryInStream& in) override;
+    UT_TypedError Write(coll::BinaryOutStream& out, bool inPlace) override;
+    void CurrentVersion(int16_t& major, int16_t& minor) const override;
 
     // Characters.
     uint32_t Length() const { return length_; }
@@ -123,6 +134,10 @@ private:
     void RebuildIndex();
 
     void AdoptMarker(TextMarker* marker);
+    UT_TypedError ReadCharacters(coll::BinaryInStream& in, uint32_t length);
+    UT_TypedError ReadMarkers(coll::BinaryInStream& in);
+    UT_TypedError ReadAttributeLists(coll::BinaryInStream& in);
+    UT_TypedError ReadNamedItems(coll::BinaryInStream& in);
     void ForgetStates(const AttributeList* list);
 
     std::vector<TextMarker*> pool_;

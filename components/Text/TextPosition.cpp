@@ -1,5 +1,6 @@
 #include "Text/TextPosition.h"
 
+#include "Collections/BinaryStream.h"
 #include "Text/Text.h"
 #include "Text/TextBlock.h"
 #include "Text/TextMarker.h"
@@ -252,4 +253,31 @@ std::ostream& operator<<(std::ostream& out, const TextPosition& position) {
         return out << "NULL";
     }
     return out << position.Offset();
+}
+
+void WriteTextPosition(coll::BinaryOutStream& out, const TextPosition& position) {
+    out.Put(position.Serial());
+}
+
+void ReadTextPosition(coll::BinaryInStream& in, TextPosition& position) {
+    uint32_t serial = 0;
+    in.Get(serial);
+    if (!in.Good() || serial == 0 || serial == TextPosition::NoSerial) {
+        return;
+    }
+    position.TakeStoredSerial(serial);
+}
+
+void TextPosition::TakeStoredSerial(uint32_t serial) {
+    if (marker_ == nullptr) {
+        // A marker of no text, standing for the serial until the position is bound.
+        auto* marker = new TextMarker;
+        marker->index_ = 0;
+        Take(TextPosition(marker));
+    }
+    if (marker_->text_ != nullptr) {
+        ResolveSerial(serial);
+    } else {
+        marker_->serial_ = serial;
+    }
 }

@@ -7,6 +7,11 @@
 class Text;
 class TextMarker;
 
+namespace coll {
+class BinaryInStream;
+class BinaryOutStream;
+} // namespace coll
+
 // A handle that names one character of a Text and keeps naming it while text is inserted and
 // deleted around it. Handles share a counted TextMarker; moving a handle takes a new marker and
 // leaves the old one (and every other handle on it) where it was. There is no valid position at
@@ -78,12 +83,15 @@ public:
 private:
     friend class Text;
     friend class TextBlock;
+    friend void ReadTextPosition(coll::BinaryInStream& in, TextPosition& position);
 
     // True when the marker stands on a character of a text.
     bool IsPlaced() const;
     // Gives back the current marker and takes over the other's without touching its count.
     void Take(TextPosition&& other);
     static void ReleaseMarker(TextMarker* marker);
+    // The serial read for this position: resolved at once in a text, else kept for SetText.
+    void TakeStoredSerial(uint32_t serial);
     // Deletes count characters from here after asking the attribute lists.
     TextPosition DeleteStretch(Text& text, int32_t count);
 
@@ -95,3 +103,9 @@ TextPosition operator-(const TextPosition& position, int32_t n);
 
 // Writes the decimal offset, or "NULL" for an empty or invalid position.
 std::ostream& operator<<(std::ostream& out, const TextPosition& position);
+
+// The stored form of a position: its marker's serial as a 32-bit number, NoSerial for an empty
+// or invalid position. Reading 0 or NoSerial leaves the position as it is; a position of no text
+// keeps the serial until TextPosition::SetText binds it.
+void WriteTextPosition(coll::BinaryOutStream& out, const TextPosition& position);
+void ReadTextPosition(coll::BinaryInStream& in, TextPosition& position);

@@ -26,6 +26,10 @@ private:
     TextPosition end_;
 };
 
+// Start, then end, each in the stored form of a position.
+void WriteTextRange(coll::BinaryOutStream& out, const TextRange& range);
+void ReadTextRange(coll::BinaryInStream& in, TextRange& range);
+
 // A range of a text known by a name (a field whose value the text can show and refresh).
 class NamedTextRange {
 public:

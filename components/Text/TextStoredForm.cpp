@@ -1,0 +1,214 @@
+// The stored form of a Text.
+#include "Text/Text.h"
+
+#include "Collections/BinaryStream.h"
+#include "Text/TextError.h"
+#include "Utility/UT_StreamHelpers.h"
+
+namespace {
+
+// Stored size of one marker record: serial, offset, reference count.
+struct MarkerRecord {
+    uint32_t serial;
+    uint32_t offset;
+    uint32_t references;
+};
+static_assert(sizeof(MarkerRecord) == 12);
+
+UT_TypedError Ok() {
+    return UT_TypedError(0);
+}
+
+} // namespace
+
+void Text::CurrentVersion(int16_t& major, int16_t& minor) const {
+    major = VersionMajor;
+    minor = VersionMinor;
+}
+
+UT_TypedError Text::Write(coll::BinaryOutStream& out, bool inPlace) {
+    out.Put(serialCounter_).Put(length_);
+    for (const auto& block : blocks_) {
+        WriteUtf8(out, std::u16string_view(block->Chars(), block->Length()));
+    }
+    uint32_t markerCount = 0;
+    for (const auto& block : blocks_) {
+        markerCount += static_cast<uint32_t>(block->markers_.size());
+    }
+    out.Put(markerCount);
+    for (const auto& block : blocks_) {
+        for (const TextMarker* marker : block->markers_) {
+            const MarkerRecord record{marker->serial_, static_cast<uint32_t>(marker->Offset()),
+                                      static_cast<uint32_t>(marker->refs_) + marker->storedRefs_};
+            out.Put(record.serial).Put(record.offset).Put(record.references);
+        }
+    }
+
+    // The attribute lists, as a list object of version 0.0: count, then each list's factory
+    // index and the list with its own version header.
+    out.Put(int16_t{0}).Put(int16_t{0});
+    out.Put(static_cast<uint32_t>(lists_.size()));
+    UT_TypedError status = Ok();
+    for (const auto& list : lists_) {
+        out.Put(list->FactoryIndex());
+        status = list->WriteVersioned(out, inPlace);
+        if (!status.IsOk()) {
+            return status;
+        }
+    }
+
+    WriteCounted(out, source_);
+    out.Put(static_cast<uint32_t>(named_.size()));
+    for (const auto& item : named_) {
+        WriteString(out, item->Name());
+        WriteTextRange(out, item->Range());
+    }
+    if (!out.Good()) {
+        return TextError(TextError::WriteFailed);
+    }
+    return status;
+}
+
+UT_TypedError Text::Read(coll::BinaryInStream& in) {
+    if (length_ != 0) {
+        return TextError(TextError::NotEmpty);
+    }
+    uint32_t counter = 0;
+    uint32_t length = 0;
+    in.Get(counter).Get(length);
+    if (!in.Good()) {
+        return TextError(TextError::ReadFailed);
+    }
+    serialCounter_ = counter;
+    UT_TypedError status = ReadCharacters(in, length);
+    if (status.IsOk()) {
+        status = ReadMarkers(in);
+    }
+    if (!status.IsOk() || !VersionAtLeast(1, 0)) {
+        return status;
+    }
+    status = ReadAttributeLists(in);
+    // The source and the named ranges are read even after a list failed to read.
+    if (VersionAtLeast(1, 1)) {
+        ReadCounted(in, source_);
+    } else {
+        ReadString(in, source_);
+    }
+    if (VersionAtLeast(1, 2)) {
+        const UT_TypedError named = ReadNamedItems(in);
+        if (status.IsOk()) {
+            status = named;
+        }
+    }
+    if (status.IsOk() && !in.Good()) {
+        status = TextError(TextError::ReadFailed);
+    }
+    return status;
+}
+
+UT_TypedError Text::ReadCharacters(coll::BinaryInStream& in, uint32_t length) {
+    // Blocks are made only as characters arrive, so a length the data does not hold costs
+    // nothing beyond the data.
+    uint32_t remaining = length;
+    TextBlock* block = blocks_.front().get();
+    while (remaining > 0) {
+        const uint32_t want = std::min(remaining, TextBlock::MaxLength);
+        if (block->length_ != 0) {
+            auto next = std::make_unique<TextBlock>(*this);
+            const size_t got = ReadUtf8(in, next->chars_.data(), want);
+            if (got == 0) {
+                break;
+            }
+            next->length_ = static_cast<uint32_t>(got);
+            block = next.get();
+            LinkAfter(*blocks_.back(), std::move(next));
+        } else {
+            const size_t got = ReadUtf8(in, block->chars_.data(), want);
+            block->SetLength(static_cast<uint32_t>(got));
+        }
+        if (block->length_ < want) {
+            break;
+        }
+        remaining -= want;
+    }
+    return length_ == length ? Ok() : TextError(TextError::ReadFailed);
+}
+
+UT_TypedError Text::ReadMarkers(coll::BinaryInStream& in) {
+    uint32_t count = 0;
+    in.Get(count);
+    for (uint32_t i = 0; i < count && in.Good(); ++i) {
+        MarkerRecord record{};
+        in.Get(record.serial).Get(record.offset).Get(record.references);
+        if (!in.Good()) {
+            break;
+        }
+        TextMarker* marker = AcquireMarker();
+        marker->serial_ = record.serial;
+        marker->storedRefs_ = record.references;
+        // A marker must stand on a character; an offset at or past the end names none, so the
+        // marker is invalid and the positions stored with its serial read back invalid.
+        if (record.offset < length_ && record.references > 0) {
+            size_t block = 0;
+            uint32_t index = 0;
+            Locate(record.offset, block, index);
+            marker->block_ = blocks_[block].get();
+            marker->index_ = static_cast<int32_t>(index);
+            marker->block_->InsertMarker(marker);
+        } else {
+            ReleaseMarker(marker);
+        }
+    }
+    return in.Good() ? Ok() : TextError(TextError::ReadFailed);
+}
+
+UT_TypedError Text::ReadAttributeLists(coll::BinaryInStream& in) {
+    int16_t major = 0;
+    int16_t minor = 0;
+    uint32_t count = 0;
+    in.Get(major).Get(minor).Get(count);
+    UT_TypedError status = in.Good() ? Ok() : TextError(TextError::ReadFailed);
+    for (uint32_t i = 0; i < count && status.IsOk(); ++i) {
+        uint32_t index = 0;
+        in.Get(index);
+        if (!in.Good()) {
+            status = TextError(TextError::ReadFailed);
+            break;
+        }
+        std::unique_ptr<AttributeList> list = AttributeListFactory::Create(index);
+        if (list == nullptr) {
+            // Nothing says how long the unknown list is: the lists after it cannot be found.
+            status = TextError(TextError::UnknownAttributeList);
+            break;
+        }
+        status = list->ReadVersioned(in);
+        if (status.IsOk() && !in.Good()) {
+            status = TextError(TextError::ReadFailed);
+        }
+        if (status.IsOk()) {
+            AddAttributeList(std::move(list));
+        }
+    }
+    for (size_t i = 0; i < lists_.size(); ++i) {
+        lists_[i]->AttachText(*this);
+    }
+    return status;
+}
+
+UT_TypedError Text::ReadNamedItems(coll::BinaryInStream& in) {
+    uint32_t count = 0;
+    in.Get(count);
+    for (uint32_t i = 0; i < count && in.Good(); ++i) {
+        auto item = std::make_unique<NamedTextRange>();
+        item->Range().Start().SetText(*this);
+        item->Range().End().SetText(*this);
+        std::string name;
+        ReadString(in, name);
+        item->SetName(std::move(name));
+        ReadTextRange(in, item->Range());
+        if (in.Good()) {
+            named_.push_back(std::move(item));
+        }
+    }
+    return in.Good() ? Ok() : TextError(TextError::ReadFailed);
+}

@@ -1,0 +1,219 @@
+#include "Text/Text.h"
+
+#include "TestLists.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+using texttest::Journal;
+using texttest::RecordingList;
+using Lines = std::vector<std::string>;
+
+namespace {
+
+class AttributeListTest : public ::testing::Test {
+protected:
+    void SetUp() override { texttest::SetUp(); }
+};
+
+TEST_F(AttributeListTest, KindsAreMadeOnDemandByIdAndSubKind) {
+    Text text(u"abc");
+    EXPECT_EQ(text.GetAttributeList(55), nullptr); // nobody registered 55
+    EXPECT_EQ(CreateAttributeList(55), nullptr);
+    AttributeList* first = text.GetAttributeList(100);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(text.GetAttributeList(100), first);
+    AttributeList* second = text.GetAttributeList(100, 2);
+    ASSERT_NE(second, first);
+    EXPECT_EQ(second->SubKind(), 2u);
+    // New lists go to the head.
+    EXPECT_EQ(&text.AttributeListAt(0), second);
+    EXPECT_EQ(&text.AttributeListAt(1), first);
+    text.RemoveAttributeList(100, 2);
+    text.RemoveAttributeList(100, 9);
+    EXPECT_EQ(text.AttributeListCount(), 1u);
+    EXPECT_EQ(text.FindAttributeList(100, 0), first);
+}
+
+TEST_F(AttributeListTest, DefaultDumpNamesTheKind) {
+    std::ostringstream out;
+    CreateAttributeList(7)->Dump(out);
+    EXPECT_EQ(out.str(), "Dump not implemented for attribute list with id = 7");
+}
+
+TEST_F(AttributeListTest, ListsAreToldOfInsertsInListOrder) {
+    Text text(u"pqr");
+    text.GetAttributeList(100);
+    text.GetAttributeList(101);
+    TextPosition q = text.PositionAt(1);
+    q.InsertString(u"xy");
+    text.Append(u"st");
+    EXPECT_EQ(Journal(), (Lines{"101 inserted 1-2", "100 inserted 1-2", "101 inserted 5-6",
+                                "100 inserted 5-6"}));
+}
+
+TEST_F(AttributeListTest, DeletionAsksEveryListAndTheFirstRefusalStopsIt) {
+    Text text(u"abcdef");
+    auto* hundred = static_cast<RecordingList*>(text.GetAttributeList(100));
+    auto* hundredOne = static_cast<RecordingList*>(text.GetAttributeList(101));
+    TextPosition c = text.PositionAt(2);
+    const TextPosition d = text.PositionAt(3);
+
+    hundredOne->refuse = true;
+    const TextPosition result = c.Delete(2);
+    EXPECT_EQ(Journal(), Lines{"101 allow 2-3"});
+    EXPECT_EQ(text.ToString(), u"abcdef");
+    EXPECT_EQ(result.Offset(), 2);
+    EXPECT_EQ(d.Offset(), 3);
+
+    Journal().clear();
+    hundredOne->refuse = false;
+    hundred->refuse = true;
+    c.Delete(9); // clamped to the four characters there are
+    EXPECT_EQ(Journal(), (Lines{"101 allow 2-5", "100 allow 2-5"}));
+    EXPECT_EQ(text.ToString(), u"abcdef");
+
+    Journal().clear();
+    hundred->refuse = false;
+    c.Delete(2);
+    EXPECT_EQ(text.ToString(), u"abef");
+    EXPECT_FALSE(d.IsValid());
+}
+
+TEST_F(AttributeListTest, CopyingATextAsksEachListToCopyItself) {
+    Text text(u"abcdef");
+    text.GetAttributeList(100);
+    text.GetAttributeList(101);
+    auto* marks = static_cast<texttest::MarkList*>(text.GetAttributeList(1));
+    marks->marks.push_back({text.PositionAt(4), 9});
+    const Text copy(text);
+    EXPECT_EQ(Journal(), (Lines{"101 copy", "100 copy"}));
+    ASSERT_EQ(copy.AttributeListCount(), 3u);
+    const auto* copied = static_cast<const texttest::MarkList*>(copy.FindAttributeList(1));
+    ASSERT_EQ(copied->marks.size(), 1u);
+    EXPECT_EQ(copied->marks[0].position.GetText(), &copy);
+    EXPECT_EQ(copied->marks[0].position.Offset(), 4);
+}
+
+// A listener that counts its calls and can re-register itself.
+class CountingLink : public AttributeStateLink {
+public:
+    CountingLink(uint32_t code, std::string name)
+        : AttributeStateLink(code), name_(std::move(name)) {}
+    void Handle(AttributeStateSet&) override { Journal().push_back(name_); }
+
+private:
+    std::string name_;
+};
+
+TEST_F(AttributeListTest, LinksAreCalledByCodeInTheOrderTheyWereAdded) {
+    AttributeStateSet set(100);
+    CountingLink a(3, "a");
+    CountingLink b(3, "b");
+    CountingLink zero(0, "zero");
+    set.AddLink(&a);
+    set.AddLink(&zero);
+    set.AddLink(&b);
+    EXPECT_EQ(Journal(), (Lines{"a", "zero", "b"})); // each called once when added
+    Journal().clear();
+    set.Notify(3);
+    set.Notify(0);
+    set.Notify(5);
+    EXPECT_EQ(Journal(), (Lines{"a", "b", "zero"}));
+    EXPECT_EQ(set.CountOf(3), 2u);
+
+    AttributeStateSet other(100);
+    other.AddLink(&a);
+    Journal().clear();
+    set.Notify(3);
+    EXPECT_EQ(Journal(), Lines{"b"});
+    EXPECT_EQ(a.Set(), &other);
+}
+
+TEST_F(AttributeListTest, DestroyingASetUnregistersItsLinks) {
+    CountingLink link(1, "link");
+    {
+        AttributeStateSet set(100);
+        set.AddLink(&link);
+    }
+    EXPECT_EQ(link.Set(), nullptr);
+    AttributeStateSet next(100);
+    next.AddLink(&link);
+    EXPECT_EQ(link.Set(), &next);
+    {
+        CountingLink shortLived(1, "short");
+        next.AddLink(&shortLived);
+    }
+    Journal().clear();
+    next.Notify(1);
+    EXPECT_EQ(Journal(), Lines{"link"});
+}
+
+TEST_F(AttributeListTest, StatesFollowTheirPositionObject) {
+    Text text(u"abcdefgh");
+    text.GetAttributeList(100);
+    TextPosition at = text.PositionAt(2);
+    AttributeStateSet set(100);
+    CountingLink moved(4, "owner told: moved");
+    set.AddLink(&moved);
+    Journal().clear();
+
+    set.AttachAt(at);
+    ASSERT_TRUE(set.IsAttached());
+    EXPECT_EQ(set.GetText(), &text);
+    at.Next();
+    at.Advance(3);
+    at = text.PositionAt(1); // a known shift of -5
+    at = text.PositionAt(0); // a shift of -1 reads as "no shift": a reset
+    at = text.PositionAt(0); // no shift: nobody is told
+    TextPosition copy = at;  // another object: its moves are its own
+    copy.Next();
+    EXPECT_EQ(Journal(), (Lines{"reset 2", "moved 1", "owner told: moved", "moved 3",
+                                "owner told: moved", "moved -5", "owner told: moved", "reset 0"}));
+
+    Journal().clear();
+    at = text.PositionAt(99); // now invalid: nobody is told
+    at = text.PositionAt(4);  // from invalid: a reset
+    at.Delete(1);             // the deleting position is re-pointed: a reset
+    at.Previous();
+    EXPECT_EQ(Journal(),
+              (Lines{"reset 4", "100 allow 4-4", "reset 4", "moved -1", "owner told: moved"}));
+
+    Journal().clear();
+    set.Detach();
+    EXPECT_FALSE(set.IsAttached());
+    at.Next();
+    EXPECT_TRUE(Journal().empty());
+}
+
+TEST_F(AttributeListTest, SetsStayUnattachedWithoutAListOfTheirKind) {
+    Text text(u"abc");
+    AttributeStateSet set(101);
+    set.AttachAt(text.PositionAt(1));
+    EXPECT_FALSE(set.IsAttached());
+    set.AttachAt(TextPosition());
+    EXPECT_FALSE(set.IsAttached());
+}
+
+TEST_F(AttributeListTest, StatesGoWithTheirListAndWithTheirText) {
+    auto text = std::make_unique<Text>(u"abc");
+    text->GetAttributeList(100);
+    text->GetAttributeList(101);
+    const TextPosition at = text->PositionAt(1);
+    AttributeStateSet first(100);
+    AttributeStateSet second(101);
+    first.AttachAt(at);
+    second.AttachAt(at);
+    text->RemoveAttributeList(100);
+    EXPECT_FALSE(first.IsAttached());
+    EXPECT_TRUE(second.IsAttached());
+    text.reset();
+    EXPECT_FALSE(second.IsAttached());
+    EXPECT_EQ(second.GetText(), nullptr);
+    second.Detach(); // harmless
+}
+
+} // namespace

@@ -1,0 +1,216 @@
+#include "Text/Text.h"
+
+#include "Collections/MemoryStreamBuf.h"
+#include "TestLists.h"
+#include "Text/TextError.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+using texttest::MarkList;
+
+std::string Store(Text& text) {
+    coll::MemoryBinaryStream out;
+    EXPECT_TRUE(text.WriteVersioned(out).IsOk());
+    EXPECT_TRUE(out.Good());
+    return out.Data();
+}
+
+UT_TypedError Load(std::string_view bytes, Text& text) {
+    coll::MemoryBinaryStream in(bytes);
+    return text.ReadVersioned(in);
+}
+
+// Serial, offset and stored reference count of every marker standing in the text.
+std::vector<std::tuple<uint32_t, int32_t, int32_t>> Markers(const Text& text) {
+    std::vector<std::tuple<uint32_t, int32_t, int32_t>> out;
+    for (size_t b = 0; b < text.BlockCount(); ++b) {
+        for (const TextMarker* marker : text.BlockAt(b).Markers()) {
+            out.emplace_back(marker->Serial(), marker->Offset(), marker->References());
+        }
+    }
+    return out;
+}
+
+class StoredFormTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        texttest::SetUp();
+        std::u16string chars;
+        for (int i = 0; i < 300; ++i) {
+            chars.push_back(static_cast<char16_t>(u'a' + i % 26));
+        }
+        chars[10] = u'\u00E9';
+        chars[128] = u'\u4E2D';
+        chars[200] = u'\xD83D'; // a surrogate pair goes unit by unit
+        chars[201] = u'\xDE00';
+        text.Append(chars);
+        auto* marks = static_cast<MarkList*>(text.GetAttributeList(1));
+        for (int32_t at : {0, 128, 150, 299}) {
+            marks->marks.push_back({text.PositionAt(at), static_cast<uint32_t>(at)});
+        }
+        marks->marks.push_back({marks->marks[2].position, 1000}); // shares the marker at 150
+        text.AddNamedItem("field", TextRange(text.PositionAt(5), text.PositionAt(20)));
+        text.SetSource("{\\rtf1 raw}");
+    }
+
+    Text text;
+};
+
+TEST_F(StoredFormTest, ATextReadsBackWithItsMarkersListsAndNamedRanges) {
+    const std::string bytes = Store(text);
+    Text read;
+    ASSERT_TRUE(Load(bytes, read).IsOk());
+    EXPECT_EQ(read.MajorVersion(), 1);
+    EXPECT_EQ(read.MinorVersion(), 2);
+    EXPECT_EQ(read.ToString(), text.ToString());
+    EXPECT_EQ(read.Source(), text.Source());
+    EXPECT_EQ(Markers(read), Markers(text));
+
+    const auto* marks = static_cast<const MarkList*>(read.FindAttributeList(1));
+    const auto* original = static_cast<const MarkList*>(text.FindAttributeList(1));
+    ASSERT_NE(marks, nullptr);
+    ASSERT_EQ(marks->marks.size(), original->marks.size());
+    for (size_t i = 0; i < marks->marks.size(); ++i) {
+        const TextPosition& p = marks->marks[i].position;
+        EXPECT_EQ(p.GetText(), &read);
+        EXPECT_EQ(p.Offset(), original->marks[i].position.Offset());
+        EXPECT_EQ(p.Serial(), original->marks[i].position.Serial());
+        EXPECT_EQ(marks->marks[i].tag, original->marks[i].tag);
+    }
+    EXPECT_EQ(marks->marks[2].position.Marker(), marks->marks[4].position.Marker());
+    ASSERT_EQ(read.NamedItemCount(), 1u);
+    EXPECT_EQ(read.NamedItemAt(0).Name(), "field");
+    EXPECT_EQ(read.NamedItemAt(0).Range().Start().Offset(), 5);
+    EXPECT_EQ(read.NamedItemAt(0).Range().End().Offset(), 20);
+
+    // Written again, only the serial counter differs (reading takes markers from the pool).
+    const std::string again = Store(read);
+    ASSERT_EQ(again.size(), bytes.size());
+    EXPECT_EQ(again.substr(8), bytes.substr(8));
+
+    // The positions read are live: they follow edits of the text read.
+    read.PositionAt(0).InsertString(u"++");
+    EXPECT_EQ(marks->marks[3].position.Offset(), 301);
+}
+
+TEST_F(StoredFormTest, ReadingNeedsAFreshText) {
+    const std::string bytes = Store(text);
+    Text busy(u"x");
+    EXPECT_EQ(Load(bytes, busy), TextError(TextError::NotEmpty));
+    EXPECT_EQ(busy.ToString(), u"x");
+}
+
+TEST_F(StoredFormTest, EveryTruncationEndsTheReadWithAStatus) {
+    const std::string bytes = Store(text);
+    for (size_t size = 0; size < bytes.size(); ++size) {
+        Text read;
+        const UT_TypedError status = Load(std::string_view(bytes).substr(0, size), read);
+        ASSERT_FALSE(status.IsOk()) << "cut at " << size;
+        EXPECT_LE(read.Length(), text.Length());
+        read.PositionAt(0).Delete(1000); // what was read is a sound text
+        EXPECT_EQ(read.Length(), 0u);
+    }
+}
+
+// Builds a stored text of the given version by hand.
+class StoredText {
+public:
+    StoredText(int16_t major, int16_t minor, uint32_t counter, std::string_view chars) {
+        out.Put(major).Put(minor).Put(counter).Put(static_cast<uint32_t>(chars.size()));
+        out.Put(reinterpret_cast<const unsigned char*>(chars.data()), chars.size());
+    }
+    StoredText& Markers(std::vector<std::tuple<uint32_t, uint32_t, uint32_t>> records) {
+        out.Put(static_cast<uint32_t>(records.size()));
+        for (const auto& [serial, offset, refs] : records) {
+            out.Put(serial).Put(offset).Put(refs);
+        }
+        return *this;
+    }
+    StoredText& NoLists() {
+        out.Put(int16_t{0}).Put(int16_t{0}).Put(uint32_t{0});
+        return *this;
+    }
+    coll::MemoryBinaryStream out;
+};
+
+TEST_F(StoredFormTest, MarkerOffsetsAtOrBeyondTheEndGiveInvalidPositions) {
+    StoredText stored(1, 2, 10, "abc");
+    stored.Markers({{4, 1, 1}, {5, 3, 1}, {6, 0xFFFFFFFF, 1}}).NoLists();
+    stored.out.Put(int32_t{0}).PutString("").Put(uint32_t{1}).PutString("n");
+    stored.out.Put(uint32_t{5}).Put(uint32_t{4});
+    Text read;
+    ASSERT_TRUE(Load(stored.out.Data(), read).IsOk());
+    EXPECT_EQ(read.ToString(), u"abc");
+    EXPECT_EQ(read.FindMarker(4).Offset(), 1);
+    EXPECT_FALSE(read.FindMarker(5).IsValid());
+    EXPECT_FALSE(read.FindMarker(6).IsValid());
+    ASSERT_EQ(read.NamedItemCount(), 1u);
+    EXPECT_FALSE(read.NamedItemAt(0).Range().Start().IsValid());
+    EXPECT_EQ(read.NamedItemAt(0).Range().End().Offset(), 1);
+}
+
+TEST_F(StoredFormTest, AWrongStoredCountNeverFreesAMarkerInUse) {
+    // The file says nobody holds marker 4, yet a list holds a position on it.
+    StoredText stored(1, 2, 10, "abc");
+    stored.Markers({{4, 1, 0}});
+    stored.out.Put(int16_t{0}).Put(int16_t{0}).Put(uint32_t{1}).Put(uint32_t{1});
+    stored.out.Put(int16_t{0}).Put(int16_t{0}).Put(uint32_t{2}).Put(uint32_t{4}).Put(uint32_t{7});
+    stored.out.Put(uint32_t{4}).Put(uint32_t{8});
+    stored.out.Put(int32_t{0}).PutString("").Put(uint32_t{0});
+    TextPosition kept;
+    {
+        Text read;
+        ASSERT_TRUE(Load(stored.out.Data(), read).IsOk());
+        const auto* marks = static_cast<const MarkList*>(read.FindAttributeList(1));
+        ASSERT_EQ(marks->marks.size(), 2u);
+        kept = marks->marks[0].position;
+        read.RemoveAttributeList(1);
+        EXPECT_FALSE(kept.IsValid()); // no marker of that serial stands in the text
+        TextPosition b = read.PositionAt(1);
+        EXPECT_EQ(*b.ConstCharPtr(), u'b');
+    }
+    EXPECT_EQ(kept.GetText(), nullptr);
+}
+
+TEST_F(StoredFormTest, UnknownListKindsAndOlderVersions) {
+    {
+        StoredText stored(1, 2, 0, "ab");
+        stored.Markers({});
+        stored.out.Put(int16_t{0}).Put(int16_t{0}).Put(uint32_t{1}).Put(uint32_t{77});
+        Text read;
+        EXPECT_EQ(Load(stored.out.Data(), read), TextError(TextError::UnknownAttributeList));
+        EXPECT_EQ(read.ToString(), u"ab");
+    }
+    {
+        // Version 1.0: the source in the plain string form and no named ranges.
+        StoredText stored(1, 0, 0, "ab");
+        stored.Markers({}).NoLists();
+        stored.out.PutString("source");
+        Text read;
+        EXPECT_TRUE(Load(stored.out.Data(), read).IsOk());
+        EXPECT_EQ(read.Source(), "source");
+        EXPECT_EQ(read.NamedItemCount(), 0u);
+    }
+    {
+        // Below 1.0 the text ends after its markers.
+        StoredText stored(0, 9, 0, "ab");
+        stored.Markers({{1, 0, 1}});
+        Text read;
+        EXPECT_TRUE(Load(stored.out.Data(), read).IsOk());
+        EXPECT_EQ(read.FindMarker(1).Offset(), 0);
+    }
+}
+
+TEST_F(StoredFormTest, AFailingStreamMakesTheWriteFail) {
+    coll::MemoryBinaryStream out;
+    out.Buf().SetWriteLimit(100);
+    EXPECT_EQ(text.WriteVersioned(out), TextError(TextError::WriteFailed));
+}
+
+} // namespace

@@ -1,0 +1,13 @@
+#include "FileStorage/Storage.h"
+
+Storage::Storage(Storage* parent)
+    : StorageElement(parent),
+      status_(parent != nullptr ? UT_TypedError(0) : FileStorageError(FileStorageError::Failure)) {}
+
+Storage::~Storage() = default;
+
+UT_TypedError Storage::TakeStatus() {
+    const UT_TypedError taken = status_;
+    status_ = UT_TypedError(0);
+    return taken;
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "CompoundFile/CompoundFile.h"
+
+#include <cstddef>
+#include <memory>
+#include <streambuf>
+#include <string>
+#include <vector>
+
+// A stream buffer over one compound-file stream. The first three quarters of its buffer
+// collect output, the last quarter holds input read ahead; the compound-file stream is called
+// only when one of them is used up or the buffer is synchronised. Only one of the two areas is
+// in use at a time: the first write after reading moves the stream back to where the reader
+// stands, and the first read after writing writes the output first, so reading and writing
+// may follow each other.
+class StorageStreamBuf : public std::streambuf {
+public:
+    static constexpr size_t DefaultSize = 8192;
+
+    // `size` is rounded up to a multiple of 4, at least 8.
+    explicit StorageStreamBuf(size_t size = DefaultSize);
+    // Synchronises (pending output is written) and releases the stream.
+    ~StorageStreamBuf() override;
+
+    // Opens (or with `create`, creates) the stream `name` in `storage`: 0, or -1 when this
+    // buffer already has a stream or the open failed.
+    int Open(const std::shared_ptr<CfStorage>& storage, std::u16string_view name, uint32_t flags,
+             bool create);
+    // Attaches a stream opened elsewhere; -1 when there already is one.
+    int Attach(std::shared_ptr<CfStream> stream);
+    bool IsOpen() const { return stream_ != nullptr; }
+
+    // Writes all pending output: 0, or -1 (the bytes stay pending).
+    int FlushOutput();
+    // Moves the stream back over the bytes read ahead but not used, and forgets them.
+    int DropInput();
+    // The result of the last failed call on the stream (Ok when none failed).
+    CfResult LastFailure() const { return lastFailure_; }
+
+protected:
+    int_type overflow(int_type ch) override;
+    int_type underflow() override;
+    int sync() override;
+
+private:
+    void ResetPutArea();
+    void EmptyGetArea();
+
+    std::shared_ptr<CfStream> stream_;
+    std::vector<char> buffer_;
+    size_t putSize_;
+    CfResult lastFailure_ = CfResult::Ok;
+};

@@ -1,0 +1,183 @@
+#include "FileStorage/FileStorage.h"
+
+#include "FileStorageTesting.h"
+#include "Utility/UT_StreamHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+using fs_testing::TempTree;
+
+// One compound file with a storage to make streams in.
+class StorageStreamTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root_ = std::make_unique<StructuredStorage>(FileName(tree_.Path() + "/s.qmk"),
+                                                    StorageModeCreateReadWrite);
+        ASSERT_TRUE(root_->IsOk());
+    }
+
+    std::unique_ptr<BinaryStorageStream> Make(const char* name, size_t bufferSize = 0) {
+        std::unique_ptr<BinaryStorageStream> stream;
+        EXPECT_TRUE(
+            root_->OpenStream(name, stream, StorageModeCreateReadWrite, bufferSize != 0).IsOk());
+        if (bufferSize != 0) {
+            auto buf = std::make_unique<StorageStreamBuf>(bufferSize);
+            EXPECT_EQ(buf->Open(root_->GetIStorage(), std::u16string(name, name + strlen(name)),
+                                StorageModeFlags(StorageModeCreateReadWrite), true),
+                      0);
+            stream->SetStreamBuf(std::move(buf));
+        }
+        return stream;
+    }
+
+    std::unique_ptr<BinaryStorageStream> Read(const char* name) {
+        std::unique_ptr<BinaryStorageStream> stream;
+        EXPECT_TRUE(root_->OpenStream(name, stream, StorageModeRead).IsOk());
+        return stream;
+    }
+
+    std::string Bytes(const char* name) {
+        auto stream = Read(name);
+        std::string out;
+        unsigned char byte = 0;
+        while (stream->Get(byte).Good()) {
+            out.push_back(static_cast<char>(byte));
+        }
+        return out;
+    }
+
+    TempTree tree_;
+    std::unique_ptr<StructuredStorage> root_;
+};
+
+TEST_F(StorageStreamTest, ValuesInTheirBinaryForm) {
+    {
+        auto stream = Make("v");
+        *stream << int16_t{0x1234} << int32_t{-2} << 1.0;
+        const int16_t shorts[] = {1, 2, 3};
+        stream->Put(shorts, 3);
+    }
+    EXPECT_EQ(Bytes("v"), std::string("\x34\x12\xFE\xFF\xFF\xFF\0\0\0\0\0\0\xF0\x3F"
+                                      "\x01\0\x02\0\x03\0",
+                                      20));
+}
+
+TEST_F(StorageStreamTest, Utf8Text) {
+    struct Row {
+        std::u16string text;
+        std::string bytes;
+    };
+    const Row rows[] = {
+        {u"A\u00e9", "A\xC3\xA9"},
+        {u"\u20ac", "\xE2\x82\xAC"},
+        {u"\U0001F600", "\xED\xA0\xBD\xED\xB8\x80"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.bytes);
+        Make("t")->PutUtf8(row.text.data(), row.text.size());
+        EXPECT_EQ(Bytes("t"), row.bytes);
+        auto stream = Read("t");
+        std::u16string back(row.text.size() + 2, u'#');
+        EXPECT_EQ(stream->GetUtf8(back.data(), back.size()), row.text.size());
+        EXPECT_EQ(back, row.text + u"##");
+    }
+    {
+        auto stream = Make("t");
+        const unsigned char bytes[] = {0xF0, 0x41, 0x80};
+        stream->Put(bytes, 3);
+    }
+    auto stream = Read("t");
+    char16_t units[3] = {};
+    EXPECT_EQ(stream->GetUtf8(units, 3), 3u);
+    EXPECT_EQ(std::u16string(units, 3), u"\u00f0A\u0080");
+}
+
+TEST_F(StorageStreamTest, EverythingWrittenArrivesWithoutAFlush) {
+    std::vector<unsigned char> bytes(10000);
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        bytes[i] = static_cast<unsigned char>(i * 7);
+    }
+    Make("big")->Put(bytes.data(), bytes.size());
+    const std::string stored = Bytes("big");
+    EXPECT_EQ(stored, std::string(bytes.begin(), bytes.end()));
+}
+
+TEST_F(StorageStreamTest, SmallBuffersKeepValuesWhole) {
+    // A 16-byte buffer: 12 bytes of output, 4 of read-ahead, so values straddle every refill.
+    {
+        auto stream = Make("small", 16);
+        for (int i = 0; i < 50; ++i) {
+            *stream << static_cast<char>('a' + i % 26) << int16_t(-i) << uint32_t(i * 100000u)
+                    << int64_t(-i) * 1000000007 << float(i) / 4 << double(i) / 3;
+            WriteString(*stream, std::string(static_cast<size_t>(i), 'z'));
+        }
+        EXPECT_TRUE(stream->IsGood());
+    }
+    auto stream = Read("small");
+    stream->SetStreamBuf(nullptr);
+    EXPECT_FALSE(stream->IsGood()) << "no buffer, no reading";
+    stream.reset();
+    std::unique_ptr<BinaryStorageStream> reader;
+    ASSERT_TRUE(root_->OpenStream("small", reader, StorageModeRead, true).IsOk());
+    auto buf = std::make_unique<StorageStreamBuf>(16);
+    ASSERT_EQ(buf->Open(root_->GetIStorage(), u"small", StorageModeFlags(StorageModeRead), false),
+              0);
+    reader->SetStreamBuf(std::move(buf));
+    for (int i = 0; i < 50; ++i) {
+        SCOPED_TRACE(i);
+        char c = 0;
+        int16_t s = 0;
+        uint32_t u = 0;
+        int64_t l = 0;
+        float f = 0;
+        double d = 0;
+        std::string text;
+        *reader >> c >> s >> u >> l >> f >> d;
+        ReadString(*reader, text);
+        ASSERT_TRUE(reader->IsGood());
+        EXPECT_EQ(c, static_cast<char>('a' + i % 26));
+        EXPECT_EQ(s, -i);
+        EXPECT_EQ(u, i * 100000u);
+        EXPECT_EQ(l, int64_t(-i) * 1000000007);
+        EXPECT_EQ(f, float(i) / 4);
+        EXPECT_EQ(d, double(i) / 3);
+        EXPECT_EQ(text, std::string(static_cast<size_t>(i), 'z'));
+    }
+    int32_t past = 5;
+    reader->Get(past);
+    EXPECT_EQ(past, 0);
+    EXPECT_TRUE(reader->Eof());
+}
+
+TEST_F(StorageStreamTest, WritingAfterReadingLandsWhereTheReaderIs) {
+    auto stream = Make("mixed2", 16);
+    stream->Put(std::string("0123456789").data(), 10);
+    ASSERT_TRUE(stream->Flush().Good());
+    stream.reset();
+
+    std::unique_ptr<BinaryStorageStream> rw;
+    ASSERT_TRUE(root_->OpenStream("mixed2", rw, StorageModeReadWrite, true).IsOk());
+    auto buf = std::make_unique<StorageStreamBuf>(16);
+    ASSERT_EQ(
+        buf->Open(root_->GetIStorage(), u"mixed2", StorageModeFlags(StorageModeReadWrite), false),
+        0);
+    rw->SetStreamBuf(std::move(buf));
+    char first[2] = {};
+    rw->Get(first, 2);
+    rw->Put(std::string("ab").data(), 2);
+    char next = 0;
+    rw->Get(next);
+    EXPECT_EQ(std::string(first, 2), "01");
+    EXPECT_EQ(next, '4');
+    EXPECT_TRUE(rw->IsGood());
+    rw.reset();
+    EXPECT_EQ(Bytes("mixed2"), "01ab456789");
+}
+
+} // namespace

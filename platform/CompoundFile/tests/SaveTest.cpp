@@ -1,0 +1,137 @@
+// Saving: a failed save leaves the original byte for byte, compaction, and the file's state
+// after a failure.
+
+#include "CompoundFile/CfTesting.h"
+#include "CompoundFile/CompoundFile.h"
+
+#include "CfTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+
+using namespace cftest;
+
+namespace {
+
+class Saving : public ScratchFolder {
+protected:
+    void TearDown() override {
+        cf::testing::StopFailingSaves();
+        ScratchFolder::TearDown();
+    }
+    std::string MakeSample() {
+        const std::string path = PathOf("book.cfb");
+        std::shared_ptr<CfStorage> root;
+        EXPECT_EQ(CompoundFile::Create(path, kCreateReadWrite, root), CfResult::Ok);
+        WriteSampleTree(*root);
+        EXPECT_EQ(root->Commit(), CfResult::Ok);
+        return path;
+    }
+};
+
+TEST_F(Saving, FailedSaveLeavesTheOriginalAndNoTemporary) {
+    struct Row {
+        const char* what;
+        cf::testing::SaveStep step;
+        int error;
+        uint64_t afterBytes;
+        CfResult expected;
+    };
+    const Row rows[] = {
+        {"disk full at the start", cf::testing::SaveStep::Write, ENOSPC, 0, CfResult::MediumFull},
+        {"disk full partway", cf::testing::SaveStep::Write, ENOSPC, 20000, CfResult::MediumFull},
+        {"quota partway", cf::testing::SaveStep::Write, EDQUOT, 70000, CfResult::MediumFull},
+        {"write error", cf::testing::SaveStep::Write, EIO, 3000, CfResult::WriteFault},
+        {"sync error", cf::testing::SaveStep::Sync, EIO, 0, CfResult::WriteFault},
+        {"folder made read-only", cf::testing::SaveStep::Rename, EROFS, 0, CfResult::AccessDenied},
+    };
+    const std::string path = MakeSample();
+    const auto original = ReadFileBytes(path);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        std::shared_ptr<CfStorage> root;
+        ASSERT_EQ(CompoundFile::Open(path, kReadWrite, root), CfResult::Ok);
+        PutStream(*root, u"Extra", Pattern(50000, 7));
+        ASSERT_EQ(root->DestroyElement(u"Small"), CfResult::Ok);
+        cf::testing::FailSaves(row.step, row.error, row.afterBytes);
+        EXPECT_EQ(root->Commit(), row.expected);
+        root.reset(); // the closing save of a direct root fails the same way
+        cf::testing::StopFailingSaves();
+        EXPECT_EQ(ReadFileBytes(path), original);
+        EXPECT_EQ(FolderNames(), std::vector<std::string>{"book.cfb"});
+    }
+    // Once the disk takes writes again, the same handle saves.
+    std::shared_ptr<CfStorage> root;
+    ASSERT_EQ(CompoundFile::Open(path, kReadWrite, root), CfResult::Ok);
+    PutStream(*root, u"Extra", {1});
+    cf::testing::FailSaves(cf::testing::SaveStep::Write, ENOSPC, 100);
+    EXPECT_EQ(root->Commit(), CfResult::MediumFull);
+    cf::testing::StopFailingSaves();
+    ASSERT_EQ(root->Commit(), CfResult::Ok);
+    root.reset();
+    ASSERT_EQ(CompoundFile::Open(path, kRead, root), CfResult::Ok);
+    EXPECT_EQ(GetStream(*root, u"Extra"), std::vector<uint8_t>{1});
+    ExpectSampleTree(*root);
+}
+
+TEST_F(Saving, CreatingAFileThatCannotBeWrittenLeavesNothing) {
+    cf::testing::FailSaves(cf::testing::SaveStep::Write, ENOSPC, 0);
+    std::shared_ptr<CfStorage> root;
+    EXPECT_EQ(CompoundFile::Create(PathOf("new.cfb"), kCreateReadWrite, root),
+              CfResult::MediumFull);
+    EXPECT_TRUE(FolderNames().empty());
+}
+
+TEST_F(Saving, SaveKeepsTheFilePermissions) {
+    const std::string path = MakeSample();
+    std::filesystem::permissions(path, std::filesystem::perms::owner_read |
+                                           std::filesystem::perms::owner_write |
+                                           std::filesystem::perms::group_read);
+    ASSERT_EQ(CompoundFile::Compact(path), CfResult::Ok);
+    EXPECT_EQ(std::filesystem::status(path).permissions(), std::filesystem::perms::owner_read |
+                                                               std::filesystem::perms::owner_write |
+                                                               std::filesystem::perms::group_read);
+}
+
+TEST_F(Saving, CompactShrinksAndKeepsTheTree) {
+    const std::string path = MakeSample();
+    const auto size = std::filesystem::file_size(path);
+    {
+        std::shared_ptr<CfStorage> root;
+        ASSERT_EQ(CompoundFile::Open(path, kReadWrite, root), CfResult::Ok);
+        PutStream(*root, u"Temporary", Pattern(300000, 5));
+    }
+    ASSERT_GT(std::filesystem::file_size(path), size + 300000);
+    {
+        std::shared_ptr<CfStorage> root;
+        ASSERT_EQ(CompoundFile::Open(path, kReadWrite, root), CfResult::Ok);
+        ASSERT_EQ(root->DestroyElement(u"Temporary"), CfResult::Ok);
+    }
+    EXPECT_EQ(std::filesystem::file_size(path), size);
+    ASSERT_EQ(CompoundFile::Compact(path), CfResult::Ok);
+    EXPECT_EQ(std::filesystem::file_size(path), size);
+    std::shared_ptr<CfStorage> root;
+    ASSERT_EQ(CompoundFile::Open(path, kRead, root), CfResult::Ok);
+    ExpectSampleTree(*root);
+}
+
+TEST_F(Saving, CompactFailuresLeaveTheFile) {
+    const std::string path = MakeSample();
+    auto damaged = ReadFileBytes(path);
+    damaged[600] ^= 0xFF; // inside the first stream: still a valid file
+    damaged[30] = 12;     // but not a sector size we read
+    WriteFileBytes(path, damaged);
+    EXPECT_EQ(CompoundFile::Compact(path), CfResult::InvalidHeader);
+    EXPECT_EQ(ReadFileBytes(path), damaged);
+    EXPECT_EQ(CompoundFile::Compact(PathOf("missing.cfb")), CfResult::FileNotFound);
+
+    damaged[30] = 9;
+    WriteFileBytes(path, damaged);
+    cf::testing::FailSaves(cf::testing::SaveStep::Write, ENOSPC, 1000);
+    EXPECT_EQ(CompoundFile::Compact(path), CfResult::MediumFull);
+    EXPECT_EQ(ReadFileBytes(path), damaged);
+}
+
+} // namespace

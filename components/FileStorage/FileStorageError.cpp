@@ -4,29 +4,28 @@ uint32_t StorageCodeFromResult(int32_t result) {
     if (result >= 0) {
         return FileStorageError::Success;
     }
-    switch (static_cast<uint32_t>(result)) {
-    case 0x80030005u:
-        return FileStorageError::AccessDenied;
-    case 0x80030002u:
-    case 0x80030003u:
-        return FileStorageError::NotFound;
-    case 0x80030070u:
-        return FileStorageError::MediumFull;
-    case 0x800300FCu:
-        return FileStorageError::InvalidName;
-    case 0x80030004u:
-        return FileStorageError::TooManyOpenFiles;
-    case 0x80030008u:
-        return FileStorageError::NoMemory;
-    case 0x80030021u:
-        return FileStorageError::LockViolation;
-    case 0x80030020u:
-        return FileStorageError::ShareViolation;
-    case 0x80030050u:
-        return FileStorageError::AlreadyExists;
-    default:
-        return FileStorageError::Failure;
+    struct Entry {
+        uint32_t result;
+        uint32_t code;
+    };
+    static constexpr Entry table[] = {
+        {0x80030005u, FileStorageError::AccessDenied},
+        {0x80030002u, FileStorageError::NotFound},
+        {0x80030003u, FileStorageError::NotFound},
+        {0x80030070u, FileStorageError::MediumFull},
+        {0x800300FCu, FileStorageError::InvalidName},
+        {0x80030004u, FileStorageError::TooManyOpenFiles},
+        {0x80030008u, FileStorageError::NoMemory},
+        {0x80030021u, FileStorageError::LockViolation},
+        {0x80030020u, FileStorageError::ShareViolation},
+        {0x80030050u, FileStorageError::AlreadyExists},
+    };
+    for (const Entry& entry : table) {
+        if (entry.result == static_cast<uint32_t>(result)) {
+            return entry.code;
+        }
     }
+    return FileStorageError::Failure;
 }
 
 UT_TypedError StorageStatusFromCode(uint32_t code) {

@@ -1,0 +1,491 @@
+#include "Rendara/CairoRenderer.h"
+
+#include "Rendara/EdgeBlendMask.h"
+#include "Rendara/Fonts.h"
+#include "Rendara/ImageFiles.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace rendara {
+
+namespace {
+
+constexpr int64_t kMaxMaskPixels = 16'000'000;
+constexpr size_t kGlyphChunk = 4096;
+
+cairo_matrix_t ToCairo(const Matrix& m) {
+    return {m.a, m.b, m.c, m.d, m.tx, m.ty};
+}
+
+bool Invertible(const Matrix& m) {
+    const double det = m.Determinant();
+    return m.IsFinite() && std::isfinite(det) && std::fabs(det) > 1e-300;
+}
+
+double Clamp01(double v) {
+    return std::isfinite(v) ? std::clamp(v, 0.0, 1.0) : 0.0;
+}
+
+cairo_pattern_t* MakeSource(const Paint& paint, double alpha) {
+    if (!paint.blended || (paint.x0 == paint.x1 && paint.y0 == paint.y1))
+        return cairo_pattern_create_rgba(Clamp01(paint.r0), Clamp01(paint.g0), Clamp01(paint.b0),
+                                         alpha);
+    cairo_pattern_t* p = cairo_pattern_create_linear(paint.x0, paint.y0, paint.x1, paint.y1);
+    cairo_pattern_add_color_stop_rgba(p, 0, Clamp01(paint.r0), Clamp01(paint.g0), Clamp01(paint.b0),
+                                      alpha);
+    cairo_pattern_add_color_stop_rgba(p, 1, Clamp01(paint.r1), Clamp01(paint.g1), Clamp01(paint.b1),
+                                      alpha);
+    cairo_pattern_set_extend(p, CAIRO_EXTEND_PAD);
+    return p;
+}
+
+cairo_line_cap_t CairoCap(LineCap cap) {
+    switch (cap) {
+    case LineCap::Round:
+        return CAIRO_LINE_CAP_ROUND;
+    case LineCap::Projected:
+        return CAIRO_LINE_CAP_SQUARE;
+    default:
+        return CAIRO_LINE_CAP_BUTT;
+    }
+}
+
+cairo_line_join_t CairoJoin(LineJoin join) {
+    switch (join) {
+    case LineJoin::Round:
+        return CAIRO_LINE_JOIN_ROUND;
+    case LineJoin::Bevel:
+        return CAIRO_LINE_JOIN_BEVEL;
+    default:
+        return CAIRO_LINE_JOIN_MITER;
+    }
+}
+
+bool NeedsGroup(const GraphicState& state) {
+    return state.opacity.kind != OpacityKind::Flat;
+}
+
+} // namespace
+
+CairoRenderer::CairoRenderer(cairo_t* cr, const Matrix& device, const Matrix& base, bool antialias,
+                             double maskScale)
+    : cr_(cr), device_(device), base_(base), antialias_(antialias), maskScale_(maskScale) {}
+
+CairoRenderer::~CairoRenderer() {
+    for (auto& [gob, surface] : masks_)
+        cairo_surface_destroy(surface);
+}
+
+const char* CairoRenderer::Error() const {
+    return cairo_status_to_string(cairo_status(cr_));
+}
+
+cairo_antialias_t CairoRenderer::Antialias(bool on) const {
+    return antialias_ && on ? CAIRO_ANTIALIAS_GRAY : CAIRO_ANTIALIAS_NONE;
+}
+
+bool CairoRenderer::SetMatrix(const Matrix& m) {
+    const Matrix full = base_.After(device_.After(m));
+    if (!Invertible(full))
+        return false;
+    const cairo_matrix_t cm = ToCairo(full);
+    cairo_set_matrix(cr_, &cm);
+    return true;
+}
+
+bool CairoRenderer::Render(const RD_Gob* gob) {
+    // What the target shows, in page millimetres, for culling.
+    cairo_save(cr_);
+    cairo_identity_matrix(cr_);
+    double x0, y0, x1, y1;
+    cairo_clip_extents(cr_, &x0, &y0, &x1, &y1);
+    cairo_restore(cr_);
+    Matrix toPage = base_.After(device_);
+    const double det = toPage.Determinant();
+    visible_ = Box{};
+    if (Invertible(toPage)) {
+        const Matrix inverse{toPage.d / det,
+                             -toPage.b / det,
+                             -toPage.c / det,
+                             toPage.a / det,
+                             (toPage.c * toPage.ty - toPage.d * toPage.tx) / det,
+                             (toPage.b * toPage.tx - toPage.a * toPage.ty) / det};
+        Box deviceBox;
+        deviceBox.Add(x0, y0);
+        deviceBox.Add(x1, y1);
+        visible_ = deviceBox.Transformed(inverse);
+        visible_.Grow(0.01);
+    }
+    if (gob)
+        Node(gob);
+    return cairo_status(cr_) == CAIRO_STATUS_SUCCESS;
+}
+
+bool CairoRenderer::Visible(const RD_Gob* gob) const {
+    return gob->unbounded || gob->box.Intersects(visible_);
+}
+
+void CairoRenderer::Node(const RD_Gob* root) {
+    // "over" chains can be as long as a page has objects: walk them with an explicit stack, the
+    // operand below (b) first.
+    std::vector<const RD_Gob*> stack{root};
+    while (!stack.empty()) {
+        const RD_Gob* gob = stack.back();
+        stack.pop_back();
+        if (!gob || !Visible(gob))
+            continue;
+        if (gob->kind == GobKind::Compose) {
+            const auto& node = static_cast<const ComposeGob&>(*gob);
+            if (node.op == ComposeOp::Over) {
+                stack.push_back(node.a);
+                stack.push_back(node.b);
+            } else if (node.op == ComposeOp::In) {
+                In(node);
+            } else {
+                Out(node);
+            }
+        } else if (gob->kind == GobKind::Subpage) {
+            stack.push_back(static_cast<const SubpageGob&>(*gob).page);
+        } else {
+            Leaf(gob);
+        }
+    }
+}
+
+void CairoRenderer::Leaf(const RD_Gob* gob) {
+    switch (gob->kind) {
+    case GobKind::Drawn: {
+        const auto& drawn = static_cast<const DrawnGob&>(*gob);
+        if (drawn.shape && drawn.shape->kind == GobKind::Path)
+            DrawnPath(drawn);
+        else if (drawn.shape && drawn.shape->kind == GobKind::Glyphs)
+            DrawnGlyphs(drawn);
+        break;
+    }
+    case GobKind::Image:
+        Image(static_cast<const ImageGob&>(*gob));
+        break;
+    case GobKind::PageFill:
+        PageFill(static_cast<const FillGob&>(*gob));
+        break;
+    default:
+        // An undrawn path or glyph run, or the empty object, paints nothing.
+        break;
+    }
+}
+
+void CairoRenderer::AppendPath(const PathData& path) {
+    size_t p = 0;
+    const double* pt = path.points.data();
+    for (PathOp op : path.ops) {
+        switch (op) {
+        case PathOp::Move:
+            cairo_move_to(cr_, pt[p], pt[p + 1]);
+            p += 2;
+            break;
+        case PathOp::Line:
+            cairo_line_to(cr_, pt[p], pt[p + 1]);
+            p += 2;
+            break;
+        case PathOp::Curve:
+            cairo_curve_to(cr_, pt[p], pt[p + 1], pt[p + 2], pt[p + 3], pt[p + 4], pt[p + 5]);
+            p += 6;
+            break;
+        case PathOp::Close:
+            cairo_close_path(cr_);
+            break;
+        case PathOp::GroupBreak:
+            cairo_new_sub_path(cr_);
+            break;
+        }
+    }
+}
+
+bool CairoRenderer::BeginPaint(const GraphicState& state, const RD_Gob*, const PathData*) {
+    const double alpha = state.opacity.kind == OpacityKind::Flat ? Clamp01(state.opacity.a0) : 1.0;
+    if (alpha <= 0)
+        return false;
+    if (NeedsGroup(state))
+        cairo_push_group(cr_);
+    // The source is fixed in page coordinates: blend points are page millimetres.
+    SetMatrix(Matrix{});
+    cairo_pattern_t* source = MakeSource(state.colour, alpha);
+    cairo_set_source(cr_, source);
+    cairo_pattern_destroy(source);
+    return true;
+}
+
+void CairoRenderer::FinishOpacity(const GraphicState& state, const RD_Gob* owner,
+                                  const PathData* path) {
+    if (!NeedsGroup(state))
+        return;
+    cairo_pop_group_to_source(cr_);
+    const Opacity& o = state.opacity;
+    if (o.kind == OpacityKind::Blend) {
+        SetMatrix(Matrix{});
+        cairo_pattern_t* mask = (o.x0 == o.x1 && o.y0 == o.y1)
+                                    ? cairo_pattern_create_rgba(0, 0, 0, Clamp01(o.a0))
+                                    : cairo_pattern_create_linear(o.x0, o.y0, o.x1, o.y1);
+        if (!(o.x0 == o.x1 && o.y0 == o.y1)) {
+            cairo_pattern_add_color_stop_rgba(mask, 0, 0, 0, 0, Clamp01(o.a0));
+            cairo_pattern_add_color_stop_rgba(mask, 1, 0, 0, 0, Clamp01(o.a1));
+            cairo_pattern_set_extend(mask, CAIRO_EXTEND_PAD);
+        }
+        cairo_mask(cr_, mask);
+        cairo_pattern_destroy(mask);
+        return;
+    }
+    // Edge blend: the mask is computed once per object and page, in device units.
+    auto it = masks_.find(owner);
+    if (it == masks_.end()) {
+        EdgeBlendMask mask;
+        if (path)
+            mask = MakeEdgeBlendMask(*path, device_, Clamp01(o.a0), Clamp01(o.a1), maskScale_,
+                                     kMaxMaskPixels);
+        it = masks_.emplace(owner, mask.surface).first;
+        maskPlaces_[owner] = {mask.x, mask.y, mask.scale};
+    }
+    if (!it->second) {
+        cairo_paint_with_alpha(cr_, Clamp01(o.a0));
+        return;
+    }
+    const MaskPlace& place = maskPlaces_[owner];
+    const Matrix m = base_.After(Matrix::Translation(place.x, place.y))
+                         .After(Matrix::Scaling(1 / place.scale, 1 / place.scale));
+    const cairo_matrix_t cm = ToCairo(m);
+    cairo_set_matrix(cr_, &cm);
+    cairo_mask_surface(cr_, it->second, 0, 0);
+}
+
+void CairoRenderer::DrawnPath(const DrawnGob& drawn) {
+    const auto& path = static_cast<const PathGob&>(*drawn.shape).path;
+    const GraphicState& state = drawn.state;
+    if (!path.HasGeometry())
+        return;
+    cairo_save(cr_);
+    cairo_set_antialias(cr_, Antialias(state.antialias));
+    if (BeginPaint(state, &drawn, &path)) {
+        SetMatrix(Matrix{});
+        cairo_new_path(cr_);
+        AppendPath(path);
+        if (state.drawStyle == DrawStyle::Stroked) {
+            cairo_set_line_cap(cr_, CairoCap(state.cap));
+            cairo_set_line_join(cr_, CairoJoin(state.join));
+            cairo_set_miter_limit(cr_, 10.0);
+            // The pen and the dashes are in the units of the matrix at drawing time; a zero
+            // width draws the thinnest line the device shows.
+            bool drawable = true;
+            if (state.strokeWidth > 0) {
+                drawable = SetMatrix(drawn.matrix);
+                cairo_set_line_width(cr_, state.strokeWidth);
+            } else {
+                cairo_identity_matrix(cr_);
+                cairo_set_line_width(cr_, 1.0);
+            }
+            if (!state.dashes.empty())
+                cairo_set_dash(cr_, state.dashes.data(), static_cast<int>(state.dashes.size()),
+                               state.dashOffset);
+            if (drawable)
+                cairo_stroke(cr_);
+            else
+                cairo_new_path(cr_);
+        } else {
+            cairo_set_fill_rule(cr_, state.drawStyle == DrawStyle::OddEven
+                                         ? CAIRO_FILL_RULE_EVEN_ODD
+                                         : CAIRO_FILL_RULE_WINDING);
+            cairo_fill(cr_);
+        }
+        FinishOpacity(state, &drawn, &path);
+    }
+    cairo_restore(cr_);
+}
+
+void CairoRenderer::DrawnGlyphs(const DrawnGob& drawn) {
+    const auto& run = static_cast<const GlyphGob&>(*drawn.shape);
+    const GraphicState& state = drawn.state;
+    if (run.glyphs.empty() || !run.font)
+        return;
+    // Glyph space has y down in cairo and up here: the font matrix flips it.
+    const Matrix fm = run.fontMatrix;
+    const cairo_matrix_t fontMatrix{fm.a, fm.b, -fm.c, -fm.d, 0, 0};
+    if (!Invertible(Matrix{fm.a, fm.b, -fm.c, -fm.d, 0, 0}))
+        return;
+    cairo_save(cr_);
+    if (BeginPaint(state, &drawn, nullptr)) {
+        if (SetMatrix(run.matrix)) {
+            cairo_set_font_face(cr_, run.font->cairoFace);
+            cairo_set_font_matrix(cr_, &fontMatrix);
+            cairo_font_options_t* options = cairo_font_options_create();
+            cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+            cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+            cairo_font_options_set_antialias(options, Antialias(state.antialias));
+            cairo_set_font_options(cr_, options);
+            cairo_font_options_destroy(options);
+            std::vector<cairo_glyph_t> glyphs;
+            glyphs.reserve(std::min(run.glyphs.size(), kGlyphChunk));
+            for (size_t i = 0; i < run.glyphs.size(); i += kGlyphChunk) {
+                glyphs.clear();
+                const size_t end = std::min(run.glyphs.size(), i + kGlyphChunk);
+                for (size_t j = i; j < end; ++j)
+                    glyphs.push_back({run.glyphs[j].index, run.glyphs[j].x, run.glyphs[j].y});
+                cairo_show_glyphs(cr_, glyphs.data(), static_cast<int>(glyphs.size()));
+            }
+        }
+        FinishOpacity(state, &drawn, nullptr);
+    }
+    cairo_restore(cr_);
+}
+
+void CairoRenderer::Image(const ImageGob& image) {
+    if (!image.image || image.width <= 0 || image.height <= 0)
+        return;
+    const int px = image.image->Width(), py = image.image->Height();
+    // Image pixels (rows from the top) to the image's user millimetres (y up).
+    const Matrix pixelToUser{image.width / px, 0, 0, -image.height / py, 0, image.height};
+    cairo_save(cr_);
+    if (SetMatrix(image.matrix.After(pixelToUser))) {
+        cairo_set_antialias(cr_, Antialias(image.antialias));
+        cairo_set_source_surface(cr_, image.image->Surface(), 0, 0);
+        cairo_pattern_t* source = cairo_get_source(cr_);
+        cairo_pattern_set_extend(source, CAIRO_EXTEND_PAD);
+        cairo_pattern_set_filter(source, image.sampling == ImageSampling::Box ? CAIRO_FILTER_NEAREST
+                                                                              : CAIRO_FILTER_GOOD);
+        cairo_rectangle(cr_, 0, 0, px, py);
+        cairo_fill(cr_);
+    }
+    cairo_restore(cr_);
+}
+
+void CairoRenderer::PageFill(const FillGob& fill) {
+    cairo_save(cr_);
+    GraphicState state = fill.state;
+    if (state.opacity.kind == OpacityKind::EdgeBlend)
+        state.opacity = Opacity{OpacityKind::Flat, state.opacity.a0};
+    if (BeginPaint(state, &fill, nullptr)) {
+        cairo_paint(cr_);
+        FinishOpacity(state, &fill, nullptr);
+    }
+    cairo_restore(cr_);
+}
+
+bool CairoRenderer::IsClipShape(const RD_Gob* gob) const {
+    // A filled path of flat opacity clips as a path; an "in" of two such objects as both.
+    std::vector<const RD_Gob*> work{gob};
+    while (!work.empty()) {
+        const RD_Gob* g = work.back();
+        work.pop_back();
+        if (!g)
+            return false;
+        if (g->kind == GobKind::Compose) {
+            const auto& node = static_cast<const ComposeGob&>(*g);
+            if (node.op != ComposeOp::In)
+                return false;
+            work.push_back(node.a);
+            work.push_back(node.b);
+            continue;
+        }
+        if (g->kind != GobKind::Drawn)
+            return false;
+        const auto& drawn = static_cast<const DrawnGob&>(*g);
+        if (!drawn.shape || drawn.shape->kind != GobKind::Path ||
+            drawn.state.drawStyle == DrawStyle::Stroked ||
+            drawn.state.opacity.kind != OpacityKind::Flat)
+            return false;
+    }
+    return true;
+}
+
+void CairoRenderer::ApplyClip(const RD_Gob* gob, double& alpha) {
+    std::vector<const RD_Gob*> work{gob};
+    while (!work.empty()) {
+        const RD_Gob* g = work.back();
+        work.pop_back();
+        if (g->kind == GobKind::Compose) {
+            work.push_back(static_cast<const ComposeGob&>(*g).a);
+            work.push_back(static_cast<const ComposeGob&>(*g).b);
+            continue;
+        }
+        const auto& drawn = static_cast<const DrawnGob&>(*g);
+        const auto& path = static_cast<const PathGob&>(*drawn.shape).path;
+        alpha *= Clamp01(drawn.state.opacity.a0);
+        SetMatrix(Matrix{});
+        cairo_new_path(cr_);
+        AppendPath(path);
+        cairo_set_antialias(cr_, Antialias(drawn.state.antialias));
+        cairo_set_fill_rule(cr_, drawn.state.drawStyle == DrawStyle::OddEven
+                                     ? CAIRO_FILL_RULE_EVEN_ODD
+                                     : CAIRO_FILL_RULE_WINDING);
+        cairo_clip(cr_);
+    }
+}
+
+void CairoRenderer::ClipToBox(const RD_Gob* gob) {
+    // Off-screen groups are only as large as the object they hold.
+    if (gob->unbounded || gob->box.IsEmpty())
+        return;
+    Box box = gob->box;
+    box.Grow(0.5);
+    SetMatrix(Matrix{});
+    cairo_new_path(cr_);
+    cairo_rectangle(cr_, box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
+    cairo_set_antialias(cr_, CAIRO_ANTIALIAS_NONE);
+    cairo_clip(cr_);
+}
+
+void CairoRenderer::In(const ComposeGob& node) {
+    if (!node.a || !node.b)
+        return;
+    cairo_save(cr_);
+    if (IsClipShape(node.b)) {
+        double alpha = 1;
+        ApplyClip(node.b, alpha);
+        if (alpha > 0) {
+            if (alpha < 1) {
+                cairo_push_group(cr_);
+                Node(node.a);
+                cairo_pop_group_to_source(cr_);
+                cairo_paint_with_alpha(cr_, alpha);
+            } else {
+                Node(node.a);
+            }
+        }
+    } else {
+        ClipToBox(&node);
+        cairo_push_group(cr_);
+        Node(node.a);
+        cairo_pattern_t* content = cairo_pop_group(cr_);
+        cairo_push_group(cr_);
+        Node(node.b);
+        cairo_pattern_t* mask = cairo_pop_group(cr_);
+        // Both patterns belong to the matrix they were popped under: keep it.
+        cairo_set_source(cr_, content);
+        cairo_mask(cr_, mask);
+        cairo_pattern_destroy(content);
+        cairo_pattern_destroy(mask);
+    }
+    cairo_restore(cr_);
+}
+
+void CairoRenderer::Out(const ComposeGob& node) {
+    if (!node.a)
+        return;
+    cairo_save(cr_);
+    ClipToBox(&node);
+    cairo_push_group(cr_);
+    Node(node.a);
+    if (node.b) {
+        cairo_push_group(cr_);
+        Node(node.b);
+        cairo_pop_group_to_source(cr_);
+        cairo_set_operator(cr_, CAIRO_OPERATOR_DEST_OUT);
+        cairo_paint(cr_);
+        cairo_set_operator(cr_, CAIRO_OPERATOR_OVER);
+    }
+    cairo_pop_group_to_source(cr_);
+    cairo_paint(cr_);
+    cairo_restore(cr_);
+}
+
+} // namespace rendara

@@ -1,0 +1,67 @@
+#pragma once
+
+// Draws a tree of graphic objects onto a cairo context. "over" chains are walked iteratively;
+// "in" and "out" use clips where the clipping object is a plain filled path and off-screen groups
+// otherwise (their nesting is bounded when the objects are made). Objects wholly outside the
+// visible area are skipped.
+
+#include "Rendara/Gob.h"
+#include "Rendara/Matrix.h"
+
+#include <cairo.h>
+
+#include <map>
+
+namespace rendara {
+
+class CairoRenderer {
+public:
+    // device: page millimetres to device units; base: applied after it (a band's offset).
+    // maskScale: pixels of computed masks per device unit.
+    CairoRenderer(cairo_t* cr, const Matrix& device, const Matrix& base, bool antialias,
+                  double maskScale);
+    ~CairoRenderer();
+    CairoRenderer(const CairoRenderer&) = delete;
+    CairoRenderer& operator=(const CairoRenderer&) = delete;
+
+    // Draws the object; false when cairo reports an error (then `Error` says which).
+    bool Render(const RD_Gob* gob);
+    // Moves the drawing for the next band of the same page; computed masks are kept.
+    void SetBase(const Matrix& base) { base_ = base; }
+    const char* Error() const;
+
+private:
+    void Node(const RD_Gob* gob);
+    void Leaf(const RD_Gob* gob);
+    void DrawnPath(const DrawnGob& drawn);
+    void DrawnGlyphs(const DrawnGob& drawn);
+    void Image(const struct ImageGob& image);
+    void PageFill(const FillGob& fill);
+    void In(const ComposeGob& node);
+    void Out(const ComposeGob& node);
+
+    // Sets the source and, for opacities that vary, opens a group that FinishOpacity masks.
+    bool BeginPaint(const GraphicState& state, const RD_Gob* owner, const PathData* path);
+    void FinishOpacity(const GraphicState& state, const RD_Gob* owner, const PathData* path);
+    bool SetMatrix(const Matrix& m);
+    void AppendPath(const PathData& path);
+    bool IsClipShape(const RD_Gob* gob) const;
+    void ApplyClip(const RD_Gob* gob, double& alpha);
+    void ClipToBox(const RD_Gob* gob);
+    bool Visible(const RD_Gob* gob) const;
+    cairo_antialias_t Antialias(bool on) const;
+
+    cairo_t* cr_;
+    Matrix device_;
+    Matrix base_;
+    bool antialias_;
+    double maskScale_;
+    Box visible_; // page millimetres that the target shows
+    std::map<const RD_Gob*, cairo_surface_t*> masks_;
+    struct MaskPlace {
+        double x, y, scale;
+    };
+    std::map<const RD_Gob*, MaskPlace> maskPlaces_;
+};
+
+} // namespace rendara

@@ -1,0 +1,288 @@
+#include "Rendara/OutputDevice.h"
+
+#include "Rendara/CairoRenderer.h"
+
+#include <cairo-pdf.h>
+#include <cairo-ps.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace rendara {
+
+namespace {
+
+constexpr double kPointsPerMm = 72.0 / 25.4;
+constexpr int kMaxRasterSide = 1 << 16;
+constexpr int64_t kMaxRasterPixels = int64_t{1} << 30;
+// Rows are rendered in bands of about this many bytes.
+constexpr int64_t kBandBytes = 16 << 20;
+
+bool Report(int page, double fraction) {
+    Engine& e = TheEngine();
+    return !e.progress || e.progress(page, fraction) != 0;
+}
+
+class RasterDevice : public OutputDevice {
+public:
+    RasterDevice(const RasterDeviceEntry& entry, DeviceParams params, const Box& box)
+        : OutputDevice(std::move(params), box), entry_(entry) {}
+
+    bool RenderPage(const RD_Gob* page) override;
+
+private:
+    bool Stopped(const char* what);
+    RasterDeviceEntry entry_;
+    int pages_ = 0;
+};
+
+bool RasterDevice::Stopped(const char* what) {
+    Engine& e = TheEngine();
+    if (!e.errorFromCallback)
+        e.error = what;
+    return false;
+}
+
+bool RasterDevice::RenderPage(const RD_Gob* page) {
+    Engine& e = TheEngine();
+    ++pages_;
+    const Box area = ImageArea();
+    const double dpi = Number("resolution", 72.0);
+    const double res = std::isfinite(dpi) && dpi > 0 ? dpi / 25.4 : 72.0 / 25.4;
+    RD_DeviceDescription desc{};
+    const double cols = std::ceil((area.x1 - area.x0) * res - 1e-6);
+    const double rows = std::ceil((area.y1 - area.y0) * res - 1e-6);
+    desc.columns = static_cast<int32_t>(std::clamp(cols, 0.0, double(kMaxRasterSide)));
+    desc.rows = static_cast<int32_t>(std::clamp(rows, 0.0, double(kMaxRasterSide)));
+    desc.xResolution = desc.yResolution = static_cast<float>(res);
+    desc.antialiasMode = Number("antialias", 1) != 0 ? 3 : 0;
+    const float transform[6] = {static_cast<float>(res),
+                                0,
+                                0,
+                                static_cast<float>(-res),
+                                static_cast<float>(-area.x0 * res),
+                                static_cast<float>(area.y1 * res)};
+    std::memcpy(desc.transform, transform, sizeof transform);
+    desc.pixelFormat = RD_PIXEL_RGB24;
+    desc.backgroundAlpha = 1;
+
+    e.errorFromCallback = false;
+    if (entry_.open && !entry_.open(&desc))
+        return Stopped("the raster device did not open");
+    // What the device filled in is checked like any outside value.
+    const Matrix device{desc.transform[0], desc.transform[1], desc.transform[2],
+                        desc.transform[3], desc.transform[4], desc.transform[5]};
+    const bool formatOk = desc.pixelFormat == RD_PIXEL_RGB24 || desc.pixelFormat == RD_PIXEL_BGRA32;
+    if (desc.rows < 0 || desc.columns < 0 || desc.rows > kMaxRasterSide ||
+        desc.columns > kMaxRasterSide || int64_t{desc.rows} * desc.columns > kMaxRasterPixels ||
+        !formatOk || !device.IsFinite() || device.Determinant() == 0) {
+        if (entry_.close)
+            entry_.close(&desc);
+        e.error = "the raster device described an image that cannot be rendered";
+        return false;
+    }
+    bool ok = !entry_.begin || entry_.begin(&desc);
+    if (!ok)
+        Stopped("the raster device refused the page");
+    if (ok && desc.rows > 0 && desc.columns > 0) {
+        const int64_t rowBytes = int64_t{desc.columns} * 4;
+        const int band =
+            static_cast<int>(std::clamp<int64_t>(kBandBytes / rowBytes, 16, desc.rows));
+        cairo_surface_t* surface =
+            cairo_image_surface_create(CAIRO_FORMAT_ARGB32, desc.columns, band);
+        cairo_t* cr = cairo_create(surface);
+        if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) {
+            ok = false;
+            e.error = "out of memory for the raster band";
+        }
+        {
+            CairoRenderer renderer(cr, device, Matrix{}, desc.antialiasMode != 0, 1.0);
+            const size_t outBytes =
+                static_cast<size_t>(desc.columns) * (desc.pixelFormat == RD_PIXEL_RGB24 ? 3 : 4);
+            std::vector<uint8_t> row(outBytes);
+            const bool white = desc.backgroundAlpha != 0 || desc.pixelFormat == RD_PIXEL_RGB24;
+            for (int top = 0; ok && top < desc.rows; top += band) {
+                const int height = std::min(band, desc.rows - top);
+                cairo_reset_clip(cr);
+                cairo_identity_matrix(cr);
+                cairo_save(cr);
+                cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+                cairo_set_source_rgba(cr, 1, 1, 1, white ? 1 : 0);
+                cairo_paint(cr);
+                cairo_restore(cr);
+                cairo_rectangle(cr, 0, 0, desc.columns, height);
+                cairo_clip(cr);
+                renderer.SetBase(Matrix::Translation(0, -top));
+                if (!renderer.Render(page)) {
+                    e.error = std::string("rendering failed: ") + renderer.Error();
+                    ok = false;
+                    break;
+                }
+                cairo_surface_flush(surface);
+                const unsigned char* data = cairo_image_surface_get_data(surface);
+                const int stride = cairo_image_surface_get_stride(surface);
+                for (int y = 0; ok && y < height; ++y) {
+                    const auto* src =
+                        reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride);
+                    if (desc.pixelFormat == RD_PIXEL_RGB24) {
+                        for (int x = 0; x < desc.columns; ++x) {
+                            row[3 * x] = static_cast<uint8_t>(src[x] >> 16);
+                            row[3 * x + 1] = static_cast<uint8_t>(src[x] >> 8);
+                            row[3 * x + 2] = static_cast<uint8_t>(src[x]);
+                        }
+                    } else {
+                        for (int x = 0; x < desc.columns; ++x) {
+                            row[4 * x] = static_cast<uint8_t>(src[x]);
+                            row[4 * x + 1] = static_cast<uint8_t>(src[x] >> 8);
+                            row[4 * x + 2] = static_cast<uint8_t>(src[x] >> 16);
+                            row[4 * x + 3] = static_cast<uint8_t>(src[x] >> 24);
+                        }
+                    }
+                    if (entry_.row && !entry_.row(&desc, row.data(), top + y))
+                        ok = Stopped("the raster device stopped the render");
+                }
+                if (ok && !Report(pages_, double(top + height) / desc.rows))
+                    ok = Stopped("the render was cancelled");
+            }
+        }
+        cairo_destroy(cr);
+        cairo_surface_destroy(surface);
+    }
+    if (entry_.end && !entry_.end(&desc) && ok)
+        ok = Stopped("the raster device failed to end the page");
+    if (entry_.close && !entry_.close(&desc) && ok)
+        ok = Stopped("the raster device failed to close");
+    return ok;
+}
+
+class FileDevice : public OutputDevice {
+public:
+    FileDevice(DeviceParams params, const Box& box) : OutputDevice(std::move(params), box) {}
+    ~FileDevice() override { Finish(); }
+
+    bool Open(FileFormat format, std::string& error);
+    bool RenderPage(const RD_Gob* page) override;
+    bool Finish() override;
+
+private:
+    cairo_surface_t* surface_ = nullptr;
+    cairo_t* cr_ = nullptr;
+    int pages_ = 0;
+};
+
+bool FileDevice::Open(FileFormat format, std::string& error) {
+    const std::string file = Text("output_file");
+    if (file.empty()) {
+        error = "no output file was named for the device";
+        return false;
+    }
+    const Box& box = DocumentBox();
+    const double w = (box.x1 - box.x0) * kPointsPerMm, h = (box.y1 - box.y0) * kPointsPerMm;
+    if (!(w > 0 && h > 0 && w < 1e6 && h < 1e6)) {
+        error = "the document box is empty or too large";
+        return false;
+    }
+    surface_ = format == FileFormat::Pdf ? cairo_pdf_surface_create(file.c_str(), w, h)
+                                         : cairo_ps_surface_create(file.c_str(), w, h);
+    if (cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS) {
+        error = "the output file \"" + file + "\" cannot be written";
+        cairo_surface_destroy(surface_);
+        surface_ = nullptr;
+        return false;
+    }
+    cr_ = cairo_create(surface_);
+    return true;
+}
+
+bool FileDevice::RenderPage(const RD_Gob* page) {
+    Engine& e = TheEngine();
+    if (!cr_) {
+        e.error = "the output file is already finished";
+        return false;
+    }
+    ++pages_;
+    const Box& box = DocumentBox();
+    const Matrix device{kPointsPerMm,         0, 0, -kPointsPerMm, -box.x0 * kPointsPerMm,
+                        box.y1 * kPointsPerMm};
+    const double dpi = Number("resolution", 300.0);
+    const double maskScale = (std::isfinite(dpi) && dpi > 0 ? std::min(dpi, 1200.0) : 300.0) / 72;
+    bool ok = false;
+    {
+        CairoRenderer renderer(cr_, device, Matrix{}, Number("antialias", 1) != 0, maskScale);
+        cairo_save(cr_);
+        ok = renderer.Render(page);
+        cairo_restore(cr_);
+        if (!ok)
+            e.error = std::string("rendering failed: ") + renderer.Error();
+    }
+    cairo_show_page(cr_);
+    if (ok && cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS) {
+        e.error = "the output file cannot be written";
+        ok = false;
+    }
+    if (ok && !Report(pages_, 1.0)) {
+        e.error = "the render was cancelled";
+        ok = false;
+    }
+    return ok;
+}
+
+bool FileDevice::Finish() {
+    if (!surface_)
+        return true;
+    cairo_destroy(cr_);
+    cr_ = nullptr;
+    cairo_surface_finish(surface_);
+    const bool ok = cairo_surface_status(surface_) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_destroy(surface_);
+    surface_ = nullptr;
+    if (!ok)
+        TheEngine().error = "the output file cannot be written";
+    return ok;
+}
+
+} // namespace
+
+double OutputDevice::Number(const std::string& key, double fallback) const {
+    auto it = params_.find(key);
+    if (it == params_.end())
+        return fallback;
+    if (!it->second.isText)
+        return it->second.number;
+    // Locale-independent: a parameter reads the same under every locale.
+    const std::string& t = it->second.text;
+    double v = 0;
+    auto [ptr, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+    return ec == std::errc() && ptr != t.data() && std::isfinite(v) ? v : fallback;
+}
+
+std::string OutputDevice::Text(const std::string& key) const {
+    auto it = params_.find(key);
+    return it != params_.end() && it->second.isText ? it->second.text : std::string();
+}
+
+Box OutputDevice::ImageArea() const {
+    Box area;
+    area.Add(Number("image_area_min_x", box_.x0), Number("image_area_min_y", box_.y0));
+    area.Add(Number("image_area_max_x", box_.x1), Number("image_area_max_y", box_.y1));
+    return area;
+}
+
+std::unique_ptr<OutputDevice> MakeRasterDevice(const RasterDeviceEntry& entry, DeviceParams params,
+                                               const Box& documentBox) {
+    return std::make_unique<RasterDevice>(entry, std::move(params), documentBox);
+}
+
+std::unique_ptr<OutputDevice> MakeFileDevice(FileFormat format, DeviceParams params,
+                                             const Box& documentBox, std::string& error) {
+    auto device = std::make_unique<FileDevice>(std::move(params), documentBox);
+    if (!device->Open(format, error))
+        return nullptr;
+    return device;
+}
+
+} // namespace rendara

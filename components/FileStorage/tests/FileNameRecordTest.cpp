@@ -10,20 +10,10 @@
 namespace {
 
 using coll::MemoryBinaryStream;
+using fs_testing::Int32;
 using fs_testing::RootsGuard;
+using fs_testing::Str;
 using fs_testing::TempTree;
-
-std::string Int32(int32_t v) {
-    std::string out(4, '\0');
-    for (int i = 0; i < 4; ++i) {
-        out[i] = static_cast<char>(static_cast<uint32_t>(v) >> (8 * i));
-    }
-    return out;
-}
-
-std::string Str(const std::string& s) {
-    return Int32(static_cast<int32_t>(s.size())) + s;
-}
 
 TEST(FileNameRecord, WritesVersionTwo) {
     FileName name("/books/b1", 1);

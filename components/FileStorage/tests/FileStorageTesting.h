@@ -2,6 +2,7 @@
 
 #include "FileStorage/FileName.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +12,19 @@
 // Helpers of the FileStorage tests: a temporary folder tree and search roots that are put back
 // afterwards.
 namespace fs_testing {
+
+// The stored forms of a 32-bit integer and of a string, for hand-built stream fixtures.
+inline std::string Int32(int32_t v) {
+    std::string out(4, '\0');
+    for (int i = 0; i < 4; ++i) {
+        out[i] = static_cast<char>(static_cast<uint32_t>(v) >> (8 * i));
+    }
+    return out;
+}
+
+inline std::string Str(const std::string& s) {
+    return Int32(static_cast<int32_t>(s.size())) + s;
+}
 
 class TempTree {
 public:

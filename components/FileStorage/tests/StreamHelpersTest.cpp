@@ -1,6 +1,7 @@
 #include "Utility/UT_StreamHelpers.h"
 
 #include "Collections/MemoryStreamBuf.h"
+#include "FileStorageTesting.h"
 
 #include <gtest/gtest.h>
 
@@ -10,14 +11,7 @@
 namespace {
 
 using coll::MemoryBinaryStream;
-
-std::string Int32(int32_t v) {
-    std::string out(4, '\0');
-    for (int i = 0; i < 4; ++i) {
-        out[i] = static_cast<char>(static_cast<uint32_t>(v) >> (8 * i));
-    }
-    return out;
-}
+using fs_testing::Int32;
 
 TEST(StreamHelpers, StringsAndCountedStrings) {
     MemoryBinaryStream stream;

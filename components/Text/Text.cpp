@@ -10,6 +10,7 @@
 Text::Text() {
     blocks_.push_back(std::make_unique<TextBlock>(*this));
     index_.assign(2, 0);
+    lengths_.assign(1, 0);
 }
 
 Text::Text(const char16_t* str) : Text() {
@@ -175,6 +176,7 @@ int32_t Text::BlockStart(size_t order) const {
 
 void Text::BlockLengthChanged(const TextBlock& block, int64_t delta) {
     length_ = static_cast<uint32_t>(length_ + delta);
+    lengths_[block.order_] = block.length_;
     for (size_t j = block.order_ + 1; j < index_.size(); j += j & (~j + 1)) {
         index_[j] += delta;
     }
@@ -190,9 +192,11 @@ void Text::LinkAfter(const TextBlock& previous, std::unique_ptr<TextBlock> block
         const size_t m = order + 1;
         const size_t low = m & (~m + 1);
         index_.push_back(block->length_ + BlockStart(m - 1) - BlockStart(m - low));
+        lengths_.push_back(block->length_);
         blocks_.push_back(std::move(block));
         return;
     }
+    lengths_.insert(lengths_.begin() + static_cast<std::ptrdiff_t>(order), block->length_);
     blocks_.insert(blocks_.begin() + static_cast<std::ptrdiff_t>(order), std::move(block));
     for (size_t i = order + 1; i < blocks_.size(); ++i) {
         blocks_[i]->order_ = i;
@@ -204,10 +208,12 @@ void Text::RemoveBlock(size_t order) {
     assert(order > 0 && blocks_[order]->length_ == 0 && blocks_[order]->markers_.empty());
     if (order + 1 == blocks_.size()) {
         blocks_.pop_back();
+        lengths_.pop_back();
         index_.pop_back();
         return;
     }
     blocks_.erase(blocks_.begin() + static_cast<std::ptrdiff_t>(order));
+    lengths_.erase(lengths_.begin() + static_cast<std::ptrdiff_t>(order));
     for (size_t i = order; i < blocks_.size(); ++i) {
         blocks_[i]->order_ = i;
     }
@@ -218,7 +224,7 @@ void Text::RebuildIndex() {
     const size_t n = blocks_.size();
     index_.assign(n + 1, 0);
     for (size_t i = 1; i <= n; ++i) {
-        index_[i] += blocks_[i - 1]->length_;
+        index_[i] += lengths_[i - 1];
         const size_t parent = i + (i & (~i + 1));
         if (parent <= n) {
             index_[parent] += index_[i];

@@ -144,7 +144,8 @@ private:
     // Every marker that belongs to the text, wherever it is; the text frees them when it goes.
     std::vector<TextMarker*> markers_;
     std::vector<std::unique_ptr<TextBlock>> blocks_;
-    // Fenwick tree over the block lengths (1-based).
+    // The block lengths in chain order, and a Fenwick tree over them (1-based).
+    std::vector<uint32_t> lengths_;
     std::vector<int64_t> index_;
     uint32_t length_ = 0;
     uint32_t serialCounter_ = 0;

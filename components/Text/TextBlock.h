@@ -59,6 +59,7 @@ private:
     // Place of the block in its text's chain.
     size_t order_ = 0;
     uint32_t length_ = 0;
-    std::array<char16_t, MaxLength + 1> chars_{};
+    // Ahead of the characters, so that the fields an edit touches share a cache line.
     std::vector<TextMarker*> markers_;
+    std::array<char16_t, MaxLength + 1> chars_{};
 };

@@ -125,3 +125,10 @@ RD_Font* FontCache::Load(const std::string& name, std::string& error) {
 }
 
 } // namespace rendara
+
+// fontconfig keeps a few blocks of its parsed configuration unreachable for the life of the
+// process. Under LeakSanitizer that would fail every program that chose a font, so the leak
+// checker is told to look past that library (the hook is only read by sanitizer builds).
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}

@@ -368,11 +368,8 @@ bool ReadWholeFile(const std::string& path, size_t maxBytes, std::vector<uint8_t
     return true;
 }
 
-bool ReadRasterFile(const std::string& path, bool headerOnly, RasterImage& image,
-                    std::string& error) {
-    std::vector<uint8_t> bytes;
-    if (!ReadWholeFile(path, kMaxImageFileBytes, bytes, error))
-        return false;
+bool ReadRasterBytes(const std::vector<uint8_t>& bytes, bool headerOnly, RasterImage& image,
+                     std::string& error) {
     image = RasterImage{};
     switch (KindOf(bytes)) {
     case FileKind::Png:
@@ -386,8 +383,20 @@ bool ReadRasterFile(const std::string& path, bool headerOnly, RasterImage& image
     case FileKind::Other:
         break;
     }
-    error = "\"" + path + "\" is not an image file of a known kind";
+    error = "not an image file of a known kind";
     return false;
+}
+
+bool ReadRasterFile(const std::string& path, bool headerOnly, RasterImage& image,
+                    std::string& error) {
+    std::vector<uint8_t> bytes;
+    if (!ReadWholeFile(path, kMaxImageFileBytes, bytes, error))
+        return false;
+    if (!ReadRasterBytes(bytes, headerOnly, image, error)) {
+        error = "\"" + path + "\": " + error;
+        return false;
+    }
+    return true;
 }
 
 void NaturalSize(const RasterImage& image, double& widthMm, double& heightMm) {

@@ -46,6 +46,9 @@ private:
     cairo_surface_t* surface_;
 };
 
+// Reads a raster image from the bytes of a file (header only or with its pixels).
+bool ReadRasterBytes(const std::vector<uint8_t>& bytes, bool headerOnly, RasterImage& image,
+                     std::string& error);
 // Reads a raster file (header only or with its pixels).
 bool ReadRasterFile(const std::string& path, bool headerOnly, RasterImage& image,
                     std::string& error);

@@ -1,0 +1,76 @@
+#pragma once
+
+// Shared pieces of the engine's core tests: a raster device that keeps the rows it is given,
+// a scratch folder, image-file writers and pixel comparisons.
+
+#include "Rendara/Rendara.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace rendara_test {
+
+// Pixels as RGB triples, row 0 at the top.
+struct Raster {
+    int columns = 0;
+    int rows = 0;
+    std::vector<uint8_t> rgb;
+
+    const uint8_t* At(int x, int y) const {
+        return &rgb[(static_cast<size_t>(y) * columns + x) * 3];
+    }
+    int Grey(int x, int y) const { return (At(x, y)[0] + At(x, y)[1] + At(x, y)[2]) / 3; }
+};
+
+// What the capture device saw during one render.
+struct Capture {
+    Raster raster;
+    std::vector<std::string> calls;  // "open", "begin", "end", "close"
+    std::vector<int32_t> rowIndices; // in the order the rows came
+    int stopAtRow = -1;              // answer false at this row
+    const char* stopText = nullptr;  // with this RD_error_set text
+    // What the device's open callback sets, when positive.
+    float pixelsPerMm = 0;
+    int antialias = -1;
+    RD_DeviceDescription opened{};
+    bool sawImageArea = false;
+};
+
+// The capture device is registered as "capture"; Current() is the capture it fills.
+Capture& Current();
+void RegisterCaptureDevice();
+
+// Starts a fresh engine with the capture device registered.
+void FreshEngine();
+
+// Renders the page on the open document (device "capture") at pixelsPerMm.
+bool RenderToCapture(RD_gob page, float pixelsPerMm, int antialias = 1);
+
+// A folder under the system's temporary folder, removed when the object goes.
+class ScratchDir {
+public:
+    ScratchDir();
+    ~ScratchDir();
+    std::filesystem::path Path(const std::string& name) const { return dir_ / name; }
+
+private:
+    std::filesystem::path dir_;
+};
+
+void WriteBytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes);
+// A PNG of w x h pixels (RGBA rows top first); a pHYs chunk when dpi > 0.
+void WritePng(const std::filesystem::path& path, int w, int h, const std::vector<uint8_t>& rgba,
+              double dpi);
+void WriteJpeg(const std::filesystem::path& path, int w, int h, int dpi);
+void WriteTiff(const std::filesystem::path& path, int w, int h, float dpi);
+// A 24-bit BMP (bottom-up) of RGB rows top first; pixels per metre as given.
+std::vector<uint8_t> Bmp24(int w, int h, const std::vector<uint8_t>& rgb, int32_t perMetre);
+
+// Reads a binary PPM (P6) as pdftoppm writes it.
+bool ReadPpm(const std::filesystem::path& path, Raster& raster);
+// Runs a command; true when it exits 0.
+bool Run(const std::string& command);
+
+} // namespace rendara_test

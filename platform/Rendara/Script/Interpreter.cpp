@@ -140,6 +140,10 @@ const char* KindName(ValueKind kind) {
     return "a value";
 }
 
+std::string FormatIndex(double index) {
+    return index < 1e15 ? std::to_string(static_cast<long long>(index)) : "too large";
+}
+
 std::string EngineError() {
     const char* text = RD_error();
     return text != nullptr && *text != '\0' ? text : "the engine refused the call";
@@ -382,6 +386,11 @@ void Interpreter::RunItem(const Item& item) {
         deviceClassName_ = item.name;
         break;
     case ItemKind::DocumentBegin:
+        if (!deviceName_.empty() || !deviceClassName_.empty()) {
+            // Opening a document starts the engine's state and stacks afresh.
+            matrixDepth_ = 0;
+            gcDepth_ = 0;
+        }
         if (!deviceName_.empty()) {
             Check(RD_device(deviceName_.c_str(), 0, item.box[0], item.box[1], item.box[2],
                             item.box[3]),
@@ -509,7 +518,7 @@ void Interpreter::Store(const Stmt& stmt, Value value) {
             throw ScriptFailure(stmt.line, "array index must be a whole number from 0");
         }
         if (!(index.number < static_cast<double>(limits_.maxArrayElements))) {
-            throw ScriptFailure(stmt.line, "array index " + std::to_string(index.number) +
+            throw ScriptFailure(stmt.line, "array index " + FormatIndex(index.number) +
                                                " is past the limit of " +
                                                std::to_string(limits_.maxArrayElements));
         }
@@ -662,8 +671,7 @@ Value Interpreter::Index(const Expr& expr, const Value& array, const Value& inde
     if (array.array->fill && index.number < static_cast<double>(limits_.maxArrayElements)) {
         return *array.array->fill;
     }
-    throw ScriptFailure(expr.line,
-                        "array index " + std::to_string(index.number) + " is past the end");
+    throw ScriptFailure(expr.line, "array index " + FormatIndex(index.number) + " is past the end");
 }
 
 Value Interpreter::CallFunction(const Expr& call, std::vector<Value>& args) {

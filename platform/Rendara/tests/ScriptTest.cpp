@@ -1,0 +1,558 @@
+// The script language end to end: scripts written the way the renderer writes them, run through
+// RD_parse, rendered to raster rows and to PDF; broken scripts reported with their line; bounds.
+
+#include "Rendara/Rendara.h"
+#include "Rendara/Script/Interpreter.h"
+#include "Rendara/Script/Limits.h"
+#include "Rendara/ScriptParser.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Pixels as RGB triples, row 0 at the top.
+struct Raster {
+    int columns = 0;
+    int rows = 0;
+    std::vector<uint8_t> rgb;
+
+    const uint8_t* At(int x, int y) const { return &rgb[(std::size_t(y) * columns + x) * 3]; }
+};
+
+Raster captured;
+int rowsBeforeStop = -1;
+
+int OpenDevice(RD_DeviceDescription* d) {
+    d->pixelFormat = RD_PIXEL_RGB24;
+    captured = Raster{d->columns, d->rows, {}};
+    captured.rgb.assign(std::size_t(d->columns) * d->rows * 3, 0);
+    return 1;
+}
+
+int Step(RD_DeviceDescription*) {
+    return 1;
+}
+
+int Row(RD_DeviceDescription* d, const uint8_t* pixels, int32_t row) {
+    if (rowsBeforeStop >= 0 && row >= rowsBeforeStop) {
+        return 0;
+    }
+    if (row >= 0 && row < captured.rows) {
+        std::memcpy(&captured.rgb[std::size_t(row) * d->columns * 3], pixels,
+                    std::size_t(d->columns) * 3);
+    }
+    return 1;
+}
+
+struct MemoryCursor {
+    std::string text;
+    std::size_t pos = 0;
+};
+
+size_t ReadMemory(void* destination, size_t size, size_t count, void* cursor) {
+    auto* c = static_cast<MemoryCursor*>(cursor);
+    const size_t n = std::min(size * count, c->text.size() - c->pos) / size;
+    std::memcpy(destination, c->text.data() + c->pos, n * size);
+    c->pos += n * size;
+    return n;
+}
+
+fs::path TempDir() {
+    std::string pattern = (fs::temp_directory_path() / "rdscript-XXXXXX").string();
+    const char* made = mkdtemp(pattern.data());
+    return made != nullptr ? fs::path(made) : fs::path();
+}
+
+// A 4 x 4 BMP, 24 bits: left half green, right half yellow.
+void WriteBmp(const fs::path& path) {
+    const int w = 4, h = 4, rowBytes = 12;
+    std::vector<uint8_t> file(54 + rowBytes * h, 0);
+    auto put32 = [&](int at, uint32_t v) {
+        for (int i = 0; i < 4; ++i) {
+            file[at + i] = uint8_t(v >> (8 * i));
+        }
+    };
+    file[0] = 'B';
+    file[1] = 'M';
+    put32(2, uint32_t(file.size()));
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, w);
+    put32(22, h);
+    file[26] = 1;
+    file[28] = 24;
+    put32(38, 2835); // 72 dpi
+    put32(42, 2835);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            uint8_t* p = &file[54 + y * rowBytes + x * 3];
+            p[0] = 0;                   // blue
+            p[1] = 200;                 // green
+            p[2] = x < w / 2 ? 0 : 230; // red
+        }
+    }
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+}
+
+bool ReadPpm(const fs::path& path, Raster& raster) {
+    std::ifstream in(path, std::ios::binary);
+    std::string magic;
+    int maxValue = 0;
+    in >> magic >> raster.columns >> raster.rows >> maxValue;
+    in.get();
+    if (magic != "P6" || maxValue != 255 || raster.columns <= 0 || raster.rows <= 0) {
+        return false;
+    }
+    raster.rgb.resize(std::size_t(raster.columns) * raster.rows * 3);
+    in.read(reinterpret_cast<char*>(raster.rgb.data()), std::streamsize(raster.rgb.size()));
+    return bool(in);
+}
+
+class ScriptTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RD_reset();
+        ASSERT_NE(RD_init(0), 0) << RD_error();
+        ASSERT_NE(RD_register_raster_output_device("zeph_renderer", "screen", OpenDevice, Step, Row,
+                                                   Step, Step),
+                  0);
+        rowsBeforeStop = -1;
+        captured = Raster{};
+        dir_ = TempDir();
+        ASSERT_FALSE(dir_.empty());
+    }
+    void TearDown() override {
+        RD_reset();
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+
+    static bool Run(const std::string& script) {
+        MemoryCursor cursor{script, 0};
+        return RD_parse(ReadMemory, nullptr, &cursor, nullptr, nullptr) != 0;
+    }
+
+    // A page of the screen form at 1 pixel a millimetre.
+    static std::string ScreenScript(const std::string& body, int width = 40, int height = 30) {
+        return "#[device zeph_renderer\nset_dev_param(\"antialias\", 0);\n"
+               "set_dev_param(\"resolution\", 25.4);\n#]device\n#[document 0.000 0.000 " +
+               std::to_string(width) + ".000 " + std::to_string(height) +
+               ".000\n#[page 1\nrect(0,0,0,0);\nauto dummy=path();\nauto ob=array(dummy);\n" +
+               body + "\n#]page\n#]document\n";
+    }
+
+    // The colour at page millimetre (x, y), y upwards, of a page rendered at 1 pixel a mm.
+    static std::vector<int> PixelAt(double x, double y) {
+        const int px = int(x);
+        const int py = captured.rows - 1 - int(y);
+        const uint8_t* p = captured.At(px, py);
+        return {p[0], p[1], p[2]};
+    }
+
+    fs::path dir_;
+};
+
+using Colour = std::vector<int>;
+const Colour kWhite{255, 255, 255};
+const Colour kRed{255, 0, 0};
+const Colour kBlue{0, 0, 255};
+
+// The page the renderer writes for a frame tree with one child: a background with a blended
+// colour, a dashed stroked ellipse, an image with a soft edge (drawn clipped to the inner shape,
+// then again in the ring that fades out), a glyph run and a half-opaque child frame composed
+// over its parent.
+std::string RichPageBody(const std::string& imagePath) {
+    // The image placed in its frame, as a framed image draws it into the slot.
+    // Sampled by the nearest pixel (as at display quality 0): smoothing of an enlarged image
+    // is the one thing the raster and PDF paths legitimately do differently.
+    const std::string image = "save_matrix();\ngc_save();\n"
+                              "gc_image_transform_style(\"box\", 1, 1, 0);\n"
+                              "translate(20.000,80.000);\n"
+                              "scale(42.333,42.333);\nob[0] := image(\"" +
+                              imagePath + "\") in clipOb;\ngc_restore();\nrestore_matrix();\n";
+    std::ostringstream s;
+    s << "save_matrix();\ngc_save();\ngc_draw_style(\"odd_even\");\n"
+         "gc_color(1.000,0.000,0.000,10.000,10.000,0.000,0.000,1.000,110.000,10.000);\n"
+         "gc_opacity(1.000);\nfinish_edge();\nrect(10.000,10.000,100.000,60.000);\n"
+         "ob[0]=draw(path());\nrestore_matrix();\ngc_restore();\n"
+      << "save_matrix();\ngc_save();\ngc_draw_style(\"stroked\");\ngc_stroke_width(2.000);\n"
+         "gc_dash(0,6.000,3.000);\ngc_color(0.000,0.000,0.000);\ngc_opacity(1.000);\n"
+         "finish_edge();\nmove(120.000,40.000);\n"
+         "curve(120.000,51.055,128.955,60.000,140.000,60.000);\n"
+         "curve(151.055,60.000,160.000,51.055,160.000,40.000);\n"
+         "curve(160.000,28.945,151.055,20.000,140.000,20.000);\n"
+         "curve(128.955,20.000,120.000,28.945,120.000,40.000);\nclose_edge();\n"
+         "ob[0]:=draw(path());\ngc_restore();\nrestore_matrix();\n"
+      << "save_matrix();\ngc_save();\nrect(20.000,80.000,60.000,60.000);\n"
+         "auto clipOb = draw(path());\nrect(30.000,90.000,40.000,40.000);\n"
+         "clipOb = draw(path()) in clipOb;\n"
+      << image
+      << "gc_set_antialiasing(0);\nrect(20.000,80.000,60.000,60.000);\n"
+         "auto clipOb = draw(path());\nrect(30.000,90.000,40.000,40.000);\nfinish_edge();\n"
+         "rect(20.000,80.000,60.000,60.000);\ngc_opacity(1.000,0.000);\n"
+         "clipOb = draw(path()) in clipOb;\ngc_set_antialiasing(1);\ngc_opacity(1.000);\n"
+      << image << "gc_restore();\nrestore_matrix();\n"
+      << "save_matrix();\ngc_save();\ngc_font_matrix([struct]);\ngc_font_scale(3.528);\n"
+         "auto FontObject=load_font(\"[font]Liberation Sans\");\ngc_font(FontObject);\n"
+         "gc_font_scale(4.000);\ngc_color(0.000,0.000,0.000);\ngc_opacity(1.000);\n"
+         "move(100.000,100.000);\n"
+         "ob[0]:=draw(text([array 81,117,105,108,108],\"10.000 8.000 4.000 4.000\"));\n"
+         "gc_restore();\nrestore_matrix();\n"
+      << "save_matrix();\ngc_save();\ngc_draw_style(\"odd_even\");\n"
+         "gc_color(0.000,0.500,0.000);\ngc_opacity(0.500);\nfinish_edge();\n"
+         "rect(90.000,120.000,60.000,40.000);\nob[1]=draw(path());\ngc_restore();\n"
+         "restore_matrix();\nob[0]=ob[1] over ob[0];\n"
+      << "page:=ob[0];";
+    return s.str();
+}
+
+TEST_F(ScriptTest, WriterPageRendersAlikeToRasterRowsAndPdf) {
+    const fs::path image = dir_ / "image.bmp";
+    WriteBmp(image);
+    const std::string body = RichPageBody(image.string());
+
+    ASSERT_TRUE(Run("#[device zeph_renderer\nset_dev_param(\"antialias\", 1);\n"
+                    "set_dev_param(\"resolution\", 50.8);\n#]device\n"
+                    "#[document 0.000 0.000 170.000 170.000\n#[page 1\nrect(0,0,0,0);\n"
+                    "auto dummy=path();\nauto ob=array(dummy);\n" +
+                    body + "\n#]page\n#]document\n"))
+        << RD_error();
+    const Raster raster = captured;
+    ASSERT_EQ(raster.columns, 340);
+    ASSERT_EQ(raster.rows, 340);
+
+    const fs::path pdf = dir_ / "page.pdf";
+    ASSERT_NE(RD_set_dev_param("output_file", pdf.c_str(), 0), 0);
+    ASSERT_TRUE(
+        Run("#!Rendara\n#[device-class gdi_print\nset_dev_param(\"document_name\", \"t\");\n"
+            "set_render_color_space(\"RGB\");\nset_dev_param(\"num_copies\", 1);\n"
+            "#]device-class\n#[document 0.000 0.000 170.000 170.000\n#[page 1\n"
+            "/* Starting logical page 1 */\nrect(0,0,0,0);\nauto dummy=path();\n"
+            "auto ob=array(dummy);\n" +
+            body + "\n#]page\n#]document\n"))
+        << RD_error();
+    ASSERT_TRUE(fs::exists(pdf));
+
+    const std::string command = "pdftoppm -scale-to-x 340 -scale-to-y 340 -singlefile \"" +
+                                pdf.string() + "\" \"" + (dir_ / "page").string() + "\"";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    Raster fromPdf;
+    ASSERT_TRUE(ReadPpm(dir_ / "page.ppm", fromPdf));
+    ASSERT_EQ(fromPdf.columns, raster.columns);
+    ASSERT_EQ(fromPdf.rows, raster.rows);
+
+    // Antialiased edges and image sampling differ a little between the two paths; the bulk of
+    // the page must agree.
+    double total = 0;
+    int far = 0;
+    for (std::size_t i = 0; i < raster.rgb.size(); i += 3) {
+        int worst = 0;
+        for (int c = 0; c < 3; ++c) {
+            const int d = std::abs(int(raster.rgb[i + c]) - int(fromPdf.rgb[i + c]));
+            total += d;
+            worst = std::max(worst, d);
+        }
+        far += worst > 64 ? 1 : 0;
+    }
+    const double pixels = double(raster.rgb.size() / 3);
+    EXPECT_LT(total / raster.rgb.size(), 3.0);
+    EXPECT_LT(far / pixels, 0.01);
+
+    // And the page is what the script says: the blend runs from red to blue, the half-opaque
+    // green child lies over white, the image shows inside its soft clip.
+    captured = raster;
+    auto near = [](const Colour& got, const Colour& want, int tolerance) {
+        for (int c = 0; c < 3; ++c) {
+            if (std::abs(got[c] - want[c]) > tolerance) {
+                return false;
+            }
+        }
+        return true;
+    };
+    const auto at = [&](double x, double y) {
+        const uint8_t* p = raster.At(int(x * 2), raster.rows - 1 - int(y * 2));
+        return Colour{p[0], p[1], p[2]};
+    };
+    EXPECT_TRUE(near(at(11, 40), kRed, 10));
+    EXPECT_TRUE(near(at(109, 40), kBlue, 10));
+    EXPECT_TRUE(near(at(145, 150), Colour{128, 191, 128}, 12));
+    EXPECT_TRUE(near(at(40, 110), Colour{0, 200, 0}, 20));
+    EXPECT_TRUE(near(at(60, 110), Colour{230, 200, 0}, 20));
+}
+
+// Each statement makes the same engine calls as the direct device: a page drawn call by call and
+// the same page as script give the same pixels.
+TEST_F(ScriptTest, ScriptAndDirectCallsDrawTheSamePage) {
+    const std::string body =
+        "gc_color(0.000,0.000,1.000);\ngc_opacity(1.000);\nrect(5.000,5.000,20.000,10.000);\n"
+        "auto clipOb = draw(path());\nsave_matrix();\ngc_save();\ngc_draw_style(\"stroked\");\n"
+        "gc_stroke_width(1.500);\ngc_line_cap_style(\"round\");\ngc_color(1.000,0.000,0.000);\n"
+        "move(2.000,2.000);\nline(38.000,28.000);\nob[0]=draw(path());\ngc_restore();\n"
+        "restore_matrix();\nob[1]=page_fill() in clipOb;\nob[0]=ob[1] out ob[0];\n"
+        "page:=ob[0];";
+    ASSERT_TRUE(Run(ScreenScript(body))) << RD_error();
+    const Raster fromScript = captured;
+
+    RD_set_dev_param("antialias", nullptr, 0);
+    RD_set_dev_param("resolution", nullptr, 25.4);
+    ASSERT_NE(RD_device("zeph_renderer", 0, 0, 0, 40, 30), 0) << RD_error();
+    RD_rect(0, 0, 0, 0);
+    RD_gob dummy = RD_path();
+    RD_gob page = RD_empty();
+    RD_gc_color_flat(0, 0, 1);
+    RD_gc_opacity_flat(1);
+    RD_rect(5, 5, 20, 10);
+    RD_gob clip = RD_draw(RD_path());
+    RD_save_matrix();
+    RD_gc_save();
+    RD_gc_draw_style(3);
+    RD_gc_stroke_width(1.5);
+    RD_gc_line_cap_style(0);
+    RD_gc_color_flat(1, 0, 0);
+    RD_move(2, 2);
+    RD_line(38, 28);
+    RD_gob ob0 = RD_draw(RD_path());
+    RD_gc_restore();
+    RD_restore_matrix();
+    RD_gob ob1 = RD_in(RD_page_fill(), clip);
+    ob0 = RD_out(ob1, ob0);
+    page = RD_over(ob0, page);
+    (void)dummy;
+    ASSERT_NE(RD_render(page), 0) << RD_error();
+    ASSERT_EQ(captured.rgb, fromScript.rgb);
+}
+
+// The writer moves to a run's first letter and then draws the run; the direct device makes the
+// same two calls (RD_move, then RD_wtext at 0, 0), so the run starts at the current point.
+TEST_F(ScriptTest, GlyphRunStartsAtTheCurrentPoint) {
+    const std::string body =
+        "auto FontObject=load_font(\"[font]Liberation Sans\");\ngc_font(FontObject);\n"
+        "gc_font_matrix([struct]);\ngc_font_scale(20.000);\ngc_color(0.000,0.000,0.000);\n"
+        "move(20.000,5.000);\nob[0]=draw(text([array 73,73],\"5.000\"));\npage:=ob[0];";
+    ASSERT_TRUE(Run(ScreenScript(body))) << RD_error();
+    int darkLeft = 0, darkRight = 0;
+    for (int y = 0; y < captured.rows; ++y) {
+        for (int x = 0; x < captured.columns; ++x) {
+            const bool dark = captured.At(x, y)[0] < 128;
+            (x < 18 ? darkLeft : darkRight) += dark ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(darkLeft, 0);
+    EXPECT_GT(darkRight, 0);
+}
+
+TEST_F(ScriptTest, SubpageKeepsItsVariablesAndStateToItself) {
+    // The print job clips a placed page with clipOb; the page's own statements make a clipOb of
+    // their own inside the sub-page, which must not replace the placement's.
+    const std::string body =
+        "gc_color(1.000,0.000,0.000);\nrect(0.000,0.000,10.000,30.000);\n"
+        "auto clipOb = draw(path());\n#[subpage\nrect(0,0,0,0);\nauto dummy=path();\n"
+        "auto ob=array(dummy);\ntranslate(100.000,0.000);\nrect(-100.000,0.000,40.000,30.000);\n"
+        "auto clipOb = draw(path());\nob[0]=page_fill() in clipOb;\npage:=ob[0];\n"
+        "#]subpage\npage := subpage in clipOb;\ngc_color(0.000,0.000,1.000);\n"
+        "rect(30.000,0.000,10.000,30.000);\npage := draw(path());";
+    ASSERT_TRUE(Run(ScreenScript(body))) << RD_error();
+    EXPECT_EQ(PixelAt(5, 15), kRed);
+    // Outside the placement's clip although inside the sub-page's own.
+    EXPECT_EQ(PixelAt(20, 15), kWhite);
+    // The translate of the sub-page ended with it.
+    EXPECT_EQ(PixelAt(35, 15), kBlue);
+}
+
+TEST_F(ScriptTest, NamedCombinationFunctionComposesChildWithParent) {
+    const std::string body =
+        "gc_color(1.000,0.000,0.000);\nrect(0.000,0.000,20.000,30.000);\nob[0]=draw(path());\n"
+        "gc_color(0.000,0.000,1.000);\nrect(10.000,0.000,30.000,30.000);\nob[1]=draw(path());\n"
+        "extern gob Cut Away (gob parent, gob child)\n{\n    auto kept = parent out child;\n"
+        "    return kept;\n}\nob[0]=gob cut away(ob[0],ob[1]);\npage:=ob[0];";
+    ASSERT_TRUE(Run(ScreenScript(body))) << RD_error();
+    EXPECT_EQ(PixelAt(5, 15), kRed);
+    EXPECT_EQ(PixelAt(15, 15), kWhite);
+    EXPECT_EQ(PixelAt(30, 15), kWhite);
+}
+
+TEST_F(ScriptTest, ClipArtDrawsItsBodyInTheCurrentCoordinates) {
+    const fs::path clip = dir_ / "mark.cwp";
+    std::ofstream(clip) << "made by hand\n#dim 0 0 10 10\ngc_color(0.000,0.000,1.000);\n"
+                           "rect(0.000,0.000,10.000,10.000);\npage:=draw(path());\n";
+    ASSERT_TRUE(Run(ScreenScript("translate(20.000,5.000);\npage:=load_clipart(\"" + clip.string() +
+                                 "\").clipart();")))
+        << RD_error();
+    EXPECT_EQ(PixelAt(25, 10), kBlue);
+    EXPECT_EQ(PixelAt(5, 10), kWhite);
+}
+
+TEST_F(ScriptTest, ClipArtLoadingItselfStopsWithAnError) {
+    const fs::path clip = dir_ / "loop.cwp";
+    std::ofstream(clip) << "#dim 0 0 10 10\npage:=load_clipart(\"" << clip.string()
+                        << "\").clipart();\n";
+    EXPECT_FALSE(Run(ScreenScript("page:=load_clipart(\"" + clip.string() + "\").clipart();")));
+    EXPECT_NE(std::string(RD_error()).find("line"), std::string::npos) << RD_error();
+}
+
+TEST_F(ScriptTest, DataBlockFeedsTheLocalFileAndReadsNothingFromDisk) {
+    const std::string script =
+        "#!Rendara\n#[device zeph_renderer\n"
+        "load_local_file(\"devmode\", read_data, read_data_init());\n#hex 17\n"
+        "00 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F \n10 \n#end_data\n"
+        "set_dev_param(\"dev_mode_file\", \"devmode\");\nset_dev_param(\"resolution\", 25.4);\n"
+        "#]device\n#[document 0.000 0.000 10.000 10.000\n#[page 1\npage=page_fill();\n"
+        "#]page\n#]document\n";
+    EXPECT_TRUE(Run(script)) << RD_error();
+    EXPECT_EQ(captured.columns, 10);
+}
+
+TEST_F(ScriptTest, FalseRowAnswerStopsTheRenderAndTheScript) {
+    rowsBeforeStop = 3;
+    EXPECT_FALSE(Run(ScreenScript("page=page_fill();")));
+}
+
+struct BrokenScript {
+    const char* name;
+    const char* text;
+    int line;
+    const char* says;
+};
+
+const BrokenScript kBroken[] = {
+    {"unclosed string", "#[document 0 0 10 10\n#[page 1\nauto s = \"abc;\n#]page\n#]document\n", 3,
+     "string"},
+    {"unknown directive", "#[document 0 0 10 10\n#[pages 1\n", 2, "unknown directive"},
+    {"page end without page", "#[document 0 0 10 10\n\n#]page\n", 3, "#]page"},
+    {"page never closed", "#[document 0 0 10 10\n#[page 1\npage=empty();\n", 2, "never closed"},
+    {"block closed out of order", "#[document 0 0 10 10\n#[page 1\n#[subpage\n#]page\n", 4,
+     "still open"},
+    {"page outside document", "#[page 1\n#]page\n", 1, "not allowed"},
+    {"missing semicolon", "auto a = 1\nauto b = 2;\n", 2, "';'"},
+    {"unknown function", "\n\nfrob(1);\n", 3, "unknown function"},
+    {"undeclared name", "auto a = 1;\nb = 2;\n", 2, "unknown name"},
+    {"wrong argument count", "move(1);\n", 1, "move takes 2"},
+    {"wrong argument kind", "\ngc_color(\"red\",0,0);\n", 2, "must be a number"},
+    {"restore without save", "gc_save();\ngc_restore();\ngc_restore();\n", 3, "gc_restore"},
+    {"short data block",
+     "load_local_file(\"d\", read_data, read_data_init());\n#hex 3\n00 01\n#end_data\n", 2, "#hex"},
+    {"data block without load", "\n#hex 1\n00\n#end_data\n", 2, "load_local_file"},
+    {"unclosed comment", "auto a = 1;\n/* open\n\n", 2, "comment"},
+    {"malformed number", "auto a = 1.2.3;\n", 1, "number"},
+    {"document with three numbers", "#[document 0 0 210\n", 1, "four numbers"},
+    {"empty document box", "#[document 10 0 0 297\n", 1, "empty"},
+    {"return outside a function", "\nreturn 1;\n", 2, "return"},
+    {"output file named by script", "set_dev_param(\"output_file\", \"/tmp/x.pdf\");\n", 1,
+     "output_file"},
+    {"relative image from memory", "\nauto i = image(\"pic.png\");\n", 2, "relative"},
+    {"missing image file", "auto i = image(\"/nonexistent/pic.png\");\n", 1, ""},
+    {"index past a literal", "auto a = [array 1,2];\nauto b = a[2];\n", 2, "past the end"},
+    {"negative index", "auto a = array(0);\na[-1] = 2;\n", 2, "index"},
+    {"array in array", "auto a = array(0);\n\na[0] = array(1);\n", 3, "array"},
+    {"arity of a user function", "extern f(a)\n{\n    return a;\n}\nauto x = f(1, 2);\n", 5,
+     "takes 1"},
+    {"built-in redefined", "\nextern draw(a)\n{\n    return a;\n}\n", 2, "built-in"},
+    {"words without a call", "auto a = 1;\nfoo bar;\n", 2, "'('"},
+    {"hash inside a line", "auto a = 1; #[page\n", 1, "'#'"},
+    {"header not first", "auto a = 1;\n#!Rendara\n", 2, "first line"},
+    {"compose a number", "auto a = 1;\na := 2;\n", 2, ":="},
+    {"nothing assigned", "auto a = move(1,2);\n", 1, "nothing"},
+    {"unknown method", "auto a = empty();\nauto b = a.clipart();\n", 2, "method"},
+    {"directive in function", "extern f(a)\n{\n#[page\n}\n", 3, "directive"},
+    {"stray character", "auto a = 1;\nauto b = 2 @ 3;\n", 2, "unexpected character"},
+};
+
+TEST_F(ScriptTest, BrokenScriptsAreReportedWithTheirLine) {
+    for (const BrokenScript& broken : kBroken) {
+        SCOPED_TRACE(broken.name);
+        EXPECT_FALSE(Run(broken.text));
+        const std::string error = RD_error();
+        EXPECT_EQ(error.rfind("line " + std::to_string(broken.line) + ":", 0), 0u) << error;
+        EXPECT_NE(error.find(broken.says), std::string::npos) << error;
+    }
+}
+
+struct BoundCase {
+    const char* name;
+    std::string text;
+    const char* says;
+};
+
+TEST_F(ScriptTest, BoundsStopRunawayScriptsWithAnError) {
+    std::string subpages = "#[document 0 0 10 10\n#[page 1\n";
+    for (int i = 0; i < 40; ++i) {
+        subpages += "#[subpage\n";
+    }
+    std::string saves;
+    for (int i = 0; i < 300; ++i) {
+        saves += "gc_save();\n";
+    }
+    const BoundCase cases[] = {
+        {"deep parentheses",
+         "auto a = " + std::string(200, '(') + "1" + std::string(200, ')') + ";\n", "nested"},
+        {"deep negation", "auto a = " + std::string(200, '-') + "1;\n", "nested"},
+        {"long operator chain",
+         "auto a = empty();\nauto b = a" +
+             [] {
+                 std::string chain;
+                 for (int i = 0; i < 200; ++i) {
+                     chain += " over a";
+                 }
+                 return chain;
+             }() +
+             ";\n",
+         "nested"},
+        {"huge array index", "auto a = array(0);\na[100000000] = 1;\n", "limit"},
+        {"endless recursion", "extern f(x)\n{\n    return f(x);\n}\nauto y = f(1);\n", "deep"},
+        {"deep sub-pages", subpages, "sub-pages"},
+        {"too many saves", saves, "saves"},
+        {"huge data block", "#hex 100000000\n", "larger"},
+    };
+    for (const BoundCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(Run(c.text));
+        EXPECT_NE(std::string(RD_error()).find(c.says), std::string::npos) << RD_error();
+    }
+}
+
+// The language has no conditions, so any recursion runs into the call depth; calls that fan out
+// without recursion (each function calling the one below it twice: 2^29 calls) stay within it,
+// and the step budget stops them.
+TEST_F(ScriptTest, StepBudgetStopsFanOutCalls) {
+    rendara::script::Limits limits;
+    limits.maxSteps = 20000;
+    rendara::script::RunBudget budget;
+    rendara::script::Interpreter interpreter(limits, "", budget);
+    std::string script = "extern f0(x)\n{\n    return x;\n}\n";
+    for (int i = 1; i < 30; ++i) {
+        const std::string callee = "f" + std::to_string(i - 1);
+        script += "extern f" + std::to_string(i) + "(x)\n{\n    auto a = " + callee +
+                  "(x);\n    return " + callee + "(a);\n}\n";
+    }
+    script += "auto y = f29(1);\n";
+    try {
+        interpreter.RunDocument(script);
+        FAIL() << "runaway recursion finished";
+    } catch (const std::exception& e) {
+        EXPECT_NE(std::string(e.what()).find("steps"), std::string::npos) << e.what();
+    }
+}
+
+// A failed run leaves the engine's stacks as it found them, so the next script starts clean.
+TEST_F(ScriptTest, FailedRunUndoesItsSaves) {
+    EXPECT_FALSE(Run("save_matrix();\ngc_save();\ntranslate(20,0);\nfrob();\n"));
+    ASSERT_TRUE(Run(ScreenScript("gc_color(1.000,0.000,0.000);\nrect(0,0,10,10);\n"
+                                 "page:=draw(path());")))
+        << RD_error();
+    EXPECT_EQ(PixelAt(5, 5), kRed);
+}
+
+} // namespace

@@ -1,0 +1,5 @@
+#[document 0 0 10 10
+#[page 1
+#[subpage
+#]page
+#]document

@@ -1,0 +1,5 @@
+extern f(x)
+{
+    return f(x);
+}
+auto y = f(1);

@@ -1,0 +1,4 @@
+#[document 0 0 10 10
+#[page 1
+auto s = "open
+#]page

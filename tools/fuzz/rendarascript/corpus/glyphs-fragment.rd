@@ -1,0 +1,14 @@
+auto ob=array(empty());
+auto FontObject=load_font("[font]Liberation Sans");
+gc_font(FontObject);
+gc_font_matrix([struct]);
+gc_font_scale(4.000);
+move(10.000,10.000);
+ob[0]=draw(text([array 72,105],"2.500"));
+gc_opacity(1.000,0.000);
+rect(0,0,20,20);
+finish_edge();
+rect(-5,-5,30,30);
+ob[1]=draw(path());
+ob[0]=ob[1] in ob[0];
+page:=ob[0];

@@ -35,8 +35,8 @@ public:
     virtual bool SetStatusPaneText(const void* window, int pane, std::string_view text) = 0;
 };
 
-// Installs the services (null removes them) and returns the ones installed before. The
-// services are borrowed: whoever installs them keeps them alive while installed.
+// Installs the services (null removes them, also between tests) and returns the ones installed
+// before. The services are borrowed: whoever installs them keeps them alive while installed.
 UT_ApplicationServices* UT_InstallApplicationServices(UT_ApplicationServices* services);
 // The installed services, or null.
 UT_ApplicationServices* UT_GetApplicationServices();

@@ -19,8 +19,8 @@ public:
     virtual void PostQuit(int exitCode) = 0;
 };
 
-// Installs the pump (null removes it) and returns the one installed before. The pump is
-// borrowed: whoever installs it keeps it alive while installed.
+// Installs the pump (null removes it, also between tests) and returns the one installed before.
+// The pump is borrowed: whoever installs it keeps it alive while installed.
 UT_EventPump* UT_InstallEventPump(UT_EventPump* pump);
 // The installed pump, or null.
 UT_EventPump* UT_GetEventPump();

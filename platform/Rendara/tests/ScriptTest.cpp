@@ -4,15 +4,13 @@
 #include "Rendara/Rendara.h"
 #include "Rendara/Script/Interpreter.h"
 #include "Rendara/Script/Limits.h"
-#include "Rendara/ScriptParser.h"
+
+#include "RendaraTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -20,41 +18,8 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-
-// Pixels as RGB triples, row 0 at the top.
-struct Raster {
-    int columns = 0;
-    int rows = 0;
-    std::vector<uint8_t> rgb;
-
-    const uint8_t* At(int x, int y) const { return &rgb[(std::size_t(y) * columns + x) * 3]; }
-};
-
-Raster captured;
-int rowsBeforeStop = -1;
-
-int OpenDevice(RD_DeviceDescription* d) {
-    d->pixelFormat = RD_PIXEL_RGB24;
-    captured = Raster{d->columns, d->rows, {}};
-    captured.rgb.assign(std::size_t(d->columns) * d->rows * 3, 0);
-    return 1;
-}
-
-int Step(RD_DeviceDescription*) {
-    return 1;
-}
-
-int Row(RD_DeviceDescription* d, const uint8_t* pixels, int32_t row) {
-    if (rowsBeforeStop >= 0 && row >= rowsBeforeStop) {
-        return 0;
-    }
-    if (row >= 0 && row < captured.rows) {
-        std::memcpy(&captured.rgb[std::size_t(row) * d->columns * 3], pixels,
-                    std::size_t(d->columns) * 3);
-    }
-    return 1;
-}
+using rendara_test::Current;
+using rendara_test::Raster;
 
 struct MemoryCursor {
     std::string text;
@@ -69,106 +34,42 @@ size_t ReadMemory(void* destination, size_t size, size_t count, void* cursor) {
     return n;
 }
 
-fs::path TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "rdscript-XXXXXX").string();
-    const char* made = mkdtemp(pattern.data());
-    return made != nullptr ? fs::path(made) : fs::path();
+bool RunScript(const std::string& script) {
+    MemoryCursor cursor{script, 0};
+    return RD_parse(ReadMemory, nullptr, &cursor, nullptr, nullptr) != 0;
 }
 
-// A 4 x 4 BMP, 24 bits: left half green, right half yellow.
-void WriteBmp(const fs::path& path) {
-    const int w = 4, h = 4, rowBytes = 12;
-    std::vector<uint8_t> file(54 + rowBytes * h, 0);
-    auto put32 = [&](int at, uint32_t v) {
-        for (int i = 0; i < 4; ++i) {
-            file[at + i] = uint8_t(v >> (8 * i));
-        }
-    };
-    file[0] = 'B';
-    file[1] = 'M';
-    put32(2, uint32_t(file.size()));
-    put32(10, 54);
-    put32(14, 40);
-    put32(18, w);
-    put32(22, h);
-    file[26] = 1;
-    file[28] = 24;
-    put32(38, 2835); // 72 dpi
-    put32(42, 2835);
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            uint8_t* p = &file[54 + y * rowBytes + x * 3];
-            p[0] = 0;                   // blue
-            p[1] = 200;                 // green
-            p[2] = x < w / 2 ? 0 : 230; // red
-        }
-    }
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+// A page of the screen form, on the test's capture device.
+std::string ScreenScript(const std::string& body, int width = 40, int height = 30) {
+    return "#[device capture\nset_dev_param(\"antialias\", 0);\n#]device\n"
+           "#[document 0.000 0.000 " +
+           std::to_string(width) + ".000 " + std::to_string(height) +
+           ".000\n#[page 1\nrect(0,0,0,0);\nauto dummy=path();\nauto ob=array(dummy);\n" + body +
+           "\n#]page\n#]document\n";
 }
-
-bool ReadPpm(const fs::path& path, Raster& raster) {
-    std::ifstream in(path, std::ios::binary);
-    std::string magic;
-    int maxValue = 0;
-    in >> magic >> raster.columns >> raster.rows >> maxValue;
-    in.get();
-    if (magic != "P6" || maxValue != 255 || raster.columns <= 0 || raster.rows <= 0) {
-        return false;
-    }
-    raster.rgb.resize(std::size_t(raster.columns) * raster.rows * 3);
-    in.read(reinterpret_cast<char*>(raster.rgb.data()), std::streamsize(raster.rgb.size()));
-    return bool(in);
-}
-
-class ScriptTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        RD_reset();
-        ASSERT_NE(RD_init(0), 0) << RD_error();
-        ASSERT_NE(RD_register_raster_output_device("zeph_renderer", "screen", OpenDevice, Step, Row,
-                                                   Step, Step),
-                  0);
-        rowsBeforeStop = -1;
-        captured = Raster{};
-        dir_ = TempDir();
-        ASSERT_FALSE(dir_.empty());
-    }
-    void TearDown() override {
-        RD_reset();
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-
-    static bool Run(const std::string& script) {
-        MemoryCursor cursor{script, 0};
-        return RD_parse(ReadMemory, nullptr, &cursor, nullptr, nullptr) != 0;
-    }
-
-    // A page of the screen form at 1 pixel a millimetre.
-    static std::string ScreenScript(const std::string& body, int width = 40, int height = 30) {
-        return "#[device zeph_renderer\nset_dev_param(\"antialias\", 0);\n"
-               "set_dev_param(\"resolution\", 25.4);\n#]device\n#[document 0.000 0.000 " +
-               std::to_string(width) + ".000 " + std::to_string(height) +
-               ".000\n#[page 1\nrect(0,0,0,0);\nauto dummy=path();\nauto ob=array(dummy);\n" +
-               body + "\n#]page\n#]document\n";
-    }
-
-    // The colour at page millimetre (x, y), y upwards, of a page rendered at 1 pixel a mm.
-    static std::vector<int> PixelAt(double x, double y) {
-        const int px = int(x);
-        const int py = captured.rows - 1 - int(y);
-        const uint8_t* p = captured.At(px, py);
-        return {p[0], p[1], p[2]};
-    }
-
-    fs::path dir_;
-};
 
 using Colour = std::vector<int>;
 const Colour kWhite{255, 255, 255};
 const Colour kRed{255, 0, 0};
 const Colour kBlue{0, 0, 255};
+
+// The colour at page millimetre (x, y), y upwards, of a page rendered at 1 pixel a millimetre.
+Colour PixelAt(double x, double y) {
+    const Raster& raster = Current().raster;
+    const uint8_t* p = raster.At(int(x), raster.rows - 1 - int(y));
+    return {p[0], p[1], p[2]};
+}
+
+class ScriptTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        rendara_test::FreshEngine();
+        Current().pixelsPerMm = 1;
+    }
+    void TearDown() override { RD_reset(); }
+
+    rendara_test::ScratchDir dir_;
+};
 
 // The page the renderer writes for a frame tree with one child: a background with a blended
 // colour, a dashed stroked ellipse, an image with a soft edge (drawn clipped to the inner shape,
@@ -220,42 +121,41 @@ std::string RichPageBody(const std::string& imagePath) {
 }
 
 TEST_F(ScriptTest, WriterPageRendersAlikeToRasterRowsAndPdf) {
-    const fs::path image = dir_ / "image.bmp";
-    WriteBmp(image);
-    const std::string body = RichPageBody(image.string());
+    // A 2 x 2 image: green on the left, yellow on the right.
+    const std::string image = dir_.Path("image.bmp").string();
+    rendara_test::WriteBytes(
+        image, rendara_test::Bmp24(2, 2, {0, 200, 0, 230, 200, 0, 0, 200, 0, 230, 200, 0}, 1417));
+    const std::string body = RichPageBody(image);
 
-    ASSERT_TRUE(Run("#[device zeph_renderer\nset_dev_param(\"antialias\", 1);\n"
-                    "set_dev_param(\"resolution\", 50.8);\n#]device\n"
-                    "#[document 0.000 0.000 170.000 170.000\n#[page 1\nrect(0,0,0,0);\n"
-                    "auto dummy=path();\nauto ob=array(dummy);\n" +
-                    body + "\n#]page\n#]document\n"))
+    Current().pixelsPerMm = 2;
+    ASSERT_TRUE(RunScript("#[device capture\nset_dev_param(\"antialias\", 1);\n#]device\n"
+                          "#[document 0.000 0.000 170.000 170.000\n#[page 1\nrect(0,0,0,0);\n"
+                          "auto dummy=path();\nauto ob=array(dummy);\n" +
+                          body + "\n#]page\n#]document\n"))
         << RD_error();
-    const Raster raster = captured;
+    const Raster raster = Current().raster;
     ASSERT_EQ(raster.columns, 340);
     ASSERT_EQ(raster.rows, 340);
 
-    const fs::path pdf = dir_ / "page.pdf";
+    const std::string pdf = dir_.Path("page.pdf").string();
     ASSERT_NE(RD_set_dev_param("output_file", pdf.c_str(), 0), 0);
     ASSERT_TRUE(
-        Run("#!Rendara\n#[device-class gdi_print\nset_dev_param(\"document_name\", \"t\");\n"
-            "set_render_color_space(\"RGB\");\nset_dev_param(\"num_copies\", 1);\n"
-            "#]device-class\n#[document 0.000 0.000 170.000 170.000\n#[page 1\n"
-            "/* Starting logical page 1 */\nrect(0,0,0,0);\nauto dummy=path();\n"
-            "auto ob=array(dummy);\n" +
-            body + "\n#]page\n#]document\n"))
+        RunScript("#!Rendara\n#[device-class gdi_print\nset_dev_param(\"document_name\", \"t\");\n"
+                  "set_render_color_space(\"RGB\");\nset_dev_param(\"num_copies\", 1);\n"
+                  "#]device-class\n#[document 0.000 0.000 170.000 170.000\n#[page 1\n"
+                  "/* Starting logical page 1 */\nrect(0,0,0,0);\nauto dummy=path();\n"
+                  "auto ob=array(dummy);\n" +
+                  body + "\n#]page\n#]document\n"))
         << RD_error();
-    ASSERT_TRUE(fs::exists(pdf));
-
-    const std::string command = "pdftoppm -scale-to-x 340 -scale-to-y 340 -singlefile \"" +
-                                pdf.string() + "\" \"" + (dir_ / "page").string() + "\"";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    ASSERT_TRUE(rendara_test::Run("pdftoppm -scale-to-x 340 -scale-to-y 340 -singlefile \"" + pdf +
+                                  "\" \"" + dir_.Path("page").string() + "\""));
     Raster fromPdf;
-    ASSERT_TRUE(ReadPpm(dir_ / "page.ppm", fromPdf));
+    ASSERT_TRUE(rendara_test::ReadPpm(dir_.Path("page.ppm"), fromPdf));
     ASSERT_EQ(fromPdf.columns, raster.columns);
     ASSERT_EQ(fromPdf.rows, raster.rows);
 
-    // Antialiased edges and image sampling differ a little between the two paths; the bulk of
-    // the page must agree.
+    // Antialiased edges and glyph shapes differ a little between the two paths; the bulk of the
+    // page must agree.
     double total = 0;
     int far = 0;
     for (std::size_t i = 0; i < raster.rgb.size(); i += 3) {
@@ -267,30 +167,25 @@ TEST_F(ScriptTest, WriterPageRendersAlikeToRasterRowsAndPdf) {
         }
         far += worst > 64 ? 1 : 0;
     }
-    const double pixels = double(raster.rgb.size() / 3);
-    EXPECT_LT(total / raster.rgb.size(), 3.0);
-    EXPECT_LT(far / pixels, 0.01);
+    EXPECT_LT(total / double(raster.rgb.size()), 3.0);
+    EXPECT_LT(far / double(raster.rgb.size() / 3), 0.01);
 
     // And the page is what the script says: the blend runs from red to blue, the half-opaque
     // green child lies over white, the image shows inside its soft clip.
-    captured = raster;
-    auto near = [](const Colour& got, const Colour& want, int tolerance) {
+    const auto near = [&](double x, double y, const Colour& want, int tolerance) {
+        const uint8_t* p = raster.At(int(x * 2), raster.rows - 1 - int(y * 2));
         for (int c = 0; c < 3; ++c) {
-            if (std::abs(got[c] - want[c]) > tolerance) {
+            if (std::abs(p[c] - want[c]) > tolerance) {
                 return false;
             }
         }
         return true;
     };
-    const auto at = [&](double x, double y) {
-        const uint8_t* p = raster.At(int(x * 2), raster.rows - 1 - int(y * 2));
-        return Colour{p[0], p[1], p[2]};
-    };
-    EXPECT_TRUE(near(at(11, 40), kRed, 10));
-    EXPECT_TRUE(near(at(109, 40), kBlue, 10));
-    EXPECT_TRUE(near(at(145, 150), Colour{128, 191, 128}, 12));
-    EXPECT_TRUE(near(at(40, 110), Colour{0, 200, 0}, 20));
-    EXPECT_TRUE(near(at(60, 110), Colour{230, 200, 0}, 20));
+    EXPECT_TRUE(near(11, 40, kRed, 10));
+    EXPECT_TRUE(near(109, 40, kBlue, 10));
+    EXPECT_TRUE(near(145, 150, Colour{128, 191, 128}, 12));
+    EXPECT_TRUE(near(40, 110, Colour{0, 200, 0}, 20));
+    EXPECT_TRUE(near(60, 110, Colour{230, 200, 0}, 20));
 }
 
 // Each statement makes the same engine calls as the direct device: a page drawn call by call and
@@ -303,14 +198,11 @@ TEST_F(ScriptTest, ScriptAndDirectCallsDrawTheSamePage) {
         "move(2.000,2.000);\nline(38.000,28.000);\nob[0]=draw(path());\ngc_restore();\n"
         "restore_matrix();\nob[1]=page_fill() in clipOb;\nob[0]=ob[1] out ob[0];\n"
         "page:=ob[0];";
-    ASSERT_TRUE(Run(ScreenScript(body))) << RD_error();
-    const Raster fromScript = captured;
+    ASSERT_TRUE(RunScript(ScreenScript(body))) << RD_error();
+    const Raster fromScript = Current().raster;
 
     RD_set_dev_param("antialias", nullptr, 0);
-    RD_set_dev_param("resolution", nullptr, 25.4);
-    ASSERT_NE(RD_device("zeph_renderer", 0, 0, 0, 40, 30), 0) << RD_error();
-    RD_rect(0, 0, 0, 0);
-    RD_gob dummy = RD_path();
+    ASSERT_NE(RD_device("capture", 0, 0, 0, 40, 30), 0) << RD_error();
     RD_gob page = RD_empty();
     RD_gc_color_flat(0, 0, 1);
     RD_gc_opacity_flat(1);
@@ -330,9 +222,92 @@ TEST_F(ScriptTest, ScriptAndDirectCallsDrawTheSamePage) {
     RD_gob ob1 = RD_in(RD_page_fill(), clip);
     ob0 = RD_out(ob1, ob0);
     page = RD_over(ob0, page);
-    (void)dummy;
     ASSERT_NE(RD_render(page), 0) << RD_error();
-    ASSERT_EQ(captured.rgb, fromScript.rgb);
+    ASSERT_EQ(Current().raster.rgb, fromScript.rgb);
+}
+
+struct PixelCase {
+    const char* name;
+    // The page's statements; $DIR stands for the test's scratch folder.
+    const char* body;
+    // A clip-art file written to $DIR/art.cwp first, when given.
+    const char* clipArt;
+    struct Probe {
+        double x, y;
+        Colour colour;
+    };
+    std::vector<Probe> probes;
+};
+
+// Golden cases: script in, pixels out (1 pixel a millimetre, y upwards, page 40 x 30 mm).
+const PixelCase kPixelCases[] = {
+    // The print job clips a placed page with clipOb; the page's own statements make a clipOb of
+    // their own inside the sub-page, which must not replace the placement's, and the sub-page's
+    // translate ends with it.
+    {"sub-page keeps its variables and state",
+     "gc_color(1.000,0.000,0.000);\nrect(0.000,0.000,10.000,30.000);\n"
+     "auto clipOb = draw(path());\n#[subpage\nrect(0,0,0,0);\nauto dummy=path();\n"
+     "auto ob=array(dummy);\ntranslate(100.000,0.000);\nrect(-100.000,0.000,40.000,30.000);\n"
+     "auto clipOb = draw(path());\nob[0]=page_fill() in clipOb;\npage:=ob[0];\n"
+     "#]subpage\npage := subpage in clipOb;\ngc_color(0.000,0.000,1.000);\n"
+     "rect(30.000,0.000,10.000,30.000);\npage := draw(path());",
+     nullptr,
+     {{5, 15, kRed}, {20, 15, kWhite}, {35, 15, kBlue}}},
+    // A named combination function written before its use, called by its whole name.
+    {"named combination function",
+     "gc_color(1.000,0.000,0.000);\nrect(0.000,0.000,20.000,30.000);\nob[0]=draw(path());\n"
+     "gc_color(0.000,0.000,1.000);\nrect(10.000,0.000,30.000,30.000);\nob[1]=draw(path());\n"
+     "extern gob Cut Away (gob parent, gob child)\n{\n    auto kept = parent out child;\n"
+     "    return kept;\n}\nob[0]=gob cut away(ob[0],ob[1]);\npage:=ob[0];",
+     nullptr,
+     {{5, 15, kRed}, {15, 15, kWhite}, {30, 15, kWhite}}},
+    {"clip art in the current coordinates",
+     "translate(20.000,5.000);\npage:=load_clipart(\"$DIR/art.cwp\").clipart();",
+     "made by hand\n#dim 0 0 10 10\ngc_color(0.000,0.000,1.000);\n"
+     "rect(0.000,0.000,10.000,10.000);\npage:=draw(path());\n",
+     {{25, 10, kBlue}, {5, 10, kWhite}}},
+    // The slot protocol: the first item of a frame is assigned, later ones composed over it;
+    // "in" binds before "over".
+    {"slots accumulate in drawing order",
+     "gc_color(1.000,0.000,0.000);\nrect(0,0,20,30);\nob[2]=draw(path());\n"
+     "gc_color(0.000,0.000,1.000);\nrect(10,0,20,30);\nob[2]:=draw(path());\n"
+     "rect(0,0,15,30);\nauto clipOb = draw(path());\n"
+     "page:=ob[1] over ob[2] in clipOb;",
+     nullptr,
+     {{5, 15, kRed}, {12, 15, kBlue}, {25, 15, kWhite}}},
+    // A gradient across the page (pixel centres at x + 0.5) and a dashed stroke (on 4, off 4)
+    // along y = 15.
+    {"blend and dash",
+     "gc_color(1.000,0.000,0.000,0.000,0.000,0.000,0.000,1.000,40.000,0.000);\n"
+     "page=page_fill();\ngc_draw_style(\"stroked\");\ngc_stroke_width(2.000);\n"
+     "gc_line_cap_style(\"butt\");\ngc_dash(0,4.000,4.000);\ngc_color(0.000,0.000,0.000);\n"
+     "move(0.000,15.000);\nline(40.000,15.000);\npage:=draw(path());",
+     nullptr,
+     {{2, 15, Colour{0, 0, 0}},
+      {6, 15, Colour{214, 0, 41}},
+      {0, 25, Colour{252, 0, 3}},
+      {39, 25, Colour{3, 0, 252}}}},
+};
+
+TEST_F(ScriptTest, ScriptsDrawTheirPixels) {
+    for (const PixelCase& c : kPixelCases) {
+        SCOPED_TRACE(c.name);
+        std::string body = c.body;
+        const std::size_t at = body.find("$DIR");
+        if (at != std::string::npos) {
+            body.replace(at, 4, dir_.Path("").parent_path().string());
+        }
+        if (c.clipArt != nullptr) {
+            std::ofstream(dir_.Path("art.cwp")) << c.clipArt;
+        }
+        ASSERT_TRUE(RunScript(ScreenScript(body))) << RD_error();
+        for (const auto& probe : c.probes) {
+            const Colour got = PixelAt(probe.x, probe.y);
+            for (int k = 0; k < 3; ++k) {
+                EXPECT_NEAR(got[k], probe.colour[k], 8) << "at " << probe.x << ", " << probe.y;
+            }
+        }
+    }
 }
 
 // The writer moves to a run's first letter and then draws the run; the direct device makes the
@@ -342,11 +317,12 @@ TEST_F(ScriptTest, GlyphRunStartsAtTheCurrentPoint) {
         "auto FontObject=load_font(\"[font]Liberation Sans\");\ngc_font(FontObject);\n"
         "gc_font_matrix([struct]);\ngc_font_scale(20.000);\ngc_color(0.000,0.000,0.000);\n"
         "move(20.000,5.000);\nob[0]=draw(text([array 73,73],\"5.000\"));\npage:=ob[0];";
-    ASSERT_TRUE(Run(ScreenScript(body))) << RD_error();
+    ASSERT_TRUE(RunScript(ScreenScript(body))) << RD_error();
+    const Raster& raster = Current().raster;
     int darkLeft = 0, darkRight = 0;
-    for (int y = 0; y < captured.rows; ++y) {
-        for (int x = 0; x < captured.columns; ++x) {
-            const bool dark = captured.At(x, y)[0] < 128;
+    for (int y = 0; y < raster.rows; ++y) {
+        for (int x = 0; x < raster.columns; ++x) {
+            const bool dark = raster.At(x, y)[0] < 128;
             (x < 18 ? darkLeft : darkRight) += dark ? 1 : 0;
         }
     }
@@ -354,70 +330,30 @@ TEST_F(ScriptTest, GlyphRunStartsAtTheCurrentPoint) {
     EXPECT_GT(darkRight, 0);
 }
 
-TEST_F(ScriptTest, SubpageKeepsItsVariablesAndStateToItself) {
-    // The print job clips a placed page with clipOb; the page's own statements make a clipOb of
-    // their own inside the sub-page, which must not replace the placement's.
-    const std::string body =
-        "gc_color(1.000,0.000,0.000);\nrect(0.000,0.000,10.000,30.000);\n"
-        "auto clipOb = draw(path());\n#[subpage\nrect(0,0,0,0);\nauto dummy=path();\n"
-        "auto ob=array(dummy);\ntranslate(100.000,0.000);\nrect(-100.000,0.000,40.000,30.000);\n"
-        "auto clipOb = draw(path());\nob[0]=page_fill() in clipOb;\npage:=ob[0];\n"
-        "#]subpage\npage := subpage in clipOb;\ngc_color(0.000,0.000,1.000);\n"
-        "rect(30.000,0.000,10.000,30.000);\npage := draw(path());";
-    ASSERT_TRUE(Run(ScreenScript(body))) << RD_error();
-    EXPECT_EQ(PixelAt(5, 15), kRed);
-    // Outside the placement's clip although inside the sub-page's own.
-    EXPECT_EQ(PixelAt(20, 15), kWhite);
-    // The translate of the sub-page ended with it.
-    EXPECT_EQ(PixelAt(35, 15), kBlue);
-}
-
-TEST_F(ScriptTest, NamedCombinationFunctionComposesChildWithParent) {
-    const std::string body =
-        "gc_color(1.000,0.000,0.000);\nrect(0.000,0.000,20.000,30.000);\nob[0]=draw(path());\n"
-        "gc_color(0.000,0.000,1.000);\nrect(10.000,0.000,30.000,30.000);\nob[1]=draw(path());\n"
-        "extern gob Cut Away (gob parent, gob child)\n{\n    auto kept = parent out child;\n"
-        "    return kept;\n}\nob[0]=gob cut away(ob[0],ob[1]);\npage:=ob[0];";
-    ASSERT_TRUE(Run(ScreenScript(body))) << RD_error();
-    EXPECT_EQ(PixelAt(5, 15), kRed);
-    EXPECT_EQ(PixelAt(15, 15), kWhite);
-    EXPECT_EQ(PixelAt(30, 15), kWhite);
-}
-
-TEST_F(ScriptTest, ClipArtDrawsItsBodyInTheCurrentCoordinates) {
-    const fs::path clip = dir_ / "mark.cwp";
-    std::ofstream(clip) << "made by hand\n#dim 0 0 10 10\ngc_color(0.000,0.000,1.000);\n"
-                           "rect(0.000,0.000,10.000,10.000);\npage:=draw(path());\n";
-    ASSERT_TRUE(Run(ScreenScript("translate(20.000,5.000);\npage:=load_clipart(\"" + clip.string() +
-                                 "\").clipart();")))
-        << RD_error();
-    EXPECT_EQ(PixelAt(25, 10), kBlue);
-    EXPECT_EQ(PixelAt(5, 10), kWhite);
-}
-
 TEST_F(ScriptTest, ClipArtLoadingItselfStopsWithAnError) {
-    const fs::path clip = dir_ / "loop.cwp";
-    std::ofstream(clip) << "#dim 0 0 10 10\npage:=load_clipart(\"" << clip.string()
-                        << "\").clipart();\n";
-    EXPECT_FALSE(Run(ScreenScript("page:=load_clipart(\"" + clip.string() + "\").clipart();")));
-    EXPECT_NE(std::string(RD_error()).find("line"), std::string::npos) << RD_error();
+    const std::string clip = dir_.Path("loop.cwp").string();
+    std::ofstream(clip) << "#dim 0 0 10 10\npage:=load_clipart(\"" << clip << "\").clipart();\n";
+    EXPECT_FALSE(RunScript(ScreenScript("page:=load_clipart(\"" + clip + "\").clipart();")));
+    EXPECT_EQ(std::string(RD_error()).rfind("line 9:", 0), 0u) << RD_error();
 }
 
 TEST_F(ScriptTest, DataBlockFeedsTheLocalFileAndReadsNothingFromDisk) {
     const std::string script =
-        "#!Rendara\n#[device zeph_renderer\n"
+        "#!Rendara\n#[device capture\n"
         "load_local_file(\"devmode\", read_data, read_data_init());\n#hex 17\n"
         "00 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F \n10 \n#end_data\n"
-        "set_dev_param(\"dev_mode_file\", \"devmode\");\nset_dev_param(\"resolution\", 25.4);\n"
+        "set_dev_param(\"dev_mode_file\", \"devmode\");\n"
         "#]device\n#[document 0.000 0.000 10.000 10.000\n#[page 1\npage=page_fill();\n"
         "#]page\n#]document\n";
-    EXPECT_TRUE(Run(script)) << RD_error();
-    EXPECT_EQ(captured.columns, 10);
+    EXPECT_TRUE(RunScript(script)) << RD_error();
+    EXPECT_EQ(Current().raster.columns, 10);
 }
 
 TEST_F(ScriptTest, FalseRowAnswerStopsTheRenderAndTheScript) {
-    rowsBeforeStop = 3;
-    EXPECT_FALSE(Run(ScreenScript("page=page_fill();")));
+    Current().stopAtRow = 3;
+    Current().stopText = "stopped by the view";
+    EXPECT_FALSE(RunScript(ScreenScript("page=page_fill();")));
+    EXPECT_NE(std::string(RD_error()).find("stopped by the view"), std::string::npos);
 }
 
 struct BrokenScript {
@@ -473,7 +409,7 @@ const BrokenScript kBroken[] = {
 TEST_F(ScriptTest, BrokenScriptsAreReportedWithTheirLine) {
     for (const BrokenScript& broken : kBroken) {
         SCOPED_TRACE(broken.name);
-        EXPECT_FALSE(Run(broken.text));
+        EXPECT_FALSE(RunScript(broken.text));
         const std::string error = RD_error();
         EXPECT_EQ(error.rfind("line " + std::to_string(broken.line) + ":", 0), 0u) << error;
         EXPECT_NE(error.find(broken.says), std::string::npos) << error;
@@ -518,7 +454,7 @@ TEST_F(ScriptTest, BoundsStopRunawayScriptsWithAnError) {
     };
     for (const BoundCase& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_FALSE(Run(c.text));
+        EXPECT_FALSE(RunScript(c.text));
         EXPECT_NE(std::string(RD_error()).find(c.says), std::string::npos) << RD_error();
     }
 }
@@ -548,9 +484,9 @@ TEST_F(ScriptTest, StepBudgetStopsFanOutCalls) {
 
 // A failed run leaves the engine's stacks as it found them, so the next script starts clean.
 TEST_F(ScriptTest, FailedRunUndoesItsSaves) {
-    EXPECT_FALSE(Run("save_matrix();\ngc_save();\ntranslate(20,0);\nfrob();\n"));
-    ASSERT_TRUE(Run(ScreenScript("gc_color(1.000,0.000,0.000);\nrect(0,0,10,10);\n"
-                                 "page:=draw(path());")))
+    EXPECT_FALSE(RunScript("save_matrix();\ngc_save();\ntranslate(20,0);\nfrob();\n"));
+    ASSERT_TRUE(RunScript(
+        ScreenScript("gc_color(1.000,0.000,0.000);\nrect(0,0,10,10);\npage:=draw(path());")))
         << RD_error();
     EXPECT_EQ(PixelAt(5, 5), kRed);
 }

@@ -286,4 +286,19 @@ TEST_F(StorageTest, FailedOutputIsReportedToTheSave) {
     EXPECT_EQ(failed, Code(5));
 }
 
+TEST(StorageFiles, NewFileBelowASearchRoot) {
+    // The name is held relative to the root before the file exists; it is made under the root.
+    TempTree tree;
+    const std::string root = tree.Folder("root");
+    fs_testing::RootsGuard roots({root});
+    FileName name(root + "/books/new.qmk");
+    tree.Folder("root/books");
+    ASSERT_TRUE(name.IsRelative());
+    StructuredStorage created(name, StorageModeCreateReadWrite);
+    ASSERT_TRUE(created.IsOk());
+    EXPECT_TRUE(created.GetFileName().IsRelative());
+    ASSERT_TRUE(created.Commit().IsOk());
+    EXPECT_EQ(created.GetFileName().FullPath(), root + "/books/new.qmk");
+}
+
 } // namespace

@@ -7,10 +7,21 @@
 #include <cassert>
 #include <fstream>
 
+namespace {
+
+// The most blocks a chunk holds; a fuller one is halved (or, when appending, a new chunk begins).
+constexpr size_t ChunkBlocks = 128;
+
+} // namespace
+
 Text::Text() {
-    blocks_.push_back(std::make_unique<TextBlock>(*this));
+    auto chunk = std::make_unique<textstore::BlockChunk>();
+    auto block = std::make_unique<TextBlock>(*this);
+    block->chunk_ = chunk.get();
+    chunk->blocks.push_back(std::move(block));
+    chunk->lengths.push_back(0);
+    chunks_.push_back(std::move(chunk));
     index_.assign(2, 0);
-    lengths_.assign(1, 0);
 }
 
 Text::Text(const char16_t* str) : Text() {
@@ -23,16 +34,14 @@ Text::Text(std::u16string_view str) : Text() {
 
 Text::Text(const Text& other) : Text() {
     source_ = other.source_;
-    for (size_t b = 0; b < other.blocks_.size(); ++b) {
-        const TextBlock& from = *other.blocks_[b];
-        if (b == 0) {
-            blocks_[0]->InsertChars(from.Chars(), from.Length(), 0);
-            continue;
-        }
+    const TextBlock* from = other.FirstBlockPtr();
+    FirstBlockPtr()->InsertChars(from->Chars(), from->Length(), 0);
+    for (from = from->Next(); from != nullptr; from = from->Next()) {
         auto block = std::make_unique<TextBlock>(*this);
-        std::copy(from.chars_.begin(), from.chars_.begin() + from.length_, block->chars_.begin());
-        block->length_ = from.length_;
-        LinkAfter(*blocks_.back(), std::move(block));
+        std::copy(from->chars_.begin(), from->chars_.begin() + from->length_,
+                  block->chars_.begin());
+        block->length_ = from->length_;
+        LinkAfter(*LastBlockPtr(), std::move(block));
     }
     for (const auto& list : other.lists_) {
         list->CopyInto(*this);
@@ -76,10 +85,10 @@ TextPosition Text::PositionAt(int64_t i) {
     if (i < 0 || i >= length_) {
         return TextPosition(AcquireMarker());
     }
-    size_t block = 0;
+    TextBlock* block = nullptr;
     uint32_t index = 0;
     Locate(i, block, index);
-    return blocks_[block]->MakePosition(static_cast<int32_t>(index));
+    return block->MakePosition(static_cast<int32_t>(index));
 }
 
 void Text::MakePosition(TextPosition& result, int64_t i) {
@@ -97,7 +106,7 @@ void Text::Append(std::u16string_view str) {
         return;
     }
     const uint32_t at = length_;
-    TextBlock& last = *blocks_.back();
+    TextBlock& last = *LastBlockPtr();
     last.InsertString(str.data(), static_cast<uint32_t>(str.size()), last.length_);
     if (!lists_.empty()) {
         NotifyInserted(PositionAt(at), static_cast<int32_t>(str.size()));
@@ -111,11 +120,11 @@ void Text::AppendChar(char16_t c) {
 uint32_t Text::CopyChars(char16_t* buffer, uint32_t n, uint32_t from) const {
     uint32_t copied = 0;
     if (from < length_) {
-        size_t block = 0;
+        TextBlock* block = nullptr;
         uint32_t index = 0;
         Locate(from, block, index);
-        for (; copied < n && block < blocks_.size(); ++block, index = 0) {
-            const TextBlock& b = *blocks_[block];
+        for (; copied < n && block != nullptr; block = block->Next(), index = 0) {
+            const TextBlock& b = *block;
             const uint32_t take = std::min(n - copied, b.length_ - index);
             std::copy(b.chars_.begin() + index, b.chars_.begin() + index + take, buffer + copied);
             copied += take;
@@ -130,7 +139,7 @@ uint32_t Text::CopyChars(char16_t* buffer, uint32_t n, uint32_t from) const {
 std::u16string Text::ToString() const {
     std::u16string out;
     out.reserve(length_);
-    for (const auto& block : blocks_) {
+    for (const TextBlock* block = FirstBlockPtr(); block != nullptr; block = block->Next()) {
         out.append(block->Chars(), block->Length());
     }
     return out;
@@ -150,10 +159,29 @@ bool Text::ReadFile(const std::string& path) {
     return !in.bad();
 }
 
-// Block chain --------------------------------------------------------------------------------
+// Block chain -------------------------------------------------------------------------------
 
-void Text::Locate(int64_t offset, size_t& block, uint32_t& index) const {
-    const size_t n = blocks_.size();
+TextBlock* Text::FirstBlockPtr() const {
+    return chunks_.front()->blocks.front().get();
+}
+
+TextBlock* Text::LastBlockPtr() const {
+    return chunks_.back()->blocks.back().get();
+}
+
+const TextBlock& Text::BlockAt(size_t i) const {
+    for (const auto& chunk : chunks_) {
+        if (i < chunk->blocks.size()) {
+            return *chunk->blocks[i];
+        }
+        i -= chunk->blocks.size();
+    }
+    return *LastBlockPtr();
+}
+
+void Text::Locate(int64_t offset, TextBlock*& block, uint32_t& index) const {
+    // Down the tree to the chunk, then along the chunk's lengths to the block.
+    const size_t n = chunks_.size();
     size_t pos = 0;
     int64_t rest = offset;
     for (size_t step = std::bit_floor(n); step != 0; step >>= 1) {
@@ -162,69 +190,107 @@ void Text::Locate(int64_t offset, size_t& block, uint32_t& index) const {
             rest -= index_[pos];
         }
     }
-    block = std::min(pos, n - 1);
-    index = static_cast<uint32_t>(rest);
+    if (pos < n) {
+        const textstore::BlockChunk& chunk = *chunks_[pos];
+        for (size_t s = 0; s < chunk.blocks.size(); ++s) {
+            if (rest < chunk.lengths[s]) {
+                block = chunk.blocks[s].get();
+                index = static_cast<uint32_t>(rest);
+                return;
+            }
+            rest -= chunk.lengths[s];
+        }
+    }
+    block = LastBlockPtr();
+    index = block->length_;
 }
 
-int32_t Text::BlockStart(size_t order) const {
+int32_t Text::BlockStart(const TextBlock& block) const {
+    const textstore::BlockChunk& chunk = *block.chunk_;
     int64_t sum = 0;
-    for (size_t j = order; j > 0; j &= j - 1) {
+    for (size_t j = chunk.order; j > 0; j &= j - 1) {
         sum += index_[j];
+    }
+    for (size_t s = 0; s < block.slot_; ++s) {
+        sum += chunk.lengths[s];
     }
     return static_cast<int32_t>(sum);
 }
 
 void Text::BlockLengthChanged(const TextBlock& block, int64_t delta) {
     length_ = static_cast<uint32_t>(length_ + delta);
-    lengths_[block.order_] = block.length_;
-    for (size_t j = block.order_ + 1; j < index_.size(); j += j & (~j + 1)) {
+    textstore::BlockChunk& chunk = *block.chunk_;
+    chunk.lengths[block.slot_] = block.length_;
+    chunk.length += delta;
+    for (size_t j = chunk.order + 1; j < index_.size(); j += j & (~j + 1)) {
         index_[j] += delta;
     }
 }
 
 void Text::LinkAfter(const TextBlock& previous, std::unique_ptr<TextBlock> block) {
-    const size_t order = previous.order_ + 1;
-    length_ += block->length_;
-    block->order_ = order;
+    textstore::BlockChunk& chunk = *previous.chunk_;
+    const size_t slot = previous.slot_ + 1;
+    const bool appending = slot == chunk.blocks.size() && chunk.order + 1 == chunks_.size();
+    const uint32_t length = block->length_;
+    block->chunk_ = &chunk;
+    chunk.blocks.insert(chunk.blocks.begin() + static_cast<std::ptrdiff_t>(slot), std::move(block));
+    chunk.lengths.insert(chunk.lengths.begin() + static_cast<std::ptrdiff_t>(slot), length);
+    for (size_t s = slot; s < chunk.blocks.size(); ++s) {
+        chunk.blocks[s]->slot_ = s;
+    }
+    ++blockCount_;
     serialsFresh_ = false;
-    if (order == blocks_.size()) {
-        // Appending keeps the tree: the new node covers (m - lowbit(m), m].
-        const size_t m = order + 1;
-        const size_t low = m & (~m + 1);
-        index_.push_back(block->length_ + BlockStart(m - 1) - BlockStart(m - low));
-        lengths_.push_back(block->length_);
-        blocks_.push_back(std::move(block));
-        return;
+    BlockLengthChanged(*chunk.blocks[slot], length);
+    if (chunk.blocks.size() > ChunkBlocks) {
+        // A text built by appending keeps full chunks; edits in the middle halve them.
+        SplitChunk(chunk, appending ? chunk.blocks.size() - 1 : chunk.blocks.size() / 2);
     }
-    lengths_.insert(lengths_.begin() + static_cast<std::ptrdiff_t>(order), block->length_);
-    blocks_.insert(blocks_.begin() + static_cast<std::ptrdiff_t>(order), std::move(block));
-    for (size_t i = order + 1; i < blocks_.size(); ++i) {
-        blocks_[i]->order_ = i;
-    }
-    RebuildIndex();
 }
 
-void Text::RemoveBlock(size_t order) {
-    assert(order > 0 && blocks_[order]->length_ == 0 && blocks_[order]->markers_.empty());
-    if (order + 1 == blocks_.size()) {
-        blocks_.pop_back();
-        lengths_.pop_back();
-        index_.pop_back();
-        return;
+void Text::SplitChunk(textstore::BlockChunk& chunk, size_t from) {
+    auto next = std::make_unique<textstore::BlockChunk>();
+    for (size_t s = from; s < chunk.blocks.size(); ++s) {
+        TextBlock& block = *chunk.blocks[s];
+        block.chunk_ = next.get();
+        block.slot_ = s - from;
+        next->lengths.push_back(chunk.lengths[s]);
+        next->length += chunk.lengths[s];
+        next->blocks.push_back(std::move(chunk.blocks[s]));
     }
-    blocks_.erase(blocks_.begin() + static_cast<std::ptrdiff_t>(order));
-    lengths_.erase(lengths_.begin() + static_cast<std::ptrdiff_t>(order));
-    for (size_t i = order; i < blocks_.size(); ++i) {
-        blocks_[i]->order_ = i;
-    }
-    RebuildIndex();
+    chunk.blocks.resize(from);
+    chunk.lengths.resize(from);
+    chunk.length -= next->length;
+    const size_t order = chunk.order + 1;
+    chunks_.insert(chunks_.begin() + static_cast<std::ptrdiff_t>(order), std::move(next));
+    RenumberChunks(order);
 }
 
-void Text::RebuildIndex() {
-    const size_t n = blocks_.size();
+void Text::RemoveBlock(TextBlock& block) {
+    assert(&block != FirstBlockPtr() && block.length_ == 0 && block.markers_.empty());
+    textstore::BlockChunk& chunk = *block.chunk_;
+    const size_t slot = block.slot_;
+    chunk.blocks.erase(chunk.blocks.begin() + static_cast<std::ptrdiff_t>(slot));
+    chunk.lengths.erase(chunk.lengths.begin() + static_cast<std::ptrdiff_t>(slot));
+    for (size_t s = slot; s < chunk.blocks.size(); ++s) {
+        chunk.blocks[s]->slot_ = s;
+    }
+    --blockCount_;
+    if (chunk.blocks.empty()) {
+        // Never the first chunk: it holds the first block.
+        const size_t order = chunk.order;
+        chunks_.erase(chunks_.begin() + static_cast<std::ptrdiff_t>(order));
+        RenumberChunks(order);
+    }
+}
+
+void Text::RenumberChunks(size_t from) {
+    for (size_t i = from; i < chunks_.size(); ++i) {
+        chunks_[i]->order = i;
+    }
+    const size_t n = chunks_.size();
     index_.assign(n + 1, 0);
     for (size_t i = 1; i <= n; ++i) {
-        index_[i] += lengths_[i - 1];
+        index_[i] += chunks_[i - 1]->length;
         const size_t parent = i + (i & (~i + 1));
         if (parent <= n) {
             index_[parent] += index_[i];
@@ -236,25 +302,24 @@ void Text::DeleteChars(int64_t offset, int64_t count) {
     if (offset < 0 || offset >= length_) {
         return;
     }
-    size_t block = 0;
+    TextBlock* block = nullptr;
     uint32_t index = 0;
     Locate(offset, block, index);
-    while (count > 0 && block < blocks_.size()) {
-        TextBlock& b = *blocks_[block];
-        const int64_t before = b.length_;
+    while (count > 0 && block != nullptr) {
+        const int64_t before = block->length_;
         const int64_t end = std::min<int64_t>(index + count, TextBlock::MaxLength);
-        const uint32_t deleted = b.DeleteRange(index, static_cast<uint32_t>(end));
+        const uint32_t deleted = block->DeleteRange(index, static_cast<uint32_t>(end));
         if (index + count < before) {
             break;
         }
         count -= deleted;
         index = 0;
+        TextBlock* next = block->Next();
         // Only the first block may stay empty.
-        if (b.length_ == 0 && block != 0) {
-            RemoveBlock(block);
-        } else {
-            ++block;
+        if (block->length_ == 0 && block != FirstBlockPtr()) {
+            RemoveBlock(*block);
         }
+        block = next;
     }
 }
 
@@ -297,7 +362,7 @@ void Text::AdoptMarker(TextMarker* marker) {
 TextPosition Text::FindMarker(uint32_t serial) {
     if (!serialsFresh_) {
         serials_.clear();
-        for (const auto& block : blocks_) {
+        for (const TextBlock* block = FirstBlockPtr(); block != nullptr; block = block->Next()) {
             for (TextMarker* marker : block->markers_) {
                 serials_.emplace(marker->serial_, marker);
             }

@@ -15,12 +15,26 @@
 #include <unordered_map>
 #include <vector>
 
+namespace textstore {
+
+// A run of consecutive blocks. The offset index is kept over chunks, not blocks, so a block split
+// off in the middle of a long text renumbers only the blocks of its chunk.
+struct BlockChunk {
+    std::vector<std::unique_ptr<TextBlock>> blocks;
+    std::vector<uint32_t> lengths;
+    int64_t length = 0;
+    size_t order = 0;
+};
+
+} // namespace textstore
+
 // The store of an article's text: UTF-16 characters in a chain of short TextBlocks, the markers
 // behind every TextPosition, the attribute lists riding on the characters, the attribute states
 // that follow position objects, the raw source the text was imported from, and named ranges.
 //
-// Offsets are found through a Fenwick tree over the block lengths, so locating a character and
-// measuring a position cost O(log blocks) rather than a walk along the chain.
+// Blocks are grouped in chunks of at most 128 blocks, and a Fenwick tree over the chunk lengths
+// finds offsets: locating a character and measuring a position cost O(log chunks + 128) rather
+// than a walk along the whole chain.
 class Text : public textstore::VersionedObject {
 public:
     static constexpr int16_t VersionMajor = 1;
@@ -64,9 +78,11 @@ public:
     void SetSource(std::string source) { source_ = std::move(source); }
 
     // Blocks.
-    size_t BlockCount() const { return blocks_.size(); }
-    const TextBlock& BlockAt(size_t i) const { return *blocks_[i]; }
-    TextBlock& FirstBlock() { return *blocks_.front(); }
+    size_t BlockCount() const { return blockCount_; }
+    // The i-th block (a walk over the chunks).
+    const TextBlock& BlockAt(size_t i) const;
+    TextBlock& FirstBlock() { return *FirstBlockPtr(); }
+    const TextBlock& FirstBlock() const { return *FirstBlockPtr(); }
 
     // Markers.
     TextMarker* AcquireMarker();
@@ -126,12 +142,17 @@ private:
     void DeleteChars(int64_t offset, int64_t count);
 
     // Block chain and the offset index over it.
-    void Locate(int64_t offset, size_t& block, uint32_t& index) const;
-    int32_t BlockStart(size_t order) const;
+    TextBlock* FirstBlockPtr() const;
+    TextBlock* LastBlockPtr() const;
+    // The block and index of a character; past the end, the end of the last block.
+    void Locate(int64_t offset, TextBlock*& block, uint32_t& index) const;
+    int32_t BlockStart(const TextBlock& block) const;
     void BlockLengthChanged(const TextBlock& block, int64_t delta);
     void LinkAfter(const TextBlock& previous, std::unique_ptr<TextBlock> block);
-    void RemoveBlock(size_t order);
-    void RebuildIndex();
+    void SplitChunk(textstore::BlockChunk& chunk, size_t from);
+    void RemoveBlock(TextBlock& block);
+    // Renumbers the chunks from `from` on and rebuilds the offset index.
+    void RenumberChunks(size_t from);
 
     void AdoptMarker(TextMarker* marker);
     UT_TypedError ReadCharacters(coll::BinaryInStream& in, uint32_t length);
@@ -143,10 +164,10 @@ private:
     std::vector<TextMarker*> pool_;
     // Every marker that belongs to the text, wherever it is; the text frees them when it goes.
     std::vector<TextMarker*> markers_;
-    std::vector<std::unique_ptr<TextBlock>> blocks_;
-    // The block lengths in chain order, and a Fenwick tree over them (1-based).
-    std::vector<uint32_t> lengths_;
+    std::vector<std::unique_ptr<textstore::BlockChunk>> chunks_;
+    // Fenwick tree over the chunk lengths (1-based).
     std::vector<int64_t> index_;
+    size_t blockCount_ = 1;
     uint32_t length_ = 0;
     uint32_t serialCounter_ = 0;
     std::vector<std::unique_ptr<AttributeList>> lists_;

@@ -28,15 +28,23 @@ TextBlock::TextBlock(Text& text) : text_(&text) {}
 TextBlock::~TextBlock() = default;
 
 TextBlock* TextBlock::Next() const {
-    return order_ + 1 < text_->blocks_.size() ? text_->blocks_[order_ + 1].get() : nullptr;
+    if (slot_ + 1 < chunk_->blocks.size()) {
+        return chunk_->blocks[slot_ + 1].get();
+    }
+    const auto& chunks = text_->chunks_;
+    return chunk_->order + 1 < chunks.size() ? chunks[chunk_->order + 1]->blocks.front().get()
+                                             : nullptr;
 }
 
 TextBlock* TextBlock::Previous() const {
-    return order_ > 0 ? text_->blocks_[order_ - 1].get() : nullptr;
+    if (slot_ > 0) {
+        return chunk_->blocks[slot_ - 1].get();
+    }
+    return chunk_->order > 0 ? text_->chunks_[chunk_->order - 1]->blocks.back().get() : nullptr;
 }
 
 int32_t TextBlock::StartOffset() const {
-    return text_->BlockStart(order_);
+    return text_->BlockStart(*this);
 }
 
 TextPosition TextBlock::MakePosition(int32_t i) {

@@ -9,6 +9,10 @@ class Text;
 class TextMarker;
 class TextPosition;
 
+namespace textstore {
+struct BlockChunk;
+} // namespace textstore
+
 // One link of a text's chain of characters: at most MaxLength UTF-16 units, zero-terminated, and
 // the valid markers standing on them, sorted by index and then by serial. Keeping blocks short
 // keeps every edit local: only one block's characters move and only its markers shift.
@@ -56,8 +60,9 @@ private:
     void SetLength(uint32_t length);
 
     Text* text_;
-    // Place of the block in its text's chain.
-    size_t order_ = 0;
+    // Place of the block in its text's chain: its chunk and its place there.
+    textstore::BlockChunk* chunk_ = nullptr;
+    size_t slot_ = 0;
     uint32_t length_ = 0;
     // Ahead of the characters, so that the fields an edit touches share a cache line.
     std::vector<TextMarker*> markers_;

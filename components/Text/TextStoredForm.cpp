@@ -28,15 +28,15 @@ void Text::CurrentVersion(int16_t& major, int16_t& minor) const {
 
 UT_TypedError Text::Write(coll::BinaryOutStream& out, bool inPlace) {
     out.Put(serialCounter_).Put(length_);
-    for (const auto& block : blocks_) {
+    for (const TextBlock* block = FirstBlockPtr(); block != nullptr; block = block->Next()) {
         WriteUtf8(out, std::u16string_view(block->Chars(), block->Length()));
     }
     uint32_t markerCount = 0;
-    for (const auto& block : blocks_) {
+    for (const TextBlock* block = FirstBlockPtr(); block != nullptr; block = block->Next()) {
         markerCount += static_cast<uint32_t>(block->markers_.size());
     }
     out.Put(markerCount);
-    for (const auto& block : blocks_) {
+    for (const TextBlock* block = FirstBlockPtr(); block != nullptr; block = block->Next()) {
         for (const TextMarker* marker : block->markers_) {
             const MarkerRecord record{marker->serial_, static_cast<uint32_t>(marker->Offset()),
                                       static_cast<uint32_t>(marker->refs_) + marker->storedRefs_};
@@ -110,7 +110,7 @@ UT_TypedError Text::ReadCharacters(coll::BinaryInStream& in, uint32_t length) {
     // Blocks are made only as characters arrive, so a length the data does not hold costs
     // nothing beyond the data.
     uint32_t remaining = length;
-    TextBlock* block = blocks_.front().get();
+    TextBlock* block = FirstBlockPtr();
     while (remaining > 0) {
         const uint32_t want = std::min(remaining, TextBlock::MaxLength);
         if (block->length_ != 0) {
@@ -121,7 +121,7 @@ UT_TypedError Text::ReadCharacters(coll::BinaryInStream& in, uint32_t length) {
             }
             next->length_ = static_cast<uint32_t>(got);
             block = next.get();
-            LinkAfter(*blocks_.back(), std::move(next));
+            LinkAfter(*LastBlockPtr(), std::move(next));
         } else {
             const size_t got = ReadUtf8(in, block->chars_.data(), want);
             block->SetLength(static_cast<uint32_t>(got));
@@ -149,10 +149,10 @@ UT_TypedError Text::ReadMarkers(coll::BinaryInStream& in) {
         // A marker must stand on a character; an offset at or past the end names none, so the
         // marker is invalid and the positions stored with its serial read back invalid.
         if (record.offset < length_ && record.references > 0) {
-            size_t block = 0;
+            TextBlock* block = nullptr;
             uint32_t index = 0;
             Locate(record.offset, block, index);
-            marker->block_ = blocks_[block].get();
+            marker->block_ = block;
             marker->index_ = static_cast<int32_t>(index);
             marker->block_->InsertMarker(marker);
         } else {

@@ -32,8 +32,12 @@ std::u16string Numbered(size_t n, char16_t base = 0x4E00) {
 // on a character of its block, sorted by index and serial.
 void ExpectSoundBlocks(const Text& text) {
     uint32_t total = 0;
-    for (size_t b = 0; b < text.BlockCount(); ++b) {
-        const TextBlock& block = text.BlockAt(b);
+    size_t b = 0;
+    for (const TextBlock* next = &text.FirstBlock(); next != nullptr; next = next->Next(), ++b) {
+        const TextBlock& block = *next;
+        if (b > 0) {
+            EXPECT_EQ(block.Previous()->Next(), &block);
+        }
         EXPECT_LE(block.Length(), TextBlock::MaxLength);
         if (b > 0) {
             EXPECT_GT(block.Length(), 0u) << "block " << b;
@@ -54,6 +58,7 @@ void ExpectSoundBlocks(const Text& text) {
         total += block.Length();
     }
     EXPECT_EQ(total, text.Length());
+    EXPECT_EQ(b, text.BlockCount());
 }
 
 struct SplitCase {
@@ -348,66 +353,91 @@ TEST(TextTest, ReadFileKeepsSevenBitBytesOnly) {
     std::remove(path.c_str());
 }
 
+struct RandomEdits {
+    const char* name;
+    size_t length;
+    int steps;
+    uint32_t longestInsert;
+    uint32_t longestDelete;
+    // At least this many blocks at some step (past 128 the text has several chunks).
+    size_t blocksReached;
+};
+
 // Random edits against a plain string and a list of offsets: every position must keep naming
-// its character and the blocks must stay sound, whatever the edit crosses.
+// its character and the blocks must stay sound, whatever the edit crosses. The long text runs
+// over many chunks of blocks, which its long inserts split and its long deletes empty.
 TEST(TextTest, PositionsFollowRandomEdits) {
-    std::mt19937 random(12345);
-    std::u16string model = Numbered(2000, 0x3000);
-    Text text(model);
-    std::vector<TextPosition> positions;
-    std::vector<int32_t> offsets;
-    for (int i = 0; i < 60; ++i) {
-        const int32_t at = static_cast<int32_t>(random() % model.size());
-        positions.push_back(text.PositionAt(at));
-        offsets.push_back(at);
-    }
-    char16_t next = 0x100;
-    for (int step = 0; step < 1500; ++step) {
-        const auto length = static_cast<int32_t>(model.size());
-        const int kind = static_cast<int>(random() % 3);
-        if (kind == 0 || length == 0) {
-            const int32_t at = length == 0 ? 0 : static_cast<int32_t>(random() % (length + 1));
-            std::u16string added(1 + random() % 200, next++);
-            if (at == length) {
-                text.Append(added);
+    const RandomEdits runs[] = {
+        {"short edits", 2000, 1500, 200, 300, 16},
+        {"long edits over many chunks", 40000, 300, 30000, 40000, 1000},
+    };
+    for (const RandomEdits& run : runs) {
+        SCOPED_TRACE(run.name);
+        std::mt19937 random(12345);
+        std::u16string model = Numbered(run.length, 0x3000);
+        Text text(model);
+        std::vector<TextPosition> positions;
+        std::vector<int32_t> offsets;
+        for (int i = 0; i < 60; ++i) {
+            const int32_t at = static_cast<int32_t>(random() % model.size());
+            positions.push_back(text.PositionAt(at));
+            offsets.push_back(at);
+        }
+        char16_t next = 0x100;
+        size_t mostBlocks = 0;
+        for (int step = 0; step < run.steps; ++step) {
+            mostBlocks = std::max(mostBlocks, text.BlockCount());
+            const auto length = static_cast<int32_t>(model.size());
+            const int kind = static_cast<int>(random() % 3);
+            if (kind == 0 || length == 0) {
+                const int32_t at = length == 0 ? 0 : static_cast<int32_t>(random() % (length + 1));
+                std::u16string added(1 + random() % run.longestInsert, next++);
+                if (at == length) {
+                    text.Append(added);
+                } else {
+                    text.PositionAt(at).InsertString(added);
+                }
+                model.insert(static_cast<size_t>(at), added);
+                for (int32_t& o : offsets) {
+                    if (o >= at) {
+                        o += static_cast<int32_t>(added.size());
+                    }
+                }
+            } else if (kind == 1) {
+                const int32_t at = static_cast<int32_t>(random() % length);
+                const int32_t count = 1 + static_cast<int32_t>(random() % run.longestDelete);
+                text.PositionAt(at).Delete(count);
+                const int32_t gone = std::min(count, length - at);
+                model.erase(static_cast<size_t>(at), static_cast<size_t>(gone));
+                for (int32_t& o : offsets) {
+                    if (o >= at + gone) {
+                        o -= gone;
+                    } else if (o >= at) {
+                        o = -1;
+                    }
+                }
             } else {
-                text.PositionAt(at).InsertString(added);
-            }
-            model.insert(static_cast<size_t>(at), added);
-            for (int32_t& o : offsets) {
-                if (o >= at) {
-                    o += static_cast<int32_t>(added.size());
+                const size_t which = random() % positions.size();
+                if (offsets[which] >= 0) {
+                    const int32_t by = static_cast<int32_t>(random() % 601) - 300;
+                    positions[which].Move(by);
+                    const int32_t to = offsets[which] + by;
+                    offsets[which] = to >= 0 && to < length ? to : -1;
                 }
             }
-        } else if (kind == 1) {
-            const int32_t at = static_cast<int32_t>(random() % length);
-            const int32_t count = 1 + static_cast<int32_t>(random() % 300);
-            text.PositionAt(at).Delete(count);
-            const int32_t gone = std::min(count, length - at);
-            model.erase(static_cast<size_t>(at), static_cast<size_t>(gone));
-            for (int32_t& o : offsets) {
-                if (o >= at + gone) {
-                    o -= gone;
-                } else if (o >= at) {
-                    o = -1;
+            ASSERT_EQ(text.Length(), model.size()) << "step " << step;
+            for (size_t i = 0; i < positions.size(); ++i) {
+                ASSERT_EQ(positions[i].Offset(), offsets[i])
+                    << "step " << step << " position " << i;
+                if (offsets[i] >= 0) {
+                    ASSERT_EQ(*positions[i].ConstCharPtr(), model[static_cast<size_t>(offsets[i])]);
                 }
             }
-        } else {
-            const size_t which = random() % positions.size();
-            if (offsets[which] >= 0) {
-                const int32_t by = static_cast<int32_t>(random() % 301) - 150;
-                positions[which].Move(by);
-                const int32_t to = offsets[which] + by;
-                offsets[which] = to >= 0 && to < length ? to : -1;
-            }
         }
-        ASSERT_EQ(text.Length(), model.size()) << "step " << step;
-        for (size_t i = 0; i < positions.size(); ++i) {
-            ASSERT_EQ(positions[i].Offset(), offsets[i]) << "step " << step << " position " << i;
-        }
+        EXPECT_EQ(text.ToString(), model);
+        ExpectSoundBlocks(text);
+        EXPECT_GE(mostBlocks, run.blocksReached);
     }
-    EXPECT_EQ(text.ToString(), model);
-    ExpectSoundBlocks(text);
 }
 
 TEST(TextTest, CopyHasTheSameCharactersAndNoneOfTheMarkers) {

@@ -1,5 +1,6 @@
 #include "Rendara/Script/Interpreter.h"
 
+#include "Rendara/Gob.h"
 #include "Rendara/Script/Parser.h"
 #include "Rendara/Script/ScriptFailure.h"
 
@@ -1063,6 +1064,11 @@ Value Interpreter::CallBuiltin(int id, const Expr& call, std::vector<Value>& val
         return Value::Gob(CheckGob(RD_path(), line));
     case kDraw:
         args.ExpectCount(1);
+        // Engine documents write their images as draw(image(...)); an image takes no graphic
+        // state of its own, so drawing one gives the image itself.
+        if (args.Gob(0) != nullptr && args.Gob(0)->kind == GobKind::Image) {
+            return args.At(0);
+        }
         return Value::Gob(CheckGob(RD_draw(args.Gob(0)), line));
     case kText:
         return MakeText(call, values);

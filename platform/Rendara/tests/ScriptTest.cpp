@@ -60,6 +60,11 @@ Colour PixelAt(double x, double y) {
     return {p[0], p[1], p[2]};
 }
 
+// 2 x 2 pixels at 36 dpi (0.7 mm each): green on the left, yellow on the right.
+std::vector<uint8_t> TwoColourBmp() {
+    return rendara_test::Bmp24(2, 2, {0, 200, 0, 230, 200, 0, 0, 200, 0, 230, 200, 0}, 1417);
+}
+
 class ScriptTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -121,10 +126,8 @@ std::string RichPageBody(const std::string& imagePath) {
 }
 
 TEST_F(ScriptTest, WriterPageRendersAlikeToRasterRowsAndPdf) {
-    // A 2 x 2 image: green on the left, yellow on the right.
     const std::string image = dir_.Path("image.bmp").string();
-    rendara_test::WriteBytes(
-        image, rendara_test::Bmp24(2, 2, {0, 200, 0, 230, 200, 0, 0, 200, 0, 230, 200, 0}, 1417));
+    rendara_test::WriteBytes(image, TwoColourBmp());
     const std::string body = RichPageBody(image);
 
     Current().pixelsPerMm = 2;
@@ -232,6 +235,8 @@ struct PixelCase {
     const char* body;
     // A clip-art file written to $DIR/art.cwp first, when given.
     const char* clipArt;
+    // Whether $DIR/image.bmp is written first: 2 x 2 pixels of 0.7 mm, green left, yellow right.
+    bool image;
     struct Probe {
         double x, y;
         Colour colour;
@@ -252,6 +257,7 @@ const PixelCase kPixelCases[] = {
      "#]subpage\npage := subpage in clipOb;\ngc_color(0.000,0.000,1.000);\n"
      "rect(30.000,0.000,10.000,30.000);\npage := draw(path());",
      nullptr,
+     false,
      {{5, 15, kRed}, {20, 15, kWhite}, {35, 15, kBlue}}},
     // A named combination function written before its use, called by its whole name.
     {"named combination function",
@@ -260,11 +266,13 @@ const PixelCase kPixelCases[] = {
      "extern gob Cut Away (gob parent, gob child)\n{\n    auto kept = parent out child;\n"
      "    return kept;\n}\nob[0]=gob cut away(ob[0],ob[1]);\npage:=ob[0];",
      nullptr,
+     false,
      {{5, 15, kRed}, {15, 15, kWhite}, {30, 15, kWhite}}},
     {"clip art in the current coordinates",
      "translate(20.000,5.000);\npage:=load_clipart(\"$DIR/art.cwp\").clipart();",
      "made by hand\n#dim 0 0 10 10\ngc_color(0.000,0.000,1.000);\n"
      "rect(0.000,0.000,10.000,10.000);\npage:=draw(path());\n",
+     false,
      {{25, 10, kBlue}, {5, 10, kWhite}}},
     // The slot protocol: the first item of a frame is assigned, later ones composed over it;
     // "in" binds before "over".
@@ -274,7 +282,22 @@ const PixelCase kPixelCases[] = {
      "rect(0,0,15,30);\nauto clipOb = draw(path());\n"
      "page:=ob[1] over ob[2] in clipOb;",
      nullptr,
+     false,
      {{5, 15, kRed}, {12, 15, kBlue}, {25, 15, kWhite}}},
+    // An engine document drawn as a sub-page in an image frame: a transparent page fill, the
+    // document's prologue and page body (its images written as draw(image(...))), then the
+    // sub-page clipped into the slot.
+    {"engine document as a sub-page",
+     "gc_color(0.000,0.000,1.000);\npage=page_fill();\ngc_color(1.000,1.000,1.000);\n"
+     "rect(0.000,0.000,40.000,30.000);\nauto clipOb = draw(path());\nsave_matrix();\n"
+     "gc_save();\ntranslate(5.000,5.000);\nscale(10.000,10.000);\n#[subpage\n"
+     "save_matrix();\ngc_save();\ngc_opacity(0.000);\npage = page_fill();\ngc_restore();\n"
+     "restore_matrix();\nauto s=array(empty());\ns[0]=draw(image(\"$DIR/image.bmp\"));\n"
+     "page:=s[0];\ngc_cspace(\"RGB\");\n#]subpage\nob[0] = subpage in clipOb;\ngc_restore();\n"
+     "restore_matrix();\npage:=ob[0];",
+     nullptr,
+     true,
+     {{8, 10, Colour{0, 200, 0}}, {16, 10, Colour{230, 200, 0}}, {30, 25, kBlue}}},
     // A gradient across the page (pixel centres at x + 0.5) and a dashed stroke (on 4, off 4)
     // along y = 15.
     {"blend and dash",
@@ -283,6 +306,7 @@ const PixelCase kPixelCases[] = {
      "gc_line_cap_style(\"butt\");\ngc_dash(0,4.000,4.000);\ngc_color(0.000,0.000,0.000);\n"
      "move(0.000,15.000);\nline(40.000,15.000);\npage:=draw(path());",
      nullptr,
+     false,
      {{2, 15, Colour{0, 0, 0}},
       {6, 15, Colour{214, 0, 41}},
       {0, 25, Colour{252, 0, 3}},
@@ -299,6 +323,9 @@ TEST_F(ScriptTest, ScriptsDrawTheirPixels) {
         }
         if (c.clipArt != nullptr) {
             std::ofstream(dir_.Path("art.cwp")) << c.clipArt;
+        }
+        if (c.image) {
+            rendara_test::WriteBytes(dir_.Path("image.bmp"), TwoColourBmp());
         }
         ASSERT_TRUE(RunScript(ScreenScript(body))) << RD_error();
         for (const auto& probe : c.probes) {

@@ -60,6 +60,16 @@ RD_gob MakeRun(const uint32_t* codes, int count, const float* advances, double x
         dx = 1;
         dy = 0;
     }
+    // The run starts at the current point, moved by (x, y); without one at (x, y).
+    if (e.hasCurrentPoint) {
+        Matrix inverse;
+        if (!e.matrix.Invert(inverse))
+            return FailObject("text: the matrix cannot be inverted"), nullptr;
+        double cx = e.currentX, cy = e.currentY;
+        inverse.Apply(cx, cy);
+        x += cx;
+        y += cy;
+    }
     auto* run = Make<GlyphGob>();
     if (!run)
         return nullptr;

@@ -102,16 +102,10 @@ bool CairoRenderer::Render(const RD_Gob* gob) {
     double x0, y0, x1, y1;
     cairo_clip_extents(cr_, &x0, &y0, &x1, &y1);
     cairo_restore(cr_);
-    Matrix toPage = base_.After(device_);
-    const double det = toPage.Determinant();
+    const Matrix toDevice = base_.After(device_);
+    Matrix inverse;
     visible_ = Box{};
-    if (Invertible(toPage)) {
-        const Matrix inverse{toPage.d / det,
-                             -toPage.b / det,
-                             -toPage.c / det,
-                             toPage.a / det,
-                             (toPage.c * toPage.ty - toPage.d * toPage.tx) / det,
-                             (toPage.b * toPage.tx - toPage.a * toPage.ty) / det};
+    if (toDevice.Invert(inverse)) {
         Box deviceBox;
         deviceBox.Add(x0, y0);
         deviceBox.Add(x1, y1);

@@ -25,6 +25,15 @@ struct Matrix {
         x = nx;
     }
     double Determinant() const { return a * d - b * c; }
+    // The inverse; false when there is none.
+    bool Invert(Matrix& out) const {
+        const double det = Determinant();
+        if (!IsFinite() || !std::isfinite(det) || std::fabs(det) < 1e-300)
+            return false;
+        out = Matrix{
+            d / det, -b / det, -c / det, a / det, (c * ty - d * tx) / det, (b * tx - a * ty) / det};
+        return out.IsFinite();
+    }
     bool IsFinite() const {
         return std::isfinite(a) && std::isfinite(b) && std::isfinite(c) && std::isfinite(d) &&
                std::isfinite(tx) && std::isfinite(ty);

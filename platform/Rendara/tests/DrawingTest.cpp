@@ -210,6 +210,18 @@ TEST_F(DrawingTest, GlyphRunsFollowTheGivenAdvances) {
     }
 }
 
+TEST_F(DrawingTest, GlyphRunsStartAtTheCurrentPoint) {
+    RD_gc_font(RD_load_font("Liberation Sans", 0), 0, 0);
+    RD_gc_font_matrix(20, 0, 0, 20);
+    RD_gc_color_flat(0, 0, 0);
+    RD_translate(10, 0);
+    RD_move(50, 40); // page x 60
+    const uint16_t code = 'I';
+    Render(RD_draw(RD_wtext(&code, 1, nullptr, 5, 0))); // 5 further along
+    EXPECT_EQ(GreyAt(64, 47), 255);
+    EXPECT_LT(GreyAt(67, 47), 128);
+}
+
 TEST_F(DrawingTest, ImagesDrawAtTheirNaturalSizeTopRowUp) {
     ScratchDir dir;
     // 2 x 2 pixels at 1 pixel per millimetre: red, green over blue, white.

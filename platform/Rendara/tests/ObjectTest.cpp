@@ -1,0 +1,181 @@
+// Graphic objects: reference counts, stale handles, the bounds on nesting and sizes, and long
+// chains that render and free without deep recursion.
+
+#include "Rendara/Rendara.h"
+
+#include "RendaraTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <pthread.h>
+
+using namespace rendara_test;
+
+namespace {
+
+class ObjectTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        FreshEngine();
+        ASSERT_TRUE(RD_device("capture", 0, 0, 0, 50, 50));
+    }
+    void TearDown() override { RD_reset(); }
+
+    static RD_gob Square(double x) {
+        RD_gc_color_flat(0, 0, 0);
+        RD_rect(x, 10, 5, 5);
+        return RD_draw(RD_path());
+    }
+};
+
+TEST_F(ObjectTest, ReferencesKeepObjectsPastThePool) {
+    RD_gob kept = Square(10);
+    RD_gob dropped = Square(20);
+    ASSERT_TRUE(RD_inc_ref_gob(kept));
+    RD_release_objects();
+    // The kept object still renders; the other handle is refused, not followed.
+    EXPECT_TRUE(RenderToCapture(kept, 2.0f)) << RD_error();
+    EXPECT_EQ(Current().raster.Grey(25, 100 - 25), 0);
+    EXPECT_FALSE(RD_render(dropped));
+    EXPECT_FALSE(RD_inc_ref_gob(dropped));
+    EXPECT_EQ(RD_over(dropped, kept), nullptr);
+    ASSERT_TRUE(RD_dec_ref_gob(kept));
+    EXPECT_FALSE(RD_dec_ref_gob(kept)); // gone now
+}
+
+TEST_F(ObjectTest, OnlyTheCallersOwnReferencesCanBeRemoved) {
+    RD_gob dummy = RD_empty();
+    EXPECT_FALSE(RD_dec_ref_gob(dummy));
+    ASSERT_TRUE(RD_inc_ref_gob(dummy));
+    ASSERT_TRUE(RD_inc_ref_gob(dummy));
+    EXPECT_TRUE(RD_dec_ref_gob(dummy));
+    EXPECT_TRUE(RD_dec_ref_gob(dummy));
+    EXPECT_FALSE(RD_dec_ref_gob(dummy));
+    EXPECT_TRUE(RD_render(dummy)); // the pool still holds it
+}
+
+TEST_F(ObjectTest, CompositionsHoldTheirOperands) {
+    RD_gob a = Square(10);
+    RD_gob b = Square(30);
+    RD_gob both = RD_over(a, b);
+    ASSERT_TRUE(RD_inc_ref_gob(both));
+    RD_release_objects();
+    ASSERT_TRUE(RenderToCapture(both, 2.0f));
+    EXPECT_EQ(Current().raster.Grey(25, 75), 0);
+    EXPECT_EQ(Current().raster.Grey(65, 75), 0);
+    EXPECT_TRUE(RD_dec_ref_gob(both));
+}
+
+// Runs work on a thread with a small stack, so that a recursive walk of a long chain would
+// overflow it for certain.
+void OnSmallStack(void (*work)()) {
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    pthread_attr_setstacksize(&attr, 512 * 1024);
+    pthread_t thread;
+    ASSERT_EQ(pthread_create(
+                  &thread, &attr,
+                  [](void* w) -> void* {
+                      reinterpret_cast<void (*)()>(w)();
+                      return nullptr;
+                  },
+                  reinterpret_cast<void*>(work)),
+              0);
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attr);
+}
+
+TEST_F(ObjectTest, LongOverChainsRenderAndFree) {
+    OnSmallStack([] {
+        RD_gob page = RD_empty();
+        for (int i = 0; i < 20000; ++i)
+            page = RD_over(Square(i % 40), page);
+        ASSERT_NE(page, nullptr);
+        EXPECT_TRUE(RenderToCapture(page, 1.0f)) << RD_error();
+        EXPECT_EQ(Current().raster.Grey(12, 50 - 12), 0);
+        RD_release_objects();
+    });
+}
+
+TEST_F(ObjectTest, NestingThatNeedsGroupsIsBounded) {
+    RD_gob clip = Square(10);
+    int made = 0;
+    for (int i = 0; i < 1000; ++i) {
+        RD_gob next = RD_in(Square(10), clip);
+        if (!next)
+            break;
+        clip = next;
+        ++made;
+    }
+    EXPECT_EQ(made, 200);
+    EXPECT_NE(std::string(RD_error()).find("too deeply"), std::string::npos);
+    // What was made within the bound renders; the page's render reports the refused object once.
+    EXPECT_FALSE(RenderToCapture(clip, 1.0f));
+    EXPECT_NE(std::string(RD_error()).find("too deeply"), std::string::npos);
+    EXPECT_TRUE(RenderToCapture(clip, 1.0f)) << RD_error();
+}
+
+TEST_F(ObjectTest, BadValuesAreRefusedWhereTheyEnter) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const float negative[2] = {-1, 2};
+    struct Case {
+        const char* name;
+        int result;
+    } cases[] = {
+        {"move nan", RD_move(nan, 0)},
+        {"line inf", RD_line(0, inf)},
+        {"rect beyond range", RD_rect(0, 0, 1e9, 1)},
+        {"scale nan", RD_scale(nan, 1)},
+        {"stroke width negative", RD_gc_stroke_width(-1)},
+        {"dash negative", RD_gc_dash(0, 2, negative)},
+        {"dash too long", RD_gc_dash(0, 1000, negative)},
+        {"arc nan", RD_arc(0, 0, nan, 0, 1, 1)},
+        {"restore empty", RD_gc_restore()},
+        {"restore matrix empty", RD_restore_matrix()},
+        {"colour space", RD_set_render_color_space("CMYK")},
+        {"opacity nan", RD_gc_opacity_flat(nan)},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        EXPECT_EQ(k.result, 0);
+    }
+    // Nothing of it reached the path: it is still empty.
+    RD_gob path = RD_path();
+    EXPECT_TRUE(RenderToCapture(RD_draw(path), 1.0f));
+    EXPECT_EQ(Current().raster.Grey(25, 25), 255);
+    EXPECT_EQ(RD_draw(nullptr), nullptr);
+    EXPECT_EQ(RD_draw(RD_empty()), nullptr);
+    EXPECT_EQ(RD_wtext(nullptr, 3, nullptr, 0, 0), nullptr);
+}
+
+TEST_F(ObjectTest, StacksAreBounded) {
+    int saved = 0;
+    while (saved < 10000 && RD_gc_save())
+        ++saved;
+    EXPECT_EQ(saved, 4096);
+    int matrices = 0;
+    while (matrices < 10000 && RD_save_matrix())
+        ++matrices;
+    EXPECT_EQ(matrices, 4096);
+}
+
+TEST_F(ObjectTest, ArcsOfAnySweepStayBounded) {
+    RD_gc_draw_style(3);
+    EXPECT_TRUE(RD_arc(25, 25, 10, 0, 1e12, 1));
+    EXPECT_TRUE(RD_arc(25, 25, 10, 1e12, -1e12, 0));
+    EXPECT_TRUE(RenderToCapture(RD_draw(RD_path()), 2.0f)) << RD_error();
+}
+
+TEST_F(ObjectTest, UtfFromUnicodeEncodesEachUnitOnItsOwn) {
+    const char16_t text[] = {u'A', u'\u00e9', u'\u20ac', 0xD83D, 0xDE00};
+    ASSERT_EQ(RD_utf_from_unicode(text, 5, nullptr, 0), 1 + 2 + 3 + 3 + 3);
+    char out[12];
+    ASSERT_EQ(RD_utf_from_unicode(text, 5, out, sizeof out), 12);
+    EXPECT_EQ(std::string(out, 12), "A\xC3\xA9\xE2\x82\xAC\xED\xA0\xBD\xED\xB8\x80");
+    EXPECT_EQ(RD_utf_from_unicode(text, 5, out, 11), -1);
+}
+
+} // namespace

@@ -96,10 +96,7 @@ TEST_F(ImageFileTest, EveryKindDecodesToTheSamePixels) {
 std::vector<uint8_t> BmpHeader(uint32_t headerSize, int32_t w, int32_t h, uint16_t bpp,
                                uint32_t compression, uint32_t colours, size_t extra) {
     std::vector<uint8_t> b(14 + headerSize + extra, 0);
-    auto put32 = [&](size_t at, uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            b[at + i] = (v >> (8 * i)) & 0xFF;
-    };
+    auto put32 = [&](size_t at, uint32_t v) { PutU32(b, at, v); };
     b[0] = 'B';
     b[1] = 'M';
     put32(2, static_cast<uint32_t>(b.size()));
@@ -134,8 +131,7 @@ TEST_F(ImageFileTest, BitmapFormsOurReaderTakes) {
     std::vector<uint8_t> alpha = BmpHeader(40, 1, 1, 32, 6, 0, 16 + 4);
     const uint32_t masks[4] = {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000};
     for (int m = 0; m < 4; ++m)
-        for (int i = 0; i < 4; ++i)
-            alpha[54 + 4 * m + i] = (masks[m] >> (8 * i)) & 0xFF;
+        PutU32(alpha, 54 + 4 * m, masks[m]);
     alpha[10] = 54 + 16;
     alpha[70] = 0;
     alpha[71] = 0;
@@ -162,8 +158,7 @@ TEST_F(ImageFileTest, BadFilesAreRefused) {
     const std::vector<uint8_t> good = Bmp24(4, 4, std::vector<uint8_t>(48, 9), 0);
     auto withU32 = [&](size_t at, uint32_t v) {
         std::vector<uint8_t> b = good;
-        for (int i = 0; i < 4; ++i)
-            b[at + i] = (v >> (8 * i)) & 0xFF;
+        PutU32(b, at, v);
         return b;
     };
     struct Case {

@@ -198,10 +198,7 @@ std::vector<uint8_t> Bmp24(int w, int h, const std::vector<uint8_t>& rgb, int32_
         b[at] = v & 0xFF;
         b[at + 1] = v >> 8;
     };
-    auto put32 = [&](size_t at, uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            b[at + i] = (v >> (8 * i)) & 0xFF;
-    };
+    auto put32 = [&](size_t at, uint32_t v) { PutU32(b, at, v); };
     b[0] = 'B';
     b[1] = 'M';
     put32(2, static_cast<uint32_t>(b.size()));
@@ -224,6 +221,11 @@ std::vector<uint8_t> Bmp24(int w, int h, const std::vector<uint8_t>& rgb, int32_
         }
     }
     return b;
+}
+
+void PutU32(std::vector<uint8_t>& bytes, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i)
+        bytes[at + i] = (v >> (8 * i)) & 0xFF;
 }
 
 bool ReadPpm(const std::filesystem::path& path, Raster& raster) {

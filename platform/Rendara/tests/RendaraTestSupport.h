@@ -60,6 +60,8 @@ private:
 };
 
 void WriteBytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes);
+// Stores v little-endian at bytes[at..at+3].
+void PutU32(std::vector<uint8_t>& bytes, size_t at, uint32_t v);
 // A PNG of w x h pixels (RGBA rows top first); a pHYs chunk when dpi > 0.
 void WritePng(const std::filesystem::path& path, int w, int h, const std::vector<uint8_t>& rgba,
               double dpi);

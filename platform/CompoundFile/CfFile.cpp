@@ -6,9 +6,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <fcntl.h>
+#include <new>
 #include <optional>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -75,7 +78,25 @@ private:
     int fd_;
 };
 
-CfResult ReadAll(int fd, Bytes& out) {
+// A buffer for a whole file image. Large ones are asked to live on huge pages: touching a
+// few hundred megabytes page by page costs more than reading them.
+std::shared_ptr<uint8_t[]> NewImageBuffer(size_t size) {
+    constexpr size_t kHugePage = size_t{2} << 20;
+    if (size < 4 * kHugePage) {
+        return std::make_shared_for_overwrite<uint8_t[]>(std::max<size_t>(size, 1));
+    }
+    const size_t rounded = (size + kHugePage - 1) / kHugePage * kHugePage;
+    void* memory = std::aligned_alloc(kHugePage, rounded);
+    if (memory == nullptr) {
+        throw std::bad_alloc();
+    }
+    ::madvise(memory, rounded, MADV_HUGEPAGE);
+    return std::shared_ptr<uint8_t[]>(static_cast<uint8_t*>(memory),
+                                      [](uint8_t* p) { std::free(p); });
+}
+
+// The whole file, in a buffer the tree may go on referring to.
+CfResult ReadAll(int fd, std::shared_ptr<uint8_t[]>& out, size_t& size) {
     struct stat st {};
     if (::fstat(fd, &st) != 0) {
         return ResultFromErrno(errno);
@@ -86,10 +107,11 @@ CfResult ReadAll(int fd, Bytes& out) {
     if (static_cast<uint64_t>(st.st_size) > kMaxFileSize) {
         return CfResult::InsufficientMemory;
     }
-    out.resize(static_cast<size_t>(st.st_size));
+    size = static_cast<size_t>(st.st_size);
+    out = NewImageBuffer(size);
     size_t done = 0;
-    while (done < out.size()) {
-        const ssize_t n = ::pread(fd, out.data() + done, out.size() - done, done);
+    while (done < size) {
+        const ssize_t n = ::pread(fd, out.get() + done, size - done, static_cast<off_t>(done));
         if (n < 0 && errno == EINTR) {
             continue;
         }
@@ -97,11 +119,11 @@ CfResult ReadAll(int fd, Bytes& out) {
             return CfResult::ReadFault;
         }
         if (n == 0) {
-            out.resize(done); // the file shrank meanwhile: the reader judges what is there
-            break;
+            break; // the file shrank meanwhile: the reader judges what is there
         }
         done += static_cast<size_t>(n);
     }
+    size = done;
     return CfResult::Ok;
 }
 
@@ -245,11 +267,13 @@ CfResult FileState::Open(const std::string& path, bool writable) {
             return r;
         }
     }
-    Bytes image;
-    if (const CfResult r = ReadAll(fd.Get(), image); r != CfResult::Ok) {
+    std::shared_ptr<uint8_t[]> image;
+    size_t size = 0;
+    if (const CfResult r = ReadAll(fd.Get(), image, size); r != CfResult::Ok) {
         return r;
     }
-    if (const CfResult r = ReadTree(image, tree_); r != CfResult::Ok) {
+    if (const CfResult r = ReadTree(std::span(image.get(), size), tree_, image);
+        r != CfResult::Ok) {
         return r;
     }
     if (writable) {
@@ -286,7 +310,9 @@ CfResult FileState::Create(const std::string& path, bool replace) {
 }
 
 CfResult FileState::OpenBytes(std::span<const uint8_t> bytes) {
-    return ReadTree(bytes, tree_);
+    auto image = std::make_shared_for_overwrite<uint8_t[]>(std::max<size_t>(bytes.size(), 1));
+    std::copy(bytes.begin(), bytes.end(), image.get());
+    return ReadTree(std::span(image.get(), bytes.size()), tree_, image);
 }
 
 CfResult FileState::Save(const Node& root) {

@@ -69,7 +69,8 @@ uint64_t CeilDiv(uint64_t a, uint64_t b) {
 
 class Reader {
 public:
-    explicit Reader(std::span<const uint8_t> image) : image_(image) {}
+    Reader(std::span<const uint8_t> image, std::shared_ptr<const uint8_t[]> owner)
+        : image_(image), owner_(std::move(owner)) {}
 
     CfResult Read(std::unique_ptr<Node>& root);
 
@@ -97,6 +98,7 @@ private:
     CfResult MiniChain(uint32_t start, uint64_t count, std::vector<uint32_t>& out);
 
     std::span<const uint8_t> image_;
+    std::shared_ptr<const uint8_t[]> owner_;
     uint32_t sectorCount_ = 0;
     std::vector<uint32_t> fat_;
     std::vector<uint8_t> claimed_;
@@ -290,53 +292,53 @@ CfResult Reader::ReadEntryName(uint32_t id, std::u16string& name) const {
         }
         name.push_back(unit);
     }
-    return CfResult::Ok;
+    // A name the interface would refuse could be listed but never opened.
+    return CompoundFile::IsValidName(name) ? CfResult::Ok : CfResult::FileCorrupt;
 }
 
 CfResult Reader::ReadStream(uint32_t id, Node& node) {
     const uint8_t* e = directory_.data() + size_t{id} * kEntrySize;
     const uint32_t size = Get32(e + kEntSize);
     const uint32_t start = Get32(e + kEntStart);
-    Bytes& data = *node.data;
     if (size == 0) {
         return CfResult::Ok;
     }
     std::vector<uint32_t> sectors;
-    if (size < kMiniStreamCutoff) {
-        if (size > miniStream_.size()) {
-            return CfResult::FileCorrupt;
-        }
-        if (const CfResult r = MiniChain(start, CeilDiv(size, kMiniSectorSize), sectors);
-            r != CfResult::Ok) {
-            return r;
-        }
-        data.resize(size);
-        for (size_t i = 0; i < sectors.size(); ++i) {
-            const size_t n = std::min<size_t>(kMiniSectorSize, size - i * kMiniSectorSize);
-            const size_t at = size_t{sectors[i]} * kMiniSectorSize;
-            if (at + n > miniStream_.size()) {
-                return CfResult::FileCorrupt;
-            }
-            std::memcpy(data.data() + i * kMiniSectorSize, miniStream_.data() + at, n);
-        }
-        return CfResult::Ok;
+    const bool mini = size < kMiniStreamCutoff;
+    if (size > (mini ? miniStream_.size() : image_.size())) {
+        return CfResult::FileCorrupt; // checked before anything is allocated
     }
-    if (size > image_.size()) {
-        return CfResult::FileCorrupt;
-    }
-    if (const CfResult r = Chain(start, CeilDiv(size, kSectorSize), true, sectors);
-        r != CfResult::Ok) {
+    const uint32_t sectorSize = mini ? kMiniSectorSize : kSectorSize;
+    const CfResult r = mini ? MiniChain(start, CeilDiv(size, kMiniSectorSize), sectors)
+                            : Chain(start, CeilDiv(size, kSectorSize), true, sectors);
+    if (r != CfResult::Ok) {
         return r;
     }
-    data.resize(size);
+    auto piece = [&](size_t i) -> const uint8_t* {
+        const auto n = static_cast<uint32_t>(std::min<size_t>(sectorSize, size - i * sectorSize));
+        if (!mini) {
+            return SectorBytes(sectors[i], 0, n);
+        }
+        const size_t at = size_t{sectors[i]} * kMiniSectorSize;
+        return at + n <= miniStream_.size() ? miniStream_.data() + at : nullptr;
+    };
+    const bool oneRun = !mini && owner_ && piece(sectors.size() - 1) != nullptr &&
+                        sectors.back() - sectors.front() == sectors.size() - 1 &&
+                        std::is_sorted(sectors.begin(), sectors.end());
+    if (oneRun) {
+        node.image = owner_;
+        node.imageRun = std::span(piece(0), size);
+        return CfResult::Ok;
+    }
+    node.data = std::make_shared<Bytes>();
+    node.data->reserve(size);
     for (size_t i = 0; i < sectors.size(); ++i) {
-        const uint32_t n =
-            static_cast<uint32_t>(std::min<size_t>(kSectorSize, size - i * kSectorSize));
-        const uint8_t* p = SectorBytes(sectors[i], 0, n);
+        const uint8_t* p = piece(i);
         if (p == nullptr) {
             return CfResult::FileCorrupt;
         }
-        std::memcpy(data.data() + i * kSectorSize, p, n);
+        node.data->insert(node.data->end(), p,
+                          p + std::min<size_t>(sectorSize, size - i * sectorSize));
     }
     return CfResult::Ok;
 }
@@ -455,8 +457,9 @@ constexpr std::array<uint8_t, kSectorSize> kZeros{};
 
 } // namespace
 
-CfResult ReadTree(std::span<const uint8_t> image, std::unique_ptr<Node>& root) {
-    Reader reader(image);
+CfResult ReadTree(std::span<const uint8_t> image, std::unique_ptr<Node>& root,
+                  std::shared_ptr<const uint8_t[]> owner) {
+    Reader reader(image, std::move(owner));
     return reader.Read(root);
 }
 
@@ -628,7 +631,8 @@ CfResult FileImage::Build(const Node& root) {
         const Node& node = *entries[i].node;
         if (node.type == CfElementType::Stream && node.Size() > 0 &&
             node.Size() < kMiniStreamCutoff) {
-            std::copy(node.data->begin(), node.data->end(),
+            const auto contents = node.Contents();
+            std::copy(contents.begin(), contents.end(),
                       miniStream_.begin() + size_t{entries[i].start} * kMiniSectorSize);
         }
     }
@@ -636,7 +640,7 @@ CfResult FileImage::Build(const Node& root) {
     pieces_.clear();
     pieces_.push_back(header_);
     for (uint32_t i : bigStreams) {
-        const Bytes& data = *entries[i].node->data;
+        const auto data = entries[i].node->Contents();
         pieces_.push_back(data);
         if (const size_t tail = data.size() % kSectorSize; tail != 0) {
             pieces_.push_back(std::span(kZeros.data(), kSectorSize - tail));

@@ -1,10 +1,11 @@
 #include "CompoundFile/CfNode.h"
 
 namespace cf {
-
 Bytes& Node::MutableData() {
     if (!data) {
-        data = std::make_shared<Bytes>();
+        data = std::make_shared<Bytes>(imageRun.begin(), imageRun.end());
+        image.reset();
+        imageRun = {};
     } else if (data.use_count() > 1) {
         data = std::make_shared<Bytes>(*data);
     }
@@ -15,9 +16,6 @@ std::unique_ptr<Node> NewNode(std::u16string_view name, CfElementType type) {
     auto node = std::make_unique<Node>();
     node->name = std::u16string(name);
     node->type = type;
-    if (type == CfElementType::Stream) {
-        node->data = std::make_shared<Bytes>();
-    }
     return node;
 }
 
@@ -25,7 +23,6 @@ std::unique_ptr<Node> Clone(const Node& node) {
     auto copy = std::make_unique<Node>();
     copy->name = node.name;
     copy->type = node.type;
-    copy->data = node.data;
     ReplaceChildren(*copy, node);
     return copy;
 }
@@ -36,7 +33,7 @@ void ReplaceChildren(Node& target, const Node& source) {
         children.emplace_hint(children.end(), name, Clone(*child));
     }
     target.children = std::move(children);
-    target.data = source.data;
+    target.ShareContents(source);
 }
 
 std::u16string Utf16FromUtf8(std::string_view text) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,14 +31,25 @@ using Bytes = std::vector<uint8_t>;
 struct Node {
     std::u16string name;
     CfElementType type = CfElementType::Storage;
-    // Stream contents, shared between a transacted copy and its base until one side writes.
+    // Stream contents: owned bytes (shared between a transacted copy and its base until one
+    // side writes), or, until the first change, a run of the file image they were read from.
     std::shared_ptr<Bytes> data;
+    std::shared_ptr<const uint8_t[]> image; // keeps `imageRun` alive
+    std::span<const uint8_t> imageRun;
     std::map<std::u16string, std::unique_ptr<Node>, NameLess> children;
     bool open = false; // a handle is open on this element
 
-    uint64_t Size() const { return data ? data->size() : 0; }
-    // The stream contents for writing, first made private when shared with a copy.
+    uint64_t Size() const { return data ? data->size() : imageRun.size(); }
+    std::span<const uint8_t> Contents() const {
+        return data ? std::span<const uint8_t>(*data) : imageRun;
+    }
+    // The stream contents for writing, first made private when shared.
     Bytes& MutableData();
+    void ShareContents(const Node& other) {
+        data = other.data;
+        image = other.image;
+        imageRun = other.imageRun;
+    }
 };
 
 std::unique_ptr<Node> NewNode(std::u16string_view name, CfElementType type);

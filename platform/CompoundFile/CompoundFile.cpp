@@ -505,7 +505,7 @@ CfResult CfStream::Read(std::span<uint8_t> into, size_t& read) {
         return CfResult::Ok;
     }
     read = static_cast<size_t>(std::min<uint64_t>(into.size(), size - position_));
-    std::memcpy(into.data(), node_->data->data() + position_, read);
+    std::memcpy(into.data(), node_->Contents().data() + position_, read);
     position_ += read;
     return CfResult::Ok;
 }
@@ -527,10 +527,14 @@ CfResult CfStream::Write(std::span<const uint8_t> bytes, size_t& written) {
     return Guarded([&] {
         cf::Bytes& data = node_->MutableData();
         const uint64_t end = position_ + bytes.size();
-        if (end > data.size()) {
-            data.resize(static_cast<size_t>(end));
+        if (position_ == data.size()) {
+            data.insert(data.end(), bytes.begin(), bytes.end());
+        } else {
+            if (end > data.size()) {
+                data.resize(static_cast<size_t>(end));
+            }
+            std::memcpy(data.data() + position_, bytes.data(), bytes.size());
         }
-        std::memcpy(data.data() + position_, bytes.data(), bytes.size());
         position_ = end;
         written = bytes.size();
         parent_->Changed();

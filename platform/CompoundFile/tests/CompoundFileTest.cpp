@@ -336,6 +336,42 @@ TEST_F(Handles, NestedTransactionsCommitOneLevelAtATime) {
     EXPECT_EQ(GetStream(*inner, u"Deep"), std::vector<uint8_t>{1});
 }
 
+// Streams read from a file share its bytes until written; a write must touch only its copy.
+TEST_F(Handles, WritingAStreamReadFromTheFileLeavesOtherCopiesAlone) {
+    const std::string path = PathOf("big.cfb");
+    {
+        std::shared_ptr<CfStorage> root;
+        ASSERT_EQ(CompoundFile::Create(path, kCreateReadWrite, root), CfResult::Ok);
+        PutStream(*root, u"Big", Pattern(9000, 1));
+        PutStream(*root, u"Other", Pattern(5000, 2));
+    }
+    std::shared_ptr<CfStorage> root, second;
+    ASSERT_EQ(CompoundFile::Open(path, kReadWrite | CfTransacted, root), CfResult::Ok);
+    std::shared_ptr<CfStream> big;
+    ASSERT_EQ(root->OpenStream(u"Big", kReadWrite, big), CfResult::Ok);
+    uint64_t at = 0;
+    size_t n = 0;
+    ASSERT_EQ(big->Seek(4000, CfSeek::Set, at), CfResult::Ok);
+    ASSERT_EQ(big->Write(std::vector<uint8_t>(10, 0xEE), n), CfResult::Ok);
+    big.reset();
+    ASSERT_EQ(root->Revert(), CfResult::Ok);
+    EXPECT_EQ(GetStream(*root, u"Big"), Pattern(9000, 1));
+
+    ASSERT_EQ(root->OpenStream(u"Big", kReadWrite, big), CfResult::Ok);
+    ASSERT_EQ(big->SetSize(8000), CfResult::Ok);
+    big.reset();
+    ASSERT_EQ(root->Commit(), CfResult::Ok);
+    auto expected = Pattern(9000, 1);
+    expected.resize(8000);
+    EXPECT_EQ(GetStream(*root, u"Big"), expected);
+    EXPECT_EQ(GetStream(*root, u"Other"), Pattern(5000, 2));
+    ASSERT_EQ(root->Revert(), CfResult::Ok);
+    EXPECT_EQ(GetStream(*root, u"Big"), expected) << "a revert goes back to the last commit";
+    root.reset();
+    ASSERT_EQ(CompoundFile::Open(path, kRead, second), CfResult::Ok);
+    EXPECT_EQ(GetStream(*second, u"Big"), expected);
+}
+
 TEST_F(Handles, TransactedRootWithoutCommitLeavesTheFile) {
     const std::string path = MakeFile();
     const auto before = ReadFileBytes(path);

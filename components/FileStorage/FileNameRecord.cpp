@@ -7,6 +7,8 @@ coll::BinaryOutStream& WriteFileName(coll::BinaryOutStream& stream, const FileNa
     stored.MakeRelative();
     if (stored.IsRelative() && SearchRoots().Count() == 0 && !name.CachedFullPath().empty()) {
         stored = FileName(name.CachedFullPath());
+        stored.SetAuxText(name.AuxText());
+        stored.SetAuxNumber(name.AuxNumber());
     }
     stream.Put(kFileNameRecordVersion);
     WriteString(stream, stored.ContainerPath());

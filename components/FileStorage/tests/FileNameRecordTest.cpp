@@ -85,12 +85,15 @@ TEST(FileNameRecord, RelativeNamesInRecords) {
     ReadFileName(missing, gone);
     EXPECT_EQ(gone.FullPath(), "");
 
-    // With every root removed, the last resolved path is stored, not relative.
+    // With every root removed, the last resolved path is stored, not relative, and the
+    // auxiliary fields still go with it.
     SetSearchRoots(UT_StringList());
+    name.SetAuxText("a");
+    name.SetAuxNumber(6);
     MemoryBinaryStream after;
     WriteFileName(after, name);
     EXPECT_EQ(after.Data(), Int32(2) + Str("") + Str("") + Str(root + "/pic/p.bmp") + Int32(0) +
-                                Str("") + Int32(0));
+                                Str("a") + Int32(6));
 }
 
 TEST(FileNameRecord, DamagedRecordsFailAndChangeNothing) {

@@ -191,6 +191,31 @@ TEST_F(ScriptTest, WriterPageRendersAlikeToRasterRowsAndPdf) {
     EXPECT_TRUE(near(60, 110, Colour{230, 200, 0}, 20));
 }
 
+// A print job names its device class in the device block, with the device settings block and
+// the page placed as a clipped sub-page; the caller names the file.
+TEST_F(ScriptTest, PrintJobScriptWritesItsPdf) {
+    const std::string pdf = dir_.Path("job.pdf").string();
+    ASSERT_NE(RD_set_dev_param("output_file", pdf.c_str(), 0), 0);
+    ASSERT_TRUE(RunScript(
+        "#!Rendara\n#[device gdi_print\nset_dev_param(\"document_name\", \"Book\");\n"
+        "load_local_file(\"devmode\", read_data, read_data_init());\n#hex 2\n0A FF \n"
+        "#end_data\nset_dev_param(\"dev_mode_file\", \"devmode\");\n"
+        "set_render_color_space(\"RGB\");\nset_dev_param(\"resolution_limit\", 23.622);\n"
+        "set_dev_param(\"num_copies\", 1);\n#]device\n"
+        "#[document 0.000 0.000 210.000 297.000\n#[page 1\n/* Starting logical page 1 */\n"
+        "save_matrix();\nconcat_matrix([struct a=1.000,b=0.000,c=0.000,d=1.000,tx=10.000,"
+        "ty=10.000]);\nrect(0.000,0.000,100.000,100.000);\nauto clipOb = draw(path());\n"
+        "#[subpage\nrect(0,0,0,0);\nauto dummy=path();\nauto ob=array(dummy);\n"
+        "gc_color(0.000,0.000,1.000);\nrect(10.000,10.000,50.000,50.000);\n"
+        "ob[0]=draw(path());\npage:=ob[0];\n#]subpage\npage := subpage in clipOb;\n"
+        "restore_matrix();\n/* Ending logical page 1 */\n#]page\n#]document\n"))
+        << RD_error();
+    std::ifstream in(pdf, std::ios::binary);
+    std::string start(5, '\0');
+    in.read(start.data(), 5);
+    EXPECT_EQ(start, "%PDF-");
+}
+
 // Each statement makes the same engine calls as the direct device: a page drawn call by call and
 // the same page as script give the same pixels.
 TEST_F(ScriptTest, ScriptAndDirectCallsDrawTheSamePage) {

@@ -249,11 +249,18 @@ CfResult FileState::LockWriter(int fd) {
     // path: the lock we hold is on the old one, so the file is in fact taken.
     struct stat held {};
     struct stat named {};
-    if (::fstat(fd, &held) != 0 || ::stat(path_.c_str(), &named) != 0 ||
+    ResolveSavePath();
+    if (::fstat(fd, &held) != 0 || ::stat(savePath_.c_str(), &named) != 0 ||
         held.st_ino != named.st_ino || held.st_dev != named.st_dev) {
         return CfResult::LockViolation;
     }
     return CfResult::Ok;
+}
+
+void FileState::ResolveSavePath() {
+    char* real = ::realpath(path_.c_str(), nullptr);
+    savePath_ = real != nullptr ? std::string(real) : path_;
+    std::free(real);
 }
 
 CfResult FileState::Open(const std::string& path, bool writable) {
@@ -320,8 +327,8 @@ CfResult FileState::Save(const Node& root) {
     if (const CfResult r = image.Build(root); r != CfResult::Ok) {
         return r;
     }
-    const std::string folder = FolderOf(path_);
-    std::string temp = folder + "/." + NameOf(path_) + ".XXXXXX";
+    const std::string folder = FolderOf(savePath_);
+    std::string temp = folder + "/." + NameOf(savePath_) + ".XXXXXX";
     Fd fd(::mkstemp(temp.data()));
     if (fd.Get() < 0) {
         return ResultFromErrno(errno);
@@ -332,9 +339,11 @@ CfResult FileState::Save(const Node& root) {
         ::unlink(temp.c_str());
         return r;
     };
-    // The new file keeps the permissions of the one it replaces.
+    // The new file keeps the owner and permissions of the one it replaces (as far as this
+    // user may give them).
     struct stat st {};
     if (lockFd_ >= 0 && ::fstat(lockFd_, &st) == 0) {
+        [[maybe_unused]] const int owned = ::fchown(fd.Get(), st.st_uid, st.st_gid);
         ::fchmod(fd.Get(), st.st_mode & 07777);
     }
     if (const CfResult r = WritePieces(fd.Get(), image.Pieces()); r != CfResult::Ok) {
@@ -348,7 +357,7 @@ CfResult FileState::Save(const Node& root) {
     if (::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) {
         return fail(ResultFromErrno(errno));
     }
-    if (FaultAt(testing::SaveStep::Rename) || ::rename(temp.c_str(), path_.c_str()) != 0) {
+    if (FaultAt(testing::SaveStep::Rename) || ::rename(temp.c_str(), savePath_.c_str()) != 0) {
         return fail(ResultFromErrno(errno));
     }
     Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));

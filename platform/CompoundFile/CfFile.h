@@ -40,8 +40,10 @@ public:
 
 private:
     CfResult LockWriter(int fd);
+    void ResolveSavePath();
 
     std::string path_;
+    std::string savePath_; // path_ with symbolic links resolved: a save replaces the file itself
     std::unique_ptr<Node> tree_;
     int lockFd_ = -1; // open while writable; holds the writer's lock
     uint64_t changes_ = 0;

@@ -95,6 +95,23 @@ TEST_F(Saving, SaveKeepsTheFilePermissions) {
                                                                std::filesystem::perms::group_read);
 }
 
+TEST_F(Saving, SavingThroughASymbolicLinkReplacesTheFileItLinksTo) {
+    const std::string path = MakeSample();
+    std::filesystem::create_symlink(path, PathOf("link.cfb"));
+    {
+        std::shared_ptr<CfStorage> root;
+        ASSERT_EQ(CompoundFile::Open(PathOf("link.cfb"), kReadWrite, root), CfResult::Ok);
+        PutStream(*root, u"Through Link", {1});
+        ASSERT_EQ(root->Commit(), CfResult::Ok);
+        std::shared_ptr<CfStorage> other;
+        EXPECT_EQ(CompoundFile::Open(path, kReadWrite, other), CfResult::LockViolation);
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(PathOf("link.cfb")));
+    std::shared_ptr<CfStorage> root;
+    ASSERT_EQ(CompoundFile::Open(path, kRead, root), CfResult::Ok);
+    EXPECT_EQ(GetStream(*root, u"Through Link"), std::vector<uint8_t>{1});
+}
+
 TEST_F(Saving, CompactShrinksAndKeepsTheTree) {
     const std::string path = MakeSample();
     const auto size = std::filesystem::file_size(path);

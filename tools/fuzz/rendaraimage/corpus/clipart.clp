@@ -1,0 +1,3 @@
+/* clip art */
+#dim 0 0 210 297
+page:=draw(path());

@@ -69,7 +69,7 @@ std::string BookPath() {
     return (Folder() / "book.cfb").string();
 }
 
-void WriteBook() {
+std::shared_ptr<CfStorage> FillBook() {
     std::shared_ptr<CfStorage> root;
     if (CompoundFile::Create(BookPath(), kMode | CfCreate, root) != CfResult::Ok) {
         std::abort();
@@ -82,7 +82,11 @@ void WriteBook() {
             std::abort();
         }
     }
-    if (root->Commit() != CfResult::Ok) {
+    return root;
+}
+
+void WriteBook() {
+    if (FillBook()->Commit() != CfResult::Ok) {
         std::abort();
     }
 }
@@ -101,6 +105,18 @@ void BM_WriteCompoundFile(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kStreams * kStreamSize));
     state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size(BookPath())) / 1e6;
+}
+
+// The save alone: the tree is in memory already, as when a book that is open is saved.
+void BM_SaveCompoundFile(benchmark::State& state) {
+    const std::shared_ptr<CfStorage> root = FillBook();
+    for (auto _ : state) {
+        Settle(state);
+        if (root->Commit() != CfResult::Ok) {
+            std::abort();
+        }
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kStreams * kStreamSize));
 }
 
 void BM_ReadAndVerifyCompoundFile(benchmark::State& state) {
@@ -167,6 +183,7 @@ void BM_CpAndSyncOfSameSize(benchmark::State& state) {
 }
 
 BENCHMARK(BM_WriteCompoundFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_SaveCompoundFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_ReadAndVerifyCompoundFile)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()

@@ -38,7 +38,7 @@ constexpr size_t kEntStart = 116;
 constexpr size_t kEntSize = 120;
 static_assert(kEntSize + 8 == kEntrySize);
 
-constexpr uint8_t kTypeUnused = 0;
+// Entry type 0 marks an unused entry: all zero apart from the three links (see PutUnusedEntry).
 constexpr uint8_t kTypeStorage = 1;
 constexpr uint8_t kTypeStream = 2;
 constexpr uint8_t kTypeRoot = 5;
@@ -125,7 +125,7 @@ CfResult Reader::ReadHeader() {
         return CfResult::InvalidHeader;
     }
     const uint8_t* h = image_.data();
-    (void)kOffMinorVersion; // writers differ here; nothing depends on it
+    // The minor version differs between writers and nothing depends on it.
     if (Get16(h + kOffMajorVersion) != 3 || Get16(h + kOffByteOrder) != 0xFFFE ||
         Get16(h + kOffSectorShift) != 9 || Get16(h + kOffMiniSectorShift) != 6 ||
         Get32(h + kOffMiniCutoff) != kMiniStreamCutoff) {
@@ -619,7 +619,6 @@ CfResult FileImage::Build(const Node& root) {
             PutEntry(e, entries[i], kTypeStream, node.Size());
         }
     }
-    (void)kTypeUnused;
     miniFat_.assign(miniFatSectors * kSectorSize, 0xFF);
     for (size_t i = 0; i < miniFat.size(); ++i) {
         Put32(miniFat_.data() + 4 * i, miniFat[i]);

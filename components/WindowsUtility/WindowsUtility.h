@@ -1,0 +1,17 @@
+#pragma once
+
+// WindowsUtility: the helpers that stand where the original window-system services stood.
+// Bitmaps: WU_Dib (a bitmap block in the layout of a bitmap file, rows stored by depth with the
+// dither converters of the rendering module), WU_BitmapCache (the visible part of a larger
+// raster), WU_DibFile (a bitmap file made from a device bitmap), WU_Palette (the colours of an
+// 8-bit bitmap). Drawing goes through WU_RasterTarget, which the user-interface layer
+// implements; nothing here opens a window.
+
+#include "WindowsUtility/WU_BitmapCache.h"
+#include "WindowsUtility/WU_BitmapFormat.h"
+#include "WindowsUtility/WU_Dib.h"
+#include "WindowsUtility/WU_DibFile.h"
+#include "WindowsUtility/WU_Messages.h"
+#include "WindowsUtility/WU_Palette.h"
+#include "WindowsUtility/WU_Raster.h"
+#include "WindowsUtility/WU_WindowsUtilityError.h"

@@ -214,7 +214,7 @@ public:
         }
         return static_cast<int>(n);
     }
-    const std::string& Text(std::size_t i) const { return Expect(i, ValueKind::String).text; }
+    const std::string& Text(std::size_t i) const { return *Expect(i, ValueKind::String).text; }
     RD_gob Gob(std::size_t i) const { return Expect(i, ValueKind::Gob).gob.Get(); }
     const Value& Expect(std::size_t i, ValueKind kind) const {
         if (values_[i].kind != kind) {
@@ -271,6 +271,9 @@ Interpreter::Interpreter(const Limits& limits, std::string sourceName, RunBudget
 }
 
 Interpreter::~Interpreter() {
+    while (!scopes_.empty()) {
+        PopScope();
+    }
     // A run never leaves saves behind, whether it finished or failed half-way: a clip-art body
     // runs inside its caller's state, and the next script starts from a balanced stack.
     while (gcDepth_ > 0) {
@@ -347,6 +350,7 @@ void Interpreter::OpenPageScope() {
     Scope scope;
     scope["page"] = Value::Gob(CheckGob(RD_empty(), 0));
     scope["subpage"] = Value::Gob(CheckGob(RD_empty(), 0));
+    budget_.liveVariables += static_cast<std::int64_t>(scope.size());
     scopes_.push_back(std::move(scope));
 }
 
@@ -373,8 +377,22 @@ void Interpreter::RunItem(const Item& item) {
             throw ScriptFailure(item.line, "script defines more than " +
                                                std::to_string(limits_.maxFunctions) + " functions");
         }
-        // The renderer writes a definition each time it uses it: a later one replaces it.
-        functions_[item.function->name] = item.function;
+        {
+            // The renderer writes a definition each time it uses it: a later one replaces it.
+            std::shared_ptr<const FunctionDef>& slot = functions_[item.function->name];
+            const std::size_t old = slot ? slot->body.size() : 0;
+            if (functionStatements_ - old + item.function->body.size() >
+                limits_.maxDefinitionStatements) {
+                if (!slot) {
+                    functions_.erase(item.function->name);
+                }
+                throw ScriptFailure(item.line, "function definitions hold more than " +
+                                                   std::to_string(limits_.maxDefinitionStatements) +
+                                                   " statements");
+            }
+            functionStatements_ = functionStatements_ - old + item.function->body.size();
+            slot = item.function;
+        }
         break;
     case ItemKind::Header:
     case ItemKind::DeviceEnd:
@@ -417,7 +435,7 @@ void Interpreter::RunItem(const Item& item) {
     case ItemKind::PageEnd: {
         const int ok = RD_render(PageObject(item.line));
         EndBlockSaves();
-        scopes_.pop_back();
+        PopScope();
         // The finished page's objects are no longer needed; variables that outlive the page
         // hold references of their own.
         RD_release_objects();
@@ -433,7 +451,7 @@ void Interpreter::RunItem(const Item& item) {
     case ItemKind::SubpageEnd: {
         Value result = Value::Gob(CheckGob(RD_subpage(PageObject(item.line)), item.line));
         EndBlockSaves();
-        scopes_.pop_back();
+        PopScope();
         RestoreGc(item.line);
         RestoreMatrix(item.line);
         Value* subpage = Lookup("subpage");
@@ -470,12 +488,31 @@ Value* Interpreter::Lookup(const std::string& name) {
     return nullptr;
 }
 
+void Interpreter::PopScope() {
+    budget_.liveVariables -= static_cast<std::int64_t>(scopes_.back().size());
+    scopes_.pop_back();
+}
+
+void Interpreter::CheckElements(int line) const {
+    if (budget_.liveElements > limits_.maxLiveElements) {
+        throw ScriptFailure(line, "arrays hold more than " +
+                                      std::to_string(limits_.maxLiveElements) + " elements");
+    }
+}
+
 void Interpreter::Declare(const std::string& name, Value value, int line) {
     if (value.kind == ValueKind::Nothing) {
         throw ScriptFailure(line, "the value given to " + name + " is nothing");
     }
     Scope& scope = functionScope_ != nullptr ? *functionScope_ : scopes_.back();
-    scope[name] = std::move(value);
+    const auto [slot, added] = scope.try_emplace(name);
+    if (added && ++budget_.liveVariables > limits_.maxLiveVariables) {
+        scope.erase(slot);
+        --budget_.liveVariables;
+        throw ScriptFailure(line,
+                            "more than " + std::to_string(limits_.maxLiveVariables) + " variables");
+    }
+    slot->second = std::move(value);
 }
 
 void Interpreter::Execute(const Stmt& stmt) {
@@ -533,8 +570,11 @@ void Interpreter::Store(const Stmt& stmt, Value value) {
                                                    " is past the end of " + stmt.name);
             }
             Step(stmt.line);
-            budget_.steps += i + 1 - array->elements.size();
+            const std::size_t added = i + 1 - array->elements.size();
+            budget_.steps += added;
             array->elements.resize(i + 1, *array->fill);
+            array->Account(&budget_.liveElements, added);
+            CheckElements(stmt.line);
         }
         if (stmt.compose) {
             if (value.kind != ValueKind::Gob || array->elements[i].kind != ValueKind::Gob) {
@@ -618,6 +658,8 @@ Value Interpreter::Evaluate(const Expr& expr) {
             }
             array->elements.push_back(std::move(value));
         }
+        array->Account(&budget_.liveElements, array->elements.size());
+        CheckElements(expr.line);
         Value result = Value::Of(ValueKind::Array);
         result.array = std::move(array);
         return result;
@@ -700,6 +742,7 @@ Value Interpreter::CallFunction(const Expr& call, std::vector<Value>& args) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         scope[def->params[i]] = std::move(args[i]);
     }
+    budget_.liveVariables += static_cast<std::int64_t>(scope.size());
     Scope* const outer = functionScope_;
     functionScope_ = &scope;
     ++callDepth_;
@@ -713,12 +756,14 @@ Value Interpreter::CallFunction(const Expr& call, std::vector<Value>& args) {
         }
         result = std::move(returnValue_);
     } catch (...) {
+        budget_.liveVariables -= static_cast<std::int64_t>(scope.size());
         functionScope_ = outer;
         --callDepth_;
         returning_ = false;
         returnValue_ = Value();
         throw;
     }
+    budget_.liveVariables -= static_cast<std::int64_t>(scope.size());
     functionScope_ = outer;
     --callDepth_;
     returning_ = false;
@@ -1087,6 +1132,7 @@ Value Interpreter::CallBuiltin(int id, const Expr& call, std::vector<Value>& val
         }
         Value result = Value::Of(ValueKind::Array);
         result.array = std::make_shared<ArrayValue>();
+        result.array->Account(&budget_.liveElements, 0);
         if (args.Count() == 1) {
             if (args.At(0).kind == ValueKind::Array) {
                 args.Fail("an array cannot hold an array");

@@ -28,6 +28,10 @@ struct RunBudget {
     std::uint64_t steps = 0;
     int evalDepth = 0;
     int runDepth = 0;
+    // Array elements and variables alive now: each value costs about a hundred bytes, far more
+    // than the script text that makes it, so these are what bound a run's memory.
+    std::int64_t liveElements = 0;
+    std::int64_t liveVariables = 0;
 };
 
 class Interpreter {
@@ -69,6 +73,8 @@ private:
     void Store(const Stmt& stmt, Value value);
 
     Value* Lookup(const std::string& name);
+    void PopScope();
+    void CheckElements(int line) const;
     void Declare(const std::string& name, Value value, int line);
     void Step(int line);
 
@@ -93,6 +99,7 @@ private:
     Value returnValue_;
 
     std::map<std::string, std::shared_ptr<const FunctionDef>> functions_;
+    std::size_t functionStatements_ = 0;
     std::vector<Block> blocks_;
     int matrixDepth_ = 0;
     int gcDepth_ = 0;

@@ -27,7 +27,12 @@ struct Limits {
     std::size_t maxArrayElements = std::size_t{1} << 16;
     std::size_t maxArguments = std::size_t{1} << 16;
     std::size_t maxFunctions = 4096;
+    // Statements of one function body, and of all definitions held at once.
     std::size_t maxFunctionStatements = 100000;
+    std::size_t maxDefinitionStatements = 200000;
+    // Array elements and variables alive at once.
+    std::int64_t maxLiveElements = std::int64_t{1} << 20;
+    std::int64_t maxLiveVariables = std::int64_t{1} << 16;
     std::size_t maxDashes = 32;
     // Every statement run, every call and every array element built costs one step; the total
     // stops runaway recursion that fans out (each call making two more) long before it hangs.

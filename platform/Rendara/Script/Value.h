@@ -57,7 +57,16 @@ enum class ValueKind {
 };
 
 struct ArrayValue {
+    ArrayValue() = default;
+    ArrayValue(const ArrayValue&) = delete;
+    ArrayValue& operator=(const ArrayValue&) = delete;
+    ~ArrayValue();
+
+    // Counts the elements into the run's total (see RunBudget), which the destructor gives back.
+    void Account(std::int64_t* liveElements, std::size_t added);
+
     std::vector<Value> elements;
+    std::int64_t* liveElements = nullptr;
     // What elements past the end read as, and what a store past the end fills the gap with;
     // absent for a literal, whose reads past the end are errors.
     std::shared_ptr<Value> fill;
@@ -70,7 +79,9 @@ struct StructValue {
 struct Value {
     ValueKind kind = ValueKind::Nothing;
     double number = 0.0;
-    std::string text;
+    // Shared: copying a string value never copies its bytes, so a script cannot multiply a long
+    // string by assigning it around.
+    std::shared_ptr<const std::string> text;
     GobRef gob;
     RD_font font = nullptr;
     std::shared_ptr<RD_Clipart> clipart;
@@ -88,7 +99,7 @@ struct Value {
     static Value String(std::string s) {
         Value v;
         v.kind = ValueKind::String;
-        v.text = std::move(s);
+        v.text = std::make_shared<const std::string>(std::move(s));
         return v;
     }
     static Value Gob(RD_gob gob) {
@@ -103,5 +114,16 @@ struct Value {
         return v;
     }
 };
+
+inline ArrayValue::~ArrayValue() {
+    if (liveElements != nullptr) {
+        *liveElements -= static_cast<std::int64_t>(elements.size());
+    }
+}
+
+inline void ArrayValue::Account(std::int64_t* counter, std::size_t added) {
+    liveElements = counter;
+    *liveElements += static_cast<std::int64_t>(added);
+}
 
 } // namespace rendara::script

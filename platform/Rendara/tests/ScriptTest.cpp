@@ -511,26 +511,59 @@ TEST_F(ScriptTest, BoundsStopRunawayScriptsWithAnError) {
     }
 }
 
-// The language has no conditions, so any recursion runs into the call depth; calls that fan out
-// without recursion (each function calling the one below it twice: 2^29 calls) stay within it,
-// and the step budget stops them.
-TEST_F(ScriptTest, StepBudgetStopsFanOutCalls) {
-    rendara::script::Limits limits;
-    limits.maxSteps = 20000;
-    rendara::script::RunBudget budget;
-    rendara::script::Interpreter interpreter(limits, "", budget);
-    std::string script = "extern f0(x)\n{\n    return x;\n}\n";
+// Bounds met at lowered limits, run on the interpreter itself. The language has no conditions,
+// so any recursion runs into the call depth; calls that fan out without recursion (each
+// function calling the one below it twice: 2^29 calls) stay within it, and the step budget stops
+// them. Arrays and variables are counted while they live.
+TEST_F(ScriptTest, LiveCountsAndStepsAreBounded) {
+    std::string fanOut = "extern f0(x)\n{\n    return x;\n}\n";
     for (int i = 1; i < 30; ++i) {
         const std::string callee = "f" + std::to_string(i - 1);
-        script += "extern f" + std::to_string(i) + "(x)\n{\n    auto a = " + callee +
+        fanOut += "extern f" + std::to_string(i) + "(x)\n{\n    auto a = " + callee +
                   "(x);\n    return " + callee + "(a);\n}\n";
     }
-    script += "auto y = f29(1);\n";
-    try {
-        interpreter.RunDocument(script);
-        FAIL() << "runaway recursion finished";
-    } catch (const std::exception& e) {
-        EXPECT_NE(std::string(e.what()).find("steps"), std::string::npos) << e.what();
+    fanOut += "auto y = f29(1);\n";
+    std::string variables, arrays, definitions;
+    for (int i = 0; i < 20; ++i) {
+        variables += "auto v" + std::to_string(i) + " = \"same text\";\n";
+        arrays +=
+            "auto a" + std::to_string(i) + " = array(0);\na" + std::to_string(i) + "[99] = 1;\n";
+        definitions += "extern g" + std::to_string(i) +
+                       "(x)\n{\n    auto a = x;\n"
+                       "    return a;\n}\n";
+    }
+    struct Case {
+        const char* name;
+        std::string script;
+        void (*lower)(rendara::script::Limits&);
+        const char* says;
+    };
+    const Case cases[] = {
+        {"fan-out calls", fanOut, [](rendara::script::Limits& l) { l.maxSteps = 20000; }, "steps"},
+        {"live variables", variables, [](rendara::script::Limits& l) { l.maxLiveVariables = 10; },
+         "variables"},
+        {"live array elements", arrays,
+         [](rendara::script::Limits& l) { l.maxLiveElements = 1000; }, "elements"},
+        {"definition statements", definitions,
+         [](rendara::script::Limits& l) { l.maxDefinitionStatements = 30; }, "statements"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        rendara::script::Limits limits;
+        c.lower(limits);
+        rendara::script::RunBudget budget;
+        {
+            rendara::script::Interpreter interpreter(limits, "", budget);
+            try {
+                interpreter.RunDocument(c.script);
+                ADD_FAILURE() << "the run finished";
+            } catch (const std::exception& e) {
+                EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
+            }
+        }
+        // Everything the run held is given back when it ends.
+        EXPECT_EQ(budget.liveVariables, 0);
+        EXPECT_EQ(budget.liveElements, 0);
     }
 }
 

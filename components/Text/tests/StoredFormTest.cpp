@@ -99,6 +99,32 @@ TEST_F(StoredFormTest, ATextReadsBackWithItsMarkersListsAndNamedRanges) {
     EXPECT_EQ(marks->marks[3].position.Offset(), 301);
 }
 
+TEST_F(StoredFormTest, PositionsGoBySerialAndUnboundOnesKeepTheirSerial) {
+    coll::MemoryBinaryStream stream;
+    TextPosition invalid = text.PositionAt(5000);
+    TextPosition empty;
+    const TextPosition valid = text.PositionAt(7);
+    WriteTextPosition(stream, invalid);
+    WriteTextPosition(stream, empty);
+    WriteTextPosition(stream, valid);
+    stream.Put(uint32_t{0});
+
+    ReadTextPosition(stream, invalid); // NoSerial: unchanged
+    EXPECT_EQ(invalid.GetText(), &text);
+    ReadTextPosition(stream, empty);
+    EXPECT_TRUE(empty.IsEmpty());
+    TextPosition unbound;
+    ReadTextPosition(stream, unbound); // no text yet: the serial waits
+    EXPECT_EQ(unbound.GetText(), nullptr);
+    EXPECT_EQ(unbound.Serial(), valid.Serial());
+    ReadTextPosition(stream, unbound); // 0: unchanged
+    EXPECT_EQ(unbound.Serial(), valid.Serial());
+    unbound.SetText(text);
+    EXPECT_EQ(unbound, valid);
+    ReadTextPosition(stream, unbound); // the stream is exhausted: unchanged
+    EXPECT_EQ(unbound, valid);
+}
+
 TEST_F(StoredFormTest, ReadingNeedsAFreshText) {
     const std::string bytes = Store(text);
     Text busy(u"x");

@@ -29,7 +29,7 @@ bool Is(const char* a, const char* b) {
     return strcasecmp(a, b) == 0;
 }
 
-bool OpenDocument(const char* name, bool deviceClass, double x0, double y0, double x1, double y1) {
+bool OpenDocument(const char* name, double x0, double y0, double x1, double y1) {
     Engine& e = TheEngine();
     BeginOperation();
     if (e.device) {
@@ -62,12 +62,14 @@ bool OpenDocument(const char* name, bool deviceClass, double x0, double y0, doub
     for (const auto& [key, value] : area)
         params.try_emplace(key, DeviceParam{false, {}, value});
 
-    if (auto it = e.rasterDevices.find(name); it != e.rasterDevices.end() && !deviceClass) {
+    if (auto it = e.rasterDevices.find(name); it != e.rasterDevices.end()) {
         e.device = MakeRasterDevice(it->second, std::move(params), box);
         return true;
     }
     std::string error;
-    if (deviceClass && Is(name, "gdi_print")) {
+    // The print device: named as a device class by the direct calls and as a device by print
+    // job scripts.
+    if (Is(name, "gdi_print")) {
         auto format = params.find("output_format");
         const bool ps = format != params.end() && format->second.isText &&
                         (Is(format->second.text.c_str(), "ps") ||
@@ -78,9 +80,6 @@ bool OpenDocument(const char* name, bool deviceClass, double x0, double y0, doub
         e.device = MakeFileDevice(FileFormat::Pdf, std::move(params), box, error);
     } else if (Is(name, "ps") || Is(name, "postscript")) {
         e.device = MakeFileDevice(FileFormat::PostScript, std::move(params), box, error);
-    } else if (auto it = e.rasterDevices.find(name); it != e.rasterDevices.end()) {
-        e.device = MakeRasterDevice(it->second, std::move(params), box);
-        return true;
     } else {
         return Fail(std::string("unknown device \"") + name + "\"");
     }
@@ -226,11 +225,11 @@ int RD_set_render_color_space(const char* name) {
 }
 
 int RD_device(const char* name, int, double x0, double y0, double x1, double y1) {
-    return OpenDocument(name, false, x0, y0, x1, y1);
+    return OpenDocument(name, x0, y0, x1, y1);
 }
 
 int RD_device_class(const char* name, double x0, double y0, double x1, double y1) {
-    return OpenDocument(name, true, x0, y0, x1, y1);
+    return OpenDocument(name, x0, y0, x1, y1);
 }
 
 int RD_end_document() {

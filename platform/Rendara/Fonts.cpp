@@ -25,11 +25,29 @@ void DoneFace(void* face) {
     FT_Done_Face(static_cast<FT_Face>(face));
 }
 
-// The font file and face index fontconfig chooses for a pattern.
+// The font file and face index fontconfig chooses for a name: a family, optionally followed by
+// ":bold" and ":italic". The name is not handed to fontconfig's pattern parser, so a script
+// cannot set other pattern properties (such as a file) through it.
 bool MatchFont(const std::string& name, std::string& file, int& index) {
-    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(name.c_str()));
+    std::string_view rest(name);
+    const size_t colon = rest.find(':');
+    const std::string family(rest.substr(0, colon));
+    FcPattern* pattern = FcPatternCreate();
     if (!pattern)
         return false;
+    if (!family.empty())
+        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+    while (colon != std::string_view::npos && !rest.empty()) {
+        const size_t next = rest.find(':');
+        if (next == std::string_view::npos)
+            break;
+        rest.remove_prefix(next + 1);
+        const std::string_view word = rest.substr(0, rest.find(':'));
+        if (word == "bold")
+            FcPatternAddInteger(pattern, FC_WEIGHT, FC_WEIGHT_BOLD);
+        else if (word == "italic")
+            FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ITALIC);
+    }
     FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;

@@ -130,9 +130,10 @@ int RD_get_dev_param(const char* key, int kind, void* value);
 // The colour space that pages are rendered in; "RGB" is the one supported.
 int RD_set_render_color_space(const char* name);
 
-// Opens a document on the device called name: a registered raster device, "pdf", or "ps" (the
-// latter two write "output_file"). The box x0, y0, x1, y1 (mm) is the page's extent. Finishes
-// the previous document first and lets go of the object pool. flags: reserved, 0.
+// Opens a document on the device called name: a registered raster device, "pdf", "ps" (both
+// write "output_file") or "gdi_print" (as for RD_device_class). The box x0, y0, x1, y1 (mm) is the
+// page's extent. Finishes the previous document first and lets go of the object pool. flags:
+// reserved, 0.
 int RD_device(const char* name, int flags, double x0, double y0, double x1, double y1);
 
 // As RD_device for a device class: "gdi_print" prints to a file in "output_format" ("pdf" when
@@ -212,7 +213,8 @@ int RD_gc_set_antialiasing(int on);
 int RD_gc_image_transform_style(const char* name, int i, int j, int k);
 
 // Font: RD_load_font("[font]Liberation Serif", 0); the "[font]" prefix is optional, the rest a
-// fontconfig pattern ("Arial", "Arial:bold"). Always answers a font when any font is installed.
+// family name that fontconfig resolves, optionally followed by ":bold" and ":italic"
+// ("Arial:bold"). Always answers a font when any font is installed.
 RD_font RD_load_font(const char* name, int flags);
 int RD_gc_font(RD_font font, int reserved1, int reserved2);
 int RD_gc_font_matrix(double a, double b, double c, double d);

@@ -1,6 +1,7 @@
 // What the drawing calls paint: fill rules, strokes and dashes, flat and blended colours and
 // opacities, the compositions in, out and over, edge blends, glyph runs and images.
 
+#include "Rendara/Fonts.h"
 #include "Rendara/Rendara.h"
 
 #include "RendaraTestSupport.h"
@@ -251,6 +252,26 @@ TEST_F(DrawingTest, AMissingImageFailsTheRenderOfItsPage) {
     EXPECT_NE(std::string(RD_error()).find("picture.png"), std::string::npos) << RD_error();
     // The failure belongs to that page only.
     EXPECT_TRUE(RenderToCapture(RD_empty(), kPx)) << RD_error();
+}
+
+} // namespace
+
+namespace {
+
+TEST(FontCacheTest, NamesChooseAFamilyAndStyleOnly) {
+    rendara::FontCache fonts;
+    std::string error;
+    RD_Font* regular = fonts.Load("Liberation Sans", error);
+    RD_Font* bold = fonts.Load("Liberation Sans:bold", error);
+    ASSERT_NE(regular, nullptr) << error;
+    ASSERT_NE(bold, nullptr) << error;
+    EXPECT_NE(regular->file, bold->file);
+    EXPECT_NE(bold->file.find("Bold"), std::string::npos) << bold->file;
+    // Other pattern properties are not taken from the name: no file can be named this way.
+    RD_Font* sneaky = fonts.Load("x:file=/etc/passwd", error);
+    ASSERT_NE(sneaky, nullptr) << error;
+    EXPECT_EQ(sneaky->file.find("/etc/"), std::string::npos);
+    EXPECT_EQ(fonts.Load("Liberation Sans", error), regular); // loaded once
 }
 
 } // namespace

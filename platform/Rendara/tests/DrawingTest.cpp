@@ -244,6 +244,41 @@ TEST_F(DrawingTest, ImagesDrawAtTheirNaturalSizeTopRowUp) {
     EXPECT_EQ(GreyAt(65, 50), 255); // outside the image
 }
 
+TEST_F(DrawingTest, SoftEdgedImageFadesTowardsItsOutline) {
+    // An image with a soft edge, drawn the way framed images are: inside the inner shape at full
+    // strength, then again in the ring between the inner shape and the outline, clipped by an
+    // edge-blended opacity.
+    ScratchDir dir;
+    WriteBytes(dir.Path("black.bmp"), Bmp24(1, 1, {0, 0, 0}, 1000));
+    auto image = [&] {
+        RD_save_matrix();
+        RD_translate(10, 10);
+        RD_scale(80, 80);
+        RD_gob g = RD_image(dir.Path("black.bmp").c_str());
+        RD_restore_matrix();
+        return g;
+    };
+    RD_rect(10, 10, 80, 80);
+    RD_gob clip = RD_draw(RD_path());
+    RD_rect(30, 30, 40, 40);
+    clip = RD_in(RD_draw(RD_path()), clip);
+    RD_gob inner = RD_in(image(), clip);
+    RD_rect(10, 10, 80, 80);
+    clip = RD_draw(RD_path());
+    RD_gc_opacity_edge_blend(1, 0);
+    RD_rect(30, 30, 40, 40);
+    RD_end_edge(1);
+    RD_rect(10, 10, 80, 80);
+    clip = RD_in(RD_draw(RD_path()), clip);
+    RD_gob ring = RD_in(image(), clip);
+    Render(RD_over(ring, inner));
+    EXPECT_EQ(GreyAt(50, 50), 0);
+    EXPECT_LT(GreyAt(28, 50), 40);
+    EXPECT_NEAR(GreyAt(20, 50), 128, 30);
+    EXPECT_GT(GreyAt(11, 50), 220);
+    EXPECT_EQ(GreyAt(5, 50), 255);
+}
+
 TEST_F(DrawingTest, AMissingImageFailsTheRenderOfItsPage) {
     RD_gob image = RD_image("/nonexistent/picture.png");
     EXPECT_EQ(image, nullptr);

@@ -1,0 +1,40 @@
+#include "PersistentStorage/StorageAccess.h"
+
+#include "FileStorage/ObjectRegistry.h"
+
+namespace persist_detail {
+
+UT_TypedError OpenMemberStorage(Storage& parent, std::string_view name,
+                                std::unique_ptr<Storage>& out, StorageMode mode) {
+    const bool wasOk = parent.IsOk();
+    const UT_TypedError status = parent.OpenStorage(name, out, mode, false);
+    if (!status.IsOk() && wasOk) {
+        (void)parent.TakeStatus();
+    }
+    return status;
+}
+
+UT_TypedError OpenMemberStream(Storage& parent, std::string_view name,
+                               std::unique_ptr<BinaryStorageStream>& out, StorageMode mode) {
+    const bool wasOk = parent.IsOk();
+    const UT_TypedError status = parent.OpenStream(name, out, mode, false);
+    if (!status.IsOk() && wasOk) {
+        (void)parent.TakeStatus();
+    }
+    return status;
+}
+
+UT_TypedError CloseWrittenStream(Storage& parent, std::unique_ptr<BinaryStorageStream>& stream,
+                                 UT_TypedError status) {
+    stream.reset();
+    if (status.IsOk() && !parent.IsOk()) {
+        return parent.GetStatus();
+    }
+    return status;
+}
+
+bool SameFile(const FileName& a, const FileName& b) {
+    return ObjectRegistry::KeyOf(a) == ObjectRegistry::KeyOf(b);
+}
+
+} // namespace persist_detail

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "FileStorage/BinaryStorageStream.h"
+#include "FileStorage/Storage.h"
+
+#include <memory>
+#include <string_view>
+
+// Opening members for the persistent classes. A storage keeps a failed open as its status until
+// the status is taken; these hand the failure to the caller instead and leave the storage
+// usable, since a missing member is an answer the reader handles, not a broken storage.
+namespace persist_detail {
+
+UT_TypedError OpenMemberStorage(Storage& parent, std::string_view name,
+                                std::unique_ptr<Storage>& out, StorageMode mode);
+UT_TypedError OpenMemberStream(Storage& parent, std::string_view name,
+                               std::unique_ptr<BinaryStorageStream>& out, StorageMode mode);
+// Closes a stream that was written; output that did not reach the file shows as the parent's
+// status, which is then the result.
+UT_TypedError CloseWrittenStream(Storage& parent, std::unique_ptr<BinaryStorageStream>& stream,
+                                 UT_TypedError status);
+// True when both names lie in the same compound file.
+bool SameFile(const FileName& a, const FileName& b);
+
+} // namespace persist_detail

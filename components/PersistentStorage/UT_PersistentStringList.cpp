@@ -1,0 +1,25 @@
+#include "PersistentStorage/UT_PersistentStringList.h"
+
+#include "Utility/UT_StreamHelpers.h"
+
+UT_TypedError UT_PersistentStringList::WriteElement(const std::string& element,
+                                                    coll::BinaryOutStream& out, bool) {
+    WriteString(out, element);
+    return UT_TypedError(0);
+}
+
+UT_TypedError UT_PersistentStringList::ReadElement(coll::BinaryInStream& in,
+                                                   const std::string*& element) {
+    std::string text;
+    ReadString(in, text);
+    if (in.Good()) {
+        (void)Append(text);
+    }
+    element = nullptr;
+    return UT_TypedError(0);
+}
+
+UT_TypedError UT_PersistentStringList::Read(coll::BinaryInStream& in) {
+    static_cast<UT_StringList&>(*this) = UT_StringList();
+    return PersistentStreamList<const std::string>::Read(in);
+}

@@ -163,16 +163,54 @@ TEST_F(Format, DamagedFilesFailQuicklyWithAnError) {
     }
 }
 
-// Past 109 FAT sectors the header's list continues in DIFAT sectors, a chain of its own.
+// A small file whose FAT sector list runs past the header's 109 ids into two DIFAT sectors:
+// 240 FAT sectors (far more than its few sectors need, which is allowed), then the two DIFAT
+// sectors, then one directory sector holding only the root.
+std::vector<uint8_t> DifatImage() {
+    constexpr uint32_t kFat = 240, kDifat0 = 240, kDifat1 = 241, kDirectory = 242;
+    std::vector<uint8_t> b(512 + 243 * 512, 0xFF);
+    const uint8_t signature[] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
+    std::copy(std::begin(signature), std::end(signature), b.begin());
+    std::fill(b.begin() + 8, b.begin() + 76, 0);
+    b[24] = 0x3E, b[26] = 3, b[28] = 0xFE, b[29] = 0xFF, b[30] = 9, b[32] = 6;
+    Put32(b, 44, kFat);
+    Put32(b, 48, kDirectory);
+    Put32(b, 56, 4096);
+    Put32(b, 60, 0xFFFFFFFE);
+    Put32(b, 68, kDifat0);
+    Put32(b, 72, 2);
+    auto sector = [](uint32_t s) { return 512 + size_t{s} * 512; };
+    for (uint32_t i = 0; i < kFat; ++i) {
+        const size_t at = i < 109         ? 76 + 4 * i
+                          : i < 109 + 127 ? sector(kDifat0) + 4 * (i - 109)
+                                          : sector(kDifat1) + 4 * (i - 109 - 127);
+        Put32(b, at, i);
+    }
+    Put32(b, sector(kDifat0) + 508, kDifat1);
+    Put32(b, sector(kDifat1) + 508, 0xFFFFFFFE);
+    for (uint32_t i = 0; i < kFat; ++i) {
+        Put32(b, sector(0) + 4 * i, 0xFFFFFFFD);
+    }
+    Put32(b, sector(0) + 4 * kDifat0, 0xFFFFFFFC);
+    Put32(b, sector(0) + 4 * kDifat1, 0xFFFFFFFC);
+    Put32(b, sector(0) + 4 * kDirectory, 0xFFFFFFFE);
+    const size_t root = sector(kDirectory);
+    std::fill(b.begin() + root, b.begin() + root + 512, 0);
+    for (size_t e = root; e < root + 512; e += 128) {
+        Put32(b, e + 68, 0xFFFFFFFF), Put32(b, e + 72, 0xFFFFFFFF), Put32(b, e + 76, 0xFFFFFFFF);
+    }
+    const char16_t name[] = u"Root Entry";
+    for (size_t i = 0; i < 10; ++i) {
+        b[root + 2 * i] = static_cast<uint8_t>(name[i]);
+    }
+    b[root + 64] = 22, b[root + 66] = 5, b[root + 67] = 1;
+    Put32(b, root + 116, 0xFFFFFFFE);
+    return b;
+}
+
 TEST_F(Format, DamagedDifatChainFails) {
-    std::vector<uint8_t> good = ImageOf(
-        [](CfStorage& root) {
-            PutStream(root, u"Large", std::vector<uint8_t>(7 * 1024 * 1024 + 200000, 0x5A));
-        },
-        PathOf("large.cfb"));
+    const std::vector<uint8_t> good = DifatImage();
     ASSERT_EQ(ReadEverything(good), CfResult::Ok);
-    const uint32_t difat = Get32(good, 68);
-    ASSERT_EQ(Get32(good, 72), 1u) << "one DIFAT sector";
     const Layout at{good};
     struct Row {
         const char* what;
@@ -180,13 +218,11 @@ TEST_F(Format, DamagedDifatChainFails) {
     };
     const Row rows[] = {
         {"DIFAT sector listing itself as a FAT sector",
-         [&](auto& b) { Put32(b, at.Sector(difat), difat); }},
-        {"DIFAT chain looping",
-         [&](auto& b) {
-             Put32(b, 44, Get32(b, 44) + 200); // needs two more DIFAT sectors
-             Put32(b, at.Sector(difat) + 508, difat);
-         }},
+         [&](auto& b) { Put32(b, at.Sector(240), 240); }},
+        {"DIFAT chain looping", [&](auto& b) { Put32(b, at.Sector(240) + 508, 240); }},
+        {"DIFAT chain ending early", [&](auto& b) { Put32(b, at.Sector(240) + 508, 0xFFFFFFFE); }},
         {"DIFAT sector beyond the file", [&](auto& b) { Put32(b, 68, 0x00FFFFFF); }},
+        {"FAT sector listed twice", [&](auto& b) { Put32(b, at.Sector(241), 3); }},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);

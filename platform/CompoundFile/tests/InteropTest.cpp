@@ -121,7 +121,12 @@ TEST_F(Interop, OlefileReadsOurTree) {
 // Past about 7 MB the header's 109 FAT sector ids run out and DIFAT sectors take over.
 TEST_F(Interop, OlefileReadsFileWithDifatSectors) {
     const std::string file = PathOf("large.cfb");
-    const auto large = Pattern(7 * 1024 * 1024 + 300 * 1024, 9);
+    // A prime-length pattern over and over: cheap to make, and no two sectors alike.
+    const auto piece = Pattern(65521, 9);
+    std::vector<uint8_t> large;
+    while (large.size() < 7 * 1024 * 1024 + 300 * 1024) {
+        large.insert(large.end(), piece.begin(), piece.end());
+    }
     {
         std::shared_ptr<CfStorage> root;
         ASSERT_EQ(CompoundFile::Create(file, kCreateReadWrite, root), CfResult::Ok);

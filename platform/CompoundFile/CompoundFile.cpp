@@ -9,6 +9,7 @@
 #include <cwctype>
 #include <locale.h>
 #include <new>
+#include <stdexcept>
 
 namespace {
 

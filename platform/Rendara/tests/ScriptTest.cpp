@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -189,6 +190,25 @@ TEST_F(ScriptTest, WriterPageRendersAlikeToRasterRowsAndPdf) {
     EXPECT_TRUE(near(145, 150, Colour{128, 191, 128}, 12));
     EXPECT_TRUE(near(40, 110, Colour{0, 200, 0}, 20));
     EXPECT_TRUE(near(60, 110, Colour{230, 200, 0}, 20));
+}
+
+// Only image and load_clipart read files. A script file's relative names are taken from its own
+// folder and may not climb out of it; a script from memory must give full paths.
+TEST_F(ScriptTest, RelativeFileNamesStayInTheScriptsFolder) {
+    std::filesystem::create_directory(dir_.Path("book"));
+    rendara_test::WriteBytes(dir_.Path("book") / "image.bmp", TwoColourBmp());
+    rendara_test::WriteBytes(dir_.Path("outside.bmp"), TwoColourBmp());
+    const auto scriptWith = [&](const std::string& name) {
+        const std::filesystem::path file = dir_.Path("book") / "page.rd";
+        std::ofstream(file) << ScreenScript("scale(10.000,10.000);\npage:=image(\"" + name +
+                                            "\");");
+        return RD_parse_file(file.c_str(), nullptr, nullptr) != 0;
+    };
+    ASSERT_TRUE(scriptWith("image.bmp")) << RD_error();
+    EXPECT_EQ(PixelAt(2, 2), (Colour{0, 200, 0}));
+    EXPECT_FALSE(scriptWith("../outside.bmp"));
+    EXPECT_EQ(std::string(RD_error()).rfind("line 10:", 0), 0u) << RD_error();
+    EXPECT_NE(std::string(RD_error()).find("leaves the script's folder"), std::string::npos);
 }
 
 // A print job names its device class in the device block, with the device settings block and

@@ -192,6 +192,18 @@ TEST_F(ScriptTest, WriterPageRendersAlikeToRasterRowsAndPdf) {
     EXPECT_TRUE(near(60, 110, Colour{230, 200, 0}, 20));
 }
 
+// Objects kept in variables outlive the opening of the document and the end of each page, when
+// the engine lets go of the objects of its pool.
+TEST_F(ScriptTest, VariablesKeepTheirObjectsAcrossPages) {
+    ASSERT_TRUE(RunScript("gc_color(1.000,0.000,0.000);\nrect(0,0,5,5);\nauto red = draw(path());\n"
+                          "#[device capture\n#]device\n#[document 0 0 10 10\nauto blue = empty();\n"
+                          "#[page 1\npage := red;\n#]page\n#[page 2\npage := red over blue;\n"
+                          "#]page\n#]document\n"))
+        << RD_error();
+    EXPECT_EQ(PixelAt(2, 2), kRed);
+    EXPECT_EQ(PixelAt(7, 7), kWhite);
+}
+
 // Only image and load_clipart read files. A script file's relative names are taken from its own
 // folder and may not climb out of it; a script from memory must give full paths.
 TEST_F(ScriptTest, RelativeFileNamesStayInTheScriptsFolder) {

@@ -109,8 +109,8 @@ void PersistentCollection::SetStorage(Storage& storage) {
 }
 
 void PersistentCollection::SetStorage(std::unique_ptr<Storage> storage) {
-    if (storage != nullptr && attached_.Get() == storage.get()) {
-        (void)storage.release(); // already held
+    if (storage != nullptr && attached_.Owns(*storage)) {
+        (void)storage.release(); // the same object handed over twice: already owned here
         return;
     }
     attached_.Own(std::move(storage));

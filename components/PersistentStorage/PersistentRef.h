@@ -80,6 +80,11 @@ public:
     PersistentRef() = default;
     explicit PersistentRef(T* target) { Take(target); }
     PersistentRef(const PersistentRef& other) : PersistentObject(other) { Take(other.target_); }
+    // Moving hands the count over; the source is null afterwards.
+    PersistentRef(PersistentRef&& other) noexcept
+        : PersistentObject(other), target_(other.target_) {
+        other.target_ = nullptr;
+    }
     PersistentRef& operator=(const PersistentRef& other) {
         Assign(other);
         return *this;
@@ -253,6 +258,12 @@ public:
     explicit RefForm(T* target) { AssignPointer(target); }
     // A copy counts the target but never holds it inline.
     RefForm(const RefForm& other) : Base(other) {}
+    // A move takes over holding as well, so references can live in growing containers.
+    RefForm(RefForm&& other) noexcept : Base(std::move(other)) {
+        if (this->target_ != nullptr && Base::Shared(this->target_)->InlineHolder() == &other) {
+            Base::SetHolder(this->target_, this);
+        }
+    }
     RefForm& operator=(const RefForm& other) {
         Assign(other);
         return *this;

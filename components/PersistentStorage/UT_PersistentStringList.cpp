@@ -18,8 +18,3 @@ UT_TypedError UT_PersistentStringList::ReadElement(coll::BinaryInStream& in,
     element = nullptr;
     return UT_TypedError(0);
 }
-
-UT_TypedError UT_PersistentStringList::Read(coll::BinaryInStream& in) {
-    static_cast<UT_StringList&>(*this) = UT_StringList();
-    return PersistentStreamList<const std::string>::Read(in);
-}

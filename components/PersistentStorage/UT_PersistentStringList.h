@@ -6,7 +6,8 @@
 #include <string>
 
 // A string list that is stored as a persistent list: the count (unsigned 32-bit), then each
-// string in the stream string form. It keeps the default type name, so as a stream-stored list
+// string in the stream string form. Reading appends what was stored to the entries already
+// there. It keeps the default type name, so as a stream-stored list
 // its stream is named "Persist".
 //
 // It lives with the persistent classes rather than in Utility because it is one of them:
@@ -24,6 +25,4 @@ public:
     void Rewind() override { ResetCursor(); }
     const std::string* Next() override { return UT_StringList::Next(); }
     size_t Count() const override { return UT_StringList::Count(); }
-    // The list is emptied before a read, so reading gives exactly what was stored.
-    UT_TypedError Read(coll::BinaryInStream& in) override;
 };

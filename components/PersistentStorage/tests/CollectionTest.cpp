@@ -174,9 +174,10 @@ TEST_F(CollectionTest, EmptyListIsItsHeaderAndACountOfZero) {
     UT_PersistentStringList list;
     ASSERT_TRUE(list.WriteVersioned(stream).IsOk());
     EXPECT_EQ(stream.Data(), std::string(8, '\0'));
-    (void)list.Append("x");
-    ASSERT_TRUE(list.ReadVersioned(stream).IsOk());
-    EXPECT_EQ(list.Count(), 0u);
+    UT_PersistentStringList back;
+    ASSERT_TRUE(back.ReadVersioned(stream).IsOk());
+    EXPECT_EQ(back.Count(), 0u);
+    EXPECT_EQ(stream.Buf().ReadPosition(), 8u);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 namespace {
 
@@ -174,6 +175,14 @@ TEST_F(RefTest, InlineTargetsAreMadeAnewOnEveryRead) {
     EXPECT_EQ(pst::DestroyedItems(), destroyed + 1); // `other` still counts it
     other.AssignPointer(nullptr);
     EXPECT_EQ(pst::DestroyedItems(), destroyed + 2);
+
+    // Holding moves with the reference when a container grows.
+    std::vector<InlineRef<TestItem>> held;
+    held.emplace_back(new TestItem("moved"));
+    held.resize(40);
+    EXPECT_TRUE(held[0].HoldsInline());
+    held.clear();
+    EXPECT_EQ(pst::DestroyedItems(), destroyed + 3);
 }
 
 TEST_F(RefTest, OldestFormIsRead) {

@@ -192,6 +192,17 @@ TEST_F(ScriptTest, WriterPageRendersAlikeToRasterRowsAndPdf) {
     EXPECT_TRUE(near(60, 110, Colour{230, 200, 0}, 20));
 }
 
+// A backslash takes the next character literally: the writer's doubled backslashes in paths and
+// escaped quotes in any text come back as written.
+TEST_F(ScriptTest, EscapedStringsReadBackExactly) {
+    ASSERT_TRUE(
+        RunScript("set_dev_param(\"document_name\", \"C:\\\\dir\\\\f.tif \\\"x\\\" \\'y\\'\");\n"))
+        << RD_error();
+    const char* value = nullptr;
+    ASSERT_NE(RD_get_dev_param("document_name", 1, &value), 0);
+    EXPECT_STREQ(value, "C:\\dir\\f.tif \"x\" 'y'");
+}
+
 // Objects kept in variables outlive the opening of the document and the end of each page, when
 // the engine lets go of the objects of its pool.
 TEST_F(ScriptTest, VariablesKeepTheirObjectsAcrossPages) {

@@ -1,0 +1,20 @@
+#include "Graphic/PaletteColour.h"
+
+#include "Collections/BinaryStream.h"
+
+UT_TypedError PaletteColour::Read(coll::BinaryInStream& in) {
+    ReadColour(in, colour);
+    in.Get(tint);
+    return UT_TypedError(0);
+}
+
+UT_TypedError PaletteColour::Write(coll::BinaryOutStream& out, bool) {
+    WriteColour(out, colour);
+    out.Put(tint);
+    return UT_TypedError(0);
+}
+
+const PaletteColour& DefaultPaletteColour() {
+    static const PaletteColour defaultColour;
+    return defaultColour;
+}

@@ -121,9 +121,17 @@ void PersistentCollection::ReleaseStorage() {
 }
 
 UT_TypedError PersistentCollection::LoadFromElement(const FileName& name, StorageElement& element) {
+    // A storage beside the stream being read opens through the storage already open, in the
+    // mode it allows; any other name means opening a compound file anew, which is only ever
+    // done for reading, so that loading an object never writes into (or locks) another file.
+    bool besideStream = false;
+    if (const auto* stream = dynamic_cast<const BinaryStorageStream*>(&element)) {
+        const Storage* parent = stream->GetParent();
+        besideStream = parent != nullptr && name.IsDirectlyIn(parent->GetFileName());
+    }
     std::unique_ptr<Storage> storage;
     UT_TypedError status(0);
-    if (persist_detail::SameFile(name, element.GetFileName())) {
+    if (besideStream) {
         status = element.OpenStorageAt(name, storage, StorageModeReadWrite);
         if (!status.IsOk()) {
             status = element.OpenStorageAt(name, storage, StorageModeRead);

@@ -20,9 +20,10 @@ public:
     PersistentCollection& operator=(const PersistentCollection& other);
     ~PersistentCollection() override;
 
-    // Opens the storage the name gives, found from `element`. A storage of the file being read
-    // opens for reading and writing (else for reading); a storage of another compound file
-    // opens for reading only, so loading an object from it never writes into that file.
+    // Opens the storage the name gives, found from `element`. A storage beside the stream being
+    // read opens for reading and writing (else for reading); a name that needs its compound
+    // file opened anew (another file) opens for reading only, so loading an object from it
+    // never writes into that file.
     UT_TypedError LoadFromElement(const FileName& name, StorageElement& element) override;
     UT_TypedError LoadFromStorage(Storage& storage, std::string_view name) override;
     // In place, and when the collection's storage is that very member, writes back into it

@@ -1,7 +1,5 @@
 #include "PersistentStorage/StorageAccess.h"
 
-#include "FileStorage/ObjectRegistry.h"
-
 namespace persist_detail {
 
 UT_TypedError OpenMemberStorage(Storage& parent, std::string_view name,
@@ -31,10 +29,6 @@ UT_TypedError CloseWrittenStream(Storage& parent, std::unique_ptr<BinaryStorageS
         return parent.GetStatus();
     }
     return status;
-}
-
-bool SameFile(const FileName& a, const FileName& b) {
-    return ObjectRegistry::KeyOf(a) == ObjectRegistry::KeyOf(b);
 }
 
 } // namespace persist_detail

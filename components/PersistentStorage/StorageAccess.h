@@ -19,7 +19,5 @@ UT_TypedError OpenMemberStream(Storage& parent, std::string_view name,
 // status, which is then the result.
 UT_TypedError CloseWrittenStream(Storage& parent, std::unique_ptr<BinaryStorageStream>& stream,
                                  UT_TypedError status);
-// True when both names lie in the same compound file.
-bool SameFile(const FileName& a, const FileName& b);
 
 } // namespace persist_detail

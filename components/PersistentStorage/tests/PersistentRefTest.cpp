@@ -308,10 +308,15 @@ TEST_F(RefTest, TargetInAnotherFileIsOpenedReadOnly) {
         frame.ReleaseStorage();
         ASSERT_TRUE(otherRoot.Commit().IsOk());
         StructuredStorage bookRoot(FileName(book), StorageModeCreateReadWrite);
+        TestFrame local("local", 5);
+        local.SetFileName(Below(bookRoot, "Local"));
+        ASSERT_TRUE(local.SaveToStorage(bookRoot, "Local", false).IsOk());
+        local.ReleaseStorage();
         std::unique_ptr<BinaryStorageStream> refs;
         ASSERT_TRUE(bookRoot.OpenStream("Refs", refs, StorageModeCreateWrite).IsOk());
-        PersistentRef<TestFrame> ref(&frame);
+        PersistentRef<TestFrame> ref(&frame), localRef(&local);
         ASSERT_TRUE(ref.WriteVersioned(*refs).IsOk());
+        ASSERT_TRUE(localRef.WriteVersioned(*refs).IsOk());
         refs.reset();
         ASSERT_TRUE(bookRoot.Commit().IsOk());
     }
@@ -330,6 +335,15 @@ TEST_F(RefTest, TargetInAnotherFileIsOpenedReadOnly) {
     StructuredStorage writer(FileName(other), StorageModeReadWrite);
     EXPECT_TRUE(writer.IsOk());
     EXPECT_EQ(FileBytes(other), before);
+
+    // A target beside the stream opens through the book's own storage, for writing too.
+    PersistentRef<TestFrame> local;
+    ASSERT_TRUE(local.ReadVersioned(*refs).IsOk());
+    ASSERT_NE(local.Get(), nullptr);
+    local->SetOwned(true);
+    EXPECT_EQ(local->title, "local");
+    EXPECT_EQ(local->AttachedStorage()->GetMode(), StorageModeReadWrite);
+    EXPECT_TRUE(local->Commit().IsOk());
 }
 
 } // namespace

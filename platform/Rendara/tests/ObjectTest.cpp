@@ -169,6 +169,26 @@ TEST_F(ObjectTest, ArcsOfAnySweepStayBounded) {
     EXPECT_TRUE(RenderToCapture(RD_draw(RD_path()), 2.0f)) << RD_error();
 }
 
+size_t ReadNothing(void*, size_t, size_t, void*) {
+    return 0;
+}
+int SourceFailed(void*) {
+    return 1;
+}
+size_t ReadTooMuch(void*, size_t, size_t count, void*) {
+    return count + 1;
+}
+
+TEST_F(ObjectTest, ScriptSourcesThatCannotBeReadAreReported) {
+    EXPECT_FALSE(RD_parse_file("/nonexistent/script.rds", nullptr, nullptr));
+    EXPECT_NE(std::string(RD_error()).find("cannot be opened"), std::string::npos) << RD_error();
+    EXPECT_FALSE(RD_parse_file("/", nullptr, nullptr));
+    EXPECT_FALSE(RD_parse(ReadNothing, SourceFailed, nullptr, nullptr, nullptr));
+    EXPECT_STREQ(RD_error(), "the script could not be read");
+    EXPECT_FALSE(RD_parse(ReadTooMuch, nullptr, nullptr, nullptr, nullptr));
+    EXPECT_FALSE(RD_parse(nullptr, nullptr, nullptr, nullptr, nullptr));
+}
+
 TEST_F(ObjectTest, UtfFromUnicodeEncodesEachUnitOnItsOwn) {
     const char16_t text[] = {u'A', u'\u00e9', u'\u20ac', 0xD83D, 0xDE00};
     ASSERT_EQ(RD_utf_from_unicode(text, 5, nullptr, 0), 1 + 2 + 3 + 3 + 3);

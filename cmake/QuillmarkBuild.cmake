@@ -64,3 +64,14 @@ function(qm_fuzz_target name)
     endif()
   endif()
 endfunction()
+
+# Adds every subfolder of the current folder that has a CMakeLists.txt (tools, fuzz targets,
+# benchmarks: each subfolder is independent of the others).
+function(qm_add_subfolders)
+  file(GLOB dirs LIST_DIRECTORIES true ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  foreach(dir IN LISTS dirs)
+    if(IS_DIRECTORY ${dir} AND EXISTS ${dir}/CMakeLists.txt)
+      add_subdirectory(${dir})
+    endif()
+  endforeach()
+endfunction()

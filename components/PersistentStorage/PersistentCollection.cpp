@@ -148,8 +148,8 @@ UT_TypedError PersistentCollection::LoadFromElement(const FileName& name, Storag
 
 UT_TypedError PersistentCollection::LoadFromStorage(Storage& storage, std::string_view name) {
     std::unique_ptr<Storage> member;
-    const UT_TypedError status =
-        persist_detail::OpenMemberStorage(storage, name, member, StorageModeParent);
+    const UT_TypedError status = persist_detail::OpenMemberStorage(
+        storage, name, member, persist_detail::ExistingMemberMode(storage));
     if (!status.IsOk()) {
         return status;
     }

@@ -8,6 +8,7 @@
 #include "Utility/UT_TextHelpers.h"
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <type_traits>
 
@@ -111,8 +112,8 @@ public:
     // that are collections: it opens the member storage and hands it to LoadMember.
     virtual UT_TypedError ReadMember(Storage& storage, std::string_view member, E*& element) {
         std::unique_ptr<Storage> memberStorage;
-        const UT_TypedError status =
-            persist_detail::OpenMemberStorage(storage, member, memberStorage, StorageModeParent);
+        const UT_TypedError status = persist_detail::OpenMemberStorage(
+            storage, member, memberStorage, persist_detail::ExistingMemberMode(storage));
         if (!status.IsOk()) {
             return status;
         }
@@ -145,11 +146,15 @@ public:
         }
         uint32_t count = 0;
         ids->Get(count);
+        std::set<int32_t> seen;
         for (uint32_t i = 0; i < count && status.IsOk(); ++i) {
             int32_t id = 0;
             ids->Get(id);
             if (!ids->Good()) {
                 return PersistentStorageError(PersistentStorageError::StreamFailed);
+            }
+            if (!seen.insert(id).second) {
+                return PersistentStorageError(PersistentStorageError::DuplicateMember);
             }
             E* element = nullptr;
             status = ReadMember(storage, MemberName(id), element);

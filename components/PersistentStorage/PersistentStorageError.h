@@ -22,6 +22,9 @@ public:
         NoElement = 8,
         // Objects nested deeper than any book needs: a damaged or hostile file.
         TooDeep = 9,
+        // An id table that lists one id twice: loading the member again would multiply what a
+        // small file makes in memory.
+        DuplicateMember = 10,
     };
     constexpr explicit PersistentStorageError(uint32_t number) : UT_LibraryError(number) {}
 };

@@ -2,6 +2,21 @@
 
 namespace persist_detail {
 
+StorageMode ExistingMemberMode(const Storage& parent) {
+    switch (parent.GetMode()) {
+    case StorageModeCreateWrite:
+        return StorageModeWrite;
+    case StorageModeCreateReadWrite:
+        return StorageModeReadWrite;
+    case StorageModeTransactedCreateWrite:
+        return StorageModeTransactedWrite;
+    case StorageModeTransactedCreateReadWrite:
+        return StorageModeTransactedReadWrite;
+    default:
+        return parent.GetMode();
+    }
+}
+
 UT_TypedError OpenMemberStorage(Storage& parent, std::string_view name,
                                 std::unique_ptr<Storage>& out, StorageMode mode) {
     const bool wasOk = parent.IsOk();

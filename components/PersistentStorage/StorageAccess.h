@@ -11,6 +11,11 @@
 // usable, since a missing member is an answer the reader handles, not a broken storage.
 namespace persist_detail {
 
+// The mode for opening an existing member of `parent`: the parent's own mode, without the
+// create that a storage made in this session carries (which would replace the member by an
+// empty one).
+StorageMode ExistingMemberMode(const Storage& parent);
+
 UT_TypedError OpenMemberStorage(Storage& parent, std::string_view name,
                                 std::unique_ptr<Storage>& out, StorageMode mode);
 UT_TypedError OpenMemberStream(Storage& parent, std::string_view name,

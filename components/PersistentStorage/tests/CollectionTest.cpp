@@ -167,6 +167,36 @@ TEST_F(CollectionTest, HostileCountsGiveAStatus) {
     pst::TestFrameTable table;
     EXPECT_FALSE(table.AttachAndLoad(root).IsOk());
     EXPECT_TRUE(table.frames.empty());
+
+    // One member listed again and again would be loaded again and again.
+    TestFrame frame("member", 1);
+    ASSERT_TRUE(frame.SaveToStorage(root, "TestFrameTable1", false).IsOk());
+    frame.ReleaseStorage();
+    {
+        std::unique_ptr<BinaryStorageStream> stream;
+        ASSERT_TRUE(root.OpenStream("TestFrameTableIds", stream, StorageModeCreateWrite).IsOk());
+        stream->Put(uint32_t{1000});
+        for (int i = 0; i < 1000; ++i) {
+            stream->Put(int32_t{1});
+        }
+    }
+    pst::TestFrameTable repeated;
+    EXPECT_EQ(repeated.AttachAndLoad(root), Error(PersistentStorageError::DuplicateMember));
+    EXPECT_EQ(repeated.frames.size(), 1u);
+}
+
+// A storage made in this session carries a creating mode; its members are opened, never made
+// anew (which would leave them empty).
+TEST_F(CollectionTest, MembersOfANewStorageAreOpenedNotReplaced) {
+    StructuredStorage root(FileName(BookPath()), StorageModeCreateReadWrite);
+    TestFrame frame("kept", 2);
+    ASSERT_TRUE(frame.SaveToStorage(root, "Frame", false).IsOk());
+    EXPECT_EQ(frame.AttachedStorage()->GetMode(), StorageModeCreateReadWrite);
+    frame.ReleaseStorage();
+    TestFrame back;
+    ASSERT_TRUE(back.LoadFromStorage(root, "Frame").IsOk());
+    EXPECT_EQ(back.title, "kept");
+    EXPECT_EQ(back.AttachedStorage()->GetMode(), StorageModeReadWrite);
 }
 
 TEST_F(CollectionTest, EmptyListIsItsHeaderAndACountOfZero) {

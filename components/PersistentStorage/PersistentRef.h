@@ -307,6 +307,7 @@ public:
                 return PersistentStorageError(PersistentStorageError::StreamFailed);
             }
             T* target = nullptr;
+            readingHolder_ = flag != 0;
             const UT_TypedError status = this->ReadIdentity(in, target, flag != 0);
             if (flag != 0) {
                 AssignPointer(target);
@@ -380,7 +381,11 @@ protected:
                                  T& target) override {
         if constexpr (Inline) {
             if (LastStoredComponent(name) == kInlineComponent) {
-                return static_cast<Persistent&>(target).ReadVersioned(in);
+                // Only the holder's stream carries the data; any other reference would read
+                // whatever follows it as the target.
+                return readingHolder_
+                           ? static_cast<Persistent&>(target).ReadVersioned(in)
+                           : PersistentStorageError(PersistentStorageError::HolderNotRead);
             }
         }
         return Base::ReadTargetData(name, in, target);
@@ -421,6 +426,8 @@ protected:
     }
 
 private:
+    bool readingHolder_ = false;
+
     // When this reference holds its target inline and the target changes, the target is let
     // go from holding: it becomes owned by its references, and the count decides its life.
     void LetGo(const T* next) {

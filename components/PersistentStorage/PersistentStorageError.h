@@ -25,6 +25,9 @@ public:
         // An id table that lists one id twice: loading the member again would multiply what a
         // small file makes in memory.
         DuplicateMember = 10,
+        // A reference to a target held inline by another reference that has not been read
+        // yet: the target's data is in the holder's stream, not in this one.
+        HolderNotRead = 11,
     };
     constexpr explicit PersistentStorageError(uint32_t number) : UT_LibraryError(number) {}
 };

@@ -185,6 +185,31 @@ TEST_F(RefTest, InlineTargetsAreMadeAnewOnEveryRead) {
     EXPECT_EQ(pst::DestroyedItems(), destroyed + 3);
 }
 
+// A reference that does not hold its inline target finds it only once the holder was read;
+// before that it fails without reading into what follows it.
+TEST_F(RefTest, InlineTargetIsFoundOnlyAfterItsHolder) {
+    InlineRef<TestItem> holder(new TestItem("held"));
+    InlineRef<TestItem> other;
+    other.Assign(holder);
+    coll::MemoryBinaryStream scratch;
+    ASSERT_TRUE(holder.WriteVersioned(scratch).IsOk()); // gives the target its inline name
+    coll::MemoryBinaryStream stream;
+    ASSERT_TRUE(other.WriteVersioned(stream).IsOk());
+    ASSERT_TRUE(holder.WriteVersioned(stream).IsOk());
+    ASSERT_TRUE(other.WriteVersioned(stream).IsOk());
+    ObjectRegistry::ResetAllForTest();
+
+    InlineRef<TestItem> early, held, late;
+    EXPECT_EQ(early.ReadVersioned(stream), Error(PersistentStorageError::HolderNotRead));
+    EXPECT_EQ(early.Get(), nullptr);
+    ASSERT_TRUE(held.ReadVersioned(stream).IsOk());
+    ASSERT_TRUE(late.ReadVersioned(stream).IsOk());
+    EXPECT_EQ(late.Get(), held.Get());
+    EXPECT_TRUE(held.HoldsInline());
+    EXPECT_FALSE(late.HoldsInline());
+    EXPECT_EQ(held->label, "held");
+}
+
 TEST_F(RefTest, OldestFormIsRead) {
     TestItem item("registered");
     FileName name("/books/b.qmk", 1);

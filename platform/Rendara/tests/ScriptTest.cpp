@@ -395,11 +395,20 @@ TEST_F(ScriptTest, ScriptsDrawTheirPixels) {
         if (c.image) {
             rendara_test::WriteBytes(dir_.Path("image.bmp"), TwoColourBmp());
         }
-        ASSERT_TRUE(RunScript(ScreenScript(body))) << RD_error();
-        for (const auto& probe : c.probes) {
-            const Colour got = PixelAt(probe.x, probe.y);
-            for (int k = 0; k < 3; ++k) {
-                EXPECT_NEAR(got[k], probe.colour[k], 8) << "at " << probe.x << ", " << probe.y;
+        // Script files hold CR LF line ends; scripts in memory hold LF.
+        for (const bool crlf : {false, true}) {
+            std::string script = ScreenScript(body);
+            for (std::size_t i = 0; crlf && (i = script.find('\n', i)) != std::string::npos;
+                 i += 2) {
+                script.insert(i, 1, '\r');
+            }
+            ASSERT_TRUE(RunScript(script)) << RD_error() << (crlf ? " (CR LF)" : "");
+            for (const auto& probe : c.probes) {
+                const Colour got = PixelAt(probe.x, probe.y);
+                for (int k = 0; k < 3; ++k) {
+                    EXPECT_NEAR(got[k], probe.colour[k], 8)
+                        << "at " << probe.x << ", " << probe.y << (crlf ? " (CR LF)" : "");
+                }
             }
         }
     }

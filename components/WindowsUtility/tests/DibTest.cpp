@@ -67,6 +67,10 @@ TEST(DibLayout, ColourTablesOfNewBitmaps) {
     EXPECT_TRUE(std::ranges::equal(eight.ColourTable(), cube));
     ASSERT_EQ(eight.GetPalette()->Entries().size(), 256u);
     EXPECT_EQ(eight.GetPalette()->Entries()[142], (WU_Palette::Entry{145, 109, 170, 0}));
+    WU_Palette cube332;
+    cube332.MakeColourCube();
+    EXPECT_EQ(cube332.Entries(), eight.GetPalette()->Entries());
+    EXPECT_EQ(cube332.GetVersion(), 0x300);
 
     const WU_Dib sixteenBits(2, 1, 16);
     EXPECT_EQ(GetU32(sixteenBits.Block(), 54), 0xF800u);

@@ -12,6 +12,8 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <stdexcept>
+#include <streambuf>
 #include <unistd.h>
 
 using namespace wu;
@@ -159,6 +161,29 @@ TEST(DibRead, LoadFromDiskAndMissingFile) {
     EXPECT_FALSE(loaded.Load(path));
     EXPECT_TRUE(app.shown.empty()); // a missing file is no message
     EXPECT_TRUE(std::ranges::equal(loaded.Block(), made.Block()));
+}
+
+TEST(DibRead, FailingReadShowsReadError) {
+    // A source that fails part way, as a disk error does.
+    struct FailingBuf : std::streambuf {
+        std::string bytes = std::string(40, 'B');
+        bool served = false;
+        int_type underflow() override {
+            if (served) {
+                throw std::runtime_error("device error");
+            }
+            served = true;
+            setg(bytes.data(), bytes.data(), bytes.data() + bytes.size());
+            return traits_type::to_int_type(bytes[0]);
+        }
+    } buf;
+    std::istream in(&buf);
+    RecordingApplication app;
+    WU_Dib dib(2, 2, 24);
+    const std::vector<uint8_t> before(dib.Block().begin(), dib.Block().end());
+    EXPECT_FALSE(dib.ReadFile(in));
+    EXPECT_EQ(app.shown, std::vector<std::string>{std::string(WU_ReadErrorText)});
+    EXPECT_TRUE(std::ranges::equal(dib.Block(), before));
 }
 
 TEST(DibStream, RoundTripsAndEmptyBitmaps) {

@@ -176,6 +176,35 @@ TEST(PaletteStore, ReadingRaisesTheLastIdAndKeepsACurrentScheme) {
     EXPECT_EQ(name, "Seven");
 }
 
+TEST(PaletteStore, ExtremeStoredCounterAndGrid) {
+    struct Case {
+        const char* name;
+        int32_t lastId, rows, columns;
+        bool adds;
+    };
+    const Case cases[] = {
+        {"counter at its end takes no more ids", 0x7FFFFFFF, 8, 10, false},
+        {"a grid of no columns still places", 0, 0x7FFFFFFF, 0, true},
+        {"a vast grid finds its first cell", 0, 0x7FFFFFFF, 0x7FFFFFFF, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes stored;
+        stored.Version(0, 0).I32(c.lastId).Version(0, 0).I32(1);
+        stored.Version(1, 1).Str("Only").Str("").Version(0, 0).I32(0);
+        stored.Version(0, 0).I32(0).Str("Only").I32(c.rows).I32(c.columns);
+        Palette palette(8, 10);
+        ASSERT_TRUE(ReadStored(palette, stored.data).IsOk());
+        int32_t id = 0;
+        const UT_TypedError status = palette.AddColour("", -1, -1, id, nullptr, 0);
+        EXPECT_EQ(status.IsOk(), c.adds);
+        if (!c.adds) {
+            EXPECT_EQ(status, GraphicError(GraphicError::NoSuchColour));
+            EXPECT_EQ(palette.Entries().Count(), 0u);
+        }
+    }
+}
+
 TEST(PaletteStore, TruncatedPalettesFailWithoutHarm) {
     Palette palette(8, 10);
     ASSERT_TRUE(palette.AddScheme("").IsOk());

@@ -120,7 +120,8 @@ public:
     }
 
     // Copying a graph: this reference takes the copy of the source reference's target, now or
-    // as soon as that copy registers with the resolver.
+    // as soon as that copy registers with the resolver. The resolver keeps the addresses of both
+    // references until it is destroyed, so neither may move or go away before it.
     void ResolveCopyOf(const PersistentRef& source, UT_ReferenceResolver& resolver) {
         (void)resolver.Resolve(&source, this);
     }

@@ -1,0 +1,7 @@
+#include "Style/StyleRegistration.h"
+
+#include "Style/AttributeValue.h"
+
+void RegisterStyleKinds() {
+    RegisterAttributeValueKinds();
+}

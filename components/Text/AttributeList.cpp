@@ -46,31 +46,3 @@ std::unique_ptr<AttributeList> CreateAttributeList(uint32_t id) {
     }
     return nullptr;
 }
-
-std::vector<AttributeListFactory::Creator>& AttributeListFactory::Creators() {
-    static std::vector<Creator> creators;
-    return creators;
-}
-
-void AttributeListFactory::SetCreator(uint32_t index, Creator creator) {
-    if (index > MaxIndex) {
-        return;
-    }
-    std::vector<Creator>& creators = Creators();
-    if (creators.size() <= index) {
-        creators.resize(index + 1, nullptr);
-    }
-    creators[index] = creator;
-}
-
-std::unique_ptr<AttributeList> AttributeListFactory::Create(uint32_t index) {
-    const std::vector<Creator>& creators = Creators();
-    if (index >= creators.size() || creators[index] == nullptr) {
-        return nullptr;
-    }
-    return creators[index]();
-}
-
-void AttributeListFactory::ResetForTest() {
-    Creators().clear();
-}

@@ -1,28 +1,31 @@
 #pragma once
 
-#include "Text/VersionedObject.h"
+#include "PersistentStorage/Persistent.h"
+#include "Utility/UT_ReferenceResolver.h"
 
 #include <cstdint>
 #include <iosfwd>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 class AttributeState;
 class Text;
 class TextRange;
-class UT_ReferenceResolver;
 
 // Information of one kind hung on the characters of a Text (style runs, typesetting data) that
 // follows the characters through edits. The text tells every list of its edits and copies, and
-// stores each list (Read/Write with its version header) behind the list's factory index.
-class AttributeList : public textstore::VersionedObject {
+// stores each list (Read/Write behind its version header) after the list's factory index.
+//
+// Lists that can be stored are made by that index through UT_FactoryTable<AttributeList>: the
+// library that owns a kind sets its creator there (and makes its AttributeListKind) from its one
+// Register...() call.
+class AttributeList : public PersistentObject {
 public:
     AttributeList() = default;
     AttributeList(const AttributeList&) = delete;
     AttributeList& operator=(const AttributeList&) = delete;
-    virtual ~AttributeList();
+    ~AttributeList() override;
 
     // A new list equal to this one, the references it holds copied through the resolver.
     virtual std::unique_ptr<AttributeList> Clone(UT_ReferenceResolver& resolver) const = 0;
@@ -32,7 +35,7 @@ public:
     // A new state walking this list.
     virtual std::unique_ptr<AttributeState> CreateState() = 0;
     virtual void Dump(std::ostream& out) const;
-    // Where the kind's creator stands in AttributeListFactory; stored before the list.
+    // Where the kind's creator stands in UT_FactoryTable<AttributeList>; stored before the list.
     virtual uint32_t FactoryIndex() const = 0;
     // Called once a text and all its lists have been read: bind what the list holds to it.
     virtual void AttachText(Text& text) = 0;
@@ -69,22 +72,3 @@ private:
 
 // A new, empty list of the most recently registered kind with that id; none for an unknown id.
 std::unique_ptr<AttributeList> CreateAttributeList(uint32_t id);
-
-// The creators of the lists that can be stored, by factory index; a stored text names each of
-// its lists by that index.
-// FIXME: moves onto the shared factory table once that exists; the interface is the same.
-class AttributeListFactory {
-public:
-    using Creator = std::unique_ptr<AttributeList> (*)();
-    // Indexes above this are refused: they come only from broken files.
-    static constexpr uint32_t MaxIndex = 1023;
-
-    static void SetCreator(uint32_t index, Creator creator);
-    // A new list from the creator at the index; none when there is no creator there.
-    static std::unique_ptr<AttributeList> Create(uint32_t index);
-    // Forgets every creator (tests only).
-    static void ResetForTest();
-
-private:
-    static std::vector<Creator>& Creators();
-};

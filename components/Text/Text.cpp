@@ -43,7 +43,7 @@ Text::Text(const Text& other) : Text() {
         block->length_ = from->length_;
         LinkAfter(*LastBlockPtr(), std::move(block));
     }
-    for (const auto& list : other.lists_) {
+    for (const auto& list : other.lists_.Items()) {
         list->CopyInto(*this);
     }
     for (const auto& item : other.named_) {
@@ -64,7 +64,7 @@ Text::~Text() {
     }
     listeners_.clear();
     states.clear();
-    lists_.clear();
+    lists_.Items().clear();
     // Markers still held by positions outside are cut loose: they then belong to no text and go
     // with the last position that lets them go.
     for (TextMarker* marker : markers_) {
@@ -108,7 +108,7 @@ void Text::Append(std::u16string_view str) {
     const uint32_t at = length_;
     TextBlock& last = *LastBlockPtr();
     last.InsertString(str.data(), static_cast<uint32_t>(str.size()), last.length_);
-    if (!lists_.empty()) {
+    if (lists_.Count() != 0) {
         NotifyInserted(PositionAt(at), static_cast<int32_t>(str.size()));
     }
 }
@@ -379,7 +379,7 @@ TextPosition Text::FindMarker(uint32_t serial) {
 // Attribute lists ----------------------------------------------------------------------------
 
 AttributeList* Text::FindAttributeList(uint32_t kind, uint32_t sub) const {
-    for (const auto& list : lists_) {
+    for (const auto& list : lists_.Items()) {
         if (list->KindId() == kind && list->SubKind() == sub) {
             return list.get();
         }
@@ -396,32 +396,35 @@ AttributeList* Text::GetAttributeList(uint32_t kind, uint32_t sub) {
         return nullptr;
     }
     list->SetSubKind(sub);
-    lists_.insert(lists_.begin(), std::move(list));
-    return lists_.front().get();
+    auto& lists = lists_.Items();
+    lists.insert(lists.begin(), std::move(list));
+    return lists.front().get();
 }
 
 void Text::RemoveAttributeList(uint32_t kind, uint32_t sub) {
-    const auto it = std::find_if(lists_.begin(), lists_.end(), [&](const auto& list) {
+    auto& lists = lists_.Items();
+    const auto it = std::find_if(lists.begin(), lists.end(), [&](const auto& list) {
         return list->KindId() == kind && list->SubKind() == sub;
     });
-    if (it == lists_.end()) {
+    if (it == lists.end()) {
         return;
     }
     // The states walking the list would be left walking nothing.
     ForgetStates(it->get());
     std::unique_ptr<AttributeList> gone = std::move(*it);
-    lists_.erase(it);
+    lists.erase(it);
 }
 
 void Text::AddAttributeList(std::unique_ptr<AttributeList> list) {
     if (list != nullptr) {
-        lists_.push_back(std::move(list));
+        lists_.Items().push_back(std::move(list));
     }
 }
 
 bool Text::AllowDelete(const TextRange& range) {
-    for (size_t i = 0; i < lists_.size(); ++i) {
-        if (!lists_[i]->AllowDelete(range)) {
+    const auto& lists = lists_.Items();
+    for (size_t i = 0; i < lists.size(); ++i) {
+        if (!lists[i]->AllowDelete(range)) {
             return false;
         }
     }
@@ -429,12 +432,13 @@ bool Text::AllowDelete(const TextRange& range) {
 }
 
 void Text::NotifyInserted(const TextPosition& first, int32_t count) {
-    if (lists_.empty()) {
+    const auto& lists = lists_.Items();
+    if (lists.empty()) {
         return;
     }
     const TextRange range(first, first + (count - 1));
-    for (size_t i = 0; i < lists_.size(); ++i) {
-        lists_[i]->Inserted(range);
+    for (size_t i = 0; i < lists.size(); ++i) {
+        lists[i]->Inserted(range);
     }
 }
 

@@ -1,12 +1,13 @@
 #pragma once
 
+#include "PersistentStorage/Persistent.h"
 #include "Text/AttributeList.h"
+#include "Text/AttributeListStore.h"
 #include "Text/AttributeState.h"
 #include "Text/TextBlock.h"
 #include "Text/TextMarker.h"
 #include "Text/TextPosition.h"
 #include "Text/TextRange.h"
-#include "Text/VersionedObject.h"
 
 #include <cstdint>
 #include <memory>
@@ -35,7 +36,7 @@ struct BlockChunk {
 // Blocks are grouped in chunks of at most 128 blocks, and a Fenwick tree over the chunk lengths
 // finds offsets: locating a character and measuring a position cost O(log chunks + 128) rather
 // than a walk along the whole chain.
-class Text : public textstore::VersionedObject {
+class Text : public PersistentObject {
 public:
     static constexpr int16_t VersionMajor = 1;
     static constexpr int16_t VersionMinor = 2;
@@ -53,7 +54,9 @@ public:
 
     // Stored form: the characters, the markers with their serials, offsets and reference counts,
     // the attribute lists, the raw source and the named ranges. The caller writes and reads the
-    // version (WriteVersioned/ReadVersioned); reading needs a text without characters.
+    // version (WriteVersioned/ReadVersioned); reading needs a text without characters. A stream
+    // that ends inside the text's fields gives TextError::ReadFailed (inside its version header,
+    // the persistent model's StreamFailed).
     UT_TypedError Read(coll::BinaryInStream& in) override;
     UT_TypedError Write(coll::BinaryOutStream& out, bool inPlace) override;
     void CurrentVersion(int16_t& major, int16_t& minor) const override;
@@ -98,8 +101,8 @@ public:
     AttributeList* GetAttributeList(uint32_t kind, uint32_t sub = 0);
     AttributeList* FindAttributeList(uint32_t kind, uint32_t sub = 0) const;
     void RemoveAttributeList(uint32_t kind, uint32_t sub = 0);
-    size_t AttributeListCount() const { return lists_.size(); }
-    AttributeList& AttributeListAt(size_t i) const { return *lists_[i]; }
+    size_t AttributeListCount() const { return lists_.Count(); }
+    AttributeList& AttributeListAt(size_t i) const { return *lists_.Items()[i]; }
     // Adds a list made elsewhere at the end (lists read from a file keep their stored order).
     void AddAttributeList(std::unique_ptr<AttributeList> list);
 
@@ -170,7 +173,7 @@ private:
     size_t blockCount_ = 1;
     uint32_t length_ = 0;
     uint32_t serialCounter_ = 0;
-    std::vector<std::unique_ptr<AttributeList>> lists_;
+    textstore::AttributeListStore lists_;
     std::unordered_map<const TextPosition*, std::vector<Listener>> listeners_;
     std::string source_;
     std::vector<std::unique_ptr<NamedTextRange>> named_;

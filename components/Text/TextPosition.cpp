@@ -219,7 +219,7 @@ TextPosition TextPosition::Delete(int32_t n) {
 
 TextPosition TextPosition::DeleteStretch(Text& text, int32_t count) {
     const int32_t at = Offset();
-    if (!text.lists_.empty()) {
+    if (text.lists_.Count() != 0) {
         const TextRange range(*this, text.PositionAt(int64_t{at} + count - 1));
         if (!text.AllowDelete(range)) {
             return *this;

@@ -2,6 +2,7 @@
 #include "Text/Text.h"
 
 #include "Collections/BinaryStream.h"
+#include "PersistentStorage/PersistentStorageError.h"
 #include "Text/TextError.h"
 #include "Utility/UT_StreamHelpers.h"
 
@@ -44,17 +45,14 @@ UT_TypedError Text::Write(coll::BinaryOutStream& out, bool inPlace) {
         }
     }
 
-    // The attribute lists, as a list object of version 0.0: count, then each list's factory
-    // index and the list with its own version header.
-    out.Put(int16_t{0}).Put(int16_t{0});
-    out.Put(static_cast<uint32_t>(lists_.size()));
-    UT_TypedError status = Ok();
-    for (const auto& list : lists_) {
-        out.Put(list->FactoryIndex());
-        status = list->WriteVersioned(out, inPlace);
-        if (!status.IsOk()) {
-            return status;
-        }
+    // A stream that stopped taking bytes, in the lists or before them, is the write's failure
+    // whatever the lists answer.
+    const UT_TypedError status = lists_.WriteVersioned(out, inPlace);
+    if (!out.Good()) {
+        return TextError(TextError::WriteFailed);
+    }
+    if (!status.IsOk()) {
+        return status;
     }
 
     WriteCounted(out, source_);
@@ -63,10 +61,7 @@ UT_TypedError Text::Write(coll::BinaryOutStream& out, bool inPlace) {
         WriteString(out, item->Name());
         WriteTextRange(out, item->Range());
     }
-    if (!out.Good()) {
-        return TextError(TextError::WriteFailed);
-    }
-    return status;
+    return out.Good() ? Ok() : TextError(TextError::WriteFailed);
 }
 
 UT_TypedError Text::Read(coll::BinaryInStream& in) {
@@ -163,34 +158,13 @@ UT_TypedError Text::ReadMarkers(coll::BinaryInStream& in) {
 }
 
 UT_TypedError Text::ReadAttributeLists(coll::BinaryInStream& in) {
-    int16_t major = 0;
-    int16_t minor = 0;
-    uint32_t count = 0;
-    in.Get(major).Get(minor).Get(count);
-    UT_TypedError status = in.Good() ? Ok() : TextError(TextError::ReadFailed);
-    for (uint32_t i = 0; i < count && status.IsOk(); ++i) {
-        uint32_t index = 0;
-        in.Get(index);
-        if (!in.Good()) {
-            status = TextError(TextError::ReadFailed);
-            break;
-        }
-        std::unique_ptr<AttributeList> list = AttributeListFactory::Create(index);
-        if (list == nullptr) {
-            // Nothing says how long the unknown list is: the lists after it cannot be found.
-            status = TextError(TextError::UnknownAttributeList);
-            break;
-        }
-        status = list->ReadVersioned(in);
-        if (status.IsOk() && !in.Good()) {
-            status = TextError(TextError::ReadFailed);
-        }
-        if (status.IsOk()) {
-            AddAttributeList(std::move(list));
-        }
+    UT_TypedError status = lists_.ReadVersioned(in);
+    // The stream ending inside the lists is the text's read failing, as anywhere else in it.
+    if (status == PersistentStorageError(PersistentStorageError::StreamFailed)) {
+        status = TextError(TextError::ReadFailed);
     }
-    for (size_t i = 0; i < lists_.size(); ++i) {
-        lists_[i]->AttachText(*this);
+    for (const auto& list : lists_.Items()) {
+        list->AttachText(*this);
     }
     return status;
 }

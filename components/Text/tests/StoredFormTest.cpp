@@ -1,8 +1,10 @@
 #include "Text/Text.h"
 
 #include "Collections/MemoryStreamBuf.h"
+#include "PersistentStorage/PersistentStorageError.h"
 #include "TestLists.h"
 #include "Text/TextError.h"
+#include "Utility/UT_FactoryTable.h"
 
 #include <gtest/gtest.h>
 
@@ -138,6 +140,12 @@ TEST_F(StoredFormTest, EveryTruncationEndsTheReadWithAStatus) {
         Text read;
         const UT_TypedError status = Load(std::string_view(bytes).substr(0, size), read);
         ASSERT_FALSE(status.IsOk()) << "cut at " << size;
+        // Inside the version header the persistent model reports it; past it, the text does.
+        EXPECT_EQ(status,
+                  size < 4
+                      ? UT_TypedError(PersistentStorageError(PersistentStorageError::StreamFailed))
+                      : UT_TypedError(TextError(TextError::ReadFailed)))
+            << "cut at " << size;
         EXPECT_LE(read.Length(), text.Length());
         read.PositionAt(0).Delete(1000); // what was read is a sound text
         EXPECT_EQ(read.Length(), 0u);
@@ -164,6 +172,26 @@ public:
     }
     coll::MemoryBinaryStream out;
 };
+
+TEST_F(StoredFormTest, TheStoredBytesAreTheLayoutBuiltByHand) {
+    Text small(u"abc");
+    auto* marks = static_cast<MarkList*>(small.GetAttributeList(1));
+    marks->marks.push_back({small.PositionAt(1), 9});
+    const TextPosition start = small.PositionAt(0);
+    const TextPosition end = small.PositionAt(2);
+    small.AddNamedItem("n", TextRange(start, end));
+    small.SetSource("src");
+
+    StoredText expected(1, 2, 3, "abc");
+    expected.Markers({{2, 0, 2}, {1, 1, 1}, {3, 2, 2}}); // start and end are held twice
+    // The lists: a list object of version 0.0 with its count, then each list's factory index
+    // and the list behind its own version header.
+    expected.out.Put(int16_t{0}).Put(int16_t{0}).Put(uint32_t{1}).Put(uint32_t{1});
+    expected.out.Put(int16_t{0}).Put(int16_t{0}).Put(uint32_t{1}).Put(uint32_t{1}).Put(uint32_t{9});
+    expected.out.Put(int32_t{3}).PutString("src");
+    expected.out.Put(uint32_t{1}).PutString("n").Put(uint32_t{2}).Put(uint32_t{3});
+    EXPECT_EQ(Store(small), expected.out.Data());
+}
 
 TEST_F(StoredFormTest, MarkerOffsetsAtOrBeyondTheEndGiveInvalidPositions) {
     StoredText stored(1, 2, 10, "abc");
@@ -205,10 +233,12 @@ TEST_F(StoredFormTest, AWrongStoredCountNeverFreesAMarkerInUse) {
 }
 
 TEST_F(StoredFormTest, UnknownListKindsAndOlderVersions) {
-    {
+    // A gap in the table, an index past it, and one past any table.
+    for (const uint32_t index : {0u, 77u, 0xFFFFFFFFu}) {
+        SCOPED_TRACE(index);
         StoredText stored(1, 2, 0, "ab");
         stored.Markers({});
-        stored.out.Put(int16_t{0}).Put(int16_t{0}).Put(uint32_t{1}).Put(uint32_t{77});
+        stored.out.Put(int16_t{0}).Put(int16_t{0}).Put(uint32_t{1}).Put(index);
         Text read;
         EXPECT_EQ(Load(stored.out.Data(), read), TextError(TextError::UnknownAttributeList));
         EXPECT_EQ(read.ToString(), u"ab");
@@ -231,6 +261,20 @@ TEST_F(StoredFormTest, UnknownListKindsAndOlderVersions) {
         EXPECT_TRUE(Load(stored.out.Data(), read).IsOk());
         EXPECT_EQ(read.FindMarker(1).Offset(), 0);
     }
+}
+
+TEST_F(StoredFormTest, ListsAreMadeThroughTheSharedFactoryTable) {
+    const std::string bytes = Store(text);
+    UT_FactoryTable<AttributeList>::ResetForTest();
+    Text unknown;
+    EXPECT_EQ(Load(bytes, unknown), TextError(TextError::UnknownAttributeList));
+
+    texttest::RegisterTestListKinds();
+    texttest::RegisterTestListKinds();
+    EXPECT_EQ(UT_FactoryTable<AttributeList>::Shared().Count(), 2u); // the gap at 0, then 1
+    Text read;
+    ASSERT_TRUE(Load(bytes, read).IsOk());
+    EXPECT_NE(read.FindAttributeList(1), nullptr);
 }
 
 TEST_F(StoredFormTest, AFailingStreamMakesTheWriteFail) {

@@ -1,5 +1,7 @@
 #include "TestLists.h"
 
+#include "Utility/UT_FactoryTable.h"
+
 #include <sstream>
 
 namespace texttest {
@@ -96,13 +98,17 @@ public:
 
 } // namespace
 
-void SetUp() {
+void RegisterTestListKinds() {
     static const TestKind<MarkList, 1> marks;
     static const TestKind<RecordingList, 7> seven;
     static const TestKind<RecordingList, 100> hundred;
     static const TestKind<RecordingList, 101> hundredOne;
-    AttributeListFactory::SetCreator(1,
-                                     [] { return std::unique_ptr<AttributeList>(new MarkList); });
+    (void)UT_FactoryTable<AttributeList>::Shared().SetCreator(
+        1, [](int32_t) { return std::unique_ptr<AttributeList>(new MarkList); });
+}
+
+void SetUp() {
+    RegisterTestListKinds();
     Journal().clear();
 }
 

@@ -81,7 +81,11 @@ public:
     void Moved(int32_t n) override;
 };
 
-// Registers kinds 1, 7, 100 and 101 and the creator of kind 1 (once); empties the journal.
+// Registers kinds 1, 7, 100 and 101, and the creator of kind 1 at factory index 1; a repeated
+// call changes nothing, and after UT_FactoryTable<AttributeList>::ResetForTest() it sets the
+// creator again.
+void RegisterTestListKinds();
+// Registers the test kinds and empties the journal.
 void SetUp();
 
 } // namespace texttest

@@ -3,6 +3,7 @@
 
 #include "Collections/MemoryStreamBuf.h"
 #include "Text/Text.h"
+#include "Utility/UT_FactoryTable.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -56,11 +57,17 @@ public:
     }
 };
 
+// The kind by id and its creator at factory index 1; a repeated call changes nothing.
+void RegisterFuzzListKinds() {
+    static const PositionListKind kind;
+    (void)UT_FactoryTable<AttributeList>::Shared().SetCreator(
+        1, [](int32_t) { return std::unique_ptr<AttributeList>(new PositionList); });
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const PositionListKind kind;
-    AttributeListFactory::SetCreator(1, [] { return kind.Create(); });
+    RegisterFuzzListKinds();
 
     coll::MemoryBinaryStream in(std::string_view(reinterpret_cast<const char*>(data), size));
     Text text;

@@ -1,6 +1,8 @@
 #include "Text/Text.h"
 
 #include "Collections/MemoryStreamBuf.h"
+#include "FileStorage/StructuredStorage.h"
+#include "FileStorageTesting.h"
 #include "PersistentStorage/PersistentStorageError.h"
 #include "TestLists.h"
 #include "Text/TextError.h"
@@ -99,6 +101,26 @@ TEST_F(StoredFormTest, ATextReadsBackWithItsMarkersListsAndNamedRanges) {
     // The positions read are live: they follow edits of the text read.
     read.PositionAt(0).InsertString(u"++");
     EXPECT_EQ(marks->marks[3].position.Offset(), 301);
+}
+
+TEST_F(StoredFormTest, ATextIsAStreamOfABookFile) {
+    fs_testing::TempTree tree;
+    const FileName name(tree.Path() + "/book.qmk");
+    {
+        StructuredStorage root(name, StorageModeCreateReadWrite);
+        ASSERT_TRUE(text.SaveToStorage(root, "Text", false).IsOk());
+        ASSERT_TRUE(root.Commit().IsOk());
+    }
+    StructuredStorage root(name, StorageModeRead);
+    Text read;
+    ASSERT_TRUE(read.LoadFromStorage(root, "Text").IsOk());
+    EXPECT_EQ(read.ToString(), text.ToString());
+    EXPECT_EQ(Markers(read), Markers(text));
+    const auto* marks = static_cast<const MarkList*>(read.FindAttributeList(1));
+    ASSERT_NE(marks, nullptr);
+    ASSERT_EQ(marks->marks.size(), 5u);
+    EXPECT_EQ(marks->marks[3].position.Offset(), 299);
+    EXPECT_EQ(read.NamedItemAt(0).Range().End().Offset(), 20);
 }
 
 TEST_F(StoredFormTest, PositionsGoBySerialAndUnboundOnesKeepTheirSerial) {

@@ -67,6 +67,18 @@ bool NeedsGroup(const GraphicState& state) {
     return state.opacity.kind != OpacityKind::Flat;
 }
 
+constexpr double kMaxPenPixels = 1e5;
+constexpr double kMaxDashPeriods = 1e5;
+
+// The length of the path's control polygon: at least the length of the path itself.
+double ControlPolygonLength(const PathData& path) {
+    double length = 0;
+    const auto& p = path.points;
+    for (size_t i = 2; i + 1 < p.size(); i += 2)
+        length += std::hypot(p[i] - p[i - 2], p[i + 1] - p[i - 1]);
+    return length;
+}
+
 } // namespace
 
 CairoRenderer::CairoRenderer(cairo_t* cr, const Matrix& device, const Matrix& base, bool antialias,
@@ -270,17 +282,31 @@ void CairoRenderer::DrawnPath(const DrawnGob& drawn) {
             cairo_set_miter_limit(cr_, 10.0);
             // The pen and the dashes are in the units of the matrix at drawing time; a zero
             // width draws the thinnest line the device shows.
-            bool drawable = true;
+            // Pens and dash patterns too large or too fine for the page would only cost time:
+            // a pen beyond kMaxPenPixels is not drawn, a pattern that would repeat more than
+            // kMaxDashPeriods times along the path is drawn solid.
+            const Matrix toDevice = base_.After(device_);
+            const double penScale =
+                std::sqrt(std::fabs(toDevice.After(drawn.matrix).Determinant()));
+            bool drawable = state.strokeWidth * penScale <= kMaxPenPixels;
             if (state.strokeWidth > 0) {
-                drawable = SetMatrix(drawn.matrix);
+                drawable = drawable && SetMatrix(drawn.matrix);
                 cairo_set_line_width(cr_, state.strokeWidth);
             } else {
                 cairo_identity_matrix(cr_);
                 cairo_set_line_width(cr_, 1.0);
             }
-            if (!state.dashes.empty())
-                cairo_set_dash(cr_, state.dashes.data(), static_cast<int>(state.dashes.size()),
-                               state.dashOffset);
+            if (!state.dashes.empty()) {
+                double period = 0;
+                for (double d : state.dashes)
+                    period += d;
+                const double length =
+                    ControlPolygonLength(path) * std::sqrt(std::fabs(toDevice.Determinant()));
+                const double periodPixels = period * (state.strokeWidth > 0 ? penScale : 1.0);
+                if (periodPixels > 0 && length / periodPixels <= kMaxDashPeriods)
+                    cairo_set_dash(cr_, state.dashes.data(), static_cast<int>(state.dashes.size()),
+                                   state.dashOffset);
+            }
             if (drawable)
                 cairo_stroke(cr_);
             else
@@ -305,6 +331,14 @@ void CairoRenderer::DrawnGlyphs(const DrawnGob& drawn) {
     const Matrix fm = run.fontMatrix;
     const cairo_matrix_t fontMatrix{fm.a, fm.b, -fm.c, -fm.d, 0, 0};
     if (!Invertible(Matrix{fm.a, fm.b, -fm.c, -fm.d, 0, 0}))
+        return;
+    // Glyphs of absurd device sizes are not drawn: nothing legible comes of them, and the font
+    // machinery is not made for them.
+    const Matrix toDevice = base_.After(device_.After(run.matrix.After(fm)));
+    const double pixelsPerEm = std::sqrt(std::fabs(toDevice.Determinant()));
+    const double spread = std::max(std::fabs(toDevice.a) + std::fabs(toDevice.c),
+                                   std::fabs(toDevice.b) + std::fabs(toDevice.d));
+    if (!(pixelsPerEm > 1e-2 && spread < 1e5 && spread < 1e3 * pixelsPerEm))
         return;
     cairo_save(cr_);
     if (BeginPaint(state, &drawn, nullptr)) {

@@ -10,6 +10,7 @@ namespace rendara {
 namespace {
 
 constexpr float kFar = 1e20f;
+constexpr double kMaxSide = 32000;
 
 // One pass of the lower-envelope transform over n samples (stride apart in data).
 void Transform1D(float* data, int n, int stride, std::vector<double>& f, std::vector<double>& d,
@@ -50,7 +51,12 @@ void Transform1D(float* data, int n, int stride, std::vector<double>& f, std::ve
 std::vector<float> Seeds(const PathData& path, bool inner, const Matrix& toMask, int width,
                          int height, bool& any) {
     std::vector<float> cells(static_cast<size_t>(width) * height, kFar);
+    any = false;
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, width, height);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface);
+        return cells;
+    }
     cairo_t* cr = cairo_create(surface);
     cairo_matrix_t m{toMask.a, toMask.b, toMask.c, toMask.d, toMask.tx, toMask.ty};
     cairo_set_matrix(cr, &m);
@@ -92,7 +98,6 @@ std::vector<float> Seeds(const PathData& path, bool inner, const Matrix& toMask,
     cairo_surface_flush(surface);
     const unsigned char* data = cairo_image_surface_get_data(surface);
     const int stride = cairo_image_surface_get_stride(surface);
-    any = false;
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
             if (data[static_cast<size_t>(y) * stride + x] >= 64) {
@@ -127,6 +132,14 @@ EdgeBlendMask MakeEdgeBlendMask(const PathData& path, const Matrix& toDevice, do
         w = (box.x1 - box.x0) * scale + 2;
         h = (box.y1 - box.y0) * scale + 2;
     }
+    // Image surfaces have at most kMaxSide pixels a side.
+    if (std::max(w, h) > kMaxSide) {
+        scale *= (kMaxSide - 2) / std::max(w, h);
+        w = (box.x1 - box.x0) * scale + 2;
+        h = (box.y1 - box.y0) * scale + 2;
+    }
+    if (!(scale > 0) || !std::isfinite(w) || !std::isfinite(h))
+        return mask;
     const int width = std::max(1, static_cast<int>(std::ceil(w)));
     const int height = std::max(1, static_cast<int>(std::ceil(h)));
     mask.x = box.x0 - 1 / scale;
@@ -142,6 +155,11 @@ EdgeBlendMask MakeEdgeBlendMask(const PathData& path, const Matrix& toDevice, do
     SquaredDistanceTransform(inner, width, height);
     SquaredDistanceTransform(outer, width, height);
     mask.surface = cairo_image_surface_create(CAIRO_FORMAT_A8, width, height);
+    if (cairo_surface_status(mask.surface) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(mask.surface);
+        mask.surface = nullptr;
+        return mask;
+    }
     cairo_surface_flush(mask.surface);
     unsigned char* data = cairo_image_surface_get_data(mask.surface);
     const int stride = cairo_image_surface_get_stride(mask.surface);

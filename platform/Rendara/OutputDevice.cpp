@@ -17,7 +17,8 @@ namespace rendara {
 namespace {
 
 constexpr double kPointsPerMm = 72.0 / 25.4;
-constexpr int kMaxRasterSide = 1 << 16;
+// The largest image surface the rasteriser makes.
+constexpr int kMaxRasterSide = 32767;
 constexpr int64_t kMaxRasterPixels = int64_t{1} << 30;
 // Rows are rendered in bands of about this many bytes.
 constexpr int64_t kBandBytes = 16 << 20;

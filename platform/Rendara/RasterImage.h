@@ -11,7 +11,7 @@ struct RasterImage {
     // Bounds on what one image file may ask for; a larger one is refused before any
     // allocation.
     static constexpr int64_t kMaxPixels = int64_t{1} << 26;
-    static constexpr int kMaxSide = 1 << 16;
+    static constexpr int kMaxSide = 32767; // the largest image surface cairo makes
 
     int width = 0;
     int height = 0;

@@ -24,7 +24,7 @@ template <AttributeKind K>
 struct Rules;
 
 template <class T>
-struct IntegerRules {
+struct ExactRules {
     static T Initial() { return T{}; }
     static bool Equal(T a, T b) { return a == b; }
     static UT_TypedError Write(coll::BinaryOutStream& out, T value) {
@@ -112,15 +112,15 @@ struct Rules<AttributeKind::String> {
 };
 
 template <>
-struct Rules<AttributeKind::Short> : IntegerRules<int16_t> {};
+struct Rules<AttributeKind::Short> : ExactRules<int16_t> {};
 template <>
-struct Rules<AttributeKind::UShort> : IntegerRules<uint16_t> {};
+struct Rules<AttributeKind::UShort> : ExactRules<uint16_t> {};
 template <>
-struct Rules<AttributeKind::Long> : IntegerRules<int32_t> {};
+struct Rules<AttributeKind::Long> : ExactRules<int32_t> {};
 template <>
-struct Rules<AttributeKind::RGB> : IntegerRules<uint32_t> {};
+struct Rules<AttributeKind::RGB> : ExactRules<uint32_t> {};
 template <>
-struct Rules<AttributeKind::Float> : IntegerRules<float> {};
+struct Rules<AttributeKind::Float> : ExactRules<float> {};
 
 template <>
 struct Rules<AttributeKind::Measure> {

@@ -1,7 +1,11 @@
 #include "Style/StyleRegistration.h"
 
 #include "Style/AttributeValue.h"
+#include "Style/DefaultStyle.h"
+#include "Style/StyleTable.h"
 
 void RegisterStyleKinds() {
     RegisterAttributeValueKinds();
+    RegisterStyleTableKinds();
+    DefineStyleAttributes();
 }

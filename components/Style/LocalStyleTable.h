@@ -27,6 +27,8 @@ public:
     // The copy starts outside any chain: a chain is one line of tables, and a copy that shared
     // the source's next table would be left pointing at it when that table goes.
     LocalStyleTable(const LocalStyleTable& other, UT_ReferenceResolver& resolver);
+    LocalStyleTable(const LocalStyleTable&) = delete;
+    LocalStyleTable& operator=(const LocalStyleTable&) = delete;
     ~LocalStyleTable() override;
 
     // The table goes right behind this one, taking this table's next as its own next when this

@@ -46,6 +46,10 @@ void Style::InvalidateParents() {
     ++g_styleGeneration;
 }
 
+uint64_t Style::Generation() {
+    return g_styleGeneration;
+}
+
 Style::Style() = default;
 
 Style::Style(std::string_view name, StyleTable* table, std::string_view parentName)

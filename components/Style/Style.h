@@ -128,6 +128,9 @@ public:
     // re-parented, a table chained or linked) moves the process-wide style generation on, so
     // that every parent cache is refreshed before it is used again.
     static void InvalidateParents();
+    // The current style generation: a holder of style pointers found by name (a resolver along
+    // text) looks them up again when it has moved on.
+    static uint64_t Generation();
 
 private:
     friend class StyleSet;

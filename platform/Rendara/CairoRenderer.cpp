@@ -286,9 +286,12 @@ void CairoRenderer::DrawnPath(const DrawnGob& drawn) {
             // a pen beyond kMaxPenPixels is not drawn, a pattern that would repeat more than
             // kMaxDashPeriods times along the path is drawn solid.
             const Matrix toDevice = base_.After(device_);
-            const double penScale =
-                std::sqrt(std::fabs(toDevice.After(drawn.matrix).Determinant()));
-            bool drawable = state.strokeWidth * penScale <= kMaxPenPixels;
+            const Matrix penToDevice = toDevice.After(drawn.matrix);
+            // The pen's longest and (about) shortest axes in device units per user unit.
+            const double penMax = std::max(std::fabs(penToDevice.a) + std::fabs(penToDevice.c),
+                                           std::fabs(penToDevice.b) + std::fabs(penToDevice.d));
+            const double penMin = penMax > 0 ? std::fabs(penToDevice.Determinant()) / penMax : 0;
+            bool drawable = std::isfinite(penMax) && state.strokeWidth * penMax <= kMaxPenPixels;
             if (state.strokeWidth > 0) {
                 drawable = drawable && SetMatrix(drawn.matrix);
                 cairo_set_line_width(cr_, state.strokeWidth);
@@ -302,7 +305,7 @@ void CairoRenderer::DrawnPath(const DrawnGob& drawn) {
                     period += d;
                 const double length =
                     ControlPolygonLength(path) * std::sqrt(std::fabs(toDevice.Determinant()));
-                const double periodPixels = period * (state.strokeWidth > 0 ? penScale : 1.0);
+                const double periodPixels = period * (state.strokeWidth > 0 ? penMin : 1.0);
                 if (periodPixels > 0 && length / periodPixels <= kMaxDashPeriods)
                     cairo_set_dash(cr_, state.dashes.data(), static_cast<int>(state.dashes.size()),
                                    state.dashOffset);

@@ -170,6 +170,41 @@ TEST_F(ObjectTest, ArcsOfAnySweepStayBounded) {
     EXPECT_TRUE(RenderToCapture(RD_draw(RD_path()), 2.0f)) << RD_error();
 }
 
+TEST_F(ObjectTest, PathologicalStrokesAndTextRenderQuickly) {
+    // Each of these once kept the rasteriser busy for minutes or made the font machinery fail.
+    const auto start = std::chrono::steady_clock::now();
+    RD_gc_draw_style(3);
+    const float fine[2] = {1e-30f, 1e-30f};
+    RD_gc_dash(0, 2, fine);
+    RD_gc_stroke_width(2);
+    RD_move(0, 0);
+    RD_line(50, 50);
+    RD_gob dashed = RD_draw(RD_path());
+    RD_gc_dash(0, 0, nullptr);
+    RD_gc_stroke_width(1e300);
+    const float dash[2] = {2, 1};
+    RD_gc_dash(0, 2, dash);
+    RD_move(10, 10);
+    RD_line(20, 20);
+    RD_gob path = RD_path();
+    RD_save_matrix();
+    RD_concat_matrix(1.975e307, 8.625e307, 0, 3.2922e-297, 0, 0);
+    RD_gob fat = RD_draw(path);
+    RD_restore_matrix();
+    RD_gc_font(RD_load_font("Liberation Sans", 0), 0, 0);
+    RD_gc_font_matrix(1e300, 1e300, 1e300, 1e300);
+    const uint16_t code = 'A';
+    RD_gob huge = RD_draw(RD_wtext(&code, 1, nullptr, 10, 10));
+    RD_gc_font_matrix(1e-300, 0, 0, 1e-300);
+    RD_gob tiny = RD_draw(RD_wtext(&code, 1, nullptr, 10, 10));
+    EXPECT_TRUE(RenderToCapture(RD_over(tiny, RD_over(huge, RD_over(fat, dashed))), 4.0f))
+        << RD_error();
+    // The impossible dash pattern is drawn solid; the other three are left out.
+    EXPECT_LT(Current().raster.Grey(100, 100), 20);
+    EXPECT_EQ(Current().raster.Grey(60, 40), 255);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+}
+
 size_t ReadNothing(void*, size_t, size_t, void*) {
     return 0;
 }

@@ -2,10 +2,12 @@
 
 #include "Style/AttributeValue.h"
 #include "Style/DefaultStyle.h"
+#include "Style/StyleAttributeList.h"
 #include "Style/StyleTable.h"
 
 void RegisterStyleKinds() {
     RegisterAttributeValueKinds();
     RegisterStyleTableKinds();
     DefineStyleAttributes();
+    RegisterStyleRunKind();
 }

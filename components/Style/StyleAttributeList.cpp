@@ -1,0 +1,409 @@
+#include "Style/StyleAttributeList.h"
+
+#include "Collections/BinaryStream.h"
+#include "Style/StyleAttributeResolver.h"
+#include "Text/Text.h"
+#include "Text/TextRange.h"
+#include "Utility/UT_FactoryTable.h"
+
+#include <algorithm>
+#include <ostream>
+#include <utility>
+
+namespace {
+
+const std::string& NoName() {
+    static const std::string empty;
+    return empty;
+}
+
+} // namespace
+
+StyleAttributeList::StyleAttributeList() = default;
+
+StyleAttributeList::~StyleAttributeList() {
+    // A text destroys the states of a list before the list; a list destroyed on its own leaves
+    // any state it made walking nothing rather than walking freed references.
+    for (StyleAttributesState* state : states_) {
+        state->ListGone();
+    }
+}
+
+// Finding and placing references ------------------------------------------------------------
+
+size_t StyleAttributeList::UpperBound(int32_t offset) const {
+    const auto& refs = refs_.Refs();
+    const auto it =
+        std::upper_bound(refs.begin(), refs.end(), offset,
+                         [](int32_t at, const std::unique_ptr<StyleReference>& reference) {
+                             return at < reference->Offset();
+                         });
+    return static_cast<size_t>(it - refs.begin());
+}
+
+StyleReference* StyleAttributeList::InsertReference(std::unique_ptr<StyleReference> reference) {
+    if (reference == nullptr) {
+        return nullptr;
+    }
+    const int32_t at = reference->Offset();
+    size_t index = UpperBound(at);
+    // A reference of the same slot at exactly this position is replaced. All references at the
+    // position are looked at, not only the last: a run start added after a paragraph style at
+    // the same character must not keep a second paragraph style from replacing the first.
+    for (size_t i = index; i > 0 && refs_.At(i - 1).Offset() == at; --i) {
+        const StyleReference& before = refs_.At(i - 1);
+        if (before.Position() == reference->Position() && before.FillsSameSlot(*reference)) {
+            EraseAt(i - 1);
+            --index;
+            break;
+        }
+    }
+    auto& refs = refs_.Refs();
+    StyleReference* placed = reference.get();
+    refs.insert(refs.begin() + static_cast<ptrdiff_t>(index), std::move(reference));
+    RefreshStates();
+    return placed;
+}
+
+StyleReference* StyleAttributeList::AddReference(const TextPosition& position,
+                                                 std::string_view name) {
+    return InsertReference(
+        std::make_unique<StyleReference>(name, StyleReference::Current, position));
+}
+
+void StyleAttributeList::AddModifierReference(const TextRange& range, std::string_view name) {
+    // A run needs characters to cover: a range with an end before its start, or on no
+    // character, adds nothing.
+    if (!range.Start().IsValid() || !range.End().IsValid() || !(range.Start() <= range.End())) {
+        return;
+    }
+    InsertReference(
+        std::make_unique<StyleReference>(name, StyleReference::Modifier, range.Start()));
+    InsertReference(std::make_unique<StyleReference>("", StyleReference::Modifier, range.End()));
+}
+
+const std::string& StyleAttributeList::StyleNameAt(const TextPosition& position) const {
+    for (ptrdiff_t i = LastAtOrBefore(position.Offset()); i >= 0; --i) {
+        const StyleReference& reference = refs_.At(static_cast<size_t>(i));
+        if (reference.IsCurrent()) {
+            return reference.Name();
+        }
+    }
+    return NoName();
+}
+
+const std::string& StyleAttributeList::ModifierNameAt(const TextPosition& position) const {
+    const int32_t at = position.Offset();
+    // The answer is the last run start before the position, unless a run end came after it; an
+    // end on the position itself still leaves its character in the run.
+    for (ptrdiff_t i = LastAtOrBefore(at); i >= 0; --i) {
+        const StyleReference& reference = refs_.At(static_cast<size_t>(i));
+        if (reference.StartsRun()) {
+            return reference.Name();
+        }
+        if (reference.EndsRun() && reference.Offset() != at) {
+            return NoName();
+        }
+    }
+    return NoName();
+}
+
+void StyleAttributeList::SetScaleAt(const TextPosition& position, float scale) {
+    if (refs_.Empty()) {
+        return;
+    }
+    const ptrdiff_t index = LastAtOrBefore(position.Offset());
+    refs_.At(index < 0 ? 0 : static_cast<size_t>(index)).SetScale(scale);
+    RefreshStates();
+}
+
+void StyleAttributeList::ResetFirstScale() {
+    for (const auto& reference : refs_.Refs()) {
+        reference->SetScale(0.0f);
+    }
+    RefreshStates();
+}
+
+bool StyleAttributeList::RemoveReference(StyleReference* reference) {
+    return RemoveReferenceAt(refs_.IndexOf(reference));
+}
+
+bool StyleAttributeList::RemoveReferenceAt(size_t index) {
+    if (index >= refs_.Count()) {
+        return false;
+    }
+    EraseAt(index);
+    RefreshStates();
+    return true;
+}
+
+void StyleAttributeList::EraseAt(size_t index) {
+    auto& refs = refs_.Refs();
+    for (StyleAttributesState* state : states_) {
+        state->Forget(refs[index].get());
+    }
+    refs.erase(refs.begin() + static_cast<ptrdiff_t>(index));
+}
+
+void StyleAttributeList::MoveTo(size_t from, size_t to) {
+    auto& refs = refs_.Refs();
+    if (from > to) {
+        std::rotate(refs.begin() + static_cast<ptrdiff_t>(to),
+                    refs.begin() + static_cast<ptrdiff_t>(from),
+                    refs.begin() + static_cast<ptrdiff_t>(from) + 1);
+    }
+}
+
+void StyleAttributeList::RefreshStates() {
+    // By index: a listener told of a change may attach or detach resolvers.
+    for (size_t i = 0; i < states_.size(); ++i) {
+        states_[i]->Refresh();
+    }
+}
+
+// Edits ---------------------------------------------------------------------------------------
+
+bool StyleAttributeList::AllowDelete(const TextRange& range) {
+    const int32_t first = range.Start().Offset();
+    const int32_t last = range.End().Offset();
+    if (first < 0 || last < first || refs_.Empty()) {
+        return true;
+    }
+    const TextPosition after = range.End() + 1;
+    const bool afterExists = after.IsValid();
+    const int32_t afterOffset = afterExists ? after.Offset() : -1;
+
+    auto& refs = refs_.Refs();
+    const size_t count = refs.size();
+    std::vector<bool> erase(count, false);
+    // Run ends inside the range whose start has not been met yet, the innermost last: a start
+    // met inside the range closes the innermost open end, and the run goes with both.
+    std::vector<size_t> openEnds;
+    bool move = afterExists;
+    ptrdiff_t stop = -1;
+    for (ptrdiff_t i = static_cast<ptrdiff_t>(count) - 1; i >= 0; --i) {
+        StyleReference& reference = *refs[static_cast<size_t>(i)];
+        const int32_t at = reference.Offset();
+        if (at < first) {
+            stop = i;
+            break;
+        }
+        if (afterExists && at == afterOffset && reference.IsCurrent()) {
+            move = false; // a paragraph style already starts right after the range
+            continue;
+        }
+        if (at > last) {
+            continue;
+        }
+        if (reference.IsCurrent()) {
+            if (move) {
+                reference.Position() = after;
+                move = false;
+            } else {
+                erase[static_cast<size_t>(i)] = true;
+            }
+        } else if (reference.StartsRun()) {
+            if (openEnds.empty()) {
+                // The run goes on past the range.
+                if (afterExists) {
+                    reference.Position() = after;
+                } else {
+                    erase[static_cast<size_t>(i)] = true;
+                }
+            } else {
+                erase[openEnds.back()] = true;
+                openEnds.pop_back();
+                erase[static_cast<size_t>(i)] = true;
+            }
+        } else if (reference.EndsRun()) {
+            openEnds.push_back(static_cast<size_t>(i));
+        } else {
+            // A kind this system does not know has nothing to move to.
+            erase[static_cast<size_t>(i)] = true;
+        }
+    }
+
+    // Runs that began before the range and end inside it now end on the character before it.
+    const TextPosition before = range.Start() - 1;
+    std::vector<bool> toBefore(count, false);
+    for (const size_t end : openEnds) {
+        if (before.IsValid()) {
+            refs[end]->Position() = before;
+            toBefore[end] = true;
+        } else {
+            erase[end] = true;
+        }
+    }
+
+    // Rebuild in position order: the references before the range, the run ends moved onto the
+    // character before it, then those moved onto the character after it and everything after.
+    for (size_t i = 0; i < count; ++i) {
+        if (erase[i]) {
+            for (StyleAttributesState* state : states_) {
+                state->Forget(refs[i].get());
+            }
+        }
+    }
+    StyleReferenceList::Items kept;
+    kept.reserve(count);
+    const size_t inRange = static_cast<size_t>(stop + 1);
+    for (size_t i = 0; i < inRange; ++i) {
+        kept.push_back(std::move(refs[i]));
+    }
+    for (size_t i = inRange; i < count; ++i) {
+        if (toBefore[i]) {
+            kept.push_back(std::move(refs[i]));
+        }
+    }
+    for (size_t i = inRange; i < count; ++i) {
+        if (!toBefore[i] && !erase[i]) {
+            kept.push_back(std::move(refs[i]));
+        }
+    }
+    refs = std::move(kept);
+    RefreshStates();
+    return true;
+}
+
+void StyleAttributeList::Inserted(const TextRange& range) {
+    const int32_t last = range.End().Offset();
+    if (last < 0) {
+        return;
+    }
+    // The character that followed the insertion point, which its references still name.
+    const int32_t follower = last + 1;
+    const size_t start = UpperBound(last);
+    for (size_t i = start; i < refs_.Count() && refs_.At(i).Offset() == follower; ++i) {
+        StyleReference& reference = refs_.At(i);
+        if (reference.IsCurrent()) {
+            reference.Position() = range.Start();
+            // Ahead of the references left on the follower, to keep position order.
+            MoveTo(i, start);
+            break;
+        }
+    }
+    // Also when nothing moved: a run end that was on the last character may no longer be.
+    RefreshStates();
+}
+
+// Copies --------------------------------------------------------------------------------------
+
+std::unique_ptr<AttributeList> StyleAttributeList::Clone(UT_ReferenceResolver& resolver) const {
+    auto copy = std::make_unique<StyleAttributeList>();
+    for (const auto& reference : refs_.Refs()) {
+        copy->refs_.Append(std::make_unique<StyleReference>(reference->Name(), reference->GetKind(),
+                                                            reference->Position()));
+    }
+    copy->table_.ResolveCopyOf(table_, resolver);
+    return copy;
+}
+
+void StyleAttributeList::CopyInto(Text& text) const {
+    auto* target = dynamic_cast<StyleAttributeList*>(text.GetAttributeList(kKindId, 0));
+    if (target == nullptr) {
+        return;
+    }
+    for (const auto& reference : refs_.Refs()) {
+        TextPosition position = text.PositionAt(reference->Offset());
+        if (!position.IsValid()) {
+            continue;
+        }
+        target->InsertReference(std::make_unique<StyleReference>(
+            reference->Name(), reference->GetKind(), position, reference->Scale()));
+    }
+    target->SetTable(table_.Get());
+}
+
+// States --------------------------------------------------------------------------------------
+
+std::unique_ptr<AttributeState> StyleAttributeList::CreateState() {
+    auto state = std::make_unique<StyleAttributesState>(*this);
+    states_.push_back(state.get());
+    return state;
+}
+
+// Stored form and text ------------------------------------------------------------------------
+
+void StyleAttributeList::AttachText(Text& text) {
+    auto& refs = refs_.Refs();
+    for (const auto& reference : refs) {
+        reference->Position().SetText(text);
+    }
+    // A stored serial that names no character of the text (a damaged file) leaves a reference
+    // on nothing; it cannot style anything and would upset the order.
+    std::vector<std::pair<int32_t, std::unique_ptr<StyleReference>>> placed;
+    placed.reserve(refs.size());
+    for (auto& reference : refs) {
+        if (reference->Position().IsValid()) {
+            const int32_t at = reference->Offset();
+            placed.emplace_back(at, std::move(reference));
+        }
+    }
+    std::stable_sort(placed.begin(), placed.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    refs.clear();
+    for (auto& entry : placed) {
+        refs.push_back(std::move(entry.second));
+    }
+    RefreshStates();
+}
+
+UT_TypedError StyleAttributeList::Read(coll::BinaryInStream& in) {
+    UT_TypedError status = refs_.ReadVersioned(in);
+    if (status.IsOk()) {
+        status = table_.ReadVersioned(in);
+    }
+    return status;
+}
+
+UT_TypedError StyleAttributeList::Write(coll::BinaryOutStream& out, bool inPlace) {
+    UT_TypedError status = refs_.WriteVersioned(out, inPlace);
+    if (status.IsOk()) {
+        status = table_.WriteVersioned(out, inPlace);
+    }
+    return status;
+}
+
+void StyleAttributeList::Dump(std::ostream& out) const {
+    out << "Dump of style attributes\n";
+    for (const auto& reference : refs_.Refs()) {
+        out << (reference->IsCurrent() ? "Current " : "Modifier ") << "style: " << reference->Name()
+            << " referenced at TCHAR: ";
+        // A reference on no character has no character code to show.
+        if (const char16_t* c = reference->Position().ConstCharPtr();
+            c != nullptr && reference->Position().IsValid()) {
+            out << static_cast<unsigned>(*c);
+        } else {
+            out << "none";
+        }
+        out << " index: " << reference->Position() << '\n';
+    }
+}
+
+std::string StyleAttributeList::NamedItemValue(std::string_view) const {
+    // Named items show the empty value of the table; without a table there is nothing either.
+    return table_ ? StyleTable::EmptyName() : std::string();
+}
+
+// Registration --------------------------------------------------------------------------------
+
+namespace {
+
+class StyleRunKind final : public AttributeListKind {
+public:
+    StyleRunKind() : AttributeListKind(StyleAttributeList::kKindId) {}
+    std::unique_ptr<AttributeList> Create() const override {
+        return std::make_unique<StyleAttributeList>();
+    }
+};
+
+} // namespace
+
+void RegisterStyleRunKind() {
+    static const StyleRunKind kind;
+    (void)UT_FactoryTable<AttributeList>::Shared().SetCreator(
+        static_cast<int32_t>(StyleAttributeList::kFactoryIndex),
+        [](int32_t) -> std::unique_ptr<AttributeList> {
+            return std::make_unique<StyleAttributeList>();
+        });
+}

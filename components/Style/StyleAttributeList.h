@@ -1,0 +1,119 @@
+#pragma once
+
+#include "PersistentStorage/PersistentRef.h"
+#include "Style/StyleReference.h"
+#include "Style/StyleTable.h"
+#include "Text/AttributeList.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class StyleAttributesState;
+class TextRange;
+
+// The style runs of a text (attribute-list kind 1, sub-kind 0): in position order, where a
+// paragraph style starts and which character ranges a modifier style covers, and the table the
+// style names belong to. The text keeps the references on their characters through edits; the
+// style resolver walks them.
+//
+// Order: references stand by the offsets of their positions; references at one position keep
+// the order they were added in. Every change keeps that order, including the moves of an edit.
+//
+// Run ends: ModifierNameAt names a run on its last character, while the resolver's state sees
+// the run end there, so the run styles its characters up to the one before its end reference;
+// only a run that reaches the text's last character keeps that character styled.
+//
+// Stored form (version 0.0): the references as a persistent list with its version words, then,
+// when they were read whole, the table reference (identity and kind) with its version words.
+class StyleAttributeList : public AttributeList {
+public:
+    static constexpr uint32_t kKindId = 1;
+    static constexpr uint32_t kFactoryIndex = 1;
+
+    StyleAttributeList();
+    ~StyleAttributeList() override;
+
+    // A current-style reference at the position (sharing its marker).
+    StyleReference* AddReference(const TextPosition& position, std::string_view name);
+    // A run start at the range's start and a run end at its end; nothing when the start comes
+    // after the end.
+    void AddModifierReference(const TextRange& range, std::string_view name);
+    // Puts the reference after every reference at or before its position; one of the same slot
+    // at exactly that position is replaced. The list takes it; answers where it stands.
+    StyleReference* InsertReference(std::unique_ptr<StyleReference> reference);
+
+    // The name of the last current-style reference at or before the position, or "".
+    const std::string& StyleNameAt(const TextPosition& position) const;
+    // The name of the modifier run that covers the position (its last character included), or "".
+    const std::string& ModifierNameAt(const TextPosition& position) const;
+
+    // Copy fitting: the scale goes to the last reference at or before the position, or to the
+    // first one when none is; nothing without references.
+    void SetScaleAt(const TextPosition& position, float scale);
+    // Before a text is laid out again: every reference's scale becomes 0, so no scale of an
+    // earlier layout survives on a later reference.
+    void ResetFirstScale();
+
+    // Takes the reference out and deletes it; false when it is not in this list.
+    bool RemoveReference(StyleReference* reference);
+    bool RemoveReferenceAt(size_t index);
+
+    size_t Count() const { return refs_.Count(); }
+    const StyleReference& At(size_t index) const { return refs_.At(index); }
+
+    // The table the style names belong to (counted by the list).
+    StyleTable* GetTable() const { return table_.Get(); }
+    void SetTable(StyleTable* table) { table_.AssignPointer(table); }
+
+    // AttributeList.
+    UT_TypedError Read(coll::BinaryInStream& in) override;
+    UT_TypedError Write(coll::BinaryOutStream& out, bool inPlace) override;
+    // Copies share their source's positions and start without scale; the table handle is
+    // copied through the resolver.
+    std::unique_ptr<AttributeList> Clone(UT_ReferenceResolver& resolver) const override;
+    // References at the same offsets of the other text (none where it has no such character),
+    // and the same table.
+    void CopyInto(Text& text) const override;
+    uint32_t KindId() const override { return kKindId; }
+    std::unique_ptr<AttributeState> CreateState() override;
+    void Dump(std::ostream& out) const override;
+    uint32_t FactoryIndex() const override { return kFactoryIndex; }
+    // Binds the positions read to the text. References whose character is gone are dropped, and
+    // the rest stand in position order again.
+    void AttachText(Text& text) override;
+    // Current-style references inside the range: the last one moves to the character after it
+    // (unless a style starts there already), the others go. Runs inside the range go; a run cut
+    // by the range keeps its part outside. Always allows the deletion.
+    bool AllowDelete(const TextRange& range) override;
+    // Text inserted right where a paragraph style starts takes that style.
+    void Inserted(const TextRange& range) override;
+    std::string NamedItemValue(std::string_view name) const override;
+
+private:
+    friend class StyleAttributesState;
+
+    // The first index whose reference's offset is above `offset`.
+    size_t UpperBound(int32_t offset) const;
+    // Index of the last reference at or before the offset, or -1.
+    ptrdiff_t LastAtOrBefore(int32_t offset) const {
+        return static_cast<ptrdiff_t>(UpperBound(offset)) - 1;
+    }
+    // Deletes the reference at the index; the states let go of it first.
+    void EraseAt(size_t index);
+    // Puts the reference at index `from` to index `to` (as counted before the move).
+    void MoveTo(size_t from, size_t to);
+    // Every state looks at the list again; called after each change.
+    void RefreshStates();
+
+    StyleReferenceList refs_;
+    VirtualRef<StyleTable> table_;
+    std::vector<StyleAttributesState*> states_;
+};
+
+// Makes the style-run kind (id 1) and sets its creator at index 1 of the attribute-list
+// factory. Called by RegisterStyleKinds(); a repeated call changes nothing.
+void RegisterStyleRunKind();

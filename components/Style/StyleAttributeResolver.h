@@ -1,0 +1,141 @@
+#pragma once
+
+#include "PersistentStorage/PersistentRef.h"
+#include "Style/AttributeGetter.h"
+#include "Style/StyleReference.h"
+#include "Style/StyleTable.h"
+#include "Text/AttributeState.h"
+#include "Text/TextPosition.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <iosfwd>
+
+class Style;
+class StyleAttributeList;
+
+// The walker of a text's style runs: it stands at a position and knows which current-style
+// reference and which modifier run apply there, and the copy-fitting scale in force. Made by
+// StyleAttributeList::CreateState; its owner is a StyleAttributeResolver.
+class StyleAttributesState : public AttributeState {
+public:
+    explicit StyleAttributesState(StyleAttributeList& list);
+    ~StyleAttributesState() override;
+
+    void Reset(const TextPosition& position) override;
+    void Moved(int32_t n) override;
+    void Dump(std::ostream& out) const override;
+
+    // The references in force, or the empty reference (empty name) when none applies.
+    const StyleReference& CurrentReference() const { return *current_; }
+    const StyleReference& ModifierReference() const { return *modifier_; }
+    // The scale of the nearest reference at or before the position with a positive scale, or 0.
+    float Scale() const { return walk_.scale; }
+    const TextPosition& Position() const { return position_; }
+
+private:
+    friend class StyleAttributeList;
+
+    // What the references up to the cursor give: the nearest current-style reference, the
+    // nearest modifier reference that starts or ends a run (an end on the text's last character
+    // leaves that character in its run, so it is passed over), the last positive scale.
+    struct Walk {
+        ptrdiff_t current = -1;
+        ptrdiff_t run = -1;
+        float scale = 0.0f;
+    };
+
+    // Puts the cursor on the last reference at or before the offset, stepping from where it
+    // stands; Update when that is another reference.
+    void Seek(int32_t offset);
+    // Looks at the list afresh after it changed.
+    void Refresh();
+    // The reference is about to be deleted.
+    void Forget(const StyleReference* reference);
+    void ListGone() { list_ = nullptr; }
+    // Takes the reference at the index into the walk, stepping forward.
+    void Pass(Walk& walk, ptrdiff_t index) const;
+    // The walk up to the index, found by looking back from it.
+    Walk WalkBackFrom(ptrdiff_t index) const;
+    void Update();
+
+    StyleAttributeList* list_;
+    // Index of the reference the state stands on; -1 before the first.
+    ptrdiff_t cursor_ = -1;
+    TextPosition position_;
+    const StyleReference* current_;
+    const StyleReference* modifier_;
+    StyleReference empty_;
+    Walk walk_;
+};
+
+// Reads the attributes in force at a position of a text: from the modifier style, else the
+// current (paragraph) style, else the table's default style, else DefaultStyle. A getter answers
+// true when one of the first three set the attribute; from DefaultStyle it fills `out` and
+// answers false. Lengths, absolute relative measures, spacing and factor records found in a
+// style of the table are multiplied by a positive copy-fitting scale; DefaultStyle's are not.
+//
+// It follows its position: as the position moves the state walks the runs and the resolver
+// sends code 3 when the current style changed, 4 when the modifier style changed, then 0, 1
+// and 2 when either did.
+//
+// The styles (and the table's default style) are looked up when the styles in force change
+// (Update); after styles of the table are replaced or removed, call Update or attach again.
+class StyleAttributeResolver : public AttributeStateSet, public AttributeGetter {
+public:
+    enum Event : uint32_t {
+        StylesChanged0 = 0,
+        StylesChanged1 = 1,
+        StylesChanged2 = 2,
+        CurrentChanged = 3,
+        ModifierChanged = 4,
+    };
+
+    StyleAttributeResolver();
+    explicit StyleAttributeResolver(const TextPosition& position);
+    ~StyleAttributeResolver() override;
+
+    void Detach() override;
+    // Takes the table of the text's style runs (making the runs when the text has none).
+    void BindText(const TextPosition& position) override;
+    // The state's references were looked at afresh: look the styles up and tell the listeners.
+    void Update();
+
+    StyleTable* GetTable() const { return table_.Get(); }
+    const Style* CurrentStyle() const { return current_; }
+    const Style* ModifierStyle() const { return modifier_; }
+    float Scale() const { return scale_; }
+
+    bool GetTabStops(uint32_t id, TabStopList& out) const override;
+    bool GetIntPair(uint32_t id, IntPair& out) const override;
+    bool GetPlacement(uint32_t id, PlacementGeometry& out) const override;
+    bool GetColour(uint32_t id, ScaleFactor& out) const override;
+    bool GetPaletteColour(uint32_t id, PaletteColourRef& out) const override;
+    bool GetFloat(uint32_t id, float& out) const override;
+    bool GetGraphicValue(uint32_t id, RealArray& out) const override;
+    bool GetFactorTriple(uint32_t id, FactorTriple& out) const override;
+    bool GetSpacing(uint32_t id, SpacingParameters& out) const override;
+    bool GetOptionalMeasure(uint32_t id, OptionalMeasure& out) const override;
+    bool GetRelativeMeasure(uint32_t id, RelativeMeasure& out) const override;
+    bool GetReal(uint32_t id, double& out) const override;
+    bool GetMeasure(uint32_t id, double& out) const override;
+    bool GetColourPair(uint32_t id, ColourPair& out) const override;
+    bool GetString(uint32_t id, std::string& out) const override;
+    bool GetRGB(uint32_t id, uint32_t& out) const override;
+    bool GetLong(uint32_t id, int32_t& out) const override;
+    bool GetUShort(uint32_t id, uint16_t& out) const override;
+    bool GetShort(uint32_t id, int16_t& out) const override;
+
+private:
+    template <class T>
+    bool Cascade(bool (Style::*get)(uint32_t, T&) const, uint32_t id, T& out) const;
+    bool Scaling() const { return scale_ > 0.0f; }
+
+    // Counted, so that a table the runs let go of while the resolver is attached stays valid.
+    VirtualRef<StyleTable> table_;
+    const Style* current_ = nullptr;
+    const Style* modifier_ = nullptr;
+    // The table's default style when it is a style of the table, not DefaultStyle itself.
+    const Style* tableDefault_ = nullptr;
+    float scale_ = 0.0f;
+};

@@ -1,0 +1,182 @@
+// Resolving attributes along a long text: every defined attribute at every character of a text of
+// 1,000,000 characters with 10,000 modifier runs and a paragraph style every 1,000 characters.
+
+#include "FileStorage/ObjectRegistry.h"
+#include "Style/DefaultStyle.h"
+#include "Style/StyleAttributeIds.h"
+#include "Style/StyleAttributeList.h"
+#include "Style/StyleAttributeResolver.h"
+#include "Style/StyleRegistration.h"
+#include "Style/StyleTable.h"
+#include "Text/Text.h"
+#include "Text/TextRange.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr int kLength = 1'000'000;
+constexpr int kRunEvery = kLength / 10'000;
+constexpr int kRunLength = 30;
+constexpr int kParagraphEvery = 1'000;
+
+// The text, its runs and their table, made once.
+struct Scene {
+    StyleTable table;
+    std::unique_ptr<Text> text;
+
+    Scene() {
+        RegisterStyleKinds();
+        for (int i = 0; i < 10; ++i) {
+            Style* style =
+                table.Styles().Insert(std::make_unique<Style>("P" + std::to_string(i), &table, ""));
+            style->SetMeasure(style_attr::LeftIndent, 100.0 * i);
+            style->SetMeasure(style_attr::FontSize, 4000.0 + i);
+            style->SetLong(style_attr::FontWeight, 400 + i);
+            style->SetString(style_attr::FontFace, "Face" + std::to_string(i));
+            style->SetUShort(style_attr::Alignment, static_cast<uint16_t>(i % 4));
+        }
+        for (int i = 0; i < 5; ++i) {
+            Style* style =
+                table.Styles().Insert(std::make_unique<Style>("M" + std::to_string(i), &table, ""));
+            style->SetLong(style_attr::Italic, 1);
+            style->SetMeasure(style_attr::FontSize, 5000.0 + i);
+        }
+        table.Styles()
+            .Insert(std::make_unique<Style>("Normal", &table, ""))
+            ->SetMeasure(style_attr::SpaceBefore, 300.0);
+
+        std::u16string chars(kLength, u'x');
+        text = std::make_unique<Text>(chars);
+        auto& runs =
+            dynamic_cast<StyleAttributeList&>(*text->GetAttributeList(StyleAttributeList::kKindId));
+        runs.SetTable(&table);
+        for (int at = 0; at < kLength; at += kParagraphEvery) {
+            runs.AddReference(text->PositionAt(at),
+                              "P" + std::to_string(at / kParagraphEvery % 10));
+        }
+        for (int at = 10, n = 0; at + kRunLength < kLength; at += kRunEvery, ++n) {
+            runs.AddModifierReference(
+                TextRange(text->PositionAt(at), text->PositionAt(at + kRunLength - 1)),
+                "M" + std::to_string(n % 5));
+        }
+    }
+};
+
+Scene& TheScene() {
+    static Scene scene;
+    return scene;
+}
+
+// Holders for the value of every kind, so a look-up allocates only what its payload needs.
+struct Values {
+    TabStopList tabs;
+    IntPair pair;
+    PlacementGeometry placement;
+    ScaleFactor factor;
+    PaletteColourRef colour;
+    float f = 0;
+    RealArray reals;
+    FactorTriple triple;
+    SpacingParameters spacing;
+    OptionalMeasure optional;
+    RelativeMeasure relative;
+    double d = 0;
+    ColourPair colours;
+    std::string text;
+    uint32_t rgb = 0;
+    int32_t l = 0;
+    uint16_t us = 0;
+    int16_t s = 0;
+};
+
+bool Resolve(const AttributeGetter& getter, const AttributeDefinition& definition, Values& v) {
+    const uint32_t id = definition.id;
+    switch (definition.kind) {
+    case AttributeKind::TabStops:
+        return getter.GetTabStops(id, v.tabs);
+    case AttributeKind::IntPair:
+        return getter.GetIntPair(id, v.pair);
+    case AttributeKind::Placement:
+        return getter.GetPlacement(id, v.placement);
+    case AttributeKind::Colour:
+        return getter.GetColour(id, v.factor);
+    case AttributeKind::PaletteColour:
+        return getter.GetPaletteColour(id, v.colour);
+    case AttributeKind::Float:
+        return getter.GetFloat(id, v.f);
+    case AttributeKind::GraphicValue:
+        return getter.GetGraphicValue(id, v.reals);
+    case AttributeKind::FactorTriple:
+        return getter.GetFactorTriple(id, v.triple);
+    case AttributeKind::Spacing:
+        return getter.GetSpacing(id, v.spacing);
+    case AttributeKind::OptionalMeasure:
+        return getter.GetOptionalMeasure(id, v.optional);
+    case AttributeKind::RelativeMeasure:
+        return getter.GetRelativeMeasure(id, v.relative);
+    case AttributeKind::Real:
+        return getter.GetReal(id, v.d);
+    case AttributeKind::Measure:
+        return getter.GetMeasure(id, v.d);
+    case AttributeKind::ColourPair:
+        return getter.GetColourPair(id, v.colours);
+    case AttributeKind::String:
+        return getter.GetString(id, v.text);
+    case AttributeKind::RGB:
+        return getter.GetRGB(id, v.rgb);
+    case AttributeKind::Long:
+        return getter.GetLong(id, v.l);
+    case AttributeKind::UShort:
+        return getter.GetUShort(id, v.us);
+    case AttributeKind::Short:
+        return getter.GetShort(id, v.s);
+    }
+    return false;
+}
+
+// Every attribute at every character, the resolver walking along with the position.
+void BM_ResolveEveryAttributeAlongTheText(benchmark::State& state) {
+    Scene& scene = TheScene();
+    const auto definitions = AttributeDefinitions();
+    Values values;
+    int64_t lookups = 0;
+    for (auto _ : state) {
+        TextPosition at = scene.text->PositionAt(0);
+        StyleAttributeResolver resolver(at);
+        int64_t found = 0;
+        for (int i = 0; i < kLength; ++i, at.Next()) {
+            for (const AttributeDefinition& definition : definitions) {
+                found += Resolve(resolver, definition, values) ? 1 : 0;
+            }
+        }
+        benchmark::DoNotOptimize(found);
+        lookups += static_cast<int64_t>(kLength) * static_cast<int64_t>(definitions.size());
+    }
+    state.counters["ns_per_lookup"] =
+        benchmark::Counter(static_cast<double>(lookups) * 1e-9,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ResolveEveryAttributeAlongTheText)->Unit(benchmark::kMillisecond);
+
+// The walk alone: the resolver following the position over every character.
+void BM_WalkTheRuns(benchmark::State& state) {
+    Scene& scene = TheScene();
+    for (auto _ : state) {
+        TextPosition at = scene.text->PositionAt(0);
+        StyleAttributeResolver resolver(at);
+        for (int i = 0; i < kLength; ++i) {
+            at.Next();
+        }
+        benchmark::DoNotOptimize(resolver.CurrentStyle());
+    }
+    state.counters["ns_per_character"] = benchmark::Counter(
+        static_cast<double>(kLength) * 1e-9,
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_WalkTheRuns)->Unit(benchmark::kMillisecond);
+
+} // namespace

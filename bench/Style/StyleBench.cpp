@@ -23,6 +23,13 @@ constexpr int kRunEvery = kLength / 10'000;
 constexpr int kRunLength = 30;
 constexpr int kParagraphEvery = 1'000;
 
+// "P3" and the like. Built by appending: GCC 12 warns falsely about "P" + std::to_string(n).
+std::string Name(char prefix, int n) {
+    std::string name(1, prefix);
+    name.append(std::to_string(n));
+    return name;
+}
+
 // The text, its runs and their table, made once.
 struct Scene {
     StyleTable table;
@@ -31,17 +38,15 @@ struct Scene {
     Scene() {
         RegisterStyleKinds();
         for (int i = 0; i < 10; ++i) {
-            Style* style =
-                table.Styles().Insert(std::make_unique<Style>("P" + std::to_string(i), &table, ""));
+            Style* style = table.Styles().Insert(std::make_unique<Style>(Name('P', i), &table, ""));
             style->SetMeasure(style_attr::LeftIndent, 100.0 * i);
             style->SetMeasure(style_attr::FontSize, 4000.0 + i);
             style->SetLong(style_attr::FontWeight, 400 + i);
-            style->SetString(style_attr::FontFace, "Face" + std::to_string(i));
+            style->SetString(style_attr::FontFace, Name('F', i));
             style->SetUShort(style_attr::Alignment, static_cast<uint16_t>(i % 4));
         }
         for (int i = 0; i < 5; ++i) {
-            Style* style =
-                table.Styles().Insert(std::make_unique<Style>("M" + std::to_string(i), &table, ""));
+            Style* style = table.Styles().Insert(std::make_unique<Style>(Name('M', i), &table, ""));
             style->SetLong(style_attr::Italic, 1);
             style->SetMeasure(style_attr::FontSize, 5000.0 + i);
         }
@@ -55,13 +60,12 @@ struct Scene {
             dynamic_cast<StyleAttributeList&>(*text->GetAttributeList(StyleAttributeList::kKindId));
         runs.SetTable(&table);
         for (int at = 0; at < kLength; at += kParagraphEvery) {
-            runs.AddReference(text->PositionAt(at),
-                              "P" + std::to_string(at / kParagraphEvery % 10));
+            runs.AddReference(text->PositionAt(at), Name('P', at / kParagraphEvery % 10));
         }
         for (int at = 10, n = 0; at + kRunLength < kLength; at += kRunEvery, ++n) {
             runs.AddModifierReference(
                 TextRange(text->PositionAt(at), text->PositionAt(at + kRunLength - 1)),
-                "M" + std::to_string(n % 5));
+                Name('M', n % 5));
         }
     }
 };

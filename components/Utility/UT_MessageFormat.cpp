@@ -325,7 +325,7 @@ std::string UT_FormatMessage(std::string_view format, std::span<const UT_FormatA
         }
         while (i < format.size() &&
                std::string_view("hlLqjztIw").find(format[i]) != std::string_view::npos) {
-            // Microsoft's I64 and I32 carry digits of their own.
+            // The I64 and I32 size prefixes of some C runtimes carry digits of their own.
             if (format[i] == 'I' && format.substr(i + 1, 2) == "64")
                 i += 2;
             else if (format[i] == 'I' && format.substr(i + 1, 2) == "32")

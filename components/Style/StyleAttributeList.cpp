@@ -124,7 +124,7 @@ void StyleAttributeList::ResetFirstScale() {
     RefreshStates();
 }
 
-bool StyleAttributeList::RemoveReference(StyleReference* reference) {
+bool StyleAttributeList::RemoveReference(const StyleReference* reference) {
     return RemoveReferenceAt(refs_.IndexOf(reference));
 }
 

@@ -59,7 +59,7 @@ public:
     void ResetFirstScale();
 
     // Takes the reference out and deletes it; false when it is not in this list.
-    bool RemoveReference(StyleReference* reference);
+    bool RemoveReference(const StyleReference* reference);
     bool RemoveReferenceAt(size_t index);
 
     size_t Count() const { return refs_.Count(); }

@@ -136,7 +136,7 @@ TEST_F(StyleRunsTest, RemovingReferences) {
     EXPECT_FALSE(runs.RemoveReferenceAt(2));
     StyleReference foreign("x", StyleReference::Current, text.PositionAt(0));
     EXPECT_FALSE(runs.RemoveReference(&foreign));
-    EXPECT_TRUE(runs.RemoveReference(const_cast<StyleReference*>(&runs.At(0))));
+    EXPECT_TRUE(runs.RemoveReference(&runs.At(0)));
     EXPECT_EQ(Describe(runs), "Cc@3");
 }
 

@@ -197,9 +197,26 @@ void StyleAttributeResolver::BindText(const TextPosition& position) {
 }
 
 void StyleAttributeResolver::Update() {
+    const Style* current = current_;
+    const Style* modifier = modifier_;
+    if (!LookUpStyles()) {
+        return;
+    }
+    if (current_ != current) {
+        Notify(CurrentChanged);
+    }
+    if (modifier_ != modifier) {
+        Notify(ModifierChanged);
+    }
+    Notify(StylesChanged0);
+    Notify(StylesChanged1);
+    Notify(StylesChanged2);
+}
+
+bool StyleAttributeResolver::LookUpStyles() const {
     const auto* state = dynamic_cast<const StyleAttributesState*>(State());
     if (state == nullptr || !table_) {
-        return;
+        return false;
     }
     const StyleTable& table = *table_;
     const Style* current = table.FindStyle(state->CurrentReference().Name());
@@ -209,28 +226,19 @@ void StyleAttributeResolver::Update() {
     // what it answers counts as not set and is never scaled.
     const Style* tableDefault = &table.DefaultStyle();
     tableDefault_ = tableDefault == &GetDefaultStyle() ? nullptr : tableDefault;
-
-    bool changed = false;
-    if (current != current_) {
-        current_ = current;
-        Notify(CurrentChanged);
-        changed = true;
-    }
-    if (modifier != modifier_) {
-        modifier_ = modifier;
-        Notify(ModifierChanged);
-        changed = true;
-    }
-    if (changed) {
-        Notify(StylesChanged0);
-        Notify(StylesChanged1);
-        Notify(StylesChanged2);
-    }
+    generation_ = Style::Generation();
+    const bool changed = current != current_ || modifier != modifier_;
+    current_ = current;
+    modifier_ = modifier;
+    return changed;
 }
 
 template <class T>
 bool StyleAttributeResolver::Cascade(bool (Style::*get)(uint32_t, T&) const, uint32_t id,
                                      T& out) const {
+    if (generation_ != Style::Generation()) {
+        (void)LookUpStyles();
+    }
     if (modifier_ != nullptr && (modifier_->*get)(id, out)) {
         return true;
     }

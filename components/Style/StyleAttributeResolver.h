@@ -80,7 +80,8 @@ private:
 // and 2 when either did.
 //
 // The styles (and the table's default style) are looked up when the styles in force change
-// (Update); after styles of the table are replaced or removed, call Update or attach again.
+// (Update), and again, without events, before the next answer after any style was deleted,
+// renamed or re-parented, so the resolver never reads a style that is gone.
 class StyleAttributeResolver : public AttributeStateSet, public AttributeGetter {
 public:
     enum Event : uint32_t {
@@ -129,13 +130,17 @@ public:
 private:
     template <class T>
     bool Cascade(bool (Style::*get)(uint32_t, T&) const, uint32_t id, T& out) const;
+    // Looks the styles in force up in the table; true when the current or modifier style changed.
+    bool LookUpStyles() const;
     bool Scaling() const { return scale_ > 0.0f; }
 
     // Counted, so that a table the runs let go of while the resolver is attached stays valid.
     VirtualRef<StyleTable> table_;
-    const Style* current_ = nullptr;
-    const Style* modifier_ = nullptr;
+    // A cache of look-ups by name, refreshed when the style generation moves on.
+    mutable const Style* current_ = nullptr;
+    mutable const Style* modifier_ = nullptr;
     // The table's default style when it is a style of the table, not DefaultStyle itself.
-    const Style* tableDefault_ = nullptr;
-    float scale_ = 0.0f;
+    mutable const Style* tableDefault_ = nullptr;
+    mutable uint64_t generation_ = 0;
+    mutable float scale_ = 0.0f;
 };

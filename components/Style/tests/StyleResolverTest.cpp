@@ -164,6 +164,27 @@ TEST_F(StyleResolverTest, AttributesCascadeFromModifierToCurrentToTableDefaultTo
     EXPECT_EQ(value, 0.0);
 }
 
+TEST_F(StyleResolverTest, StylesRemovedUnderTheResolverAreNeverReadAgain) {
+    using namespace style_attr;
+    AddStyle("B").SetMeasure(FontSize, 1000.0);
+    AddStyle("M").SetMeasure(FontSize, 2000.0);
+    AddStyle("Normal").SetMeasure(FontSize, 500.0);
+    MakeText(20, "CB@0 RM@3-5");
+    Attach(3);
+    double value = -1.0;
+    ASSERT_TRUE(resolver_.GetMeasure(FontSize, value));
+    EXPECT_EQ(value, 2000.0);
+
+    // No Update in between: the answers come from what the table holds now.
+    table_.Styles().Remove("M");
+    EXPECT_TRUE(resolver_.GetMeasure(FontSize, value));
+    EXPECT_EQ(value, 1000.0);
+    table_.Styles().Remove("B");
+    table_.Styles().Remove("Normal");
+    EXPECT_FALSE(resolver_.GetMeasure(FontSize, value));
+    EXPECT_EQ(CurrentName(), "-");
+}
+
 TEST_F(StyleResolverTest, ACopyFittingScaleScalesLengthsOfTheTableStylesFromItsReferenceOn) {
     using namespace style_attr;
     Style& body = AddStyle("B");

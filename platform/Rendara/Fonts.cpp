@@ -146,7 +146,9 @@ RD_Font* FontCache::Load(const std::string& name, std::string& error) {
 
 // fontconfig keeps a few blocks of its parsed configuration unreachable for the life of the
 // process. Under LeakSanitizer that would fail every program that chose a font, so the leak
-// checker is told to look past that library (the hook is only read by sanitizer builds).
+// checker is told to look past that library; the hook exists only in sanitizer builds.
+#if defined(__SANITIZE_ADDRESS__)
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:libfontconfig.so\n";
 }
+#endif

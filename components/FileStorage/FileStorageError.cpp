@@ -30,7 +30,7 @@ uint32_t StorageCodeFromResult(int32_t result) {
 
 UT_TypedError StorageStatusFromCode(uint32_t code) {
     if (code == FileStorageError::Success) {
-        return UT_TypedError(0);
+        return UT_TypedError::Ok();
     }
     return FileStorageError(code);
 }

@@ -2,12 +2,13 @@
 
 Storage::Storage(Storage* parent)
     : StorageElement(parent),
-      status_(parent != nullptr ? UT_TypedError(0) : FileStorageError(FileStorageError::Failure)) {}
+      status_(parent != nullptr ? UT_TypedError::Ok()
+                                : FileStorageError(FileStorageError::Failure)) {}
 
 Storage::~Storage() = default;
 
 UT_TypedError Storage::TakeStatus() {
     const UT_TypedError taken = status_;
-    status_ = UT_TypedError(0);
+    status_ = UT_TypedError::Ok();
     return taken;
 }

@@ -8,7 +8,7 @@ UT_TypedError ColourEntry::Read(coll::BinaryInStream& in) {
     in.Get(row);
     in.Get(column);
     in.Get(shared);
-    return UT_TypedError(0);
+    return UT_TypedError::Ok();
 }
 
 UT_TypedError ColourEntry::Write(coll::BinaryOutStream& out, bool) {
@@ -16,5 +16,5 @@ UT_TypedError ColourEntry::Write(coll::BinaryOutStream& out, bool) {
     out.Put(row);
     out.Put(column);
     out.Put(shared);
-    return UT_TypedError(0);
+    return UT_TypedError::Ok();
 }

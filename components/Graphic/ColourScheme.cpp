@@ -21,7 +21,7 @@ UT_TypedError ColourScheme::RemoveValue(int32_t id) {
     if (!values.Remove(id)) {
         return GraphicError(GraphicError::NoSuchColour);
     }
-    return UT_TypedError(0);
+    return UT_TypedError::Ok();
 }
 
 ColourSchemeTable::ColourSchemeTable(const ColourSchemeTable& other)
@@ -69,7 +69,7 @@ UT_TypedError ColourSchemeTable::Write(coll::BinaryOutStream& out, bool inPlace)
 UT_TypedError ColourSchemeTable::Insert(std::unique_ptr<ColourScheme> scheme) {
     const std::string name = scheme->name;
     (void)table_.Insert(name, std::move(scheme));
-    return UT_TypedError(0);
+    return UT_TypedError::Ok();
 }
 
 ColourScheme* ColourSchemeTable::Find(std::string_view name) {
@@ -90,7 +90,7 @@ UT_TypedError ColourSchemeTable::Remove(std::string_view name) {
     if (Detach(name) == nullptr) {
         return GraphicError(GraphicError::NoSuchScheme);
     }
-    return UT_TypedError(0);
+    return UT_TypedError::Ok();
 }
 
 ColourScheme* ColourSchemeTable::First() {
@@ -102,7 +102,7 @@ UT_TypedError ColourSchemeTable::SetValueInAll(int32_t id, const PaletteColour* 
     for (auto& [name, scheme] : table_) {
         scheme->values.Set(id, given);
     }
-    return UT_TypedError(0);
+    return UT_TypedError::Ok();
 }
 
 UT_TypedError ColourSchemeTable::RemoveValueFromAll(int32_t id) {
@@ -112,5 +112,5 @@ UT_TypedError ColourSchemeTable::RemoveValueFromAll(int32_t id) {
             return status;
         }
     }
-    return UT_TypedError(0);
+    return UT_TypedError::Ok();
 }

@@ -12,7 +12,7 @@ namespace {
 Palette* currentPalette = nullptr;
 
 UT_TypedError Ok() {
-    return UT_TypedError(0);
+    return UT_TypedError::Ok();
 }
 
 // "<prefix><n>" for the first n from `start` up that `taken` does not refuse.

@@ -5,13 +5,13 @@
 UT_TypedError PaletteColour::Read(coll::BinaryInStream& in) {
     ReadColour(in, colour);
     in.Get(tint);
-    return UT_TypedError(0);
+    return UT_TypedError::Ok();
 }
 
 UT_TypedError PaletteColour::Write(coll::BinaryOutStream& out, bool) {
     WriteColour(out, colour);
     out.Put(tint);
-    return UT_TypedError(0);
+    return UT_TypedError::Ok();
 }
 
 const PaletteColour& DefaultPaletteColour() {

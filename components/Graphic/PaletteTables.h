@@ -68,7 +68,7 @@ public:
                 table_.FindOrAdd(id) = element;
             }
         }
-        return UT_TypedError(0);
+        return UT_TypedError::Ok();
     }
 
     UT_TypedError Write(coll::BinaryOutStream& out, bool) override {
@@ -77,7 +77,7 @@ public:
             out.Put(id);
             WritePersistent(out, element);
         }
-        return UT_TypedError(0);
+        return UT_TypedError::Ok();
     }
 
 protected:

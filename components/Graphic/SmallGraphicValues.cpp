@@ -10,14 +10,14 @@ UT_TypedError PaletteColourRef::Read(coll::BinaryInStream& in) {
     in.Get(firstId);
     in.Get(secondId);
     in.Get(blendMode);
-    return UT_TypedError(0);
+    return UT_TypedError::Ok();
 }
 
 UT_TypedError PaletteColourRef::Write(coll::BinaryOutStream& out, bool) {
     out.Put(firstId);
     out.Put(secondId);
     out.Put(blendMode);
-    return UT_TypedError(0);
+    return UT_TypedError::Ok();
 }
 
 bool MeasurePair::Equal(const MeasurePair& a, const MeasurePair& b) {
@@ -66,11 +66,11 @@ UT_TypedError RealArray::Read(coll::BinaryInStream& in) {
     int32_t count = 0;
     in.Get(count);
     if (!in.Good()) {
-        return UT_TypedError(0);
+        return UT_TypedError::Ok();
     }
     if (count < 0) {
         in.SetState(coll::BinaryStreamState::FailBit);
-        return UT_TypedError(0);
+        return UT_TypedError::Ok();
     }
     // Grown as values arrive, so a count larger than the stream allocates nothing ahead.
     std::vector<double> values;
@@ -82,7 +82,7 @@ UT_TypedError RealArray::Read(coll::BinaryInStream& in) {
     if (in.Good()) {
         values_ = std::move(values);
     }
-    return UT_TypedError(0);
+    return UT_TypedError::Ok();
 }
 
 UT_TypedError RealArray::Write(coll::BinaryOutStream& out, bool) {
@@ -90,7 +90,7 @@ UT_TypedError RealArray::Write(coll::BinaryOutStream& out, bool) {
     for (double value : values_) {
         WriteLength(out, value);
     }
-    return UT_TypedError(0);
+    return UT_TypedError::Ok();
 }
 
 bool RealArray::Equal(const RealArray& other) const {

@@ -23,11 +23,11 @@ UT_TypedError ThumbnailImage::ReadBody(coll::BinaryInStream& in) {
     in.Get(hasPicture_);
     dib_ = std::make_unique<WU_Dib>();
     if (hasPicture_ == 0) {
-        return UT_TypedError(0);
+        return UT_TypedError::Ok();
     }
     if (VersionAtLeast(1, 1)) {
         ReadDib(in, *dib_);
-        return UT_TypedError(0);
+        return UT_TypedError::Ok();
     }
     // The older picture: an int, four ints, two 16-bit values, then first 16-bit value x fourth
     // int x third int bytes. Only the length matters; a negative or absurd one fails the stream
@@ -37,22 +37,22 @@ UT_TypedError ThumbnailImage::ReadBody(coll::BinaryInStream& in) {
     in.Get(ints, 5);
     in.Get(shorts, 2);
     if (!in.Good()) {
-        return UT_TypedError(0);
+        return UT_TypedError::Ok();
     }
     const int32_t third = ints[3];
     const int32_t fourth = ints[4];
     if (third < 0 || fourth < 0) {
         in.SetState(coll::BinaryStreamState::FailBit);
-        return UT_TypedError(0);
+        return UT_TypedError::Ok();
     }
     const unsigned __int128 length = static_cast<unsigned __int128>(shorts[0]) *
                                      static_cast<uint64_t>(fourth) * static_cast<uint64_t>(third);
     if (length > wu::MaxBitmapBytes) {
         in.SetState(coll::BinaryStreamState::FailBit);
-        return UT_TypedError(0);
+        return UT_TypedError::Ok();
     }
     (void)in.SkipBytes(static_cast<size_t>(length));
-    return UT_TypedError(0);
+    return UT_TypedError::Ok();
 }
 
 UT_TypedError ThumbnailImage::WriteBody(coll::BinaryOutStream& out) {
@@ -60,5 +60,5 @@ UT_TypedError ThumbnailImage::WriteBody(coll::BinaryOutStream& out) {
     if (hasPicture_ != 0) {
         WriteDib(out, *dib_);
     }
-    return UT_TypedError(0);
+    return UT_TypedError::Ok();
 }

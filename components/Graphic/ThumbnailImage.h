@@ -16,8 +16,8 @@ public:
     UT_TypedError Read(coll::BinaryInStream& in) final { return ReadBody(in); }
     UT_TypedError Write(coll::BinaryOutStream& out, bool) final { return WriteBody(out); }
 
-    virtual UT_TypedError ReadBody(coll::BinaryInStream&) { return UT_TypedError(0); }
-    virtual UT_TypedError WriteBody(coll::BinaryOutStream&) { return UT_TypedError(0); }
+    virtual UT_TypedError ReadBody(coll::BinaryInStream&) { return UT_TypedError::Ok(); }
+    virtual UT_TypedError WriteBody(coll::BinaryOutStream&) { return UT_TypedError::Ok(); }
 };
 
 // The thumbnail picture that page frames and page bundles keep. It always owns a bitmap, empty

@@ -58,18 +58,18 @@ UT_TypedError PersistentCollection::WithHandoff(std::unique_ptr<Storage> storage
 
 UT_TypedError PersistentCollection::AttachAndLoad(std::unique_ptr<Storage> storage) {
     toLoad_.Own(std::move(storage));
-    return loaded_ ? UT_TypedError(0) : Load();
+    return loaded_ ? UT_TypedError::Ok() : Load();
 }
 
 UT_TypedError PersistentCollection::AttachAndLoad(Storage& storage) {
     toLoad_.Borrow(storage);
-    return loaded_ ? UT_TypedError(0) : Load();
+    return loaded_ ? UT_TypedError::Ok() : Load();
 }
 
 UT_TypedError PersistentCollection::Load() {
     if (toLoad_.Get() == nullptr) {
         toLoad_.Reset();
-        return UT_TypedError(0);
+        return UT_TypedError::Ok();
     }
     Hold loading;
     loading = std::move(toLoad_);

@@ -139,7 +139,9 @@ public:
 
 protected:
     // What follows the identity: nothing in this form.
-    virtual UT_TypedError WriteTargetData(coll::BinaryOutStream&, bool) { return UT_TypedError(0); }
+    virtual UT_TypedError WriteTargetData(coll::BinaryOutStream&, bool) {
+        return UT_TypedError::Ok();
+    }
     // Loads a newly made target from the element its name gives.
     virtual UT_TypedError ReadTargetData(const FileName& name, coll::BinaryInStream& in,
                                          T& target) {
@@ -150,7 +152,7 @@ protected:
         return static_cast<Persistent&>(target).LoadFromElement(name, *element);
     }
     virtual std::unique_ptr<T> CreateTarget(coll::BinaryInStream&, UT_TypedError& status) {
-        status = UT_TypedError(0);
+        status = UT_TypedError::Ok();
         return PersistentRefTraits<T>::Create();
     }
     virtual void SkipTargetData(coll::BinaryInStream&) {}
@@ -164,7 +166,7 @@ protected:
         if (target_ == nullptr || Registered(*target_).GetFileName().IsEmpty()) {
             WriteFileName(out, FileName());
             return target_ == nullptr
-                       ? UT_TypedError(0)
+                       ? UT_TypedError::Ok()
                        : PersistentStorageError(PersistentStorageError::UnregisteredTarget);
         }
         WriteFileName(out, Registered(*target_).GetFileName());
@@ -187,7 +189,7 @@ protected:
             return PersistentStorageError(PersistentStorageError::StreamFailed);
         }
         if (name.IsEmpty()) {
-            return UT_TypedError(0);
+            return UT_TypedError::Ok();
         }
         int32_t id = 0;
         in.Get(id);
@@ -200,7 +202,7 @@ protected:
                 return PersistentStorageError(PersistentStorageError::StreamFailed);
             }
             target = found;
-            return UT_TypedError(0);
+            return UT_TypedError::Ok();
         }
         UT_TypedError status(0);
         std::unique_ptr<T> created = CreateTarget(in, status);
@@ -373,7 +375,7 @@ protected:
     UT_TypedError WriteTargetData(coll::BinaryOutStream& out, bool inPlace) override {
         if constexpr (Virtual) {
             out.Put(PersistentRefTraits<T>::KindOf(*this->target_));
-            return UT_TypedError(0);
+            return UT_TypedError::Ok();
         } else {
             return Base::WriteTargetData(out, inPlace);
         }
@@ -401,7 +403,7 @@ protected:
             }
             std::unique_ptr<T> created = PersistentRefTraits<T>::CreateKind(kind);
             status = created != nullptr
-                         ? UT_TypedError(0)
+                         ? UT_TypedError::Ok()
                          : PersistentStorageError(PersistentStorageError::UnknownKind);
             return created;
         } else {

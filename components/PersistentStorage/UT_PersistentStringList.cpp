@@ -5,7 +5,7 @@
 UT_TypedError UT_PersistentStringList::WriteElement(const std::string& element,
                                                     coll::BinaryOutStream& out, bool) {
     WriteString(out, element);
-    return UT_TypedError(0);
+    return UT_TypedError::Ok();
 }
 
 UT_TypedError UT_PersistentStringList::ReadElement(coll::BinaryInStream& in,
@@ -16,5 +16,5 @@ UT_TypedError UT_PersistentStringList::ReadElement(coll::BinaryInStream& in,
         (void)Append(text);
     }
     element = nullptr;
-    return UT_TypedError(0);
+    return UT_TypedError::Ok();
 }

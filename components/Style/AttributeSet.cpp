@@ -66,7 +66,7 @@ UT_TypedError AttributeSet::Read(coll::BinaryInStream& in) {
         }
         Put(id, std::move(value));
     }
-    return in.Good() ? UT_TypedError(0)
+    return in.Good() ? UT_TypedError::Ok()
                      : PersistentStorageError(PersistentStorageError::StreamFailed);
 }
 

@@ -29,7 +29,7 @@ struct ExactRules {
     static bool Equal(T a, T b) { return a == b; }
     static UT_TypedError Write(coll::BinaryOutStream& out, T value) {
         out.Put(value);
-        return UT_TypedError(0);
+        return UT_TypedError::Ok();
     }
     static UT_TypedError Read(coll::BinaryInStream& in, T& value) {
         T read{};
@@ -37,7 +37,7 @@ struct ExactRules {
         if (in.Good()) {
             value = read;
         }
-        return UT_TypedError(0);
+        return UT_TypedError::Ok();
     }
 };
 
@@ -64,7 +64,7 @@ struct RecordRules {
     static bool Equal(const T& a, const T& b) { return Equal_(a, b); }
     static UT_TypedError Write(coll::BinaryOutStream& out, const T& value) {
         Write_(out, value);
-        return UT_TypedError(0);
+        return UT_TypedError::Ok();
     }
     static UT_TypedError Read(coll::BinaryInStream& in, T& value) {
         T read = value;
@@ -72,7 +72,7 @@ struct RecordRules {
         if (in.Good()) {
             value = read;
         }
-        return UT_TypedError(0);
+        return UT_TypedError::Ok();
     }
 };
 
@@ -99,7 +99,7 @@ struct Rules<AttributeKind::String> {
     static bool Equal(const std::string& a, const std::string& b) { return a == b; }
     static UT_TypedError Write(coll::BinaryOutStream& out, const std::string& value) {
         WriteString(out, value);
-        return UT_TypedError(0);
+        return UT_TypedError::Ok();
     }
     static UT_TypedError Read(coll::BinaryInStream& in, std::string& value) {
         std::string read;
@@ -107,7 +107,7 @@ struct Rules<AttributeKind::String> {
         if (in.Good()) {
             value = std::move(read);
         }
-        return UT_TypedError(0);
+        return UT_TypedError::Ok();
     }
 };
 
@@ -128,11 +128,11 @@ struct Rules<AttributeKind::Measure> {
     static bool Equal(double a, double b) { return SameLength(a, b); }
     static UT_TypedError Write(coll::BinaryOutStream& out, double value) {
         WriteLength(out, value);
-        return UT_TypedError(0);
+        return UT_TypedError::Ok();
     }
     static UT_TypedError Read(coll::BinaryInStream& in, double& value) {
         ReadLength(in, value);
-        return UT_TypedError(0);
+        return UT_TypedError::Ok();
     }
 };
 
@@ -143,11 +143,11 @@ struct Rules<AttributeKind::Real> {
     static bool Equal(double a, double b) { return WithinTolerance(a, b, kRealTolerance); }
     static UT_TypedError Write(coll::BinaryOutStream& out, double value) {
         WriteAngle(out, value);
-        return UT_TypedError(0);
+        return UT_TypedError::Ok();
     }
     static UT_TypedError Read(coll::BinaryInStream& in, double& value) {
         ReadAngle(in, value);
-        return UT_TypedError(0);
+        return UT_TypedError::Ok();
     }
 };
 

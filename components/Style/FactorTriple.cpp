@@ -29,10 +29,10 @@ UT_TypedError FactorTriple::Read(coll::BinaryInStream& in) {
         factors_ = factors;
         (void)Normalise();
     }
-    return UT_TypedError(0);
+    return UT_TypedError::Ok();
 }
 
 UT_TypedError FactorTriple::Write(coll::BinaryOutStream& out, bool) {
     out.Put(factors_.data(), factors_.size());
-    return UT_TypedError(0);
+    return UT_TypedError::Ok();
 }

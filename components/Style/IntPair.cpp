@@ -9,10 +9,10 @@ UT_TypedError IntPair::Read(coll::BinaryInStream& in) {
     if (in.Good()) {
         Set(first, second);
     }
-    return UT_TypedError(0);
+    return UT_TypedError::Ok();
 }
 
 UT_TypedError IntPair::Write(coll::BinaryOutStream& out, bool) {
     out.Put(first_).Put(second_);
-    return UT_TypedError(0);
+    return UT_TypedError::Ok();
 }

@@ -40,7 +40,7 @@ void WritePayload(coll::BinaryOutStream& out, const double& value) {
 }
 
 UT_TypedError StreamStatus(const coll::BinaryStreamState& stream) {
-    return stream.Good() ? UT_TypedError(0)
+    return stream.Good() ? UT_TypedError::Ok()
                          : PersistentStorageError(PersistentStorageError::StreamFailed);
 }
 
@@ -70,7 +70,7 @@ UT_TypedError TypedValueList<Payload, K>::Write(coll::BinaryOutStream& out, bool
         out.Put(id);
         WritePayload(out, payload);
     }
-    return UT_TypedError(0);
+    return UT_TypedError::Ok();
 }
 
 template <class Payload, AttributeKind K>
@@ -96,7 +96,7 @@ UT_TypedError LegacyStyleLists::Read(coll::BinaryInStream& in) {
             return status;
         }
     }
-    return UT_TypedError(0);
+    return UT_TypedError::Ok();
 }
 
 UT_TypedError LegacyStyleLists::Write(coll::BinaryOutStream& out) {
@@ -107,7 +107,7 @@ UT_TypedError LegacyStyleLists::Write(coll::BinaryOutStream& out) {
             return status;
         }
     }
-    return UT_TypedError(0);
+    return UT_TypedError::Ok();
 }
 
 void LegacyStyleLists::MoveInto(AttributeSet& set) const {

@@ -174,7 +174,7 @@ UT_TypedError LinkedStyleTable::ReadExtra(coll::BinaryInStream& in) {
     if (!SetLinkedTable(link.Get())) {
         linked_.AssignPointer(nullptr);
     }
-    return UT_TypedError(0);
+    return UT_TypedError::Ok();
 }
 
 UT_TypedError LinkedStyleTable::WriteExtra(coll::BinaryOutStream& out, bool inPlace) {

@@ -20,11 +20,11 @@ UT_TypedError OptionalMeasure::Read(coll::BinaryInStream& in) {
         present_ = present;
         ReadLength(in, length_);
     }
-    return UT_TypedError(0);
+    return UT_TypedError::Ok();
 }
 
 UT_TypedError OptionalMeasure::Write(coll::BinaryOutStream& out, bool) {
     out.Put(present_);
     WriteLength(out, length_);
-    return UT_TypedError(0);
+    return UT_TypedError::Ok();
 }

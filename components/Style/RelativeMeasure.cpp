@@ -62,7 +62,7 @@ UT_TypedError RelativeMeasure::Read(coll::BinaryInStream& in) {
     int16_t mode = 0;
     in.Get(mode);
     if (!in.Good()) {
-        return UT_TypedError(0);
+        return UT_TypedError::Ok();
     }
     mode_ = mode;
     if (mode_ == Absolute || mode_ == Relative) {
@@ -74,7 +74,7 @@ UT_TypedError RelativeMeasure::Read(coll::BinaryInStream& in) {
             percentage_ = percentage;
         }
     }
-    return UT_TypedError(0);
+    return UT_TypedError::Ok();
 }
 
 UT_TypedError RelativeMeasure::Write(coll::BinaryOutStream& out, bool) {
@@ -84,5 +84,5 @@ UT_TypedError RelativeMeasure::Write(coll::BinaryOutStream& out, bool) {
     } else if (mode_ == Percent) {
         out.Put(percentage_);
     }
-    return UT_TypedError(0);
+    return UT_TypedError::Ok();
 }

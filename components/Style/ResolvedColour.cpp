@@ -13,13 +13,13 @@ float OpacityOfTint(float tint) {
 UT_TypedError ResolvedColour::Read(coll::BinaryInStream& in) {
     ReadMeasurePair(in, colours_);
     ReadScaleFactor(in, opacities_);
-    return UT_TypedError(0);
+    return UT_TypedError::Ok();
 }
 
 UT_TypedError ResolvedColour::Write(coll::BinaryOutStream& out, bool) {
     WriteMeasurePair(out, colours_);
     WriteScaleFactor(out, opacities_);
-    return UT_TypedError(0);
+    return UT_TypedError::Ok();
 }
 
 void ResolvedColour::SetFirstColour(const PaletteColour& value) {

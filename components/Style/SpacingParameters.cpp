@@ -43,11 +43,11 @@ UT_TypedError SpacingParameters::Read(coll::BinaryInStream& in) {
         charCode_ = code;
         (void)Normalise();
     }
-    return UT_TypedError(0);
+    return UT_TypedError::Ok();
 }
 
 UT_TypedError SpacingParameters::Write(coll::BinaryOutStream& out, bool) {
     out.Put(factors_.data(), factors_.size());
     WriteUtf8(out, std::u16string_view(&charCode_, 1));
-    return UT_TypedError(0);
+    return UT_TypedError::Ok();
 }

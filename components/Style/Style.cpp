@@ -35,7 +35,7 @@ protected:
                                              UT_TypedError& status) override {
         int32_t kind = 0;
         in.Get(kind);
-        status = UT_TypedError(0);
+        status = UT_TypedError::Ok();
         return nullptr;
     }
 };

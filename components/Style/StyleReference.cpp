@@ -24,7 +24,7 @@ UT_TypedError StyleReference::Read(coll::BinaryInStream& in) {
     if (VersionAtLeast(1, 1)) {
         in.Get(scale_);
     }
-    return UT_TypedError(0);
+    return UT_TypedError::Ok();
 }
 
 UT_TypedError StyleReference::Write(coll::BinaryOutStream& out, bool) {
@@ -32,7 +32,7 @@ UT_TypedError StyleReference::Write(coll::BinaryOutStream& out, bool) {
     out.Put(static_cast<int32_t>(kind_));
     WriteTextPosition(out, position_);
     out.Put(scale_);
-    return UT_TypedError(0);
+    return UT_TypedError::Ok();
 }
 
 size_t StyleReferenceList::IndexOf(const StyleReference* reference) const {

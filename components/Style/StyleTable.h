@@ -130,8 +130,8 @@ public:
 
 protected:
     // The derived tables' part of the stored form, between the styles and the string map.
-    virtual UT_TypedError ReadExtra(coll::BinaryInStream&) { return UT_TypedError(0); }
-    virtual UT_TypedError WriteExtra(coll::BinaryOutStream&, bool) { return UT_TypedError(0); }
+    virtual UT_TypedError ReadExtra(coll::BinaryInStream&) { return UT_TypedError::Ok(); }
+    virtual UT_TypedError WriteExtra(coll::BinaryOutStream&, bool) { return UT_TypedError::Ok(); }
 
     // Runs a search of this table. Searches of tables that point at each other (from a damaged
     // book) stop where they began: a table already being searched answers `none`.

@@ -56,14 +56,14 @@ UT_TypedError TabStop::Read(coll::BinaryInStream& in) {
         position_ = position;
         value_ = value;
     }
-    return UT_TypedError(0);
+    return UT_TypedError::Ok();
 }
 
 UT_TypedError TabStop::Write(coll::BinaryOutStream& out, bool) {
     WriteString(out, text_);
     WriteLength(out, position_);
     out.Put(value_);
-    return UT_TypedError(0);
+    return UT_TypedError::Ok();
 }
 
 bool TabStopList::Add(const TabStop& stop) {
@@ -232,5 +232,5 @@ UT_TypedError TabStopList::Write(coll::BinaryOutStream& out, bool) {
             return status;
         }
     }
-    return UT_TypedError(0);
+    return UT_TypedError::Ok();
 }

@@ -17,7 +17,7 @@ struct MarkerRecord {
 static_assert(sizeof(MarkerRecord) == 12);
 
 UT_TypedError Ok() {
-    return UT_TypedError(0);
+    return UT_TypedError::Ok();
 }
 
 } // namespace

@@ -68,7 +68,7 @@ UT_TypedError WriteStringMap(Out& stream, const std::map<std::string, std::strin
         WriteString(stream, key);
         WriteString(stream, value);
     }
-    return UT_TypedError(0);
+    return UT_TypedError::Ok();
 }
 
 // Empties the map, then reads the entries written by WriteStringMap; reading stops at the first
@@ -87,7 +87,7 @@ UT_TypedError ReadStringMap(In& stream, std::map<std::string, std::string>& map)
             map[key] = value;
         }
     }
-    return UT_TypedError(0);
+    return UT_TypedError::Ok();
 }
 
 // A UTF-16 string as the string form holding its units, two bytes each, little-endian.

@@ -29,7 +29,7 @@ UT_StringList& UT_StringList::operator=(UT_StringList&& other) noexcept {
 
 UT_TypedError UT_StringList::Append(std::string_view text) {
     entries_.emplace_back(text);
-    return UT_TypedError(0);
+    return UT_TypedError::Ok();
 }
 
 UT_TypedError UT_StringList::Remove(std::string_view text) {
@@ -39,7 +39,7 @@ UT_TypedError UT_StringList::Remove(std::string_view text) {
             cursor_ = found == entries_.begin() ? entries_.end() : std::prev(found);
         entries_.erase(found);
     }
-    return UT_TypedError(0);
+    return UT_TypedError::Ok();
 }
 
 bool UT_StringList::Contains(std::string_view text) const {

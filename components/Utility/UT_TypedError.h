@@ -19,6 +19,9 @@ public:
     UT_TypedError(const UT_TypedError&) = default;
     UT_TypedError& operator=(const UT_TypedError&) = default;
 
+    // Success in the base type: code 0.
+    static UT_TypedError Ok() { return UT_TypedError(0); }
+
     bool IsOk() const override { return type_ == 0; }
     bool IsValid() const override { return true; }
     virtual int32_t GetType() const { return type_; }

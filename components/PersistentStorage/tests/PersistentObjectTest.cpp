@@ -23,11 +23,11 @@ std::string Header(int16_t major, int16_t minor) {
 struct Plain : PersistentObject {
     UT_TypedError Read(coll::BinaryInStream& in) override {
         in.Get(number);
-        return UT_TypedError(0);
+        return UT_TypedError::Ok();
     }
     UT_TypedError Write(coll::BinaryOutStream& out, bool) override {
         out.Put(number);
-        return UT_TypedError(0);
+        return UT_TypedError::Ok();
     }
     int32_t number = 0;
 };
@@ -37,12 +37,12 @@ struct Nest : PersistentObject {
         uint8_t more = 0;
         in.Get(more);
         if (more != 1) {
-            return UT_TypedError(0);
+            return UT_TypedError::Ok();
         }
         child = std::make_unique<Nest>();
         return child->ReadVersioned(in);
     }
-    UT_TypedError Write(coll::BinaryOutStream&, bool) override { return UT_TypedError(0); }
+    UT_TypedError Write(coll::BinaryOutStream&, bool) override { return UT_TypedError::Ok(); }
     std::unique_ptr<Nest> child;
 };
 

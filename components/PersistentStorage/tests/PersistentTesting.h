@@ -150,15 +150,15 @@ public:
     UT_TypedError Read(coll::BinaryInStream& in) override {
         ReadString(in, title);
         in.Get(number);
-        return UT_TypedError(0);
+        return UT_TypedError::Ok();
     }
     UT_TypedError Write(coll::BinaryOutStream& out, bool) override {
         WriteString(out, title);
         out.Put(number);
-        return UT_TypedError(0);
+        return UT_TypedError::Ok();
     }
-    UT_TypedError ReadChildren(Storage&) override { return UT_TypedError(0); }
-    UT_TypedError WriteChildren(Storage&, bool) override { return UT_TypedError(0); }
+    UT_TypedError ReadChildren(Storage&) override { return UT_TypedError::Ok(); }
+    UT_TypedError WriteChildren(Storage&, bool) override { return UT_TypedError::Ok(); }
 
     std::string title;
     int32_t number = 0;
@@ -204,11 +204,11 @@ public:
     }
     UT_TypedError Read(coll::BinaryInStream& in) override {
         ReadString(in, title);
-        return UT_TypedError(0);
+        return UT_TypedError::Ok();
     }
     UT_TypedError Write(coll::BinaryOutStream& out, bool) override {
         WriteString(out, title);
-        return UT_TypedError(0);
+        return UT_TypedError::Ok();
     }
     UT_TypedError ReadChildren(Storage& storage) override {
         UT_TypedError status = names.AttachAndLoad(storage);

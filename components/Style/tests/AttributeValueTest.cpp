@@ -321,7 +321,7 @@ TEST_F(AttributeValueTest, ReadsThatFail) {
         EXPECT_EQ(value, nullptr);
         EXPECT_FALSE(in.Good());
         // The read stops: nothing more is taken from a failed stream.
-        EXPECT_NE(ReadAttributeValue(in, value), UT_TypedError(0));
+        EXPECT_NE(ReadAttributeValue(in, value), UT_TypedError::Ok());
     }
 }
 

@@ -35,7 +35,7 @@ UT_TypedError MarkList::Read(coll::BinaryInStream& in) {
         in.Get(mark.tag);
         marks.push_back(std::move(mark));
     }
-    return UT_TypedError(0);
+    return UT_TypedError::Ok();
 }
 
 UT_TypedError MarkList::Write(coll::BinaryOutStream& out, bool) {
@@ -44,7 +44,7 @@ UT_TypedError MarkList::Write(coll::BinaryOutStream& out, bool) {
         WriteTextPosition(out, mark.position);
         out.Put(mark.tag);
     }
-    return UT_TypedError(0);
+    return UT_TypedError::Ok();
 }
 
 void MarkList::CopyInto(Text& text) const {

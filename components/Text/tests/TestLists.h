@@ -20,8 +20,8 @@ class RecordingList : public AttributeList {
 public:
     explicit RecordingList(uint32_t kind) : kind_(kind) {}
 
-    UT_TypedError Read(coll::BinaryInStream&) override { return UT_TypedError(0); }
-    UT_TypedError Write(coll::BinaryOutStream&, bool) override { return UT_TypedError(0); }
+    UT_TypedError Read(coll::BinaryInStream&) override { return UT_TypedError::Ok(); }
+    UT_TypedError Write(coll::BinaryOutStream&, bool) override { return UT_TypedError::Ok(); }
     std::unique_ptr<AttributeList> Clone(UT_ReferenceResolver&) const override {
         return std::make_unique<RecordingList>(kind_);
     }

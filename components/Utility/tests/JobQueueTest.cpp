@@ -69,7 +69,7 @@ protected:
         ~Task() override { test_.log.push_back("delete " + tag_); }
         UT_TypedError Run() override {
             test_.log.push_back("run " + tag_);
-            return run_ ? run_() : UT_TypedError(0);
+            return run_ ? run_() : UT_TypedError::Ok();
         }
 
     private:
@@ -92,7 +92,7 @@ using Log = std::vector<std::string>;
 
 TEST_F(JobQueue, RunsTasksInOrderAndDeletesEachAfterItsRun) {
     UT_JobQueue queue;
-    EXPECT_EQ(queue.RunAll(), UT_TypedError(0));
+    EXPECT_EQ(queue.RunAll(), UT_TypedError::Ok());
 
     std::unique_ptr<Task> first = MakeTask("a");
     EXPECT_EQ(first->GetName(), "Background task");
@@ -123,9 +123,9 @@ TEST_F(JobQueue, ANestedRunAnswersBusyAndRunsNothing) {
             EXPECT_EQ(queue.RunAll(), UT_UtilityError(UT_UtilityError::Busy));
         });
         EXPECT_TRUE(queue.PumpMessages());
-        return UT_TypedError(0);
+        return UT_TypedError::Ok();
     }));
-    EXPECT_EQ(queue.RunAll(), UT_TypedError(0));
+    EXPECT_EQ(queue.RunAll(), UT_TypedError::Ok());
     // The task queued from inside ran after the outer one, in the same run.
     EXPECT_EQ(log, (Log{"run outer", "delete outer", "run from paint", "delete from paint"}));
 }
@@ -144,14 +144,14 @@ TEST_F(JobQueue, CancellingByOwnerFlagsTheRunningTaskAndDeletesPendingOnes) {
         goOn.push_back(queue.PumpMessages());
         cancelled.push_back(queue.CancelJobsOf(&viewA)); // nothing pending any more
         goOn.push_back(queue.PumpMessages());
-        return UT_TypedError(0);
+        return UT_TypedError::Ok();
     }));
     queue.Add(MakeTask("a2", &viewA));
     queue.Add(MakeTask("b1", &viewB));
     queue.Add(MakeTask("a3", &viewA));
     queue.Add(MakeTask("b2", &viewB));
 
-    EXPECT_EQ(queue.RunAll(), UT_TypedError(0));
+    EXPECT_EQ(queue.RunAll(), UT_TypedError::Ok());
     EXPECT_EQ(goOn, (std::vector<bool>{true, true, false, false}));
     EXPECT_EQ(cancelled, (std::vector<int>{2, 2, 0}));
     EXPECT_EQ(log,
@@ -161,9 +161,9 @@ TEST_F(JobQueue, CancellingByOwnerFlagsTheRunningTaskAndDeletesPendingOnes) {
     log.clear();
     queue.Add(MakeTask("fresh", &viewA, [&] {
         EXPECT_TRUE(queue.PumpMessages());
-        return UT_TypedError(0);
+        return UT_TypedError::Ok();
     }));
-    EXPECT_EQ(queue.RunAll(), UT_TypedError(0));
+    EXPECT_EQ(queue.RunAll(), UT_TypedError::Ok());
     EXPECT_EQ(log, (Log{"run fresh", "delete fresh"}));
 }
 
@@ -174,10 +174,10 @@ TEST_F(JobQueue, ClearDeletesPendingTasksAndOnlyFlagsTheRunningOne) {
         queue.Clear();
         EXPECT_FALSE(queue.PumpMessages());
         EXPECT_TRUE(queue.CancelCurrent());
-        return UT_TypedError(0);
+        return UT_TypedError::Ok();
     }));
     queue.Add(MakeTask("pending"));
-    EXPECT_EQ(queue.RunAll(), UT_TypedError(0));
+    EXPECT_EQ(queue.RunAll(), UT_TypedError::Ok());
     EXPECT_EQ(log, (Log{"run running", "delete pending", "delete running"}));
 }
 
@@ -189,11 +189,11 @@ TEST_F(JobQueue, AQuitSeenWhilePumpingStopsTheQueueAndIsPostedAgain) {
         pump.ThenQuit(3);
         pump.Then([&] { log.push_back("after quit"); });
         goOn = queue->PumpMessages();
-        return UT_TypedError(0);
+        return UT_TypedError::Ok();
     }));
     queue->Add(MakeTask("left pending"));
 
-    EXPECT_EQ(queue->RunAll(), UT_TypedError(0));
+    EXPECT_EQ(queue->RunAll(), UT_TypedError::Ok());
     EXPECT_FALSE(goOn);
     EXPECT_TRUE(IsQuitting());
     // The quit is posted again with its exit code for the outer loop; nothing after it ran.
@@ -223,7 +223,7 @@ TEST_F(JobQueue, ATaskThatThrowsLeavesTheQueueFree) {
     queue.Add(MakeTask("next"));
     EXPECT_THROW(static_cast<void>(queue.RunAll()), std::runtime_error);
     EXPECT_FALSE(queue.IsBusy());
-    EXPECT_EQ(queue.RunAll(), UT_TypedError(0));
+    EXPECT_EQ(queue.RunAll(), UT_TypedError::Ok());
     EXPECT_EQ(log, (Log{"run throws", "delete throws", "run next", "delete next"}));
 }
 

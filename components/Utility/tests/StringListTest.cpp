@@ -42,7 +42,7 @@ TEST(StringList, RemoveAndContains) {
         SCOPED_TRACE(c.name);
         UT_StringList list = Make(c.entries);
         const bool present = list.Contains(c.removed);
-        EXPECT_EQ(list.Remove(c.removed), UT_TypedError(0));
+        EXPECT_EQ(list.Remove(c.removed), UT_TypedError::Ok());
         EXPECT_EQ(Walk(list), c.after);
         EXPECT_EQ(list.Count(), c.after.size());
         EXPECT_EQ(present, list.Count() < c.entries.size());

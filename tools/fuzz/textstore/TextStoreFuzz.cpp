@@ -23,14 +23,14 @@ public:
             positions_.emplace_back();
             ReadTextPosition(in, positions_.back());
         }
-        return UT_TypedError(0);
+        return UT_TypedError::Ok();
     }
     UT_TypedError Write(coll::BinaryOutStream& out, bool) override {
         out.Put(static_cast<uint32_t>(positions_.size()));
         for (const TextPosition& p : positions_) {
             WriteTextPosition(out, p);
         }
-        return UT_TypedError(0);
+        return UT_TypedError::Ok();
     }
     std::unique_ptr<AttributeList> Clone(UT_ReferenceResolver&) const override { return nullptr; }
     void CopyInto(Text& text) const override { text.GetAttributeList(1); }

@@ -48,12 +48,20 @@ endfunction()
 
 option(QM_LIBFUZZER "Link fuzz targets with libFuzzer (clang only)" OFF)
 
+# libFuzzer steers by the coverage of the code under test, so every library is instrumented,
+# not only the fuzz drivers; the drivers add the fuzzer's main when they link.
+if(QM_LIBFUZZER AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+add_custom_target(fuzz_targets)
+
 # qm_fuzz_target(<name> SOURCES ... DEPS ... CORPUS <folder>): a fuzz target whose source defines
 # LLVMFuzzerTestOneInput. Under the test build it runs over its corpus as an ordinary test.
 function(qm_fuzz_target name)
   cmake_parse_arguments(ARG "" "CORPUS" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+  add_dependencies(fuzz_targets ${name})
   if(QM_LIBFUZZER AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)

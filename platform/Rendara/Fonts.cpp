@@ -147,7 +147,12 @@ RD_Font* FontCache::Load(const std::string& name, std::string& error) {
 // fontconfig keeps a few blocks of its parsed configuration unreachable for the life of the
 // process. Under LeakSanitizer that would fail every program that chose a font, so the leak
 // checker is told to look past that library; the hook exists only in sanitizer builds.
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QM_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(QM_ADDRESS_SANITIZER)
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:libfontconfig.so\n";
 }

@@ -213,27 +213,20 @@ CharMetrics FontMetrics::Measure(char16_t code) const {
     return metrics;
 }
 
-const CharMetrics& FontMetrics::GetCharMetrics(char16_t code) const {
+const CharMetrics& FontMetrics::MeasureSlot(char16_t code) const {
     std::unique_ptr<Page>& page = pages_[code >> 8];
     if (!page)
         page = std::make_unique<Page>();
     Slot& slot = (*page)[code & 0xFF];
-    if (!slot.measured) {
-        slot.metrics = Measure(code);
-        slot.measured = true;
-    }
+    slot.metrics = Measure(code);
+    slot.measured = true;
     return slot.metrics;
 }
 
-double FontMetrics::GetKerning(char16_t first, char16_t second) const {
-    if (!hasKerning_)
-        return 0.0;
-    std::optional<int32_t> amount = kerning_.Find(first, second);
-    if (!amount) {
-        amount = ShapeKerning(first, second);
-        kerning_.Insert(first, second, *amount);
-    }
-    return *amount / static_cast<double>(em_);
+double FontMetrics::KernSlow(char16_t first, char16_t second) const {
+    const int32_t amount = ShapeKerning(first, second);
+    kerning_.Insert(first, second, amount);
+    return amount / static_cast<double>(em_);
 }
 
 int32_t FontMetrics::ShapeKerning(char16_t first, char16_t second) const {

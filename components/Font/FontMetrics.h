@@ -33,7 +33,12 @@ public:
     FontMetrics& operator=(const FontMetrics&) = delete;
 
     // The character's own metrics when the face maps it, else the default character.
-    const CharMetrics& GetCharMetrics(char16_t code) const;
+    const CharMetrics& GetCharMetrics(char16_t code) const {
+        const Page* page = pages_[code >> 8].get();
+        if (page && (*page)[code & 0xFF].measured)
+            return (*page)[code & 0xFF].metrics;
+        return MeasureSlot(code);
+    }
     int32_t GetEmSquare() const { return em_; }
     double GetAscent() const { return ascent_; }
     // Negative for faces that reach below the baseline.
@@ -47,7 +52,13 @@ public:
     // True when the face carries kerning, in its positioning table or its legacy kern table.
     bool HasKerningPairs() const { return hasKerning_; }
     // The kerning of the pair as a fraction of the em; 0 for a pair the face does not kern.
-    double GetKerning(char16_t first, char16_t second) const;
+    double GetKerning(char16_t first, char16_t second) const {
+        if (!hasKerning_)
+            return 0.0;
+        if (const std::optional<int32_t> amount = kerning_.Find(first, second))
+            return *amount / static_cast<double>(em_);
+        return KernSlow(first, second);
+    }
 
     // Names from the face's name table: family, face ("Family Bold"), style and the unique full
     // name. All empty for faceless metrics.
@@ -71,6 +82,8 @@ private:
     void ReadFontWide();
     void ReadNames();
     CharMetrics Measure(char16_t code) const;
+    const CharMetrics& MeasureSlot(char16_t code) const;
+    double KernSlow(char16_t first, char16_t second) const;
     int32_t ShapeKerning(char16_t first, char16_t second) const;
 
     // Declared first, so that it is released after the face.

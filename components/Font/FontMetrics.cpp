@@ -129,8 +129,10 @@ FontMetrics::Open(const FontChoice& choice, const FontRequest& request,
 
     const font_detail::HbBlobHandle blob(hb_blob_create_from_file_or_fail(choice.file.c_str()));
     if (blob) {
+        // fontconfig's index carries a named instance of a variable face in its upper half,
+        // which HarfBuzz takes apart from the face number.
         const font_detail::HbFaceHandle hbFace(
-            hb_face_create(blob.get(), static_cast<unsigned>(choice.index)));
+            hb_face_create(blob.get(), static_cast<unsigned>(choice.index) & 0xFFFFu));
         metrics->hasKerning_ = HasKernFeature(hbFace.get()) || HasLegacyKernTable(hbFace.get());
         metrics->hbFont_.reset(hb_font_create(hbFace.get()));
         const int em = face->units_per_EM;

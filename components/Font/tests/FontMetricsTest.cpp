@@ -98,6 +98,19 @@ TEST_F(FontMetricsTest, SizedMeasuresAreTheEmFractionsTimesTheSize) {
     EXPECT_EQ(font.GetFaceName(), "Quill Fixture Regular");
 }
 
+TEST(FacelessMetricsTest, WithoutAnyFaceEveryCharacterIsOneEmAndNothingKerns) {
+    const SizedFont font(FontMetrics::Faceless(FontRequest{"Gone", 700}), 100.0, false);
+    EXPECT_EQ(font.GetAdvance(u'A'), 100.0);
+    EXPECT_EQ(font.GetAdvance(u'\u20AC'), 100.0);
+    EXPECT_EQ(font.GetAscent(), 100.0);
+    EXPECT_EQ(font.GetDescent(), 0.0);
+    EXPECT_EQ(font.GetLineHeight(), 100.0);
+    EXPECT_FALSE(font.HasKerningPairs());
+    EXPECT_EQ(font.GetKerning(u'A', u'V'), 0.0);
+    EXPECT_EQ(font.Metrics().GetWeight(), 700);
+    EXPECT_EQ(font.GetFaceName(), "");
+}
+
 TEST(PointSizeTest, PointsBecomeMicrometres) {
     EXPECT_DOUBLE_EQ(PointSize(12), 4233.672);
     EXPECT_DOUBLE_EQ(PointSize(10), 3528.06);

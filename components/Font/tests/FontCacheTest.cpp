@@ -43,13 +43,22 @@ TEST_F(FontCacheTest, TheDefaultFacesResolveToTheLiberationFonts) {
 
 TEST_F(FontCacheTest, AMissingFaceIsSubstitutedOnceWithOneMessage) {
     FakeApplication application;
-    const auto first = FontCache::Shared().Lookup(Spec("Quill No Such Face"));
-    const auto again = FontCache::Shared().Lookup(Spec("Quill No Such Face"));
-    const auto bold = FontCache::Shared().Lookup(Spec("Quill No Such Face", 700));
+    auto first = FontCache::Shared().Lookup(Spec("Quill No Such Face"));
+    auto again = FontCache::Shared().Lookup(Spec("Quill No Such Face"));
+    auto bold = FontCache::Shared().Lookup(Spec("Quill No Such Face", 700));
 
     EXPECT_EQ(first, again);
     EXPECT_EQ(first->GetFamilyName(), "Liberation Serif");
     EXPECT_EQ(bold->GetStyleName(), "Bold");
+    // Still once after its entries were trimmed away and the face is asked for anew.
+    first.reset();
+    again.reset();
+    bold.reset();
+    for (int32_t weight = 100; weight <= 900; weight += 100)
+        (void)FontCache::Shared().Lookup(Spec(kPlain, weight));
+    EXPECT_EQ(FontCache::Shared().Size(), FontCache::kIdleLimit);
+    EXPECT_EQ(FontCache::Shared().Lookup(Spec("Quill No Such Face"))->GetFamilyName(),
+              "Liberation Serif");
     ASSERT_EQ(application.boxes.size(), 1u);
     EXPECT_EQ(application.boxes[0].text,
               "Problem with font `Quill No Such Face' - using `Times New Roman' instead");

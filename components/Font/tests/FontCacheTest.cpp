@@ -66,6 +66,15 @@ TEST_F(FontCacheTest, AMissingFaceIsSubstitutedOnceWithOneMessage) {
 
 TEST_F(FontCacheTest, FacesThatAreNotScalableOutlinesAreSubstituted) {
     FakeApplication application;
+    FcPattern* bitmap = FcNameParse(reinterpret_cast<const FcChar8*>(kBitmap));
+    FcObjectSet* fields = FcObjectSetBuild(FC_FAMILY, nullptr);
+    FcFontSet* known = FcFontList(nullptr, bitmap, fields);
+    ASSERT_NE(known, nullptr);
+    EXPECT_EQ(known->nfont, 1) << "fontconfig knows the bitmap face";
+    FcFontSetDestroy(known);
+    FcObjectSetDestroy(fields);
+    FcPatternDestroy(bitmap);
+
     for (const char* face : {kBitmap, "Quill Fixture Bold", ""}) {
         SCOPED_TRACE(face);
         const auto metrics = FontCache::Shared().Lookup(Spec(face));

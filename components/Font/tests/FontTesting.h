@@ -23,9 +23,20 @@ inline constexpr double kKernAV = -160;
 class FontTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        static const bool added =
-            FcConfigAppFontAddDir(nullptr, reinterpret_cast<const FcChar8*>(FONT_FIXTURE_DIR));
+        static const bool added = AddFixtures();
         ASSERT_TRUE(added);
+    }
+    static bool AddFixtures() {
+        // Systems that reject bitmap fonts would hide the bitmap fixture from fontconfig
+        // altogether; it is let in, so that the font cache itself must refuse it.
+        static constexpr const char* kAcceptBitmap =
+            "<fontconfig><selectfont><acceptfont><pattern><patelt name=\"family\">"
+            "<string>Quill Bitmap</string></patelt></pattern></acceptfont></selectfont>"
+            "</fontconfig>";
+        FcConfig* config = FcConfigGetCurrent();
+        return FcConfigParseAndLoadFromMemory(
+                   config, reinterpret_cast<const FcChar8*>(kAcceptBitmap), FcTrue) &&
+               FcConfigAppFontAddDir(config, reinterpret_cast<const FcChar8*>(FONT_FIXTURE_DIR));
     }
     void SetUp() override { ClearFontCache(); }
     void TearDown() override { ClearFontCache(); }

@@ -32,7 +32,7 @@ public:
     // Opens the compound-file stream of this element in its parent storage (creating it when
     // the mode creates). True when it is open; also true, doing nothing, when a buffer is
     // already attached.
-    bool Open();
+    [[nodiscard]] bool Open();
     bool IsGood() const { return Good(); }
     bool IsOpen() const { return buf_ != nullptr; }
     void Reopen(std::unique_ptr<BinaryStorageStream>& out, StorageMode mode) override;

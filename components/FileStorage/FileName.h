@@ -96,7 +96,8 @@ void SetSearchRoots(const UT_StringList& roots);
 
 // Joins a remainder below a search root: the remainder's leading separator is the joint; a
 // remainder that starts with two separators or whose ".." climbs above the root gives false.
-bool ResolveUnderRoot(std::string_view root, std::string_view remainder, std::string& path);
+[[nodiscard]] bool ResolveUnderRoot(std::string_view root, std::string_view remainder,
+                                    std::string& path);
 
 // A cursor over the components of a name's inner path (taken when the cursor is made).
 class FileNameComponents {

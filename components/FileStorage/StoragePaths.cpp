@@ -25,8 +25,9 @@ std::unique_ptr<Storage> OpenContainer(const FileName& name, StorageMode mode) {
 
 // Opens the storages of `parts` up to (not including) `end`, each in the one before; false
 // with `status` set when one fails, `node` then empty.
-bool WalkStorages(std::unique_ptr<Storage>& node, const std::vector<std::string>& parts, size_t end,
-                  StorageMode mode, UT_TypedError& status) {
+[[nodiscard]] bool WalkStorages(std::unique_ptr<Storage>& node,
+                                const std::vector<std::string>& parts, size_t end, StorageMode mode,
+                                UT_TypedError& status) {
     for (size_t i = 0; i < end && status.IsOk(); ++i) {
         std::unique_ptr<Storage> next;
         status = node->OpenStorage(parts[i], next, mode, false);

@@ -25,16 +25,16 @@ public:
 
     // Opens (or with `create`, creates) the stream `name` in `storage`: 0, or -1 when this
     // buffer already has a stream or the open failed.
-    int Open(const std::shared_ptr<CfStorage>& storage, std::u16string_view name, uint32_t flags,
-             bool create);
+    [[nodiscard]] int Open(const std::shared_ptr<CfStorage>& storage, std::u16string_view name,
+                           uint32_t flags, bool create);
     // Attaches a stream opened elsewhere; -1 when there already is one.
-    int Attach(std::shared_ptr<CfStream> stream);
+    [[nodiscard]] int Attach(std::shared_ptr<CfStream> stream);
     bool IsOpen() const { return stream_ != nullptr; }
 
     // Writes all pending output: 0, or -1 (the bytes stay pending).
-    int FlushOutput();
+    [[nodiscard]] int FlushOutput();
     // Moves the stream back over the bytes read ahead but not used, and forgets them.
-    int DropInput();
+    [[nodiscard]] int DropInput();
     // The result of the last failed call on the stream (Ok when none failed).
     CfResult LastFailure() const { return lastFailure_; }
 

@@ -51,7 +51,7 @@ private:
     StructuredStorage(DuplicateTag, const StructuredStorage& other, StorageMode mode);
 
     // Reads the statistics and takes the element name from them (empty on failure).
-    CfResult Stat();
+    [[nodiscard]] CfResult Stat();
     void SetStatusFromResult(CfResult result);
 
     std::shared_ptr<CfStorage> storage_;

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 // Counted handles to shared, registered objects, and their stored form.
 //
@@ -75,7 +76,7 @@ FileName FileNameOf(coll::BinaryOutStream& out);
 } // namespace persist_detail
 
 template <class T>
-class PersistentRef : public PersistentObject, public ResolvableRef {
+class PersistentRef : public PersistentObject, public ResolvableRef, public CountedRef {
 public:
     PersistentRef() = default;
     explicit PersistentRef(T* target) { Take(target); }
@@ -84,6 +85,9 @@ public:
     PersistentRef(PersistentRef&& other) noexcept
         : PersistentObject(other), target_(other.target_) {
         other.target_ = nullptr;
+        if (target_ != nullptr) {
+            Shared(target_)->NoteMoved(&other, this);
+        }
     }
     PersistentRef& operator=(const PersistentRef& other) {
         Assign(other);
@@ -136,6 +140,7 @@ public:
     void OnReferenceResolved(const UT_ResolverReference*, UT_Resolvable* object) override {
         Take(TargetOf(object));
     }
+    void DropTarget() override { Take(nullptr); }
 
 protected:
     // What follows the identity: nothing in this form.
@@ -176,7 +181,7 @@ protected:
 
     // Reads an identity into `target`: null for the empty name, else the registered target
     // (its further data skipped), else a new one registered under the stored name and id and
-    // loaded. A new target that fails to load is deleted again (and so unregistered).
+    // loaded. A new target that fails to load is discarded.
     UT_TypedError ReadIdentity(coll::BinaryInStream& in, T*& target, bool isInline) {
         target = nullptr;
         FileName name;
@@ -210,11 +215,29 @@ protected:
             return status;
         }
         Registered(*created).SetFileNameAndId(name, id);
+        std::vector<CountedRef*> takers;
+        Shared(created.get())->takenWhileReading_ = &takers;
         status = ReadTargetData(name, in, *created);
-        if (status.IsOk()) {
-            target = created.release();
+        Shared(created.get())->takenWhileReading_ = nullptr;
+        if (!status.IsOk()) {
+            Discard(std::move(created), name, takers);
+            return status;
         }
+        target = created.release();
         return status;
+    }
+
+    // A target whose data failed to read is registered already, and references read with it
+    // may have found it there: one inside its own data, or in an object it refers to. It leaves
+    // the registry, those references are made null, and it is deleted with nothing pointing at
+    // it; not owned meanwhile, so letting go of it never deletes it a second time.
+    static void Discard(std::unique_ptr<T> target, const FileName& name,
+                        const std::vector<CountedRef*>& takers) {
+        Registered(*target).Unregister(name);
+        Shared(target.get())->owned_ = 0;
+        for (CountedRef* taker : takers) {
+            taker->DropTarget();
+        }
     }
 
     // The counting rule: the new target is counted, then the old one let go (and deleted when
@@ -225,11 +248,15 @@ protected:
         }
         if (target != nullptr) {
             ++Shared(target)->count_;
+            Shared(target)->NoteTaken(this);
         }
         T* old = target_;
         target_ = target;
-        if (old != nullptr && --Shared(old)->count_ <= 0 && Shared(old)->owned_ != 0) {
-            delete old;
+        if (old != nullptr) {
+            Shared(old)->NoteLetGo(this);
+            if (--Shared(old)->count_ <= 0 && Shared(old)->owned_ != 0) {
+                delete old;
+            }
         }
     }
 

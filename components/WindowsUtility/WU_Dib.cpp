@@ -1,8 +1,8 @@
 #include "WindowsUtility/WU_Dib.h"
 
 #include "Collections/BinaryStream.h"
+#include "WindowsUtility/Dither.h"
 #include "WindowsUtility/WU_Messages.h"
-#include "rd/Dither.h"
 
 #include <algorithm>
 #include <fstream>

@@ -1,6 +1,6 @@
 #include "WindowsUtility/WU_Palette.h"
 
-#include "rd/Dither.h"
+#include "WindowsUtility/Dither.h"
 
 void WU_Palette::MakeColourCube() {
     entries_.assign(256, Entry{});

@@ -2,11 +2,12 @@
 
 // WindowsUtility: the helpers that stand where the original window-system services stood.
 // Bitmaps: WU_Dib (a bitmap block in the layout of a bitmap file, rows stored by depth with the
-// dither converters of the rendering module), WU_BitmapCache (the visible part of a larger
-// raster), WU_DibFile (a bitmap file made from a device bitmap), WU_Palette (the colours of an
-// 8-bit bitmap). Drawing goes through WU_RasterTarget, which the user-interface layer
-// implements; nothing here opens a window.
+// ordered-dither converters of Dither.h, kept here below the page renderer that shares them),
+// WU_BitmapCache (the visible part of a larger raster), WU_DibFile (a bitmap file made from a
+// device bitmap), WU_Palette (the colours of an 8-bit bitmap). Drawing goes through
+// WU_RasterTarget, which the user-interface layer implements; nothing here opens a window.
 
+#include "WindowsUtility/Dither.h"
 #include "WindowsUtility/WU_BitmapCache.h"
 #include "WindowsUtility/WU_BitmapFormat.h"
 #include "WindowsUtility/WU_Dib.h"

@@ -320,6 +320,56 @@ TEST_F(RefTest, ReadsThatCannotMakeTheirTargetGiveAStatus) {
     }
 }
 
+// An item held inline whose data ends early, after references read with it found it in the
+// registry: its own reference to itself, or one in a second item its reference loads. The read
+// fails, the item leaves the registry and is deleted once, and nothing points at it afterwards;
+// the second item stays registered (or goes with its last reference when owned).
+TEST_F(RefTest, TargetThatFailsToReadLeavesNoReferenceToIt) {
+    StructuredStorage root(FileName(tree_.Path() + "/cut.qmk"), StorageModeCreateReadWrite);
+    const FileName second = Below(root, "Second");
+    const auto put = [&root](const char* name, const std::string& bytes) {
+        std::unique_ptr<BinaryStorageStream> stream;
+        ASSERT_TRUE(root.OpenStream(name, stream, StorageModeCreateWrite).IsOk());
+        ASSERT_TRUE(stream->WriteBytes(bytes.data(), bytes.size()));
+    };
+    const auto refTo = [](const FileName& name, int32_t id) {
+        return Header(1, 1) + Record(name) + Int32(id);
+    };
+    for (const bool owned : {false, true}) {
+        for (const char* through : {"Self", "Through"}) {
+            SCOPED_TRACE(std::string(through) + (owned ? ", owned" : ""));
+            FileName held = Below(root, through);
+            held.Append(kInlineComponent);
+            const bool viaSecond = std::string_view(through) == "Through";
+            put("Second", Header(1, 1) + Str("second") + refTo(held, 7) + Int32(2));
+            // Label and reference, then the stream ends where the value should follow.
+            put(through, Header(1, 1) + Int32(1) + Record(held) + Int32(7) + Header(1, 1) +
+                             Str("held") + (viaSecond ? refTo(second, 8) : refTo(held, 7)));
+
+            pst::ItemsOwnedByReferences() = owned;
+            const size_t live = pst::LiveItems().size();
+            std::unique_ptr<BinaryStorageStream> in;
+            ASSERT_TRUE(root.OpenStream(through, in, StorageModeRead).IsOk());
+            InlineRef<TestItem> ref;
+            EXPECT_EQ(ref.ReadVersioned(*in), Error(PersistentStorageError::StreamFailed));
+            pst::ItemsOwnedByReferences() = false;
+            EXPECT_EQ(ref.Get(), nullptr);
+            EXPECT_EQ(TestItem::ClassRegistry().Find(held, 7), nullptr);
+
+            auto* kept = static_cast<TestItem*>(TestItem::ClassRegistry().Find(second, 8));
+            EXPECT_EQ(kept != nullptr, viaSecond && !owned);
+            EXPECT_EQ(pst::LiveItems().size(), live + (kept != nullptr ? 1 : 0));
+            if (kept != nullptr) {
+                EXPECT_EQ(kept->label, "second");
+                EXPECT_EQ(kept->next.Get(), nullptr);
+                EXPECT_EQ(kept->RefCount(), 0);
+                kept->SetOwned(true);
+                PersistentRef<TestItem> last(kept);
+            }
+        }
+    }
+}
+
 // A reference naming another compound file loads its target from that file read-only; the
 // file is neither written nor locked.
 TEST_F(RefTest, TargetInAnotherFileIsOpenedReadOnly) {

@@ -1,7 +1,7 @@
 #include "WindowsUtility/WU_Dib.h"
 
 #include "BitmapTestSupport.h"
-#include "rd/Dither.h"
+#include "WindowsUtility/Dither.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "rd/Dither.h"
+#include "WindowsUtility/Dither.h"
 
-#include "rd/DitherTable.h"
+#include "WindowsUtility/DitherTable.h"
 
 #include <array>
 #include <cassert>

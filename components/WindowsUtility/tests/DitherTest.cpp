@@ -1,4 +1,4 @@
-#include "rd/Dither.h"
+#include "WindowsUtility/Dither.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "rd/Dither.h"
+#include "WindowsUtility/Dither.h"
 
 #include <cstdint>
 

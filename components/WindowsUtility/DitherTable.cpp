@@ -1,4 +1,4 @@
-#include "rd/DitherTable.h"
+#include "WindowsUtility/DitherTable.h"
 
 // The ordered-dither thresholds. Every value 0..16 occurs 60 or 61 times, so a flat colour
 // between two levels is split in proportion over any 32 x 32 area. The first two rows are the

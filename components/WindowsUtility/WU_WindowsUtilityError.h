@@ -11,6 +11,7 @@ public:
         NoUnitScale = 3,  // no unit is set, or the mapping gives no scale
         NoPrinter = 4,    // no print server, or no such printer
         NoMedia = 5,      // the printer gives no usable default paper
+        CannotWrite = 6,  // an image or PDF file could not be written
     };
     constexpr explicit WU_WindowsUtilityError(uint32_t number) : UT_LibraryError(number) {}
 };

@@ -260,3 +260,32 @@ TEST(CairoSurfaceTest, UnmatchedRestoreAndOddCurvesAreHarmless) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(CairoSurfaceTest, StyledPensAndHatchedBrushesLeaveGaps) {
+    WU_CairoImageSurface image(64, 32);
+    image.SetPen(WU_Pen{WU_PenStyle::Dash, 1.0, Blue});
+    image.MoveTo({0, 2});
+    image.LineTo({60, 2});
+    // Dashes of 18 units, gaps of 6.
+    EXPECT_EQ(image.PixelAt(0, 2), Blue);
+    EXPECT_EQ(image.PixelAt(17, 2), Blue);
+    EXPECT_EQ(image.PixelAt(18, 2), White);
+    EXPECT_EQ(image.PixelAt(23, 2), White);
+    EXPECT_EQ(image.PixelAt(24, 2), Blue);
+
+    // Horizontal hatching: lines every eight rows in the brush colour, the rest left as it was.
+    image.SetPen(WU_Pen{WU_PenStyle::Null, 0.0, Black});
+    image.SetBrush(WU_Brush{WU_BrushStyle::Hatched, Red, WU_HatchStyle::Horizontal});
+    image.Rectangle(WU_DeviceRect{0, 8, 64, 32});
+    int redRows = 0;
+    for (int32_t y = 8; y < 32; ++y) {
+        const UT_Colour colour = image.PixelAt(30, y);
+        EXPECT_TRUE(colour == Red || colour == White) << y;
+        redRows += colour == Red;
+    }
+    EXPECT_EQ(redRows, 3);
+}
+
+} // namespace

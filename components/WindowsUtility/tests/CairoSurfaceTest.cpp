@@ -257,6 +257,11 @@ TEST(CairoSurfaceTest, UnmatchedRestoreAndOddCurvesAreHarmless) {
     EXPECT_EQ(image.PixelAt(2, 7), Blue);
     EXPECT_EQ(image.PixelAt(2, 8), White);
     EXPECT_EQ(image.PixelAt(5, 2), White);
+    // A curve whose controls lie on its chord is that chord.
+    const WU_DevicePoint straight[] = {{4, 12}, {8, 12}, {12, 12}, {16, 12}};
+    image.PolyBezier(straight);
+    EXPECT_EQ(image.PixelAt(10, 12), Blue);
+    EXPECT_EQ(image.PixelAt(10, 14), White);
 }
 
 } // namespace

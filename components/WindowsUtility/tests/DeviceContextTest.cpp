@@ -80,6 +80,16 @@ TEST(DeviceContextTest, ConversionsAgainstMadeUpDevices) {
     EXPECT_DOUBLE_EQ(length, 2500.0);
 }
 
+TEST(DeviceContextTest, ScreenContextsFollowTheReportedScreen) {
+    DeviceMetrics screen = WU_GetScreenMetrics();
+    EXPECT_EQ(WU_DeviceContext().PointsToPixels(12.0f), 16);
+    screen.pixelsPerInchY = 120;
+    WU_SetScreenMetrics(screen);
+    EXPECT_EQ(WU_DeviceContext().PointsToPixels(12.0f), 20);
+    WU_ResetScreenMetrics();
+    EXPECT_EQ(WU_DeviceContext().Metrics().pixelsPerInchY, 96);
+}
+
 TEST(DeviceContextTest, ColourDepthClasses) {
     struct Row {
         int32_t bits;
@@ -224,6 +234,12 @@ TEST(DeviceContextTest, UnitScaleFollowsTheMapping) {
     ASSERT_TRUE(device.SetUnit(MeasureUnit(MeasureUnit::Millimetre)).IsOk());
     EXPECT_FLOAT_EQ(device.PixelsPerMmX(), 4.0f);
     EXPECT_FLOAT_EQ(device.PixelsPerMmY(), 2.0f); // y up
+    EXPECT_EQ(metrics.DeviceToLogical(200, 50), (WU_DevicePoint{50, -25}));
+    // Isotropic: one scale on both axes, the larger viewport extent shrunk, its sign kept.
+    ASSERT_TRUE(metrics.SetMappingMode(WU_MappingMode::Isotropic));
+    ASSERT_TRUE(metrics.SetWindowExtent({100, 100}));
+    ASSERT_TRUE(metrics.SetViewportExtent({400, -200}));
+    EXPECT_EQ(metrics.viewportExtent, (WU_Extent{200, -200}));
     // In plain device units the window extent is one unit: an inch unit gives 1 / 25.4 mm.
     WU_DeviceContext plain(DeviceMetrics::ForRaster(WU_DeviceKind::Display, 8, 8, 96, 32));
     ASSERT_TRUE(plain.SetUnit(MeasureUnit(MeasureUnit::Inch)).IsOk());

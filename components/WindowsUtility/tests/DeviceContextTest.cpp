@@ -323,6 +323,10 @@ TEST(DeviceContextTest, OpeningAPrinterMeasuresItOrChangesNothing) {
     EXPECT_EQ(device.Metrics().pixelsPerInchX, 72);
     EXPECT_EQ(device.Surface(), &surface);
 
+    // The print server knows no such printer, or there is no server: the same answer.
+    EXPECT_EQ(device.OpenPrinter("qm-no-such-printer"), Error(WU_WindowsUtilityError::NoPrinter));
+    EXPECT_EQ(device.Metrics().pixelsPerInchX, 72);
+
     ASSERT_TRUE(device.OpenPrinter("office", query).IsOk());
     EXPECT_TRUE(device.Metrics().IsPrinter());
     EXPECT_EQ(device.Metrics().pixelsPerInchX, 600);

@@ -25,8 +25,10 @@ struct WU_DibBand {
     int32_t sourceWidth = 0;
 };
 
-// Where rasters are drawn: the device context of the user-interface layer. It stretches a band
-// into a destination rectangle (colour-on-colour) and realises the band's palette around it.
+// Where rasters are drawn: a device context (WU_DeviceContext, destination in logical units) or
+// a drawing surface (WU_DrawingSurface, device units). It stretches a band into a destination
+// rectangle (colour-on-colour) and realises the band's palette around it where the device has
+// palettes.
 class WU_RasterTarget {
 public:
     virtual ~WU_RasterTarget();

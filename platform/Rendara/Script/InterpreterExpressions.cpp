@@ -34,15 +34,6 @@ private:
     int& depth_;
 };
 
-std::string LowerCase(std::string text) {
-    for (char& c : text) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return text;
-}
-
 std::string CountText(const Builtin& builtin) {
     const auto plural = [](std::size_t n) { return n == 1 ? " argument" : " arguments"; };
     if (builtin.minArgs == builtin.maxArgs) {
@@ -219,7 +210,7 @@ Value Interpreter::Index(const Expr& expr, const Value& array, const Value& inde
 }
 
 Value Interpreter::CallFunction(const Expr& call, std::vector<Value>& args) {
-    const std::string name = LowerCase(call.text);
+    const std::string name = FunctionKey(call.text);
     const auto found = functions_.find(name);
     if (found == functions_.end()) {
         const auto leftOut = leftOutDefinitions_.find(name);

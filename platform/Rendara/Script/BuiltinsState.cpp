@@ -65,14 +65,7 @@ Value GcRestore(Interpreter& interpreter, const CallArgs& args) {
 
 Value ConcatMatrix(Interpreter&, const CallArgs& args) {
     double m[6] = {1, 0, 0, 1, 0, 0};
-    if (args.Count() == 6) {
-        for (std::size_t i = 0; i < 6; ++i) {
-            m[i] = args.Number(i);
-        }
-    } else {
-        args.ExpectCount(1);
-        args.MatrixFields(0, m);
-    }
+    args.Matrix(6, m);
     Check(RD_concat_matrix(m[0], m[1], m[2], m[3], m[4], m[5]), args.Line());
     return {};
 }
@@ -180,14 +173,7 @@ Value Font(Interpreter&, const CallArgs& args) {
 
 Value FontMatrix(Interpreter&, const CallArgs& args) {
     double m[6] = {1, 0, 0, 1, 0, 0};
-    if (args.Count() == 4) {
-        for (std::size_t i = 0; i < 4; ++i) {
-            m[i] = args.Number(i);
-        }
-    } else {
-        args.ExpectCount(1);
-        args.MatrixFields(0, m);
-    }
+    args.Matrix(4, m);
     Check(RD_gc_font_matrix(m[0], m[1], m[2], m[3]), args.Line());
     return {};
 }

@@ -99,8 +99,15 @@ const Value& CallArgs::Expect(std::size_t i, ValueKind kind) const {
     return values_[i];
 }
 
-void CallArgs::MatrixFields(std::size_t i, double m[6]) const {
-    const Value& v = Expect(i, ValueKind::Struct);
+void CallArgs::Matrix(std::size_t numbers, double m[6]) const {
+    if (Count() == numbers) {
+        for (std::size_t i = 0; i < numbers; ++i) {
+            m[i] = Number(i);
+        }
+        return;
+    }
+    ExpectCount(1);
+    const Value& v = Expect(0, ValueKind::Struct);
     static const char* const names[6] = {"a", "b", "c", "d", "tx", "ty"};
     for (const auto& [name, number] : v.structure->fields) {
         int k = 0;

@@ -47,8 +47,9 @@ public:
     const std::string& Text(std::size_t i) const;
     RD_gob Gob(std::size_t i) const;
     const Value& Expect(std::size_t i, ValueKind kind) const;
-    // Matrix fields of a struct argument ("[struct a=1,tx=5]"); absent fields keep what m holds.
-    void MatrixFields(std::size_t i, double m[6]) const;
+    // A matrix given as its first `numbers` values (a, b, c, d, tx, ty) or as one struct
+    // ("[struct a=1,tx=5]"), whose absent fields keep what m holds.
+    void Matrix(std::size_t numbers, double m[6]) const;
 
     [[noreturn]] void Fail(const std::string& message) const;
 

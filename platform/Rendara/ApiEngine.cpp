@@ -116,6 +116,22 @@ const char* RD_error() {
     return TheEngine().error.c_str();
 }
 
+int RD_warning_count() {
+    const Engine& e = TheEngine();
+    return static_cast<int>(e.warnings.size()) + (e.warningsLeftOut > 0 ? 1 : 0);
+}
+
+const char* RD_warning(int index) {
+    Engine& e = TheEngine();
+    if (index >= 0 && static_cast<size_t>(index) < e.warnings.size())
+        return e.warnings[index].c_str();
+    if (e.warningsLeftOut > 0 && static_cast<size_t>(index) == e.warnings.size()) {
+        e.warningsSummary = std::to_string(e.warningsLeftOut) + " further warnings left out";
+        return e.warningsSummary.c_str();
+    }
+    return "";
+}
+
 void RD_error_set(const char* text) {
     Engine& e = TheEngine();
     e.error = text ? text : "";

@@ -50,4 +50,18 @@ void BeginOperation() {
     e.errorFromCallback = false;
 }
 
+void Warn(const std::string& text) {
+    Engine& e = TheEngine();
+    if (e.warnings.size() < Engine::kMaxWarnings)
+        e.warnings.push_back(text);
+    else
+        ++e.warningsLeftOut;
+}
+
+void StartWarnings() {
+    Engine& e = TheEngine();
+    e.warnings.clear();
+    e.warningsLeftOut = 0;
+}
+
 } // namespace rendara

@@ -52,6 +52,11 @@ struct Engine {
     // The first failure to make an object since the page began: the direct calls do not look
     // at results, so the render of the page reports it.
     std::string pendingFailure;
+    // What the running script left out and went on past (RD_warning); bounded by kMaxWarnings.
+    static constexpr size_t kMaxWarnings = 1000;
+    std::vector<std::string> warnings;
+    size_t warningsLeftOut = 0;
+    std::string warningsSummary; // the text RD_warning gives for those left out
 
     std::map<std::string, RasterDeviceEntry> rasterDevices;
     DeviceParams pendingParams;
@@ -86,5 +91,8 @@ bool Fail(const std::string& text);
 bool FailObject(const std::string& text);
 // Clears the error text at the start of an operation that reports one.
 void BeginOperation();
+// Records a warning of the running script; StartWarnings begins an empty list for a new run.
+void Warn(const std::string& text);
+void StartWarnings();
 
 } // namespace rendara

@@ -53,6 +53,15 @@ int RD_init(int flags);
 // stays valid until the next engine call.
 const char* RD_error();
 
+// Warnings of the last script run (RD_parse, RD_parse_file, or clip art drawn by the program):
+// what the script asked for and could not have, left out so that the rest of the run goes on,
+// such as an image or clip-art file that cannot be read. Each reads "line N: what". A new run
+// starts with none; at most 1000 are kept, and a last one says how many more were left out.
+int RD_warning_count();
+// Warning number index (from 0); "" when there is none. The pointer stays valid until the next
+// script run starts.
+const char* RD_warning(int index);
+
 // Makes the current operation fail with this text; a device callback calls it before it answers
 // false, and the engine then reports this text instead of its own.
 void RD_error_set(const char* text);
@@ -184,11 +193,28 @@ int RD_translate(double x, double y);
 int RD_rotate(double angle);
 int RD_set_matrix(double a, double b, double c, double d, double tx, double ty);
 
-// 0 odd_even, 1 nonzero_winding, 2 winding_counting (filled as nonzero winding), 3 stroked.
+enum RD_DrawStyle : int32_t {
+    RD_DRAW_ODD_EVEN = 0,
+    RD_DRAW_NONZERO_WINDING = 1,
+    RD_DRAW_WINDING_COUNTING = 2, // filled as nonzero winding
+    RD_DRAW_STROKED = 3,
+};
+enum RD_LineCapStyle : int32_t {
+    RD_CAP_ROUND = 0,
+    RD_CAP_BUTT = 1,
+    RD_CAP_PROJECTED = 2, // square
+};
+enum RD_LineJoinStyle : int32_t {
+    RD_JOIN_ROUND = 0,
+    RD_JOIN_MITER = 1,
+    RD_JOIN_BEVEL = 2,
+};
+
+// An RD_DrawStyle; any other value fills as RD_DRAW_ODD_EVEN.
 int RD_gc_draw_style(int style);
-// 0 round, 1 butt, 2 projected (square).
+// An RD_LineCapStyle.
 int RD_gc_line_cap_style(int style);
-// 0 round, 1 miter, 2 bevel.
+// An RD_LineJoinStyle.
 int RD_gc_line_join_style(int style);
 int RD_gc_stroke_width(double width);
 // Dash pattern: count lengths (on, off, on, ...) starting offset into the pattern; count 0

@@ -3,8 +3,7 @@
 // The seam between the engine's calls and its script language. RD_parse_file and RD_parse read
 // the whole script (bounded in size) and hand the text to ParseScript, which executes it
 // statement by statement through the RD_ calls of Rendara.h; clip-art bodies go the same way as
-// fragments. The script folder defines ParseScript; ScriptParserFallback.cpp holds a weak stand-in
-// that reports the parser missing, so the engine links without it.
+// fragments. Script/ScriptEntry.cpp defines ParseScript.
 
 #include "Rendara/Rendara.h"
 

@@ -49,6 +49,20 @@ public:
     // what the body left in `page`.
     GobRef RunFragment(std::string_view text);
 
+    // What the built-ins (Builtins.h) ask of the run.
+    const Limits& GetLimits() const { return limits_; }
+    RunBudget& Budget() { return budget_; }
+    void SaveMatrix(int line);
+    void SaveGc(int line);
+    void RestoreMatrix(int line);
+    void RestoreGc(int line);
+    // The file a script names: a full path as given, a relative one from the script's folder.
+    std::string ResolvePath(const std::string& path, int line) const;
+    // The next data block holds the in-script file of this name.
+    void ExpectLocalFile(std::string name) { pendingLocalFile_ = std::move(name); }
+    // Something left out while the run goes on; the caller reads it with RD_warning.
+    void Warn(int line, const std::string& what) const;
+
 private:
     using Scope = std::unordered_map<std::string, Value>;
     enum class BlockKind { Page, Subpage, Fragment };
@@ -58,33 +72,33 @@ private:
         int gcBase;
     };
 
+    // Items and blocks (Interpreter.cpp).
     void RunItem(const Item& item);
+    void Define(const Item& item);
     void BeginBlock(BlockKind kind);
     void EndBlockSaves();
     void OpenPageScope();
     RD_gob PageObject(int line);
+    void Step(int line);
 
+    // Statements and variables (InterpreterStatements.cpp).
     void Execute(const Stmt& stmt);
-    Value Evaluate(const Expr& expr);
-    Value CallFunction(const Expr& call, std::vector<Value>& args);
-    Value CallBuiltin(int id, const Expr& call, std::vector<Value>& args);
-    Value CallMethod(const Expr& call, std::vector<Value>& args);
-    Value Index(const Expr& expr, const Value& array, const Value& index);
     void Store(const Stmt& stmt, Value value);
-
     Value* Lookup(const std::string& name);
     void PopScope();
     void CheckElements(int line) const;
     void Declare(const std::string& name, Value value, int line);
-    void Step(int line);
 
-    void SetDeviceParam(const Expr& call, std::vector<Value>& args);
-    Value MakeText(const Expr& call, std::vector<Value>& args);
-    std::string ResolvePath(const std::string& path, int line) const;
-    void SaveMatrix(int line);
-    void SaveGc(int line);
-    void RestoreMatrix(int line);
-    void RestoreGc(int line);
+    // Expressions and calls (InterpreterExpressions.cpp).
+    Value Evaluate(const Expr& expr);
+    Value Compose(const Expr& expr);
+    Value ArrayLiteral(const Expr& expr);
+    Value StructLiteral(const Expr& expr);
+    Value Call(const Expr& call);
+    Value CallFunction(const Expr& call, std::vector<Value>& args);
+    Value CallLeftOut(const Expr& call, std::vector<Value>& args);
+    Value CallMethod(const Expr& call, std::vector<Value>& args);
+    Value Index(const Expr& expr, const Value& array, const Value& index);
 
     const Limits& limits_;
     std::string sourceName_;
@@ -100,6 +114,9 @@ private:
 
     std::map<std::string, std::shared_ptr<const FunctionDef>> functions_;
     std::size_t functionStatements_ = 0;
+    // Definitions left out because their name is a built-in's, with their parameter counts: a
+    // call that fits the definition and not the built-in stands for the definition.
+    std::map<std::string, std::size_t> leftOutDefinitions_;
     std::vector<Block> blocks_;
     int matrixDepth_ = 0;
     int gcDepth_ = 0;

@@ -155,7 +155,7 @@ Token Lexer::LexDirective() {
     const int line = line_;
     std::string_view text = TakeLine();
     text.remove_prefix(1); // the '#'
-    if (text.size() > limits_.maxStringBytes) {
+    if (text.size() > limits_.maxDirectiveBytes) {
         throw ScriptFailure(line, "directive line is too long");
     }
     if (text.substr(0, 4) == "hex " || text == "hex") {

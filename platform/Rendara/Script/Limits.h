@@ -11,7 +11,12 @@ namespace rendara::script {
 
 struct Limits {
     std::size_t maxScriptBytes = std::size_t{256} << 20;
-    std::size_t maxStringBytes = 64 * 1024;
+    // A string holds the advances of a whole glyph run ("12.345 " a letter): 16 MiB takes the
+    // engine's longest run of a million glyphs; the text is shared, never copied, between
+    // values.
+    std::size_t maxStringBytes = std::size_t{16} << 20;
+    // A directive line: block openings with a name, "#hex" with its count.
+    std::size_t maxDirectiveBytes = 64 * 1024;
     std::size_t maxNameBytes = 256;
     std::size_t maxDataBytes = std::size_t{1} << 20;
     // Parentheses, calls and operators nested inside one expression.

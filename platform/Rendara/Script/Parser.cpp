@@ -19,15 +19,6 @@ bool IsDefinitionKeyword(const Token& token) {
     return token.IsName("extern") || token.IsName("static");
 }
 
-std::string LowerCase(std::string text) {
-    for (char& c : text) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return text;
-}
-
 std::string JoinWords(const std::vector<std::string>& words) {
     std::string joined;
     for (const std::string& word : words) {
@@ -320,7 +311,7 @@ void Parser::ParseDefinition(int line, std::vector<std::string> words, Item& ite
     }
     auto def = std::make_shared<FunctionDef>();
     def->line = line;
-    def->name = LowerCase(JoinWords(words));
+    def->name = FunctionKey(JoinWords(words));
     Expect("(", "after the function's name");
     if (!current_.IsPunct(")")) {
         for (;;) {

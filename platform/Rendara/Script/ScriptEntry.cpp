@@ -3,6 +3,7 @@
 
 #include "Rendara/ScriptParser.h"
 
+#include "Rendara/Engine.h"
 #include "Rendara/Script/Interpreter.h"
 #include "Rendara/Script/ScriptFailure.h"
 
@@ -48,6 +49,11 @@ bool ParseScript(std::string_view text, const ParseOptions& options, ParseResult
     limits.maxExpressionDepth = std::clamp(options.maxNestingDepth, 1, limits.maxExpressionDepth);
     limits.maxCallDepth = std::clamp(options.maxCallDepth, 1, limits.maxCallDepth);
     BudgetScope scope;
+    // Clip art drawn inside a script adds to the script's warnings; every other run starts
+    // with none.
+    if (scope.Budget().runDepth == 1) {
+        StartWarnings();
+    }
     try {
         if (text.size() > limits.maxScriptBytes) {
             throw script::ScriptFailure(0, "script is larger than " +

@@ -55,6 +55,16 @@ struct Stmt {
     ExprPtr value;
 };
 
+// Function names match whatever their letter case: definitions and calls are compared by this.
+inline std::string FunctionKey(std::string name) {
+    for (char& c : name) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return name;
+}
+
 struct FunctionDef {
     int line = 0;
     // Lower case, words joined by one blank: calls match it whatever their letter case.

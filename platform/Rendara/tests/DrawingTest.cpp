@@ -47,7 +47,9 @@ TEST_F(DrawingTest, FillRules) {
     struct Case {
         int style;
         bool centreFilled;
-    } cases[] = {{0, false}, {1, true}, {2, true}};
+    } cases[] = {{RD_DRAW_ODD_EVEN, false},
+                 {RD_DRAW_NONZERO_WINDING, true},
+                 {RD_DRAW_WINDING_COUNTING, true}};
     for (const Case& k : cases) {
         SCOPED_TRACE(k.style);
         RD_gc_draw_style(k.style);
@@ -62,10 +64,10 @@ TEST_F(DrawingTest, FillRules) {
 }
 
 TEST_F(DrawingTest, StrokeWidthCapsAndDashes) {
-    RD_gc_draw_style(3);
+    RD_gc_draw_style(RD_DRAW_STROKED);
     RD_gc_color_flat(0, 0, 0);
     RD_gc_stroke_width(4);
-    RD_gc_line_cap_style(1); // butt
+    RD_gc_line_cap_style(RD_CAP_BUTT);
     const float dashes[2] = {5, 5};
     RD_gc_dash(0, 2, dashes);
     RD_move(10, 50);
@@ -79,7 +81,7 @@ TEST_F(DrawingTest, StrokeWidthCapsAndDashes) {
 }
 
 TEST_F(DrawingTest, StrokeUsesTheUnitsOfTheMatrixAtDrawingTime) {
-    RD_gc_draw_style(3);
+    RD_gc_draw_style(RD_DRAW_STROKED);
     RD_gc_color_flat(0, 0, 0);
     RD_gc_stroke_width(1);
     RD_move(10, 50);

@@ -42,7 +42,7 @@ protected:
         page = RD_over(RD_draw(RD_path()), page);
         RD_gc_opacity_flat(1);
 
-        RD_gc_draw_style(3);
+        RD_gc_draw_style(RD_DRAW_STROKED);
         RD_gc_stroke_width(1.5);
         RD_gc_color_flat(0, 0, 0);
         const float dash[2] = {4, 2};
@@ -51,7 +51,7 @@ protected:
         RD_curve(30, 68, 60, 52, 90, 60);
         page = RD_over(RD_draw(RD_path()), page);
         RD_gc_dash(0, 0, nullptr);
-        RD_gc_draw_style(0);
+        RD_gc_draw_style(RD_DRAW_ODD_EVEN);
 
         // The image clipped by a circle.
         RD_arc(70, 40, 14, 0, 6.283185308, 1);

@@ -164,7 +164,7 @@ TEST_F(ObjectTest, StacksAreBounded) {
 }
 
 TEST_F(ObjectTest, ArcsOfAnySweepStayBounded) {
-    RD_gc_draw_style(3);
+    RD_gc_draw_style(RD_DRAW_STROKED);
     EXPECT_TRUE(RD_arc(25, 25, 10, 0, 1e12, 1));
     EXPECT_TRUE(RD_arc(25, 25, 10, 1e12, -1e12, 0));
     EXPECT_TRUE(RenderToCapture(RD_draw(RD_path()), 2.0f)) << RD_error();
@@ -173,7 +173,7 @@ TEST_F(ObjectTest, ArcsOfAnySweepStayBounded) {
 TEST_F(ObjectTest, PathologicalStrokesAndTextRenderQuickly) {
     // Each of these once kept the rasteriser busy for minutes or made the font machinery fail.
     const auto start = std::chrono::steady_clock::now();
-    RD_gc_draw_style(3);
+    RD_gc_draw_style(RD_DRAW_STROKED);
     const float fine[2] = {1e-30f, 1e-30f};
     RD_gc_dash(0, 2, fine);
     RD_gc_stroke_width(2);

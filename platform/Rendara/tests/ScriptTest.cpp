@@ -1,6 +1,7 @@
 // The script language end to end: scripts written the way the renderer writes them, run through
 // RD_parse, rendered to raster rows and to PDF; broken scripts reported with their line; bounds.
 
+#include "Rendara/Engine.h"
 #include "Rendara/Rendara.h"
 #include "Rendara/Script/Interpreter.h"
 #include "Rendara/Script/Limits.h"
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -203,6 +205,15 @@ TEST_F(ScriptTest, EscapedStringsReadBackExactly) {
     EXPECT_STREQ(value, "C:\\dir\\f.tif \"x\" 'y'");
 }
 
+// A font whose name holds a quote, written escaped, reaches the engine under its own name: the
+// engine's font of that name is the one the script selected.
+TEST_F(ScriptTest, EscapedFontNameReachesTheEngine) {
+    ASSERT_TRUE(RunScript("auto FontObject=load_font(\"[font]Odd \\\"Quoted\\\" \\\\Face\");\n"
+                          "gc_font(FontObject);\n"))
+        << RD_error();
+    EXPECT_EQ(rendara::TheEngine().gc.font, RD_load_font("[font]Odd \"Quoted\" \\Face", 0));
+}
+
 // Objects kept in variables outlive the opening of the document and the end of each page, when
 // the engine lets go of the objects of its pool.
 TEST_F(ScriptTest, VariablesKeepTheirObjectsAcrossPages) {
@@ -281,9 +292,9 @@ TEST_F(ScriptTest, ScriptAndDirectCallsDrawTheSamePage) {
     RD_gob clip = RD_draw(RD_path());
     RD_save_matrix();
     RD_gc_save();
-    RD_gc_draw_style(3);
+    RD_gc_draw_style(RD_DRAW_STROKED);
     RD_gc_stroke_width(1.5);
-    RD_gc_line_cap_style(0);
+    RD_gc_line_cap_style(RD_CAP_ROUND);
     RD_gc_color_flat(1, 0, 0);
     RD_move(2, 2);
     RD_line(38, 28);
@@ -379,6 +390,59 @@ const PixelCase kPixelCases[] = {
       {6, 15, Colour{214, 0, 41}},
       {0, 25, Colour{252, 0, 3}},
       {39, 25, Colour{3, 0, 252}}}},
+    // A placed page drawn straight onto the page, without a clip.
+    {"page := subpage",
+     "gc_color(0.000,0.000,1.000);\nrect(30.000,0.000,10.000,30.000);\npage:=draw(path());\n"
+     "#[subpage\ngc_color(1.000,0.000,0.000);\nrect(0.000,0.000,10.000,30.000);\n"
+     "page:=draw(path());\n#]subpage\npage := subpage;",
+     nullptr,
+     false,
+     {{5, 15, kRed}, {20, 15, kWhite}, {35, 15, kBlue}}},
+    // Half a disc from angle 0 to pi: anticlockwise it passes over the top, clockwise under the
+    // bottom.
+    {"arc_acw",
+     "gc_color(0.000,0.000,1.000);\nmove(30.000,15.000);\n"
+     "arc_acw(20.000,15.000,10.000,0.000,3.142);\nclose_edge();\npage:=draw(path());",
+     nullptr,
+     false,
+     {{20, 20, kBlue}, {13, 17, kBlue}, {20, 10, kWhite}, {20, 27, kWhite}}},
+    {"arc_cw",
+     "gc_color(0.000,0.000,1.000);\nmove(30.000,15.000);\n"
+     "arc_cw(20.000,15.000,10.000,0.000,3.142);\nclose_edge();\npage:=draw(path());",
+     nullptr,
+     false,
+     {{20, 10, kBlue}, {13, 13, kBlue}, {20, 20, kWhite}, {20, 3, kWhite}}},
+    // A slot emptied again draws nothing, whatever it held.
+    {"ob[n]=dummy",
+     "gc_color(1.000,0.000,0.000);\nrect(0.000,0.000,40.000,30.000);\nob[2]=draw(path());\n"
+     "ob[2]=dummy;\npage:=ob[2];",
+     nullptr,
+     false,
+     {{5, 15, kWhite}, {35, 15, kWhite}}},
+    // A child frame (slot 1, blue) combined into its parent (slot 0, red): "in" keeps the child
+    // where the parent is, "out" where it is not; the parent itself is replaced.
+    {"ob[a]=ob[b] in ob[a]",
+     "gc_color(1.000,0.000,0.000);\nrect(0.000,0.000,20.000,30.000);\nob[0]=draw(path());\n"
+     "gc_color(0.000,0.000,1.000);\nrect(10.000,0.000,20.000,30.000);\nob[1]=draw(path());\n"
+     "ob[0]=ob[1] in ob[0];\npage:=ob[0];",
+     nullptr,
+     false,
+     {{5, 15, kWhite}, {15, 15, kBlue}, {25, 15, kWhite}}},
+    {"ob[a]=ob[b] out ob[a]",
+     "gc_color(1.000,0.000,0.000);\nrect(0.000,0.000,20.000,30.000);\nob[0]=draw(path());\n"
+     "gc_color(0.000,0.000,1.000);\nrect(10.000,0.000,20.000,30.000);\nob[1]=draw(path());\n"
+     "ob[0]=ob[1] out ob[0];\npage:=ob[0];",
+     nullptr,
+     false,
+     {{5, 15, kWhite}, {15, 15, kWhite}, {25, 15, kBlue}}},
+    // One character of text as a statement of its own makes an object and draws nothing.
+    {"text of one character",
+     "auto FontObject=load_font(\"[font]Liberation Sans\");\ngc_font(FontObject);\n"
+     "gc_font_scale(20.000);\ngc_color(0.000,0.000,0.000);\nmove(5.000,5.000);\n"
+     "text(\"\\\"\");\ntext(\"W\");",
+     nullptr,
+     false,
+     {{8, 10, kWhite}, {12, 12, kWhite}}},
 };
 
 TEST_F(ScriptTest, ScriptsDrawTheirPixels) {
@@ -434,6 +498,72 @@ TEST_F(ScriptTest, GlyphRunStartsAtTheCurrentPoint) {
     EXPECT_GT(darkRight, 0);
 }
 
+// The extent of the dark pixels of the last render, in page millimetres (1 pixel a millimetre).
+struct InkBox {
+    int x0 = 1 << 20, y0 = 1 << 20, x1 = -1, y1 = -1;
+};
+
+InkBox Ink() {
+    const Raster& raster = Current().raster;
+    InkBox box;
+    for (int row = 0; row < raster.rows; ++row) {
+        for (int x = 0; x < raster.columns; ++x) {
+            if (raster.Grey(x, row) < 128) {
+                const int y = raster.rows - 1 - row;
+                box = {std::min(box.x0, x), std::min(box.y0, y), std::max(box.x1, x),
+                       std::max(box.y1, y)};
+            }
+        }
+    }
+    return box;
+}
+
+// gc_font_rotate turns the letters and the line they stand on: a run that reads to the right
+// reads upwards after a quarter turn anticlockwise, from the same start.
+TEST_F(ScriptTest, FontRotationTurnsTheRun) {
+    const auto run = [](const std::string& rotate) {
+        return ScreenScript("auto FontObject=load_font(\"[font]Liberation Sans\");\n"
+                            "gc_font(FontObject);\ngc_font_matrix([struct]);\n"
+                            "gc_font_scale(8.000);\n" +
+                                rotate +
+                                "gc_color(0.000,0.000,0.000);\nmove(20.000,3.000);\n"
+                                "ob[0]=draw(text([array 72,72,72],\"6.000 6.000\"));\n"
+                                "page:=ob[0];",
+                            40, 40);
+    };
+    ASSERT_TRUE(RunScript(run(""))) << RD_error();
+    const InkBox level = Ink();
+    ASSERT_TRUE(RunScript(run("gc_font_rotate(1.571);\n"))) << RD_error();
+    const InkBox turned = Ink();
+    // Level: wide and low, right of the start. Turned: tall and narrow, left of it.
+    EXPECT_GT(level.x1 - level.x0, 12);
+    EXPECT_LT(level.y1 - level.y0, 8);
+    EXPECT_GE(level.x0, 20);
+    EXPECT_GT(turned.y1 - turned.y0, 12);
+    EXPECT_LT(turned.x1 - turned.x0, 8);
+    EXPECT_LE(turned.x1, 20);
+    EXPECT_GE(turned.y0, 3);
+}
+
+// A glyph run is one statement however long: twenty thousand letters with their advances.
+TEST_F(ScriptTest, LongGlyphRunFitsInOneStatement) {
+    std::string codes, advances;
+    for (int i = 0; i < 20000; ++i) {
+        codes += i == 0 ? "73" : ",73";
+        advances += i == 0 ? "" : (i == 1 ? "0.0015" : " 0.0015");
+    }
+    ASSERT_GT(advances.size(), std::size_t{64 * 1024});
+    ASSERT_TRUE(RunScript(
+        ScreenScript("auto FontObject=load_font(\"[font]Liberation Sans\");\ngc_font(FontObject);\n"
+                     "gc_font_scale(10.000);\ngc_color(0.000,0.000,0.000);\nmove(5.000,5.000);\n"
+                     "ob[0]=draw(text([array " +
+                     codes + "],\"" + advances + "\"));\npage:=ob[0];")))
+        << RD_error();
+    const InkBox ink = Ink();
+    EXPECT_LE(ink.x0, 7);
+    EXPECT_GE(ink.x1, 34);
+}
+
 TEST_F(ScriptTest, ClipArtLoadingItselfStopsWithAnError) {
     const std::string clip = dir_.Path("loop.cwp").string();
     std::ofstream(clip) << "#dim 0 0 10 10\npage:=load_clipart(\"" << clip << "\").clipart();\n";
@@ -458,6 +588,81 @@ TEST_F(ScriptTest, FalseRowAnswerStopsTheRenderAndTheScript) {
     Current().stopText = "stopped by the view";
     EXPECT_FALSE(RunScript(ScreenScript("page=page_fill();")));
     EXPECT_NE(std::string(RD_error()).find("stopped by the view"), std::string::npos);
+}
+
+// What a page can do without is left out with a warning the caller reads, and the run goes on:
+// pictures and clip art gone since the script was written, text before any font, a book's
+// definition named like a built-in. The page draws the rest and the next page follows.
+TEST_F(ScriptTest, LeftOutObjectsWarnAndTheRunGoesOn) {
+    struct Case {
+        const char* name;
+        // Statements from line 9 of the page; they leave something out at `line`.
+        const char* body;
+        int line;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"missing image",
+         "rect(0.000,0.000,40.000,30.000);\nauto clipOb = draw(path());\n"
+         "ob[0] = image(\"/nonexistent/pic.png\") in clipOb;\npage:=ob[0];",
+         11, "pic.png"},
+        {"missing clip art", "\npage:=load_clipart(\"/nonexistent/art.cwp\").clipart();", 10,
+         "art.cwp"},
+        {"text without a font", "text(\"c\");\nmove(1,1);\npage:=draw(text([array 65],\"\"));", 9,
+         "font"},
+        // The renderer writes the definition and then calls it as (parent, child); without it
+        // the child is laid over the parent.
+        {"definition named like a built-in",
+         "extern draw(gob parent, gob child)\n{\n    return parent;\n}\n"
+         "gc_color(0.000,0.000,1.000);\nrect(30.000,0.000,10.000,30.000);\n"
+         "ob[1]=draw(path());\nob[0]=draw(ob[0],ob[1]);\npage:=ob[0];",
+         9, "built-in"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string script = ScreenScript(c.body);
+        script.insert(script.find("#]page"), "gc_color(1.000,0.000,0.000);\nrect(0,0,10,10);\n"
+                                             "page:=draw(path());\n");
+        script.insert(script.find("#]document"),
+                      "#[page 2\ngc_color(0.000,1.000,0.000);\nrect(10,10,10,10);\n"
+                      "page=draw(path());\n#]page\n");
+        Current().calls.clear();
+        ASSERT_TRUE(RunScript(script)) << RD_error();
+        ASSERT_GE(RD_warning_count(), 1);
+        const std::string warning = RD_warning(0);
+        EXPECT_EQ(warning.rfind("line " + std::to_string(c.line) + ":", 0), 0u) << warning;
+        EXPECT_NE(warning.find(c.says), std::string::npos) << warning;
+        EXPECT_STREQ(RD_warning(RD_warning_count()), "");
+        // Both pages were rendered, the first with what came after the left-out object.
+        EXPECT_EQ(std::count(Current().calls.begin(), Current().calls.end(), "open"), 2);
+        EXPECT_EQ(PixelAt(15, 15), (Colour{0, 255, 0}));
+    }
+    // The calls of page 1 of the last case: red after the left-out combination, the child.
+    ASSERT_TRUE(RunScript(ScreenScript(
+        "extern draw(gob parent, gob child)\n{\n    return parent;\n}\n"
+        "gc_color(1.000,0.000,0.000);\nrect(0.000,0.000,10.000,30.000);\nob[0]=draw(path());\n"
+        "gc_color(0.000,0.000,1.000);\nrect(30.000,0.000,10.000,30.000);\n"
+        "ob[1]=draw(path());\nob[0]=draw(ob[0],ob[1]);\npage:=ob[0];")))
+        << RD_error();
+    EXPECT_EQ(PixelAt(5, 15), kRed);
+    EXPECT_EQ(PixelAt(35, 15), kBlue);
+    // A run without anything left out has no warnings.
+    ASSERT_TRUE(RunScript(ScreenScript("page:=empty();"))) << RD_error();
+    EXPECT_EQ(RD_warning_count(), 0);
+}
+
+// A print job with a thousand missing pictures keeps the first thousand warnings and counts the
+// rest.
+TEST_F(ScriptTest, WarningsAreBounded) {
+    std::string body;
+    for (int i = 0; i < 1003; ++i) {
+        body += "text(\"c\");\n";
+    }
+    ASSERT_TRUE(RunScript(ScreenScript(body))) << RD_error();
+    ASSERT_EQ(RD_warning_count(), 1001);
+    EXPECT_EQ(std::string(RD_warning(999)).rfind("line 1008:", 0), 0u) << RD_warning(999);
+    EXPECT_NE(std::string(RD_warning(1000)).find("3 further"), std::string::npos)
+        << RD_warning(1000);
 }
 
 struct BrokenScript {
@@ -493,13 +698,11 @@ const BrokenScript kBroken[] = {
     {"output file named by script", "set_dev_param(\"output_file\", \"/tmp/x.pdf\");\n", 1,
      "output_file"},
     {"relative image from memory", "\nauto i = image(\"pic.png\");\n", 2, "relative"},
-    {"missing image file", "auto i = image(\"/nonexistent/pic.png\");\n", 1, ""},
     {"index past a literal", "auto a = [array 1,2];\nauto b = a[2];\n", 2, "past the end"},
     {"negative index", "auto a = array(0);\na[-1] = 2;\n", 2, "index"},
     {"array in array", "auto a = array(0);\n\na[0] = array(1);\n", 3, "array"},
     {"arity of a user function", "extern f(a)\n{\n    return a;\n}\nauto x = f(1, 2);\n", 5,
      "takes 1"},
-    {"built-in redefined", "\nextern draw(a)\n{\n    return a;\n}\n", 2, "built-in"},
     {"words without a call", "auto a = 1;\nfoo bar;\n", 2, "'('"},
     {"hash inside a line", "auto a = 1; #[page\n", 1, "'#'"},
     {"header not first", "auto a = 1;\n#!Rendara\n", 2, "first line"},
@@ -598,6 +801,8 @@ TEST_F(ScriptTest, LiveCountsAndStepsAreBounded) {
          [](rendara::script::Limits& l) { l.maxLiveElements = 1000; }, "elements"},
         {"definition statements", definitions,
          [](rendara::script::Limits& l) { l.maxDefinitionStatements = 30; }, "statements"},
+        {"long string", "auto s = \"" + std::string(101, 'a') + "\";\n",
+         [](rendara::script::Limits& l) { l.maxStringBytes = 100; }, "longer"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -114,7 +114,8 @@ struct SubpageGob : RD_Gob {
     RD_Gob* page = nullptr; // held
 };
 
-// The render work of an object made of operands with these: saturates instead of overflowing.
+// The render work of an object with two operands of the given work, the object itself counting
+// one; saturates instead of overflowing.
 inline uint64_t CombinedWork(uint64_t a, uint64_t b) {
     constexpr uint64_t kCap = uint64_t{1} << 62;
     return std::min(kCap, 1 + std::min(a, kCap) + std::min(b, kCap));

@@ -108,7 +108,11 @@ bool RunScript(std::string_view text, const std::string& sourceName) {
 } // namespace
 
 int RD_init(int) {
-    TheEngine().started = true;
+    BeginOperation();
+    // The built-in devices are made when a document names them: only the font libraries start.
+    std::string error;
+    if (!StartFontLibraries(error))
+        return Fail(error);
     return 1;
 }
 
@@ -264,6 +268,12 @@ int RD_render(RD_gob page) {
         return Fail("no document is open");
     if (page && !e.pool.IsLive(page))
         return Fail("the page is not a graphic object of this engine");
+    if (page && page->renderWork > ObjectPool::kMaxRenderWork) {
+        e.pendingFailure.clear();
+        return Fail("the page asks for too much drawing: its objects, counted once for every use, "
+                    "exceed " +
+                    std::to_string(ObjectPool::kMaxRenderWork));
+    }
     bool ok = e.device->RenderPage(page);
     if (ok && !e.pendingFailure.empty()) {
         e.error = e.pendingFailure;

@@ -13,10 +13,10 @@ namespace {
 
 constexpr int kMaxGlyphs = 1 << 20;
 
-template <class T>
-T* Make() {
+template <class T, class... Args>
+T* Make(Args... args) {
     Engine& e = TheEngine();
-    RD_Gob* gob = e.pool.Adopt(new T());
+    RD_Gob* gob = e.pool.Adopt(std::make_unique<T>(args...));
     if (!gob) {
         FailObject("too many graphic objects on one page");
         return nullptr;
@@ -70,10 +70,13 @@ RD_gob MakeRun(const uint32_t* codes, int count, const float* advances, double x
         x += cx;
         y += cy;
     }
-    auto* run = Make<GlyphGob>();
+    // The face may have been let go since the font was set: the run needs it loaded.
+    std::string error;
+    if (!e.fonts.Ready(font, error))
+        return FailObject("text: " + error), nullptr;
+    auto* run = Make<GlyphGob>(font);
     if (!run)
         return nullptr;
-    run->font = font;
     run->fontMatrix = fm;
     run->matrix = e.matrix;
     run->glyphs.reserve(static_cast<size_t>(count));
@@ -152,6 +155,7 @@ RD_gob Compose(ComposeOp op, RD_gob a, RD_gob b, const char* call) {
     node->a = Hold(a);
     node->b = Hold(b);
     node->groupDepth = depth;
+    node->renderWork = CombinedWork(a->renderWork, b->renderWork);
     switch (op) {
     case ComposeOp::Over:
         node->unbounded = a->unbounded || b->unbounded;
@@ -276,6 +280,7 @@ RD_gob RD_subpage(RD_gob page) {
     sub->box = page->box;
     sub->unbounded = page->unbounded;
     sub->groupDepth = page->groupDepth;
+    sub->renderWork = CombinedWork(page->renderWork, 0);
     return sub;
 }
 

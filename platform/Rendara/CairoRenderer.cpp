@@ -28,16 +28,16 @@ double Clamp01(double v) {
     return std::isfinite(v) ? std::clamp(v, 0.0, 1.0) : 0.0;
 }
 
-cairo_pattern_t* MakeSource(const Paint& paint, double alpha) {
+CairoPattern MakeSource(const Paint& paint, double alpha) {
     if (!paint.blended || (paint.x0 == paint.x1 && paint.y0 == paint.y1))
-        return cairo_pattern_create_rgba(Clamp01(paint.r0), Clamp01(paint.g0), Clamp01(paint.b0),
-                                         alpha);
-    cairo_pattern_t* p = cairo_pattern_create_linear(paint.x0, paint.y0, paint.x1, paint.y1);
-    cairo_pattern_add_color_stop_rgba(p, 0, Clamp01(paint.r0), Clamp01(paint.g0), Clamp01(paint.b0),
-                                      alpha);
-    cairo_pattern_add_color_stop_rgba(p, 1, Clamp01(paint.r1), Clamp01(paint.g1), Clamp01(paint.b1),
-                                      alpha);
-    cairo_pattern_set_extend(p, CAIRO_EXTEND_PAD);
+        return CairoPattern(cairo_pattern_create_rgba(Clamp01(paint.r0), Clamp01(paint.g0),
+                                                      Clamp01(paint.b0), alpha));
+    CairoPattern p(cairo_pattern_create_linear(paint.x0, paint.y0, paint.x1, paint.y1));
+    cairo_pattern_add_color_stop_rgba(p.get(), 0, Clamp01(paint.r0), Clamp01(paint.g0),
+                                      Clamp01(paint.b0), alpha);
+    cairo_pattern_add_color_stop_rgba(p.get(), 1, Clamp01(paint.r1), Clamp01(paint.g1),
+                                      Clamp01(paint.b1), alpha);
+    cairo_pattern_set_extend(p.get(), CAIRO_EXTEND_PAD);
     return p;
 }
 
@@ -85,10 +85,7 @@ CairoRenderer::CairoRenderer(cairo_t* cr, const Matrix& device, const Matrix& ba
                              double maskScale)
     : cr_(cr), device_(device), base_(base), antialias_(antialias), maskScale_(maskScale) {}
 
-CairoRenderer::~CairoRenderer() {
-    for (auto& [gob, surface] : masks_)
-        cairo_surface_destroy(surface);
-}
+CairoRenderer::~CairoRenderer() = default;
 
 const char* CairoRenderer::Error() const {
     return cairo_status_to_string(cairo_status(cr_));
@@ -217,9 +214,7 @@ bool CairoRenderer::BeginPaint(const GraphicState& state, const RD_Gob*, const P
         cairo_push_group(cr_);
     // The source is fixed in page coordinates: blend points are page millimetres.
     SetMatrix(Matrix{});
-    cairo_pattern_t* source = MakeSource(state.colour, alpha);
-    cairo_set_source(cr_, source);
-    cairo_pattern_destroy(source);
+    cairo_set_source(cr_, MakeSource(state.colour, alpha).get());
     return true;
 }
 
@@ -231,16 +226,15 @@ void CairoRenderer::FinishOpacity(const GraphicState& state, const RD_Gob* owner
     const Opacity& o = state.opacity;
     if (o.kind == OpacityKind::Blend) {
         SetMatrix(Matrix{});
-        cairo_pattern_t* mask = (o.x0 == o.x1 && o.y0 == o.y1)
-                                    ? cairo_pattern_create_rgba(0, 0, 0, Clamp01(o.a0))
-                                    : cairo_pattern_create_linear(o.x0, o.y0, o.x1, o.y1);
-        if (!(o.x0 == o.x1 && o.y0 == o.y1)) {
-            cairo_pattern_add_color_stop_rgba(mask, 0, 0, 0, 0, Clamp01(o.a0));
-            cairo_pattern_add_color_stop_rgba(mask, 1, 0, 0, 0, Clamp01(o.a1));
-            cairo_pattern_set_extend(mask, CAIRO_EXTEND_PAD);
+        const bool flat = o.x0 == o.x1 && o.y0 == o.y1;
+        const CairoPattern mask(flat ? cairo_pattern_create_rgba(0, 0, 0, Clamp01(o.a0))
+                                     : cairo_pattern_create_linear(o.x0, o.y0, o.x1, o.y1));
+        if (!flat) {
+            cairo_pattern_add_color_stop_rgba(mask.get(), 0, 0, 0, 0, Clamp01(o.a0));
+            cairo_pattern_add_color_stop_rgba(mask.get(), 1, 0, 0, 0, Clamp01(o.a1));
+            cairo_pattern_set_extend(mask.get(), CAIRO_EXTEND_PAD);
         }
-        cairo_mask(cr_, mask);
-        cairo_pattern_destroy(mask);
+        cairo_mask(cr_, mask.get());
         return;
     }
     // Edge blend: the mask is computed once per object and page, in device units.
@@ -250,8 +244,8 @@ void CairoRenderer::FinishOpacity(const GraphicState& state, const RD_Gob* owner
         if (path)
             mask = MakeEdgeBlendMask(*path, device_, Clamp01(o.a0), Clamp01(o.a1), maskScale_,
                                      kMaxMaskPixels);
-        it = masks_.emplace(owner, mask.surface).first;
         maskPlaces_[owner] = {mask.x, mask.y, mask.scale};
+        it = masks_.emplace(owner, std::move(mask.surface)).first;
     }
     if (!it->second) {
         cairo_paint_with_alpha(cr_, Clamp01(o.a0));
@@ -262,7 +256,7 @@ void CairoRenderer::FinishOpacity(const GraphicState& state, const RD_Gob* owner
                          .After(Matrix::Scaling(1 / place.scale, 1 / place.scale));
     const cairo_matrix_t cm = ToCairo(m);
     cairo_set_matrix(cr_, &cm);
-    cairo_mask_surface(cr_, it->second, 0, 0);
+    cairo_mask_surface(cr_, it->second.get(), 0, 0);
 }
 
 void CairoRenderer::DrawnPath(const DrawnGob& drawn) {
@@ -328,7 +322,7 @@ void CairoRenderer::DrawnPath(const DrawnGob& drawn) {
 void CairoRenderer::DrawnGlyphs(const DrawnGob& drawn) {
     const auto& run = static_cast<const GlyphGob&>(*drawn.shape);
     const GraphicState& state = drawn.state;
-    if (run.glyphs.empty() || !run.font)
+    if (run.glyphs.empty() || !run.font->IsLoaded())
         return;
     // Glyph space has y down in cairo and up here: the font matrix flips it.
     const Matrix fm = run.fontMatrix;
@@ -346,14 +340,13 @@ void CairoRenderer::DrawnGlyphs(const DrawnGob& drawn) {
     cairo_save(cr_);
     if (BeginPaint(state, &drawn, nullptr)) {
         if (SetMatrix(run.matrix)) {
-            cairo_set_font_face(cr_, run.font->cairoFace);
+            cairo_set_font_face(cr_, run.font->cairoFace.get());
             cairo_set_font_matrix(cr_, &fontMatrix);
-            cairo_font_options_t* options = cairo_font_options_create();
-            cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-            cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-            cairo_font_options_set_antialias(options, Antialias(state.antialias));
-            cairo_set_font_options(cr_, options);
-            cairo_font_options_destroy(options);
+            const CairoFontOptions options(cairo_font_options_create());
+            cairo_font_options_set_hint_style(options.get(), CAIRO_HINT_STYLE_NONE);
+            cairo_font_options_set_hint_metrics(options.get(), CAIRO_HINT_METRICS_OFF);
+            cairo_font_options_set_antialias(options.get(), Antialias(state.antialias));
+            cairo_set_font_options(cr_, options.get());
             std::vector<cairo_glyph_t> glyphs;
             glyphs.reserve(std::min(run.glyphs.size(), kGlyphChunk));
             for (size_t i = 0; i < run.glyphs.size(); i += kGlyphChunk) {
@@ -486,15 +479,13 @@ void CairoRenderer::In(const ComposeGob& node) {
         ClipToBox(&node);
         cairo_push_group(cr_);
         Node(node.a);
-        cairo_pattern_t* content = cairo_pop_group(cr_);
+        const CairoPattern content(cairo_pop_group(cr_));
         cairo_push_group(cr_);
         Node(node.b);
-        cairo_pattern_t* mask = cairo_pop_group(cr_);
+        const CairoPattern mask(cairo_pop_group(cr_));
         // Both patterns belong to the matrix they were popped under: keep it.
-        cairo_set_source(cr_, content);
-        cairo_mask(cr_, mask);
-        cairo_pattern_destroy(content);
-        cairo_pattern_destroy(mask);
+        cairo_set_source(cr_, content.get());
+        cairo_mask(cr_, mask.get());
     }
     cairo_restore(cr_);
 }

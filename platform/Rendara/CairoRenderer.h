@@ -6,9 +6,8 @@
 // visible area are skipped.
 
 #include "Rendara/Gob.h"
+#include "Rendara/Handles.h"
 #include "Rendara/Matrix.h"
-
-#include <cairo.h>
 
 #include <map>
 
@@ -56,8 +55,8 @@ private:
     Matrix base_;
     bool antialias_;
     double maskScale_;
-    Box visible_; // page millimetres that the target shows
-    std::map<const RD_Gob*, cairo_surface_t*> masks_;
+    Box visible_;                                 // page millimetres that the target shows
+    std::map<const RD_Gob*, CairoSurface> masks_; // null where no mask could be made
     struct MaskPlace {
         double x, y, scale;
     };

@@ -52,12 +52,11 @@ std::vector<float> Seeds(const PathData& path, bool inner, const Matrix& toMask,
                          int height, bool& any) {
     std::vector<float> cells(static_cast<size_t>(width) * height, kFar);
     any = false;
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, width, height);
-    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(surface);
+    const CairoSurface surface(cairo_image_surface_create(CAIRO_FORMAT_A8, width, height));
+    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
         return cells;
-    }
-    cairo_t* cr = cairo_create(surface);
+    const CairoContext context(cairo_create(surface.get()));
+    cairo_t* cr = context.get();
     cairo_matrix_t m{toMask.a, toMask.b, toMask.c, toMask.d, toMask.tx, toMask.ty};
     cairo_set_matrix(cr, &m);
     int group = 0;
@@ -94,17 +93,15 @@ std::vector<float> Seeds(const PathData& path, bool inner, const Matrix& toMask,
     cairo_identity_matrix(cr);
     cairo_set_line_width(cr, 1.0);
     cairo_stroke(cr);
-    cairo_destroy(cr);
-    cairo_surface_flush(surface);
-    const unsigned char* data = cairo_image_surface_get_data(surface);
-    const int stride = cairo_image_surface_get_stride(surface);
+    cairo_surface_flush(surface.get());
+    const unsigned char* data = cairo_image_surface_get_data(surface.get());
+    const int stride = cairo_image_surface_get_stride(surface.get());
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
             if (data[static_cast<size_t>(y) * stride + x] >= 64) {
                 cells[static_cast<size_t>(y) * width + x] = 0;
                 any = true;
             }
-    cairo_surface_destroy(surface);
     return cells;
 }
 
@@ -154,15 +151,12 @@ EdgeBlendMask MakeEdgeBlendMask(const PathData& path, const Matrix& toDevice, do
         return mask;
     SquaredDistanceTransform(inner, width, height);
     SquaredDistanceTransform(outer, width, height);
-    mask.surface = cairo_image_surface_create(CAIRO_FORMAT_A8, width, height);
-    if (cairo_surface_status(mask.surface) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(mask.surface);
-        mask.surface = nullptr;
+    CairoSurface surface(cairo_image_surface_create(CAIRO_FORMAT_A8, width, height));
+    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
         return mask;
-    }
-    cairo_surface_flush(mask.surface);
-    unsigned char* data = cairo_image_surface_get_data(mask.surface);
-    const int stride = cairo_image_surface_get_stride(mask.surface);
+    cairo_surface_flush(surface.get());
+    unsigned char* data = cairo_image_surface_get_data(surface.get());
+    const int stride = cairo_image_surface_get_stride(surface.get());
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             const size_t i = static_cast<size_t>(y) * width + x;
@@ -171,7 +165,8 @@ EdgeBlendMask MakeEdgeBlendMask(const PathData& path, const Matrix& toDevice, do
             const double a = std::clamp(a0 + (a1 - a0) * t, 0.0, 1.0);
             data[static_cast<size_t>(y) * stride + x] = static_cast<unsigned char>(a * 255 + 0.5);
         }
-    cairo_surface_mark_dirty(mask.surface);
+    cairo_surface_mark_dirty(surface.get());
+    mask.surface = std::move(surface);
     return mask;
 }
 

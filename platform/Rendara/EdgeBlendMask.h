@@ -6,14 +6,13 @@
 // Distances come from two exact Euclidean distance transforms over the mask grid.
 
 #include "Rendara/Gob.h"
+#include "Rendara/Handles.h"
 #include "Rendara/Matrix.h"
-
-#include <cairo.h>
 
 namespace rendara {
 
 struct EdgeBlendMask {
-    cairo_surface_t* surface = nullptr; // A8; owned by the caller (cairo_surface_destroy)
+    CairoSurface surface; // A8
     // Mask pixel (0, 0) sits at device point (x, y); one mask pixel is 1 / scale device units.
     double x = 0, y = 0, scale = 1;
 };

@@ -46,7 +46,6 @@ struct Engine {
     Engine();
     ~Engine();
 
-    bool started = false;
     std::string error;
     bool errorFromCallback = false; // RD_error_set was called during the current operation
     // The first failure to make an object since the page began: the direct calls do not look
@@ -65,6 +64,8 @@ struct Engine {
     bool parsing = false;
     int clipartDepth = 0;
 
+    // Before the pool: glyph runs let go of their fonts when they are deleted.
+    FontCache fonts;
     ObjectPool pool;
     GraphicState gc;
     std::vector<GraphicState> gcStack;
@@ -78,7 +79,6 @@ struct Engine {
     double startX = 0, startY = 0;     // start of the current edge
     bool edgeHasSegments = false;
 
-    FontCache fonts;
     ImageCache images;
 };
 

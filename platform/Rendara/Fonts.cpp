@@ -25,6 +25,16 @@ void DoneFace(void* face) {
     FT_Done_Face(static_cast<FT_Face>(face));
 }
 
+// One FreeType library for the process: cairo may keep faces in its caches after the engine let
+// go of them, and their release must still find the library alive.
+FT_Library FreeTypeLibrary() {
+    static FT_Library library = [] {
+        FT_Library made = nullptr;
+        return FT_Init_FreeType(&made) == 0 ? made : nullptr;
+    }();
+    return library;
+}
+
 // The font file and face index fontconfig chooses for a name: a family, optionally followed by
 // ":bold" and ":italic". The name is not handed to fontconfig's pattern parser, so a script
 // cannot set other pattern properties (such as a file) through it.
@@ -32,11 +42,12 @@ bool MatchFont(const std::string& name, std::string& file, int& index) {
     std::string_view rest(name);
     const size_t colon = rest.find(':');
     const std::string family(rest.substr(0, colon));
-    FcPattern* pattern = FcPatternCreate();
+    FcPatternHandle pattern(FcPatternCreate());
     if (!pattern)
         return false;
     if (!family.empty())
-        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+        FcPatternAddString(pattern.get(), FC_FAMILY,
+                           reinterpret_cast<const FcChar8*>(family.c_str()));
     while (colon != std::string_view::npos && !rest.empty()) {
         const size_t next = rest.find(':');
         if (next == std::string_view::npos)
@@ -44,102 +55,125 @@ bool MatchFont(const std::string& name, std::string& file, int& index) {
         rest.remove_prefix(next + 1);
         const std::string_view word = rest.substr(0, rest.find(':'));
         if (word == "bold")
-            FcPatternAddInteger(pattern, FC_WEIGHT, FC_WEIGHT_BOLD);
+            FcPatternAddInteger(pattern.get(), FC_WEIGHT, FC_WEIGHT_BOLD);
         else if (word == "italic")
-            FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ITALIC);
+            FcPatternAddInteger(pattern.get(), FC_SLANT, FC_SLANT_ITALIC);
     }
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
+    FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
+    FcDefaultSubstitute(pattern.get());
     FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-    FcPatternDestroy(pattern);
+    const FcPatternHandle match(FcFontMatch(nullptr, pattern.get(), &result));
     if (!match)
         return false;
     FcChar8* path = nullptr;
-    bool ok = FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch && path;
-    if (ok) {
-        file = reinterpret_cast<const char*>(path);
-        if (FcPatternGetInteger(match, FC_INDEX, 0, &index) != FcResultMatch)
-            index = 0;
-    }
-    FcPatternDestroy(match);
-    return ok;
+    if (FcPatternGetString(match.get(), FC_FILE, 0, &path) != FcResultMatch || !path)
+        return false;
+    file = reinterpret_cast<const char*>(path);
+    if (FcPatternGetInteger(match.get(), FC_INDEX, 0, &index) != FcResultMatch)
+        index = 0;
+    return true;
 }
 
 } // namespace
 
-FontCache::~FontCache() {
-    Clear();
-}
-
-void FontCache::Clear() {
-    for (auto& [name, font] : fonts_) {
-        // The cairo face owns the FreeType face (DoneFace runs when cairo lets go of it).
-        if (font->cairoFace)
-            cairo_font_face_destroy(font->cairoFace);
-        else if (font->face)
-            FT_Done_Face(font->face);
+bool StartFontLibraries(std::string& error) {
+    if (!FcInit()) {
+        error = "the font configuration cannot be read";
+        return false;
     }
-    fonts_.clear();
-}
-
-bool FontCache::Contains(const RD_Font* font) const {
-    for (const auto& [name, f] : fonts_)
-        if (f.get() == font)
-            return true;
-    return false;
+    if (!FreeTypeLibrary()) {
+        error = "the font library cannot start";
+        return false;
+    }
+    return true;
 }
 
 RD_Font* FontCache::Load(const std::string& name, std::string& error) {
-    if (auto it = fonts_.find(name); it != fonts_.end())
-        return it->second.get();
-    if (fonts_.size() >= kMaxFonts) {
-        error = "too many fonts";
-        return nullptr;
+    RD_Font* font = nullptr;
+    if (auto it = names_.find(name); it != names_.end()) {
+        font = it->second;
+    } else {
+        std::pair<std::string, int> key;
+        if (!MatchFont(name, key.first, key.second)) {
+            error = "no font matches \"" + name + "\"";
+            return nullptr;
+        }
+        auto& slot = fonts_[key];
+        if (!slot) {
+            auto made = std::make_unique<RD_Font>();
+            made->file = key.first;
+            made->index = key.second;
+            known_.insert(made.get());
+            slot = std::move(made);
+        }
+        font = slot.get();
+        if (names_.size() >= kMaxNames)
+            names_.clear();
+        names_.emplace(name, font);
     }
-    // One FreeType library for the process: cairo may keep faces in its caches past a Clear, and
-    // their release must still find the library alive.
-    static FT_Library library = nullptr;
-    if (!library && FT_Init_FreeType(&library) != 0) {
-        library = nullptr;
+    return Ready(font, error) ? font : nullptr;
+}
+
+bool FontCache::Ready(RD_Font* font, std::string& error) {
+    font->lastUse = ++clock_;
+    if (font->IsLoaded())
+        return true;
+    if (loaded_ >= maxLoaded_ && !MakeRoom()) {
+        error = "too many fonts are in use at once";
+        return false;
+    }
+    return Open(*font, error);
+}
+
+bool FontCache::MakeRoom() {
+    RD_Font* oldest = nullptr;
+    for (auto& [key, font] : fonts_)
+        if (font->IsLoaded() && font->holders == 0 && (!oldest || font->lastUse < oldest->lastUse))
+            oldest = font.get();
+    if (!oldest)
+        return false;
+    oldest->cairoFace.reset();
+    oldest->face = nullptr;
+    --loaded_;
+    return true;
+}
+
+bool FontCache::Open(RD_Font& font, std::string& error) {
+    FT_Library library = FreeTypeLibrary();
+    if (!library) {
         error = "the font library cannot start";
-        return nullptr;
+        return false;
     }
-    std::string file;
-    int index = 0;
-    if (!MatchFont(name, file, index)) {
-        error = "no font matches \"" + name + "\"";
-        return nullptr;
+    FT_Face opened = nullptr;
+    if (FT_New_Face(library, font.file.c_str(), font.index, &opened) != 0) {
+        error = "the font file \"" + font.file + "\" cannot be read";
+        return false;
     }
-    auto font = std::make_unique<RD_Font>();
-    if (FT_New_Face(library, file.c_str(), index, &font->face) != 0) {
-        error = "the font file \"" + file + "\" cannot be read";
-        return nullptr;
-    }
-    font->file = file;
-    if (font->face->units_per_EM > 0)
-        font->unitsPerEm = font->face->units_per_EM;
-    const FT_BBox& bbox = font->face->bbox;
-    font->emBox.Add(bbox.xMin / font->unitsPerEm, bbox.yMin / font->unitsPerEm);
-    font->emBox.Add(bbox.xMax / font->unitsPerEm, bbox.yMax / font->unitsPerEm);
-    if (font->emBox.IsEmpty() || font->emBox.x1 - font->emBox.x0 < 0.01) {
-        font->emBox = Box{};
-        font->emBox.Add(-0.5, -0.5);
-        font->emBox.Add(1.5, 1.5);
+    FtFace face(opened);
+    if (face->units_per_EM > 0)
+        font.unitsPerEm = face->units_per_EM;
+    const FT_BBox& bbox = face->bbox;
+    font.emBox = Box{};
+    font.emBox.Add(bbox.xMin / font.unitsPerEm, bbox.yMin / font.unitsPerEm);
+    font.emBox.Add(bbox.xMax / font.unitsPerEm, bbox.yMax / font.unitsPerEm);
+    if (font.emBox.IsEmpty() || font.emBox.x1 - font.emBox.x0 < 0.01) {
+        font.emBox = Box{};
+        font.emBox.Add(-0.5, -0.5);
+        font.emBox.Add(1.5, 1.5);
     }
     // Outlines unhinted: glyphs then look the same on screen, in PDF and at every size.
-    font->cairoFace =
-        cairo_ft_font_face_create_for_ft_face(font->face, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP);
-    if (cairo_font_face_set_user_data(font->cairoFace, &kFaceKey, font->face, DoneFace) !=
+    CairoFontFace cairoFace(
+        cairo_ft_font_face_create_for_ft_face(face.get(), FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP));
+    // From here the cairo face owns the FreeType face: DoneFace runs when cairo lets go of it.
+    if (cairo_font_face_set_user_data(cairoFace.get(), &kFaceKey, face.get(), DoneFace) !=
         CAIRO_STATUS_SUCCESS) {
-        cairo_font_face_destroy(font->cairoFace);
-        FT_Done_Face(font->face);
         error = "out of memory";
-        return nullptr;
+        return false;
     }
-    RD_Font* result = font.get();
-    fonts_.emplace(name, std::move(font));
-    return result;
+    font.face = face.release();
+    font.cairoFace = std::move(cairoFace);
+    ++loaded_;
+    return true;
 }
 
 } // namespace rendara

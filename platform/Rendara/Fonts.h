@@ -1,25 +1,36 @@
 #pragma once
 
-// Fonts chosen by fontconfig, read by FreeType and drawn through cairo-ft. A font is loaded once
-// per name and lives until the cache is cleared.
+// Fonts chosen by fontconfig, read by FreeType and drawn through cairo-ft.
+//
+// A font is the face fontconfig resolves a name to (a file and a face index), so the many names
+// a long session asks for share the few faces they resolve to. The font object, the handle the
+// caller keeps, lives until the cache goes; the loaded face behind it is let go when the cache
+// needs room and no glyph run holds the font, and is loaded again when next used.
 
+#include "Rendara/Handles.h"
 #include "Rendara/Matrix.h"
 
-#include <cairo.h>
-#include <ft2build.h>
-#include FT_FREETYPE_H
-
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
 
 struct RD_Font {
-    FT_Face face = nullptr;
-    cairo_font_face_t* cairoFace = nullptr;
     std::string file;
+    int index = 0;
     double unitsPerEm = 1000;
     rendara::Box emBox; // glyph extents of the whole face, em units, y up
+    int holders = 0;    // glyph runs that draw with this font
 
+    // The loaded face: the cairo face owns the FreeType face. Null while let go.
+    rendara::CairoFontFace cairoFace;
+    FT_Face face = nullptr;
+    uint64_t lastUse = 0;
+
+    bool IsLoaded() const { return cairoFace != nullptr; }
     unsigned long GlyphIndex(uint32_t code) const;
     // Advance of a glyph in em units (0 when unknown).
     double Advance(unsigned long glyph) const;
@@ -27,23 +38,40 @@ struct RD_Font {
 
 namespace rendara {
 
+// Starts fontconfig and the FreeType library of the process; false with the reason when either
+// cannot start. Safe to call again.
+bool StartFontLibraries(std::string& error);
+
 class FontCache {
 public:
-    static constexpr size_t kMaxFonts = 256;
+    // Faces loaded at once: each holds an open file and its tables.
+    static constexpr size_t kMaxLoadedFaces = 256;
+    // Names remembered with the font they resolve to; past this the memory starts afresh.
+    static constexpr size_t kMaxNames = 4096;
 
-    FontCache() = default;
-    ~FontCache();
+    explicit FontCache(size_t maxLoadedFaces = kMaxLoadedFaces) : maxLoaded_(maxLoadedFaces) {}
     FontCache(const FontCache&) = delete;
     FontCache& operator=(const FontCache&) = delete;
 
-    // The font for a fontconfig pattern ("Liberation Serif", "Arial:bold"); null with the reason
-    // in `error` when none can be had.
+    // The font for a name ("Liberation Serif", "Arial:bold"), loaded; null with the reason in
+    // `error` when none can be had.
     RD_Font* Load(const std::string& name, std::string& error);
-    void Clear();
-    bool Contains(const RD_Font* font) const;
+    // Loads the face of a font of this cache again if it was let go.
+    bool Ready(RD_Font* font, std::string& error);
+    bool Contains(const RD_Font* font) const { return known_.count(font) != 0; }
+    size_t LoadedFaces() const { return loaded_; }
 
 private:
-    std::map<std::string, std::unique_ptr<RD_Font>> fonts_;
+    bool Open(RD_Font& font, std::string& error);
+    // Lets go of the least recently used face no glyph run holds; false when every one is held.
+    bool MakeRoom();
+
+    size_t maxLoaded_;
+    size_t loaded_ = 0;
+    uint64_t clock_ = 0;
+    std::map<std::pair<std::string, int>, std::unique_ptr<RD_Font>> fonts_;
+    std::unordered_set<const RD_Font*> known_;
+    std::unordered_map<std::string, RD_Font*> names_;
 };
 
 } // namespace rendara

@@ -1,5 +1,7 @@
 #include "Rendara/Gob.h"
 
+#include "Rendara/Fonts.h"
+
 namespace rendara {
 
 namespace {
@@ -24,19 +26,32 @@ void CollectOperands(RD_Gob* gob, std::vector<RD_Gob*>& out) {
 
 } // namespace
 
+GlyphGob::GlyphGob(RD_Font* f) : RD_Gob(GobKind::Glyphs), font(f) {
+    ++font->holders;
+}
+
+GlyphGob::~GlyphGob() {
+    --font->holders;
+}
+
 ObjectPool::~ObjectPool() {
     ReleaseAll();
 }
 
-RD_Gob* ObjectPool::Adopt(RD_Gob* gob) {
-    if (live_.size() >= kMaxObjects) {
-        delete gob;
+RD_Gob* ObjectPool::Adopt(std::unique_ptr<RD_Gob> gob) {
+    if (live_.size() >= kMaxObjects)
         return nullptr;
+    RD_Gob* raw = gob.get();
+    held_.push_back(raw);
+    try {
+        live_.insert(raw);
+    } catch (...) {
+        held_.pop_back();
+        throw;
     }
-    live_.insert(gob);
-    held_.push_back(gob);
-    gob->refs = 1;
-    return gob;
+    gob.release();
+    raw->refs = 1;
+    return raw;
 }
 
 void ObjectPool::Hold(RD_Gob* gob) {

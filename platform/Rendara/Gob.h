@@ -9,6 +9,7 @@
 #include "Rendara/Matrix.h"
 #include "Rendara/Rendara.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <unordered_set>
@@ -51,6 +52,9 @@ struct RD_Gob {
     // Nesting of compositions that need an off-screen group when rendered (in, out); bounded
     // so that rendering recursion is bounded.
     int groupDepth = 0;
+    // The objects a render walks through to draw this one, every use of a shared operand
+    // counted again (see ObjectPool::kMaxRenderWork).
+    uint64_t renderWork = 1;
     // Page-millimetre extent of what the object may paint; `unbounded` for page fills.
     rendara::Box box;
     bool unbounded = false;
@@ -68,8 +72,10 @@ struct PathGob : RD_Gob {
 };
 
 struct GlyphGob : RD_Gob {
-    GlyphGob() : RD_Gob(GobKind::Glyphs) {}
-    RD_Font* font = nullptr;
+    // The run holds its font: a font no run holds may be let go.
+    explicit GlyphGob(RD_Font* font);
+    ~GlyphGob() override;
+    RD_Font* const font;
     Matrix fontMatrix;
     Matrix matrix; // user millimetres of the glyph positions to page millimetres
     std::vector<Glyph> glyphs;
@@ -108,6 +114,13 @@ struct SubpageGob : RD_Gob {
     RD_Gob* page = nullptr; // held
 };
 
+// The render work of an object with two operands of the given work, the object itself counting
+// one; saturates instead of overflowing.
+inline uint64_t CombinedWork(uint64_t a, uint64_t b) {
+    constexpr uint64_t kCap = uint64_t{1} << 62;
+    return std::min(kCap, 1 + std::min(a, kCap) + std::min(b, kCap));
+}
+
 // Every object handed out: the pool's own hold, the set of live objects (so that a stale or
 // foreign handle is refused instead of followed) and the bounds on how much one document may
 // make.
@@ -115,11 +128,15 @@ class ObjectPool {
 public:
     static constexpr size_t kMaxObjects = 8'000'000;
     static constexpr int kMaxGroupDepth = 200;
+    // A page whose objects share operands can stand for far more drawing than it has objects
+    // (an object composed over itself forty times draws a trillion times); a render walks at
+    // most this many, like the step bound of a script.
+    static constexpr uint64_t kMaxRenderWork = 20'000'000;
 
     ~ObjectPool();
 
     // Takes a new object into the pool (one reference); refuses it past the object bound.
-    RD_Gob* Adopt(RD_Gob* gob);
+    RD_Gob* Adopt(std::unique_ptr<RD_Gob> gob);
     bool IsLive(const RD_Gob* gob) const { return live_.count(gob) != 0; }
     void Hold(RD_Gob* gob);
     void Release(RD_Gob* gob);

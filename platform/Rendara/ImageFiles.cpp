@@ -75,22 +75,29 @@ bool ReadPngHeader(const std::vector<uint8_t>& b, RasterImage& image, std::strin
     return true;
 }
 
+// The simplified PNG reader, its library state freed however the read ends.
+struct PngReader {
+    png_image png{};
+    PngReader() { png.version = PNG_IMAGE_VERSION; }
+    ~PngReader() { png_image_free(&png); }
+    PngReader(const PngReader&) = delete;
+    PngReader& operator=(const PngReader&) = delete;
+};
+
 bool ReadPng(const std::vector<uint8_t>& b, bool headerOnly, RasterImage& image,
              std::string& error) {
     if (!ReadPngHeader(b, image, error))
         return false;
     if (headerOnly)
         return true;
-    png_image png;
-    std::memset(&png, 0, sizeof png);
-    png.version = PNG_IMAGE_VERSION;
+    PngReader reader;
+    png_image& png = reader.png;
     if (!png_image_begin_read_from_memory(&png, b.data(), b.size())) {
         error = std::string("PNG file cannot be read: ") + png.message;
         return false;
     }
     if (static_cast<int>(png.width) != image.width ||
         static_cast<int>(png.height) != image.height) {
-        png_image_free(&png);
         error = "PNG header disagrees with itself";
         return false;
     }
@@ -98,7 +105,6 @@ bool ReadPng(const std::vector<uint8_t>& b, bool headerOnly, RasterImage& image,
     image.pixels.resize(static_cast<size_t>(image.width) * image.height);
     if (!png_image_finish_read(&png, nullptr, image.pixels.data(), image.width * 4, nullptr)) {
         error = std::string("PNG file cannot be read: ") + png.message;
-        png_image_free(&png);
         image.pixels.clear();
         return false;
     }
@@ -263,15 +269,23 @@ int TiffWarningHandler(TIFF*, void*, const char*, const char*, va_list) {
     return 1;
 }
 
+using TiffHandle = std::unique_ptr<TIFF, DestroyWith<TIFFClose>>;
+using TiffOptions = std::unique_ptr<TIFFOpenOptions, DestroyWith<TIFFOpenOptionsFree>>;
+
 bool ReadTiff(const std::vector<uint8_t>& b, bool headerOnly, RasterImage& image,
               std::string& error) {
     TiffSource source{&b, 0, {}};
-    TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
-    TIFFOpenOptionsSetErrorHandlerExtR(options, TiffErrorHandler, &source);
-    TIFFOpenOptionsSetWarningHandlerExtR(options, TiffWarningHandler, &source);
-    TIFF* tif = TIFFClientOpenExt("image", "rm", &source, TiffRead, TiffWrite, TiffSeek, TiffClose,
-                                  TiffSize, TiffMap, TiffUnmap, options);
-    TIFFOpenOptionsFree(options);
+    const TiffOptions options(TIFFOpenOptionsAlloc());
+    if (!options) {
+        error = "out of memory for the TIFF reader";
+        return false;
+    }
+    TIFFOpenOptionsSetErrorHandlerExtR(options.get(), TiffErrorHandler, &source);
+    TIFFOpenOptionsSetWarningHandlerExtR(options.get(), TiffWarningHandler, &source);
+    const TiffHandle handle(TIFFClientOpenExt("image", "rm", &source, TiffRead, TiffWrite, TiffSeek,
+                                              TiffClose, TiffSize, TiffMap, TiffUnmap,
+                                              options.get()));
+    TIFF* tif = handle.get();
     if (!tif) {
         error = "TIFF file cannot be read: " + source.firstError;
         return false;
@@ -292,26 +306,21 @@ bool ReadTiff(const std::vector<uint8_t>& b, bool headerOnly, RasterImage& image
     if (width > static_cast<uint32_t>(RasterImage::kMaxSide) ||
         height > static_cast<uint32_t>(RasterImage::kMaxSide) ||
         !RasterImage::SizeAllowed(width, height)) {
-        TIFFClose(tif);
         error = "TIFF size out of range";
         return false;
     }
     image.width = static_cast<int>(width);
     image.height = static_cast<int>(height);
-    if (headerOnly) {
-        TIFFClose(tif);
+    if (headerOnly)
         return true;
-    }
     char why[1024] = "";
     if (!TIFFRGBAImageOK(tif, why)) {
-        TIFFClose(tif);
         error = std::string("TIFF kind not supported: ") + why;
         return false;
     }
     std::vector<uint32_t> raster(static_cast<size_t>(width) * height);
     const int ok =
         TIFFReadRGBAImageOriented(tif, width, height, raster.data(), ORIENTATION_TOPLEFT, 0);
-    TIFFClose(tif);
     if (!ok) {
         error = "TIFF file cannot be read: " + source.firstError;
         return false;
@@ -480,22 +489,21 @@ std::shared_ptr<DecodedImage> ImageCache::Get(const std::string& path, std::stri
     RasterImage raster;
     if (!ReadRasterFile(path, false, raster, error))
         return nullptr;
-    cairo_surface_t* surface =
-        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, raster.width, raster.height);
-    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(surface);
+    CairoSurface surface(
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, raster.width, raster.height));
+    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
         error = "out of memory for the image \"" + path + "\"";
         return nullptr;
     }
-    cairo_surface_flush(surface);
-    unsigned char* data = cairo_image_surface_get_data(surface);
-    const int stride = cairo_image_surface_get_stride(surface);
+    cairo_surface_flush(surface.get());
+    unsigned char* data = cairo_image_surface_get_data(surface.get());
+    const int stride = cairo_image_surface_get_stride(surface.get());
     for (int y = 0; y < raster.height; ++y)
         std::memcpy(data + static_cast<size_t>(y) * stride,
                     raster.pixels.data() + static_cast<size_t>(y) * raster.width,
                     static_cast<size_t>(raster.width) * 4);
-    cairo_surface_mark_dirty(surface);
-    auto image = std::make_shared<DecodedImage>(surface);
+    cairo_surface_mark_dirty(surface.get());
+    auto image = std::make_shared<DecodedImage>(std::move(surface));
     NaturalSize(raster, image->widthMm, image->heightMm);
     // Make room: the least recently used images go first.
     while (!entries_.empty() && bytes_ + image->Bytes() > kMaxBytes) {

@@ -4,10 +4,9 @@
 // engine documents and clip art by their header line. Files are read whole into memory, within
 // a size bound, and checked before use.
 
+#include "Rendara/Handles.h"
 #include "Rendara/RasterImage.h"
 #include "Rendara/Rendara.h"
-
-#include <cairo.h>
 
 #include <cstdint>
 #include <map>
@@ -26,24 +25,21 @@ bool ReadWholeFile(const std::string& path, size_t maxBytes, std::vector<uint8_t
 // Decoded pixels ready to draw.
 class DecodedImage {
 public:
-    explicit DecodedImage(cairo_surface_t* surface) : surface_(surface) {}
-    ~DecodedImage() { cairo_surface_destroy(surface_); }
-    DecodedImage(const DecodedImage&) = delete;
-    DecodedImage& operator=(const DecodedImage&) = delete;
+    explicit DecodedImage(CairoSurface surface) : surface_(std::move(surface)) {}
 
     // Natural size in millimetres (pixels at the file's resolution).
     double widthMm = 0;
     double heightMm = 0;
 
-    cairo_surface_t* Surface() const { return surface_; }
-    int Width() const { return cairo_image_surface_get_width(surface_); }
-    int Height() const { return cairo_image_surface_get_height(surface_); }
+    cairo_surface_t* Surface() const { return surface_.get(); }
+    int Width() const { return cairo_image_surface_get_width(surface_.get()); }
+    int Height() const { return cairo_image_surface_get_height(surface_.get()); }
     size_t Bytes() const {
-        return static_cast<size_t>(cairo_image_surface_get_stride(surface_)) * Height();
+        return static_cast<size_t>(cairo_image_surface_get_stride(surface_.get())) * Height();
     }
 
 private:
-    cairo_surface_t* surface_;
+    CairoSurface surface_;
 };
 
 // Reads a raster image from the bytes of a file (header only or with its pixels).

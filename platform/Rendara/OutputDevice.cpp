@@ -93,9 +93,11 @@ bool RasterDevice::RenderPage(const RD_Gob* page) {
         const int64_t rowBytes = int64_t{desc.columns} * 4;
         const int band =
             static_cast<int>(std::clamp<int64_t>(kBandBytes / rowBytes, 16, desc.rows));
-        cairo_surface_t* surface =
-            cairo_image_surface_create(CAIRO_FORMAT_ARGB32, desc.columns, band);
-        cairo_t* cr = cairo_create(surface);
+        const CairoSurface bandSurface(
+            cairo_image_surface_create(CAIRO_FORMAT_ARGB32, desc.columns, band));
+        const CairoContext context(cairo_create(bandSurface.get()));
+        cairo_surface_t* surface = bandSurface.get();
+        cairo_t* cr = context.get();
         if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) {
             ok = false;
             e.error = "out of memory for the raster band";
@@ -150,8 +152,6 @@ bool RasterDevice::RenderPage(const RD_Gob* page) {
                     ok = Stopped("the render was cancelled");
             }
         }
-        cairo_destroy(cr);
-        cairo_surface_destroy(surface);
     }
     if (entry_.end && !entry_.end(&desc) && ok)
         ok = Stopped("the raster device failed to end the page");
@@ -170,8 +170,8 @@ public:
     bool Finish() override;
 
 private:
-    cairo_surface_t* surface_ = nullptr;
-    cairo_t* cr_ = nullptr;
+    CairoSurface surface_;
+    CairoContext cr_;
     int pages_ = 0;
 };
 
@@ -187,15 +187,14 @@ bool FileDevice::Open(FileFormat format, std::string& error) {
         error = "the document box is empty or too large";
         return false;
     }
-    surface_ = format == FileFormat::Pdf ? cairo_pdf_surface_create(file.c_str(), w, h)
-                                         : cairo_ps_surface_create(file.c_str(), w, h);
-    if (cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS) {
+    surface_.reset(format == FileFormat::Pdf ? cairo_pdf_surface_create(file.c_str(), w, h)
+                                             : cairo_ps_surface_create(file.c_str(), w, h));
+    if (cairo_surface_status(surface_.get()) != CAIRO_STATUS_SUCCESS) {
         error = "the output file \"" + file + "\" cannot be written";
-        cairo_surface_destroy(surface_);
-        surface_ = nullptr;
+        surface_.reset();
         return false;
     }
-    cr_ = cairo_create(surface_);
+    cr_.reset(cairo_create(surface_.get()));
     return true;
 }
 
@@ -213,15 +212,15 @@ bool FileDevice::RenderPage(const RD_Gob* page) {
     const double maskScale = (std::isfinite(dpi) && dpi > 0 ? std::min(dpi, 1200.0) : 300.0) / 72;
     bool ok = false;
     {
-        CairoRenderer renderer(cr_, device, Matrix{}, Number("antialias", 1) != 0, maskScale);
-        cairo_save(cr_);
+        CairoRenderer renderer(cr_.get(), device, Matrix{}, Number("antialias", 1) != 0, maskScale);
+        cairo_save(cr_.get());
         ok = renderer.Render(page);
-        cairo_restore(cr_);
+        cairo_restore(cr_.get());
         if (!ok)
             e.error = std::string("rendering failed: ") + renderer.Error();
     }
-    cairo_show_page(cr_);
-    if (ok && cairo_surface_status(surface_) != CAIRO_STATUS_SUCCESS) {
+    cairo_show_page(cr_.get());
+    if (ok && cairo_surface_status(surface_.get()) != CAIRO_STATUS_SUCCESS) {
         e.error = "the output file cannot be written";
         ok = false;
     }
@@ -235,12 +234,10 @@ bool FileDevice::RenderPage(const RD_Gob* page) {
 bool FileDevice::Finish() {
     if (!surface_)
         return true;
-    cairo_destroy(cr_);
-    cr_ = nullptr;
-    cairo_surface_finish(surface_);
-    const bool ok = cairo_surface_status(surface_) == CAIRO_STATUS_SUCCESS;
-    cairo_surface_destroy(surface_);
-    surface_ = nullptr;
+    cr_.reset();
+    cairo_surface_finish(surface_.get());
+    const bool ok = cairo_surface_status(surface_.get()) == CAIRO_STATUS_SUCCESS;
+    surface_.reset();
     if (!ok)
         TheEngine().error = "the output file cannot be written";
     return ok;

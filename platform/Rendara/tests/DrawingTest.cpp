@@ -2,6 +2,7 @@
 // opacities, the compositions in, out and over, edge blends, glyph runs and images.
 
 #include "Rendara/Fonts.h"
+#include "Rendara/Gob.h"
 #include "Rendara/Rendara.h"
 
 #include "RendaraTestSupport.h"
@@ -9,6 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
+#include <set>
+#include <string>
 
 using namespace rendara_test;
 
@@ -225,6 +229,26 @@ TEST_F(DrawingTest, GlyphRunsStartAtTheCurrentPoint) {
     EXPECT_LT(GreyAt(67, 47), 128);
 }
 
+TEST_F(DrawingTest, ALongSessionLoadsThousandsOfFontNames) {
+    // The program starts the engine once and every text style asks for its font by name; most
+    // names fall back to one of a few installed faces.
+    const char* const styles[] = {"", ":bold", ":italic", ":bold:italic"};
+    std::set<RD_font> faces;
+    for (int i = 0; i < 3000; ++i) {
+        const std::string name = "Family " + std::to_string(i / 4) + styles[i % 4];
+        RD_font font = RD_load_font(name.c_str(), 0);
+        ASSERT_NE(font, nullptr) << name << ": " << RD_error();
+        faces.insert(font);
+    }
+    EXPECT_LE(faces.size(), 8u);
+    RD_gc_font(RD_load_font("Liberation Sans", 0), 0, 0);
+    RD_gc_font_matrix(20, 0, 0, 20);
+    RD_gc_color_flat(0, 0, 0);
+    const uint16_t code = 'I';
+    Render(RD_draw(RD_wtext(&code, 1, nullptr, 60, 40)));
+    EXPECT_LT(GreyAt(62, 47), 128);
+}
+
 TEST_F(DrawingTest, ImagesDrawAtTheirNaturalSizeTopRowUp) {
     ScratchDir dir;
     // 2 x 2 pixels at 1 pixel per millimetre: red, green over blue, white.
@@ -309,6 +333,31 @@ TEST(FontCacheTest, NamesChooseAFamilyAndStyleOnly) {
     ASSERT_NE(sneaky, nullptr) << error;
     EXPECT_EQ(sneaky->file.find("/etc/"), std::string::npos);
     EXPECT_EQ(fonts.Load("Liberation Sans", error), regular); // loaded once
+}
+
+TEST(FontCacheTest, FacesNoGlyphRunHoldsAreLetGoWhenRoomIsNeeded) {
+    rendara::FontCache fonts(2);
+    std::string error;
+    RD_Font* sans = fonts.Load("Liberation Sans", error);
+    RD_Font* serif = fonts.Load("Liberation Serif", error);
+    ASSERT_NE(sans, nullptr) << error;
+    ASSERT_NE(serif, nullptr) << error;
+    auto run = std::make_unique<rendara::GlyphGob>(sans);
+    RD_Font* mono = fonts.Load("Liberation Mono", error);
+    ASSERT_NE(mono, nullptr) << error;
+    EXPECT_TRUE(sans->IsLoaded());
+    EXPECT_FALSE(serif->IsLoaded()); // held by nothing: it made the room
+    EXPECT_EQ(fonts.LoadedFaces(), 2u);
+    // With every loaded face held there is no room.
+    const rendara::GlyphGob monoRun(mono);
+    EXPECT_FALSE(fonts.Ready(serif, error));
+    EXPECT_NE(error.find("too many"), std::string::npos) << error;
+    // The handle stays good: once a face is free it loads again.
+    run.reset();
+    ASSERT_TRUE(fonts.Ready(serif, error)) << error;
+    EXPECT_EQ(fonts.Load("Liberation Serif", error), serif);
+    EXPECT_NE(serif->GlyphIndex('A'), 0u);
+    EXPECT_FALSE(sans->IsLoaded());
 }
 
 } // namespace

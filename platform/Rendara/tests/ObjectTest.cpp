@@ -205,6 +205,43 @@ TEST_F(ObjectTest, PathologicalStrokesAndTextRenderQuickly) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
 }
 
+TEST_F(ObjectTest, SharedObjectsAreDrawnOnceForEveryUse) {
+    // A faint square over itself, doubled three times: eight layers, each one drawn.
+    RD_gc_color_flat(0, 0, 0);
+    RD_gc_opacity_flat(0.2);
+    RD_rect(10, 10, 20, 20);
+    RD_gob layers = RD_draw(RD_path());
+    for (int i = 0; i < 3; ++i)
+        layers = RD_over(layers, layers);
+    ASSERT_TRUE(RenderToCapture(layers, 2.0f)) << RD_error();
+    EXPECT_NEAR(Current().raster.Grey(40, 60), 255 * std::pow(0.8, 8), 3);
+}
+
+TEST_F(ObjectTest, GraphsThatShareTooOftenAreRefusedQuickly) {
+    using Compose = RD_gob (*)(RD_gob, RD_gob);
+    const struct {
+        const char* name;
+        Compose compose;
+    } cases[] = {{"over", RD_over}, {"in", RD_in}, {"out", RD_out}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        // Forty doublings: a trillion uses of one square.
+        RD_gob page = Square(10);
+        for (int i = 0; i < 40; ++i)
+            page = k.compose(page, page);
+        ASSERT_NE(page, nullptr) << RD_error();
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_FALSE(RenderToCapture(page, 1.0f));
+        EXPECT_NE(std::string(RD_error()).find("too much"), std::string::npos) << RD_error();
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+        // The device was not troubled with a page that cannot be drawn.
+        EXPECT_TRUE(Current().calls.empty());
+        // What stays within the bound still renders.
+        EXPECT_TRUE(RenderToCapture(RD_over(Square(10), Square(20)), 1.0f)) << RD_error();
+        Current().calls.clear();
+    }
+}
+
 size_t ReadNothing(void*, size_t, size_t, void*) {
     return 0;
 }

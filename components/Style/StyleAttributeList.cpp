@@ -259,14 +259,19 @@ bool StyleAttributeList::AllowDelete(const TextRange& range) {
 
     // Only the references on the range, [lo, hi), move or go; the others keep their places.
     auto& refs = refs_.Refs();
-    const size_t lo = LowerBound(first);
     const size_t hi = UpperBound(last);
+    size_t lo = hi;
+    while (lo > 0 && refs[lo - 1]->Offset() >= first) {
+        --lo;
+    }
     // Where the range's references stand in the sorts, found while they stand on it.
     std::array<std::pair<size_t, size_t>, SortCount> sortedRange{};
-    for (size_t sort = 0; sort < SortCount; ++sort) {
-        const auto s = static_cast<Sort>(sort);
-        sortedRange[sort] = {static_cast<size_t>(LastOfSort(s, first - 1) + 1),
-                             static_cast<size_t>(LastOfSort(s, last) + 1)};
+    if (lo != hi) {
+        for (size_t sort = 0; sort < SortCount; ++sort) {
+            const auto s = static_cast<Sort>(sort);
+            sortedRange[sort] = {static_cast<size_t>(LastOfSort(s, first - 1) + 1),
+                                 static_cast<size_t>(LastOfSort(s, last) + 1)};
+        }
     }
     bool move = afterExists;
     for (size_t i = hi; move && i < refs.size() && refs[i]->Offset() == afterOffset; ++i) {
@@ -340,7 +345,7 @@ bool StyleAttributeList::AllowDelete(const TextRange& range) {
             }
         }
     }
-    for (size_t sort = 0; sort < SortCount; ++sort) {
+    for (size_t sort = 0; lo != hi && sort < SortCount; ++sort) {
         Sorted& sorted = sorted_[sort];
         const auto [from, to] = sortedRange[sort];
         Sorted now;

@@ -140,7 +140,15 @@ void StyleAttributesState::Pass(Walk& walk, ptrdiff_t index) const {
 
 StyleAttributesState::Walk StyleAttributesState::WalkOn(Walk walk, ptrdiff_t from,
                                                         ptrdiff_t to) const {
-    if (list_ == nullptr || to < 0) {
+    if (list_ == nullptr || to <= from) {
+        return walk;
+    }
+    // A short way is passed reference by reference.
+    constexpr ptrdiff_t kSteps = 8;
+    if (to - from <= kSteps) {
+        for (ptrdiff_t i = from + 1; i <= to; ++i) {
+            Pass(walk, i);
+        }
         return walk;
     }
     using Sort = StyleAttributeList::Sort;
@@ -152,23 +160,48 @@ StyleAttributesState::Walk StyleAttributesState::WalkOn(Walk walk, ptrdiff_t fro
     const auto passed = [&](const StyleReference& reference) {
         return from < 0 || reference.Offset() > passedAfter;
     };
-    if (const ptrdiff_t i = list_->LastOfSort(Sort::Currents, at); i >= 0) {
-        const StyleReference& reference = list_->OfSort(Sort::Currents, i);
-        if (passed(reference)) {
+    // The nearest ones usually stand close behind: a few references are looked at first.
+    bool haveCurrent = false;
+    bool haveRun = false;
+    bool haveScale = list_->sorted_[Sort::Scaled].empty();
+    for (ptrdiff_t i = to; i > to - kSteps && !(haveCurrent && haveRun && haveScale); --i) {
+        const StyleReference& reference = *refs[static_cast<size_t>(i)];
+        if (!haveCurrent && reference.IsCurrent()) {
             walk.current = &reference;
+            haveCurrent = true;
+        }
+        if (!haveRun && BoundsRun(reference)) {
+            walk.run = &reference;
+            haveRun = true;
+        }
+        if (!haveScale && reference.Scale() > 0.0f) {
+            walk.scale = reference.Scale();
+            haveScale = true;
         }
     }
-    ptrdiff_t run = list_->LastOfSort(Sort::Modifiers, at);
-    while (run >= 0 && !BoundsRun(list_->OfSort(Sort::Modifiers, run))) {
-        --run;
+    if (!haveCurrent) {
+        if (const ptrdiff_t i = list_->LastOfSort(Sort::Currents, at); i >= 0) {
+            const StyleReference& reference = list_->OfSort(Sort::Currents, i);
+            if (passed(reference)) {
+                walk.current = &reference;
+            }
+        }
     }
-    if (run >= 0 && passed(list_->OfSort(Sort::Modifiers, run))) {
-        walk.run = &list_->OfSort(Sort::Modifiers, run);
+    if (!haveRun) {
+        ptrdiff_t run = list_->LastOfSort(Sort::Modifiers, at);
+        while (run >= 0 && !BoundsRun(list_->OfSort(Sort::Modifiers, run))) {
+            --run;
+        }
+        if (run >= 0 && passed(list_->OfSort(Sort::Modifiers, run))) {
+            walk.run = &list_->OfSort(Sort::Modifiers, run);
+        }
     }
-    if (const ptrdiff_t i = list_->LastOfSort(Sort::Scaled, at); i >= 0) {
-        const StyleReference& reference = list_->OfSort(Sort::Scaled, i);
-        if (passed(reference)) {
-            walk.scale = reference.Scale();
+    if (!haveScale) {
+        if (const ptrdiff_t i = list_->LastOfSort(Sort::Scaled, at); i >= 0) {
+            const StyleReference& reference = list_->OfSort(Sort::Scaled, i);
+            if (passed(reference)) {
+                walk.scale = reference.Scale();
+            }
         }
     }
     return walk;
@@ -229,6 +262,7 @@ void StyleAttributeResolver::Detach() {
     current_ = nullptr;
     modifier_ = nullptr;
     tableDefault_ = nullptr;
+    lookedUp_ = false;
 }
 
 void StyleAttributeResolver::BindText(const TextPosition& position) {
@@ -239,6 +273,7 @@ void StyleAttributeResolver::BindText(const TextPosition& position) {
     const auto* runs = dynamic_cast<const StyleAttributeList*>(
         text->GetAttributeList(StyleAttributeList::kKindId, 0));
     table_.AssignPointer(runs != nullptr ? runs->GetTable() : nullptr);
+    lookedUp_ = false;
 }
 
 void StyleAttributeResolver::Update() {
@@ -264,14 +299,25 @@ bool StyleAttributeResolver::LookUpStyles() const {
         return false;
     }
     const StyleTable& table = *table_;
-    const Style* current = table.FindStyle(state->CurrentReference().Name());
-    const Style* modifier = table.FindStyle(state->ModifierReference().Name());
+    const std::string& currentName = state->CurrentReference().Name();
+    const std::string& modifierName = state->ModifierReference().Name();
+    const uint64_t generation = table.Generation();
     scale_ = state->Scale();
+    // The same names in an unchanged table give the same styles.
+    if (lookedUp_ && generation == generation_ && currentName == currentName_ &&
+        modifierName == modifierName_) {
+        return false;
+    }
+    const Style* current = table.FindStyle(currentName);
+    const Style* modifier = table.FindStyle(modifierName);
+    currentName_ = currentName;
+    modifierName_ = modifierName;
+    lookedUp_ = true;
     // DefaultStyle as the table's default style stands at the end of the cascade anyway, where
     // what it answers counts as not set and is never scaled.
     const Style* tableDefault = &table.DefaultStyle();
     tableDefault_ = tableDefault == &GetDefaultStyle() ? nullptr : tableDefault;
-    generation_ = Style::Generation();
+    generation_ = generation;
     const bool changed = current != current_ || modifier != modifier_;
     current_ = current;
     modifier_ = modifier;
@@ -281,7 +327,7 @@ bool StyleAttributeResolver::LookUpStyles() const {
 template <class T>
 bool StyleAttributeResolver::Cascade(bool (Style::*get)(uint32_t, T&) const, uint32_t id,
                                      T& out) const {
-    if (generation_ != Style::Generation()) {
+    if (table_ && generation_ != table_->Generation()) {
         (void)LookUpStyles();
     }
     if (modifier_ != nullptr && (modifier_->*get)(id, out)) {

@@ -88,8 +88,9 @@ private:
 // and 2 when either did.
 //
 // The styles (and the table's default style) are looked up when the styles in force change
-// (Update), and again, without events, before the next answer after any style was deleted,
-// renamed or re-parented, so the resolver never reads a style that is gone.
+// (Update), and again, without events, before the next answer once the table's generation moved
+// on (a style of the table, or of a table it searches, deleted, renamed or re-parented), so the
+// resolver never reads a style that is gone.
 class StyleAttributeResolver : public AttributeStateSet, public AttributeGetter {
 public:
     enum Event : uint32_t {
@@ -144,11 +145,15 @@ private:
 
     // Counted, so that a table the runs let go of while the resolver is attached stays valid.
     VirtualRef<StyleTable> table_;
-    // A cache of look-ups by name, refreshed when the style generation moves on.
+    // A cache of look-ups by name, refreshed when the table's generation moves on.
     mutable const Style* current_ = nullptr;
     mutable const Style* modifier_ = nullptr;
     // The table's default style when it is a style of the table, not DefaultStyle itself.
     mutable const Style* tableDefault_ = nullptr;
     mutable uint64_t generation_ = 0;
+    // The names the styles were looked up by, while lookedUp_ holds.
+    mutable std::string currentName_;
+    mutable std::string modifierName_;
+    mutable bool lookedUp_ = false;
     mutable float scale_ = 0.0f;
 };

@@ -31,21 +31,24 @@ StyleAttributeList::~StyleAttributeList() {
 
 // Finding and placing references ------------------------------------------------------------
 
-size_t StyleAttributeList::UpperBound(int32_t offset) const {
-    const auto& refs = refs_.Refs();
-    const auto it =
-        std::upper_bound(refs.begin(), refs.end(), offset,
-                         [](int32_t at, const std::unique_ptr<StyleReference>& reference) {
-                             return at < reference->Offset();
-                         });
-    return static_cast<size_t>(it - refs.begin());
+uint64_t StyleAttributeList::Stamp() const {
+    const Text* text = refs_.Empty() ? nullptr : refs_.At(0).Position().GetText();
+    const uint64_t changes = text != nullptr ? text->Changes() : 0;
+    if (changes != seenChanges_) {
+        seenChanges_ = changes;
+        ++stamp_;
+    }
+    return stamp_;
 }
 
-size_t StyleAttributeList::LowerBound(int32_t offset) const {
+size_t StyleAttributeList::UpperBound(int32_t offset) const {
     const auto& refs = refs_.Refs();
-    const auto it = std::lower_bound(refs.begin(), refs.end(), offset,
-                                     [](const std::unique_ptr<StyleReference>& reference,
-                                        int32_t at) { return reference->Offset() < at; });
+    const uint64_t stamp = Stamp();
+    const auto it =
+        std::upper_bound(refs.begin(), refs.end(), offset,
+                         [stamp](int32_t at, const std::unique_ptr<StyleReference>& reference) {
+                             return at < reference->OffsetAt(stamp);
+                         });
     return static_cast<size_t>(it - refs.begin());
 }
 
@@ -65,9 +68,11 @@ bool StyleAttributeList::IsOfSort(const StyleReference& reference, Sort sort) {
 
 ptrdiff_t StyleAttributeList::LastOfSort(Sort sort, int32_t offset) const {
     const Sorted& sorted = sorted_[sort];
-    const auto it = std::upper_bound(
-        sorted.begin(), sorted.end(), offset,
-        [](int32_t at, const StyleReference* reference) { return at < reference->Offset(); });
+    const uint64_t stamp = Stamp();
+    const auto it = std::upper_bound(sorted.begin(), sorted.end(), offset,
+                                     [stamp](int32_t at, const StyleReference* reference) {
+                                         return at < reference->OffsetAt(stamp);
+                                     });
     return (it - sorted.begin()) - 1;
 }
 
@@ -327,6 +332,8 @@ bool StyleAttributeList::AllowDelete(const TextRange& range) {
         }
     }
 
+    Moved();
+
     // The range's references in position order: the run ends moved onto the character before
     // it, then those moved onto the character after it.
     StyleReferenceList::Items kept;
@@ -354,9 +361,10 @@ bool StyleAttributeList::AllowDelete(const TextRange& range) {
                 now.push_back(reference.get());
             }
         }
-        sorted.erase(sorted.begin() + static_cast<ptrdiff_t>(from),
+        // In place; the rest of the sort moves only for references that went.
+        std::copy(now.begin(), now.end(), sorted.begin() + static_cast<ptrdiff_t>(from));
+        sorted.erase(sorted.begin() + static_cast<ptrdiff_t>(from + now.size()),
                      sorted.begin() + static_cast<ptrdiff_t>(to));
-        sorted.insert(sorted.begin() + static_cast<ptrdiff_t>(from), now.begin(), now.end());
     }
     const size_t keptCount = kept.size();
     std::move(kept.begin(), kept.end(), refs.begin() + static_cast<ptrdiff_t>(lo));
@@ -379,6 +387,7 @@ void StyleAttributeList::Inserted(const TextRange& range) {
         if (reference.IsCurrent()) {
             SortOut(&reference);
             reference.Position() = range.Start();
+            Moved();
             // Ahead of the references left on the follower, to keep position order.
             MoveTo(i, start);
             SortIn(start);
@@ -433,6 +442,7 @@ void StyleAttributeList::AttachText(Text& text) {
     for (const auto& reference : refs) {
         reference->Position().SetText(text);
     }
+    Moved();
     // A stored serial that names no character of the text (a damaged file) leaves a reference
     // on nothing; it cannot style anything and would upset the order.
     std::vector<std::pair<int32_t, std::unique_ptr<StyleReference>>> placed;
@@ -455,6 +465,7 @@ void StyleAttributeList::AttachText(Text& text) {
 
 UT_TypedError StyleAttributeList::Read(coll::BinaryInStream& in) {
     UT_TypedError status = refs_.ReadVersioned(in);
+    Moved();
     SortAll();
     if (status.IsOk()) {
         status = table_.ReadVersioned(in);

@@ -103,10 +103,17 @@ private:
     using Sorted = std::vector<StyleReference*>;
     static bool IsOfSort(const StyleReference& reference, Sort sort);
 
+    // Moves on whenever the offsets of the references may have changed: the text's characters
+    // changed, or references were put elsewhere (Moved). Offsets measured at a stamp hold
+    // while it stays.
+    uint64_t Stamp() const;
+    void Moved() { ++stamp_; }
+    int32_t OffsetOf(const StyleReference& reference, uint64_t stamp) const {
+        return reference.OffsetAt(stamp);
+    }
+
     // The first index whose reference's offset is above `offset`.
     size_t UpperBound(int32_t offset) const;
-    // The first index whose reference's offset is at least `offset`.
-    size_t LowerBound(int32_t offset) const;
     // The place in the sort of its last reference at or before the offset, or -1.
     ptrdiff_t LastOfSort(Sort sort, int32_t offset) const;
     const StyleReference& OfSort(Sort sort, ptrdiff_t place) const {
@@ -133,6 +140,8 @@ private:
     std::array<Sorted, SortCount> sorted_;
     VirtualRef<StyleTable> table_;
     std::vector<StyleAttributesState*> states_;
+    mutable uint64_t stamp_ = 1;
+    mutable uint64_t seenChanges_ = 0;
 };
 
 // Makes the style-run kind (id 1) and sets its creator at index 1 of the attribute-list

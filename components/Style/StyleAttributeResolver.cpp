@@ -53,8 +53,20 @@ void StyleAttributesState::Refresh() {
         cursor_ = -1;
     } else {
         const int32_t at = position_.Offset();
-        // A position on no character stands before every reference.
-        cursor_ = at < 0 ? -1 : list_->LastAtOrBefore(at);
+        // A position on no character stands before every reference. An edit seldom moves the
+        // cursor, so where it stood is looked at before the whole list is searched.
+        const auto& refs = list_->refs_.Refs();
+        const auto count = static_cast<ptrdiff_t>(refs.size());
+        const ptrdiff_t was = cursor_;
+        if (at < 0) {
+            cursor_ = -1;
+        } else if (was >= -1 && was < count &&
+                   (was < 0 || refs[static_cast<size_t>(was)]->Offset() <= at) &&
+                   (was + 1 == count || refs[static_cast<size_t>(was + 1)]->Offset() > at)) {
+            cursor_ = was;
+        } else {
+            cursor_ = list_->LastAtOrBefore(at);
+        }
     }
     stayTo_ = -1;
     walk_ = WalkBackFrom(cursor_);

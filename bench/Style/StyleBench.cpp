@@ -1,5 +1,7 @@
-// Resolving attributes along a long text: every defined attribute at every character of a text of
-// 1,000,000 characters with 10,000 modifier runs and a paragraph style every 1,000 characters.
+// Resolving attributes along a long text of 1,000,000 characters with a paragraph style every
+// 1,000 characters and 10,000 (or 100,000) modifier runs: every defined attribute at every
+// character, the walk alone and with one look-up per character, single-character edits and
+// random seeks of an attached resolver, each beside the cost of the same work on plain arrays.
 
 #include "FileStorage/ObjectRegistry.h"
 #include "Style/DefaultStyle.h"
@@ -13,13 +15,16 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
+#include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
 constexpr int kLength = 1'000'000;
-constexpr int kRunEvery = kLength / 10'000;
+constexpr int kRuns = 10'000;
 constexpr int kRunLength = 30;
 constexpr int kParagraphEvery = 1'000;
 
@@ -30,12 +35,14 @@ std::string Name(char prefix, int n) {
     return name;
 }
 
-// The text, its runs and their table, made once.
+// The text, its runs and their table.
 struct Scene {
     StyleTable table;
     std::unique_ptr<Text> text;
+    // Where the modifier runs start, in order.
+    std::vector<int32_t> runStarts;
 
-    Scene() {
+    explicit Scene(int runs) {
         RegisterStyleKinds();
         for (int i = 0; i < 10; ++i) {
             Style* style = table.Styles().Insert(std::make_unique<Style>(Name('P', i), &table, ""));
@@ -56,22 +63,25 @@ struct Scene {
 
         std::u16string chars(kLength, u'x');
         text = std::make_unique<Text>(chars);
-        auto& runs =
+        auto& list =
             dynamic_cast<StyleAttributeList&>(*text->GetAttributeList(StyleAttributeList::kKindId));
-        runs.SetTable(&table);
+        list.SetTable(&table);
         for (int at = 0; at < kLength; at += kParagraphEvery) {
-            runs.AddReference(text->PositionAt(at), Name('P', at / kParagraphEvery % 10));
+            list.AddReference(text->PositionAt(at), Name('P', at / kParagraphEvery % 10));
         }
-        for (int at = 10, n = 0; at + kRunLength < kLength; at += kRunEvery, ++n) {
-            runs.AddModifierReference(
-                TextRange(text->PositionAt(at), text->PositionAt(at + kRunLength - 1)),
+        const int every = kLength / runs;
+        const int length = std::min(kRunLength, every / 2);
+        for (int at = every / 10, n = 0; at + length < kLength; at += every, ++n) {
+            list.AddModifierReference(
+                TextRange(text->PositionAt(at), text->PositionAt(at + length - 1)),
                 Name('M', n % 5));
+            runStarts.push_back(at);
         }
     }
 };
 
 Scene& TheScene() {
-    static Scene scene;
+    static Scene scene(kRuns);
     return scene;
 }
 
@@ -182,5 +192,88 @@ void BM_WalkTheRuns(benchmark::State& state) {
         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_WalkTheRuns)->Unit(benchmark::kMillisecond);
+
+// The walk with one look-up per character, as a typesetter asks for the font size.
+void BM_WalkWithALookUpPerCharacter(benchmark::State& state) {
+    Scene& scene = TheScene();
+    for (auto _ : state) {
+        TextPosition at = scene.text->PositionAt(0);
+        StyleAttributeResolver resolver(at);
+        double sum = 0;
+        for (int i = 0; i < kLength; ++i, at.Next()) {
+            double size = 0;
+            (void)resolver.GetMeasure(style_attr::FontSize, size);
+            sum += size;
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.counters["ns_per_character"] = benchmark::Counter(
+        static_cast<double>(kLength) * 1e-9,
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_WalkWithALookUpPerCharacter)->Unit(benchmark::kMillisecond);
+
+// One random single-character insert or delete on a text with state.range(0) runs while a
+// resolver follows a position in the middle; the time per iteration is the time per edit.
+void BM_EditWithAResolverAttached(benchmark::State& state) {
+    Scene scene(static_cast<int>(state.range(0)));
+    TextPosition followed = scene.text->PositionAt(kLength / 2);
+    StyleAttributeResolver resolver(followed);
+    std::mt19937 random(42);
+    for (auto _ : state) {
+        const uint32_t at = static_cast<uint32_t>(random() % scene.text->Length());
+        if ((random() & 1) != 0) {
+            scene.text->PositionAt(at).InsertString(u"x");
+        } else {
+            scene.text->PositionAt(at).Delete(1);
+        }
+    }
+    benchmark::DoNotOptimize(resolver.CurrentStyle());
+}
+BENCHMARK(BM_EditWithAResolverAttached)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMicrosecond);
+
+// Anchor: the same edits on a plain string of the whole text.
+void BM_EditAPlainString(benchmark::State& state) {
+    std::u16string text(kLength, u'x');
+    std::mt19937 random(42);
+    for (auto _ : state) {
+        const size_t at = random() % text.size();
+        if ((random() & 1) != 0) {
+            text.insert(at, 1, u'x');
+        } else {
+            text.erase(at, 1);
+        }
+        benchmark::DoNotOptimize(text.data());
+    }
+}
+BENCHMARK(BM_EditAPlainString)->Unit(benchmark::kMicrosecond);
+
+// The resolver's position set to random characters of a text with state.range(0) runs.
+void BM_SeekAResolver(benchmark::State& state) {
+    Scene scene(static_cast<int>(state.range(0)));
+    TextPosition followed = scene.text->PositionAt(0);
+    StyleAttributeResolver resolver(followed);
+    std::mt19937 random(7);
+    for (auto _ : state) {
+        followed = scene.text->PositionAt(random() % kLength);
+        benchmark::DoNotOptimize(resolver.ModifierStyle());
+    }
+}
+BENCHMARK(BM_SeekAResolver)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kNanosecond);
+
+// Anchor: the run in force at a random offset found in a sorted array of run starts.
+void BM_SeekTheRunStarts(benchmark::State& state) {
+    Scene& scene = TheScene();
+    std::vector<int32_t> starts = scene.runStarts;
+    if (state.range(0) != kRuns) {
+        starts = Scene(static_cast<int>(state.range(0))).runStarts;
+    }
+    std::mt19937 random(7);
+    for (auto _ : state) {
+        const auto at = static_cast<int32_t>(random() % kLength);
+        benchmark::DoNotOptimize(std::upper_bound(starts.begin(), starts.end(), at));
+    }
+}
+BENCHMARK(BM_SeekTheRunStarts)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kNanosecond);
 
 } // namespace

@@ -47,6 +47,28 @@ void BM_RandomSingleCharacterEdits(benchmark::State& state) {
 }
 BENCHMARK(BM_RandomSingleCharacterEdits)->Iterations(1'000'000)->Unit(benchmark::kNanosecond);
 
+// One position stepping over every character of the text, as a typesetter walks it; the
+// figure is the time per step.
+void BM_WalkAPosition(benchmark::State& state) {
+    Text text(Letters(TextLength));
+    std::mt19937 random(3);
+    std::vector<TextPosition> positions;
+    for (int i = 0; i < PositionCount; ++i) {
+        positions.push_back(text.PositionAt(random() % TextLength));
+    }
+    for (auto _ : state) {
+        TextPosition at = text.PositionAt(0);
+        for (int32_t i = 0; i < TextLength; ++i) {
+            at.Next();
+        }
+        benchmark::DoNotOptimize(at.Offset());
+    }
+    state.counters["ns_per_character"] = benchmark::Counter(
+        static_cast<double>(TextLength) * 1e-9,
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_WalkAPosition)->Unit(benchmark::kMillisecond);
+
 // Appends 10 MB of ASCII text (10,485,760 characters) in pieces of state.range(0) characters;
 // bytes processed count one byte a character, as the text stood in its file.
 void BM_Append10MB(benchmark::State& state) {

@@ -17,7 +17,10 @@ LocalStyleTable::~LocalStyleTable() {
     if (next_ != nullptr) {
         next_->previous_ = previous_;
     }
-    Style::InvalidateParents();
+    // The table in front now searches another chain.
+    if (previous_ != nullptr) {
+        previous_->Invalidate();
+    }
 }
 
 bool LocalStyleTable::ChainTable(LocalStyleTable* table) {
@@ -38,7 +41,8 @@ bool LocalStyleTable::ChainTable(LocalStyleTable* table) {
     }
     next_ = table;
     table->previous_ = this;
-    Style::InvalidateParents();
+    Invalidate();
+    table->Invalidate();
     return true;
 }
 
@@ -53,7 +57,16 @@ void LocalStyleTable::UnchainNext() {
     }
     leaving->next_ = nullptr;
     leaving->previous_ = nullptr;
-    Style::InvalidateParents();
+    Invalidate();
+    leaving->Invalidate();
+}
+
+uint64_t LocalStyleTable::ChainGeneration() const {
+    return std::max(OwnGeneration(), next_ != nullptr ? next_->Generation() : 0);
+}
+
+uint64_t LocalStyleTable::ReachGeneration() const {
+    return ChainGeneration();
 }
 
 const Style* LocalStyleTable::FindThroughChain(std::string_view name) const {
@@ -126,8 +139,16 @@ bool LinkedStyleTable::SetLinkedTable(StyleTable* table) {
         return false;
     }
     linked_.AssignPointer(table);
-    Style::InvalidateParents();
+    Invalidate();
     return true;
+}
+
+uint64_t LinkedStyleTable::LinkGeneration() const {
+    return std::max(OwnGeneration(), linked_ ? linked_->Generation() : 0);
+}
+
+uint64_t LinkedStyleTable::ReachGeneration() const {
+    return LinkGeneration();
 }
 
 const Style* LinkedStyleTable::FindThroughLink(std::string_view name) const {
@@ -173,6 +194,7 @@ UT_TypedError LinkedStyleTable::ReadExtra(coll::BinaryInStream& in) {
     (void)link.ReadVersioned(in);
     if (!SetLinkedTable(link.Get())) {
         linked_.AssignPointer(nullptr);
+        Invalidate();
     }
     return UT_TypedError::Ok();
 }
@@ -213,6 +235,10 @@ void ArticleStyleTable::CollectNames(UT_StringList& names, std::string_view cate
 
 std::unique_ptr<StyleTable> ArticleStyleTable::Clone(UT_ReferenceResolver& resolver) const {
     return std::make_unique<ArticleStyleTable>(*this, resolver);
+}
+
+uint64_t ArticleStyleTable::ReachGeneration() const {
+    return std::max(ChainGeneration(), LinkGeneration());
 }
 
 UT_TypedError ArticleStyleTable::ReadExtra(coll::BinaryInStream& in) {

@@ -48,6 +48,8 @@ public:
     std::unique_ptr<StyleTable> Clone(UT_ReferenceResolver& resolver) const override;
 
 protected:
+    uint64_t ReachGeneration() const override;
+    uint64_t ChainGeneration() const;
     const Style* FindThroughChain(std::string_view name) const;
     bool ContainsThroughChain(std::string_view name) const;
     void CollectThroughChain(UT_StringList& names, std::string_view category) const;
@@ -85,6 +87,8 @@ protected:
     UT_TypedError ReadExtra(coll::BinaryInStream& in) override;
     UT_TypedError WriteExtra(coll::BinaryOutStream& out, bool inPlace) override;
 
+    uint64_t ReachGeneration() const override;
+    uint64_t LinkGeneration() const;
     const Style* FindThroughLink(std::string_view name) const;
     bool ContainsThroughLink(std::string_view name) const;
     void CollectThroughLink(UT_StringList& names, std::string_view category) const;
@@ -116,4 +120,5 @@ public:
 protected:
     UT_TypedError ReadExtra(coll::BinaryInStream& in) override;
     UT_TypedError WriteExtra(coll::BinaryOutStream& out, bool inPlace) override;
+    uint64_t ReachGeneration() const override;
 };

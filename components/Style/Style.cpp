@@ -12,9 +12,6 @@
 
 namespace {
 
-// Starts above the generation of a new style, so that its first GetParent looks the parent up.
-uint64_t g_styleGeneration = 1;
-
 char FoldAscii(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
@@ -42,14 +39,6 @@ protected:
 
 } // namespace
 
-void Style::InvalidateParents() {
-    ++g_styleGeneration;
-}
-
-uint64_t Style::Generation() {
-    return g_styleGeneration;
-}
-
 Style::Style() = default;
 
 Style::Style(std::string_view name, StyleTable* table, std::string_view parentName)
@@ -62,28 +51,30 @@ Style::Style(const Style& other)
       parentName_(other.parentName_), table_(other.table_), attributes_(other.attributes_),
       categories_(other.categories_) {}
 
-Style::~Style() {
-    InvalidateParents();
-}
+Style::~Style() = default;
 
 void Style::SetName(std::string_view name) {
     name_ = name;
-    InvalidateParents();
+    if (table_ != nullptr) {
+        table_->Invalidate();
+    }
 }
 
 void Style::SetParentName(std::string_view name) {
     parentName_ = name;
-    InvalidateParents();
+    if (table_ != nullptr) {
+        table_->Invalidate();
+    }
 }
 
 void Style::ResolveParent() const {
-    parentGeneration_ = g_styleGeneration;
     // A style outside any table has nothing to find its parent in.
+    parentGeneration_ = table_ != nullptr ? table_->Generation() : 0;
     parent_ = table_ != nullptr && !parentName_.empty() ? table_->FindStyle(parentName_) : nullptr;
 }
 
 const Style* Style::GetParent() const {
-    if (parentGeneration_ != g_styleGeneration) {
+    if (table_ != nullptr && parentGeneration_ != table_->Generation()) {
         ResolveParent();
     }
     return parent_;
@@ -203,7 +194,6 @@ UT_TypedError Style::Read(coll::BinaryInStream& in) {
     } else {
         status = ReadLegacyAttributes(in, attributes_);
     }
-    InvalidateParents();
     ResolveParent();
     return status;
 }

@@ -28,8 +28,9 @@ inline constexpr std::string_view kHeading3StyleName = "Heading 3";
 // The table is a back-link and does not own: a style in a table lives exactly as long as its
 // place there, and a style kept outside (a copy being edited) must not outlive the table it
 // names. The parent is a cache of the table's answer for the parent name. It is refreshed
-// whenever a style anywhere is deleted, renamed or re-parented, or a table is added to or taken
-// from a chain, so it never points at a deleted style and follows the tables' current answers.
+// whenever the table's generation moves on (a style of the table or of a table it searches
+// deleted, renamed or re-parented, a chain or a link changed), so it never points at a deleted
+// style and follows the table's current answers.
 //
 // Stored form (version 1.2): name, parent name, the table as a reference (file name, id, kind),
 // the attribute set (1.1 on), the categories (1.2 on). Version 1.0 and earlier hold seven typed
@@ -123,14 +124,6 @@ public:
     // leaves the style without one.
     UT_TypedError Read(coll::BinaryInStream& in) override;
     UT_TypedError Write(coll::BinaryOutStream& out, bool inPlace) override;
-
-    // Any change that may alter the answer for a parent name (a style deleted, renamed or
-    // re-parented, a table chained or linked) moves the process-wide style generation on, so
-    // that every parent cache is refreshed before it is used again.
-    static void InvalidateParents();
-    // The current style generation: a holder of style pointers found by name (a resolver along
-    // text) looks them up again when it has moved on.
-    static uint64_t Generation();
 
 private:
     friend class StyleSet;

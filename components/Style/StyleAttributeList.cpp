@@ -31,14 +31,101 @@ StyleAttributeList::~StyleAttributeList() {
 
 // Finding and placing references ------------------------------------------------------------
 
+uint64_t StyleAttributeList::Stamp() const {
+    const Text* text = refs_.Empty() ? nullptr : refs_.At(0).Position().GetText();
+    const uint64_t changes = text != nullptr ? text->Changes() : 0;
+    if (changes != seenChanges_) {
+        seenChanges_ = changes;
+        ++stamp_;
+    }
+    return stamp_;
+}
+
 size_t StyleAttributeList::UpperBound(int32_t offset) const {
     const auto& refs = refs_.Refs();
+    const uint64_t stamp = Stamp();
     const auto it =
         std::upper_bound(refs.begin(), refs.end(), offset,
-                         [](int32_t at, const std::unique_ptr<StyleReference>& reference) {
-                             return at < reference->Offset();
+                         [stamp](int32_t at, const std::unique_ptr<StyleReference>& reference) {
+                             return at < reference->OffsetAt(stamp);
                          });
     return static_cast<size_t>(it - refs.begin());
+}
+
+bool StyleAttributeList::IsOfSort(const StyleReference& reference, Sort sort) {
+    switch (sort) {
+    case Currents:
+        return reference.IsCurrent();
+    case Modifiers:
+        return reference.IsModifier();
+    case Scaled:
+        return reference.Scale() > 0.0f;
+    case SortCount:
+        break;
+    }
+    return false;
+}
+
+ptrdiff_t StyleAttributeList::LastOfSort(Sort sort, int32_t offset) const {
+    const Sorted& sorted = sorted_[sort];
+    const uint64_t stamp = Stamp();
+    const auto it = std::upper_bound(sorted.begin(), sorted.end(), offset,
+                                     [stamp](int32_t at, const StyleReference* reference) {
+                                         return at < reference->OffsetAt(stamp);
+                                     });
+    return (it - sorted.begin()) - 1;
+}
+
+void StyleAttributeList::SortAll() {
+    for (size_t sort = 0; sort < SortCount; ++sort) {
+        Sorted& sorted = sorted_[sort];
+        sorted.clear();
+        for (const auto& reference : refs_.Refs()) {
+            if (IsOfSort(*reference, static_cast<Sort>(sort))) {
+                sorted.push_back(reference.get());
+            }
+        }
+    }
+}
+
+void StyleAttributeList::SortIn(size_t index) {
+    StyleReference* reference = &refs_.At(index);
+    const int32_t at = reference->Offset();
+    for (size_t sort = 0; sort < SortCount; ++sort) {
+        if (!IsOfSort(*reference, static_cast<Sort>(sort))) {
+            continue;
+        }
+        // After the references of the sort at lower offsets and those at this offset before it.
+        Sorted& sorted = sorted_[sort];
+        auto place = std::lower_bound(
+            sorted.begin(), sorted.end(), at,
+            [](const StyleReference* other, int32_t offset) { return other->Offset() < offset; });
+        for (size_t i = index; i > 0 && refs_.At(i - 1).Offset() == at; --i) {
+            if (IsOfSort(refs_.At(i - 1), static_cast<Sort>(sort))) {
+                ++place;
+            }
+        }
+        sorted.insert(place, reference);
+    }
+}
+
+void StyleAttributeList::SortOut(const StyleReference* reference) {
+    const int32_t at = reference->Offset();
+    for (size_t sort = 0; sort < SortCount; ++sort) {
+        Sorted& sorted = sorted_[sort];
+        auto place = std::lower_bound(
+            sorted.begin(), sorted.end(), at,
+            [](const StyleReference* other, int32_t offset) { return other->Offset() < offset; });
+        while (place != sorted.end() && *place != reference && (*place)->Offset() == at) {
+            ++place;
+        }
+        if (place == sorted.end() || *place != reference) {
+            place = std::find(sorted.begin(), sorted.end(), reference);
+        }
+        if (place != sorted.end()) {
+            sorted.erase(place);
+        }
+    }
 }
 
 StyleReference* StyleAttributeList::InsertReference(std::unique_ptr<StyleReference> reference) {
@@ -61,6 +148,7 @@ StyleReference* StyleAttributeList::InsertReference(std::unique_ptr<StyleReferen
     auto& refs = refs_.Refs();
     StyleReference* placed = reference.get();
     refs.insert(refs.begin() + static_cast<ptrdiff_t>(index), std::move(reference));
+    SortIn(index);
     RefreshStates();
     return placed;
 }
@@ -83,25 +171,20 @@ void StyleAttributeList::AddModifierReference(const TextRange& range, std::strin
 }
 
 const std::string& StyleAttributeList::StyleNameAt(const TextPosition& position) const {
-    for (ptrdiff_t i = LastAtOrBefore(position.Offset()); i >= 0; --i) {
-        const StyleReference& reference = refs_.At(static_cast<size_t>(i));
-        if (reference.IsCurrent()) {
-            return reference.Name();
-        }
-    }
-    return NoName();
+    const ptrdiff_t place = LastOfSort(Currents, position.Offset());
+    return place >= 0 ? OfSort(Currents, place).Name() : NoName();
 }
 
 const std::string& StyleAttributeList::ModifierNameAt(const TextPosition& position) const {
     const int32_t at = position.Offset();
     // The answer is the last run start before the position, unless a run end came after it; an
     // end on the position itself still leaves its character in the run.
-    for (ptrdiff_t i = LastAtOrBefore(at); i >= 0; --i) {
-        const StyleReference& reference = refs_.At(static_cast<size_t>(i));
+    for (ptrdiff_t i = LastOfSort(Modifiers, at); i >= 0; --i) {
+        const StyleReference& reference = OfSort(Modifiers, i);
         if (reference.StartsRun()) {
             return reference.Name();
         }
-        if (reference.EndsRun() && reference.Offset() != at) {
+        if (reference.Offset() != at) {
             return NoName();
         }
     }
@@ -112,8 +195,12 @@ void StyleAttributeList::SetScaleAt(const TextPosition& position, float scale) {
     if (refs_.Empty()) {
         return;
     }
-    const ptrdiff_t index = LastAtOrBefore(position.Offset());
-    refs_.At(index < 0 ? 0 : static_cast<size_t>(index)).SetScale(scale);
+    const ptrdiff_t last = LastAtOrBefore(position.Offset());
+    const size_t index = last < 0 ? 0 : static_cast<size_t>(last);
+    StyleReference& reference = refs_.At(index);
+    SortOut(&reference);
+    reference.SetScale(scale);
+    SortIn(index);
     RefreshStates();
 }
 
@@ -121,6 +208,7 @@ void StyleAttributeList::ResetFirstScale() {
     for (const auto& reference : refs_.Refs()) {
         reference->SetScale(0.0f);
     }
+    sorted_[Scaled].clear();
     RefreshStates();
 }
 
@@ -142,6 +230,7 @@ void StyleAttributeList::EraseAt(size_t index) {
     for (StyleAttributesState* state : states_) {
         state->Forget(refs[index].get());
     }
+    SortOut(refs[index].get());
     refs.erase(refs.begin() + static_cast<ptrdiff_t>(index));
 }
 
@@ -173,34 +262,43 @@ bool StyleAttributeList::AllowDelete(const TextRange& range) {
     const bool afterExists = after.IsValid();
     const int32_t afterOffset = afterExists ? after.Offset() : -1;
 
+    // Only the references on the range, [lo, hi), move or go; the others keep their places.
     auto& refs = refs_.Refs();
-    const size_t count = refs.size();
-    std::vector<bool> erase(count, false);
+    const size_t hi = UpperBound(last);
+    size_t lo = hi;
+    while (lo > 0 && refs[lo - 1]->Offset() >= first) {
+        --lo;
+    }
+    // Where the range's references stand in the sorts, found while they stand on it.
+    std::array<std::pair<size_t, size_t>, SortCount> sortedRange{};
+    if (lo != hi) {
+        for (size_t sort = 0; sort < SortCount; ++sort) {
+            const auto s = static_cast<Sort>(sort);
+            sortedRange[sort] = {static_cast<size_t>(LastOfSort(s, first - 1) + 1),
+                                 static_cast<size_t>(LastOfSort(s, last) + 1)};
+        }
+    }
+    bool move = afterExists;
+    for (size_t i = hi; move && i < refs.size() && refs[i]->Offset() == afterOffset; ++i) {
+        if (refs[i]->IsCurrent()) {
+            move = false; // a paragraph style already starts right after the range
+        }
+    }
+
+    enum Fate : uint8_t { Stays, Goes, ToBefore };
+    std::vector<Fate> fate(hi - lo, Stays);
     // Run ends inside the range whose start has not been met yet, the innermost last: a start
     // met inside the range closes the innermost open end, and the run goes with both.
     std::vector<size_t> openEnds;
-    bool move = afterExists;
-    ptrdiff_t stop = -1;
-    for (ptrdiff_t i = static_cast<ptrdiff_t>(count) - 1; i >= 0; --i) {
-        StyleReference& reference = *refs[static_cast<size_t>(i)];
-        const int32_t at = reference.Offset();
-        if (at < first) {
-            stop = i;
-            break;
-        }
-        if (afterExists && at == afterOffset && reference.IsCurrent()) {
-            move = false; // a paragraph style already starts right after the range
-            continue;
-        }
-        if (at > last) {
-            continue;
-        }
+    for (size_t i = hi; i-- > lo;) {
+        StyleReference& reference = *refs[i];
+        Fate& mine = fate[i - lo];
         if (reference.IsCurrent()) {
             if (move) {
                 reference.Position() = after;
                 move = false;
             } else {
-                erase[static_cast<size_t>(i)] = true;
+                mine = Goes;
             }
         } else if (reference.StartsRun()) {
             if (openEnds.empty()) {
@@ -208,59 +306,70 @@ bool StyleAttributeList::AllowDelete(const TextRange& range) {
                 if (afterExists) {
                     reference.Position() = after;
                 } else {
-                    erase[static_cast<size_t>(i)] = true;
+                    mine = Goes;
                 }
             } else {
-                erase[openEnds.back()] = true;
+                fate[openEnds.back() - lo] = Goes;
                 openEnds.pop_back();
-                erase[static_cast<size_t>(i)] = true;
+                mine = Goes;
             }
         } else if (reference.EndsRun()) {
-            openEnds.push_back(static_cast<size_t>(i));
+            openEnds.push_back(i);
         } else {
             // A kind this system does not know has nothing to move to.
-            erase[static_cast<size_t>(i)] = true;
+            mine = Goes;
         }
     }
 
     // Runs that began before the range and end inside it now end on the character before it.
     const TextPosition before = range.Start() - 1;
-    std::vector<bool> toBefore(count, false);
     for (const size_t end : openEnds) {
         if (before.IsValid()) {
             refs[end]->Position() = before;
-            toBefore[end] = true;
+            fate[end - lo] = ToBefore;
         } else {
-            erase[end] = true;
+            fate[end - lo] = Goes;
         }
     }
 
-    // Rebuild in position order: the references before the range, the run ends moved onto the
-    // character before it, then those moved onto the character after it and everything after.
-    for (size_t i = 0; i < count; ++i) {
-        if (erase[i]) {
+    Moved();
+
+    // The range's references in position order: the run ends moved onto the character before
+    // it, then those moved onto the character after it.
+    StyleReferenceList::Items kept;
+    kept.reserve(hi - lo);
+    for (size_t i = lo; i < hi; ++i) {
+        if (fate[i - lo] == Goes) {
             for (StyleAttributesState* state : states_) {
                 state->Forget(refs[i].get());
             }
         }
     }
-    StyleReferenceList::Items kept;
-    kept.reserve(count);
-    const size_t inRange = static_cast<size_t>(stop + 1);
-    for (size_t i = 0; i < inRange; ++i) {
-        kept.push_back(std::move(refs[i]));
-    }
-    for (size_t i = inRange; i < count; ++i) {
-        if (toBefore[i]) {
-            kept.push_back(std::move(refs[i]));
+    for (const Fate wanted : {ToBefore, Stays}) {
+        for (size_t i = lo; i < hi; ++i) {
+            if (fate[i - lo] == wanted) {
+                kept.push_back(std::move(refs[i]));
+            }
         }
     }
-    for (size_t i = inRange; i < count; ++i) {
-        if (!toBefore[i] && !erase[i]) {
-            kept.push_back(std::move(refs[i]));
+    for (size_t sort = 0; lo != hi && sort < SortCount; ++sort) {
+        Sorted& sorted = sorted_[sort];
+        const auto [from, to] = sortedRange[sort];
+        Sorted now;
+        for (const auto& reference : kept) {
+            if (IsOfSort(*reference, static_cast<Sort>(sort))) {
+                now.push_back(reference.get());
+            }
         }
+        // In place; the rest of the sort moves only for references that went.
+        std::copy(now.begin(), now.end(), sorted.begin() + static_cast<ptrdiff_t>(from));
+        sorted.erase(sorted.begin() + static_cast<ptrdiff_t>(from + now.size()),
+                     sorted.begin() + static_cast<ptrdiff_t>(to));
     }
-    refs = std::move(kept);
+    const size_t keptCount = kept.size();
+    std::move(kept.begin(), kept.end(), refs.begin() + static_cast<ptrdiff_t>(lo));
+    refs.erase(refs.begin() + static_cast<ptrdiff_t>(lo + keptCount),
+               refs.begin() + static_cast<ptrdiff_t>(hi));
     RefreshStates();
     return true;
 }
@@ -276,9 +385,12 @@ void StyleAttributeList::Inserted(const TextRange& range) {
     for (size_t i = start; i < refs_.Count() && refs_.At(i).Offset() == follower; ++i) {
         StyleReference& reference = refs_.At(i);
         if (reference.IsCurrent()) {
+            SortOut(&reference);
             reference.Position() = range.Start();
+            Moved();
             // Ahead of the references left on the follower, to keep position order.
             MoveTo(i, start);
+            SortIn(start);
             break;
         }
     }
@@ -294,6 +406,7 @@ std::unique_ptr<AttributeList> StyleAttributeList::Clone(UT_ReferenceResolver& r
         copy->refs_.Append(std::make_unique<StyleReference>(reference->Name(), reference->GetKind(),
                                                             reference->Position()));
     }
+    copy->SortAll();
     copy->table_.ResolveCopyOf(table_, resolver);
     return copy;
 }
@@ -329,6 +442,7 @@ void StyleAttributeList::AttachText(Text& text) {
     for (const auto& reference : refs) {
         reference->Position().SetText(text);
     }
+    Moved();
     // A stored serial that names no character of the text (a damaged file) leaves a reference
     // on nothing; it cannot style anything and would upset the order.
     std::vector<std::pair<int32_t, std::unique_ptr<StyleReference>>> placed;
@@ -345,11 +459,14 @@ void StyleAttributeList::AttachText(Text& text) {
     for (auto& entry : placed) {
         refs.push_back(std::move(entry.second));
     }
+    SortAll();
     RefreshStates();
 }
 
 UT_TypedError StyleAttributeList::Read(coll::BinaryInStream& in) {
     UT_TypedError status = refs_.ReadVersioned(in);
+    Moved();
+    SortAll();
     if (status.IsOk()) {
         status = table_.ReadVersioned(in);
     }

@@ -5,6 +5,7 @@
 #include "Style/StyleTable.h"
 #include "Text/AttributeList.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -96,8 +97,34 @@ public:
 private:
     friend class StyleAttributesState;
 
+    // References of one sort in list order, so that the nearest one at or before an offset is
+    // one binary search away however far back it stands.
+    enum Sort : size_t { Currents, Modifiers, Scaled, SortCount };
+    using Sorted = std::vector<StyleReference*>;
+    static bool IsOfSort(const StyleReference& reference, Sort sort);
+
+    // Moves on whenever the offsets of the references may have changed: the text's characters
+    // changed, or references were put elsewhere (Moved). Offsets measured at a stamp hold
+    // while it stays.
+    uint64_t Stamp() const;
+    void Moved() { ++stamp_; }
+    int32_t OffsetOf(const StyleReference& reference, uint64_t stamp) const {
+        return reference.OffsetAt(stamp);
+    }
+
     // The first index whose reference's offset is above `offset`.
     size_t UpperBound(int32_t offset) const;
+    // The place in the sort of its last reference at or before the offset, or -1.
+    ptrdiff_t LastOfSort(Sort sort, int32_t offset) const;
+    const StyleReference& OfSort(Sort sort, ptrdiff_t place) const {
+        return *sorted_[sort][static_cast<size_t>(place)];
+    }
+    // The sorts made again from the whole list.
+    void SortAll();
+    // The reference at the index enters its sorts, after those of its offset standing before it.
+    void SortIn(size_t index);
+    // The reference leaves its sorts; it must still stand at the offset it was sorted in by.
+    void SortOut(const StyleReference* reference);
     // Index of the last reference at or before the offset, or -1.
     ptrdiff_t LastAtOrBefore(int32_t offset) const {
         return static_cast<ptrdiff_t>(UpperBound(offset)) - 1;
@@ -110,8 +137,11 @@ private:
     void RefreshStates();
 
     StyleReferenceList refs_;
+    std::array<Sorted, SortCount> sorted_;
     VirtualRef<StyleTable> table_;
     std::vector<StyleAttributesState*> states_;
+    mutable uint64_t stamp_ = 1;
+    mutable uint64_t seenChanges_ = 0;
 };
 
 // Makes the style-run kind (id 1) and sets its creator at index 1 of the attribute-list

@@ -9,6 +9,7 @@
 #include "Text/Text.h"
 
 #include <algorithm>
+#include <limits>
 #include <ostream>
 
 // The state -----------------------------------------------------------------------------------
@@ -52,9 +53,22 @@ void StyleAttributesState::Refresh() {
         cursor_ = -1;
     } else {
         const int32_t at = position_.Offset();
-        // A position on no character stands before every reference.
-        cursor_ = at < 0 ? -1 : list_->LastAtOrBefore(at);
+        // A position on no character stands before every reference. An edit seldom moves the
+        // cursor, so where it stood is looked at before the whole list is searched.
+        const auto& refs = list_->refs_.Refs();
+        const auto count = static_cast<ptrdiff_t>(refs.size());
+        const ptrdiff_t was = cursor_;
+        if (at < 0) {
+            cursor_ = -1;
+        } else if (was >= -1 && was < count &&
+                   (was < 0 || refs[static_cast<size_t>(was)]->Offset() <= at) &&
+                   (was + 1 == count || refs[static_cast<size_t>(was + 1)]->Offset() > at)) {
+            cursor_ = was;
+        } else {
+            cursor_ = list_->LastAtOrBefore(at);
+        }
     }
+    stayTo_ = -1;
     walk_ = WalkBackFrom(cursor_);
     Update();
 }
@@ -68,24 +82,53 @@ void StyleAttributesState::Forget(const StyleReference* reference) {
     if (modifier_ == reference) {
         modifier_ = &empty_;
     }
+    if (walk_.current == reference) {
+        walk_.current = nullptr;
+    }
+    if (walk_.run == reference) {
+        walk_.run = nullptr;
+    }
+    stayTo_ = -1;
 }
 
 void StyleAttributesState::Seek(int32_t offset) {
     if (list_ == nullptr || offset < 0) {
         return;
     }
+    const Text* text = position_.GetText();
+    if (text != nullptr && stayChanges_ == text->Changes() && stayFrom_ <= offset &&
+        offset < stayTo_) {
+        return;
+    }
     const auto& refs = list_->refs_.Refs();
     const auto count = static_cast<ptrdiff_t>(refs.size());
-    ptrdiff_t cursor = std::min(cursor_, count - 1);
-    bool back = false;
-    while (cursor >= 0 && refs[static_cast<size_t>(cursor)]->Offset() > offset) {
-        --cursor;
-        back = true;
+    const ptrdiff_t from = std::min(cursor_, count - 1);
+    ptrdiff_t cursor = from;
+    Walk walk;
+    if (cursor >= 0 && refs[static_cast<size_t>(cursor)]->Offset() > offset) {
+        cursor = list_->LastAtOrBefore(offset);
+        walk = WalkBackFrom(cursor);
+    } else {
+        // A few references are passed one by one; a longer way is searched.
+        constexpr ptrdiff_t kSteps = 4;
+        walk = walk_;
+        for (ptrdiff_t step = 0;
+             cursor + 1 < count && refs[static_cast<size_t>(cursor + 1)]->Offset() <= offset;
+             ++step) {
+            if (step == kSteps) {
+                cursor = list_->LastAtOrBefore(offset);
+                walk = WalkOn(walk_, from, cursor);
+                break;
+            }
+            ++cursor;
+            Pass(walk, cursor);
+        }
     }
-    Walk walk = back ? WalkBackFrom(cursor) : walk_;
-    while (cursor + 1 < count && refs[static_cast<size_t>(cursor + 1)]->Offset() <= offset) {
-        ++cursor;
-        Pass(walk, cursor);
+    if (text != nullptr) {
+        stayChanges_ = text->Changes();
+        stayFrom_ = cursor >= 0 ? refs[static_cast<size_t>(cursor)]->Offset() : 0;
+        stayTo_ = cursor + 1 < count ? refs[static_cast<size_t>(cursor + 1)]->Offset()
+                                     : static_cast<int32_t>(text->Length());
     }
     if (cursor == cursor_) {
         return;
@@ -98,29 +141,49 @@ void StyleAttributesState::Seek(int32_t offset) {
 void StyleAttributesState::Pass(Walk& walk, ptrdiff_t index) const {
     const StyleReference& reference = list_->refs_.At(static_cast<size_t>(index));
     if (reference.IsCurrent()) {
-        walk.current = index;
+        walk.current = &reference;
     } else if (BoundsRun(reference)) {
-        walk.run = index;
+        walk.run = &reference;
     }
     if (reference.Scale() > 0.0f) {
         walk.scale = reference.Scale();
     }
 }
 
-StyleAttributesState::Walk StyleAttributesState::WalkBackFrom(ptrdiff_t index) const {
-    Walk walk;
-    if (list_ == nullptr) {
+StyleAttributesState::Walk StyleAttributesState::WalkOn(Walk walk, ptrdiff_t from,
+                                                        ptrdiff_t to) const {
+    if (list_ == nullptr || to <= from) {
         return walk;
     }
-    bool haveRun = false;
-    bool haveScale = false;
-    for (ptrdiff_t i = index; i >= 0 && (walk.current < 0 || !haveRun || !haveScale); --i) {
-        const StyleReference& reference = list_->refs_.At(static_cast<size_t>(i));
-        if (walk.current < 0 && reference.IsCurrent()) {
-            walk.current = i;
+    // A short way is passed reference by reference.
+    constexpr ptrdiff_t kSteps = 8;
+    if (to - from <= kSteps) {
+        for (ptrdiff_t i = from + 1; i <= to; ++i) {
+            Pass(walk, i);
         }
-        if (!haveRun && !reference.IsCurrent() && BoundsRun(reference)) {
-            walk.run = i;
+        return walk;
+    }
+    using Sort = StyleAttributeList::Sort;
+    const auto& refs = list_->refs_.Refs();
+    const int32_t at = refs[static_cast<size_t>(to)]->Offset();
+    // Only what stands after the reference at `from` was passed.
+    const int32_t passedAfter =
+        from >= 0 ? refs[static_cast<size_t>(from)]->Offset() : std::numeric_limits<int32_t>::min();
+    const auto passed = [&](const StyleReference& reference) {
+        return from < 0 || reference.Offset() > passedAfter;
+    };
+    // The nearest ones usually stand close behind: a few references are looked at first.
+    bool haveCurrent = false;
+    bool haveRun = false;
+    bool haveScale = list_->sorted_[Sort::Scaled].empty();
+    for (ptrdiff_t i = to; i > to - kSteps && !(haveCurrent && haveRun && haveScale); --i) {
+        const StyleReference& reference = *refs[static_cast<size_t>(i)];
+        if (!haveCurrent && reference.IsCurrent()) {
+            walk.current = &reference;
+            haveCurrent = true;
+        }
+        if (!haveRun && BoundsRun(reference)) {
+            walk.run = &reference;
             haveRun = true;
         }
         if (!haveScale && reference.Scale() > 0.0f) {
@@ -128,21 +191,48 @@ StyleAttributesState::Walk StyleAttributesState::WalkBackFrom(ptrdiff_t index) c
             haveScale = true;
         }
     }
+    if (!haveCurrent) {
+        if (const ptrdiff_t i = list_->LastOfSort(Sort::Currents, at); i >= 0) {
+            const StyleReference& reference = list_->OfSort(Sort::Currents, i);
+            if (passed(reference)) {
+                walk.current = &reference;
+            }
+        }
+    }
+    if (!haveRun) {
+        ptrdiff_t run = list_->LastOfSort(Sort::Modifiers, at);
+        while (run >= 0 && !BoundsRun(list_->OfSort(Sort::Modifiers, run))) {
+            --run;
+        }
+        if (run >= 0 && passed(list_->OfSort(Sort::Modifiers, run))) {
+            walk.run = &list_->OfSort(Sort::Modifiers, run);
+        }
+    }
+    if (!haveScale) {
+        if (const ptrdiff_t i = list_->LastOfSort(Sort::Scaled, at); i >= 0) {
+            const StyleReference& reference = list_->OfSort(Sort::Scaled, i);
+            if (passed(reference)) {
+                walk.scale = reference.Scale();
+            }
+        }
+    }
     return walk;
+}
+
+StyleAttributesState::Walk StyleAttributesState::WalkBackFrom(ptrdiff_t index) const {
+    // Everything up to the index was passed.
+    return WalkOn(Walk{}, -1, index);
 }
 
 void StyleAttributesState::Update() {
     current_ = &empty_;
     modifier_ = &empty_;
     if (list_ != nullptr && cursor_ >= 0) {
-        if (walk_.current >= 0) {
-            current_ = &list_->refs_.At(static_cast<size_t>(walk_.current));
+        if (walk_.current != nullptr) {
+            current_ = walk_.current;
         }
-        if (walk_.run >= 0) {
-            const StyleReference& run = list_->refs_.At(static_cast<size_t>(walk_.run));
-            if (run.StartsRun()) {
-                modifier_ = &run;
-            }
+        if (walk_.run != nullptr && walk_.run->StartsRun()) {
+            modifier_ = walk_.run;
         }
     }
     if (auto* resolver = dynamic_cast<StyleAttributeResolver*>(Owner())) {
@@ -184,6 +274,7 @@ void StyleAttributeResolver::Detach() {
     current_ = nullptr;
     modifier_ = nullptr;
     tableDefault_ = nullptr;
+    lookedUp_ = false;
 }
 
 void StyleAttributeResolver::BindText(const TextPosition& position) {
@@ -194,6 +285,7 @@ void StyleAttributeResolver::BindText(const TextPosition& position) {
     const auto* runs = dynamic_cast<const StyleAttributeList*>(
         text->GetAttributeList(StyleAttributeList::kKindId, 0));
     table_.AssignPointer(runs != nullptr ? runs->GetTable() : nullptr);
+    lookedUp_ = false;
 }
 
 void StyleAttributeResolver::Update() {
@@ -219,14 +311,25 @@ bool StyleAttributeResolver::LookUpStyles() const {
         return false;
     }
     const StyleTable& table = *table_;
-    const Style* current = table.FindStyle(state->CurrentReference().Name());
-    const Style* modifier = table.FindStyle(state->ModifierReference().Name());
+    const std::string& currentName = state->CurrentReference().Name();
+    const std::string& modifierName = state->ModifierReference().Name();
+    const uint64_t generation = table.Generation();
     scale_ = state->Scale();
+    // The same names in an unchanged table give the same styles.
+    if (lookedUp_ && generation == generation_ && currentName == currentName_ &&
+        modifierName == modifierName_) {
+        return false;
+    }
+    const Style* current = table.FindStyle(currentName);
+    const Style* modifier = table.FindStyle(modifierName);
+    currentName_ = currentName;
+    modifierName_ = modifierName;
+    lookedUp_ = true;
     // DefaultStyle as the table's default style stands at the end of the cascade anyway, where
     // what it answers counts as not set and is never scaled.
     const Style* tableDefault = &table.DefaultStyle();
     tableDefault_ = tableDefault == &GetDefaultStyle() ? nullptr : tableDefault;
-    generation_ = Style::Generation();
+    generation_ = generation;
     const bool changed = current != current_ || modifier != modifier_;
     current_ = current;
     modifier_ = modifier;
@@ -236,7 +339,7 @@ bool StyleAttributeResolver::LookUpStyles() const {
 template <class T>
 bool StyleAttributeResolver::Cascade(bool (Style::*get)(uint32_t, T&) const, uint32_t id,
                                      T& out) const {
-    if (generation_ != Style::Generation()) {
+    if (table_ && generation_ != table_->Generation()) {
         (void)LookUpStyles();
     }
     if (modifier_ != nullptr && (modifier_->*get)(id, out)) {

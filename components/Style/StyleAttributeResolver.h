@@ -40,13 +40,13 @@ private:
     // nearest modifier reference that starts or ends a run (an end on the text's last character
     // leaves that character in its run, so it is passed over), the last positive scale.
     struct Walk {
-        ptrdiff_t current = -1;
-        ptrdiff_t run = -1;
+        const StyleReference* current = nullptr;
+        const StyleReference* run = nullptr;
         float scale = 0.0f;
     };
 
-    // Puts the cursor on the last reference at or before the offset, stepping from where it
-    // stands; Update when that is another reference.
+    // Puts the cursor on the last reference at or before the offset; Update when that is another
+    // reference.
     void Seek(int32_t offset);
     // Looks at the list afresh after it changed.
     void Refresh();
@@ -55,8 +55,11 @@ private:
     void ListGone() { list_ = nullptr; }
     // Takes the reference at the index into the walk, stepping forward.
     void Pass(Walk& walk, ptrdiff_t index) const;
-    // The walk up to the index, found by looking back from it.
+    // The walk up to the index, which is the last of the references at its offset.
     Walk WalkBackFrom(ptrdiff_t index) const;
+    // The walk moved on from the index `from` to the index `to`, each the last of the references
+    // at its offset, as passing every reference between would leave it.
+    Walk WalkOn(Walk walk, ptrdiff_t from, ptrdiff_t to) const;
     void Update();
 
     StyleAttributeList* list_;
@@ -67,6 +70,11 @@ private:
     const StyleReference* modifier_;
     StyleReference empty_;
     Walk walk_;
+    // The offsets between which the cursor stays (the cursor's reference's and the next one's),
+    // valid while the text's characters and the list stand as they did when they were measured.
+    int32_t stayFrom_ = 0;
+    int32_t stayTo_ = -1;
+    uint64_t stayChanges_ = 0;
 };
 
 // Reads the attributes in force at a position of a text: from the modifier style, else the
@@ -80,8 +88,9 @@ private:
 // and 2 when either did.
 //
 // The styles (and the table's default style) are looked up when the styles in force change
-// (Update), and again, without events, before the next answer after any style was deleted,
-// renamed or re-parented, so the resolver never reads a style that is gone.
+// (Update), and again, without events, before the next answer once the table's generation moved
+// on (a style of the table, or of a table it searches, deleted, renamed or re-parented), so the
+// resolver never reads a style that is gone.
 class StyleAttributeResolver : public AttributeStateSet, public AttributeGetter {
 public:
     enum Event : uint32_t {
@@ -136,11 +145,15 @@ private:
 
     // Counted, so that a table the runs let go of while the resolver is attached stays valid.
     VirtualRef<StyleTable> table_;
-    // A cache of look-ups by name, refreshed when the style generation moves on.
+    // A cache of look-ups by name, refreshed when the table's generation moves on.
     mutable const Style* current_ = nullptr;
     mutable const Style* modifier_ = nullptr;
     // The table's default style when it is a style of the table, not DefaultStyle itself.
     mutable const Style* tableDefault_ = nullptr;
     mutable uint64_t generation_ = 0;
+    // The names the styles were looked up by, while lookedUp_ holds.
+    mutable std::string currentName_;
+    mutable std::string modifierName_;
+    mutable bool lookedUp_ = false;
     mutable float scale_ = 0.0f;
 };

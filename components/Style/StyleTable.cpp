@@ -8,6 +8,19 @@
 
 #include <utility>
 
+namespace {
+
+// Every table's generation is drawn from one rising count, so that a table's generation folded
+// by maximum over the tables it searches moves on after a change to any of them, and never comes
+// back to a value it had.
+uint64_t g_lastGeneration = 0;
+
+uint64_t NextGeneration() {
+    return ++g_lastGeneration;
+}
+
+} // namespace
+
 uint32_t StyleSet::NameHash::operator()(const std::string& name) const {
     return HashString(name);
 }
@@ -15,12 +28,15 @@ uint32_t StyleSet::NameHash::operator()(const std::string& name) const {
 StyleSet::StyleSet(StyleTable* owner) : owner_(owner), styles_(kBucketCount) {}
 
 StyleSet::~StyleSet() {
-    Clear();
+    // The owning table has emptied the set already while it was whole.
+    cursor_.reset();
+    styles_.Clear();
 }
 
 void StyleSet::Clear() {
     cursor_.reset();
     styles_.Clear();
+    owner_->Invalidate();
 }
 
 Style* StyleSet::Insert(std::unique_ptr<Style> style) {
@@ -34,7 +50,7 @@ Style* StyleSet::Insert(std::unique_ptr<Style> style) {
     const std::string name = taken->GetName();
     styles_.Insert(name, std::move(style));
     // A new name may be the parent name some style could not find so far.
-    Style::InvalidateParents();
+    owner_->Invalidate();
     taken->ResolveParent();
     return taken;
 }
@@ -49,7 +65,7 @@ std::unique_ptr<Style> StyleSet::Take(std::string_view name) {
     if (!taken.has_value()) {
         return nullptr;
     }
-    Style::InvalidateParents();
+    owner_->Invalidate();
     return std::move(*taken);
 }
 
@@ -87,11 +103,12 @@ Style* StyleSet::Next() {
     return style;
 }
 
-StyleTable::StyleTable() : styles_(this), defaultName_(kNormalStyleName) {}
+StyleTable::StyleTable()
+    : styles_(this), defaultName_(kNormalStyleName), generation_(NextGeneration()) {}
 
 StyleTable::StyleTable(const StyleTable& other)
     : PersistentObject(other), Registration<StyleTable>(other), SharedCount(other), styles_(this),
-      defaultName_(other.defaultName_) {
+      defaultName_(other.defaultName_), generation_(NextGeneration()) {
     styles_.CopyFrom(other.styles_);
 }
 
@@ -103,6 +120,20 @@ StyleTable::StyleTable(const StyleTable& other, UT_ReferenceResolver& resolver)
 StyleTable::~StyleTable() {
     // The styles go first, while the table they point at is still whole.
     styles_.Clear();
+}
+
+void StyleTable::SetDefaultStyleName(std::string_view name) {
+    defaultName_ = name;
+    Invalidate();
+}
+
+uint64_t StyleTable::Generation() const {
+    // A table met again on the way (a damaged book) adds nothing new.
+    return Searching<uint64_t>(0, [&] { return ReachGeneration(); });
+}
+
+void StyleTable::Invalidate() {
+    generation_ = NextGeneration();
 }
 
 const Style* StyleTable::FindStyle(std::string_view name) const {
@@ -161,6 +192,7 @@ UT_TypedError StyleTable::Read(coll::BinaryInStream& in) {
     if (defaultName_.empty()) {
         defaultName_ = kNormalStyleName;
     }
+    Invalidate();
     UT_TypedError status = styles_.ReadVersioned(in);
     if (status.IsOk()) {
         status = ReadExtra(in);

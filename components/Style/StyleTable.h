@@ -111,7 +111,16 @@ public:
     // The style of the default style name as FindStyle answers it, or DefaultStyle; never none.
     const Style& DefaultStyle() const;
     const std::string& GetDefaultStyleName() const { return defaultName_; }
-    void SetDefaultStyleName(std::string_view name) { defaultName_ = name; }
+    void SetDefaultStyleName(std::string_view name);
+
+    // Moves on whenever what FindStyle answers may have changed: a style of this table or of a
+    // table searched through it deleted, added, renamed or re-parented, a chain or a link
+    // changed, the default style name changed. A holder of styles found by name (a parent cache,
+    // a resolver along text) looks them up again when it has moved on; changes to tables this
+    // one does not search leave it where it is.
+    uint64_t Generation() const;
+    // Marks a change of this table's own answers.
+    void Invalidate();
 
     // The table's own style of exactly that name, whatever the table's kind.
     Style* FindOwnStyle(std::string_view name) const { return styles_.Find(name); }
@@ -134,26 +143,42 @@ protected:
     virtual UT_TypedError WriteExtra(coll::BinaryOutStream&, bool) { return UT_TypedError::Ok(); }
 
     // Runs a search of this table. Searches of tables that point at each other (from a damaged
-    // book) stop where they began: a table already being searched answers `none`.
+    // book) stop where they began: a table already being searched answers `none`. The mark goes
+    // however the search ends.
     template <class Result, class Search>
     Result Searching(Result none, Search search) const {
         if (searching_) {
             return none;
         }
-        searching_ = true;
-        Result result = search();
-        searching_ = false;
-        return result;
+        const SearchMark mark(searching_);
+        return search();
     }
+
+    // The generation of this table folded with those of the tables it searches further.
+    virtual uint64_t ReachGeneration() const { return generation_; }
+    uint64_t OwnGeneration() const { return generation_; }
 
     // The own styles of the category, not yet in the list, appended.
     void CollectOwnNames(UT_StringList& names, std::string_view category) const;
 
 private:
+    // Sets the flag while it lives.
+    class SearchMark {
+    public:
+        explicit SearchMark(bool& flag) : flag_(flag) { flag_ = true; }
+        SearchMark(const SearchMark&) = delete;
+        SearchMark& operator=(const SearchMark&) = delete;
+        ~SearchMark() { flag_ = false; }
+
+    private:
+        bool& flag_;
+    };
+
     StyleSet styles_;
     std::string defaultName_;
     std::map<std::string, std::string> stringMap_;
     mutable bool searching_ = false;
+    uint64_t generation_;
 };
 
 // Walks the styles of a table in table order: it stands on the first style when made.

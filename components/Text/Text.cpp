@@ -20,6 +20,7 @@ Text::Text() {
     block->chunk_ = chunk.get();
     chunk->blocks.push_back(std::move(block));
     chunk->lengths.push_back(0);
+    chunk->starts.push_back(0);
     chunks_.push_back(std::move(chunk));
     index_.assign(2, 0);
 }
@@ -58,11 +59,15 @@ Text::~Text() {
     named_.clear();
     std::vector<std::unique_ptr<AttributeState>> states;
     for (auto& [position, entry] : listeners_) {
+        if (position != nullptr) {
+            position->SetFollowed(false);
+        }
         for (Listener& listener : entry) {
             states.push_back(std::move(listener.state));
         }
     }
     listeners_.clear();
+    ListenersChanged();
     states.clear();
     lists_.Items().clear();
     // Markers still held by positions outside are cut loose: they then belong to no text and go
@@ -192,13 +197,13 @@ void Text::Locate(int64_t offset, TextBlock*& block, uint32_t& index) const {
     }
     if (pos < n) {
         const textstore::BlockChunk& chunk = *chunks_[pos];
-        for (size_t s = 0; s < chunk.blocks.size(); ++s) {
-            if (rest < chunk.lengths[s]) {
-                block = chunk.blocks[s].get();
-                index = static_cast<uint32_t>(rest);
-                return;
-            }
-            rest -= chunk.lengths[s];
+        // The last block starting at or before the offset holds it, unless the chunk ends first.
+        const auto after = std::upper_bound(chunk.starts.begin(), chunk.starts.end(), rest);
+        const auto s = static_cast<size_t>(after - chunk.starts.begin()) - 1;
+        if (after != chunk.starts.begin() && rest - chunk.starts[s] < chunk.lengths[s]) {
+            block = chunk.blocks[s].get();
+            index = static_cast<uint32_t>(rest - chunk.starts[s]);
+            return;
         }
     }
     block = LastBlockPtr();
@@ -211,17 +216,18 @@ int32_t Text::BlockStart(const TextBlock& block) const {
     for (size_t j = chunk.order; j > 0; j &= j - 1) {
         sum += index_[j];
     }
-    for (size_t s = 0; s < block.slot_; ++s) {
-        sum += chunk.lengths[s];
-    }
-    return static_cast<int32_t>(sum);
+    return static_cast<int32_t>(sum + chunk.starts[block.slot_]);
 }
 
 void Text::BlockLengthChanged(const TextBlock& block, int64_t delta) {
     length_ = static_cast<uint32_t>(length_ + delta);
     textstore::BlockChunk& chunk = *block.chunk_;
     chunk.lengths[block.slot_] = block.length_;
+    for (size_t s = block.slot_ + 1; s < chunk.starts.size(); ++s) {
+        chunk.starts[s] = static_cast<uint32_t>(chunk.starts[s] + delta);
+    }
     chunk.length += delta;
+    ++changes_;
     for (size_t j = chunk.order + 1; j < index_.size(); j += j & (~j + 1)) {
         index_[j] += delta;
     }
@@ -235,6 +241,9 @@ void Text::LinkAfter(const TextBlock& previous, std::unique_ptr<TextBlock> block
     block->chunk_ = &chunk;
     chunk.blocks.insert(chunk.blocks.begin() + static_cast<std::ptrdiff_t>(slot), std::move(block));
     chunk.lengths.insert(chunk.lengths.begin() + static_cast<std::ptrdiff_t>(slot), length);
+    // The new block starts where the previous one ends; the length change below moves the rest.
+    chunk.starts.insert(chunk.starts.begin() + static_cast<std::ptrdiff_t>(slot),
+                        chunk.starts[slot - 1] + chunk.lengths[slot - 1]);
     for (size_t s = slot; s < chunk.blocks.size(); ++s) {
         chunk.blocks[s]->slot_ = s;
     }
@@ -254,11 +263,13 @@ void Text::SplitChunk(textstore::BlockChunk& chunk, size_t from) {
         block.chunk_ = next.get();
         block.slot_ = s - from;
         next->lengths.push_back(chunk.lengths[s]);
+        next->starts.push_back(static_cast<uint32_t>(next->length));
         next->length += chunk.lengths[s];
         next->blocks.push_back(std::move(chunk.blocks[s]));
     }
     chunk.blocks.resize(from);
     chunk.lengths.resize(from);
+    chunk.starts.resize(from);
     chunk.length -= next->length;
     const size_t order = chunk.order + 1;
     chunks_.insert(chunks_.begin() + static_cast<std::ptrdiff_t>(order), std::move(next));
@@ -271,6 +282,8 @@ void Text::RemoveBlock(TextBlock& block) {
     const size_t slot = block.slot_;
     chunk.blocks.erase(chunk.blocks.begin() + static_cast<std::ptrdiff_t>(slot));
     chunk.lengths.erase(chunk.lengths.begin() + static_cast<std::ptrdiff_t>(slot));
+    // An empty block: the starts after it stay as they are.
+    chunk.starts.erase(chunk.starts.begin() + static_cast<std::ptrdiff_t>(slot));
     for (size_t s = slot; s < chunk.blocks.size(); ++s) {
         chunk.blocks[s]->slot_ = s;
     }
@@ -357,6 +370,29 @@ void Text::AdoptMarker(TextMarker* marker) {
     marker->text_ = this;
     marker->block_ = nullptr;
     markers_.push_back(marker);
+}
+
+void Text::MoveMarker(TextMarker& marker, int64_t i) {
+    if (i < 0 || i >= length_) {
+        MoveMarker(marker, nullptr, -1);
+        return;
+    }
+    TextBlock* block = nullptr;
+    uint32_t index = 0;
+    Locate(i, block, index);
+    MoveMarker(marker, block, static_cast<int32_t>(index));
+}
+
+void Text::MoveMarker(TextMarker& marker, TextBlock* block, int32_t index) {
+    if (marker.block_ != nullptr) {
+        marker.block_->RemoveMarker(&marker);
+    }
+    marker.serial_ = ++serialCounter_;
+    marker.block_ = block;
+    marker.index_ = block != nullptr ? index : -1;
+    if (block != nullptr) {
+        block->InsertMarker(&marker);
+    }
 }
 
 TextPosition Text::FindMarker(uint32_t serial) {
@@ -457,7 +493,13 @@ AttributeState* Text::AttachState(const TextPosition& position, uint32_t kind,
     AttributeState* raw = state.get();
     raw->SetOwner(set);
     raw->Reset(position);
-    listeners_[&position].push_back(Listener{std::move(state), list});
+    // Only a position of this text is followed here; the others' states follow nothing.
+    const TextPosition* key = position.GetText() == this ? &position : nullptr;
+    listeners_[key].push_back(Listener{std::move(state), list});
+    ListenersChanged();
+    if (key != nullptr) {
+        key->SetFollowed(true);
+    }
     return raw;
 }
 
@@ -472,8 +514,12 @@ void Text::DetachState(AttributeState* state) {
         std::unique_ptr<AttributeState> gone = std::move(it->state);
         states.erase(it);
         if (states.empty()) {
+            if (entry->first != nullptr) {
+                entry->first->SetFollowed(false);
+            }
             listeners_.erase(entry);
         }
+        ListenersChanged();
         return;
     }
 }
@@ -490,28 +536,73 @@ void Text::ForgetStates(const AttributeList* list) {
                 ++it;
             }
         }
+        if (states.empty() && entry->first != nullptr) {
+            entry->first->SetFollowed(false);
+        }
         entry = states.empty() ? listeners_.erase(entry) : std::next(entry);
     }
+    ListenersChanged();
+}
+
+void Text::RefollowPosition(const TextPosition& from, const TextPosition& to) {
+    const auto entry = listeners_.find(&from);
+    if (entry == listeners_.end()) {
+        to.SetFollowed(false);
+        return;
+    }
+    std::vector<Listener> states = std::move(entry->second);
+    listeners_.erase(entry);
+    listeners_[&to] = std::move(states);
+    ListenersChanged();
+    from.SetFollowed(false);
+    to.SetFollowed(true);
+}
+
+void Text::UnfollowPosition(const TextPosition& position) {
+    position.SetFollowed(false);
+    const auto entry = listeners_.find(&position);
+    if (entry == listeners_.end()) {
+        return;
+    }
+    std::vector<Listener> states = std::move(entry->second);
+    listeners_.erase(entry);
+    auto& loose = listeners_[nullptr];
+    for (Listener& listener : states) {
+        loose.push_back(std::move(listener));
+    }
+    ListenersChanged();
+}
+
+std::vector<Text::Listener>* Text::ListenersOf(const TextPosition& position) {
+    if (lastFollowed_ != &position) {
+        const auto entry = listeners_.find(&position);
+        if (entry == listeners_.end()) {
+            return nullptr;
+        }
+        lastFollowed_ = &position;
+        lastListeners_ = &entry->second;
+    }
+    return lastListeners_;
 }
 
 void Text::NotifyMoved(const TextPosition& position, int32_t n) {
     // By index and looked up again on every step: a state's owner may detach states meanwhile.
-    for (size_t i = 0; !listeners_.empty(); ++i) {
-        const auto entry = listeners_.find(&position);
-        if (entry == listeners_.end() || i >= entry->second.size()) {
+    for (size_t i = 0;; ++i) {
+        const std::vector<Listener>* states = ListenersOf(position);
+        if (states == nullptr || i >= states->size()) {
             return;
         }
-        entry->second[i].state->Moved(n);
+        (*states)[i].state->Moved(n);
     }
 }
 
 void Text::NotifyReset(const TextPosition& position) {
-    for (size_t i = 0; !listeners_.empty(); ++i) {
-        const auto entry = listeners_.find(&position);
-        if (entry == listeners_.end() || i >= entry->second.size()) {
+    for (size_t i = 0;; ++i) {
+        const std::vector<Listener>* states = ListenersOf(position);
+        if (states == nullptr || i >= states->size()) {
             return;
         }
-        entry->second[i].state->Reset(position);
+        (*states)[i].state->Reset(position);
     }
 }
 

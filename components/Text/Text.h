@@ -23,6 +23,8 @@ namespace textstore {
 struct BlockChunk {
     std::vector<std::unique_ptr<TextBlock>> blocks;
     std::vector<uint32_t> lengths;
+    // The characters in the chunk's blocks before each block.
+    std::vector<uint32_t> starts;
     int64_t length = 0;
     size_t order = 0;
 };
@@ -112,6 +114,8 @@ public:
     void DetachState(AttributeState* state);
     void NotifyMoved(const TextPosition& position, int32_t n);
     void NotifyReset(const TextPosition& position);
+    // Counts every change of the characters; what was measured at one count holds while it stays.
+    uint64_t Changes() const { return changes_; }
 
     // Named ranges.
     void AddNamedItem(std::string name, const TextRange& range);
@@ -158,11 +162,23 @@ private:
     void RenumberChunks(size_t from);
 
     void AdoptMarker(TextMarker* marker);
+    // Moves a marker that one handle holds alone to character i, or to the index of the block,
+    // as giving it back and taking a fresh one there would: it gets the next serial and stands
+    // after the markers already there; past either end of the text it becomes invalid.
+    void MoveMarker(TextMarker& marker, int64_t i);
+    void MoveMarker(TextMarker& marker, TextBlock* block, int32_t index);
     UT_TypedError ReadCharacters(coll::BinaryInStream& in, uint32_t length);
     UT_TypedError ReadMarkers(coll::BinaryInStream& in);
     UT_TypedError ReadAttributeLists(coll::BinaryInStream& in);
     UT_TypedError ReadNamedItems(coll::BinaryInStream& in);
     void ForgetStates(const AttributeList* list);
+    // The states that followed one position object follow another (moved into) or none
+    // (destroyed, or bound to another text): they stay where they stand.
+    void RefollowPosition(const TextPosition& from, const TextPosition& to);
+    void UnfollowPosition(const TextPosition& position);
+    // The states of a position object, or none.
+    std::vector<Listener>* ListenersOf(const TextPosition& position);
+    void ListenersChanged() { lastFollowed_ = nullptr; }
 
     std::vector<TextMarker*> pool_;
     // Every marker that belongs to the text, wherever it is; the text frees them when it goes.
@@ -174,7 +190,12 @@ private:
     uint32_t length_ = 0;
     uint32_t serialCounter_ = 0;
     textstore::AttributeListStore lists_;
+    // The states by the position object they follow; under none, those that follow nothing.
     std::unordered_map<const TextPosition*, std::vector<Listener>> listeners_;
+    // The entry found last, until the map changes: a walk asks for one position over and over.
+    const TextPosition* lastFollowed_ = nullptr;
+    std::vector<Listener>* lastListeners_ = nullptr;
+    uint64_t changes_ = 0;
     std::string source_;
     std::vector<std::unique_ptr<NamedTextRange>> named_;
     // Serial -> first valid marker with it, built when a serial is looked up and dropped when

@@ -11,16 +11,34 @@
 #include <string>
 #include <utility>
 
-TextPosition::TextPosition(TextMarker* marker) : marker_(marker) {
-    if (marker_ != nullptr) {
-        ++marker_->refs_;
+TextPosition::TextPosition(TextMarker* marker) : bits_(reinterpret_cast<uintptr_t>(marker)) {
+    if (marker != nullptr) {
+        ++marker->refs_;
     }
 }
 
-TextPosition::TextPosition(const TextPosition& other) : TextPosition(other.marker_) {}
+TextPosition::TextPosition(const TextPosition& other) : TextPosition(other.Mark()) {}
 
 TextPosition::TextPosition(TextPosition&& other) noexcept
-    : marker_(std::exchange(other.marker_, nullptr)) {}
+    : bits_(std::exchange(other.bits_, uintptr_t{0})) {
+    // The states that followed the other object follow this one now.
+    if (IsFollowed()) {
+        Mark()->text_->RefollowPosition(other, *this);
+    }
+}
+
+TextPosition::~TextPosition() {
+    SetMark(nullptr);
+}
+
+void TextPosition::SetMark(TextMarker* marker) {
+    TextMarker* old = Mark();
+    if (IsFollowed() && (marker == nullptr || marker->text_ != old->text_)) {
+        old->text_->UnfollowPosition(*this);
+    }
+    bits_ = reinterpret_cast<uintptr_t>(marker) | (bits_ & FollowedBit);
+    ReleaseMarker(old);
+}
 
 void TextPosition::ReleaseMarker(TextMarker* marker) {
     if (marker == nullptr || --marker->refs_ > 0 || marker->storedRefs_ > 0) {
@@ -34,25 +52,30 @@ void TextPosition::ReleaseMarker(TextMarker* marker) {
 }
 
 void TextPosition::Release() {
-    ReleaseMarker(std::exchange(marker_, nullptr));
+    SetMark(nullptr);
 }
 
 void TextPosition::Share(const TextPosition& other) {
-    marker_ = other.marker_;
-    if (marker_ != nullptr) {
-        ++marker_->refs_;
+    TextMarker* marker = other.Mark();
+    if (marker != nullptr) {
+        ++marker->refs_;
     }
+    bits_ = reinterpret_cast<uintptr_t>(marker) | (bits_ & FollowedBit);
 }
 
 void TextPosition::Rebind(const TextPosition& other) {
-    TextMarker* old = marker_;
-    Share(other);
-    ReleaseMarker(old);
+    TextMarker* marker = other.Mark();
+    if (marker != nullptr) {
+        ++marker->refs_;
+    }
+    SetMark(marker);
 }
 
 void TextPosition::Take(TextPosition&& other) {
-    TextMarker* old = std::exchange(marker_, std::exchange(other.marker_, nullptr));
-    ReleaseMarker(old);
+    // The other is a fresh handle that no state follows.
+    TextMarker* marker = other.Mark();
+    other.bits_ = 0;
+    SetMark(marker);
 }
 
 TextPosition& TextPosition::operator=(const TextPosition& other) {
@@ -67,7 +90,7 @@ TextPosition& TextPosition::operator=(const TextPosition& other) {
         known = shift != -1;
     }
     Rebind(other);
-    if (!IsPlaced()) {
+    if (!IsPlaced() || !IsFollowed()) {
         return *this;
     }
     if (!known) {
@@ -79,28 +102,28 @@ TextPosition& TextPosition::operator=(const TextPosition& other) {
 }
 
 bool TextPosition::IsValid() const {
-    return marker_ != nullptr && marker_->IsValid();
+    return Mark() != nullptr && Mark()->IsValid();
 }
 
 bool TextPosition::IsPlaced() const {
-    return marker_ != nullptr && marker_->block_ != nullptr;
+    return Mark() != nullptr && Mark()->block_ != nullptr;
 }
 
 Text* TextPosition::GetText() const {
-    return marker_ != nullptr ? marker_->text_ : nullptr;
+    return Mark() != nullptr ? Mark()->text_ : nullptr;
 }
 
 void TextPosition::SetText(Text& text) {
-    if (marker_ != nullptr && marker_->text_ == nullptr && marker_->index_ != -1) {
-        const uint32_t serial = marker_->serial_;
-        marker_->index_ = -1;
-        text.AdoptMarker(marker_);
+    if (Mark() != nullptr && Mark()->text_ == nullptr && Mark()->index_ != -1) {
+        const uint32_t serial = Mark()->serial_;
+        Mark()->index_ = -1;
+        text.AdoptMarker(Mark());
         if (serial != 0) {
             ResolveSerial(serial);
         }
         return;
     }
-    if (IsPlaced() && marker_->text_ == &text) {
+    if (IsPlaced() && Mark()->text_ == &text) {
         return;
     }
     Take(TextPosition(text.AcquireMarker()));
@@ -113,25 +136,25 @@ void TextPosition::ResolveSerial(uint32_t serial) {
     }
     *this = text->FindMarker(serial);
     // The stored count of the marker stood for this position until now.
-    if (marker_->storedRefs_ > 0) {
-        --marker_->storedRefs_;
+    if (Mark()->storedRefs_ > 0) {
+        --Mark()->storedRefs_;
     }
 }
 
 int32_t TextPosition::Offset() const {
-    return marker_ != nullptr ? marker_->Offset() : -1;
+    return Mark() != nullptr ? Mark()->Offset() : -1;
 }
 
 uint32_t TextPosition::Serial() const {
-    return IsValid() ? marker_->serial_ : NoSerial;
+    return IsValid() ? Mark()->serial_ : NoSerial;
 }
 
 char16_t* TextPosition::CharPtr() {
-    return IsPlaced() ? &marker_->block_->chars_[static_cast<size_t>(marker_->index_)] : nullptr;
+    return IsPlaced() ? &Mark()->block_->chars_[static_cast<size_t>(Mark()->index_)] : nullptr;
 }
 
 const char16_t* TextPosition::ConstCharPtr() const {
-    return IsPlaced() ? &marker_->block_->chars_[static_cast<size_t>(marker_->index_)] : nullptr;
+    return IsPlaced() ? &Mark()->block_->chars_[static_cast<size_t>(Mark()->index_)] : nullptr;
 }
 
 TextPosition TextPosition::operator++(int) {
@@ -144,23 +167,33 @@ void TextPosition::Move(int32_t n) {
     if (!IsPlaced()) {
         return;
     }
-    Text& text = *marker_->text_;
-    TextBlock& block = *marker_->block_;
-    const int64_t index = int64_t{marker_->index_} + n;
-    if (index >= 0 && index < block.length_) {
+    TextMarker* marker = Mark();
+    Text& text = *marker->text_;
+    TextBlock& block = *marker->block_;
+    const int64_t index = int64_t{marker->index_} + n;
+    if (marker->refs_ == 1 && marker->storedRefs_ == 0 && !text.pool_.empty()) {
+        // Nobody else holds the marker: it moves itself, as a fresh marker would stand there.
+        if (index >= 0 && index < block.length_) {
+            text.MoveMarker(*marker, &block, static_cast<int32_t>(index));
+        } else {
+            text.MoveMarker(*marker, int64_t{marker->Offset()} + n);
+        }
+    } else if (index >= 0 && index < block.length_) {
         Take(block.MakePosition(static_cast<int32_t>(index)));
     } else {
         Take(text.PositionAt(int64_t{Offset()} + n));
     }
-    text.NotifyMoved(*this, n);
+    if (IsFollowed()) {
+        text.NotifyMoved(*this, n);
+    }
 }
 
 bool TextPosition::operator==(const TextPosition& other) const {
     if (this == &other) {
         return true;
     }
-    return IsPlaced() && other.IsPlaced() && marker_->block_ == other.marker_->block_ &&
-           marker_->index_ == other.marker_->index_;
+    return IsPlaced() && other.IsPlaced() && Mark()->block_ == other.Mark()->block_ &&
+           Mark()->index_ == other.Mark()->index_;
 }
 
 TextPosition operator+(const TextPosition& position, int32_t n) {
@@ -186,11 +219,11 @@ TextPosition TextPosition::InsertString(std::u16string_view str) {
     if (str.empty() || !IsPlaced()) {
         return *this;
     }
-    Text& text = *marker_->text_;
+    Text& text = *Mark()->text_;
     const int32_t at = Offset();
     // Markers at or after the insertion index, this one's among them, end up after the new text.
-    marker_->block_->InsertString(str.data(), static_cast<uint32_t>(str.size()),
-                                  static_cast<uint32_t>(marker_->index_));
+    Mark()->block_->InsertString(str.data(), static_cast<uint32_t>(str.size()),
+                                 static_cast<uint32_t>(Mark()->index_));
     TextPosition first = text.PositionAt(at);
     text.NotifyInserted(first, static_cast<int32_t>(str.size()));
     return first;
@@ -200,7 +233,7 @@ TextPosition TextPosition::Delete(int32_t n) {
     if (n <= 0 || !IsPlaced()) {
         return *this;
     }
-    Text& text = *marker_->text_;
+    Text& text = *Mark()->text_;
     // Only the characters that exist from here are deleted.
     const int32_t count = std::min<int32_t>(n, static_cast<int32_t>(text.Length()) - Offset());
     if (!text.named_.empty()) {
@@ -269,15 +302,15 @@ void ReadTextPosition(coll::BinaryInStream& in, TextPosition& position) {
 }
 
 void TextPosition::TakeStoredSerial(uint32_t serial) {
-    if (marker_ == nullptr) {
+    if (Mark() == nullptr) {
         // A marker of no text, standing for the serial until the position is bound.
         auto* marker = new TextMarker;
         marker->index_ = 0;
         Take(TextPosition(marker));
     }
-    if (marker_->text_ != nullptr) {
+    if (Mark()->text_ != nullptr) {
         ResolveSerial(serial);
     } else {
-        marker_->serial_ = serial;
+        Mark()->serial_ = serial;
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <iosfwd>
 #include <string_view>
@@ -16,6 +17,10 @@ class BinaryOutStream;
 // deleted around it. Handles share a counted TextMarker; moving a handle takes a new marker and
 // leaves the old one (and every other handle on it) where it was. There is no valid position at
 // the end of a text: a position moved past either end becomes invalid (offset -1).
+//
+// Attribute states follow a position object (Text::AttachState). Such a position may be moved
+// from: the new object is followed in its place. When it is destroyed or bound to another text,
+// its states stay where they stand and follow nothing more.
 class TextPosition {
 public:
     static constexpr uint32_t NoSerial = 0xFFFFFFFFu;
@@ -24,7 +29,7 @@ public:
     explicit TextPosition(TextMarker* marker);
     TextPosition(const TextPosition& other);
     TextPosition(TextPosition&& other) noexcept;
-    ~TextPosition() { Release(); }
+    ~TextPosition();
 
     // Assignment tells the text's listeners of this position object that it moved (by the
     // distance, when both positions were valid) or that it stands somewhere new.
@@ -36,9 +41,9 @@ public:
     // Gives back the current marker and shares the other's; tells nobody.
     void Rebind(const TextPosition& other);
 
-    bool IsEmpty() const { return marker_ == nullptr; }
+    bool IsEmpty() const { return Mark() == nullptr; }
     bool IsValid() const;
-    TextMarker* Marker() const { return marker_; }
+    TextMarker* Marker() const { return Mark(); }
     Text* GetText() const;
     Text* MarkerOwner() const { return GetText(); }
     // Binds the position to a text: resolves a position read from a stream by its serial, keeps
@@ -85,6 +90,16 @@ private:
     friend class TextBlock;
     friend void ReadTextPosition(coll::BinaryInStream& in, TextPosition& position);
 
+    static constexpr uintptr_t FollowedBit = 1;
+
+    TextMarker* Mark() const { return reinterpret_cast<TextMarker*>(bits_ & ~FollowedBit); }
+    bool IsFollowed() const { return (bits_ & FollowedBit) != 0; }
+    void SetFollowed(bool followed) const {
+        bits_ = followed ? bits_ | FollowedBit : bits_ & ~FollowedBit;
+    }
+    // Points the handle at the marker (not counting it); a followed position that leaves its
+    // text leaves its states behind first.
+    void SetMark(TextMarker* marker);
     // True when the marker stands on a character of a text.
     bool IsPlaced() const;
     // Gives back the current marker and takes over the other's without touching its count.
@@ -95,7 +110,9 @@ private:
     // Deletes count characters from here after asking the attribute lists.
     TextPosition DeleteStretch(Text& text, int32_t count);
 
-    TextMarker* marker_ = nullptr;
+    // The marker, with FollowedBit set while attribute states follow this position object.
+    // Mutable: states may follow a position the caller holds as const.
+    mutable uintptr_t bits_ = 0;
 };
 
 TextPosition operator+(const TextPosition& position, int32_t n);

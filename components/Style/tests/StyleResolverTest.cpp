@@ -1,5 +1,6 @@
 #include "Style/DefaultStyle.h"
 #include "Style/FactorTriple.h"
+#include "Style/LocalStyleTable.h"
 #include "Style/RelativeMeasure.h"
 #include "Style/SpacingParameters.h"
 #include "Style/StyleAttributeIds.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <vector>
 
@@ -259,6 +261,72 @@ TEST_F(StyleResolverTest, TheResolverFollowsEditsOfTheRunsUnderIt) {
     RunsOf(*text_).RemoveReferenceAt(2);
     EXPECT_EQ(CurrentName(), "B");
     EXPECT_EQ(log_, "3 0 1 2 ");
+}
+
+TEST_F(StyleResolverTest, AResolverFollowsItsPositionIntoANewObjectAndNotAfterItIsGone) {
+    AddStyle("B");
+    AddStyle("H");
+    AddStyle("M");
+    MakeText(20, "CB@0 CH@10 RM@3-5");
+    Attach(0);
+    // Moved into a vector that then grows and moves it again.
+    std::vector<TextPosition> positions;
+    positions.push_back(std::move(at_));
+    for (int i = 0; i < 20; ++i) {
+        positions.push_back(text_->PositionAt(i));
+    }
+    text_->PositionAt(1).InsertString(u"xx");
+    positions.front().Advance(12);
+    EXPECT_EQ(CurrentName(), "H");
+    positions.front().Advance(-7);
+    EXPECT_EQ(ModifierName(), "M");
+
+    // A position that goes leaves the resolver where it stands; another object in its place
+    // does not move it, while changes of the runs still reach it.
+    std::optional<TextPosition> slot(text_->PositionAt(14));
+    resolver_.AttachAt(*slot);
+    EXPECT_EQ(CurrentName(), "H");
+    slot.reset();
+    slot.emplace(text_->PositionAt(15));
+    slot->Retreat(13);
+    EXPECT_EQ(CurrentName(), "H");
+    RunsOf(*text_).AddReference(text_->PositionAt(13), "B");
+    EXPECT_EQ(CurrentName(), "B");
+}
+
+TEST_F(StyleResolverTest, AResolverLooksAgainWhenATableItSearchesChanges) {
+    StyleTable book;
+    book.Styles()
+        .Insert(std::make_unique<Style>("B", &book, ""))
+        ->SetMeasure(style_attr::LeftIndent, 10.0);
+    LocalStyleTable chained;
+    ArticleStyleTable article(&book);
+    ASSERT_TRUE(article.ChainTable(&chained));
+    text_ = std::make_unique<Text>(Letters(10));
+    AddRuns(*text_, "CB@0");
+    RunsOf(*text_).SetTable(&article);
+    Attach(3);
+    double value = 0.0;
+    ASSERT_TRUE(resolver_.GetMeasure(style_attr::LeftIndent, value));
+    EXPECT_EQ(value, 10.0);
+    // The style goes from the linked table and comes back with another value; then a style of
+    // that name in the chain comes first.
+    book.Styles().Remove("B");
+    EXPECT_FALSE(resolver_.GetMeasure(style_attr::LeftIndent, value));
+    book.Styles()
+        .Insert(std::make_unique<Style>("B", &book, ""))
+        ->SetMeasure(style_attr::LeftIndent, 20.0);
+    ASSERT_TRUE(resolver_.GetMeasure(style_attr::LeftIndent, value));
+    EXPECT_EQ(value, 20.0);
+    chained.Styles()
+        .Insert(std::make_unique<Style>("B", &chained, ""))
+        ->SetMeasure(style_attr::LeftIndent, 30.0);
+    ASSERT_TRUE(resolver_.GetMeasure(style_attr::LeftIndent, value));
+    EXPECT_EQ(value, 30.0);
+    EXPECT_EQ(log_, "");
+    // The text and resolver let go of the tables before they go.
+    resolver_.Detach();
+    text_.reset();
 }
 
 TEST_F(StyleResolverTest, DetachedOrWithoutATableEverythingComesFromDefaultStyle) {

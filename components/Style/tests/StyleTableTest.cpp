@@ -12,7 +12,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -262,6 +264,63 @@ TEST_F(StyleTableTest, LinksThatWouldLoopAreRefused) {
     EXPECT_FALSE(first.SetLinkedTable(&first));
     EXPECT_EQ(first.GetLinkedTable(), nullptr);
     EXPECT_EQ(second.FindStyle("Nothing"), nullptr);
+}
+
+// Each change of a table, and whether the generation of the article table (chained to `chained`,
+// linked to `book`) moves on with it; `other` is searched by nobody.
+TEST_F(StyleTableTest, GenerationsFollowOnlyTheTablesSearched) {
+    StyleTable book;
+    StyleTable other;
+    LocalStyleTable chained;
+    ArticleStyleTable article(&book);
+    ASSERT_TRUE(article.ChainTable(&chained));
+    Add(book, "Normal");
+    Style* inChain = Add(chained, "Body", "Normal");
+    Style* elsewhere = Add(other, "Body");
+    Add(article, "Own");
+
+    struct Case {
+        const char* change;
+        std::function<void()> apply;
+        bool moves;
+    };
+    LocalStyleTable spare;
+    const std::vector<Case> cases = {
+        {"a style added elsewhere", [&] { Add(other, "New"); }, false},
+        {"a style renamed elsewhere", [&] { elsewhere->SetName("Renamed"); }, false},
+        {"a style removed elsewhere", [&] { other.Styles().Remove("New"); }, false},
+        {"a style added to the linked table", [&] { Add(book, "Extra"); }, true},
+        {"a style removed from the linked table", [&] { book.Styles().Remove("Extra"); }, true},
+        {"a style re-parented in the chain", [&] { inChain->SetParentName("Other"); }, true},
+        {"a style renamed in the chain", [&] { inChain->SetName("Quote"); }, true},
+        {"an own style taken out", [&] { (void)article.Styles().Take("Own"); }, true},
+        {"the default style name", [&] { article.SetDefaultStyleName("Quote"); }, true},
+        {"a table chained behind", [&] { ASSERT_TRUE(chained.ChainTable(&spare)); }, true},
+        {"a style of the table chained behind", [&] { Add(spare, "Far"); }, true},
+        {"the link changed", [&] { ASSERT_TRUE(article.SetLinkedTable(&other)); }, true},
+        {"a style of the old link", [&] { Add(book, "Gone"); }, false},
+        {"a style of the new link", [&] { Add(other, "Near"); }, true},
+    };
+    for (const Case& c : cases) {
+        const uint64_t before = article.Generation();
+        c.apply();
+        EXPECT_EQ(article.Generation() != before, c.moves) << c.change;
+    }
+}
+
+// A table whose search ends in an exception is searched again afterwards.
+TEST_F(StyleTableTest, ASearchThatThrowsLeavesTheTableSearchable) {
+    class ThrowingTable : public LocalStyleTable {
+    public:
+        void SearchAndThrow() const {
+            (void)Searching(false, []() -> bool { throw std::runtime_error("search failed"); });
+        }
+    };
+    ThrowingTable table;
+    Style* normal = Add(table, "Normal");
+    EXPECT_THROW(table.SearchAndThrow(), std::runtime_error);
+    EXPECT_EQ(table.FindStyle("Normal"), normal);
+    EXPECT_TRUE(table.Contains("Normal"));
 }
 
 TEST_F(StyleTableTest, DerivedTablesWrittenAndReadBack) {

@@ -67,9 +67,9 @@ TEST_F(StyleTest, ParentsFollowTheTable) {
     EXPECT_EQ(orphan->GetParent(), nullptr);
 
     // A parent taken out of the table is no longer anyone's parent; a new style of the name is.
-    const uint64_t generation = Style::Generation();
+    const uint64_t generation = table.Generation();
     ASSERT_TRUE(table.Styles().Remove("Normal"));
-    EXPECT_NE(Style::Generation(), generation);
+    EXPECT_NE(table.Generation(), generation);
     EXPECT_EQ(body->GetParent(), nullptr);
     Style* again = table.Styles().Insert(std::make_unique<Style>("Normal", &table, ""));
     EXPECT_EQ(body->GetParent(), again);

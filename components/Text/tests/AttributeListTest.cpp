@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -187,6 +188,38 @@ TEST_F(AttributeListTest, StatesFollowTheirPositionObject) {
     EXPECT_FALSE(set.IsAttached());
     at.Next();
     EXPECT_TRUE(Journal().empty());
+}
+
+TEST_F(AttributeListTest, StatesFollowAPositionIntoANewObjectAndStayWhenItGoes) {
+    Text text(u"abcdefgh");
+    text.GetAttributeList(100);
+    AttributeStateSet set(100);
+    std::optional<TextPosition> first(text.PositionAt(2));
+    set.AttachAt(*first);
+    Journal().clear();
+
+    TextPosition moved(std::move(*first));
+    moved.Next();
+    first.reset();
+    // Another object where the first one stood, and the moved-from one again: nobody is told.
+    first.emplace(text.PositionAt(5));
+    first->Next();
+    EXPECT_EQ(Journal(), Lines{"moved 1"});
+
+    // Bound to another text, then gone: the state stays where it stands, attached.
+    Text other(u"xyz");
+    moved = other.PositionAt(1);
+    moved.Next();
+    {
+        TextPosition gone(text.PositionAt(3));
+        set.AttachAt(gone);
+    }
+    TextPosition after(text.PositionAt(3));
+    after.Next();
+    EXPECT_EQ(Journal(), (Lines{"moved 1", "reset 3"}));
+    EXPECT_TRUE(set.IsAttached());
+    set.Detach();
+    EXPECT_FALSE(set.IsAttached());
 }
 
 TEST_F(AttributeListTest, SetsStayUnattachedWithoutAListOfTheirKind) {

@@ -1,0 +1,332 @@
+// Random edits, reference changes and moves of a followed position on style runs, checked after
+// every step against a plain model that keeps the references in a vector and answers every
+// question by a scan.
+
+#include "Style/StyleAttributeResolver.h"
+#include "StyleRunTesting.h"
+#include "StyleTesting.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace style_runs_testing;
+
+struct ModelReference {
+    enum Kind { Current, Start, End };
+    int offset;
+    Kind kind;
+    std::string name;
+    float scale = 0.0f;
+};
+
+// The runs as a list of references in position order, changed the way the text changes them.
+class RunsModel {
+public:
+    explicit RunsModel(int length) : length_(length) {}
+
+    void Add(int at, ModelReference::Kind kind, const std::string& name) {
+        size_t index = UpperBound(at);
+        for (size_t i = index; i > 0 && refs_[i - 1].offset == at; --i) {
+            // One reference of each kind per character: a new one replaces the old.
+            if (refs_[i - 1].kind == kind) {
+                refs_.erase(refs_.begin() + static_cast<ptrdiff_t>(i - 1));
+                --index;
+                break;
+            }
+        }
+        refs_.insert(refs_.begin() + static_cast<ptrdiff_t>(index), ModelReference{at, kind, name});
+    }
+
+    void SetScaleAt(int at, float scale) {
+        if (refs_.empty()) {
+            return;
+        }
+        const size_t upper = UpperBound(at);
+        refs_[upper == 0 ? 0 : upper - 1].scale = scale;
+    }
+
+    void Insert(int at, int count) {
+        for (ModelReference& reference : refs_) {
+            if (reference.offset >= at) {
+                reference.offset += count;
+            }
+        }
+        length_ += count;
+        // The first paragraph style on the character after the new ones takes them over.
+        const size_t start = UpperBound(at + count - 1);
+        for (size_t i = start; i < refs_.size() && refs_[i].offset == at + count; ++i) {
+            if (refs_[i].kind == ModelReference::Current) {
+                ModelReference moved = refs_[i];
+                moved.offset = at;
+                refs_.erase(refs_.begin() + static_cast<ptrdiff_t>(i));
+                refs_.insert(refs_.begin() + static_cast<ptrdiff_t>(start), moved);
+                break;
+            }
+        }
+    }
+
+    void Delete(int first, int count) {
+        const int last = first + count - 1;
+        const bool afterExists = last + 1 < length_;
+        const bool beforeExists = first > 0;
+        bool move = afterExists;
+        for (const ModelReference& reference : refs_) {
+            if (reference.offset == last + 1 && reference.kind == ModelReference::Current) {
+                move = false;
+            }
+        }
+        std::vector<bool> erase(refs_.size(), false);
+        std::vector<bool> toBefore(refs_.size(), false);
+        std::vector<size_t> openEnds;
+        for (size_t i = refs_.size(); i-- > 0;) {
+            ModelReference& reference = refs_[i];
+            if (reference.offset < first || reference.offset > last) {
+                continue;
+            }
+            if (reference.kind == ModelReference::Current) {
+                if (move) {
+                    reference.offset = last + 1;
+                    move = false;
+                } else {
+                    erase[i] = true;
+                }
+            } else if (reference.kind == ModelReference::Start) {
+                if (!openEnds.empty()) {
+                    erase[openEnds.back()] = true;
+                    openEnds.pop_back();
+                    erase[i] = true;
+                } else if (afterExists) {
+                    reference.offset = last + 1;
+                } else {
+                    erase[i] = true;
+                }
+            } else {
+                openEnds.push_back(i);
+            }
+        }
+        for (const size_t end : openEnds) {
+            if (beforeExists) {
+                refs_[end].offset = first - 1;
+                toBefore[end] = true;
+            } else {
+                erase[end] = true;
+            }
+        }
+        // Before the range, the ends moved onto the character before it, then the rest.
+        std::vector<ModelReference> kept;
+        for (size_t i = 0; i < refs_.size(); ++i) {
+            if (!erase[i] && !toBefore[i] && refs_[i].offset < first) {
+                kept.push_back(refs_[i]);
+            }
+        }
+        for (size_t i = 0; i < refs_.size(); ++i) {
+            if (toBefore[i]) {
+                kept.push_back(refs_[i]);
+            }
+        }
+        for (size_t i = 0; i < refs_.size(); ++i) {
+            if (!erase[i] && !toBefore[i] && refs_[i].offset >= first) {
+                kept.push_back(refs_[i]);
+            }
+        }
+        refs_ = kept;
+        for (ModelReference& reference : refs_) {
+            if (reference.offset > last) {
+                reference.offset -= count;
+            }
+        }
+        length_ -= count;
+    }
+
+    // The references as Describe writes them.
+    std::string Describe() const {
+        std::string out;
+        for (const ModelReference& reference : refs_) {
+            if (!out.empty()) {
+                out += ' ';
+            }
+            out += reference.kind == ModelReference::Current ? "C" + reference.name
+                   : reference.kind == ModelReference::Start ? "M" + reference.name
+                                                             : std::string("E");
+            out += '@' + std::to_string(reference.offset);
+            if (reference.scale > 0.0f) {
+                out += '*' + std::to_string(reference.scale);
+            }
+        }
+        return out;
+    }
+
+    // What a resolver at the offset stands in: paragraph style, modifier style, scale.
+    std::string InForce(int at) const {
+        std::string current = "-";
+        std::string modifier = "-";
+        float scale = 0.0f;
+        bool haveRun = false;
+        bool haveScale = false;
+        bool haveCurrent = false;
+        for (size_t i = UpperBound(at); i-- > 0;) {
+            const ModelReference& reference = refs_[i];
+            if (!haveCurrent && reference.kind == ModelReference::Current) {
+                current = reference.name;
+                haveCurrent = true;
+            }
+            if (!haveRun && reference.kind != ModelReference::Current) {
+                modifier = reference.kind == ModelReference::Start ? reference.name : "-";
+                haveRun = true;
+            }
+            if (!haveScale && reference.scale > 0.0f) {
+                scale = reference.scale;
+                haveScale = true;
+            }
+        }
+        return current + " " + modifier + " " + std::to_string(scale);
+    }
+
+    // ModifierNameAt: the run on the character, its end character included.
+    std::string ModifierAt(int at) const {
+        for (size_t i = UpperBound(at); i-- > 0;) {
+            const ModelReference& reference = refs_[i];
+            if (reference.kind == ModelReference::Start) {
+                return reference.name;
+            }
+            if (reference.kind == ModelReference::End && reference.offset != at) {
+                return "";
+            }
+        }
+        return "";
+    }
+
+    std::string StyleAt(int at) const {
+        for (size_t i = UpperBound(at); i-- > 0;) {
+            if (refs_[i].kind == ModelReference::Current) {
+                return refs_[i].name;
+            }
+        }
+        return "";
+    }
+
+    int Length() const { return length_; }
+
+private:
+    size_t UpperBound(int at) const {
+        size_t i = 0;
+        while (i < refs_.size() && refs_[i].offset <= at) {
+            ++i;
+        }
+        return i;
+    }
+
+    std::vector<ModelReference> refs_;
+    int length_;
+};
+
+std::string DescribeWithScales(const StyleAttributeList& runs) {
+    std::string out;
+    for (size_t i = 0; i < runs.Count(); ++i) {
+        const StyleReference& reference = runs.At(i);
+        if (!out.empty()) {
+            out += ' ';
+        }
+        out += reference.IsCurrent()   ? "C" + reference.Name()
+               : reference.StartsRun() ? "M" + reference.Name()
+                                       : std::string("E");
+        out += '@' + std::to_string(reference.Offset());
+        if (reference.Scale() > 0.0f) {
+            out += '*' + std::to_string(reference.Scale());
+        }
+    }
+    return out;
+}
+
+std::string InForce(const StyleAttributeResolver& resolver) {
+    const Style* current = resolver.CurrentStyle();
+    const Style* modifier = resolver.ModifierStyle();
+    return (current != nullptr ? current->GetName() : "-") + " " +
+           (modifier != nullptr ? modifier->GetName() : "-") + " " +
+           std::to_string(resolver.Scale());
+}
+
+class StyleRunsModelTest : public style_testing::StyleFixture {};
+
+// The last character of the text stays out of every edit and every run, so that no run end
+// ever stands on it (where a resolver would keep its character in the run).
+TEST_F(StyleRunsModelTest, RandomEditsAndMovesAgreeWithAPlainModel) {
+    StyleTable table;
+    for (const char* name : {"P0", "P1", "P2", "M0", "M1", "M2"}) {
+        table.Styles().Insert(std::make_unique<Style>(name, &table, ""));
+    }
+    for (uint32_t seed = 1; seed <= 6; ++seed) {
+        std::mt19937 random(seed);
+        const auto below = [&](int n) {
+            return static_cast<int>(random() % static_cast<uint32_t>(n));
+        };
+        Text text(Letters(300));
+        RunsModel model(300);
+        StyleAttributeList& runs = RunsOf(text);
+        runs.SetTable(&table);
+        TextPosition followed = text.PositionAt(0);
+        StyleAttributeResolver resolver(followed);
+        for (int step = 0; step < 1500; ++step) {
+            const int length = model.Length();
+            const int at = below(length - 1);
+            const std::string which = std::to_string(below(3));
+            switch (below(8)) {
+            case 0:
+                runs.AddReference(text.PositionAt(at), "P" + which);
+                model.Add(at, ModelReference::Current, "P" + which);
+                break;
+            case 1: {
+                const int last = std::min(length - 2, at + below(20));
+                runs.AddModifierReference(TextRange(text.PositionAt(at), text.PositionAt(last)),
+                                          "M" + which);
+                model.Add(at, ModelReference::Start, "M" + which);
+                model.Add(last, ModelReference::End, "");
+                break;
+            }
+            case 2: {
+                const int count = 1 + below(std::min(12, length - 1 - at));
+                text.PositionAt(at).InsertString(std::u16string(static_cast<size_t>(count), u'+'));
+                model.Insert(at, count);
+                break;
+            }
+            case 3: {
+                const int count = 1 + below(std::min(6, length - 1 - at));
+                if (length - count > 20) {
+                    text.PositionAt(at).Delete(count);
+                    model.Delete(at, count);
+                }
+                break;
+            }
+            case 4:
+                if (below(4) == 0) {
+                    const float scale = below(3) == 0 ? 0.0f : 0.5f + static_cast<float>(below(4));
+                    runs.SetScaleAt(text.PositionAt(at), scale);
+                    model.SetScaleAt(at, scale);
+                }
+                break;
+            case 5:
+                followed.Move(below(9) - 4);
+                break;
+            default:
+                followed = text.PositionAt(at);
+                break;
+            }
+            if (!followed.IsValid()) {
+                followed = text.PositionAt(below(model.Length()));
+            }
+            ASSERT_EQ(DescribeWithScales(runs), model.Describe()) << "seed " << seed;
+            ASSERT_EQ(InForce(resolver), model.InForce(followed.Offset()))
+                << "seed " << seed << " step " << step << " at " << followed.Offset();
+            const int probe = below(model.Length());
+            ASSERT_EQ(runs.StyleNameAt(text.PositionAt(probe)), model.StyleAt(probe));
+            ASSERT_EQ(runs.ModifierNameAt(text.PositionAt(probe)), model.ModifierAt(probe));
+        }
+    }
+}
+
+} // namespace

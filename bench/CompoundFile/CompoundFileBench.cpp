@@ -2,16 +2,24 @@
 // copies a file of the same size with cp, all in one run so the figures compare. A save syncs
 // the file to disk before it takes the name, so the copy is also measured followed by a sync.
 // Every round starts with no unwritten data pending (a sync outside the timing).
+//
+// Three more measure a figure beside its yardstick in the same round: a new file with one
+// 200 MB stream written in pieces, and one with 10,000 streams of 4 KB, each against cp and a
+// sync of the file written (ratio = their time / ours: 1 is as fast as the copy); and the heap
+// taken by a file of 160,000 streams of 1 KB opened and read, against the bytes of its streams.
 // The folder is QM_BENCH_DIR when set, else the system's temporary folder.
 
 #include "CompoundFile/CompoundFile.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <malloc.h>
 #include <random>
 #include <string>
 #include <sys/wait.h>
@@ -182,6 +190,160 @@ void BM_CpAndSyncOfSameSize(benchmark::State& state) {
     CopyWithCp(state, true);
 }
 
+// --- Figures beside their yardsticks ----------------------------------------------------------
+
+using Clock = std::chrono::steady_clock;
+
+double SecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// cp of `source` followed by a sync of the copy: what writing the same bytes costs at least.
+double CpAndSyncSeconds(const std::string& source) {
+    const std::string copy = (Folder() / "cp.bin").string();
+    ::sync();
+    const auto start = Clock::now();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::execlp("cp", "cp", source.c_str(), copy.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    const int fd = ::open(copy.c_str(), O_RDONLY);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || fd < 0 || ::fsync(fd) != 0) {
+        std::abort();
+    }
+    ::close(fd);
+    return SecondsSince(start);
+}
+
+// Each round writes a new file with `write` and then copies it with cp and a sync; the time is
+// ours, the counters give both and the ratio of throughputs.
+template <typename Write>
+void AgainstCpAndSync(benchmark::State& state, Write write) {
+    const std::string path = (Folder() / "goal.cfb").string();
+    double ours = 0;
+    double anchor = 0;
+    for (auto _ : state) {
+        std::filesystem::remove(path);
+        ::sync();
+        const auto start = Clock::now();
+        write(path);
+        const double seconds = SecondsSince(start);
+        state.SetIterationTime(seconds);
+        ours += seconds;
+        anchor += CpAndSyncSeconds(path);
+    }
+    const auto rounds = static_cast<double>(state.iterations());
+    state.counters["ours_ms"] = 1e3 * ours / rounds;
+    state.counters["cp_sync_ms"] = 1e3 * anchor / rounds;
+    state.counters["ratio"] = anchor / ours;
+    state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size(path)) / 1e6;
+}
+
+std::shared_ptr<CfStorage> CreateOrAbort(const std::string& path) {
+    std::shared_ptr<CfStorage> root;
+    if (CompoundFile::Create(path, kMode | CfCreate, root) != CfResult::Ok) {
+        std::abort();
+    }
+    return root;
+}
+
+void WriteOrAbort(CfStream& stream, std::span<const uint8_t> bytes) {
+    size_t written = 0;
+    if (stream.Write(bytes, written) != CfResult::Ok || written != bytes.size()) {
+        std::abort();
+    }
+}
+
+void BM_OneLargeStreamAgainstCpAndSync(benchmark::State& state) {
+    constexpr size_t kSize = 200'000'000;
+    constexpr size_t kPiece = 64 * 1024;
+    AgainstCpAndSync(state, [&](const std::string& path) {
+        const auto root = CreateOrAbort(path);
+        std::shared_ptr<CfStream> stream;
+        if (root->CreateStream(u"Large", kMode | CfCreate, stream) != CfResult::Ok) {
+            std::abort();
+        }
+        for (size_t done = 0; done < kSize; done += kPiece) {
+            const size_t n = std::min(kPiece, kSize - done);
+            WriteOrAbort(*stream, std::span(Block()).subspan(done % (Block().size() - kPiece), n));
+        }
+        stream.reset();
+        if (root->Commit() != CfResult::Ok) {
+            std::abort();
+        }
+    });
+}
+
+void BM_ManyStreamsAgainstCpAndSync(benchmark::State& state) {
+    constexpr size_t kCount = 10'000;
+    constexpr size_t kSize = 4096;
+    AgainstCpAndSync(state, [&](const std::string& path) {
+        const auto root = CreateOrAbort(path);
+        for (size_t i = 0; i < kCount; ++i) {
+            std::shared_ptr<CfStream> stream;
+            if (root->CreateStream(StreamName(i), kMode | CfCreate, stream) != CfResult::Ok) {
+                std::abort();
+            }
+            WriteOrAbort(*stream,
+                         std::span(Block()).subspan((i * 4099) % (Block().size() - kSize), kSize));
+        }
+        if (root->Commit() != CfResult::Ok) {
+            std::abort();
+        }
+    });
+}
+
+size_t HeapInUse() {
+    const struct mallinfo2 info = ::mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+// The heap a file of many small streams takes once open and every stream read through the
+// interface, against the bytes of the streams themselves.
+void BM_MemoryOfManySmallStreams(benchmark::State& state) {
+    constexpr size_t kCount = 160'000;
+    constexpr size_t kSize = 1024;
+    const std::string path = (Folder() / "small.cfb").string();
+    {
+        const auto root = CreateOrAbort(path);
+        for (size_t i = 0; i < kCount; ++i) {
+            std::shared_ptr<CfStream> stream;
+            if (root->CreateStream(StreamName(i), kMode | CfCreate, stream) != CfResult::Ok) {
+                std::abort();
+            }
+            WriteOrAbort(*stream, std::span(Block()).subspan(i % (Block().size() - kSize), kSize));
+        }
+    }
+    std::vector<uint8_t> buffer(kSize);
+    double ratio = 0;
+    for (auto _ : state) {
+        ::malloc_trim(0);
+        const size_t before = HeapInUse();
+        std::shared_ptr<CfStorage> root;
+        if (CompoundFile::Open(path, CfRead | CfShareExclusive, root) != CfResult::Ok) {
+            std::abort();
+        }
+        for (size_t i = 0; i < kCount; ++i) {
+            std::shared_ptr<CfStream> stream;
+            size_t read = 0;
+            if (root->OpenStream(StreamName(i), CfRead | CfShareExclusive, stream) !=
+                    CfResult::Ok ||
+                stream->Read(buffer, read) != CfResult::Ok || read != kSize ||
+                std::memcmp(buffer.data(), Block().data() + i % (Block().size() - kSize), kSize) !=
+                    0) {
+                state.SkipWithError("stream read back differs");
+                return;
+            }
+        }
+        ratio = static_cast<double>(HeapInUse() - before) / (kCount * kSize);
+    }
+    state.counters["data_MB"] = kCount * kSize / 1e6;
+    state.counters["ratio"] = ratio;
+}
+
 BENCHMARK(BM_WriteCompoundFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_SaveCompoundFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_ReadAndVerifyCompoundFile)
@@ -190,6 +352,15 @@ BENCHMARK(BM_ReadAndVerifyCompoundFile)
     ->Iterations(5);
 BENCHMARK(BM_CpOfSameSize)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_CpAndSyncOfSameSize)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_OneLargeStreamAgainstCpAndSync)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(5);
+BENCHMARK(BM_ManyStreamsAgainstCpAndSync)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(5);
+BENCHMARK(BM_MemoryOfManySmallStreams)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

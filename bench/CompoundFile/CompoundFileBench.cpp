@@ -6,7 +6,8 @@
 // Three more measure a figure beside its yardstick in the same round: a new file with one
 // 200 MB stream written in pieces, and one with 10,000 streams of 4 KB, each against cp and a
 // sync of the file written (ratio = their time / ours: 1 is as fast as the copy); and the heap
-// taken by a file of 160,000 streams of 1 KB opened and read, against the bytes of its streams.
+// taken by a file of 160,000 streams of 1 KB opened and read (and the peak resident size on the
+// way), against the bytes of its streams.
 // The folder is QM_BENCH_DIR when set, else the system's temporary folder.
 
 #include "CompoundFile/CompoundFile.h"
@@ -19,6 +20,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <malloc.h>
 #include <random>
 #include <string>
@@ -301,6 +303,23 @@ size_t HeapInUse() {
     return info.uordblks + info.hblkhd;
 }
 
+// A field of /proc/self/status in bytes ("VmRSS", "VmHWM").
+size_t StatusBytes(const std::string& field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.starts_with(field + ":")) {
+            return std::stoull(line.substr(field.size() + 1)) * 1024;
+        }
+    }
+    return 0;
+}
+
+// Starts the peak resident size afresh from the present one.
+void ResetPeakResident() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
 // The heap a file of many small streams takes once open and every stream read through the
 // interface, against the bytes of the streams themselves.
 void BM_MemoryOfManySmallStreams(benchmark::State& state) {
@@ -319,9 +338,12 @@ void BM_MemoryOfManySmallStreams(benchmark::State& state) {
     }
     std::vector<uint8_t> buffer(kSize);
     double ratio = 0;
+    double peakRatio = 0;
     for (auto _ : state) {
         ::malloc_trim(0);
         const size_t before = HeapInUse();
+        ResetPeakResident();
+        const size_t residentBefore = StatusBytes("VmRSS");
         std::shared_ptr<CfStorage> root;
         if (CompoundFile::Open(path, CfRead | CfShareExclusive, root) != CfResult::Ok) {
             std::abort();
@@ -339,9 +361,11 @@ void BM_MemoryOfManySmallStreams(benchmark::State& state) {
             }
         }
         ratio = static_cast<double>(HeapInUse() - before) / (kCount * kSize);
+        peakRatio = static_cast<double>(StatusBytes("VmHWM") - residentBefore) / (kCount * kSize);
     }
     state.counters["data_MB"] = kCount * kSize / 1e6;
-    state.counters["ratio"] = ratio;
+    state.counters["ratio"] = ratio;          // heap in use once everything was read
+    state.counters["peak_ratio"] = peakRatio; // highest resident size on the way
 }
 
 BENCHMARK(BM_WriteCompoundFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);

@@ -5,9 +5,9 @@
 //
 // Three more measure a figure beside its yardstick in the same round: a new file with one
 // 200 MB stream written in pieces, and one with 10,000 streams of 4 KB, each against cp and a
-// sync of the file written (ratio = their time / ours: 1 is as fast as the copy); and the heap
-// taken by a file of 160,000 streams of 1 KB opened and read (and the peak resident size on the
-// way), against the bytes of its streams.
+// sync of the file written (ratio = their time / ours: 1 is as fast as the copy); and the
+// memory (resident size) a file of 160,000 streams of 1 KB takes once opened and read, and at
+// its peak on the way, against the bytes of its streams.
 // The folder is QM_BENCH_DIR when set, else the system's temporary folder.
 
 #include "CompoundFile/CompoundFile.h"
@@ -298,11 +298,6 @@ void BM_ManyStreamsAgainstCpAndSync(benchmark::State& state) {
     });
 }
 
-size_t HeapInUse() {
-    const struct mallinfo2 info = ::mallinfo2();
-    return info.uordblks + info.hblkhd;
-}
-
 // A field of /proc/self/status in bytes ("VmRSS", "VmHWM").
 size_t StatusBytes(const std::string& field) {
     std::ifstream status("/proc/self/status");
@@ -341,7 +336,6 @@ void BM_MemoryOfManySmallStreams(benchmark::State& state) {
     double peakRatio = 0;
     for (auto _ : state) {
         ::malloc_trim(0);
-        const size_t before = HeapInUse();
         ResetPeakResident();
         const size_t residentBefore = StatusBytes("VmRSS");
         std::shared_ptr<CfStorage> root;
@@ -360,11 +354,12 @@ void BM_MemoryOfManySmallStreams(benchmark::State& state) {
                 return;
             }
         }
-        ratio = static_cast<double>(HeapInUse() - before) / (kCount * kSize);
+        ::malloc_trim(0);
+        ratio = static_cast<double>(StatusBytes("VmRSS") - residentBefore) / (kCount * kSize);
         peakRatio = static_cast<double>(StatusBytes("VmHWM") - residentBefore) / (kCount * kSize);
     }
     state.counters["data_MB"] = kCount * kSize / 1e6;
-    state.counters["ratio"] = ratio;          // heap in use once everything was read
+    state.counters["ratio"] = ratio;          // resident once everything was read
     state.counters["peak_ratio"] = peakRatio; // highest resident size on the way
 }
 

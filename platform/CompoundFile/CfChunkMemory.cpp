@@ -21,7 +21,7 @@
 namespace cf {
 namespace {
 
-constexpr size_t kSlabSize = size_t{2} << 20; // one huge page
+constexpr size_t kSlabSize = kHugePageSize;
 constexpr size_t kAlignment = 16;
 // Slabs may hold this much beyond twice the live chunks in them before small chunks go to the
 // ordinary heap instead.
@@ -33,24 +33,6 @@ struct Slab {
     size_t used = 0;   // bytes handed out from the start
     size_t chunks = 0; // chunks not yet given back
 };
-
-// `size` bytes (a multiple of kSlabSize) aligned to a huge page and advised to use huge pages.
-uint8_t* MapHuge(size_t size) {
-    void* mapped = ::mmap(nullptr, size + kSlabSize, PROT_READ | PROT_WRITE,
-                          MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (mapped == MAP_FAILED) {
-        throw std::bad_alloc();
-    }
-    auto* start = static_cast<uint8_t*>(mapped);
-    const auto address = reinterpret_cast<uintptr_t>(start);
-    const size_t head = (kSlabSize - address % kSlabSize) % kSlabSize;
-    if (head > 0) {
-        ::munmap(start, head);
-    }
-    ::munmap(start + head + size, kSlabSize - head);
-    ::madvise(start + head, size, MADV_HUGEPAGE);
-    return start + head;
-}
 
 class Pool {
 public:
@@ -102,14 +84,14 @@ public:
 private:
     static Chunk OwnMapping(size_t size) {
         const size_t rounded = (size + kSlabSize - 1) / kSlabSize * kSlabSize;
-        auto* slab = new Slab{MapHuge(rounded), rounded, rounded, 1};
+        auto* slab = new Slab{MapHugePages(rounded), rounded, rounded, 1};
         return {slab->base, rounded, slab};
     }
 
     void NewCurrent() {
         auto* slab = new Slab{nullptr, kSlabSize, 0, 0};
         try {
-            slab->base = MapHuge(kSlabSize);
+            slab->base = MapHugePages(kSlabSize);
         } catch (...) {
             delete slab;
             throw;
@@ -141,6 +123,24 @@ Pool& ThePool() {
 }
 
 } // namespace
+
+uint8_t* MapHugePages(size_t size) {
+    void* mapped = ::mmap(nullptr, size + kHugePageSize, PROT_READ | PROT_WRITE,
+                          MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED) {
+        throw std::bad_alloc();
+    }
+    // Mapped a huge page more than needed: cut it down to a huge-page boundary.
+    auto* start = static_cast<uint8_t*>(mapped);
+    const auto address = reinterpret_cast<uintptr_t>(start);
+    const size_t head = (kHugePageSize - address % kHugePageSize) % kHugePageSize;
+    if (head > 0) {
+        ::munmap(start, head);
+    }
+    ::munmap(start + head + size, kHugePageSize - head);
+    ::madvise(start + head, size, MADV_HUGEPAGE);
+    return start + head;
+}
 
 Chunk AllocateChunk(size_t size) {
     return ThePool().Allocate(size);

@@ -21,4 +21,10 @@ struct Chunk {
 Chunk AllocateChunk(size_t size);
 void ReleaseChunk(const Chunk& chunk) noexcept;
 
+constexpr size_t kHugePageSize = size_t{2} << 20;
+
+// A mapping of its own of `size` bytes (a multiple of kHugePageSize), aligned to a huge page
+// and advised to use huge pages; give it back with munmap. Throws std::bad_alloc.
+uint8_t* MapHugePages(size_t size);
+
 } // namespace cf

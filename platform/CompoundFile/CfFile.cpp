@@ -1,5 +1,6 @@
 #include "CompoundFile/CfFile.h"
 
+#include "CompoundFile/CfChunkMemory.h"
 #include "CompoundFile/CfFormat.h"
 #include "CompoundFile/CfTesting.h"
 
@@ -110,21 +111,34 @@ private:
     int fd_;
 };
 
-// A buffer for a whole file image. Large ones are asked to live on huge pages: touching a
-// few hundred megabytes page by page costs more than reading them.
+// A buffer for a whole file image. Large ones are mapped on their own and asked to live on huge
+// pages (touching a few hundred megabytes page by page costs more than reading them), and can
+// give back their end once read.
+struct ImageUnmap {
+    size_t size;
+    void operator()(uint8_t* p) const { ::munmap(p, size); }
+};
+
 std::shared_ptr<uint8_t[]> NewImageBuffer(size_t size) {
-    constexpr size_t kHugePage = size_t{2} << 20;
-    if (size < 4 * kHugePage) {
+    if (size < 4 * kHugePageSize) {
         return std::make_shared_for_overwrite<uint8_t[]>(std::max<size_t>(size, 1));
     }
-    const size_t rounded = (size + kHugePage - 1) / kHugePage * kHugePage;
-    void* memory = std::aligned_alloc(kHugePage, rounded);
-    if (memory == nullptr) {
-        throw std::bad_alloc();
+    const size_t rounded = (size + kHugePageSize - 1) / kHugePageSize * kHugePageSize;
+    return std::shared_ptr<uint8_t[]>(MapHugePages(rounded), ImageUnmap{rounded});
+}
+
+// Gives back the pages of a mapped image past its first `keep` bytes.
+void TrimImage(std::shared_ptr<uint8_t[]>& image, uint64_t keep) {
+    ImageUnmap* unmap = std::get_deleter<ImageUnmap>(image);
+    if (unmap == nullptr) {
+        return;
     }
-    ::madvise(memory, rounded, MADV_HUGEPAGE);
-    return std::shared_ptr<uint8_t[]>(static_cast<uint8_t*>(memory),
-                                      [](uint8_t* p) { std::free(p); });
+    const auto page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+    const size_t kept = std::max<size_t>((keep + page - 1) / page * page, page);
+    if (kept < unmap->size) {
+        ::munmap(image.get() + kept, unmap->size - kept);
+        unmap->size = kept;
+    }
 }
 
 // The whole file, in a buffer the tree may go on referring to.
@@ -339,10 +353,12 @@ CfResult FileState::Open(const std::string& path, bool writable) {
     if (const CfResult r = ReadAll(fd.Get(), image, size); r != CfResult::Ok) {
         return r;
     }
-    if (const CfResult r = ReadTree(std::span(image.get(), size), tree_, image);
+    uint64_t referenced = 0;
+    if (const CfResult r = ReadTree(std::span(image.get(), size), tree_, image, &referenced);
         r != CfResult::Ok) {
         return r;
     }
+    TrimImage(image, referenced);
     if (writable) {
         lockFd_ = fd.Release();
     }

@@ -73,6 +73,7 @@ public:
         : image_(image), owner_(std::move(owner)) {}
 
     CfResult Read(std::unique_ptr<Node>& root);
+    uint64_t Referenced() const { return referenced_; }
 
 private:
     CfResult ReadHeader();
@@ -115,8 +116,10 @@ private:
     std::vector<uint8_t> miniClaimed_;
     std::span<const uint8_t> miniStream_; // in the image when stored in one run, else miniCopy_
     Bytes miniCopy_;
-    Bytes directory_;
+    std::span<const uint8_t> directory_; // in the image when stored in one run, else a copy
+    Bytes directoryCopy_;
     uint32_t entryCount_ = 0;
+    uint64_t referenced_ = 0; // end of the last image byte a node refers to
 };
 
 CfResult Reader::Read(std::unique_ptr<Node>& root) {
@@ -226,13 +229,18 @@ CfResult Reader::ReadDirectory() {
     if (sectors.empty()) {
         return CfResult::FileCorrupt;
     }
-    directory_.resize(sectors.size() * kSectorSize);
-    for (size_t i = 0; i < sectors.size(); ++i) {
-        const uint8_t* p = SectorBytes(sectors[i], 0, kSectorSize);
-        if (p == nullptr) {
-            return CfResult::FileCorrupt;
+    if (const uint8_t* run = RunBytes(sectors, sectors.size() * kSectorSize)) {
+        directory_ = std::span(run, sectors.size() * kSectorSize);
+    } else {
+        directoryCopy_.resize(sectors.size() * kSectorSize);
+        for (size_t i = 0; i < sectors.size(); ++i) {
+            const uint8_t* p = SectorBytes(sectors[i], 0, kSectorSize);
+            if (p == nullptr) {
+                return CfResult::FileCorrupt;
+            }
+            std::memcpy(directoryCopy_.data() + i * kSectorSize, p, kSectorSize);
         }
-        std::memcpy(directory_.data() + i * kSectorSize, p, kSectorSize);
+        directory_ = directoryCopy_;
     }
     entryCount_ = static_cast<uint32_t>(sectors.size() * kEntriesPerSector);
     if (directory_[kEntType] != kTypeRoot) {
@@ -348,6 +356,7 @@ CfResult Reader::ReadStream(uint32_t id, Node& node) {
     if (oneRun) {
         node.image = owner_;
         node.imageRun = std::span(piece(0), size);
+        referenced_ = std::max<uint64_t>(referenced_, node.imageRun.data() + size - image_.data());
         return CfResult::Ok;
     }
     node.data = std::make_shared<StreamBytes>();
@@ -478,9 +487,13 @@ constexpr std::array<uint8_t, kSectorSize> kZeros{};
 } // namespace
 
 CfResult ReadTree(std::span<const uint8_t> image, std::unique_ptr<Node>& root,
-                  std::shared_ptr<const uint8_t[]> owner) {
+                  std::shared_ptr<const uint8_t[]> owner, uint64_t* referenced) {
     Reader reader(image, std::move(owner));
-    return reader.Read(root);
+    const CfResult r = reader.Read(root);
+    if (referenced != nullptr) {
+        *referenced = reader.Referenced();
+    }
+    return r;
 }
 
 CfResult FileImage::Build(const Node& root) {

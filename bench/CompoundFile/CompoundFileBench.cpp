@@ -62,9 +62,9 @@ const std::vector<uint8_t>& Block() {
     return block;
 }
 
-std::span<const uint8_t> Contents(size_t i) {
-    const size_t offset = (i * 4099) % (Block().size() - kStreamSize);
-    return std::span(Block()).subspan(offset, kStreamSize);
+// `size` bytes of the block from a place that depends on `i`.
+std::span<const uint8_t> Slice(size_t i, size_t size) {
+    return std::span(Block()).subspan((i * 4099) % (Block().size() - size), size);
 }
 
 std::u16string StreamName(size_t i) {
@@ -79,20 +79,45 @@ std::string BookPath() {
     return (Folder() / "book.cfb").string();
 }
 
-std::shared_ptr<CfStorage> FillBook() {
+// A new file of `count` streams, stream i holding Slice(i, size); not yet committed.
+std::shared_ptr<CfStorage> NewFileOfStreams(const std::string& path, size_t count, size_t size) {
     std::shared_ptr<CfStorage> root;
-    if (CompoundFile::Create(BookPath(), kMode | CfCreate, root) != CfResult::Ok) {
+    if (CompoundFile::Create(path, kMode | CfCreate, root) != CfResult::Ok) {
         std::abort();
     }
-    for (size_t i = 0; i < kStreams; ++i) {
+    for (size_t i = 0; i < count; ++i) {
         std::shared_ptr<CfStream> stream;
         size_t written = 0;
         if (root->CreateStream(StreamName(i), kMode | CfCreate, stream) != CfResult::Ok ||
-            stream->Write(Contents(i), written) != CfResult::Ok) {
+            stream->Write(Slice(i, size), written) != CfResult::Ok) {
             std::abort();
         }
     }
     return root;
+}
+
+// Opens a file made by NewFileOfStreams and reads every stream through the interface; nullptr
+// when one differs.
+std::shared_ptr<CfStorage> OpenAndReadAll(const std::string& path, size_t count, size_t size) {
+    std::shared_ptr<CfStorage> root;
+    if (CompoundFile::Open(path, CfRead | CfShareExclusive, root) != CfResult::Ok) {
+        std::abort();
+    }
+    std::vector<uint8_t> buffer(size);
+    for (size_t i = 0; i < count; ++i) {
+        std::shared_ptr<CfStream> stream;
+        size_t read = 0;
+        if (root->OpenStream(StreamName(i), CfRead | CfShareExclusive, stream) != CfResult::Ok ||
+            stream->Read(buffer, read) != CfResult::Ok || read != size ||
+            !std::equal(buffer.begin(), buffer.end(), Slice(i, size).begin())) {
+            return nullptr;
+        }
+    }
+    return root;
+}
+
+std::shared_ptr<CfStorage> FillBook() {
+    return NewFileOfStreams(BookPath(), kStreams, kStreamSize);
 }
 
 void WriteBook() {
@@ -133,26 +158,36 @@ void BM_ReadAndVerifyCompoundFile(benchmark::State& state) {
     if (!std::filesystem::exists(BookPath())) {
         WriteBook();
     }
-    std::vector<uint8_t> buffer(kStreamSize);
     for (auto _ : state) {
         Settle(state);
-        std::shared_ptr<CfStorage> root;
-        if (CompoundFile::Open(BookPath(), CfRead | CfShareExclusive, root) != CfResult::Ok) {
-            std::abort();
-        }
-        for (size_t i = 0; i < kStreams; ++i) {
-            std::shared_ptr<CfStream> stream;
-            size_t read = 0;
-            if (root->OpenStream(StreamName(i), CfRead | CfShareExclusive, stream) !=
-                    CfResult::Ok ||
-                stream->Read(buffer, read) != CfResult::Ok || read != kStreamSize ||
-                std::memcmp(buffer.data(), Contents(i).data(), kStreamSize) != 0) {
-                state.SkipWithError("stream read back differs");
-                return;
-            }
+        if (OpenAndReadAll(BookPath(), kStreams, kStreamSize) == nullptr) {
+            state.SkipWithError("stream read back differs");
+            return;
         }
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kStreams * kStreamSize));
+}
+
+// Copies `source` to cp.bin with cp, then syncs the copy when `syncCopy`.
+void Cp(const std::string& source, bool syncCopy) {
+    const std::string copy = (Folder() / "cp.bin").string();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::execlp("cp", "cp", source.c_str(), copy.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::abort();
+    }
+    if (syncCopy) {
+        const int fd = ::open(copy.c_str(), O_RDONLY);
+        if (fd < 0 || ::fsync(fd) != 0) {
+            std::abort();
+        }
+        ::close(fd);
+    }
 }
 
 // The yardstick: cp of a file of the same size, alone and followed by a sync of the copy.
@@ -160,26 +195,9 @@ void CopyWithCp(benchmark::State& state, bool syncCopy) {
     if (!std::filesystem::exists(BookPath())) {
         WriteBook();
     }
-    const std::string copy = (Folder() / "cp.bin").string();
-    const std::string source = BookPath();
     for (auto _ : state) {
         Settle(state);
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            ::execlp("cp", "cp", source.c_str(), copy.c_str(), static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-            state.SkipWithError("cp failed");
-            return;
-        }
-        if (syncCopy) {
-            const int fd = ::open(copy.c_str(), O_RDONLY);
-            ::fsync(fd);
-            ::close(fd);
-        }
+        Cp(BookPath(), syncCopy);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kStreams * kStreamSize));
 }
@@ -202,21 +220,9 @@ double SecondsSince(Clock::time_point start) {
 
 // cp of `source` followed by a sync of the copy: what writing the same bytes costs at least.
 double CpAndSyncSeconds(const std::string& source) {
-    const std::string copy = (Folder() / "cp.bin").string();
     ::sync();
     const auto start = Clock::now();
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::execlp("cp", "cp", source.c_str(), copy.c_str(), static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    const int fd = ::open(copy.c_str(), O_RDONLY);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || fd < 0 || ::fsync(fd) != 0) {
-        std::abort();
-    }
-    ::close(fd);
+    Cp(source, true);
     return SecondsSince(start);
 }
 
@@ -244,14 +250,6 @@ void AgainstCpAndSync(benchmark::State& state, Write write) {
     state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size(path)) / 1e6;
 }
 
-std::shared_ptr<CfStorage> CreateOrAbort(const std::string& path) {
-    std::shared_ptr<CfStorage> root;
-    if (CompoundFile::Create(path, kMode | CfCreate, root) != CfResult::Ok) {
-        std::abort();
-    }
-    return root;
-}
-
 void WriteOrAbort(CfStream& stream, std::span<const uint8_t> bytes) {
     size_t written = 0;
     if (stream.Write(bytes, written) != CfResult::Ok || written != bytes.size()) {
@@ -263,7 +261,7 @@ void BM_OneLargeStreamAgainstCpAndSync(benchmark::State& state) {
     constexpr size_t kSize = 200'000'000;
     constexpr size_t kPiece = 64 * 1024;
     AgainstCpAndSync(state, [&](const std::string& path) {
-        const auto root = CreateOrAbort(path);
+        const auto root = NewFileOfStreams(path, 0, 0);
         std::shared_ptr<CfStream> stream;
         if (root->CreateStream(u"Large", kMode | CfCreate, stream) != CfResult::Ok) {
             std::abort();
@@ -283,16 +281,7 @@ void BM_ManyStreamsAgainstCpAndSync(benchmark::State& state) {
     constexpr size_t kCount = 10'000;
     constexpr size_t kSize = 4096;
     AgainstCpAndSync(state, [&](const std::string& path) {
-        const auto root = CreateOrAbort(path);
-        for (size_t i = 0; i < kCount; ++i) {
-            std::shared_ptr<CfStream> stream;
-            if (root->CreateStream(StreamName(i), kMode | CfCreate, stream) != CfResult::Ok) {
-                std::abort();
-            }
-            WriteOrAbort(*stream,
-                         std::span(Block()).subspan((i * 4099) % (Block().size() - kSize), kSize));
-        }
-        if (root->Commit() != CfResult::Ok) {
+        if (NewFileOfStreams(path, kCount, kSize)->Commit() != CfResult::Ok) {
             std::abort();
         }
     });
@@ -321,38 +310,17 @@ void BM_MemoryOfManySmallStreams(benchmark::State& state) {
     constexpr size_t kCount = 160'000;
     constexpr size_t kSize = 1024;
     const std::string path = (Folder() / "small.cfb").string();
-    {
-        const auto root = CreateOrAbort(path);
-        for (size_t i = 0; i < kCount; ++i) {
-            std::shared_ptr<CfStream> stream;
-            if (root->CreateStream(StreamName(i), kMode | CfCreate, stream) != CfResult::Ok) {
-                std::abort();
-            }
-            WriteOrAbort(*stream, std::span(Block()).subspan(i % (Block().size() - kSize), kSize));
-        }
-    }
-    std::vector<uint8_t> buffer(kSize);
+    NewFileOfStreams(path, kCount, kSize); // saved as its last handle goes
     double ratio = 0;
     double peakRatio = 0;
     for (auto _ : state) {
         ::malloc_trim(0);
         ResetPeakResident();
         const size_t residentBefore = StatusBytes("VmRSS");
-        std::shared_ptr<CfStorage> root;
-        if (CompoundFile::Open(path, CfRead | CfShareExclusive, root) != CfResult::Ok) {
-            std::abort();
-        }
-        for (size_t i = 0; i < kCount; ++i) {
-            std::shared_ptr<CfStream> stream;
-            size_t read = 0;
-            if (root->OpenStream(StreamName(i), CfRead | CfShareExclusive, stream) !=
-                    CfResult::Ok ||
-                stream->Read(buffer, read) != CfResult::Ok || read != kSize ||
-                std::memcmp(buffer.data(), Block().data() + i % (Block().size() - kSize), kSize) !=
-                    0) {
-                state.SkipWithError("stream read back differs");
-                return;
-            }
+        const auto root = OpenAndReadAll(path, kCount, kSize);
+        if (root == nullptr) {
+            state.SkipWithError("stream read back differs");
+            return;
         }
         ::malloc_trim(0);
         ratio = static_cast<double>(StatusBytes("VmRSS") - residentBefore) / (kCount * kSize);

@@ -2,16 +2,26 @@
 // copies a file of the same size with cp, all in one run so the figures compare. A save syncs
 // the file to disk before it takes the name, so the copy is also measured followed by a sync.
 // Every round starts with no unwritten data pending (a sync outside the timing).
+//
+// Three more measure a figure beside its yardstick in the same round: a new file with one
+// 200 MB stream written in pieces, and one with 10,000 streams of 4 KB, each against cp and a
+// sync of the file written (ratio = their time / ours: 1 is as fast as the copy); and the
+// memory (resident size) a file of 160,000 streams of 1 KB takes once opened and read, and at
+// its peak on the way, against the bytes of its streams.
 // The folder is QM_BENCH_DIR when set, else the system's temporary folder.
 
 #include "CompoundFile/CompoundFile.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
+#include <malloc.h>
 #include <random>
 #include <string>
 #include <sys/wait.h>
@@ -52,9 +62,9 @@ const std::vector<uint8_t>& Block() {
     return block;
 }
 
-std::span<const uint8_t> Contents(size_t i) {
-    const size_t offset = (i * 4099) % (Block().size() - kStreamSize);
-    return std::span(Block()).subspan(offset, kStreamSize);
+// `size` bytes of the block from a place that depends on `i`.
+std::span<const uint8_t> Slice(size_t i, size_t size) {
+    return std::span(Block()).subspan((i * 4099) % (Block().size() - size), size);
 }
 
 std::u16string StreamName(size_t i) {
@@ -69,20 +79,45 @@ std::string BookPath() {
     return (Folder() / "book.cfb").string();
 }
 
-std::shared_ptr<CfStorage> FillBook() {
+// A new file of `count` streams, stream i holding Slice(i, size); not yet committed.
+std::shared_ptr<CfStorage> NewFileOfStreams(const std::string& path, size_t count, size_t size) {
     std::shared_ptr<CfStorage> root;
-    if (CompoundFile::Create(BookPath(), kMode | CfCreate, root) != CfResult::Ok) {
+    if (CompoundFile::Create(path, kMode | CfCreate, root) != CfResult::Ok) {
         std::abort();
     }
-    for (size_t i = 0; i < kStreams; ++i) {
+    for (size_t i = 0; i < count; ++i) {
         std::shared_ptr<CfStream> stream;
         size_t written = 0;
         if (root->CreateStream(StreamName(i), kMode | CfCreate, stream) != CfResult::Ok ||
-            stream->Write(Contents(i), written) != CfResult::Ok) {
+            stream->Write(Slice(i, size), written) != CfResult::Ok) {
             std::abort();
         }
     }
     return root;
+}
+
+// Opens a file made by NewFileOfStreams and reads every stream through the interface; nullptr
+// when one differs.
+std::shared_ptr<CfStorage> OpenAndReadAll(const std::string& path, size_t count, size_t size) {
+    std::shared_ptr<CfStorage> root;
+    if (CompoundFile::Open(path, CfRead | CfShareExclusive, root) != CfResult::Ok) {
+        std::abort();
+    }
+    std::vector<uint8_t> buffer(size);
+    for (size_t i = 0; i < count; ++i) {
+        std::shared_ptr<CfStream> stream;
+        size_t read = 0;
+        if (root->OpenStream(StreamName(i), CfRead | CfShareExclusive, stream) != CfResult::Ok ||
+            stream->Read(buffer, read) != CfResult::Ok || read != size ||
+            !std::equal(buffer.begin(), buffer.end(), Slice(i, size).begin())) {
+            return nullptr;
+        }
+    }
+    return root;
+}
+
+std::shared_ptr<CfStorage> FillBook() {
+    return NewFileOfStreams(BookPath(), kStreams, kStreamSize);
 }
 
 void WriteBook() {
@@ -123,26 +158,36 @@ void BM_ReadAndVerifyCompoundFile(benchmark::State& state) {
     if (!std::filesystem::exists(BookPath())) {
         WriteBook();
     }
-    std::vector<uint8_t> buffer(kStreamSize);
     for (auto _ : state) {
         Settle(state);
-        std::shared_ptr<CfStorage> root;
-        if (CompoundFile::Open(BookPath(), CfRead | CfShareExclusive, root) != CfResult::Ok) {
-            std::abort();
-        }
-        for (size_t i = 0; i < kStreams; ++i) {
-            std::shared_ptr<CfStream> stream;
-            size_t read = 0;
-            if (root->OpenStream(StreamName(i), CfRead | CfShareExclusive, stream) !=
-                    CfResult::Ok ||
-                stream->Read(buffer, read) != CfResult::Ok || read != kStreamSize ||
-                std::memcmp(buffer.data(), Contents(i).data(), kStreamSize) != 0) {
-                state.SkipWithError("stream read back differs");
-                return;
-            }
+        if (OpenAndReadAll(BookPath(), kStreams, kStreamSize) == nullptr) {
+            state.SkipWithError("stream read back differs");
+            return;
         }
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kStreams * kStreamSize));
+}
+
+// Copies `source` to cp.bin with cp, then syncs the copy when `syncCopy`.
+void Cp(const std::string& source, bool syncCopy) {
+    const std::string copy = (Folder() / "cp.bin").string();
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::execlp("cp", "cp", source.c_str(), copy.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::abort();
+    }
+    if (syncCopy) {
+        const int fd = ::open(copy.c_str(), O_RDONLY);
+        if (fd < 0 || ::fsync(fd) != 0) {
+            std::abort();
+        }
+        ::close(fd);
+    }
 }
 
 // The yardstick: cp of a file of the same size, alone and followed by a sync of the copy.
@@ -150,26 +195,9 @@ void CopyWithCp(benchmark::State& state, bool syncCopy) {
     if (!std::filesystem::exists(BookPath())) {
         WriteBook();
     }
-    const std::string copy = (Folder() / "cp.bin").string();
-    const std::string source = BookPath();
     for (auto _ : state) {
         Settle(state);
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            ::execlp("cp", "cp", source.c_str(), copy.c_str(), static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-            state.SkipWithError("cp failed");
-            return;
-        }
-        if (syncCopy) {
-            const int fd = ::open(copy.c_str(), O_RDONLY);
-            ::fsync(fd);
-            ::close(fd);
-        }
+        Cp(BookPath(), syncCopy);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kStreams * kStreamSize));
 }
@@ -182,6 +210,127 @@ void BM_CpAndSyncOfSameSize(benchmark::State& state) {
     CopyWithCp(state, true);
 }
 
+// --- Figures beside their yardsticks ----------------------------------------------------------
+
+using Clock = std::chrono::steady_clock;
+
+double SecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// cp of `source` followed by a sync of the copy: what writing the same bytes costs at least.
+double CpAndSyncSeconds(const std::string& source) {
+    ::sync();
+    const auto start = Clock::now();
+    Cp(source, true);
+    return SecondsSince(start);
+}
+
+// Each round writes a new file with `write` and then copies it with cp and a sync; the time is
+// ours, the counters give both and the ratio of throughputs.
+template <typename Write>
+void AgainstCpAndSync(benchmark::State& state, Write write) {
+    const std::string path = (Folder() / "goal.cfb").string();
+    double ours = 0;
+    double anchor = 0;
+    for (auto _ : state) {
+        std::filesystem::remove(path);
+        ::sync();
+        const auto start = Clock::now();
+        write(path);
+        const double seconds = SecondsSince(start);
+        state.SetIterationTime(seconds);
+        ours += seconds;
+        anchor += CpAndSyncSeconds(path);
+    }
+    const auto rounds = static_cast<double>(state.iterations());
+    state.counters["ours_ms"] = 1e3 * ours / rounds;
+    state.counters["cp_sync_ms"] = 1e3 * anchor / rounds;
+    state.counters["ratio"] = anchor / ours;
+    state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size(path)) / 1e6;
+}
+
+void WriteOrAbort(CfStream& stream, std::span<const uint8_t> bytes) {
+    size_t written = 0;
+    if (stream.Write(bytes, written) != CfResult::Ok || written != bytes.size()) {
+        std::abort();
+    }
+}
+
+void BM_OneLargeStreamAgainstCpAndSync(benchmark::State& state) {
+    constexpr size_t kSize = 200'000'000;
+    constexpr size_t kPiece = 64 * 1024;
+    AgainstCpAndSync(state, [&](const std::string& path) {
+        const auto root = NewFileOfStreams(path, 0, 0);
+        std::shared_ptr<CfStream> stream;
+        if (root->CreateStream(u"Large", kMode | CfCreate, stream) != CfResult::Ok) {
+            std::abort();
+        }
+        for (size_t done = 0; done < kSize; done += kPiece) {
+            const size_t n = std::min(kPiece, kSize - done);
+            WriteOrAbort(*stream, std::span(Block()).subspan(done % (Block().size() - kPiece), n));
+        }
+        stream.reset();
+        if (root->Commit() != CfResult::Ok) {
+            std::abort();
+        }
+    });
+}
+
+void BM_ManyStreamsAgainstCpAndSync(benchmark::State& state) {
+    constexpr size_t kCount = 10'000;
+    constexpr size_t kSize = 4096;
+    AgainstCpAndSync(state, [&](const std::string& path) {
+        if (NewFileOfStreams(path, kCount, kSize)->Commit() != CfResult::Ok) {
+            std::abort();
+        }
+    });
+}
+
+// A field of /proc/self/status in bytes ("VmRSS", "VmHWM").
+size_t StatusBytes(const std::string& field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.starts_with(field + ":")) {
+            return std::stoull(line.substr(field.size() + 1)) * 1024;
+        }
+    }
+    return 0;
+}
+
+// Starts the peak resident size afresh from the present one.
+void ResetPeakResident() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+// The heap a file of many small streams takes once open and every stream read through the
+// interface, against the bytes of the streams themselves.
+void BM_MemoryOfManySmallStreams(benchmark::State& state) {
+    constexpr size_t kCount = 160'000;
+    constexpr size_t kSize = 1024;
+    const std::string path = (Folder() / "small.cfb").string();
+    NewFileOfStreams(path, kCount, kSize); // saved as its last handle goes
+    double ratio = 0;
+    double peakRatio = 0;
+    for (auto _ : state) {
+        ::malloc_trim(0);
+        ResetPeakResident();
+        const size_t residentBefore = StatusBytes("VmRSS");
+        const auto root = OpenAndReadAll(path, kCount, kSize);
+        if (root == nullptr) {
+            state.SkipWithError("stream read back differs");
+            return;
+        }
+        ::malloc_trim(0);
+        ratio = static_cast<double>(StatusBytes("VmRSS") - residentBefore) / (kCount * kSize);
+        peakRatio = static_cast<double>(StatusBytes("VmHWM") - residentBefore) / (kCount * kSize);
+    }
+    state.counters["data_MB"] = kCount * kSize / 1e6;
+    state.counters["ratio"] = ratio;          // resident once everything was read
+    state.counters["peak_ratio"] = peakRatio; // highest resident size on the way
+}
+
 BENCHMARK(BM_WriteCompoundFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_SaveCompoundFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_ReadAndVerifyCompoundFile)
@@ -190,6 +339,15 @@ BENCHMARK(BM_ReadAndVerifyCompoundFile)
     ->Iterations(5);
 BENCHMARK(BM_CpOfSameSize)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_CpAndSyncOfSameSize)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_OneLargeStreamAgainstCpAndSync)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(5);
+BENCHMARK(BM_ManyStreamsAgainstCpAndSync)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(5);
+BENCHMARK(BM_MemoryOfManySmallStreams)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

@@ -1,15 +1,20 @@
 #include "CompoundFile/CfFile.h"
 
+#include "CompoundFile/CfChunkMemory.h"
 #include "CompoundFile/CfFormat.h"
 #include "CompoundFile/CfTesting.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
 #include <new>
 #include <optional>
+#include <string_view>
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -23,13 +28,16 @@ namespace {
 
 struct SaveFault {
     testing::SaveStep step;
-    int error;
+    int error; // 0: the process dies instead
     uint64_t afterBytes;
 };
 std::optional<SaveFault> gSaveFault;
 
 bool FaultAt(testing::SaveStep step) {
     if (gSaveFault && gSaveFault->step == step) {
+        if (gSaveFault->error == 0) {
+            ::raise(SIGKILL);
+        }
         errno = gSaveFault->error;
         return true;
     }
@@ -47,6 +55,31 @@ std::string FolderOf(const std::string& path) {
 std::string NameOf(const std::string& path) {
     const size_t slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// A save writes its new file next to the old one under a short name of its own: the prefix
+// below, made of a hash of the file's name so that it fits whatever the name's length and
+// tells whose temporary it is, then six random characters from mkstemp.
+std::string TemporaryPrefix(const std::string& name) {
+    uint64_t hash = 0xcbf29ce484222325; // FNV-1a: stable between runs and builds
+    for (const char c : name) {
+        hash = (hash ^ static_cast<uint8_t>(c)) * 0x100000001b3;
+    }
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string prefix = ".~cf-";
+    for (int shift = 60; shift >= 0; shift -= 4) {
+        prefix.push_back(kHex[(hash >> shift) & 0xF]);
+    }
+    prefix.push_back('-');
+    return prefix;
+}
+
+constexpr size_t kTemporarySuffix = 6; // the characters mkstemp fills in
+
+bool IsTemporaryOf(std::string_view entry, std::string_view prefix) {
+    return entry.size() == prefix.size() + kTemporarySuffix && entry.starts_with(prefix) &&
+           std::all_of(entry.begin() + static_cast<ptrdiff_t>(prefix.size()), entry.end(),
+                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
 }
 
 // A missing file whose folder exists is "file not found"; a missing folder "path not found".
@@ -78,21 +111,34 @@ private:
     int fd_;
 };
 
-// A buffer for a whole file image. Large ones are asked to live on huge pages: touching a
-// few hundred megabytes page by page costs more than reading them.
+// A buffer for a whole file image. Large ones are mapped on their own and asked to live on huge
+// pages (touching a few hundred megabytes page by page costs more than reading them), and can
+// give back their end once read.
+struct ImageUnmap {
+    size_t size;
+    void operator()(uint8_t* p) const { ::munmap(p, size); }
+};
+
 std::shared_ptr<uint8_t[]> NewImageBuffer(size_t size) {
-    constexpr size_t kHugePage = size_t{2} << 20;
-    if (size < 4 * kHugePage) {
+    if (size < 4 * kHugePageSize) {
         return std::make_shared_for_overwrite<uint8_t[]>(std::max<size_t>(size, 1));
     }
-    const size_t rounded = (size + kHugePage - 1) / kHugePage * kHugePage;
-    void* memory = std::aligned_alloc(kHugePage, rounded);
-    if (memory == nullptr) {
-        throw std::bad_alloc();
+    const size_t rounded = (size + kHugePageSize - 1) / kHugePageSize * kHugePageSize;
+    return std::shared_ptr<uint8_t[]>(MapHugePages(rounded), ImageUnmap{rounded});
+}
+
+// Gives back the pages of a mapped image past its first `keep` bytes.
+void TrimImage(std::shared_ptr<uint8_t[]>& image, uint64_t keep) {
+    ImageUnmap* unmap = std::get_deleter<ImageUnmap>(image);
+    if (unmap == nullptr) {
+        return;
     }
-    ::madvise(memory, rounded, MADV_HUGEPAGE);
-    return std::shared_ptr<uint8_t[]>(static_cast<uint8_t*>(memory),
-                                      [](uint8_t* p) { std::free(p); });
+    const auto page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+    const size_t kept = std::max<size_t>((keep + page - 1) / page * page, page);
+    if (kept < unmap->size) {
+        ::munmap(image.get() + kept, unmap->size - kept);
+        unmap->size = kept;
+    }
 }
 
 // The whole file, in a buffer the tree may go on referring to.
@@ -158,6 +204,9 @@ CfResult WritePieces(int fd, const std::vector<std::span<const uint8_t>>& pieces
             if (::writev(fd, batch.data(), static_cast<int>(batch.size())) < 0) {
                 return ResultFromErrno(errno);
             }
+            if (gSaveFault->error == 0) {
+                ::raise(SIGKILL);
+            }
             return ResultFromErrno(gSaveFault->error);
         }
         ssize_t n = ::writev(fd, batch.data(), static_cast<int>(batch.size()));
@@ -194,6 +243,10 @@ namespace testing {
 
 void FailSaves(SaveStep step, int error, uint64_t afterBytes) {
     gSaveFault = SaveFault{step, error, afterBytes};
+}
+
+void DieInSaves(SaveStep step, uint64_t afterBytes) {
+    gSaveFault = SaveFault{step, 0, afterBytes};
 }
 
 void StopFailingSaves() {
@@ -257,6 +310,26 @@ CfResult FileState::LockWriter(int fd) {
     return CfResult::Ok;
 }
 
+void FileState::RemoveStaleTemporaries() const {
+    // Only the holder of the writer's lock saves, and its failed saves remove their own
+    // temporary; so once we hold the lock, any temporary of this file is left from a save that
+    // never ended (a crash or a kill) and nobody will finish it.
+    const std::string prefix = TemporaryPrefix(NameOf(savePath_));
+    DIR* dir = ::opendir(FolderOf(savePath_).c_str());
+    if (dir == nullptr) {
+        return; // the next save still works; the leftovers wait for a later open
+    }
+    while (const dirent* entry = ::readdir(dir)) {
+        struct stat st {};
+        if (IsTemporaryOf(entry->d_name, prefix) &&
+            ::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(st.st_mode)) {
+            ::unlinkat(::dirfd(dir), entry->d_name, 0);
+        }
+    }
+    ::closedir(dir);
+}
+
 void FileState::ResolveSavePath() {
     char* real = ::realpath(path_.c_str(), nullptr);
     savePath_ = real != nullptr ? std::string(real) : path_;
@@ -273,16 +346,19 @@ CfResult FileState::Open(const std::string& path, bool writable) {
         if (const CfResult r = LockWriter(fd.Get()); r != CfResult::Ok) {
             return r;
         }
+        RemoveStaleTemporaries();
     }
     std::shared_ptr<uint8_t[]> image;
     size_t size = 0;
     if (const CfResult r = ReadAll(fd.Get(), image, size); r != CfResult::Ok) {
         return r;
     }
-    if (const CfResult r = ReadTree(std::span(image.get(), size), tree_, image);
+    uint64_t referenced = 0;
+    if (const CfResult r = ReadTree(std::span(image.get(), size), tree_, image, &referenced);
         r != CfResult::Ok) {
         return r;
     }
+    TrimImage(image, referenced);
     if (writable) {
         lockFd_ = fd.Release();
     }
@@ -302,6 +378,7 @@ CfResult FileState::Create(const std::string& path, bool replace) {
     if (const CfResult r = LockWriter(fd.Get()); r != CfResult::Ok) {
         return r;
     }
+    RemoveStaleTemporaries();
     tree_ = NewNode(u"Root Entry", CfElementType::Storage);
     lockFd_ = fd.Release();
     if (made) {
@@ -328,7 +405,7 @@ CfResult FileState::Save(const Node& root) {
         return r;
     }
     const std::string folder = FolderOf(savePath_);
-    std::string temp = folder + "/." + NameOf(savePath_) + ".XXXXXX";
+    std::string temp = folder + "/" + TemporaryPrefix(NameOf(savePath_)) + "XXXXXX";
     Fd fd(::mkstemp(temp.data()));
     if (fd.Get() < 0) {
         return ResultFromErrno(errno);
@@ -360,14 +437,22 @@ CfResult FileState::Save(const Node& root) {
     if (FaultAt(testing::SaveStep::Rename) || ::rename(temp.c_str(), savePath_.c_str()) != 0) {
         return fail(ResultFromErrno(errno));
     }
-    Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.Get() >= 0) {
-        ::fsync(dir.Get()); // the rename itself is durable once the folder is synced
-    }
+    // The new file has the name now and holds the writer's lock, whatever follows.
     if (lockFd_ >= 0) {
         ::close(lockFd_);
     }
     lockFd_ = fd.Release();
+    // The rename itself is durable once the folder is synced. A folder we may not read cannot
+    // be synced, and some file systems cannot sync folders at all: nothing to report then.
+    // Any other failure is, and the changes stay unsaved so that the next save repeats it.
+    Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.Get() < 0 && errno != EACCES && errno != EPERM) {
+        return ResultFromErrno(errno);
+    }
+    if (dir.Get() >= 0 && (FaultAt(testing::SaveStep::SyncFolder) || ::fsync(dir.Get()) != 0) &&
+        errno != EINVAL) {
+        return errno == EIO ? CfResult::WriteFault : ResultFromErrno(errno);
+    }
     savedChanges_ = changes_;
     return CfResult::Ok;
 }

@@ -40,6 +40,9 @@ public:
 
 private:
     CfResult LockWriter(int fd);
+    // Removes what saves of this file that never ended left in its folder; call with the
+    // writer's lock held.
+    void RemoveStaleTemporaries() const;
     void ResolveSavePath();
 
     std::string path_;

@@ -73,6 +73,7 @@ public:
         : image_(image), owner_(std::move(owner)) {}
 
     CfResult Read(std::unique_ptr<Node>& root);
+    uint64_t Referenced() const { return referenced_; }
 
 private:
     CfResult ReadHeader();
@@ -92,6 +93,15 @@ private:
         }
         return image_.data() + at;
     }
+    // The `size` bytes of the sectors when they follow one another in the image, else nullptr.
+    const uint8_t* RunBytes(const std::vector<uint32_t>& sectors, uint64_t size) const {
+        if (sectors.empty() || sectors.back() - sectors.front() != sectors.size() - 1 ||
+            !std::is_sorted(sectors.begin(), sectors.end()) ||
+            kHeaderSize + uint64_t{sectors.front()} * kSectorSize + size > image_.size()) {
+            return nullptr;
+        }
+        return image_.data() + kHeaderSize + uint64_t{sectors.front()} * kSectorSize;
+    }
     // Follows the chain from `start`: `limit` sectors when `exact`, else up to the end of
     // chain. Each sector may belong to one chain only, which also stops every cycle.
     CfResult Chain(uint32_t start, uint64_t limit, bool exact, std::vector<uint32_t>& out);
@@ -104,9 +114,12 @@ private:
     std::vector<uint8_t> claimed_;
     std::vector<uint32_t> miniFat_;
     std::vector<uint8_t> miniClaimed_;
-    Bytes miniStream_;
-    Bytes directory_;
+    std::span<const uint8_t> miniStream_; // in the image when stored in one run, else miniCopy_
+    Bytes miniCopy_;
+    std::span<const uint8_t> directory_; // in the image when stored in one run, else a copy
+    Bytes directoryCopy_;
     uint32_t entryCount_ = 0;
+    uint64_t referenced_ = 0; // end of the last image byte a node refers to
 };
 
 CfResult Reader::Read(std::unique_ptr<Node>& root) {
@@ -216,13 +229,18 @@ CfResult Reader::ReadDirectory() {
     if (sectors.empty()) {
         return CfResult::FileCorrupt;
     }
-    directory_.resize(sectors.size() * kSectorSize);
-    for (size_t i = 0; i < sectors.size(); ++i) {
-        const uint8_t* p = SectorBytes(sectors[i], 0, kSectorSize);
-        if (p == nullptr) {
-            return CfResult::FileCorrupt;
+    if (const uint8_t* run = RunBytes(sectors, sectors.size() * kSectorSize)) {
+        directory_ = std::span(run, sectors.size() * kSectorSize);
+    } else {
+        directoryCopy_.resize(sectors.size() * kSectorSize);
+        for (size_t i = 0; i < sectors.size(); ++i) {
+            const uint8_t* p = SectorBytes(sectors[i], 0, kSectorSize);
+            if (p == nullptr) {
+                return CfResult::FileCorrupt;
+            }
+            std::memcpy(directoryCopy_.data() + i * kSectorSize, p, kSectorSize);
         }
-        std::memcpy(directory_.data() + i * kSectorSize, p, kSectorSize);
+        directory_ = directoryCopy_;
     }
     entryCount_ = static_cast<uint32_t>(sectors.size() * kEntriesPerSector);
     if (directory_[kEntType] != kTypeRoot) {
@@ -246,14 +264,21 @@ CfResult Reader::ReadMiniStream() {
             r != CfResult::Ok) {
             return r;
         }
-        miniStream_.resize(size);
-        for (size_t i = 0; i < sectors.size(); ++i) {
-            const uint32_t n = std::min<uint32_t>(kSectorSize, size - i * kSectorSize);
-            const uint8_t* p = SectorBytes(sectors[i], 0, n);
-            if (p == nullptr) {
-                return CfResult::FileCorrupt;
+        // Small streams are read from the image itself when the mini stream lies in one run,
+        // as every file we write has it; else from a copy put together here.
+        if (const uint8_t* run = RunBytes(sectors, size)) {
+            miniStream_ = std::span(run, size);
+        } else {
+            miniCopy_.resize(size);
+            for (size_t i = 0; i < sectors.size(); ++i) {
+                const uint32_t n = std::min<uint32_t>(kSectorSize, size - i * kSectorSize);
+                const uint8_t* p = SectorBytes(sectors[i], 0, n);
+                if (p == nullptr) {
+                    return CfResult::FileCorrupt;
+                }
+                std::memcpy(miniCopy_.data() + i * kSectorSize, p, n);
             }
-            std::memcpy(miniStream_.data() + i * kSectorSize, p, n);
+            miniStream_ = miniCopy_;
         }
     }
     const uint32_t miniFatCount = Get32(h + kOffMiniFatCount);
@@ -322,23 +347,27 @@ CfResult Reader::ReadStream(uint32_t id, Node& node) {
         const size_t at = size_t{sectors[i]} * kMiniSectorSize;
         return at + n <= miniStream_.size() ? miniStream_.data() + at : nullptr;
     };
-    const bool oneRun = !mini && owner_ && piece(sectors.size() - 1) != nullptr &&
+    // A stream in one run of sectors is not copied: the node refers to the image (a small one
+    // only when the mini stream lies in the image, not in a copy of it).
+    const bool inImage = !mini || miniCopy_.empty();
+    const bool oneRun = owner_ && inImage && piece(sectors.size() - 1) != nullptr &&
                         sectors.back() - sectors.front() == sectors.size() - 1 &&
                         std::is_sorted(sectors.begin(), sectors.end());
     if (oneRun) {
         node.image = owner_;
         node.imageRun = std::span(piece(0), size);
+        referenced_ = std::max<uint64_t>(referenced_, node.imageRun.data() + size - image_.data());
         return CfResult::Ok;
     }
-    node.data = std::make_shared<Bytes>();
-    node.data->reserve(size);
+    node.data = std::make_shared<StreamBytes>();
+    node.data->Reserve(size);
     for (size_t i = 0; i < sectors.size(); ++i) {
         const uint8_t* p = piece(i);
         if (p == nullptr) {
             return CfResult::FileCorrupt;
         }
-        node.data->insert(node.data->end(), p,
-                          p + std::min<size_t>(sectorSize, size - i * sectorSize));
+        const size_t n = std::min<size_t>(sectorSize, size - i * sectorSize);
+        node.data->Write(node.data->Size(), std::span(p, n));
     }
     return CfResult::Ok;
 }
@@ -458,9 +487,13 @@ constexpr std::array<uint8_t, kSectorSize> kZeros{};
 } // namespace
 
 CfResult ReadTree(std::span<const uint8_t> image, std::unique_ptr<Node>& root,
-                  std::shared_ptr<const uint8_t[]> owner) {
+                  std::shared_ptr<const uint8_t[]> owner, uint64_t* referenced) {
     Reader reader(image, std::move(owner));
-    return reader.Read(root);
+    const CfResult r = reader.Read(root);
+    if (referenced != nullptr) {
+        *referenced = reader.Referenced();
+    }
+    return r;
 }
 
 CfResult FileImage::Build(const Node& root) {
@@ -630,18 +663,17 @@ CfResult FileImage::Build(const Node& root) {
         const Node& node = *entries[i].node;
         if (node.type == CfElementType::Stream && node.Size() > 0 &&
             node.Size() < kMiniStreamCutoff) {
-            const auto contents = node.Contents();
-            std::copy(contents.begin(), contents.end(),
-                      miniStream_.begin() + size_t{entries[i].start} * kMiniSectorSize);
+            node.Read(0,
+                      std::span(miniStream_).subspan(size_t{entries[i].start} * kMiniSectorSize));
         }
     }
 
     pieces_.clear();
     pieces_.push_back(header_);
     for (uint32_t i : bigStreams) {
-        const auto data = entries[i].node->Contents();
-        pieces_.push_back(data);
-        if (const size_t tail = data.size() % kSectorSize; tail != 0) {
+        const Node& node = *entries[i].node;
+        node.AppendPieces(pieces_);
+        if (const size_t tail = node.Size() % kSectorSize; tail != 0) {
             pieces_.push_back(std::span(kZeros.data(), kSectorSize - tail));
         }
     }

@@ -34,9 +34,11 @@ constexpr uint64_t kMaxFileSize = uint64_t{1} << 32;
 // Validates the whole image and builds its tree (the root node is named "Root Entry"). Every
 // count, offset and chain is checked against the image, so a damaged file gives InvalidHeader
 // or FileCorrupt with allocations bounded by the image's own size. With an `owner` of the
-// image's bytes, streams stored in one run of sectors refer to the image instead of copying.
+// image's bytes, streams stored in one run of sectors refer to the image instead of copying;
+// `referenced` then gets the length of the image's start the tree refers to (the rest, the
+// tables we write last, is no longer needed).
 CfResult ReadTree(std::span<const uint8_t> image, std::unique_ptr<Node>& root,
-                  std::shared_ptr<const uint8_t[]> owner = nullptr);
+                  std::shared_ptr<const uint8_t[]> owner = nullptr, uint64_t* referenced = nullptr);
 
 // A file image built from a tree: small tables of its own plus the stream contents in place,
 // as a list of pieces to be written in order. The tree must stay unchanged while in use.

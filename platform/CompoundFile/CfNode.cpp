@@ -1,13 +1,37 @@
 #include "CompoundFile/CfNode.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace cf {
-Bytes& Node::MutableData() {
+
+size_t Node::Read(uint64_t at, std::span<uint8_t> into) const {
+    if (data) {
+        return data->Read(at, into);
+    }
+    if (at >= imageRun.size()) {
+        return 0;
+    }
+    const auto n = static_cast<size_t>(std::min<uint64_t>(into.size(), imageRun.size() - at));
+    std::memcpy(into.data(), imageRun.data() + at, n);
+    return n;
+}
+
+void Node::AppendPieces(std::vector<std::span<const uint8_t>>& out) const {
+    if (data) {
+        data->AppendPieces(out);
+    } else if (!imageRun.empty()) {
+        out.push_back(imageRun);
+    }
+}
+
+StreamBytes& Node::MutableData() {
     if (!data) {
-        data = std::make_shared<Bytes>(imageRun.begin(), imageRun.end());
+        data = std::make_shared<StreamBytes>(imageRun);
         image.reset();
         imageRun = {};
     } else if (data.use_count() > 1) {
-        data = std::make_shared<Bytes>(*data);
+        data = std::make_shared<StreamBytes>(*data);
     }
     return *data;
 }

@@ -3,6 +3,7 @@
 // The in-memory tree of an open compound file: what the reader builds, the handles change and
 // the writer stores.
 
+#include "CompoundFile/CfStreamBytes.h"
 #include "CompoundFile/CompoundFile.h"
 
 #include <cstdint>
@@ -33,18 +34,19 @@ struct Node {
     CfElementType type = CfElementType::Storage;
     // Stream contents: owned bytes (shared between a transacted copy and its base until one
     // side writes), or, until the first change, a run of the file image they were read from.
-    std::shared_ptr<Bytes> data;
+    std::shared_ptr<StreamBytes> data;
     std::shared_ptr<const uint8_t[]> image; // keeps `imageRun` alive
     std::span<const uint8_t> imageRun;
     std::map<std::u16string, std::unique_ptr<Node>, NameLess> children;
     bool open = false; // a handle is open on this element
 
-    uint64_t Size() const { return data ? data->size() : imageRun.size(); }
-    std::span<const uint8_t> Contents() const {
-        return data ? std::span<const uint8_t>(*data) : imageRun;
-    }
+    uint64_t Size() const { return data ? data->Size() : imageRun.size(); }
+    // Copies up to `into.size()` bytes of the contents from `at`; gives their count.
+    size_t Read(uint64_t at, std::span<uint8_t> into) const;
+    // Appends the contents to `out` as pieces in order.
+    void AppendPieces(std::vector<std::span<const uint8_t>>& out) const;
     // The stream contents for writing, first made private when shared.
-    Bytes& MutableData();
+    StreamBytes& MutableData();
     void ShareContents(const Node& other) {
         data = other.data;
         image = other.image;

@@ -1,16 +1,22 @@
 #pragma once
 
-// Test hooks of the compound-file writer: make the next saves fail the way a disk would.
+// Test hooks of the compound-file writer: make the next saves fail the way a disk would, or end
+// the process partway through a save the way a crash or a kill would.
 
 #include <cstdint>
 
 namespace cf::testing {
 
-enum class SaveStep : uint8_t { Write, Sync, Rename };
+// Write: writing the new file; Sync: syncing it; Rename: giving it the file's name;
+// SyncFolder: syncing the folder once the new file has the name.
+enum class SaveStep : uint8_t { Write, Sync, Rename, SyncFolder };
 
 // The next saves fail at `step` with `error` (an errno value); for SaveStep::Write after
 // `afterBytes` bytes of the new file were written.
 void FailSaves(SaveStep step, int error, uint64_t afterBytes = 0);
+// The next save kills its own process (SIGKILL) at `step`, for SaveStep::Write after
+// `afterBytes` bytes of the new file were written.
+void DieInSaves(SaveStep step, uint64_t afterBytes = 0);
 void StopFailingSaves();
 
 } // namespace cf::testing

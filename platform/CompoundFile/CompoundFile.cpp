@@ -505,8 +505,7 @@ CfResult CfStream::Read(std::span<uint8_t> into, size_t& read) {
     if (position_ >= size || into.empty()) {
         return CfResult::Ok;
     }
-    read = static_cast<size_t>(std::min<uint64_t>(into.size(), size - position_));
-    std::memcpy(into.data(), node_->Contents().data() + position_, read);
+    read = node_->Read(position_, into);
     position_ += read;
     return CfResult::Ok;
 }
@@ -526,17 +525,8 @@ CfResult CfStream::Write(std::span<const uint8_t> bytes, size_t& written) {
         return CfResult::MediumFull;
     }
     return Guarded([&] {
-        cf::Bytes& data = node_->MutableData();
-        const uint64_t end = position_ + bytes.size();
-        if (position_ == data.size()) {
-            data.insert(data.end(), bytes.begin(), bytes.end());
-        } else {
-            if (end > data.size()) {
-                data.resize(static_cast<size_t>(end));
-            }
-            std::memcpy(data.data() + position_, bytes.data(), bytes.size());
-        }
-        position_ = end;
+        node_->MutableData().Write(position_, bytes);
+        position_ += bytes.size();
         written = bytes.size();
         parent_->Changed();
         return CfResult::Ok;
@@ -581,7 +571,7 @@ CfResult CfStream::SetSize(uint64_t size) {
         return CfResult::MediumFull;
     }
     return Guarded([&] {
-        node_->MutableData().resize(static_cast<size_t>(size));
+        node_->MutableData().Resize(size);
         parent_->Changed();
         return CfResult::Ok;
     });

@@ -38,7 +38,7 @@ class FileState;
 } // namespace cf
 
 // Result of every operation: the storage result codes of the platform. Ok is the only success.
-enum class CfResult : int32_t {
+enum class [[nodiscard]] CfResult : int32_t{
     Ok = 0,
     Failure = cf::ResultCode(0x80004005),            // unspecified failure
     InvalidFunction = cf::ResultCode(0x80030001),    // operation not possible here

@@ -1,5 +1,5 @@
-// Saving: a failed save leaves the original byte for byte, compaction, and the file's state
-// after a failure.
+// Saving: a failed save leaves the original byte for byte, compaction, the file's state after a
+// failure, and what a save that never ended leaves behind.
 
 #include "CompoundFile/CfTesting.h"
 #include "CompoundFile/CompoundFile.h"
@@ -9,7 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <filesystem>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace cftest;
 
@@ -21,8 +24,9 @@ protected:
         cf::testing::StopFailingSaves();
         ScratchFolder::TearDown();
     }
-    std::string MakeSample() {
-        const std::string path = PathOf("book.cfb");
+    std::string MakeSample() { return MakeSampleAt("book.cfb"); }
+    std::string MakeSampleAt(const std::string& name) {
+        const std::string path = PathOf(name);
         std::shared_ptr<CfStorage> root;
         EXPECT_EQ(CompoundFile::Create(path, kCreateReadWrite, root), CfResult::Ok);
         WriteSampleTree(*root);
@@ -74,6 +78,118 @@ TEST_F(Saving, FailedSaveLeavesTheOriginalAndNoTemporary) {
     ASSERT_EQ(CompoundFile::Open(path, kRead, root), CfResult::Ok);
     EXPECT_EQ(GetStream(*root, u"Extra"), std::vector<uint8_t>{1});
     ExpectSampleTree(*root);
+}
+
+// Saves in a child process that kills itself at `step`; the result is the child's end.
+int SaveInAChildThatDies(const std::string& path, cf::testing::SaveStep step, uint64_t afterBytes) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        std::shared_ptr<CfStorage> root;
+        std::shared_ptr<CfStream> stream;
+        size_t written = 0;
+        const auto bytes = Pattern(300000, 9);
+        if (CompoundFile::Open(path, kReadWrite, root) != CfResult::Ok ||
+            root->CreateStream(u"Unsaved", kCreateReadWrite, stream) != CfResult::Ok ||
+            stream->Write(bytes, written) != CfResult::Ok) {
+            ::_exit(2);
+        }
+        cf::testing::DieInSaves(step, afterBytes);
+        (void)root->Commit();
+        ::_exit(3); // the save should not have returned
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return status;
+}
+
+TEST_F(Saving, TemporariesOfSavesThatNeverEndedGoAtTheNextWriterOpen) {
+    const struct {
+        const char* what;
+        cf::testing::SaveStep step;
+        uint64_t afterBytes;
+    } rows[] = {
+        {"killed while writing", cf::testing::SaveStep::Write, 100000},
+        {"killed before the sync", cf::testing::SaveStep::Sync, 0},
+        {"killed before the rename", cf::testing::SaveStep::Rename, 0},
+    };
+    const std::string path = MakeSample();
+    const auto original = ReadFileBytes(path);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const int status = SaveInAChildThatDies(path, row.step, row.afterBytes);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+        ASSERT_EQ(FolderNames().size(), 2u); // the file and the temporary left behind
+        // A reader may not judge whether a save is under way; it leaves the temporary.
+        std::shared_ptr<CfStorage> root;
+        ASSERT_EQ(CompoundFile::Open(path, kRead, root), CfResult::Ok);
+        root.reset();
+        EXPECT_EQ(FolderNames().size(), 2u);
+        ASSERT_EQ(CompoundFile::Open(path, kReadWrite, root), CfResult::Ok);
+        EXPECT_EQ(FolderNames(), std::vector<std::string>{"book.cfb"});
+        ExpectSampleTree(*root);
+        root.reset();
+        EXPECT_EQ(ReadFileBytes(path), original);
+    }
+}
+
+TEST_F(Saving, TheTemporaryOfAWriterStillSavingStays) {
+    const std::string path = MakeSample();
+    ASSERT_TRUE(WIFSIGNALED(SaveInAChildThatDies(path, cf::testing::SaveStep::Sync, 0)));
+    std::vector<std::string> names = FolderNames();
+    std::erase(names, "book.cfb");
+    ASSERT_EQ(names.size(), 1u);
+    const std::string temporary = PathOf(names[0]);
+    std::shared_ptr<CfStorage> writer;
+    ASSERT_EQ(CompoundFile::Open(path, kReadWrite, writer), CfResult::Ok);
+    // As if the writer were saving now: its temporary must outlive a second writer's attempt.
+    WriteFileBytes(temporary, {1, 2, 3});
+    std::shared_ptr<CfStorage> second;
+    EXPECT_EQ(CompoundFile::Open(path, kReadWrite, second), CfResult::LockViolation);
+    EXPECT_EQ(CompoundFile::Create(path, kCreateReadWrite, second), CfResult::LockViolation);
+    EXPECT_TRUE(std::filesystem::exists(temporary));
+    // Another file's temporaries are none of this file's business.
+    const std::string other = MakeSampleAt("other.cfb");
+    ASSERT_EQ(CompoundFile::Compact(other), CfResult::Ok);
+    EXPECT_TRUE(std::filesystem::exists(temporary));
+    writer.reset();
+    ASSERT_EQ(CompoundFile::Open(path, kReadWrite, second), CfResult::Ok);
+    EXPECT_FALSE(std::filesystem::exists(temporary));
+}
+
+TEST_F(Saving, FilesWithTheLongestNamesSave) {
+    const std::string name = std::string(251, 'n') + ".cfb";
+    ASSERT_EQ(name.size(), 255u);
+    const std::string path = MakeSampleAt(name);
+    {
+        std::shared_ptr<CfStorage> root;
+        ASSERT_EQ(CompoundFile::Open(path, kReadWrite, root), CfResult::Ok);
+        PutStream(*root, u"Second Save", {4, 5});
+        ASSERT_EQ(root->Commit(), CfResult::Ok);
+    }
+    EXPECT_EQ(FolderNames(), std::vector<std::string>{name});
+    std::shared_ptr<CfStorage> root;
+    ASSERT_EQ(CompoundFile::Open(path, kRead, root), CfResult::Ok);
+    ExpectSampleTree(*root);
+    EXPECT_EQ(GetStream(*root, u"Second Save"), (std::vector<uint8_t>{4, 5}));
+}
+
+TEST_F(Saving, AFolderThatCannotBeSyncedIsReported) {
+    const std::string path = MakeSample();
+    std::shared_ptr<CfStorage> root;
+    ASSERT_EQ(CompoundFile::Open(path, kReadWrite, root), CfResult::Ok);
+    PutStream(*root, u"Extra", {1});
+    cf::testing::FailSaves(cf::testing::SaveStep::SyncFolder, EIO);
+    EXPECT_EQ(root->Commit(), CfResult::WriteFault);
+    cf::testing::StopFailingSaves();
+    // The new file has the name, though it may not survive a crash; the writer keeps its lock
+    // and saves again.
+    std::shared_ptr<CfStorage> other;
+    EXPECT_EQ(CompoundFile::Open(path, kReadWrite, other), CfResult::LockViolation);
+    EXPECT_EQ(root->Commit(), CfResult::Ok);
+    root.reset();
+    ASSERT_EQ(CompoundFile::Open(path, kRead, root), CfResult::Ok);
+    EXPECT_EQ(GetStream(*root, u"Extra"), std::vector<uint8_t>{1});
+    EXPECT_EQ(FolderNames(), std::vector<std::string>{"book.cfb"});
 }
 
 TEST_F(Saving, CreatingAFileThatCannotBeWrittenLeavesNothing) {

@@ -1,0 +1,153 @@
+#include "CompoundFile/CfChunkMemory.h"
+
+#include <mutex>
+#include <new>
+#include <sys/mman.h>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define CF_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(CF_ADDRESS_SANITIZER)
+#include <sanitizer/asan_interface.h>
+#define CF_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
+#define CF_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
+#else
+#define CF_POISON(p, n) ((void)(p), (void)(n))
+#define CF_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
+
+namespace cf {
+namespace {
+
+constexpr size_t kSlabSize = kHugePageSize;
+constexpr size_t kAlignment = 16;
+// Slabs may hold this much beyond twice the live chunks in them before small chunks go to the
+// ordinary heap instead.
+constexpr size_t kSlackAllowed = 8 * kSlabSize;
+
+struct Slab {
+    uint8_t* base = nullptr;
+    size_t size = 0;
+    size_t used = 0;   // bytes handed out from the start
+    size_t chunks = 0; // chunks not yet given back
+};
+
+class Pool {
+public:
+    Chunk Allocate(size_t size) {
+        if (size >= kSlabSize) {
+            return OwnMapping(size);
+        }
+        const size_t rounded = (size + kAlignment - 1) / kAlignment * kAlignment;
+        std::lock_guard lock(mutex_);
+        if (current_ == nullptr || current_->size - current_->used < rounded) {
+            if (slabBytes_ > 2 * liveBytes_ + kSlackAllowed) {
+                return {new uint8_t[size], size, nullptr};
+            }
+            NewCurrent();
+        }
+        Chunk chunk{current_->base + current_->used, rounded, current_};
+        current_->used += rounded;
+        ++current_->chunks;
+        liveBytes_ += rounded;
+        CF_UNPOISON(chunk.data, chunk.capacity);
+        return chunk;
+    }
+
+    void Release(const Chunk& chunk) noexcept {
+        if (chunk.owner == nullptr) {
+            delete[] chunk.data;
+            return;
+        }
+        auto* slab = static_cast<Slab*>(chunk.owner);
+        if (chunk.capacity >= kSlabSize) {
+            ::munmap(slab->base, slab->size);
+            delete slab;
+            return;
+        }
+        std::lock_guard lock(mutex_);
+        CF_POISON(chunk.data, chunk.capacity);
+        liveBytes_ -= chunk.capacity;
+        if (--slab->chunks > 0) {
+            return;
+        }
+        if (slab == current_) {
+            slab->used = 0; // empty again: start over from its beginning
+            return;
+        }
+        slabBytes_ -= slab->size;
+        Unmap(slab);
+    }
+
+private:
+    static Chunk OwnMapping(size_t size) {
+        const size_t rounded = (size + kSlabSize - 1) / kSlabSize * kSlabSize;
+        auto* slab = new Slab{MapHugePages(rounded), rounded, rounded, 1};
+        return {slab->base, rounded, slab};
+    }
+
+    void NewCurrent() {
+        auto* slab = new Slab{nullptr, kSlabSize, 0, 0};
+        try {
+            slab->base = MapHugePages(kSlabSize);
+        } catch (...) {
+            delete slab;
+            throw;
+        }
+        CF_POISON(slab->base, slab->size);
+        slabBytes_ += slab->size;
+        if (current_ != nullptr && current_->chunks == 0) {
+            slabBytes_ -= current_->size;
+            Unmap(current_);
+        }
+        current_ = slab;
+    }
+
+    static void Unmap(Slab* slab) {
+        CF_UNPOISON(slab->base, slab->size);
+        ::munmap(slab->base, slab->size);
+        delete slab;
+    }
+
+    std::mutex mutex_;
+    Slab* current_ = nullptr;
+    size_t slabBytes_ = 0; // shared slabs mapped
+    size_t liveBytes_ = 0; // of which handed out and not given back
+};
+
+Pool& ThePool() {
+    static Pool* pool = new Pool(); // lives as long as the process: chunks may outlive statics
+    return *pool;
+}
+
+} // namespace
+
+uint8_t* MapHugePages(size_t size) {
+    void* mapped = ::mmap(nullptr, size + kHugePageSize, PROT_READ | PROT_WRITE,
+                          MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED) {
+        throw std::bad_alloc();
+    }
+    // Mapped a huge page more than needed: cut it down to a huge-page boundary.
+    auto* start = static_cast<uint8_t*>(mapped);
+    const auto address = reinterpret_cast<uintptr_t>(start);
+    const size_t head = (kHugePageSize - address % kHugePageSize) % kHugePageSize;
+    if (head > 0) {
+        ::munmap(start, head);
+    }
+    ::munmap(start + head + size, kHugePageSize - head);
+    ::madvise(start + head, size, MADV_HUGEPAGE);
+    return start + head;
+}
+
+Chunk AllocateChunk(size_t size) {
+    return ThePool().Allocate(size);
+}
+
+void ReleaseChunk(const Chunk& chunk) noexcept {
+    ThePool().Release(chunk);
+}
+
+} // namespace cf

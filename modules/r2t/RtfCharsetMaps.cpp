@@ -2,6 +2,7 @@
 // read from the map files of the document's character set.
 
 #include "r2t/ControlWordTable.h"
+#include "r2t/RtfCharacters.h"
 #include "r2t/RtfReader.h"
 #include "r2t/StandardCharacterNames.h"
 #include "toknscan/TokenScanner.h"
@@ -51,14 +52,8 @@ std::optional<int64_t> ParseValue(const char* text) {
     }
     int64_t value = 0;
     for (const char* p = digits; *p != '\0'; ++p) {
-        int digit;
-        if (*p >= '0' && *p <= '9') {
-            digit = *p - '0';
-        } else if (base == 16 && *p >= 'a' && *p <= 'f') {
-            digit = *p - 'a' + 10;
-        } else if (base == 16 && *p >= 'A' && *p <= 'F') {
-            digit = *p - 'A' + 10;
-        } else {
+        const int digit = base == 16 ? HexDigitValue(*p) : IsDecimalDigit(*p) ? *p - '0' : -1;
+        if (digit < 0) {
             return std::nullopt;
         }
         value = std::min<int64_t>(value * base + digit, std::numeric_limits<int32_t>::max());

@@ -1,6 +1,7 @@
 #include "r2t/RtfReader.h"
 
 #include "r2t/ControlWordTable.h"
+#include "r2t/RtfCharacters.h"
 #include "r2t/RtfLibraryFiles.h"
 
 #include <cstdarg>
@@ -11,31 +12,24 @@ namespace {
 
 constexpr std::string_view kSignature = "{\\rtf";
 
-bool IsAsciiLetter(int c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-bool IsDigit(int c) {
-    return c >= '0' && c <= '9';
-}
-
-int HexValue(int c) {
-    if (IsDigit(c)) {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
 std::string Format(const char* format, va_list args) {
     char buffer[kRtfBufferSize];
     std::vsnprintf(buffer, sizeof buffer, format, args);
     return buffer;
+}
+
+// The entry with the number in a list of the newest first; -1 finds the newest.
+template <class Entry>
+const Entry* FindNumbered(const std::deque<Entry>& list, int32_t number) {
+    if (number == -1) {
+        return list.empty() ? nullptr : &list.front();
+    }
+    for (const Entry& entry : list) {
+        if (entry.number == number) {
+            return &entry;
+        }
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -219,8 +213,8 @@ void RtfReader::LexToken() {
         return;
     }
     if (c == '\'') {
-        const int high = HexValue(ReadInputChar());
-        const int low = high < 0 ? -1 : HexValue(ReadInputChar());
+        const int high = HexDigitValue(ReadInputChar());
+        const int low = high < 0 ? -1 : HexDigitValue(ReadInputChar());
         if (low >= 0) {
             token_.tokenClass = RtfClass::Text;
             token_.major = high * 16 + low;
@@ -258,11 +252,11 @@ void RtfReader::LexControlWord() {
     if (negative) {
         c = ReadInputChar();
     }
-    if (IsDigit(c)) {
+    if (IsDecimalDigit(c)) {
         // Digits beyond the 32-bit range saturate rather than wrap.
         constexpr int64_t limit = int64_t{std::numeric_limits<int32_t>::max()} + 1;
         int64_t value = 0;
-        while (IsDigit(c)) {
+        while (IsDecimalDigit(c)) {
             value = std::min(value * 10 + (c - '0'), limit);
             c = ReadInputChar();
         }
@@ -418,25 +412,9 @@ void RtfReader::ParseRtfDocument() {
 }
 
 const RtfFontEntry* RtfReader::FindFontEntry(int32_t number) const {
-    if (number == -1) {
-        return fonts_.empty() ? nullptr : &fonts_.front();
-    }
-    for (const RtfFontEntry& font : fonts_) {
-        if (font.number == number) {
-            return &font;
-        }
-    }
-    return nullptr;
+    return FindNumbered(fonts_, number);
 }
 
 const RtfStyleEntry* RtfReader::FindStyleEntry(int32_t number) const {
-    if (number == -1) {
-        return styles_.empty() ? nullptr : &styles_.front();
-    }
-    for (const RtfStyleEntry& style : styles_) {
-        if (style.number == number) {
-            return &style;
-        }
-    }
-    return nullptr;
+    return FindNumbered(styles_, number);
 }

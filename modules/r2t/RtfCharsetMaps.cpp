@@ -67,11 +67,16 @@ bool RtfReader::RTFReadCharSetMap(const std::string& fileName, int32_t which) {
     if (which != RtfCharsetMap::General && which != RtfCharsetMap::Symbol) {
         return false;
     }
+    CharsetMapEntries& map = maps_[which];
+    if (auto read = mapsRead_.find(fileName); read != mapsRead_.end()) {
+        map = read->second;
+        mapLoaded_[which] = true;
+        return true;
+    }
     std::unique_ptr<RtfInput> file = opener_ ? opener_(fileName) : nullptr;
     if (file == nullptr) {
         return false;
     }
-    std::array<int32_t, 256>& map = maps_[which];
     map.fill(kNothingCharacter);
     ScannerSwap scanner;
 
@@ -117,6 +122,7 @@ bool RtfReader::RTFReadCharSetMap(const std::string& fileName, int32_t which) {
         }
         map[static_cast<size_t>(*value)] = index;
     }
+    mapsRead_[fileName] = map;
     mapLoaded_[which] = true;
     return true;
 }

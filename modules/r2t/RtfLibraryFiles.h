@@ -7,7 +7,10 @@
 #include <string_view>
 
 // Where the reader's library files (the character-set maps) are found. The program sets the
-// folder at start-up from its settings; the installed maps live in share/quillmark/rtf.
+// folder at start-up from its settings.
+
+// Where the installation puts the map files, below its prefix.
+inline constexpr std::string_view kInstalledReaderLibraryFolder = "share/quillmark/rtf";
 
 // Stores a copy of the folder; an empty folder forgets it.
 void SetReaderLibraryFolder(std::string_view folder);

@@ -66,6 +66,7 @@ void RtfReader::ResetReaderState() {
     line_ = 0;
     position_ = 0;
     ResetCharsetState();
+    mapsRead_.clear();
     charsetDepth_ = 0;
     lastSeverity_ = 0;
     lastMessage_.clear();

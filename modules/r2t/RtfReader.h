@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -148,7 +149,10 @@ public:
     // The hook sees each error message; the reader then throws RtfReaderFailure.
     void SetErrorHook(MessageHook hook) { errorHook_ = std::move(hook); }
     // Opens the character-set map files; OpenReaderLibraryFile by default.
-    void SetLibraryFileOpener(LibraryFileOpener opener) { opener_ = std::move(opener); }
+    void SetLibraryFileOpener(LibraryFileOpener opener) {
+        opener_ = std::move(opener);
+        mapsRead_.clear();
+    }
 
     int32_t LastErrorSeverity() const { return lastSeverity_; }
     const std::string& LastErrorMessage() const { return lastMessage_; }
@@ -235,7 +239,11 @@ private:
     std::string lastMessage_;
     LibraryFileOpener opener_;
 
-    std::array<std::array<int32_t, 256>, 2> maps_{};
+    using CharsetMapEntries = std::array<int32_t, 256>;
+    std::array<CharsetMapEntries, 2> maps_{};
+    // The map files read for the current input, by name: a document that names its character
+    // set again and again reads each file once.
+    std::map<std::string, CharsetMapEntries> mapsRead_;
     std::array<bool, 2> mapLoaded_{};
     int32_t selectedMap_ = RtfCharsetMap::General;
     bool loadOnCharsetWord_ = true;

@@ -177,6 +177,7 @@ TEST_F(LibraryFolderTest, MapsComeFromTheLibraryFolderNeverTheCurrentOne) {
 
     // RTFLIBDIR is looked in before the library folder; an absolute name is opened as it is.
     setenv("RTFLIBDIR", (folder_ / "work").c_str(), 1);
+    reader.ResetReaderState();
     ASSERT_TRUE(reader.RTFReadCharSetMap("ansi-gen", RtfCharsetMap::General));
     EXPECT_EQ(reader.MapTextChar(65), Index("A"));
     EXPECT_NE(OpenReaderLibraryFile((folder_ / "maps" / "ansi-gen").string()), nullptr);

@@ -130,6 +130,13 @@ TEST(RtfReaderTest, UngetsOneToken) {
     EXPECT_EQ(h.reader.NextSignificantToken(), RtfClass::Text);
 }
 
+TEST(RtfReaderTest, RoutingBeforeTheFirstTokenIsAMalfunction) {
+    ReaderHarness h("x");
+    EXPECT_THROW(h.reader.RouteToken(), RtfReaderFailure);
+    EXPECT_EQ(h.errors, std::vector<std::string>{"Unknown class -1:  (reader malfunction)\n"});
+    EXPECT_EQ(h.reader.LastErrorSeverity(), RtfErrorSeverity::MalformedInput);
+}
+
 std::string Nested(int groups) {
     return "{\\rtf1" + std::string(groups - 1, '{') + std::string(groups, '}');
 }
@@ -292,6 +299,21 @@ TEST(RtfReaderTest, MapsTextThroughTheCharacterSetInForce) {
         }
         EXPECT_EQ(minors, expected);
     }
+}
+
+TEST(RtfReaderTest, ReadsEachMapFileOncePerInput) {
+    const std::string document = "{\\rtf1\\mac\\ansi\\mac\\ansi\\mac x}";
+    ReaderHarness h(document);
+    RtfMemoryInput again(document);
+    EXPECT_EQ(h.Parse(), "");
+    const std::vector<std::string> once = {"mac-gen", "mac-sym", "ansi-gen", "ansi-sym"};
+    EXPECT_EQ(h.opened, once);
+
+    h.reader.SetInput(&again);
+    h.reader.ResetReaderState();
+    h.opened.clear();
+    EXPECT_EQ(h.Parse(), "");
+    EXPECT_EQ(h.opened, once);
 }
 
 TEST(RtfReaderTest, MissingMapsFailTheReading) {

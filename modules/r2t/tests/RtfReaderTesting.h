@@ -50,6 +50,7 @@ public:
     explicit ReaderHarness(std::string_view bytes, std::string folder = MapFolder())
         : input_(bytes), folder_(std::move(folder)) {
         reader.SetLibraryFileOpener([this](const std::string& name) -> std::unique_ptr<RtfInput> {
+            opened.push_back(name);
             if (auto it = files.find(name); it != files.end()) {
                 return std::make_unique<RtfMemoryInput>(it->second);
             }
@@ -88,6 +89,8 @@ public:
     RtfReader reader;
     // Library files served from memory before the folder is searched.
     std::map<std::string, std::string> files;
+    // The names the reader asked to open, in order.
+    std::vector<std::string> opened;
     std::vector<std::string> warnings;
     std::vector<std::string> errors;
 

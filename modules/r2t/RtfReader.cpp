@@ -204,8 +204,13 @@ void RtfReader::LexToken() {
         token_.major = c;
         return;
     }
+    LexEscape();
+}
 
-    c = ReadInputChar();
+// Entered with the backslash read: a control word, a hexadecimal character, an escaped
+// character or a control symbol.
+void RtfReader::LexEscape() {
+    const int c = ReadInputChar();
     if (c == RtfInput::kEnd) {
         return;
     }

@@ -209,6 +209,7 @@ private:
     int ReadRawByte();
     bool AppendText(int c);
     void LexToken();
+    void LexEscape();
     void LexControlWord();
     void SkipBinaryData(int32_t count);
     void FollowCharset();

@@ -80,51 +80,59 @@ bool RtfReader::RTFReadCharSetMap(const std::string& fileName, int32_t which) {
     map.fill(kNothingCharacter);
     ScannerSwap scanner;
 
-    char line[kRtfBufferSize];
-    for (int c = file->ReadByte(); c != RtfInput::kEnd;) {
-        size_t length = 0;
-        for (; c != RtfInput::kEnd && c != '\n'; c = file->ReadByte()) {
-            if (length + 1 >= sizeof line) {
-                ReaderError(RtfErrorSeverity::CharsetMap,
-                            "%s: line longer than %zu characters in %s", kReadMap, sizeof line - 1,
-                            fileName.c_str());
-            }
-            line[length++] = static_cast<char>(c);
+    std::array<char, kRtfBufferSize> line;
+    while (ReadMapFileLine(*file, fileName, line)) {
+        if (line[0] != '#') {
+            ReadMapLine(line.data(), map);
         }
-        line[length] = '\0';
-        if (c == '\n') {
-            c = file->ReadByte();
-        }
-        if (line[0] == '#') {
-            continue;
-        }
-        TokenScannerSetLine(line);
-        const char* name = TokenScannerNext();
-        if (name == nullptr) {
-            continue;
-        }
-        const int32_t index = StandardCharacterIndex(name);
-        if (index < 0) {
-            ReaderError(RtfErrorSeverity::CharsetMap, "%s: unknown character name: %s", kReadMap,
-                        name);
-        }
-        const char* valueText = TokenScannerNext();
-        const std::optional<int64_t> value =
-            valueText != nullptr ? ParseValue(valueText) : std::nullopt;
-        if (!value.has_value()) {
-            ReaderError(RtfErrorSeverity::CharsetMap,
-                        "%s: malformed charset map line for character %s", kReadMap, name);
-        }
-        if (*value > kMaxCharValue) {
-            ReaderWarning("%s: character value %d for %s too high\n", kReadMap,
-                          static_cast<int>(*value), name);
-            ReaderError(RtfErrorSeverity::CharsetMap, "maximum value is %d", kMaxCharValue);
-        }
-        map[static_cast<size_t>(*value)] = index;
     }
     mapsRead_[fileName] = map;
     mapLoaded_[which] = true;
     return true;
+}
+
+bool RtfReader::ReadMapFileLine(RtfInput& file, const std::string& fileName,
+                                std::array<char, kRtfBufferSize>& line) {
+    int c = file.ReadByte();
+    if (c == RtfInput::kEnd) {
+        return false;
+    }
+    size_t length = 0;
+    for (; c != RtfInput::kEnd && c != '\n'; c = file.ReadByte()) {
+        if (length + 1 >= line.size()) {
+            ReaderError(RtfErrorSeverity::CharsetMap, "%s: line longer than %zu characters in %s",
+                        kReadMap, line.size() - 1, fileName.c_str());
+        }
+        line[length++] = static_cast<char>(c);
+    }
+    line[length] = '\0';
+    return true;
+}
+
+// A line names a standard character and the byte value that stands for it.
+void RtfReader::ReadMapLine(char* line, CharsetMapEntries& map) {
+    TokenScannerSetLine(line);
+    const char* name = TokenScannerNext();
+    if (name == nullptr) {
+        return;
+    }
+    const int32_t index = StandardCharacterIndex(name);
+    if (index < 0) {
+        ReaderError(RtfErrorSeverity::CharsetMap, "%s: unknown character name: %s", kReadMap, name);
+    }
+    const char* valueText = TokenScannerNext();
+    const std::optional<int64_t> value =
+        valueText != nullptr ? ParseValue(valueText) : std::nullopt;
+    if (!value.has_value()) {
+        ReaderError(RtfErrorSeverity::CharsetMap, "%s: malformed charset map line for character %s",
+                    kReadMap, name);
+    }
+    if (*value > kMaxCharValue) {
+        ReaderWarning("%s: character value %d for %s too high\n", kReadMap,
+                      static_cast<int>(*value), name);
+        ReaderError(RtfErrorSeverity::CharsetMap, "maximum value is %d", kMaxCharValue);
+    }
+    map[static_cast<size_t>(*value)] = index;
 }
 
 void RtfReader::LoadCharsetMaps() {

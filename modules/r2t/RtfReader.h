@@ -216,6 +216,10 @@ private:
     bool IsTextChar(char c) const { return token_.Is(RtfClass::Text, c); }
     void CollectName(std::string& name, bool dropLeadingSpaces);
     void ReadFontEntry(bool braced);
+    using CharsetMapEntries = std::array<int32_t, 256>;
+    bool ReadMapFileLine(RtfInput& file, const std::string& fileName,
+                         std::array<char, kRtfBufferSize>& line);
+    void ReadMapLine(char* line, CharsetMapEntries& map);
     void CloseStyleEntry(RtfStyleEntry& entry);
 
     RtfInput* input_ = nullptr;
@@ -240,7 +244,6 @@ private:
     std::string lastMessage_;
     LibraryFileOpener opener_;
 
-    using CharsetMapEntries = std::array<int32_t, 256>;
     std::array<CharsetMapEntries, 2> maps_{};
     // The map files read for the current input, by name: a document that names its character
     // set again and again reads each file once.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "r2t/ControlWordTable.h"
 #include "r2t/RtfInput.h"
 
 #include <array>
@@ -236,7 +237,7 @@ private:
     std::deque<RtfStyleEntry> styles_;
 
     std::array<Callback, RtfClass::Count> classCallbacks_;
-    std::array<Callback, 74> destinationReaders_;
+    std::array<Callback, RtfDestination::Count> destinationReaders_;
     Callback readHook_;
     MessageHook warningHook_;
     MessageHook errorHook_;

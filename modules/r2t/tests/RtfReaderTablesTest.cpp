@@ -38,6 +38,16 @@ TEST(RtfReaderTablesTest, FontTablesOfBothFormsGiveTheSameEntries) {
     }
 }
 
+TEST(RtfReaderTablesTest, AFontTableCutShortEnds) {
+    for (const char* input : {"{\\rtf1{\\fonttbl\\f0 A;", "{\\rtf1{\\fonttbl\\f0 A;\\f1 B"}) {
+        SCOPED_TRACE(input);
+        ReaderHarness h(input);
+        EXPECT_EQ(h.Parse(), "");
+        ASSERT_NE(h.reader.FindFontEntry(0), nullptr);
+        EXPECT_EQ(h.reader.FindFontEntry(0)->name, "A");
+    }
+}
+
 TEST(RtfReaderTablesTest, FontEntriesKeepTheirAttributes) {
     ReaderHarness h("{\\rtf1{\\fonttbl{\\f3\\fnil\\fcharset2\\fprq2\\cpg1252\\fttruetype1"
                     "{\\*\\panose 0}\\b\\keep Wing{\\*\\falt W}dings;}"

@@ -38,9 +38,7 @@ TEST(RtfDocumentsTest, ReadsDocumentsOfOtherPrograms) {
         std::stringstream bytes;
         bytes << file.rdbuf();
         ReaderHarness h(bytes.str());
-        std::string text;
-        h.reader.SetClassCallback(
-            RtfClass::Text, [&text](RtfReader& r) { text += static_cast<char>(r.Token().major); });
+        const std::string& text = h.CollectText();
         EXPECT_EQ(h.Parse(), "");
         EXPECT_TRUE(h.warnings.empty());
         for (const std::string& word : c.words) {

@@ -64,9 +64,7 @@ TEST(RtfReaderTablesTest, FontEntriesKeepTheirAttributes) {
 
 TEST(RtfReaderTablesTest, ReadsTheColourTable) {
     ReaderHarness h("{\\rtf1{\\colortbl;\\red255\\green0\\blue0;\n\\blue9;}x}");
-    std::string text;
-    h.reader.SetClassCallback(
-        RtfClass::Text, [&text](RtfReader& r) { text += static_cast<char>(r.Token().major); });
+    const std::string& text = h.CollectText();
     EXPECT_EQ(h.Parse(), "");
     ASSERT_EQ(h.reader.Colours().size(), 3u);
     const RtfColourEntry& blue = h.reader.Colours()[0];
@@ -149,9 +147,7 @@ TEST(RtfReaderTablesTest, NamesAreCutToTheBuffer) {
 
 TEST(RtfReaderTablesTest, SkipsPicturesAndObjectsWithBinaryData) {
     ReaderHarness h("{\\rtf1 a{\\pict\\wmetafile8\\bin3 {{{0102}b{\\object{\\objdata 99}}c}");
-    std::string text;
-    h.reader.SetClassCallback(
-        RtfClass::Text, [&text](RtfReader& r) { text += static_cast<char>(r.Token().major); });
+    const std::string& text = h.CollectText();
     EXPECT_EQ(h.Parse(), "");
     EXPECT_EQ(text, "abc");
 }

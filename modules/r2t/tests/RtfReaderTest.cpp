@@ -216,9 +216,7 @@ TEST(RtfReaderTest, ReadsTenNestedGroups) {
 
 TEST(RtfReaderTest, BinaryDataCannotUnbalanceGroups) {
     ReaderHarness h("{\\rtf1{\\*\\shppict{\\bin6 }}}}}}x}\\par}}");
-    std::string text;
-    h.reader.SetClassCallback(
-        RtfClass::Text, [&text](RtfReader& r) { text += static_cast<char>(r.Token().major); });
+    const std::string& text = h.CollectText();
     EXPECT_EQ(h.Parse(), "");
     EXPECT_EQ(text, "x");
 }
@@ -261,9 +259,7 @@ TEST(RtfReaderTest, ADestinationReaderTakesItsGroup) {
         seen = r.Token().Text();
         r.SkipGroup();
     });
-    std::string text;
-    h.reader.SetClassCallback(
-        RtfClass::Text, [&text](RtfReader& r) { text += static_cast<char>(r.Token().major); });
+    const std::string& text = h.CollectText();
     EXPECT_EQ(h.Parse(), "");
     EXPECT_EQ(seen, "\\footnote");
     EXPECT_EQ(text, "after");

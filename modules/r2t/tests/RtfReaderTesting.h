@@ -77,6 +77,13 @@ public:
         return {};
     }
 
+    // The bytes of the text tokens routed from now on, gathered in the returned string.
+    const std::string& CollectText() {
+        reader.SetClassCallback(
+            RtfClass::Text, [this](RtfReader& r) { text_ += static_cast<char>(r.Token().major); });
+        return text_;
+    }
+
     // The significant tokens up to the end of the input.
     std::vector<TokenView> Tokens() {
         std::vector<TokenView> tokens;
@@ -97,6 +104,7 @@ public:
 private:
     RtfMemoryInput input_;
     std::string folder_;
+    std::string text_;
 };
 
 // The first line of a message (without its line feed).

@@ -1,0 +1,59 @@
+#include "r2t/RtfLibraryFiles.h"
+
+#include "Debug/DebugStream.h"
+#include "Utility/UT_Paths.h"
+
+#include <cstdlib>
+
+namespace {
+
+std::string& Folder() {
+    static std::string folder;
+    return folder;
+}
+
+// Joined paths are bounded like the rest of the reader's text.
+constexpr size_t kMaxPath = 1023;
+
+std::unique_ptr<RtfInput> OpenLogged(const std::string& path) {
+    if (path.size() > kMaxPath) {
+        return nullptr;
+    }
+    std::unique_ptr<RtfInput> input = RtfFileInput::Open(path);
+    if (input != nullptr) {
+        GetDebugStream() << "RTF reader: library file " << path << '\n';
+    }
+    return input;
+}
+
+std::unique_ptr<RtfInput> OpenIn(const char* folder, const std::string& name) {
+    if (folder == nullptr || *folder == '\0') {
+        return nullptr;
+    }
+    std::string path = folder;
+    AppendPathComponent(path, name);
+    return OpenLogged(path);
+}
+
+} // namespace
+
+void SetReaderLibraryFolder(std::string_view folder) {
+    Folder() = folder;
+}
+
+const std::string& ReaderLibraryFolder() {
+    return Folder();
+}
+
+std::unique_ptr<RtfInput> OpenReaderLibraryFile(const std::string& name) {
+    if (name.empty()) {
+        return nullptr;
+    }
+    if (name.front() == kPathSeparator) {
+        return OpenLogged(name);
+    }
+    if (auto input = OpenIn(std::getenv("RTFLIBDIR"), name)) {
+        return input;
+    }
+    return OpenIn(Folder().c_str(), name);
+}

@@ -8,10 +8,14 @@
 //   "F4"         a fill of order 4 with zero widths
 // Letters are named a, b, c, ... in the order they are made.
 
+#include "Typesetter/Baseline.h"
 #include "Typesetter/BoxItem.h"
 #include "Typesetter/ItemList.h"
+#include "Typesetter/LineRecord.h"
+#include "Typesetter/LineSink.h"
 #include "Typesetter/WordItem.h"
 
+#include <cmath>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -72,5 +76,75 @@ inline void AppendItems(ItemList& list, const std::string& line) {
         list.Append(Item(token));
     }
 }
+
+// Words go through AddWord, glue through AppendItem; the fit of the last word is returned.
+inline WordFit AddToLine(LineRecord& record, const std::string& line) {
+    std::istringstream in(line);
+    std::string token;
+    WordFit fit;
+    while (in >> token) {
+        std::unique_ptr<TypesetItem> item = Item(token);
+        if (token[0] == 'w') {
+            std::unique_ptr<WordItem> word(static_cast<WordItem*>(item.release()));
+            fit = record.AddWord(word);
+        } else {
+            record.AppendItem(std::move(item));
+        }
+    }
+    return fit;
+}
+
+inline std::unique_ptr<BaselinePath> Baseline(double length) {
+    return std::make_unique<StraightBaseline>(RealPoint(0.0, 0.0), RealVector(1.0, 0.0), length);
+}
+
+// Laid-out lines written back as distances along the baseline, rounded to micrometres:
+//   "line 5/-2: a0 b10 |20 c25 |35"   a line of top 5 and bottom -2, two words, each letter at
+//                                     its distance, each word's end after "|".
+class RecordingSink : public LineSink {
+public:
+    void AddLine(const BaselinePath& baseline) override {
+        length_ = baseline.Length();
+        lines_.push_back({});
+    }
+    void BeginWord() override {}
+    void AddLetter(const BoxItem& letter, double parameter) override {
+        Current().words +=
+            ' ' + std::string(1, static_cast<char>(letter.CharacterCode())) + Distance(parameter);
+    }
+    void EndWord(double parameter) override { Current().words += " |" + Distance(parameter); }
+    void SetLineExtent(double top, double bottom) override {
+        Current().top = top;
+        Current().bottom = bottom;
+    }
+
+    std::string Describe() const {
+        std::string out;
+        for (const Line& line : lines_) {
+            if (!out.empty()) {
+                out += '\n';
+            }
+            out += "line " + Number(line.top) + '/' + Number(line.bottom) + ':' + line.words;
+        }
+        return out;
+    }
+
+private:
+    struct Line {
+        double top = 0.0;
+        double bottom = 0.0;
+        std::string words;
+    };
+
+    static std::string Number(double value) {
+        const long rounded = std::lround(value);
+        return std::to_string(rounded == 0 ? 0 : rounded);
+    }
+    std::string Distance(double parameter) const { return Number(parameter * length_); }
+    Line& Current() { return lines_.back(); }
+
+    double length_ = 0.0;
+    std::vector<Line> lines_;
+};
 
 } // namespace typeset_testing

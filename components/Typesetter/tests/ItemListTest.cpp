@@ -40,6 +40,30 @@ TEST(ItemListTest, GlueKindsAndWidthBounds) {
     EXPECT_EQ(fill->Current(), 1e6);
 }
 
+TEST(ItemListTest, GlueDeviationInPerMille) {
+    struct Case {
+        const char* name;
+        double minimum, natural, maximum;
+        ItemOrder order;
+        double width;
+        int32_t deviation;
+    };
+    const Case cases[] = {
+        {"at its natural width", 2.0, 4.0, 8.0, ItemOrder::Finite, 4.0, 0},
+        {"shrunk by a quarter", 2.0, 4.0, 8.0, ItemOrder::Finite, 3.0, 250},
+        {"stretched half way", 2.0, 4.0, 8.0, ItemOrder::Finite, 6.0, 500},
+        {"a fill stretched", 0.0, 4.0, 0.0, ItemOrder::AlignmentFill, 50.0, 100},
+        {"no natural width", 0.0, 0.0, 8.0, ItemOrder::Finite, 0.0, 0},
+        {"no room to stretch", 4.0, 4.0, 4.0, ItemOrder::Finite, 4.0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GlueItem glue(c.minimum, c.natural, c.maximum, c.order);
+        glue.SetWidth(c.width);
+        EXPECT_EQ(glue.DeviationPerMille(), c.deviation);
+    }
+}
+
 TEST(ItemListTest, SumsAndOrderLists) {
     ItemList list;
     EXPECT_EQ(list.ListOrder(), 2);

@@ -1,0 +1,40 @@
+#include "Typesetter/BoxItem.h"
+
+#include "Font/CharClass.h"
+#include "Font/SizedFont.h"
+
+void BoxItem::SetBox(const RealRect& box) {
+    box_ = box;
+    const double width = box.max.x - box.min.x;
+    SetWidths(width, width, width);
+    SetWidth(width);
+    extra_ = 0.0;
+}
+
+void BoxItem::SetHeightDepth(double height, double depth) {
+    height_ = height;
+    depth_ = depth;
+}
+
+LetterItem::LetterItem(char16_t code, const SizedFont& font, WritingMode mode) {
+    char16_t shown = code;
+    if (mode == WritingMode::Horizontal && font.GetCapitals()) {
+        const char32_t upper = CharClass::ToUpper(code);
+        // A capital outside the 16-bit range would need a pair; keep the letter as it is.
+        if (upper <= 0xFFFF) {
+            shown = static_cast<char16_t>(upper);
+        }
+    }
+    const CharMetrics& metrics = font.GetCharMetrics(shown);
+    const double size = font.GetSize();
+    const double advance = metrics.AdvanceAt(size);
+    const double height = metrics.AscentAt(size);
+    const double depth = metrics.DescentAt(size);
+    SetCharacterCode(shown);
+    if (mode == WritingMode::Horizontal) {
+        SetBox(RealRect(0.0, depth, advance, height));
+    } else {
+        SetBox(RealRect(depth, 0.0, height, advance));
+    }
+    SetHeightDepth(height, depth);
+}

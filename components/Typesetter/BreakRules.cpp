@@ -1,0 +1,34 @@
+#include "Typesetter/BreakRules.h"
+
+#include "Font/CharClass.h"
+
+#include <algorithm>
+
+bool CharacterSet::Contains(char16_t code) const {
+    return std::find(codes_.begin(), codes_.end(), code) != codes_.end();
+}
+
+void CharacterSet::Add(char16_t code) {
+    if (!Contains(code)) {
+        codes_.push_back(code);
+    }
+}
+
+void CharacterSet::Remove(char16_t code) {
+    const auto found = std::find(codes_.begin(), codes_.end(), code);
+    if (found != codes_.end()) {
+        codes_.erase(found);
+    }
+}
+
+bool BreakRules::IsWordCharacter(char16_t ch) const {
+    return CharClass::IsLetterOrDigit(ch) || CharClass::IsPunctuation(ch) || IsTab(ch);
+}
+
+bool BreakRules::IsSpace(char16_t ch) const {
+    return CharClass::IsWhiteSpace(ch);
+}
+
+bool BreakRules::MayBreakBetween(char16_t ch, char16_t /*previous*/) const {
+    return IsSpace(ch);
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+// A small set of UTF-16 code units kept in the order they were added; adding a code already
+// present and removing one that is absent change nothing.
+class CharacterSet {
+public:
+    bool Contains(char16_t code) const;
+    void Add(char16_t code);
+    void Remove(char16_t code);
+    size_t Count() const { return codes_.size(); }
+
+private:
+    std::vector<char16_t> codes_;
+};
+
+// Whether Japanese line-break rules take part in deciding break opportunities.
+enum class JapaneseRules : int32_t { Off = 0, On = 1 };
+
+// What the engine asks, character by character, to find tabs, newlines, spaces and words and to
+// decide where a line may break. The plain rules break only before white space; the no-start and
+// no-end sets start empty and are kept for the engine to consult.
+class BreakRules {
+public:
+    BreakRules() = default;
+    virtual ~BreakRules() = default;
+
+    bool IsTab(char16_t ch) const { return ch == u'\t'; }
+    bool IsNewline(char16_t ch) const { return ch == u'\n'; }
+    virtual bool IsWordCharacter(char16_t ch) const;
+    bool IsSpace(char16_t ch) const;
+    // May a line break before ch, with previous the character before it?
+    virtual bool MayBreakBetween(char16_t ch, char16_t previous) const;
+    bool IsNotSpace(char16_t ch) const { return !IsSpace(ch); }
+
+    bool InNoEndSet(char16_t ch) const { return noEnd_.Contains(ch); }
+    bool InNoStartSet(char16_t ch) const { return noStart_.Contains(ch); }
+    void AddNoEnd(char16_t ch) { noEnd_.Add(ch); }
+    void RemoveNoEnd(char16_t ch) { noEnd_.Remove(ch); }
+    void AddNoStart(char16_t ch) { noStart_.Add(ch); }
+    void RemoveNoStart(char16_t ch) { noStart_.Remove(ch); }
+
+    void SetJapaneseRules(JapaneseRules rules) { japanese_ = rules; }
+    JapaneseRules GetJapaneseRules() const { return japanese_; }
+
+private:
+    JapaneseRules japanese_ = JapaneseRules::Off;
+    CharacterSet noStart_;
+    CharacterSet noEnd_;
+};

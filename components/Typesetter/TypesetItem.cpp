@@ -1,0 +1,80 @@
+#include "Typesetter/TypesetItem.h"
+
+TypesetItem::TypesetItem(double minimum, double natural, double maximum, ItemOrder order)
+    : minimum_(minimum), order_(static_cast<int32_t>(order)), maximum_(maximum), natural_(natural),
+      current_(natural) {}
+
+void TypesetItem::SetRatio(Direction direction, float ratio) {
+    (direction == Direction::Shrink ? shrinkRatio_ : stretchRatio_) = ratio;
+}
+
+float TypesetItem::Ratio(Direction direction) const {
+    return direction == Direction::Shrink ? shrinkRatio_ : stretchRatio_;
+}
+
+double TypesetItem::Stretchability(Direction direction) const {
+    if (direction == Direction::Shrink) {
+        return natural_ - minimum_;
+    }
+    return order_ < static_cast<int32_t>(ItemOrder::Fill) ? maximum_ - natural_ : kFillStretch;
+}
+
+double TypesetItem::WidthAt(Direction direction) const {
+    if (direction == Direction::Shrink) {
+        return natural_ - shrinkRatio_ * (natural_ - minimum_);
+    }
+    return natural_ + stretchRatio_ * Stretchability(Direction::Stretch);
+}
+
+void TypesetItem::SetMaximum(double maximum) {
+    maximum_ = maximum;
+    if (order_ != static_cast<int32_t>(ItemOrder::Word) &&
+        order_ != static_cast<int32_t>(ItemOrder::Finite)) {
+        order_ = static_cast<int32_t>(ItemOrder::Finite);
+    }
+}
+
+void TypesetItem::SetWidth(double width) {
+    const bool bounded = order_ == static_cast<int32_t>(ItemOrder::Word) ||
+                         order_ == static_cast<int32_t>(ItemOrder::Finite);
+    if (width < minimum_ - kLengthTolerance) {
+        current_ = minimum_;
+    } else if (bounded && width > maximum_ + kLengthTolerance) {
+        current_ = maximum_;
+    } else {
+        current_ = width;
+    }
+}
+
+void TypesetItem::SetWidths(double minimum, double natural, double maximum) {
+    minimum_ = minimum;
+    natural_ = natural;
+    maximum_ = maximum;
+}
+
+std::unique_ptr<GlueItem> GlueItem::Fixed(double width) {
+    return std::make_unique<GlueItem>(width, width, width, ItemOrder::Rigid);
+}
+
+std::unique_ptr<GlueItem> GlueItem::Stretchable(double minimum, double natural, double maximum) {
+    return std::make_unique<GlueItem>(minimum, natural, maximum, ItemOrder::Finite);
+}
+
+std::unique_ptr<GlueItem> GlueItem::Fill(double minimum, double natural, ItemOrder order) {
+    return std::make_unique<GlueItem>(minimum, natural, 0.0, order);
+}
+
+int32_t GlueItem::DeviationPerMille() const {
+    // A glue of no natural width or no room to stretch has no share to report against.
+    if (Current() <= Natural() + kLengthTolerance) {
+        return Natural() == 0.0
+                   ? 0
+                   : static_cast<int32_t>(1000.0 * (Natural() - Current()) / Natural());
+    }
+    const bool bounded = Order() == static_cast<int32_t>(ItemOrder::Word) ||
+                         Order() == static_cast<int32_t>(ItemOrder::Finite);
+    if (bounded && Maximum() > Natural()) {
+        return static_cast<int32_t>(1000.0 * (Current() - Natural()) / (Maximum() - Natural()));
+    }
+    return 100;
+}

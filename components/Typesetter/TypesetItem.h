@@ -1,0 +1,90 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+// Lengths of the typesetter are micrometres; two lengths within this count as equal.
+inline constexpr double kLengthTolerance = 0.1;
+
+// How far an item gives: rigid items keep their width, words and finite glue stretch to their
+// maximum, fills of orders 3 to 5 stretch without bound, a higher order before a lower one.
+enum class ItemOrder : int32_t {
+    Rigid = 0,
+    Word = 1,
+    Finite = 2,
+    Fill = 3,
+    AlignmentFill = 4, // alignment fills and tab sections
+    LastLineFill = 5,  // after the last line of a paragraph
+};
+inline constexpr int32_t kOrderCount = 6;
+
+// The stretchability that stands for a fill's "without bound".
+inline constexpr double kFillStretch = 1'000'000'000.0;
+
+enum class Direction { Stretch, Shrink };
+
+// The common part of everything that sits on a line: letters, words, glue and lists of them.
+// An item has a minimum, natural and maximum width, an order, the width it is set to, and the
+// shares of its stretch and shrink that the badness computation put in use.
+class TypesetItem {
+public:
+    static constexpr int32_t kSpaceCode = 32;
+
+    TypesetItem() = default;
+    TypesetItem(double minimum, double natural, double maximum, ItemOrder order);
+    TypesetItem(const TypesetItem&) = delete;
+    TypesetItem& operator=(const TypesetItem&) = delete;
+    virtual ~TypesetItem() = default;
+
+    virtual void SetRatio(Direction direction, float ratio);
+    virtual int32_t CharacterCode() const { return kSpaceCode; }
+    virtual bool IsDiscardable() const { return false; }
+    virtual bool IsGlue() const { return false; }
+
+    double Minimum() const { return minimum_; }
+    double Natural() const { return natural_; }
+    double Maximum() const { return maximum_; }
+    double Current() const { return current_; }
+    int32_t Order() const { return order_; }
+    float Ratio(Direction direction) const;
+
+    // How much the item can give in that direction.
+    double Stretchability(Direction direction) const;
+    // The width at the ratio of that direction.
+    double WidthAt(Direction direction) const;
+    // Setting a maximum makes rigid glue and fills finite glue.
+    void SetMaximum(double maximum);
+    // The width, kept above the minimum and, for words and finite glue, below the maximum.
+    void SetWidth(double width);
+
+protected:
+    void SetWidths(double minimum, double natural, double maximum);
+    void SetOrder(int32_t order) { order_ = order; }
+
+private:
+    double minimum_ = 0.0;
+    int32_t order_ = static_cast<int32_t>(ItemOrder::Rigid);
+    double maximum_ = 0.0;
+    double natural_ = 0.0;
+    double current_ = 0.0;
+    float stretchRatio_ = 0.0F;
+    float shrinkRatio_ = 0.0F;
+};
+
+// Space between and around words: fixed (indents, kerning), stretchable (word spaces) or a fill
+// (alignment, tab sections, the end of a paragraph).
+class GlueItem : public TypesetItem {
+public:
+    static std::unique_ptr<GlueItem> Fixed(double width);
+    static std::unique_ptr<GlueItem> Stretchable(double minimum, double natural, double maximum);
+    static std::unique_ptr<GlueItem> Fill(double minimum, double natural, ItemOrder order);
+
+    GlueItem(double minimum, double natural, double maximum, ItemOrder order)
+        : TypesetItem(minimum, natural, maximum, order) {}
+
+    bool IsDiscardable() const override { return true; }
+    bool IsGlue() const override { return true; }
+
+    // How far the current width is from the natural one, in per mille of the room it had.
+    int32_t DeviationPerMille() const;
+};

@@ -1,0 +1,41 @@
+#include "Typesetter/WordItem.h"
+
+#include "Typesetter/BoxItem.h"
+
+void WordItem::SetRatio(Direction direction, float ratio) {
+    for (const auto& item : Items()) {
+        item->SetRatio(direction, ratio);
+    }
+    TypesetItem::SetRatio(direction, ratio);
+}
+
+BoxItem* WordItem::LastLetter() const {
+    return dynamic_cast<BoxItem*>(LastNonGlue());
+}
+
+void WordItem::CutAtWidth(double width) {
+    const double limit = width - kLengthTolerance;
+    double sum = 0.0;
+    size_t keep = 0;
+    bool letterKept = false;
+    for (const auto& item : Items()) {
+        const bool needed = !letterKept && !item->IsGlue();
+        if (sum + item->Natural() >= limit && !needed) {
+            break;
+        }
+        sum += item->Natural();
+        letterKept = letterKept || !item->IsGlue();
+        ++keep;
+    }
+    const bool dropped = keep < Count();
+    DetachFrom(keep);
+    Trim();
+    cut_ = dropped || ListNatural() > width + kLengthTolerance;
+}
+
+void WordItem::ItemsChanged() {
+    const double maximum =
+        ListOrder() < static_cast<int32_t>(ItemOrder::Fill) ? ListMaximum() : Maximum();
+    SetWidths(ListMinimum(), ListNatural(), maximum);
+    SetWidth(ListNatural());
+}

@@ -1,0 +1,49 @@
+#include "Typesetter/BoxItem.h"
+
+#include "Font/SizedFont.h"
+#include "FontTesting.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class LetterItemTest : public FontTest {};
+
+// At a size of one em (2000) the fixture's units are micrometres: x is 1000 wide, ascent 1600,
+// descent -400; I is not in the face and takes the default character, 2000 wide.
+TEST_F(LetterItemTest, BoxesInBothWritingModes) {
+    struct Case {
+        const char* name;
+        char16_t code;
+        bool capitals;
+        WritingMode mode;
+        char16_t shown;
+        RealRect box;
+    };
+    const Case cases[] = {
+        {"horizontal", u'x', false, WritingMode::Horizontal, u'x', RealRect(0, -400, 1000, 1600)},
+        {"vertical: the box is turned", u'x', false, WritingMode::Vertical, u'x',
+         RealRect(-400, 0, 1600, 1000)},
+        {"capitals", u'i', true, WritingMode::Horizontal, u'I', RealRect(0, 0, 2000, 2000)},
+        {"no capitals", u'i', false, WritingMode::Horizontal, u'i', RealRect(0, -400, 560, 1600)},
+        {"vertical writing keeps the case", u'i', true, WritingMode::Vertical, u'i',
+         RealRect(-400, 0, 1600, 560)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FontSpec spec = Spec(fixture::kPlain);
+        spec.capitals = c.capitals ? 1 : 0;
+        const SizedFont font(fixture::kEm, spec);
+        const LetterItem letter(c.code, font, c.mode);
+        EXPECT_EQ(letter.CharacterCode(), c.shown);
+        EXPECT_EQ(letter.Box(), c.box);
+        const double width = c.box.max.x - c.box.min.x;
+        EXPECT_DOUBLE_EQ(letter.Natural(), width);
+        EXPECT_DOUBLE_EQ(letter.Minimum(), width);
+        EXPECT_DOUBLE_EQ(letter.Maximum(), width);
+        EXPECT_EQ(letter.Order(), 2);
+        EXPECT_DOUBLE_EQ(letter.Height(), c.box.max.y > 1600 ? 2000 : 1600);
+    }
+}
+
+} // namespace

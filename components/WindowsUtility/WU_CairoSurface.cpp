@@ -1,0 +1,450 @@
+#include "WindowsUtility/WU_CairoSurface.h"
+
+#include "WindowsUtility/WU_BandPixels.h"
+#include "WindowsUtility/WU_WindowsUtilityError.h"
+
+#include <cairo-pdf.h>
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+struct SurfaceDestroy {
+    void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
+};
+struct ContextDestroy {
+    void operator()(cairo_t* context) const { cairo_destroy(context); }
+};
+struct PatternDestroy {
+    void operator()(cairo_pattern_t* pattern) const { cairo_pattern_destroy(pattern); }
+};
+using SurfaceHandle = std::unique_ptr<cairo_surface_t, SurfaceDestroy>;
+using ContextHandle = std::unique_ptr<cairo_t, ContextDestroy>;
+using PatternHandle = std::unique_ptr<cairo_pattern_t, PatternDestroy>;
+
+// Pixel centres: device point (x, y) is the corner of the pixel whose centre this is.
+constexpr double HalfUnit = 0.5;
+// The side of the cell a hatch repeats in, device units.
+constexpr int HatchCell = 8;
+// Bitmaps are decoded into images of at most this many pixels at a time.
+constexpr int64_t MaxStripPixels = int64_t{1} << 22;
+constexpr double PointsPerInch = 72.0;
+
+void SetColour(cairo_t* context, const UT_Colour& colour) {
+    cairo_set_source_rgba(context, colour.red / 255.0, colour.green / 255.0, colour.blue / 255.0,
+                          colour.alpha / 255.0);
+}
+
+// Dash lengths in pen widths, as the window system drew its styled pens.
+std::span<const double> DashPattern(WU_PenStyle style) {
+    static constexpr double dash[] = {18, 6};
+    static constexpr double dot[] = {3, 3};
+    static constexpr double dashDot[] = {9, 6, 3, 6};
+    static constexpr double dashDotDot[] = {9, 3, 3, 3, 3, 3};
+    switch (style) {
+    case WU_PenStyle::Dash:
+        return dash;
+    case WU_PenStyle::Dot:
+        return dot;
+    case WU_PenStyle::DashDot:
+        return dashDot;
+    case WU_PenStyle::DashDotDot:
+        return dashDotDot;
+    default:
+        return {};
+    }
+}
+
+// A repeating cell with the hatch lines in the brush colour and nothing elsewhere.
+PatternHandle MakeHatch(const WU_Brush& brush) {
+    SurfaceHandle cell(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, HatchCell, HatchCell));
+    ContextHandle context(cairo_create(cell.get()));
+    cairo_set_antialias(context.get(), CAIRO_ANTIALIAS_NONE);
+    SetColour(context.get(), brush.colour);
+    cairo_set_line_width(context.get(), 1.0);
+    const double mid = HatchCell / 2 + HalfUnit;
+    const bool horizontal =
+        brush.hatch == WU_HatchStyle::Horizontal || brush.hatch == WU_HatchStyle::Cross;
+    const bool vertical =
+        brush.hatch == WU_HatchStyle::Vertical || brush.hatch == WU_HatchStyle::Cross;
+    const bool forward = brush.hatch == WU_HatchStyle::ForwardDiagonal ||
+                         brush.hatch == WU_HatchStyle::DiagonalCross;
+    const bool backward = brush.hatch == WU_HatchStyle::BackwardDiagonal ||
+                          brush.hatch == WU_HatchStyle::DiagonalCross;
+    if (horizontal) {
+        cairo_move_to(context.get(), 0, mid);
+        cairo_line_to(context.get(), HatchCell, mid);
+    }
+    if (vertical) {
+        cairo_move_to(context.get(), mid, 0);
+        cairo_line_to(context.get(), mid, HatchCell);
+    }
+    if (forward) {
+        cairo_move_to(context.get(), 0, 0);
+        cairo_line_to(context.get(), HatchCell, HatchCell);
+    }
+    if (backward) {
+        cairo_move_to(context.get(), 0, HatchCell);
+        cairo_line_to(context.get(), HatchCell, 0);
+    }
+    cairo_stroke(context.get());
+    PatternHandle pattern(cairo_pattern_create_for_surface(cell.get()));
+    cairo_pattern_set_extend(pattern.get(), CAIRO_EXTEND_REPEAT);
+    cairo_pattern_set_filter(pattern.get(), CAIRO_FILTER_NEAREST);
+    return pattern;
+}
+
+WU_DevicePoint Centre(const WU_DevicePoint& point) {
+    return WU_DevicePoint{point.x + HalfUnit, point.y + HalfUnit};
+}
+
+// `point` moved `distance` toward `target` (away from it when negative); unmoved when the two
+// coincide.
+WU_DevicePoint Toward(const WU_DevicePoint& point, const WU_DevicePoint& target, double distance) {
+    const double dx = target.x - point.x;
+    const double dy = target.y - point.y;
+    const double length = std::hypot(dx, dy);
+    if (length == 0.0) {
+        return point;
+    }
+    return WU_DevicePoint{point.x + dx / length * distance, point.y + dy / length * distance};
+}
+
+WU_DeviceRect Normalised(const WU_DeviceRect& rect) {
+    return WU_DeviceRect{std::min(rect.left, rect.right), std::min(rect.top, rect.bottom),
+                         std::max(rect.left, rect.right), std::max(rect.top, rect.bottom)};
+}
+
+} // namespace
+
+struct WU_CairoSurface::Handles {
+    SurfaceHandle surface;
+    ContextHandle context;
+};
+
+WU_CairoSurface::WU_CairoSurface(_cairo_surface* surface, double unitsToSurface)
+    : handles_(std::make_unique<Handles>()) {
+    handles_->surface.reset(surface);
+    if (surface == nullptr || cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        Release();
+        return;
+    }
+    handles_->context.reset(cairo_create(surface));
+    cairo_scale(handles_->context.get(), unitsToSurface, unitsToSurface);
+    cairo_set_line_cap(handles_->context.get(), CAIRO_LINE_CAP_BUTT);
+    cairo_set_line_join(handles_->context.get(), CAIRO_LINE_JOIN_MITER);
+}
+
+WU_CairoSurface::~WU_CairoSurface() = default;
+
+bool WU_CairoSurface::IsValid() const {
+    return handles_->context != nullptr &&
+           cairo_status(handles_->context.get()) == CAIRO_STATUS_SUCCESS;
+}
+
+_cairo_surface* WU_CairoSurface::Target() const {
+    return handles_->surface.get();
+}
+
+void WU_CairoSurface::Release() {
+    handles_->context.reset();
+    handles_->surface.reset();
+}
+
+void WU_CairoSurface::SetPen(const WU_Pen& pen) {
+    state_.pen = pen;
+}
+
+void WU_CairoSurface::SetBrush(const WU_Brush& brush) {
+    state_.brush = brush;
+}
+
+void WU_CairoSurface::SetFillRule(WU_FillRule rule) {
+    state_.rule = rule;
+}
+
+void WU_CairoSurface::Fill() {
+    cairo_t* context = handles_->context.get();
+    switch (state_.brush.style) {
+    case WU_BrushStyle::Null:
+        return;
+    case WU_BrushStyle::Solid:
+        SetColour(context, state_.brush.colour);
+        break;
+    case WU_BrushStyle::Hatched: {
+        PatternHandle hatch = MakeHatch(state_.brush);
+        cairo_set_source(context, hatch.get());
+        break;
+    }
+    }
+    cairo_set_fill_rule(context, state_.rule == WU_FillRule::Winding ? CAIRO_FILL_RULE_WINDING
+                                                                     : CAIRO_FILL_RULE_EVEN_ODD);
+    cairo_fill_preserve(context);
+}
+
+void WU_CairoSurface::Stroke() {
+    cairo_t* context = handles_->context.get();
+    const WU_Pen& pen = state_.pen;
+    if (pen.style != WU_PenStyle::Null) {
+        const double width = pen.width > 0.0 ? pen.width : 1.0;
+        cairo_set_line_width(context, width);
+        const std::span<const double> pattern = DashPattern(pen.style);
+        double dashes[6] = {};
+        for (size_t i = 0; i < pattern.size(); ++i) {
+            dashes[i] = pattern[i] * width;
+        }
+        cairo_set_dash(context, dashes, static_cast<int>(pattern.size()), 0.0);
+        SetColour(context, pen.colour);
+        cairo_stroke_preserve(context);
+    }
+    cairo_new_path(context);
+}
+
+void WU_CairoSurface::MoveTo(const WU_DevicePoint& point) {
+    state_.position = point;
+}
+
+void WU_CairoSurface::LineTo(const WU_DevicePoint& point) {
+    const WU_DevicePoint line[] = {state_.position, point};
+    state_.position = point;
+    Polyline(line);
+}
+
+void WU_CairoSurface::OpenPath(std::span<const WU_DevicePoint> points) {
+    cairo_t* context = handles_->context.get();
+    const size_t last = points.size() - 1;
+    // Both ends half a unit back along the figure: the first pixel is covered whole and the
+    // last point's pixel is left out.
+    const WU_DevicePoint start = Toward(Centre(points[0]), Centre(points[1]), -HalfUnit);
+    cairo_move_to(context, start.x, start.y);
+    for (size_t i = 1; i < last; ++i) {
+        const WU_DevicePoint centre = Centre(points[i]);
+        cairo_line_to(context, centre.x, centre.y);
+    }
+    const WU_DevicePoint end = Toward(Centre(points[last]), Centre(points[last - 1]), HalfUnit);
+    cairo_line_to(context, end.x, end.y);
+}
+
+void WU_CairoSurface::Polyline(std::span<const WU_DevicePoint> points) {
+    if (!IsValid() || points.size() < 2) {
+        return;
+    }
+    OpenPath(points);
+    Stroke();
+}
+
+void WU_CairoSurface::PolyBezier(std::span<const WU_DevicePoint> points) {
+    if (!IsValid() || points.size() < 4 || (points.size() - 1) % 3 != 0) {
+        return;
+    }
+    cairo_t* context = handles_->context.get();
+    const WU_DevicePoint start = Centre(points[0]);
+    cairo_move_to(context, start.x, start.y);
+    for (size_t i = 1; i + 2 < points.size(); i += 3) {
+        const WU_DevicePoint a = Centre(points[i]);
+        const WU_DevicePoint b = Centre(points[i + 1]);
+        const WU_DevicePoint c = Centre(points[i + 2]);
+        cairo_curve_to(context, a.x, a.y, b.x, b.y, c.x, c.y);
+    }
+    Stroke();
+}
+
+void WU_CairoSurface::Rectangle(const WU_DeviceRect& rect) {
+    const WU_DeviceRect r = Normalised(rect);
+    if (!IsValid() || r.right - r.left <= 0.0 || r.bottom - r.top <= 0.0) {
+        return;
+    }
+    cairo_t* context = handles_->context.get();
+    // The inside covers whole pixels; the outline runs through the centres of the edge pixels.
+    cairo_rectangle(context, r.left, r.top, r.right - r.left, r.bottom - r.top);
+    Fill();
+    cairo_new_path(context);
+    cairo_rectangle(context, r.left + HalfUnit, r.top + HalfUnit,
+                    std::max(0.0, r.right - r.left - 1.0), std::max(0.0, r.bottom - r.top - 1.0));
+    Stroke();
+}
+
+void WU_CairoSurface::Ellipse(const WU_DeviceRect& bounds) {
+    const WU_DeviceRect r = Normalised(bounds);
+    const double radiusX = (r.right - r.left - 1.0) / 2.0;
+    const double radiusY = (r.bottom - r.top - 1.0) / 2.0;
+    if (!IsValid() || radiusX <= 0.0 || radiusY <= 0.0) {
+        return;
+    }
+    cairo_t* context = handles_->context.get();
+    cairo_save(context);
+    cairo_translate(context, (r.left + r.right) / 2.0, (r.top + r.bottom) / 2.0);
+    cairo_scale(context, radiusX, radiusY);
+    cairo_new_path(context);
+    cairo_arc(context, 0.0, 0.0, 1.0, 0.0, 2.0 * std::numbers::pi);
+    cairo_close_path(context);
+    cairo_restore(context);
+    Fill();
+    Stroke();
+}
+
+void WU_CairoSurface::Polygon(std::span<const WU_DevicePoint> points) {
+    if (!IsValid() || points.size() < 2) {
+        return;
+    }
+    cairo_t* context = handles_->context.get();
+    for (const WU_DevicePoint& point : points) {
+        const WU_DevicePoint centre = Centre(point);
+        cairo_line_to(context, centre.x, centre.y);
+    }
+    cairo_close_path(context);
+    Fill();
+    Stroke();
+}
+
+void WU_CairoSurface::Save() {
+    if (!IsValid()) {
+        return;
+    }
+    saved_.push_back(state_);
+    cairo_save(handles_->context.get());
+}
+
+void WU_CairoSurface::Restore() {
+    if (!IsValid() || saved_.empty()) {
+        return;
+    }
+    state_ = saved_.back();
+    saved_.pop_back();
+    cairo_restore(handles_->context.get());
+}
+
+void WU_CairoSurface::IntersectClip(const WU_DeviceRect& rect) {
+    if (!IsValid()) {
+        return;
+    }
+    const WU_DeviceRect r = Normalised(rect);
+    cairo_t* context = handles_->context.get();
+    cairo_new_path(context);
+    cairo_rectangle(context, r.left, r.top, r.right - r.left, r.bottom - r.top);
+    cairo_clip(context);
+}
+
+void WU_CairoSurface::StretchBand(const UT_IntRect& destination, const WU_DibBand& band) {
+    const double width = static_cast<double>(destination.right) - destination.left;
+    const double height = static_cast<double>(destination.bottom) - destination.top;
+    if (!IsValid() || width == 0.0 || height == 0.0 || band.sourceWidth <= 0 ||
+        band.rowCount <= 0 || band.bottomRow == nullptr) {
+        return;
+    }
+    cairo_t* context = handles_->context.get();
+    const int32_t stripRows = static_cast<int32_t>(
+        std::clamp<int64_t>(MaxStripPixels / band.sourceWidth, 1, band.rowCount));
+    cairo_save(context);
+    // Colour on colour: whole pixels, no smoothing, so strips meet without a seam.
+    cairo_set_antialias(context, CAIRO_ANTIALIAS_NONE);
+    cairo_translate(context, destination.left, destination.top);
+    cairo_scale(context, width / band.sourceWidth, height / band.rowCount);
+    for (int32_t first = 0; first < band.rowCount; first += stripRows) {
+        const int32_t rows = std::min(stripRows, band.rowCount - first);
+        SurfaceHandle strip(cairo_image_surface_create(CAIRO_FORMAT_RGB24, band.sourceWidth, rows));
+        if (cairo_surface_status(strip.get()) != CAIRO_STATUS_SUCCESS) {
+            break;
+        }
+        cairo_surface_flush(strip.get());
+        unsigned char* data = cairo_image_surface_get_data(strip.get());
+        const int stride = cairo_image_surface_get_stride(strip.get());
+        for (int32_t row = 0; row < rows; ++row) {
+            auto* pixels = reinterpret_cast<uint32_t*>(data + static_cast<size_t>(row) * stride);
+            WU_BandRowToArgb(band, first + row,
+                             std::span<uint32_t>(pixels, static_cast<size_t>(band.sourceWidth)));
+        }
+        cairo_surface_mark_dirty(strip.get());
+        cairo_set_source_surface(context, strip.get(), 0.0, first);
+        cairo_pattern_set_filter(cairo_get_source(context), CAIRO_FILTER_NEAREST);
+        cairo_rectangle(context, 0.0, first, band.sourceWidth, rows);
+        cairo_fill(context);
+    }
+    cairo_restore(context);
+}
+
+WU_CairoImageSurface::WU_CairoImageSurface(int32_t width, int32_t height)
+    : WU_CairoSurface(width > 0 && height > 0
+                          ? cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height)
+                          : nullptr,
+                      1.0),
+      width_(width), height_(height) {
+    if (!IsValid()) {
+        width_ = height_ = 0;
+        return;
+    }
+    ContextHandle context(cairo_create(Target()));
+    cairo_set_source_rgb(context.get(), 1.0, 1.0, 1.0);
+    cairo_paint(context.get());
+}
+
+UT_Colour WU_CairoImageSurface::PixelAt(int32_t x, int32_t y) const {
+    if (Target() == nullptr || x < 0 || y < 0 || x >= width_ || y >= height_) {
+        return UT_Colour{};
+    }
+    cairo_surface_flush(Target());
+    const unsigned char* data = cairo_image_surface_get_data(Target());
+    const int stride = cairo_image_surface_get_stride(Target());
+    const uint32_t pixel =
+        reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride)[x];
+    return UT_Colour(static_cast<uint8_t>(pixel >> 16), static_cast<uint8_t>(pixel >> 8),
+                     static_cast<uint8_t>(pixel), 255);
+}
+
+std::vector<uint8_t> WU_CairoImageSurface::RgbPixels() const {
+    std::vector<uint8_t> rgb;
+    rgb.reserve(static_cast<size_t>(width_) * height_ * 3);
+    for (int32_t y = 0; y < height_; ++y) {
+        for (int32_t x = 0; x < width_; ++x) {
+            const UT_Colour colour = PixelAt(x, y);
+            rgb.insert(rgb.end(), {colour.red, colour.green, colour.blue});
+        }
+    }
+    return rgb;
+}
+
+DeviceMetrics WU_CairoImageSurface::Metrics(int32_t pixelsPerInch) const {
+    return DeviceMetrics::ForRaster(WU_DeviceKind::Image, width_, height_, pixelsPerInch, 24);
+}
+
+UT_TypedError WU_CairoImageSurface::WritePng(const std::filesystem::path& path) const {
+    if (Target() == nullptr ||
+        cairo_surface_write_to_png(Target(), path.c_str()) != CAIRO_STATUS_SUCCESS) {
+        return WU_WindowsUtilityError(WU_WindowsUtilityError::CannotWrite);
+    }
+    return UT_TypedError::Ok();
+}
+
+WU_CairoPdfSurface::WU_CairoPdfSurface(const std::filesystem::path& path, int32_t width,
+                                       int32_t height, int32_t pixelsPerInch)
+    : WU_CairoSurface(width > 0 && height > 0 && pixelsPerInch > 0
+                          ? cairo_pdf_surface_create(path.c_str(),
+                                                     width * PointsPerInch / pixelsPerInch,
+                                                     height * PointsPerInch / pixelsPerInch)
+                          : nullptr,
+                      pixelsPerInch > 0 ? PointsPerInch / pixelsPerInch : 1.0),
+      metrics_(
+          DeviceMetrics::ForRaster(WU_DeviceKind::Document, width, height, pixelsPerInch, 24)) {}
+
+WU_CairoPdfSurface::~WU_CairoPdfSurface() = default;
+
+void WU_CairoPdfSurface::ShowPage() {
+    if (IsValid()) {
+        cairo_surface_show_page(Target());
+    }
+}
+
+UT_TypedError WU_CairoPdfSurface::Finish() {
+    if (Target() == nullptr) {
+        return WU_WindowsUtilityError(WU_WindowsUtilityError::CannotWrite);
+    }
+    const bool drawn = IsValid();
+    cairo_surface_finish(Target());
+    const bool written = drawn && cairo_surface_status(Target()) == CAIRO_STATUS_SUCCESS;
+    Release();
+    return written ? UT_TypedError::Ok()
+                   : UT_TypedError(WU_WindowsUtilityError(WU_WindowsUtilityError::CannotWrite));
+}

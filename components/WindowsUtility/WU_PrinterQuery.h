@@ -1,0 +1,41 @@
+#pragma once
+
+#include "Utility/UT_TypedError.h"
+#include "WindowsUtility/DeviceMetrics.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// A printer's default paper as the print server describes it: the sheet and its unprintable
+// margins in hundredths of a millimetre, and the resolution the printer prints at.
+struct WU_PrinterMedia {
+    std::string name;
+    int32_t width = 0;
+    int32_t length = 0;
+    int32_t left = 0;
+    int32_t right = 0;
+    int32_t top = 0;
+    int32_t bottom = 0;
+    int32_t pixelsPerInch = 0;
+};
+
+// Where printers are looked up; the print server in the program, a table in tests.
+class WU_PrinterQuery {
+public:
+    virtual ~WU_PrinterQuery();
+    // The default paper of the named printer (the default printer when the name is empty).
+    // NoPrinter when there is no server or no such printer, NoMedia when it names no paper.
+    [[nodiscard]] virtual UT_TypedError DefaultMedia(std::string_view destination,
+                                                     WU_PrinterMedia& media) = 0;
+};
+
+// The print server's printers (CUPS).
+WU_PrinterQuery& WU_SystemPrinters();
+
+// The metrics of a printer printing `media`: a Printer device with the sheet, the printable
+// area and the offsets in device units at the media's resolution (600 pixels per inch when it
+// gives none). NoMedia, with `metrics` unchanged, for a sheet without size, margins that leave
+// nothing printable, or a negative margin.
+[[nodiscard]] UT_TypedError WU_PrinterMetricsFromMedia(const WU_PrinterMedia& media,
+                                                       DeviceMetrics& metrics);

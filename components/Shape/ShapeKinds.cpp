@@ -110,7 +110,9 @@ UT_TypedError RectangleShape::FromDeviceRect(const WU_DeviceContext& context, UT
             return status;
         }
     }
-    rect_.Set(min.x, min.y, min.x + width, min.y + height);
+    // Under a mapping with y up the extent comes out negative; ordering the corners keeps the
+    // rectangle real instead of empty.
+    rect_.SetBounds(min, RealPoint(min.x + width, min.y + height));
     return UT_TypedError::Ok();
 }
 

@@ -28,25 +28,39 @@ void ItemRegion::AddShape(const Shape& shape) {
     bounds_.Union(shape.Bounds());
     if (shape.Kind() == Shape::Rectangle) {
         const RealRect& r = static_cast<const RectangleShape&>(shape).Rect();
-        const double x0 = r.min.x;
-        const double y0 = r.min.y;
-        const double x1 = r.max.x;
-        const double y1 = r.max.y;
-        using K = SegmentEntry::Kind;
-        edges_[ByX].InsertSorted({K::StartEdge, x0, y0, y1});
-        edges_[ByX].InsertSorted({K::EndEdge, x1, y0, y1});
-        edges_[ByMinusX].InsertSorted({K::StartEdge, -x1, y0, y1});
-        edges_[ByMinusX].InsertSorted({K::EndEdge, -x0, y0, y1});
-        edges_[ByY].InsertSorted({K::StartEdge, y0, x0, x1});
-        edges_[ByY].InsertSorted({K::EndEdge, y1, x0, x1});
-        edges_[ByMinusY].InsertSorted({K::StartEdge, -y1, x0, x1});
-        edges_[ByMinusY].InsertSorted({K::EndEdge, -y0, x0, x1});
+        AddEdges(r, SegmentEntry::StartEdge, SegmentEntry::EndEdge);
     } else if (shape.Kind() == kOtherAreaKind) {
         ++kind4Count_;
     } else {
         return;
     }
     include_.Append(shape);
+}
+
+void ItemRegion::ExcludeShape(const Shape& shape) {
+    if (shape.Kind() != Shape::Rectangle) {
+        return;
+    }
+    const RealRect& r = static_cast<const RectangleShape&>(shape).Rect();
+    AddEdges(r, SegmentEntry::ExcludeStart, SegmentEntry::ExcludeEnd);
+    exclude_.Append(shape);
+}
+
+// Eight edges: the vertical edges by x and by -x, the horizontal ones by y and by -y, each
+// list meeting the start of the area first when walked in order.
+void ItemRegion::AddEdges(const RealRect& r, int32_t startKind, int32_t endKind) {
+    const double x0 = r.min.x;
+    const double y0 = r.min.y;
+    const double x1 = r.max.x;
+    const double y1 = r.max.y;
+    edges_[ByX].InsertSorted({startKind, x0, y0, y1});
+    edges_[ByX].InsertSorted({endKind, x1, y0, y1});
+    edges_[ByMinusX].InsertSorted({startKind, -x1, y0, y1});
+    edges_[ByMinusX].InsertSorted({endKind, -x0, y0, y1});
+    edges_[ByY].InsertSorted({startKind, y0, x0, x1});
+    edges_[ByY].InsertSorted({endKind, y1, x0, x1});
+    edges_[ByMinusY].InsertSorted({startKind, -y1, x0, x1});
+    edges_[ByMinusY].InsertSorted({endKind, -y0, x0, x1});
 }
 
 void ItemRegion::ClipPath(const ShapeOutline& path, OutlineVector& result) const {

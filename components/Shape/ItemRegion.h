@@ -22,6 +22,9 @@ public:
     // Joins the shape's bounds to the region's; a rectangle also adds its area. Other kinds
     // contribute bounds only.
     void AddShape(const Shape& shape);
+    // Cuts a rectangle's area out of the region (a run-around), whatever was added before or
+    // after it. Other kinds are ignored.
+    void ExcludeShape(const Shape& shape);
     // Empties `result`, then fills it with the pieces of `path` inside the region, in order
     // along the path. A horizontal or vertical straight path is cut along the whole line
     // through it; any other is cut between its own ends.
@@ -33,6 +36,7 @@ public:
     const ShapeList& ExcludeShapes() const { return exclude_; }
 
 private:
+    void AddEdges(const RealRect& r, int32_t startKind, int32_t endKind);
     void CutByEdges(const PathOutline& path, OutlineVector& result) const;
     void CutByCrossings(const ShapeOutline& path, OutlineVector& result) const;
 

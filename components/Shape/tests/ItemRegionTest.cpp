@@ -119,3 +119,31 @@ TEST(ItemRegionTest, OtherShapesGiveBoundsButNoArea) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(ItemRegionTest, ExcludedAreasSplitBothCuts) {
+    ItemRegion region;
+    region.ExcludeShape(RectangleShape(RealPoint(4000, 4000), RealPoint(6000, 6000)));
+    region.AddShape(RectangleShape(RealPoint(0, 0), RealPoint(10000, 10000)));
+    region.ExcludeShape(CircleShape(RealPoint(1000, 1000), 500)); // not an area: ignored
+
+    const std::vector<Piece> across = {{{0, 5000}, {4000, 5000}}, {{6000, 5000}, {10000, 5000}}};
+    const auto fast = Cut(region, PathOutline(RealPoint(-1, 5000), RealPoint(1, 5000)));
+    ASSERT_EQ(fast.size(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(fast[i].first, across[i].first);
+        EXPECT_EQ(fast[i].second, across[i].second);
+    }
+    // Above the hole the line is whole.
+    EXPECT_EQ(Cut(region, PathOutline(RealPoint(0, 7000), RealPoint(1, 7000))).size(), 1u);
+
+    const auto general = Cut(region, PathOutline(RealPoint(-1000, 4400), RealPoint(11000, 5600)));
+    ASSERT_EQ(general.size(), 2u);
+    EXPECT_NEAR(general[0].first.x, 0, 1e-6);
+    EXPECT_NEAR(general[0].second.x, 4000, 1e-6);
+    EXPECT_NEAR(general[1].first.x, 6000, 1e-6);
+    EXPECT_NEAR(general[1].second.x, 10000, 1e-6);
+}
+
+} // namespace

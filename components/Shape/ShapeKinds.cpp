@@ -42,13 +42,17 @@ bool RectangleShape::Equals(const Shape& other) const {
 }
 
 int32_t RectangleShape::IntersectPath(const ShapeOutline& path, CrossingList& crossings) const {
+    crossings.Clear();
+    // Most run-arounds lie nowhere near a given line: skip building curves for them.
+    if (!path.Bounds().Intersects(rect_)) {
+        return 0;
+    }
     CurvePath curves;
     if (!ToCurvePath(path, curves)) {
         return 0;
     }
     CurvePath edges;
     edges.FromRect(rect_);
-    crossings.Clear();
     const int32_t added = curves.Intersect(edges, crossings);
     crossings.MarkAlternately();
     return added;

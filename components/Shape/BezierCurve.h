@@ -15,7 +15,7 @@ class WU_DeviceContext;
 // damaged file) is then taken as its chord instead of recursing without end.
 class BezierCurve {
 public:
-    static constexpr int kMaxSplitDepth = 16;
+    static constexpr int kMaxSplitDepth = 12;
     // Square millimetres: a control point nearer than 0.1 mm to the chord counts as on it.
     static constexpr double kFlatnessSquared = 0.01;
 

@@ -82,12 +82,18 @@ size_t CurvePath::LocalCurve(double t, double& local) const {
 }
 
 RealPoint CurvePath::PointAt(double t) const {
+    if (curves_.empty()) {
+        return RealPoint();
+    }
     double local = 0.0;
     const size_t index = LocalCurve(t, local);
     return curves_[index].PointAt(local);
 }
 
 RealVector CurvePath::DirectionAt(double t) const {
+    if (curves_.empty()) {
+        return RealVector();
+    }
     double local = 0.0;
     const size_t index = LocalCurve(t, local);
     return curves_[index].DerivativeAt(local);

@@ -29,7 +29,8 @@ public:
     const RealRect& Bounds() const { return bounds_; }
     double Length() const { return length_; }
 
-    // t runs over the whole chain, each curve taking an equal share. Not for an empty path.
+    // t runs over the whole chain, each curve taking an equal share. An empty path answers
+    // the zero point and vector.
     RealPoint PointAt(double t) const;
     RealVector DirectionAt(double t) const;
     // The part between two crossings of this path, into `result`.

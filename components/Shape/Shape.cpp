@@ -8,6 +8,15 @@ Shape::Shape(const Shape& source, UT_ReferenceResolver& resolver) : Shape(source
     RecordCopyOf(source, resolver);
 }
 
+std::unique_ptr<Shape> Shape::Copy(UT_ReferenceResolver& resolver) const {
+    std::unique_ptr<Shape> copy = Clone();
+    if (copy == nullptr) {
+        return std::make_unique<Shape>(*this, resolver);
+    }
+    copy->RecordCopyOf(*this, resolver);
+    return copy;
+}
+
 UT_TypedError Shape::Read(coll::BinaryInStream& in) {
     if (!ReadGeometry(in)) {
         return ShapeError(ShapeError::GeometryFailed);

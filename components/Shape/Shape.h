@@ -62,6 +62,9 @@ public:
     virtual void ScaleAbout(const RealPoint&, double, double) {}
     virtual RealRect Bounds() const { return RealRect(); }
     virtual std::unique_ptr<Shape> Clone() const { return nullptr; }
+    // A copy of the shape's class made while copying a graph (persistent references copy
+    // their targets through this): references to this shape are redirected to the copy.
+    std::unique_ptr<Shape> Copy(UT_ReferenceResolver& resolver) const;
     virtual void GiveGeometry(ShapeGeometryReceiver&, int32_t) const {}
     virtual void Draw(WU_DeviceContext&) const {}
     virtual void GiveValues(ShapeValueReceiver&) const {}

@@ -156,6 +156,10 @@ TEST(OutlineTest, PathStoredFormsAndRefusals) {
     EXPECT_TRUE(back.Equals(PathOutline(RealPoint(10, 20), RealPoint(110, 20))));
     EXPECT_DOUBLE_EQ(back.Length(), 100.0);
 
+    RegisterOutlineKinds();
+    EXPECT_EQ(OutlineFactory::Shared().Create(ShapeOutline::Path)->Kind(), ShapeOutline::Path);
+    EXPECT_EQ(OutlineFactory::Shared().Create(ShapeOutline::Curve), nullptr);
+
     // Curve outlines are never stored; non-finite and short input is refused unchanged.
     CurveOutline curve;
     EXPECT_EQ(WriteOutline(out, curve), 0);

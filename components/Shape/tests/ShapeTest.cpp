@@ -3,12 +3,15 @@
 #include "Collections/BinaryStream.h"
 #include "Collections/MemoryStreamBuf.h"
 #include "Shape/ShapeError.h"
+#include "Shape/ShapeList.h"
+#include "Utility/UT_ReferenceResolver.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -160,6 +163,31 @@ TEST(ShapeTest, CloneAndCopyRect) {
     rect.CopyRect(RealRect(1, 2, 3, 4));
     EXPECT_EQ(rect.Bounds(), RealRect(1, 2, 3, 4));
     EXPECT_EQ(Shape().Clone(), nullptr);
+
+    UT_ReferenceResolver resolver;
+    EXPECT_TRUE(ellipse.Copy(resolver)->Equals(ellipse));
+    EXPECT_EQ(Shape().Copy(resolver)->Kind(), Shape::Bare);
+}
+
+TEST(ShapeTest, ShapeListsOwnTheirShapes) {
+    ShapeList list;
+    {
+        const RectangleShape rect(0, 0, 10, 10);
+        const LineShape line(RealPoint(1, 1), RealPoint(2, 2));
+        list.Append(rect);
+        list.Append(line);
+    } // the list keeps copies
+    ShapeList copy = list;
+    ASSERT_TRUE(list.RemoveAt(0));
+    EXPECT_FALSE(list.RemoveAt(5));
+    ShapeListIterator shapes(copy);
+    std::vector<int32_t> kinds;
+    while (const Shape* shape = shapes.Next()) {
+        kinds.push_back(shape->Kind());
+    }
+    EXPECT_EQ(kinds, (std::vector<int32_t>{Shape::Rectangle, Shape::Line}));
+    EXPECT_TRUE(copy.At(1)->Equals(LineShape(RealPoint(1, 1), RealPoint(2, 2))));
+    EXPECT_EQ(copy.At(2), nullptr);
 }
 
 } // namespace

@@ -1,0 +1,43 @@
+#include "Shape/ShapeList.h"
+
+ShapeList::ShapeList(const ShapeList& other) {
+    *this = other;
+}
+
+ShapeList& ShapeList::operator=(const ShapeList& other) {
+    if (this == &other) {
+        return *this;
+    }
+    slots_.clear();
+    slots_.reserve(other.slots_.size());
+    for (size_t i = 0; i < other.Count(); ++i) {
+        Append(*other.At(i));
+    }
+    return *this;
+}
+
+void ShapeList::Append(const Shape& shape) {
+    if (const auto* rectangle = dynamic_cast<const RectangleShape*>(&shape)) {
+        slots_.emplace_back(*rectangle);
+    } else {
+        slots_.emplace_back(shape.Clone());
+    }
+}
+
+const Shape* ShapeList::At(size_t i) const {
+    if (i >= slots_.size()) {
+        return nullptr;
+    }
+    if (const auto* rectangle = std::get_if<RectangleShape>(&slots_[i])) {
+        return rectangle;
+    }
+    return std::get<std::unique_ptr<Shape>>(slots_[i]).get();
+}
+
+bool ShapeList::RemoveAt(size_t i) {
+    if (i >= slots_.size()) {
+        return false;
+    }
+    slots_.erase(slots_.begin() + static_cast<std::ptrdiff_t>(i));
+    return true;
+}

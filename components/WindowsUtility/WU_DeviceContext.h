@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-class RealPoint;
+struct RealPoint;
 class WU_PrinterQuery;
 
 // A device to measure and draw on: the metrics of a screen, printer, image or document, and the

@@ -1,5 +1,7 @@
 #include "widgets/UT_QtApplicationServices.h"
 
+#include "widgets/QtConversions.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QMainWindow>
@@ -7,12 +9,10 @@
 
 namespace {
 
+using wq::ToQString;
+
 // The property that numbers a status pane.
 constexpr const char* PaneProperty = "quillmarkPane";
-
-QString ToQString(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 UT_MessageAnswer AnswerOf(QMessageBox::StandardButton button) {
     switch (button) {

@@ -1,17 +1,17 @@
 #include "widgets/WU_ControlFactory.h"
 
+#include "widgets/QtConversions.h"
+
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 
 namespace {
 
+using wq::ToQRect;
+
 void ApplyVisibility(QWidget& widget, uint32_t style) {
     widget.setVisible((style & WU_StyleVisible) != 0);
-}
-
-QRect ToQRect(const UT_IntRect& rect) {
-    return QRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
 }
 
 std::unique_ptr<WU_Label> MakeLabel(const std::string& text, uint32_t id, QWidget* parent,

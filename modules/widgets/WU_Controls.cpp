@@ -1,5 +1,7 @@
 #include "widgets/WU_Controls.h"
 
+#include "widgets/QtConversions.h"
+
 #include "widgets/WU_QtPainterSurface.h"
 
 #include <QApplication>
@@ -12,9 +14,8 @@
 
 namespace {
 
-QString ToQString(const std::string& text) {
-    return QString::fromStdString(text);
-}
+using wq::ToQRect;
+using wq::ToQString;
 
 // Where the text inside a framed label sits in the box.
 constexpr int FramedTextLeft = 4;
@@ -71,10 +72,6 @@ protected:
 private:
     WU_BoxPainter* painter_;
 };
-
-QRect ToQRect(const UT_IntRect& rect) {
-    return QRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
-}
 
 } // namespace
 

@@ -1,5 +1,7 @@
 #include "widgets/WU_ImageTabViewer.h"
 
+#include "widgets/QtConversions.h"
+
 #include "Utility/UT_ApplicationServices.h"
 
 #include <QDragEnterEvent>
@@ -10,9 +12,7 @@
 
 namespace {
 
-QRect ToQRect(const UT_IntRect& rect) {
-    return QRect(QPoint(rect.left, rect.top), QPoint(rect.right - 1, rect.bottom - 1));
-}
+using wq::ToQRect;
 
 QPolygon ToPolygon(const std::array<UT_IntPoint, 3>& corners) {
     QPolygon polygon;

@@ -1,0 +1,126 @@
+#include "widgets/UT_QtApplicationServices.h"
+
+#include "widgets/QtConversions.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMainWindow>
+#include <QStatusBar>
+
+namespace {
+
+using wq::ToQString;
+
+// The property that numbers a status pane.
+constexpr const char* PaneProperty = "quillmarkPane";
+
+UT_MessageAnswer AnswerOf(QMessageBox::StandardButton button) {
+    switch (button) {
+    case QMessageBox::Ok:
+        return UT_MessageAnswer::Ok;
+    case QMessageBox::Cancel:
+        return UT_MessageAnswer::Cancel;
+    case QMessageBox::Yes:
+        return UT_MessageAnswer::Yes;
+    case QMessageBox::No:
+        return UT_MessageAnswer::No;
+    default:
+        return UT_MessageAnswer::None;
+    }
+}
+
+void Configure(QMessageBox& box, UT_MessageKind kind) {
+    switch (kind) {
+    case UT_MessageKind::Information:
+        box.setIcon(QMessageBox::Information);
+        box.setStandardButtons(QMessageBox::Ok);
+        break;
+    case UT_MessageKind::Error:
+        box.setIcon(QMessageBox::Critical);
+        box.setStandardButtons(QMessageBox::Ok);
+        break;
+    case UT_MessageKind::OkCancel:
+        box.setIcon(QMessageBox::Question);
+        box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+        box.setEscapeButton(QMessageBox::Cancel);
+        break;
+    case UT_MessageKind::YesNo:
+        box.setIcon(QMessageBox::Question);
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box.setEscapeButton(QMessageBox::No);
+        break;
+    }
+}
+
+QMainWindow* FindMainWindow(const void* window) {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget == window) {
+            return qobject_cast<QMainWindow*>(widget);
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+UT_QtApplicationServices::UT_QtApplicationServices(std::string applicationName)
+    : applicationName_(std::move(applicationName)) {}
+
+bool UT_QtApplicationServices::HasApplication() const {
+    return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+}
+
+std::optional<std::string> UT_QtApplicationServices::LoadString(uint32_t id) {
+    const auto found = strings_.find(id);
+    if (found == strings_.end()) {
+        return std::nullopt;
+    }
+    return found->second;
+}
+
+UT_MessageAnswer UT_QtApplicationServices::ShowMessageBox(UT_MessageKind kind,
+                                                          std::string_view text) {
+    if (!HasApplication()) {
+        return UT_MessageAnswer::None;
+    }
+    QMessageBox box(mainWindow_);
+    box.setWindowTitle(QString::fromStdString(applicationName_));
+    box.setText(ToQString(text));
+    Configure(box, kind);
+    if (answerer_) {
+        const QMessageBox::StandardButton pressed = answerer_(box);
+        // Only a button the box has can be pressed.
+        return box.button(pressed) != nullptr ? AnswerOf(pressed) : UT_MessageAnswer::None;
+    }
+    box.exec();
+    return AnswerOf(box.standardButton(box.clickedButton()));
+}
+
+bool UT_QtApplicationServices::SetStatusPaneText(const void* window, int pane,
+                                                 std::string_view text) {
+    QMainWindow* owner = window == nullptr ? mainWindow_ : FindMainWindow(window);
+    if (owner == nullptr) {
+        return false;
+    }
+    QStatusBar* bar = owner->findChild<QStatusBar*>(QString(), Qt::FindDirectChildrenOnly);
+    if (bar == nullptr) {
+        return false;
+    }
+    for (QLabel* label : bar->findChildren<QLabel*>()) {
+        if (label->property(PaneProperty).toInt() == pane &&
+            label->property(PaneProperty).isValid()) {
+            label->setText(ToQString(text));
+            label->repaint();
+            return true;
+        }
+    }
+    return false;
+}
+
+void UT_AddStatusPanes(QStatusBar& bar, int count) {
+    for (int pane = 0; pane < count; ++pane) {
+        auto* label = new QLabel(&bar);
+        label->setProperty(PaneProperty, pane);
+        bar.addPermanentWidget(label, pane == 0 ? 1 : 0);
+    }
+}

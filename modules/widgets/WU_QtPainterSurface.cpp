@@ -1,0 +1,276 @@
+#include "widgets/WU_QtPainterSurface.h"
+
+#include "WindowsUtility/WU_BandPixels.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Device point (x, y) is the corner of the pixel whose centre this is.
+constexpr double HalfUnit = 0.5;
+// Bitmaps are decoded into images of at most this many pixels at a time.
+constexpr int64_t MaxStripPixels = int64_t{1} << 22;
+
+QColor ToQColor(const UT_Colour& colour) {
+    return QColor(colour.red, colour.green, colour.blue, colour.alpha);
+}
+
+QPointF Centre(const WU_DevicePoint& point) {
+    return QPointF(point.x + HalfUnit, point.y + HalfUnit);
+}
+
+// `point` moved `distance` toward `target` (away when negative); unmoved when they coincide.
+QPointF Toward(const QPointF& point, const QPointF& target, double distance) {
+    const QPointF delta = target - point;
+    const double length = std::hypot(delta.x(), delta.y());
+    if (length == 0.0) {
+        return point;
+    }
+    return point + delta / length * distance;
+}
+
+WU_DeviceRect Normalised(const WU_DeviceRect& rect) {
+    return WU_DeviceRect{std::min(rect.left, rect.right), std::min(rect.top, rect.bottom),
+                         std::max(rect.left, rect.right), std::max(rect.top, rect.bottom)};
+}
+
+// Dash lengths in pen widths, the same on every surface.
+QList<qreal> DashPattern(WU_PenStyle style) {
+    switch (style) {
+    case WU_PenStyle::Dash:
+        return {18, 6};
+    case WU_PenStyle::Dot:
+        return {3, 3};
+    case WU_PenStyle::DashDot:
+        return {9, 6, 3, 6};
+    case WU_PenStyle::DashDotDot:
+        return {9, 3, 3, 3, 3, 3};
+    default:
+        return {};
+    }
+}
+
+Qt::BrushStyle HatchOf(WU_HatchStyle hatch) {
+    switch (hatch) {
+    case WU_HatchStyle::Horizontal:
+        return Qt::HorPattern;
+    case WU_HatchStyle::Vertical:
+        return Qt::VerPattern;
+    case WU_HatchStyle::ForwardDiagonal:
+        return Qt::FDiagPattern;
+    case WU_HatchStyle::BackwardDiagonal:
+        return Qt::BDiagPattern;
+    case WU_HatchStyle::Cross:
+        return Qt::CrossPattern;
+    case WU_HatchStyle::DiagonalCross:
+        return Qt::DiagCrossPattern;
+    }
+    return Qt::HorPattern;
+}
+
+void FillPath(QPainter& painter, QPainterPath path, const WU_Brush& brush, WU_FillRule rule) {
+    if (brush.style == WU_BrushStyle::Null) {
+        return;
+    }
+    path.setFillRule(rule == WU_FillRule::Winding ? Qt::WindingFill : Qt::OddEvenFill);
+    const QBrush qbrush(ToQColor(brush.colour), brush.style == WU_BrushStyle::Hatched
+                                                    ? HatchOf(brush.hatch)
+                                                    : Qt::SolidPattern);
+    painter.fillPath(path, qbrush);
+}
+
+void StrokePath(QPainter& painter, const QPainterPath& path, const WU_Pen& pen) {
+    if (pen.style == WU_PenStyle::Null) {
+        return;
+    }
+    QPen qpen(ToQColor(pen.colour));
+    qpen.setWidthF(pen.width > 0.0 ? pen.width : 1.0);
+    qpen.setCapStyle(Qt::FlatCap);
+    qpen.setJoinStyle(Qt::MiterJoin);
+    const QList<qreal> pattern = DashPattern(pen.style);
+    if (!pattern.isEmpty()) {
+        qpen.setDashPattern(pattern);
+    }
+    painter.strokePath(path, qpen);
+}
+
+} // namespace
+
+WU_QtPainterSurface::WU_QtPainterSurface(QPainter& painter) : painter_(painter) {
+    painter_.save();
+    // Whole-pixel figures come out exact with antialiasing, as on the image surfaces; bitmaps
+    // are never smoothed.
+    painter_.setRenderHint(QPainter::Antialiasing, true);
+    painter_.setRenderHint(QPainter::SmoothPixmapTransform, false);
+}
+
+WU_QtPainterSurface::~WU_QtPainterSurface() {
+    for (size_t i = 0; i < saved_.size(); ++i) {
+        painter_.restore();
+    }
+    painter_.restore();
+}
+
+void WU_QtPainterSurface::SetPen(const WU_Pen& pen) {
+    state_.pen = pen;
+}
+
+void WU_QtPainterSurface::SetBrush(const WU_Brush& brush) {
+    state_.brush = brush;
+}
+
+void WU_QtPainterSurface::SetFillRule(WU_FillRule rule) {
+    state_.rule = rule;
+}
+
+void WU_QtPainterSurface::MoveTo(const WU_DevicePoint& point) {
+    state_.position = point;
+}
+
+void WU_QtPainterSurface::LineTo(const WU_DevicePoint& point) {
+    const WU_DevicePoint line[] = {state_.position, point};
+    state_.position = point;
+    Polyline(line);
+}
+
+void WU_QtPainterSurface::Polyline(std::span<const WU_DevicePoint> points) {
+    if (points.size() < 2) {
+        return;
+    }
+    const size_t last = points.size() - 1;
+    // Both ends half a unit back along the figure: the first pixel is covered whole and the
+    // last point's pixel is left out.
+    QPainterPath path(Toward(Centre(points[0]), Centre(points[1]), -HalfUnit));
+    for (size_t i = 1; i < last; ++i) {
+        path.lineTo(Centre(points[i]));
+    }
+    path.lineTo(Toward(Centre(points[last]), Centre(points[last - 1]), HalfUnit));
+    StrokePath(painter_, path, state_.pen);
+}
+
+void WU_QtPainterSurface::PolyBezier(std::span<const WU_DevicePoint> points) {
+    if (points.size() < 4 || (points.size() - 1) % 3 != 0) {
+        return;
+    }
+    QPainterPath path(Centre(points[0]));
+    for (size_t i = 1; i + 2 < points.size(); i += 3) {
+        path.cubicTo(Centre(points[i]), Centre(points[i + 1]), Centre(points[i + 2]));
+    }
+    StrokePath(painter_, path, state_.pen);
+}
+
+void WU_QtPainterSurface::Rectangle(const WU_DeviceRect& rect) {
+    const WU_DeviceRect r = Normalised(rect);
+    const double width = r.right - r.left;
+    const double height = r.bottom - r.top;
+    if (width <= 0.0 || height <= 0.0) {
+        return;
+    }
+    // The inside covers whole pixels; the outline runs through the centres of the edge pixels.
+    QPainterPath inside;
+    inside.addRect(QRectF(r.left, r.top, width, height));
+    FillPath(painter_, inside, state_.brush, state_.rule);
+    const QRectF centres(r.left + HalfUnit, r.top + HalfUnit, std::max(0.0, width - 1.0),
+                         std::max(0.0, height - 1.0));
+    if (state_.pen.style == WU_PenStyle::Solid) {
+        // A solid outline is the band between two rectangles: Qt's stroker blends the corner
+        // where a closed figure starts, which would leave a corner pixel part-covered.
+        const double half = (state_.pen.width > 0.0 ? state_.pen.width : 1.0) / 2.0;
+        QPainterPath band;
+        band.setFillRule(Qt::OddEvenFill);
+        band.addRect(centres.adjusted(-half, -half, half, half));
+        if (centres.width() > 2.0 * half && centres.height() > 2.0 * half) {
+            band.addRect(centres.adjusted(half, half, -half, -half));
+        }
+        painter_.fillPath(band, ToQColor(state_.pen.colour));
+        return;
+    }
+    QPainterPath outline;
+    outline.addRect(centres);
+    StrokePath(painter_, outline, state_.pen);
+}
+
+void WU_QtPainterSurface::Ellipse(const WU_DeviceRect& bounds) {
+    const WU_DeviceRect r = Normalised(bounds);
+    const double radiusX = (r.right - r.left - 1.0) / 2.0;
+    const double radiusY = (r.bottom - r.top - 1.0) / 2.0;
+    if (radiusX <= 0.0 || radiusY <= 0.0) {
+        return;
+    }
+    QPainterPath path;
+    path.addEllipse(QPointF((r.left + r.right) / 2.0, (r.top + r.bottom) / 2.0), radiusX, radiusY);
+    FillPath(painter_, path, state_.brush, state_.rule);
+    StrokePath(painter_, path, state_.pen);
+}
+
+void WU_QtPainterSurface::Polygon(std::span<const WU_DevicePoint> points) {
+    if (points.size() < 2) {
+        return;
+    }
+    QPainterPath path(Centre(points[0]));
+    for (size_t i = 1; i < points.size(); ++i) {
+        path.lineTo(Centre(points[i]));
+    }
+    path.closeSubpath();
+    FillPath(painter_, path, state_.brush, state_.rule);
+    StrokePath(painter_, path, state_.pen);
+}
+
+void WU_QtPainterSurface::Save() {
+    saved_.push_back(state_);
+    painter_.save();
+}
+
+void WU_QtPainterSurface::Restore() {
+    if (saved_.empty()) {
+        return;
+    }
+    state_ = saved_.back();
+    saved_.pop_back();
+    painter_.restore();
+}
+
+void WU_QtPainterSurface::IntersectClip(const WU_DeviceRect& rect) {
+    const WU_DeviceRect r = Normalised(rect);
+    painter_.setClipRect(QRectF(r.left, r.top, r.right - r.left, r.bottom - r.top),
+                         painter_.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+}
+
+void WU_QtPainterSurface::StretchBand(const UT_IntRect& destination, const WU_DibBand& band) {
+    const double width = static_cast<double>(destination.right) - destination.left;
+    const double height = static_cast<double>(destination.bottom) - destination.top;
+    if (width == 0.0 || height == 0.0 || band.sourceWidth <= 0 || band.rowCount <= 0 ||
+        band.bottomRow == nullptr) {
+        return;
+    }
+    const int32_t stripRows = static_cast<int32_t>(
+        std::clamp<int64_t>(MaxStripPixels / band.sourceWidth, 1, band.rowCount));
+    const double scaleY = height / band.rowCount;
+    painter_.save();
+    // Colour on colour: whole pixels, no smoothing, so strips meet without a seam.
+    painter_.setRenderHint(QPainter::Antialiasing, false);
+    painter_.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    for (int32_t first = 0; first < band.rowCount; first += stripRows) {
+        const int32_t rows = std::min(stripRows, band.rowCount - first);
+        QImage strip(band.sourceWidth, rows, QImage::Format_RGB32);
+        if (strip.isNull()) {
+            break;
+        }
+        for (int32_t row = 0; row < rows; ++row) {
+            auto* pixels = reinterpret_cast<uint32_t*>(strip.scanLine(row));
+            WU_BandRowToArgb(band, first + row,
+                             std::span<uint32_t>(pixels, static_cast<size_t>(band.sourceWidth)));
+        }
+        const QRectF target(destination.left, destination.top + first * scaleY, width,
+                            rows * scaleY);
+        painter_.drawImage(target.normalized(), width < 0.0 || height < 0.0
+                                                    ? strip.mirrored(width < 0.0, height < 0.0)
+                                                    : strip);
+    }
+    painter_.restore();
+}

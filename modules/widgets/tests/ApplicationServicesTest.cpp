@@ -1,0 +1,90 @@
+#include "widgets/UT_QtApplicationServices.h"
+
+#include <QLabel>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QStatusBar>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct BoxCase {
+    UT_MessageKind kind;
+    QMessageBox::Icon icon;
+    QMessageBox::StandardButtons buttons;
+    QMessageBox::StandardButton press;
+    UT_MessageAnswer answer;
+};
+
+TEST(QtApplicationServices, MessageBoxKindsShowTheirButtonsAndGiveTheirAnswers) {
+    const BoxCase cases[] = {
+        {UT_MessageKind::Information, QMessageBox::Information, QMessageBox::Ok, QMessageBox::Ok,
+         UT_MessageAnswer::Ok},
+        {UT_MessageKind::Error, QMessageBox::Critical, QMessageBox::Ok, QMessageBox::Ok,
+         UT_MessageAnswer::Ok},
+        {UT_MessageKind::OkCancel, QMessageBox::Question, QMessageBox::Ok | QMessageBox::Cancel,
+         QMessageBox::Cancel, UT_MessageAnswer::Cancel},
+        {UT_MessageKind::YesNo, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No,
+         QMessageBox::Yes, UT_MessageAnswer::Yes},
+        {UT_MessageKind::YesNo, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No,
+         QMessageBox::No, UT_MessageAnswer::No},
+        // A button the box does not have cannot be pressed.
+        {UT_MessageKind::Information, QMessageBox::Information, QMessageBox::Ok, QMessageBox::Yes,
+         UT_MessageAnswer::None},
+    };
+    UT_QtApplicationServices services("Quillmark");
+    for (const BoxCase& c : cases) {
+        QString title;
+        QString text;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QMessageBox::StandardButtons buttons;
+        services.SetMessageBoxAnswerer([&](QMessageBox& box) {
+            title = box.windowTitle();
+            text = box.text();
+            icon = box.icon();
+            buttons = box.standardButtons();
+            return c.press;
+        });
+        EXPECT_EQ(services.ShowMessageBox(c.kind, "Über 12 Seiten"), c.answer);
+        EXPECT_EQ(title, "Quillmark");
+        EXPECT_EQ(text, QString::fromUtf8("Über 12 Seiten"));
+        EXPECT_EQ(icon, c.icon);
+        EXPECT_EQ(buttons, c.buttons);
+    }
+}
+
+TEST(QtApplicationServices, NumberedStringsComeFromTheLoadedTable) {
+    UT_QtApplicationServices services("Quillmark");
+    services.SetStrings({{2006, "Printing"}});
+    EXPECT_EQ(services.LoadString(2006), "Printing");
+    EXPECT_EQ(services.LoadString(2007), std::nullopt);
+}
+
+TEST(QtApplicationServices, StatusPanesOfTheMainWindowOrAnotherOne) {
+    QMainWindow main;
+    UT_AddStatusPanes(*main.statusBar(), 3);
+    QMainWindow other;
+    UT_AddStatusPanes(*other.statusBar(), 1);
+    QMainWindow bare;
+    UT_QtApplicationServices services("Quillmark");
+    EXPECT_FALSE(services.SetStatusPaneText(nullptr, 0, "none yet"));
+    services.SetMainWindow(&main);
+
+    EXPECT_TRUE(services.SetStatusPaneText(nullptr, 2, "Page 3"));
+    EXPECT_TRUE(services.SetStatusPaneText(&other, 0, "Ready"));
+    EXPECT_FALSE(services.SetStatusPaneText(&main, 3, "no such pane"));
+    EXPECT_FALSE(services.SetStatusPaneText(&bare, 0, "no status bar"));
+    int unknown = 0;
+    EXPECT_FALSE(services.SetStatusPaneText(&unknown, 0, "not a window"));
+
+    QStringList mainTexts;
+    for (QLabel* label : main.statusBar()->findChildren<QLabel*>()) {
+        mainTexts << label->text();
+    }
+    EXPECT_TRUE(mainTexts.contains("Page 3"));
+    EXPECT_FALSE(mainTexts.contains("Ready"));
+    EXPECT_EQ(other.statusBar()->findChild<QLabel*>()->text(), "Ready");
+}
+
+} // namespace

@@ -1,0 +1,95 @@
+#include "widgets/WU_QtPainterSurface.h"
+
+#include "WindowsUtility/WU_Dib.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QWidget>
+
+#include <array>
+#include <functional>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A widget that paints through the drawing interface, as the views do.
+class SurfaceWidget : public QWidget {
+public:
+    explicit SurfaceWidget(std::function<void(WU_DrawingSurface&)> draw) : draw_(std::move(draw)) {
+        resize(20, 12);
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.fillRect(rect(), Qt::white);
+        WU_QtPainterSurface surface(painter);
+        draw_(surface);
+    }
+
+private:
+    std::function<void(WU_DrawingSurface&)> draw_;
+};
+
+QImage Render(std::function<void(WU_DrawingSurface&)> draw) {
+    SurfaceWidget widget(std::move(draw));
+    return widget.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+QRgb At(const QImage& image, int x, int y) {
+    return image.pixel(x, y) & 0xFFFFFFu;
+}
+
+constexpr QRgb White = 0xFFFFFF;
+constexpr QRgb Black = 0x000000;
+
+TEST(QtPainterSurface, DibLandsOnItsPixelsScaledWithoutSmoothing) {
+    // 2 x 2 bitmap: red, green on the top row; blue, black below.
+    WU_Dib dib(2, 2, 24);
+    const std::array<uint8_t, 8> top = {255, 0, 0, 0, 0, 255, 0, 0};
+    const std::array<uint8_t, 8> bottom = {0, 0, 255, 0, 0, 0, 0, 0};
+    dib.SetRow(0, 0, top, 2);
+    dib.SetRow(0, 1, bottom, 2);
+    const QImage image = Render([&](WU_DrawingSurface& surface) {
+        dib.Draw(surface, UT_IntRect{4, 2, 8, 6}, dib.GetRect());
+    });
+    struct Expect {
+        int x, y;
+        QRgb colour;
+    };
+    const Expect expected[] = {
+        {4, 2, 0xFF0000}, {5, 3, 0xFF0000}, {6, 2, 0x00FF00}, {7, 3, 0x00FF00},
+        {4, 4, 0x0000FF}, {5, 5, 0x0000FF}, {6, 4, Black},    {7, 5, Black},
+        {3, 2, White},    {8, 2, White},    {4, 1, White},    {4, 6, White},
+    };
+    for (const Expect& e : expected) {
+        EXPECT_EQ(At(image, e.x, e.y), e.colour) << e.x << "," << e.y;
+    }
+}
+
+TEST(QtPainterSurface, LinesAndRectanglesKeepThePixelRules) {
+    const QImage image = Render([](WU_DrawingSurface& surface) {
+        // A one-unit line from (0, 0) to (4, 0) covers pixels 0 to 3.
+        surface.MoveTo({0, 0});
+        surface.LineTo({4, 0});
+        // A rectangle (10, 2, 14, 6) fills 10..13 x 2..5 with its outline on the edge pixels.
+        surface.SetPen(WU_Pen{WU_PenStyle::Solid, 0.0, UT_Colour(255, 0, 0, 255)});
+        surface.SetBrush(WU_Brush{WU_BrushStyle::Solid, UT_Colour(0, 0, 255, 255)});
+        surface.Rectangle({10, 2, 14, 6});
+    });
+    for (int x = 0; x < 4; ++x) {
+        EXPECT_EQ(At(image, x, 0), Black) << x;
+    }
+    EXPECT_EQ(At(image, 4, 0), White);
+    EXPECT_EQ(At(image, 0, 1), White);
+    EXPECT_EQ(At(image, 10, 2), 0xFF0000u);
+    EXPECT_EQ(At(image, 13, 5), 0xFF0000u);
+    EXPECT_EQ(At(image, 11, 3), 0x0000FFu);
+    EXPECT_EQ(At(image, 12, 4), 0x0000FFu);
+    EXPECT_EQ(At(image, 14, 3), White);
+    EXPECT_EQ(At(image, 11, 6), White);
+}
+
+} // namespace

@@ -13,6 +13,7 @@ constexpr double kFullTurn = 2 * std::numbers::pi;
 // Segments of a whole ellipse when a filled arc figure is made a polygon.
 constexpr double kSegmentsPerTurn = 64;
 constexpr int kSegmentsPerCorner = 8;
+constexpr double kSnap = 4096;
 
 struct Ellipse {
     double cx = 0;
@@ -20,9 +21,12 @@ struct Ellipse {
     double rx = 0;
     double ry = 0;
 
+    // Points on the curve are kept to 1/4096 unit, so that the ends of quarters land on whole
+    // units exactly instead of a rounding error away.
     WU_DevicePoint At(double angle) const {
-        return {cx + rx * std::cos(angle), cy + ry * std::sin(angle)};
+        return {Snap(cx + rx * std::cos(angle)), Snap(cy + ry * std::sin(angle))};
     }
+    static double Snap(double v) { return std::round(v * kSnap) / kSnap; }
     double AngleOf(const WU_DevicePoint& p) const {
         return std::atan2((p.y - cy) / ry, (p.x - cx) / rx);
     }

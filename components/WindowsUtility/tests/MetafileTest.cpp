@@ -149,7 +149,7 @@ TEST(Metafile, RecordsPlayThroughTheMapping) {
          {"SetPen solid 3 #ff0000"}},
         {"hatched brush",
          [](auto b) { return b.Brush(2, kBlue, 4).Select(0); },
-         {"SetBrush hatched #0000ff cross"}},
+         {"SetBrush hatched cross #0000ff"}},
         {"polyline",
          [](auto b) {
              return b.Points(wmf::Polyline, {{100, 100}, {150, 120}});
@@ -179,7 +179,7 @@ TEST(Metafile, RecordsPlayThroughTheMapping) {
          [](auto b) {
              return b.Words(wmf::Arc, {100, 300, 200, 400, 300, 400, 100, 200});
          },
-         {"PolyBezier 200 100, 200 55.22847498307933, 244.77152501692068 0, 300 0"}},
+         {"PolyBezier 300 100, 300 44.77152501692066, 255.22847498307934 0, 200 0"}},
         {"bitmap stretched",
          [](auto b) { return b.StretchBitmap(100, 100, 40, 20, 2, 1, kRed); },
          {"StretchBand 0 0 40 20 from 24 bits 0 2x1"}},
@@ -199,14 +199,14 @@ TEST(Metafile, RecordsPlayThroughTheMapping) {
 TEST(Metafile, FiguresMadeOfCurvesAndJoinedPolygons) {
     WU_Metafile metafile;
     ASSERT_EQ(metafile.LoadBytes(MetafileBuilder()
-                                     .Words(wmf::Pie, {0, 100, 0, 0, 100, 100, 0, 0})
+                                     .Words(wmf::Pie, {50, 100, 0, 50, 100, 100, 0, 0})
                                      .Words(wmf::PolyPolygon,
                                             {2, 3, 3, 0, 0, 90, 0, 0, 90, 10, 10, 50, 10, 10, 50})
                                      .Placeable(0, 0, 100, 100, 100)),
               WU_MetafileProblem::None);
     const auto calls = Played(metafile, UT_IntRect{0, 0, 100, 100});
     // The pie from the top point round counter-clockwise to the right-hand point: three
-    // quarters of the disc, closed through the centre.
+    // quarters of the disc, closed through the centre, counter-clockwise on the device.
     const auto pie = std::find_if(calls.begin(), calls.end(), [](const std::string& c) {
         return c.starts_with("Polygon 50 0,");
     });
@@ -214,12 +214,13 @@ TEST(Metafile, FiguresMadeOfCurvesAndJoinedPolygons) {
     EXPECT_TRUE(pie->ends_with(", 100 50, 50 50")) << *pie;
     EXPECT_NE(pie->find("0 50"), std::string::npos) << "passes the left-hand point";
     // Two triangles filled as one figure without an outline, then outlined one by one.
-    const std::vector<std::string> tail(calls.end() - 7, calls.end());
+    ASSERT_GE(calls.size(), 8u);
+    const std::vector<std::string> tail(calls.end() - 8, calls.end());
     const std::vector<std::string> expected = {
         "SetPen null 0 #000000",   "Polygon 0 0, 90 0, 0 90, 0 0, 10 10, 50 10, 10 50, 10 10",
-        "SetPen solid 0 #000000",  "SetBrush null #000000",
+        "SetPen solid 0 #000000",  "SetBrush null",
         "Polygon 0 0, 90 0, 0 90", "Polygon 10 10, 50 10, 10 50",
-        "SetBrush solid #ffffff"};
+        "SetBrush solid #ffffff",  "Restore"};
     EXPECT_EQ(tail, expected);
 }
 

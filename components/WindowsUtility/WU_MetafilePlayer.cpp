@@ -65,6 +65,12 @@ void WU_MetafilePlayer::Play() {
     for (const WU_MetafileCommand& command : program_.commands) {
         Step(command);
     }
+    // States the metafile saved and never restored would otherwise be left on the caller's
+    // context.
+    while (!saved_.empty()) {
+        saved_.pop_back();
+        context_.RestoreState();
+    }
 }
 
 WU_DevicePoint WU_MetafilePlayer::Device(double x, double y) const {

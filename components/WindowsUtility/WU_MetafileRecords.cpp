@@ -409,6 +409,9 @@ WU_MetafileProblem Decoder::Record(uint16_t function, const Params& p) {
         Add(Op::SetFillRule, {p.Word(0) == 2 ? 1 : 0});
         return WU_MetafileProblem::None;
     case SaveDc:
+        if (depth_ == WU_MaxMetafileSaveDepth) {
+            return WU_MetafileProblem::TooDeep;
+        }
         ++depth_;
         Add(Op::Save, {});
         return WU_MetafileProblem::None;
@@ -557,6 +560,8 @@ std::string_view WU_MetafileProblemText(WU_MetafileProblem problem) {
         return "The metafile holds a damaged bitmap";
     case WU_MetafileProblem::Extent:
         return "The metafile sets a zero extent";
+    case WU_MetafileProblem::TooDeep:
+        return "The metafile saves its state too deeply";
     case WU_MetafileProblem::NoEnd:
         return "The metafile has no end record";
     }

@@ -28,6 +28,7 @@ enum class WU_MetafileProblem : uint8_t {
     ObjectIndex,  // an object selected or deleted that the table does not hold
     Bitmap,       // a bitmap record whose bitmap is not a usable bitmap
     Extent,       // a zero window or viewport extent
+    TooDeep,      // states saved deeper than WU_MaxMetafileSaveDepth
     NoEnd,        // no end record
 };
 
@@ -36,6 +37,9 @@ std::string_view WU_MetafileProblemText(WU_MetafileProblem problem);
 
 // Metafiles larger than this are refused before they are read.
 inline constexpr size_t WU_MaxMetafileBytes = size_t{64} << 20;
+
+// Saved states nest at most this deep; real pictures use a handful.
+inline constexpr int32_t WU_MaxMetafileSaveDepth = 1024;
 
 // What a font record asks for. Text records are kept with it; the drawing interface has no
 // text yet, so playing draws nothing for them.

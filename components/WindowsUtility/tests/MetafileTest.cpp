@@ -224,6 +224,30 @@ TEST(Metafile, FiguresMadeOfCurvesAndJoinedPolygons) {
     EXPECT_EQ(tail, expected);
 }
 
+TEST(Metafile, PlayingLeavesTheCallersContextAsItWas) {
+    // Saved twice and never restored, with the window moved and the clip narrowed inside.
+    WU_Metafile metafile;
+    ASSERT_EQ(metafile.LoadBytes(MetafileBuilder()
+                                     .Words(wmf::SaveDc, {})
+                                     .Words(wmf::SaveDc, {})
+                                     .Words(wmf::SetWindowOrg, {40, 40})
+                                     .Words(wmf::IntersectClipRect, {50, 50, 0, 0})
+                                     .Placeable(0, 0, 100, 100, 100)),
+              WU_MetafileProblem::None);
+    WU_RecordingSurface surface;
+    const DeviceMetrics before = DeviceMetrics::ForRaster(WU_DeviceKind::Image, 100, 100, 96, 24);
+    WU_DeviceContext context(before, &surface);
+    ASSERT_TRUE(metafile.Play(context, UT_IntRect{0, 0, 100, 100}));
+    const DeviceMetrics& after = context.Metrics();
+    EXPECT_EQ(after.mappingMode, before.mappingMode);
+    EXPECT_EQ(after.windowOrigin, before.windowOrigin);
+    EXPECT_EQ(after.windowExtent, before.windowExtent);
+    EXPECT_EQ(after.clipBox, before.clipBox);
+    const auto& calls = surface.Calls();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "Save"),
+              std::count(calls.begin(), calls.end(), "Restore"));
+}
+
 TEST(Metafile, TextAndFontsAreKeptButDrawNothing) {
     WU_Metafile metafile;
     ASSERT_EQ(metafile.LoadBytes(MetafileBuilder()
@@ -265,6 +289,11 @@ TEST(Metafile, DamagedMetafilesAreRefusedWhole) {
     noEnd[22 + 6] -= 3; // the size without the end record
     auto badBitmap = placeable(MetafileBuilder(good).StretchBitmap(0, 0, 10, 10, 2, 2, kRed));
     badBitmap[badBitmap.size() - 6 - 16 - 40 + 14] = 7; // 7 bits per pixel
+
+    MetafileBuilder deepSaves(good);
+    for (int i = 0; i <= WU_MaxMetafileSaveDepth; ++i) {
+        deepSaves.Words(wmf::SaveDc, {});
+    }
 
     struct Case {
         const char* what;
@@ -311,6 +340,7 @@ TEST(Metafile, DamagedMetafilesAreRefusedWhole) {
          P::Extent},
         {"damaged bitmap", badBitmap, P::Bitmap},
         {"no end record", noEnd, P::NoEnd},
+        {"states saved too deeply", placeable(deepSaves), P::TooDeep},
     };
     for (const Case& c : cases) {
         WU_Metafile metafile;

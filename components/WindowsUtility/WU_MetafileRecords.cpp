@@ -336,37 +336,34 @@ std::shared_ptr<WU_Dib> PackedBitmap(std::span<const uint8_t> packed) {
 }
 
 WU_MetafileProblem Decoder::Bitmap(const Params& p, uint16_t function) {
-    // The destination and source, stored last argument first, before the packed bitmap.
-    size_t words = 0;
+    // The raster operation, then destination and source stored last argument first, then the
+    // packed bitmap. A block copy without a bitmap keeps a spare word after the operation and
+    // fills the destination with the brush.
+    if (!p.Has(0, 4)) {
+        return WU_MetafileProblem::RecordSize;
+    }
+    const uint32_t rop = p.Long(0);
+    const bool withoutBitmap = function != StretchDib && p.Size() == (function >> 8) * size_t{2};
+    const size_t at = withoutBitmap ? 3 : 2; // the first word after the operation
+    const size_t words = at + (function == StretchDib ? 9 : function == DibStretchBlt ? 8 : 6);
+    if (!p.Has(0, words * 2)) {
+        return WU_MetafileProblem::RecordSize;
+    }
     int32_t dx = 0, dy = 0, dw = 0, dh = 0, sx = 0, sy = 0, sw = 0, sh = 0;
     uint16_t usage = 0;
     if (function == StretchDib) {
-        words = 11;
-        if (!p.Has(0, words * 2)) {
-            return WU_MetafileProblem::RecordSize;
-        }
-        usage = p.Word(2);
-        sh = p.Short(3), sw = p.Short(4), sy = p.Short(5), sx = p.Short(6);
-        dh = p.Short(7), dw = p.Short(8), dy = p.Short(9), dx = p.Short(10);
+        usage = p.Word(at);
+        sh = p.Short(at + 1), sw = p.Short(at + 2), sy = p.Short(at + 3), sx = p.Short(at + 4);
+        dh = p.Short(at + 5), dw = p.Short(at + 6), dy = p.Short(at + 7), dx = p.Short(at + 8);
     } else if (function == DibStretchBlt) {
-        words = 10;
-        if (!p.Has(0, words * 2)) {
-            return WU_MetafileProblem::RecordSize;
-        }
-        sh = p.Short(2), sw = p.Short(3), sy = p.Short(4), sx = p.Short(5);
-        dh = p.Short(6), dw = p.Short(7), dy = p.Short(8), dx = p.Short(9);
+        sh = p.Short(at), sw = p.Short(at + 1), sy = p.Short(at + 2), sx = p.Short(at + 3);
+        dh = p.Short(at + 4), dw = p.Short(at + 5), dy = p.Short(at + 6), dx = p.Short(at + 7);
     } else {
-        words = 8;
-        if (!p.Has(0, words * 2)) {
-            return WU_MetafileProblem::RecordSize;
-        }
-        sy = p.Short(2), sx = p.Short(3), dh = p.Short(4), dw = p.Short(5);
-        dy = p.Short(6), dx = p.Short(7);
+        sy = p.Short(at), sx = p.Short(at + 1), dh = p.Short(at + 2), dw = p.Short(at + 3);
+        dy = p.Short(at + 4), dx = p.Short(at + 5);
         sw = dw, sh = dh;
     }
-    const uint32_t rop = p.Long(0);
-    if (p.Size() == words * 2 && function != StretchDib) {
-        // No bitmap: a block filled with the brush.
+    if (withoutBitmap) {
         if (rop == kPatternCopy) {
             Add(WU_MetafileOp::FillRect, {dx, dy, dx + dw, dy + dh});
         }

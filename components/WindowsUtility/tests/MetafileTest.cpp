@@ -180,6 +180,11 @@ TEST(Metafile, RecordsPlayThroughTheMapping) {
              return b.Words(wmf::Arc, {100, 300, 200, 400, 300, 400, 100, 200});
          },
          {"PolyBezier 300 100, 300 44.77152501692066, 255.22847498307934 0, 200 0"}},
+        {"block filled with the brush, no bitmap",
+         [](auto b) {
+             return b.Words(wmf::DibBitBlt, {0x0021, 0x00F0, 0, 0, 0, 20, 40, 100, 100});
+         },
+         {"SetPen null 0 #000000", "Polygon 0 0, 40 0, 40 20, 0 20"}},
         {"bitmap stretched",
          [](auto b) { return b.StretchBitmap(100, 100, 40, 20, 2, 1, kRed); },
          {"StretchBand 0 0 40 20 from 24 bits 0 2x1"}},

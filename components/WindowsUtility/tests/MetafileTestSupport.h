@@ -34,6 +34,7 @@ enum Function : uint16_t {
     Pie = 0x081A,
     Chord = 0x0830,
     ExtTextOut = 0x0A32,
+    DibBitBlt = 0x0940,
     StretchDib = 0x0F43,
 };
 

@@ -1,0 +1,200 @@
+#include "MetafileTestSupport.h"
+
+namespace wmf {
+
+namespace {
+
+void Put16(std::vector<uint8_t>& out, uint32_t value) {
+    out.push_back(static_cast<uint8_t>(value));
+    out.push_back(static_cast<uint8_t>(value >> 8));
+}
+
+void Put32(std::vector<uint8_t>& out, uint32_t value) {
+    Put16(out, value & 0xFFFF);
+    Put16(out, value >> 16);
+}
+
+} // namespace
+
+MetafileBuilder& MetafileBuilder::Sized(uint16_t function, uint32_t sizeWords,
+                                        std::vector<uint8_t> params) {
+    Put32(records_, sizeWords);
+    Put16(records_, function);
+    records_.insert(records_.end(), params.begin(), params.end());
+    return *this;
+}
+
+MetafileBuilder& MetafileBuilder::Bytes(uint16_t function, std::vector<uint8_t> params) {
+    if (params.size() % 2 != 0) {
+        params.push_back(0);
+    }
+    const auto sizeWords = static_cast<uint32_t>(3 + params.size() / 2);
+    return Sized(function, sizeWords, std::move(params));
+}
+
+MetafileBuilder& MetafileBuilder::Words(uint16_t function, std::initializer_list<int32_t> words) {
+    std::vector<uint8_t> params;
+    for (int32_t word : words) {
+        Put16(params, static_cast<uint32_t>(word));
+    }
+    return Bytes(function, std::move(params));
+}
+
+MetafileBuilder& MetafileBuilder::Rectangle(int left, int top, int right, int bottom) {
+    return Words(wmf::Rectangle, {bottom, right, top, left});
+}
+
+MetafileBuilder& MetafileBuilder::Pen(int style, int width, uint32_t colourRef) {
+    return Words(CreatePenIndirect, {style, width, 0, static_cast<int32_t>(colourRef & 0xFFFF),
+                                     static_cast<int32_t>(colourRef >> 16)});
+}
+
+MetafileBuilder& MetafileBuilder::Brush(int style, uint32_t colourRef, int hatch) {
+    return Words(CreateBrushIndirect, {style, static_cast<int32_t>(colourRef & 0xFFFF),
+                                       static_cast<int32_t>(colourRef >> 16), hatch});
+}
+
+MetafileBuilder& MetafileBuilder::Select(int slot) {
+    return Words(SelectObject, {slot});
+}
+
+MetafileBuilder& MetafileBuilder::Points(uint16_t function,
+                                         std::initializer_list<std::pair<int, int>> points) {
+    std::vector<uint8_t> params;
+    Put16(params, static_cast<uint32_t>(points.size()));
+    for (const auto& [x, y] : points) {
+        Put16(params, static_cast<uint32_t>(x));
+        Put16(params, static_cast<uint32_t>(y));
+    }
+    return Bytes(function, std::move(params));
+}
+
+MetafileBuilder& MetafileBuilder::StretchBitmap(int x, int y, int width, int height,
+                                                int bitmapWidth, int bitmapHeight,
+                                                uint32_t colourRef) {
+    std::vector<uint8_t> params;
+    Put32(params, 0x00CC0020); // copy
+    for (int word : {0, bitmapHeight, bitmapWidth, 0, 0, height, width, y, x}) {
+        Put16(params, static_cast<uint32_t>(word));
+    }
+    const uint32_t stride = (static_cast<uint32_t>(bitmapWidth) * 3 + 3) & ~3u;
+    Put32(params, 40);
+    Put32(params, static_cast<uint32_t>(bitmapWidth));
+    Put32(params, static_cast<uint32_t>(bitmapHeight));
+    Put16(params, 1);
+    Put16(params, 24);
+    Put32(params, 0);
+    Put32(params, stride * static_cast<uint32_t>(bitmapHeight));
+    for (int i = 0; i < 4; ++i) {
+        Put32(params, 0);
+    }
+    for (int row = 0; row < bitmapHeight; ++row) {
+        for (int column = 0; column < bitmapWidth; ++column) {
+            params.push_back(static_cast<uint8_t>(colourRef >> 16));
+            params.push_back(static_cast<uint8_t>(colourRef >> 8));
+            params.push_back(static_cast<uint8_t>(colourRef));
+        }
+        params.resize(params.size() + (stride - static_cast<uint32_t>(bitmapWidth) * 3));
+    }
+    return Bytes(wmf::StretchDib, std::move(params));
+}
+
+MetafileBuilder& MetafileBuilder::Text(int x, int y, const std::string& text) {
+    std::vector<uint8_t> params;
+    Put16(params, static_cast<uint32_t>(y));
+    Put16(params, static_cast<uint32_t>(x));
+    Put16(params, static_cast<uint32_t>(text.size()));
+    Put16(params, 0);
+    params.insert(params.end(), text.begin(), text.end());
+    return Bytes(ExtTextOut, std::move(params));
+}
+
+MetafileBuilder& MetafileBuilder::Font(int height, const std::string& face) {
+    std::vector<uint8_t> params;
+    for (int word : {height, 0, 0, 0, 400}) {
+        Put16(params, static_cast<uint32_t>(word));
+    }
+    params.resize(params.size() + 8);
+    params.insert(params.end(), face.begin(), face.end());
+    params.push_back(0);
+    return Bytes(CreateFontIndirect, std::move(params));
+}
+
+std::vector<uint8_t> MetafileBuilder::Standard(uint16_t objects, bool withEnd) const {
+    std::vector<uint8_t> out;
+    const uint32_t words = static_cast<uint32_t>(9 + records_.size() / 2 + (withEnd ? 3 : 0));
+    Put16(out, 1);
+    Put16(out, 9);
+    Put16(out, 0x0300);
+    Put32(out, words);
+    Put16(out, objects);
+    Put32(out, 0);
+    Put16(out, 0);
+    out.insert(out.end(), records_.begin(), records_.end());
+    if (withEnd) {
+        Put32(out, 3);
+        Put16(out, 0);
+    }
+    return out;
+}
+
+std::vector<uint8_t> MetafileBuilder::Placeable(int left, int top, int right, int bottom,
+                                                uint16_t unitsPerInch, uint16_t objects) const {
+    std::vector<uint8_t> out;
+    Put32(out, 0x9AC6CDD7);
+    Put16(out, 0);
+    for (int value : {left, top, right, bottom}) {
+        Put16(out, static_cast<uint32_t>(value));
+    }
+    Put16(out, unitsPerInch);
+    Put32(out, 0);
+    Put16(out, 0);
+    const std::vector<uint8_t> standard = Standard(objects);
+    out.insert(out.end(), standard.begin(), standard.end());
+    return out;
+}
+
+std::vector<std::pair<std::string, std::vector<uint8_t>>> MetafileSeeds() {
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> seeds;
+    seeds.emplace_back("shapes", MetafileBuilder()
+                                     .Words(SetWindowOrg, {0, 0})
+                                     .Words(SetWindowExt, {720, 1440})
+                                     .Pen(0, 20, 0x0000FF)
+                                     .Brush(0, 0x00FF00)
+                                     .Select(0)
+                                     .Select(1)
+                                     .Rectangle(10, 10, 400, 300)
+                                     .Words(Ellipse, {700, 1400, 400, 800})
+                                     .Words(RoundRect, {60, 60, 700, 700, 400, 10})
+                                     .Words(DeleteObject, {0})
+                                     .Placeable(0, 0, 1440, 720));
+    seeds.emplace_back("arcs", MetafileBuilder()
+                                   .Brush(2, 0xFF0000, 4)
+                                   .Select(0)
+                                   .Words(Arc, {0, 0, 100, 200, 300, 300, 0, 0})
+                                   .Words(Pie, {300, 0, 0, 300, 300, 300, 0, 0})
+                                   .Words(Chord, {300, 150, 0, 150, 300, 300, 0, 0})
+                                   .Placeable(0, 0, 300, 300, 300));
+    seeds.emplace_back("polygons", MetafileBuilder()
+                                       .Words(SetPolyFillMode, {2})
+                                       .Points(Polygon, {{0, 0}, {100, 0}, {50, 80}})
+                                       .Points(Polyline, {{0, 90}, {100, 90}, {100, 100}})
+                                       .Words(PolyPolygon, {2, 4, 3, 0, 0, 100, 0, 100, 100, 0, 100,
+                                                            20, 20, 80, 20, 50, 70})
+                                       .Words(MoveTo, {5, 5})
+                                       .Words(LineTo, {95, 95})
+                                       .Placeable(0, 0, 100, 100, 100));
+    seeds.emplace_back("state", MetafileBuilder()
+                                    .Words(SaveDc, {})
+                                    .Words(IntersectClipRect, {50, 50, 0, 0})
+                                    .Rectangle(0, 0, 100, 100)
+                                    .Words(RestoreDc, {-1})
+                                    .Font(-24, "Serif")
+                                    .Select(0)
+                                    .Text(10, 40, "Seed")
+                                    .StretchBitmap(0, 0, 50, 50, 2, 2, 0x123456)
+                                    .Placeable(0, 0, 100, 100, 100));
+    return seeds;
+}
+
+} // namespace wmf

@@ -302,7 +302,7 @@ void TR_RtfExporter::WriteTextRun() {
         } else if (const auto byte = EncodeWindows1252(c)) {
             *out_ << HexEscape(*byte);
         } else {
-            // The fallback for readers without \\u is a question mark, written as an escape:
+            // The fallback for readers without \u is a question mark, written as an escape:
             // some readers drop the character after a plain one.
             *out_ << "\\u" << static_cast<int16_t>(c) << "\\'3f";
         }

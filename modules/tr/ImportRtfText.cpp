@@ -195,6 +195,14 @@ private:
     int32_t pardMinor_ = LookupControlWord("pard")->minor;
 };
 
+struct ReaderRelease {
+    RtfReader& reader;
+    ~ReaderRelease() {
+        reader.SetInput(nullptr);
+        reader.ResetReaderState();
+    }
+};
+
 } // namespace
 
 UT_TypedError ImportRtfText(std::istream& in, std::unique_ptr<Text>& text, std::string& message) {
@@ -212,18 +220,16 @@ UT_TypedError ImportRtfText(std::istream& in, std::unique_ptr<Text>& text, std::
 
     RtfImport import(reader);
     import.InstallCallbacks();
+    // Whatever ends the reading, the reader lets go of the input and of the callbacks, which
+    // point into this import.
+    const ReaderRelease release{reader};
     try {
         reader.ParseRtfDocument();
     } catch (const RtfReaderFailure& failure) {
-        reader.SetInput(nullptr);
-        reader.ResetReaderState();
         message = std::string(kTranslatorMessagePrefix) + failure.what();
         return TR_TextTranslatorError(TR_TextTranslatorError::ReadFailed);
     }
     import.Builder().ApplyStyles(reader);
     text = import.Builder().TakeText();
-    reader.SetInput(nullptr);
-    // The callbacks point into this import.
-    reader.ResetReaderState();
     return UT_TypedError::Ok();
 }

@@ -1,0 +1,69 @@
+#include "tr/RtfTextBuilder.h"
+
+#include "Style/StyleAttributeList.h"
+#include "Text/Text.h"
+#include "Text/TextRange.h"
+#include "r2t/RtfReader.h"
+
+RtfTextBuilder::RtfTextBuilder() : text_(std::make_unique<Text>()) {
+    RegisterStyleRunKind();
+    styleList_ =
+        dynamic_cast<StyleAttributeList*>(text_->GetAttributeList(StyleAttributeList::kKindId));
+}
+
+RtfTextBuilder::~RtfTextBuilder() = default;
+
+int32_t RtfTextBuilder::Length() const {
+    return static_cast<int32_t>(text_->Length());
+}
+
+void RtfTextBuilder::AddChar(char16_t c) {
+    text_->AppendChar(c);
+    if (paragraphStylePending_) {
+        paragraphRuns_.push_back({Length() - 1, paragraphStyle_});
+        paragraphStylePending_ = false;
+    }
+}
+
+void RtfTextBuilder::SetParagraphStyle(int32_t number) {
+    if (number != paragraphStyle_) {
+        paragraphStyle_ = number;
+        paragraphStylePending_ = true;
+    }
+}
+
+void RtfTextBuilder::AddCharacterStyleRun(int32_t number, int32_t start) {
+    const int32_t end = Length();
+    if (start < end) {
+        characterRuns_.push_back({start, end, number});
+    }
+}
+
+void RtfTextBuilder::ApplyStyles(const RtfReader& reader) {
+    if (styleList_ == nullptr) {
+        return;
+    }
+    const int32_t length = Length();
+    for (const ParagraphRun& run : paragraphRuns_) {
+        const RtfStyleEntry* entry = reader.FindStyleEntry(run.style);
+        if (entry != nullptr && entry->name.has_value()) {
+            styleList_->AddReference(text_->PositionAt(run.start), *entry->name);
+        }
+    }
+    for (const CharacterRun& run : characterRuns_) {
+        const RtfStyleEntry* entry = reader.FindStyleEntry(run.style);
+        if (entry == nullptr || !entry->name.has_value()) {
+            continue;
+        }
+        // A run end stands on the first character the run leaves unstyled; a run that reaches
+        // the end of the text ends on its last character, which the run then keeps.
+        const int32_t end = std::min(run.end, length - 1);
+        styleList_->AddModifierReference(
+            TextRange(text_->PositionAt(run.start), text_->PositionAt(end)), *entry->name);
+    }
+}
+
+std::unique_ptr<Text> RtfTextBuilder::TakeText() {
+    styleList_ = nullptr;
+    return std::move(text_);
+}

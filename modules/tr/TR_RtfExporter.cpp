@@ -1,0 +1,368 @@
+#include "tr/TR_RtfExporter.h"
+
+#include "Style/Style.h"
+#include "Style/StyleAttributeIds.h"
+#include "Style/StyleAttributeList.h"
+#include "Style/StyleAttributeResolver.h"
+#include "Style/StyleTable.h"
+#include "Text/AttributeState.h"
+#include "Text/Text.h"
+#include "Text/TextPosition.h"
+#include "Utility/UT_StringList.h"
+#include "Utility/UT_TextHelpers.h"
+#include "tr/TR_TextTranslatorError.h"
+#include "tr/Windows1252.h"
+
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+constexpr double kTwipsPerMicrometre = 0.056688378315561526;
+constexpr double kHalfPointsPerMicrometre = 0.005668837831556153;
+constexpr uint16_t kUnknownFamily = 7;
+
+constexpr std::array<const char*, 8> kFamilyWords = {
+    "\\fdecor", "\\fmodern", "\\froman", "\\fscript", "\\fswiss", "\\ftech", "\\fbidi", "\\fnil"};
+constexpr std::array<const char*, 4> kAlignmentWords = {"\\ql", "\\qc", "\\qr", "\\qj"};
+
+// Calls its function whenever the resolver sends its code.
+class ResolverLink : public AttributeStateLink {
+public:
+    ResolverLink(uint32_t code, std::function<void()> handle)
+        : AttributeStateLink(code), handle_(std::move(handle)) {}
+    void Handle(AttributeStateSet&) override { handle_(); }
+
+private:
+    std::function<void()> handle_;
+};
+
+// A name inside a table entry: braces and backslashes escaped, and the ';' that would end the
+// entry and control characters replaced, so a name never reads as control words.
+std::string EscapeName(const std::string& name) {
+    std::string out;
+    for (const char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\\' || c == '{' || c == '}') {
+            out += '\\';
+            out += c;
+        } else if (c == ';' || byte < 0x20 || byte == 0x7F) {
+            out += '_';
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::string HexEscape(uint8_t byte) {
+    char buffer[8];
+    std::snprintf(buffer, sizeof buffer, "\\'%02x", byte);
+    return buffer;
+}
+
+bool IsHeavy(int32_t weight) {
+    return weight >= 500 && weight <= 900 && weight % 100 == 0;
+}
+
+} // namespace
+
+void TR_RtfStyleMap::Insert(const std::string& name, const TR_RtfFormat& format) {
+    auto& bucket = buckets_[HashString(name) % kBucketCount];
+    for (Entry& entry : bucket) {
+        if (entry.first == name) {
+            entry.second = format;
+            return;
+        }
+    }
+    bucket.emplace_back(name, format);
+    ++count_;
+}
+
+const TR_RtfFormat* TR_RtfStyleMap::Find(const std::string& name) const {
+    for (const Entry& entry : buckets_[HashString(name) % kBucketCount]) {
+        if (entry.first == name) {
+            return &entry.second;
+        }
+    }
+    return nullptr;
+}
+
+UT_TypedError TR_RtfExporter::Export(Text& text, std::ostream& out) {
+    text_ = &text;
+    out_ = &out;
+    styleList_ =
+        dynamic_cast<StyleAttributeList*>(text.FindAttributeList(StyleAttributeList::kKindId));
+    CollectStyles();
+    WriteDocument();
+    const bool failed = !out;
+    text_ = nullptr;
+    out_ = nullptr;
+    if (failed) {
+        return TR_TextTranslatorError(TR_TextTranslatorError::OutputFailed);
+    }
+    return UT_TypedError::Ok();
+}
+
+void TR_RtfExporter::CollectStyles() {
+    StyleTable* table = styleList_ != nullptr ? styleList_->GetTable() : nullptr;
+    if (table == nullptr) {
+        return;
+    }
+    UT_StringList names;
+    table->CollectNames(names, kParagraphCategory);
+    const size_t paragraphs = names.Count();
+    table->CollectNames(names, kModifierCategory);
+    size_t index = 0;
+    for (const std::string& name : names) {
+        if (const Style* style = table->FindStyle(name)) {
+            AddStyle(*style,
+                     index < paragraphs ? TR_RtfFormat::Paragraph : TR_RtfFormat::Character);
+        }
+        ++index;
+    }
+}
+
+void TR_RtfExporter::AddStyle(const Style& style, TR_RtfFormat::Kind kind) {
+    TR_RtfFormat format;
+    format.kind = kind;
+    format.number = static_cast<int32_t>(styles_.Count()) + 1;
+    TR_RtfFontEntry font;
+    if (style.GetString(style_attr::FontFace, font.name)) {
+        if (!style.GetUShort(style_attr::FontFamily, font.family) || font.family > kUnknownFamily) {
+            font.family = kUnknownFamily;
+        }
+        auto it = std::find(fonts_.begin(), fonts_.end(), font);
+        format.hasFont = true;
+        format.font = static_cast<int32_t>(it - fonts_.begin());
+        if (it == fonts_.end()) {
+            fonts_.push_back(font);
+        }
+    }
+    format.hasStrike = style.GetLong(style_attr::StrikeThrough, format.strike);
+    format.hasUnderline = style.GetLong(style_attr::Underline, format.underline);
+    format.hasItalic = style.GetLong(style_attr::Italic, format.italic);
+    format.hasWeight = style.GetLong(style_attr::FontWeight, format.weight);
+    format.hasSize = style.GetMeasure(style_attr::FontSize, format.size);
+    format.hasAlignment = style.GetUShort(style_attr::Alignment, format.alignment);
+    format.hasLeftIndent = style.GetMeasure(style_attr::LeftIndent, format.leftIndent);
+    format.hasSpaceBefore = style.GetMeasure(style_attr::SpaceBefore, format.spaceBefore);
+    format.hasSpaceAfter = style.GetMeasure(style_attr::SpaceAfter, format.spaceAfter);
+    styles_.Insert(style.GetName(), format);
+}
+
+void TR_RtfExporter::WriteDocument() {
+    *out_ << '{';
+    WriteHeader();
+    WriteBody();
+    *out_ << '}';
+}
+
+void TR_RtfExporter::WriteHeader() {
+    *out_ << "\\rtf1\\ansi ";
+    WriteFontTable();
+    WriteStyleSheet();
+}
+
+void TR_RtfExporter::WriteFontTable() {
+    if (fonts_.empty()) {
+        *out_ << "\\deff4\\deflang1033{\\fonttbl{\\f4\\froman\\fcharset0\\fprq2 Times New Roman;}}";
+        return;
+    }
+    *out_ << "{\\fonttbl";
+    for (size_t i = 0; i < fonts_.size(); ++i) {
+        *out_ << "{\\f" << i << kFamilyWords[fonts_[i].family] << ' ' << EscapeName(fonts_[i].name)
+              << ";}";
+    }
+    *out_ << '}';
+}
+
+void TR_RtfExporter::WriteStyleSheet() {
+    if (styles_.Count() == 0) {
+        return;
+    }
+    *out_ << "{\\stylesheet";
+    for (const auto& bucket : styles_.Buckets()) {
+        for (const auto& [name, format] : bucket) {
+            *out_ << '{';
+            WriteStyleWords(format.kind == TR_RtfFormat::Paragraph ? "\\s" : "\\*\\cs", format);
+            *out_ << EscapeName(name) << ";}";
+        }
+    }
+    *out_ << '}';
+}
+
+void TR_RtfExporter::WriteStyleWords(const char* word, const TR_RtfFormat& format) {
+    const std::string words = ParagraphFormat(format) + CharacterFormat(format);
+    *out_ << word << format.number;
+    if (words.empty() || words.front() != '\\') {
+        *out_ << ' ';
+    }
+    *out_ << words;
+}
+
+std::string TR_RtfExporter::ParagraphFormat(const TR_RtfFormat& format) const {
+    std::string out;
+    if (format.hasAlignment && format.alignment < kAlignmentWords.size()) {
+        out += kAlignmentWords[format.alignment];
+    }
+    const auto twips = [](double micrometres) {
+        return std::to_string(static_cast<int64_t>(micrometres * kTwipsPerMicrometre));
+    };
+    if (format.hasLeftIndent) {
+        out += "\\li" + twips(format.leftIndent);
+    }
+    if (format.hasSpaceBefore) {
+        out += "\\sb" + twips(format.spaceBefore);
+    }
+    if (format.hasSpaceAfter) {
+        out += "\\sa" + twips(format.spaceAfter);
+    }
+    if (format.hasAlignment || format.hasLeftIndent || format.hasSpaceBefore ||
+        format.hasSpaceAfter) {
+        out += ' ';
+    }
+    return out;
+}
+
+std::string TR_RtfExporter::CharacterFormat(const TR_RtfFormat& format) const {
+    std::string out;
+    if (format.hasFont) {
+        out += "\\f" + std::to_string(format.font);
+    }
+    if (format.hasStrike && format.strike != 0) {
+        out += "\\strike";
+    }
+    if (format.hasUnderline && format.underline != 0) {
+        out += "\\ul";
+    }
+    if (format.hasItalic && format.italic != 0) {
+        out += "\\i";
+    }
+    if (format.hasWeight && IsHeavy(format.weight)) {
+        out += "\\b";
+    }
+    if (format.hasSize) {
+        out += "\\fs" + std::to_string(RoundHalfAway(format.size * kHalfPointsPerMicrometre));
+    }
+    if (!out.empty() || format.hasWeight) {
+        out += ' ';
+    }
+    return out;
+}
+
+void TR_RtfExporter::WriteBody() {
+    const std::u16string characters = text_->ToString();
+    if (characters.empty()) {
+        return;
+    }
+    paragraphFormat_ = nullptr;
+    characterFormat_ = nullptr;
+    characterGroupOpen_ = false;
+    TextPosition at = text_->PositionAt(0);
+    StyleAttributeResolver resolver;
+    resolver.AttachAt(at);
+    resolver_ = &resolver;
+    ResolverLink paragraphLink(StyleAttributeResolver::CurrentChanged,
+                               [this] { OnParagraphStyleChange(); });
+    ResolverLink modifierLink(StyleAttributeResolver::ModifierChanged,
+                              [this] { OnModifierChange(); });
+    resolver.AddLink(&paragraphLink);
+    resolver.AddLink(&modifierLink);
+    for (size_t i = 0; i < characters.size(); ++i) {
+        const char16_t c = characters[i];
+        if (c == u'\t') {
+            WriteTextRun();
+            *out_ << "\\tab ";
+        } else if (c == u'\n') {
+            WriteTextRun();
+            *out_ << "\\par\n";
+        } else if (c >= 0x20) {
+            // Other control characters have no meaning in a document and are left out.
+            run_ += c;
+        }
+        if (i + 1 < characters.size()) {
+            at.Move(1);
+        }
+    }
+    WriteTextRun();
+    if (characterGroupOpen_) {
+        *out_ << '}';
+    }
+    resolver.Detach();
+    resolver_ = nullptr;
+}
+
+void TR_RtfExporter::WriteTextRun() {
+    for (const char16_t c : run_) {
+        if (c == u'\\' || c == u'{' || c == u'}') {
+            *out_ << '\\' << static_cast<char>(c);
+        } else if (c < 0x80) {
+            *out_ << static_cast<char>(c);
+        } else if (const auto byte = EncodeWindows1252(c)) {
+            *out_ << HexEscape(*byte);
+        } else {
+            // The fallback for readers without \u is a question mark, written as an escape:
+            // some readers drop the character after a plain one.
+            *out_ << "\\u" << static_cast<int16_t>(c) << "\\'3f";
+        }
+    }
+    run_.clear();
+}
+
+void TR_RtfExporter::WriteParagraphHeader() {
+    *out_ << "\\pard\\plain ";
+    if (paragraphFormat_ != nullptr) {
+        WriteStyleWords("\\s", *paragraphFormat_);
+    }
+}
+
+void TR_RtfExporter::OpenCharacterStyle() {
+    *out_ << "{\\cs" << characterFormat_->number << ' ' << ParagraphFormat(*characterFormat_)
+          << CharacterFormat(*characterFormat_);
+    characterGroupOpen_ = true;
+}
+
+void TR_RtfExporter::OnParagraphStyleChange() {
+    const Style* style = resolver_->CurrentStyle();
+    const TR_RtfFormat* format = style != nullptr ? styles_.Find(style->GetName()) : nullptr;
+    if (format == nullptr || format->kind != TR_RtfFormat::Paragraph) {
+        return;
+    }
+    WriteTextRun();
+    paragraphFormat_ = format;
+    if (characterGroupOpen_) {
+        *out_ << '}';
+        WriteParagraphHeader();
+        OpenCharacterStyle();
+    } else {
+        WriteParagraphHeader();
+    }
+}
+
+// The resolver keeps the run's end convention: its modifier style is gone on the first
+// character the run leaves unstyled, where the group closes.
+void TR_RtfExporter::OnModifierChange() {
+    const Style* style = resolver_->ModifierStyle();
+    const TR_RtfFormat* format = style != nullptr ? styles_.Find(style->GetName()) : nullptr;
+    if (format != nullptr && format->kind != TR_RtfFormat::Character) {
+        format = nullptr;
+    }
+    if (characterGroupOpen_ && format == characterFormat_) {
+        return;
+    }
+    WriteTextRun();
+    if (characterGroupOpen_) {
+        *out_ << '}';
+        characterGroupOpen_ = false;
+    }
+    characterFormat_ = format;
+    if (format != nullptr) {
+        OpenCharacterStyle();
+    }
+}
+
+UT_TypedError TR_RtfWriter::Write(Text& text, std::ostream& out) const {
+    TR_RtfExporter exporter;
+    return exporter.Export(text, out);
+}

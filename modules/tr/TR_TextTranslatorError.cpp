@@ -1,0 +1,1 @@
+#include "tr/TR_TextTranslatorError.h"

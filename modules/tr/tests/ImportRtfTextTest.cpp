@@ -1,0 +1,81 @@
+#include "TranslatorTesting.h"
+
+#include "tr/TR_TextTranslatorError.h"
+
+namespace {
+
+struct ImportCase {
+    const char* name;
+    std::string rtf;
+    std::u16string text;
+    std::string runs;
+};
+
+class ImportRtfTextTest : public TranslatorFixture,
+                          public ::testing::WithParamInterface<ImportCase> {};
+
+const std::string kSheet = R"({\stylesheet{\s0 Normal;}{\s2 Heading;}{\*\cs5 Emphasis;}})";
+
+const ImportCase kImportCases[] = {
+    {"Paragraphs", R"({\rtf1\ansi one\par two})", u"one\ntwo", ""},
+    {"ParagraphStyles", "{\\rtf1\\ansi" + kSheet + R"(\pard\s2 Head\par\pard Body})", u"Head\nBody",
+     "CHeading@0 CNormal@5"},
+    {"FirstCharacterTakesStyleZero", "{\\rtf1\\ansi" + kSheet + "ab}", u"ab", "CNormal@0"},
+    {"CharacterStyleGroup", "{\\rtf1\\ansi" + kSheet + R"(\pard\s7 x{\cs5 abc}y})", u"xabcy",
+     "MEmphasis@1 E@4"},
+    {"EmptyCharacterStyleGroup", "{\\rtf1\\ansi" + kSheet + R"(\s7 x{\cs5 }y})", u"xy", ""},
+    // A run reaching the end of the text keeps its last character.
+    {"CharacterStyleGroupAtEnd", "{\\rtf1\\ansi" + kSheet + R"(\s7 ab{\cs5 cd}})", u"abcd",
+     "MEmphasis@2 E@3"},
+    {"UnknownStylesAddNothing", R"({\rtf1\ansi{\stylesheet{\s0 Normal;}}\s4 a{\cs9 b}})", u"ab",
+     ""},
+    {"HexEscapes", R"({\rtf1\ansi caf\'e9 \'80 \'93q\'94})", u"caf\u00e9 \u20ac \u201cq\u201d", ""},
+    {"Unicode", R"({\rtf1\ansi \u8364?\u-3913?{\uc2\u26085 ab}c})", u"\u20ac\uf0b7\u65e5c", ""},
+    {"UnicodeWithoutFallback", R"({\rtf1\ansi\uc0 \u1488\u1489 x})", u"\u05d0\u05d1x", ""},
+    {"SpecialWords",
+     R"({\rtf1\ansi a\tab b\line c\~d\emdash\endash\lquote\rquote\ldblquote)"
+     R"(\rdblquote\bullet\column e})",
+     u"a\tb\nc d\u2014\u2013\u2018\u2019\u201c\u201d\u2022e", ""},
+    {"SkippedDestinations",
+     R"({\rtf1\ansi{\header head}a{\footnote note}b{\headerl left}{\field{\*\fldinst PAGE}})",
+     u"ableftPAGE", ""},
+    {"EscapedCharacters", R"({\rtf1\ansi \{\}\\})", u"{}\\", ""},
+};
+
+TEST_P(ImportRtfTextTest, BuildsTextAndRuns) {
+    const ImportCase& c = GetParam();
+    const Imported imported = Import(c.rtf);
+    ASSERT_TRUE(imported.status.IsOk()) << imported.message;
+    EXPECT_TRUE(imported.message.empty());
+    EXPECT_EQ(imported.Characters(), c.text);
+    EXPECT_EQ(imported.Runs(), c.runs);
+}
+
+INSTANTIATE_TEST_SUITE_P(Documents, ImportRtfTextTest, ::testing::ValuesIn(kImportCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class ImportRtfTextErrorTest : public TranslatorFixture {};
+
+TEST_F(ImportRtfTextErrorTest, ErrorsGiveNoTextAndAMessage) {
+    const std::string nested = "{\\rtf1\\ansi " + std::string(12, '{') + "x" + std::string(13, '}');
+    for (const std::string& rtf : {nested, std::string("plain text"), std::string("")}) {
+        const Imported imported = Import(rtf);
+        EXPECT_EQ(imported.status, TR_TextTranslatorError(TR_TextTranslatorError::ReadFailed))
+            << rtf;
+        EXPECT_EQ(imported.text, nullptr);
+        EXPECT_TRUE(imported.message.starts_with("RTF Translator: ")) << imported.message;
+    }
+}
+
+TEST_F(ImportRtfTextErrorTest, MissingCharacterSetMapFails) {
+    SetReaderLibraryFolder("/nonexistent");
+    const Imported imported = Import(R"({\rtf1\ansi text})");
+    EXPECT_FALSE(imported.status.IsOk());
+    EXPECT_EQ(imported.text, nullptr);
+    EXPECT_TRUE(imported.message.starts_with("RTF Translator: ")) << imported.message;
+    // The next import reads normally again.
+    TranslatorFixture::SetUp();
+    EXPECT_TRUE(Import(R"({\rtf1\ansi text})").status.IsOk());
+}
+
+} // namespace

@@ -1,0 +1,60 @@
+#include "Graphic/ImageFileHandler.h"
+
+#include "FileStorage/FileNameRecord.h"
+#include "PersistentStorage/PersistentStorageError.h"
+#include "Utility/UT_FactoryTable.h"
+#include "Utility/UT_Paths.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <string>
+#include <utility>
+
+ImageFileHandler::ImageFileHandler(const ImageFileHandler& source, UT_ReferenceResolver& resolver)
+    : ImageFileHandler(source) {
+    RecordCopyOf(source, resolver);
+}
+
+UT_TypedError ImageFileHandler::Read(coll::BinaryInStream& in) {
+    ReadFileName(in, fileName_);
+    return UT_TypedError::Ok();
+}
+
+UT_TypedError ImageFileHandler::Write(coll::BinaryOutStream& out, bool) {
+    WriteFileName(out, fileName_);
+    return UT_TypedError::Ok();
+}
+
+ImageHandlerType ImageHandlerTypeFor(const FileName& file) {
+    std::string folder, name, extension;
+    SplitPath(file.FullPath(), folder, name, extension);
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (extension.empty()) {
+        return ImageHandlerType::Generic;
+    }
+    static constexpr std::array<std::pair<std::string_view, ImageHandlerType>, 6> kByExtension{{
+        {".rdd", ImageHandlerType::RdDocument},
+        {".rdc", ImageHandlerType::ClipArt},
+        {".cwp", ImageHandlerType::Cwp},
+        {".pcd", ImageHandlerType::PhotoCd},
+        {".wmf", ImageHandlerType::CachedMetafile},
+        {".lv", ImageHandlerType::Lv},
+    }};
+    for (const auto& [known, type] : kByExtension) {
+        if (extension == known) {
+            return type;
+        }
+    }
+    return ImageHandlerType::Raster;
+}
+
+std::unique_ptr<ImageFileHandler> CreateFileHandler(const FileName& file) {
+    std::unique_ptr<ImageFileHandler> handler = UT_FactoryTable<ImageFileHandler>::Shared().Create(
+        static_cast<int32_t>(ImageHandlerTypeFor(file)));
+    if (handler) {
+        handler->SetImageFileName(file);
+    }
+    return handler;
+}

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "FileStorage/FileName.h"
+#include "FileStorage/RegisteredObject.h"
+#include "PersistentStorage/Persistent.h"
+#include "PersistentStorage/PersistentRef.h"
+#include "PersistentStorage/SharedCount.h"
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+// The kinds of image file handler; each number is the kind's index in the handler factory and
+// is stored with every handler.
+enum class ImageHandlerType : int32_t {
+    Generic = 0,        // a file name without extension
+    ImageSource = 1,    // a source rendered into a file, then drawn
+    Raster = 2,         // any extension not listed here
+    RdDocument = 3,     // ".rdd"
+    Cwp = 4,            // ".cwp"
+    PhotoCd = 5,        // ".pcd"
+    CachedMetafile = 6, // ".wmf"
+    Lv = 7,             // ".lv"
+    ClipArt = 8,        // ".rdc"
+};
+
+// Knows one image file of one kind: measures it and draws it. Shared between the images that
+// show the file, registered in its own registry while stored, counted by its handles. The base
+// stores the file name and answers neutral values; the kinds override what they know.
+class ImageFileHandler : public Registration<ImageFileHandler>,
+                         public SharedCount,
+                         public PersistentObject {
+public:
+    ImageFileHandler() = default;
+    explicit ImageFileHandler(const FileName& file) : fileName_(file) {}
+    // The file name only; a fresh identity and count.
+    ImageFileHandler(const ImageFileHandler& source)
+        : Registration(), SharedCount(), PersistentObject(), fileName_(source.fileName_) {}
+    // As the copy, recorded in the resolver as the copy of `source`.
+    ImageFileHandler(const ImageFileHandler& source, UT_ReferenceResolver& resolver);
+    ImageFileHandler& operator=(const ImageFileHandler&) = delete;
+    ~ImageFileHandler() override = default;
+
+    std::string_view TypeName() const override { return "ImageFileHandler"; }
+    UT_TypedError Read(coll::BinaryInStream& in) override;
+    UT_TypedError Write(coll::BinaryOutStream& out, bool inPlace) override;
+
+    virtual int32_t TypeId() const { return static_cast<int32_t>(ImageHandlerType::Generic); }
+    virtual std::unique_ptr<ImageFileHandler> Clone() const { return nullptr; }
+    virtual std::unique_ptr<ImageFileHandler> CloneResolved(UT_ReferenceResolver&) const {
+        return nullptr;
+    }
+    // 1 when the file is ready to be measured and drawn.
+    virtual int32_t Open() { return 1; }
+    // The natural size in micrometres and two numbers of the kind's own; 0 when unknown.
+    virtual int32_t GetInfo(int32_t& a, int32_t& b, double& width, double& height) {
+        a = b = 0;
+        width = height = 0.0;
+        return 0;
+    }
+    // 1 when GetInfo's answer cannot change after the first query.
+    virtual int32_t IsInfoFixed() const { return 1; }
+    virtual void* EmbeddedItem() const { return nullptr; }
+
+    const FileName& GetImageFileName() const { return fileName_; }
+    void SetImageFileName(const FileName& file) { fileName_ = file; }
+
+private:
+    FileName fileName_;
+};
+
+// The handler kind for a file, by its extension compared in lower case.
+ImageHandlerType ImageHandlerTypeFor(const FileName& file);
+
+// A new, unregistered handler of the kind the file's extension asks for, made by the handler
+// factory and given the file name; null while no creator is registered for that kind.
+std::unique_ptr<ImageFileHandler> CreateFileHandler(const FileName& file);
+
+// Handles to handlers carry the handler's type number; stored handlers are remade by the
+// handler factory (UT_FactoryTable<ImageFileHandler>), one creator per type number.
+template <>
+struct PersistentRefTraits<ImageFileHandler> {
+    static std::unique_ptr<ImageFileHandler> Create() {
+        return std::make_unique<ImageFileHandler>();
+    }
+    static std::unique_ptr<ImageFileHandler> Copy(const ImageFileHandler& source,
+                                                  UT_ReferenceResolver& resolver) {
+        return std::make_unique<ImageFileHandler>(source, resolver);
+    }
+    static int32_t KindOf(const ImageFileHandler& target) { return target.TypeId(); }
+    static std::unique_ptr<ImageFileHandler> CreateKind(int32_t kind) {
+        return UT_FactoryTable<ImageFileHandler>::Shared().Create(kind);
+    }
+    static std::unique_ptr<ImageFileHandler> CopyVirtual(const ImageFileHandler& source,
+                                                         UT_ReferenceResolver& resolver) {
+        return source.CloneResolved(resolver);
+    }
+};

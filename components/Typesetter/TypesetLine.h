@@ -80,6 +80,8 @@ public:
     UT_TypedError Read(coll::BinaryInStream& in) override;
     UT_TypedError Write(coll::BinaryOutStream& out, bool inPlace) override;
     void CurrentVersion(int16_t& major, int16_t& minor) const override;
+    // A line whose word list was cut keeps the words read before the damage.
+    bool ReadInPart() const { return words_.Count() > 0; }
 
 private:
     std::optional<LineBaseline> baseline_;

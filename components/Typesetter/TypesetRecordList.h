@@ -7,8 +7,9 @@
 #include <vector>
 
 // An owning persistent list of typeset records (lines or words). Reading makes each record
-// empty, reads it with its version and keeps it only when it read whole; the first record that
-// fails ends the read with its status, so a cut list keeps what came before the damage.
+// empty, reads it with its version and keeps it when it read whole, or when it kept a part
+// worth having (a line keeps the words read before a damaged one). The first record that fails
+// ends the read with its status, so a cut list keeps what came before the damage.
 template <class R>
 class TypesetRecordList final : public PersistentStreamList<R> {
 public:
@@ -19,7 +20,7 @@ public:
     UT_TypedError ReadElement(coll::BinaryInStream& in, R*& element) override {
         auto record = std::make_unique<R>();
         UT_TypedError status = record->ReadVersioned(in);
-        if (status.IsOk()) {
+        if (status.IsOk() || record->ReadInPart()) {
             element = record.get();
             items_.push_back(std::move(record));
         }

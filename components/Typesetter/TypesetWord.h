@@ -80,6 +80,8 @@ public:
     UT_TypedError Read(coll::BinaryInStream& in) override;
     UT_TypedError Write(coll::BinaryOutStream& out, bool inPlace) override;
     void CurrentVersion(int16_t& major, int16_t& minor) const override;
+    // A word that failed to read is never kept.
+    bool ReadInPart() const { return false; }
 
 private:
     TextPosition first_;

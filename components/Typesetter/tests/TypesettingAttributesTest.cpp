@@ -11,6 +11,7 @@
 
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -269,6 +270,46 @@ TEST_F(TypesettingAttributesTest, CursorLineMoves) {
     EXPECT_EQ(none.CurrentBaseline(), nullptr);
     EXPECT_FALSE(none.MoveTo(3));
     EXPECT_FALSE(none.ToLineStart());
+}
+
+// The state follows a text position and tells its owner what changed, line before word before
+// the place in the word; a move that stays inside a word tells only of the place.
+TEST_F(TypesettingAttributesTest, StateTellsItsOwnerWhatChanged) {
+    struct Recorder : AttributeStateLink {
+        Recorder(uint32_t code, std::vector<uint32_t>& heard)
+            : AttributeStateLink(code), heard(heard) {}
+        void Handle(AttributeStateSet&) override { heard.push_back(Code()); }
+        std::vector<uint32_t>& heard;
+    };
+    auto* list = dynamic_cast<TypesettingAttributes*>(text_.GetAttributeList(0));
+    Build(*list, text_, kTwoLines);
+    std::vector<uint32_t> heard;
+    AttributeStateSet set(TypesettingAttributes::kKindId);
+    Recorder line(TypesetCursor::LineChanged, heard);
+    Recorder word(TypesetCursor::WordChanged, heard);
+    Recorder place(TypesetCursor::PositionChanged, heard);
+    for (Recorder* r : {&line, &word, &place}) {
+        set.AddLink(r);
+    }
+    TextPosition at = text_.PositionAt(0);
+    set.AttachAt(at);
+    ASSERT_TRUE(set.IsAttached());
+    struct Step {
+        int32_t move;
+        std::vector<uint32_t> heard;
+    };
+    const Step steps[] = {
+        {1, {2}},       // inside the first word
+        {3, {1, 2}},    // the next word
+        {-1, {1}},      // the space between them: back on the first word, whose end it shows
+        {5, {0, 1, 2}}, // the next line
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.move);
+        heard.clear();
+        at.Advance(step.move);
+        EXPECT_EQ(heard, step.heard);
+    }
 }
 
 // A walker that stands on a letter its word has lost answers the word's end, not a fault.

@@ -1,0 +1,216 @@
+#include "Typesetter/TypesetLine.h"
+
+#include "Collections/BinaryStream.h"
+#include "PersistentStorage/PersistentStorageError.h"
+#include "Text/Text.h"
+#include "Unit/Length.h"
+
+#include <cmath>
+#include <ostream>
+#include <string>
+
+namespace {
+
+enum class BaselineFlag : int32_t { None = 0, Present = 1 };
+
+void DumpPoint(std::ostream& out, const RealPoint& p) {
+    out << '(' << Length(p.x) << ", " << Length(p.y) << ')';
+}
+
+// A character of a word's dump; control characters get names, the tab and carriage return are
+// written as well so the dump shows where they stood.
+void DumpCharacter(std::ostream& out, char16_t c) {
+    switch (c) {
+    case 8:
+        out << "<BS>";
+        return;
+    case 9:
+        out << "<TAB>\t";
+        return;
+    case 10:
+        out << "<NL>";
+        return;
+    case 12:
+        out << "<FF>";
+        return;
+    case 13:
+        out << "<CR>\r";
+        return;
+    default:
+        break;
+    }
+    // UTF-8 of a UTF-16 code unit; a lone surrogate is written as it comes.
+    if (c < 0x80) {
+        out << static_cast<char>(c);
+    } else if (c < 0x800) {
+        out << static_cast<char>(0xC0 | (c >> 6)) << static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out << static_cast<char>(0xE0 | (c >> 12)) << static_cast<char>(0x80 | ((c >> 6) & 0x3F))
+            << static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+void DumpWord(std::ostream& out, const TypesetWord& word, const std::string& indent) {
+    out << "NChars[" << word.LetterCount() << "] Positions{" << word.FirstPosition() << ", (";
+    const auto& values = word.Letters().Values();
+    for (size_t i = 0; i < values.size(); ++i) {
+        out << (i == 0 ? "" : ", ") << values[i];
+    }
+    out << ")}\n" << indent << "Letters: ";
+    Text* text = word.FirstPosition().GetText();
+    const int32_t start = word.StartOffset();
+    for (size_t i = 0; i < values.size(); ++i) {
+        out << (i == 0 ? "" : ", ");
+        if (text == nullptr || start < 0) {
+            out << '?';
+            continue;
+        }
+        const TextPosition at = text->PositionAt(start + static_cast<int64_t>(i));
+        const char16_t* c = at.ConstCharPtr();
+        if (c != nullptr && at.IsValid()) {
+            DumpCharacter(out, *c);
+        } else {
+            out << '?';
+        }
+    }
+}
+
+} // namespace
+
+// LineBaseline --------------------------------------------------------------------------------
+
+LineBaseline LineBaseline::From(const BaselinePath& path) {
+    return {path.PointAt(0.0), path.PointAt(1.0)};
+}
+
+double LineBaseline::Length() const {
+    return std::hypot(end_.x - start_.x, end_.y - start_.y);
+}
+
+RealPoint LineBaseline::PointAt(double parameter) const {
+    if (parameter == 1.0) {
+        return end_;
+    }
+    return {start_.x + (end_.x - start_.x) * parameter, start_.y + (end_.y - start_.y) * parameter};
+}
+
+void LineBaseline::Move(const RealVector& by) {
+    start_ += by;
+    end_ += by;
+}
+
+void LineBaseline::Dump(std::ostream& out) const {
+    out << (Kind() == kStraightKind ? "Line(" : "Curve(");
+    DumpPoint(out, start_);
+    out << ", ";
+    DumpPoint(out, end_);
+    out << ") ";
+}
+
+// TypesetLine ---------------------------------------------------------------------------------
+
+std::unique_ptr<TypesetLine> TypesetLine::Copy(Text* text) const {
+    auto copy = std::make_unique<TypesetLine>();
+    copy->baseline_ = baseline_;
+    copy->top_ = top_;
+    copy->bottom_ = bottom_;
+    for (const auto& word : words_.Items()) {
+        auto wordCopy = word->Copy(text);
+        wordCopy->SetLine(copy.get());
+        copy->words_.Items().push_back(std::move(wordCopy));
+    }
+    return copy;
+}
+
+TypesetWord& TypesetLine::AddWord() {
+    auto word = std::make_unique<TypesetWord>();
+    word->SetLine(this);
+    words_.Items().push_back(std::move(word));
+    return *words_.Items().back();
+}
+
+void TypesetLine::RemoveWordAt(size_t index) {
+    auto& items = words_.Items();
+    if (index < items.size()) {
+        items.erase(items.begin() + static_cast<ptrdiff_t>(index));
+    }
+}
+
+int32_t TypesetLine::StartOffset() const {
+    return words_.Items().empty() ? -1 : words_.Items().front()->StartOffset();
+}
+
+void TypesetLine::Move(const RealVector& by) {
+    if (baseline_) {
+        baseline_->Move(by);
+    }
+}
+
+void TypesetLine::BindToText(Text& text) {
+    for (const auto& word : words_.Items()) {
+        word->BindToText(text);
+    }
+}
+
+void TypesetLine::Dump(std::ostream& out, const std::string& indent) const {
+    out << indent << "Baseline: ";
+    if (baseline_) {
+        baseline_->Dump(out);
+    }
+    out << '\n';
+    const auto& words = words_.Items();
+    for (size_t j = 0; j < words.size(); ++j) {
+        out << indent << "Word[" << j + 1 << "] ";
+        DumpWord(out, *words[j], indent);
+        out << '\n';
+    }
+    out << indent << "Total Words = " << words.size() << '\n';
+}
+
+UT_TypedError TypesetLine::Read(coll::BinaryInStream& in) {
+    int32_t flag = 0;
+    in.Get(flag);
+    if (!in.Good()) {
+        return PersistentStorageError(PersistentStorageError::StreamFailed);
+    }
+    if (flag == static_cast<int32_t>(BaselineFlag::Present)) {
+        int16_t kind = 0;
+        in.Get(kind);
+        if (kind != LineBaseline::kStraightKind) {
+            return PersistentStorageError(PersistentStorageError::UnknownKind);
+        }
+        RealPoint start;
+        RealPoint end;
+        in.Get(start.x).Get(start.y).Get(end.x).Get(end.y);
+        baseline_.emplace(start, end);
+    } else if (flag != static_cast<int32_t>(BaselineFlag::None)) {
+        return PersistentStorageError(PersistentStorageError::UnknownKind);
+    }
+    if (VersionAtLeast(1, 2)) {
+        in.Get(top_).Get(bottom_);
+    }
+    if (!in.Good()) {
+        return PersistentStorageError(PersistentStorageError::StreamFailed);
+    }
+    const UT_TypedError status = words_.ReadVersioned(in);
+    for (const auto& word : words_.Items()) {
+        word->SetLine(this);
+    }
+    return status;
+}
+
+UT_TypedError TypesetLine::Write(coll::BinaryOutStream& out, bool inPlace) {
+    out.Put(static_cast<int32_t>(baseline_ ? BaselineFlag::Present : BaselineFlag::None));
+    if (baseline_) {
+        const RealPoint& start = baseline_->Start();
+        const RealPoint& end = baseline_->End();
+        out.Put(baseline_->Kind()).Put(start.x).Put(start.y).Put(end.x).Put(end.y);
+    }
+    out.Put(top_).Put(bottom_);
+    return words_.WriteVersioned(out, inPlace);
+}
+
+void TypesetLine::CurrentVersion(int16_t& major, int16_t& minor) const {
+    major = 1;
+    minor = 2;
+}

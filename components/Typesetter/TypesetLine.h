@@ -1,0 +1,91 @@
+#pragma once
+
+#include "GraphicSupport/RealPoint.h"
+#include "PersistentStorage/Persistent.h"
+#include "Typesetter/Baseline.h"
+#include "Typesetter/TypesetRecordList.h"
+#include "Typesetter/TypesetWord.h"
+
+#include <cstdint>
+#include <iosfwd>
+#include <memory>
+#include <optional>
+
+class Text;
+
+// The baseline a typeset line keeps: a copy of its segment's baseline by its two ends, which is
+// all a straight baseline needs. Stored as its kind (16-bit, 1 for a straight line) and then
+// the start and end points (four doubles, micrometres).
+class LineBaseline : public BaselinePath {
+public:
+    static constexpr int16_t kStraightKind = 1;
+
+    LineBaseline(RealPoint start, RealPoint end) : start_(start), end_(end) {}
+    // The ends of any baseline at parameters 0 and 1.
+    static LineBaseline From(const BaselinePath& path);
+
+    double Length() const override;
+    RealPoint PointAt(double parameter) const override;
+    const RealPoint& Start() const { return start_; }
+    const RealPoint& End() const { return end_; }
+    int16_t Kind() const { return kStraightKind; }
+    void Move(const RealVector& by);
+
+    // "Line((x, y), (x, y)) " with the coordinates as lengths.
+    void Dump(std::ostream& out) const;
+
+private:
+    RealPoint start_;
+    RealPoint end_;
+};
+
+// One typeset line: its baseline (or none), its words in order along it, and its top and bottom
+// (micrometres; the highest letter above the baseline and the lowest depth below it).
+//
+// Stored form (version 1.2): a 32-bit baseline flag; with a baseline, its kind and points; top
+// and bottom; the words as a persistent list. Version 1.1 has no top and bottom (both 0);
+// version 1.0 stores its baseline as 1.1 does.
+class TypesetLine : public PersistentObject {
+public:
+    TypesetLine() = default;
+    explicit TypesetLine(const BaselinePath& baseline) : baseline_(LineBaseline::From(baseline)) {}
+    TypesetLine(const TypesetLine&) = delete;
+    TypesetLine& operator=(const TypesetLine&) = delete;
+
+    // A copy with copies of its words; for another text, their first positions stand at the
+    // same character indexes of that text.
+    std::unique_ptr<TypesetLine> Copy(Text* text = nullptr) const;
+
+    const LineBaseline* Baseline() const { return baseline_ ? &*baseline_ : nullptr; }
+    double Top() const { return top_; }
+    double Bottom() const { return bottom_; }
+    void SetExtents(double top, double bottom) {
+        top_ = top;
+        bottom_ = bottom;
+    }
+
+    size_t WordCount() const { return words_.Count(); }
+    TypesetWord& WordAt(size_t index) { return *words_.Items()[index]; }
+    const TypesetWord& WordAt(size_t index) const { return *words_.Items()[index]; }
+    TypesetWord& AddWord();
+    void RemoveWordAt(size_t index);
+    // The offset of the first word's first letter, or -1 when the line has no placed word.
+    int32_t StartOffset() const;
+
+    // Moves the baseline; the letter parameters stay as they are.
+    void Move(const RealVector& by);
+    void BindToText(Text& text);
+    void Dump(std::ostream& out, const std::string& indent) const;
+
+    UT_TypedError Read(coll::BinaryInStream& in) override;
+    UT_TypedError Write(coll::BinaryOutStream& out, bool inPlace) override;
+    void CurrentVersion(int16_t& major, int16_t& minor) const override;
+    // A line whose word list was cut keeps the words read before the damage.
+    bool ReadInPart() const { return words_.Count() > 0; }
+
+private:
+    std::optional<LineBaseline> baseline_;
+    TypesetRecordList<TypesetWord> words_;
+    double top_ = 0.0;
+    double bottom_ = 0.0;
+};

@@ -1,0 +1,128 @@
+#include "Typesetter/TypesetWord.h"
+
+#include "Collections/BinaryStream.h"
+#include "FileStorage/FileStorageError.h"
+#include "Text/Text.h"
+
+#include <algorithm>
+
+ptrdiff_t LetterParameters::Find(double value) const {
+    const auto it = std::find(values_.begin(), values_.end(), value);
+    return it == values_.end() ? -1 : it - values_.begin();
+}
+
+size_t LetterParameters::CountOf(double value) const {
+    return static_cast<size_t>(std::count(values_.begin(), values_.end(), value));
+}
+
+void LetterParameters::RemoveAt(size_t index) {
+    if (index < values_.size()) {
+        values_.erase(values_.begin() + static_cast<ptrdiff_t>(index));
+    }
+}
+
+void LetterParameters::RemoveAll(double value) {
+    std::erase(values_, value);
+}
+
+UT_TypedError LetterParameters::Read(coll::BinaryInStream& in) {
+    values_.clear();
+    uint32_t count = 0;
+    in.Get(count);
+    for (uint32_t i = 0; i < count && in.Good(); ++i) {
+        double value = 0.0;
+        in.Get(value);
+        if (in.Good()) {
+            values_.push_back(value);
+        }
+    }
+    if (values_.size() < count || !in.Good()) {
+        return FileStorageError(kShortListCode);
+    }
+    return UT_TypedError::Ok();
+}
+
+UT_TypedError LetterParameters::Write(coll::BinaryOutStream& out, bool) {
+    out.Put(static_cast<uint32_t>(values_.size()));
+    out.Put(values_.data(), values_.size());
+    if (!out.Good()) {
+        return FileStorageError(kShortListCode);
+    }
+    return UT_TypedError::Ok();
+}
+
+void LetterParameters::CurrentVersion(int16_t& major, int16_t& minor) const {
+    major = 0;
+    minor = 0;
+}
+
+// TypesetWord ---------------------------------------------------------------------------------
+
+std::unique_ptr<TypesetWord> TypesetWord::Copy(Text* text) const {
+    auto copy = std::make_unique<TypesetWord>();
+    if (text != nullptr) {
+        copy->first_.Rebind(text->PositionAt(StartOffset()));
+    } else {
+        copy->first_.Rebind(first_);
+    }
+    for (double value : letters_.Values()) {
+        copy->letters_.Append(value);
+    }
+    copy->end_ = end_;
+    return copy;
+}
+
+int32_t TypesetWord::StartOffset() const {
+    return first_.IsValid() ? first_.Offset() : -1;
+}
+
+void TypesetWord::AddLetter(const TextPosition& position, double parameter) {
+    if (letters_.Empty()) {
+        first_.Rebind(position);
+    }
+    letters_.Append(parameter);
+}
+
+double TypesetWord::ParameterAt(ptrdiff_t index) const {
+    if (index < 0 || static_cast<size_t>(index) >= letters_.Count()) {
+        return end_;
+    }
+    return letters_.At(static_cast<size_t>(index));
+}
+
+void TypesetWord::BindToText(Text& text) {
+    if (first_.GetText() != nullptr && first_.GetText() != &text) {
+        first_.Rebind(text.PositionAt(StartOffset()));
+    } else {
+        first_.SetText(text);
+    }
+}
+
+UT_TypedError TypesetWord::Read(coll::BinaryInStream& in) {
+    ReadTextPosition(in, first_);
+    UT_TypedError status = letters_.ReadVersioned(in);
+    if (!status.IsOk()) {
+        return status;
+    }
+    if (VersionAtLeast(1, 0)) {
+        in.Get(end_);
+    } else {
+        end_ = letters_.Empty() ? 0.0 : letters_.Last();
+    }
+    return UT_TypedError::Ok();
+}
+
+UT_TypedError TypesetWord::Write(coll::BinaryOutStream& out, bool inPlace) {
+    WriteTextPosition(out, first_);
+    UT_TypedError status = letters_.WriteVersioned(out, inPlace);
+    if (!status.IsOk()) {
+        return status;
+    }
+    out.Put(end_);
+    return UT_TypedError::Ok();
+}
+
+void TypesetWord::CurrentVersion(int16_t& major, int16_t& minor) const {
+    major = 1;
+    minor = 0;
+}

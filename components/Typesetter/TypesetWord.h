@@ -1,0 +1,91 @@
+#pragma once
+
+#include "PersistentStorage/Persistent.h"
+#include "Text/TextPosition.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class Text;
+class TypesetLine;
+
+// The parameters of a word's letters along its line's baseline, one per letter in order.
+// Stored form (version 0.0): a 32-bit count, then that many doubles. The count is never trusted
+// ahead of the bytes: values are read one at a time until the stream ends.
+class LetterParameters : public PersistentObject {
+public:
+    // The storage code of a list that ended before its count.
+    static constexpr uint32_t kShortListCode = 4;
+
+    void Append(double parameter) { values_.push_back(parameter); }
+    size_t Count() const { return values_.size(); }
+    bool Empty() const { return values_.empty(); }
+    // Throws std::out_of_range for an index outside the list.
+    double At(size_t index) const { return values_.at(index); }
+    double Last() const { return values_.back(); }
+    // Index of the first entry exactly equal to the value, or -1.
+    ptrdiff_t Find(double value) const;
+    size_t CountOf(double value) const;
+    void RemoveAt(size_t index);
+    void RemoveAll(double value);
+    const std::vector<double>& Values() const { return values_; }
+
+    UT_TypedError Read(coll::BinaryInStream& in) override;
+    UT_TypedError Write(coll::BinaryOutStream& out, bool inPlace) override;
+    void CurrentVersion(int16_t& major, int16_t& minor) const override;
+
+private:
+    std::vector<double> values_;
+};
+
+// One typeset word: the text position of its first letter, the parameter of every letter along
+// the line's baseline, and the parameter where the word ends. Letter i stands on the character
+// at the first position + i.
+//
+// Stored form (version 1.0): the first position, the letter parameters with their version, the
+// end parameter. A word stored below 1.0 has no end parameter: it ends at its last letter.
+class TypesetWord : public PersistentObject {
+public:
+    TypesetWord() = default;
+    TypesetWord(const TypesetWord&) = delete;
+    TypesetWord& operator=(const TypesetWord&) = delete;
+
+    // A copy with no owning line; for another text, the first position stands at the same
+    // character index of that text.
+    std::unique_ptr<TypesetWord> Copy(Text* text = nullptr) const;
+
+    const TextPosition& FirstPosition() const { return first_; }
+    // Offset of the first letter in its text, or -1 while it stands on no character.
+    int32_t StartOffset() const;
+    void SetFirstPosition(const TextPosition& position) { first_.Rebind(position); }
+    // Appends a letter; the first letter's position becomes the word's first position.
+    void AddLetter(const TextPosition& position, double parameter);
+
+    const LetterParameters& Letters() const { return letters_; }
+    LetterParameters& Letters() { return letters_; }
+    size_t LetterCount() const { return letters_.Count(); }
+    // The parameter of letter `index`; an index outside the word answers the end parameter, so
+    // a walker that stands on a character the word lost still gets a place on the line.
+    double ParameterAt(ptrdiff_t index) const;
+    double EndParameter() const { return end_; }
+    void SetEndParameter(double parameter) { end_ = parameter; }
+
+    TypesetLine* Line() const { return line_; }
+    void SetLine(TypesetLine* line) { line_ = line; }
+    // Points the first position at the same index of the text (or binds a stored one to it).
+    void BindToText(Text& text);
+
+    UT_TypedError Read(coll::BinaryInStream& in) override;
+    UT_TypedError Write(coll::BinaryOutStream& out, bool inPlace) override;
+    void CurrentVersion(int16_t& major, int16_t& minor) const override;
+    // A word that failed to read is never kept.
+    bool ReadInPart() const { return false; }
+
+private:
+    TextPosition first_;
+    LetterParameters letters_;
+    double end_ = 0.0;
+    TypesetLine* line_ = nullptr;
+};

@@ -1,0 +1,413 @@
+#include "Typesetter/TypesettingAttributes.h"
+#include "Collections/MemoryStreamBuf.h"
+#include "FileStorage/FileStorageError.h"
+#include "Style/StyleRegistration.h"
+#include "Text/Text.h"
+#include "TypesetTesting.h"
+#include "Typesetter/SegmentBox.h"
+#include "Typesetter/TypesetCursor.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Lines written as "offset:letters" words, lines separated by "|": "0:3 4:3 | 8:3". The letter
+// on character o stands at parameter o/100 and a word ends at (its last offset + 1)/100; each
+// line's baseline runs from (0, y) to (100 mm, y) for line number y, top 5 and bottom -2.
+void Build(TypesettingAttributes& list, Text& text, const std::string& layout) {
+    std::istringstream in(layout);
+    std::string token;
+    bool newLine = true;
+    double y = 0.0;
+    while (in >> token) {
+        if (token == "|") {
+            newLine = true;
+            continue;
+        }
+        if (newLine) {
+            list.AddLine(StraightBaseline(RealPoint(0.0, y), RealVector(1.0, 0.0), 100000.0));
+            list.SetLineExtents(5.0, -2.0);
+            y += 1.0;
+            newLine = false;
+        }
+        const int start = std::stoi(token);
+        const int count = std::stoi(token.substr(token.find(':') + 1));
+        list.AddWord();
+        for (int o = start; o < start + count; ++o) {
+            list.AddLetter(text.PositionAt(o), o / 100.0);
+        }
+        list.SetWordEnd((start + count) / 100.0);
+    }
+}
+
+// The lines as "start{p,p}" words, lines separated by " | ".
+std::string Describe(const TypesettingAttributes& list) {
+    std::ostringstream out;
+    for (size_t l = 0; l < list.LineCount(); ++l) {
+        out << (l == 0 ? "" : " | ");
+        const TypesetLine& line = list.LineAt(l);
+        for (size_t w = 0; w < line.WordCount(); ++w) {
+            const TypesetWord& word = line.WordAt(w);
+            out << (w == 0 ? "" : " ") << word.StartOffset() << '{';
+            for (size_t i = 0; i < word.LetterCount(); ++i) {
+                out << (i == 0 ? "" : ",") << word.Letters().At(i);
+            }
+            out << '}';
+        }
+    }
+    return out.str();
+}
+
+std::string Dumped(const TypesettingAttributes& list) {
+    std::ostringstream out;
+    list.Dump(out);
+    return out.str();
+}
+
+class TypesettingAttributesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RegisterStyleKinds();
+        RegisterTypesettingKind();
+    }
+
+    // "abc def\nghi jk": words at 0, 4, 8 and 12.
+    Text text_{u"abc def\nghi jk"};
+    static constexpr const char* kTwoLines = "0:3 4:3 | 8:3 12:2";
+};
+
+TEST_F(TypesettingAttributesTest, RoundTripKeepsEveryRecord) {
+    auto* list = dynamic_cast<TypesettingAttributes*>(text_.GetAttributeList(0, 2));
+    ASSERT_NE(list, nullptr);
+    Build(*list, text_, kTwoLines);
+
+    coll::MemoryBinaryStream stream;
+    ASSERT_TRUE(list->WriteVersioned(stream).IsOk());
+    TypesettingAttributes read;
+    coll::MemoryBinaryStream in(stream.Data());
+    ASSERT_TRUE(read.ReadVersioned(in).IsOk());
+    read.AttachText(text_);
+
+    EXPECT_EQ(read.StoredValue(), 2);
+    EXPECT_EQ(read.SubKind(), 2u);
+    EXPECT_EQ(read.LastLineIndex(), 1);
+    EXPECT_EQ(Describe(read), Describe(*list));
+    EXPECT_EQ(Dumped(read), Dumped(*list));
+    const TypesetLine& line = read.LineAt(1);
+    EXPECT_DOUBLE_EQ(line.Top(), 5.0);
+    EXPECT_DOUBLE_EQ(line.Bottom(), -2.0);
+    EXPECT_DOUBLE_EQ(line.WordAt(1).EndParameter(), 0.14);
+    EXPECT_EQ(line.WordAt(1).Line(), &line);
+    ASSERT_NE(line.Baseline(), nullptr);
+    EXPECT_DOUBLE_EQ(line.Baseline()->PointAt(1.0).x, 100000.0);
+    EXPECT_DOUBLE_EQ(line.Baseline()->PointAt(1.0).y, 1.0);
+}
+
+// A list of 1.0 (no index) holding a line of 1.1 (no top and bottom) whose word is of 0.9 (no
+// end parameter).
+TEST_F(TypesettingAttributesTest, OlderVersionsReadWithTheirDefaults) {
+    coll::MemoryBinaryStream bytes;
+    bytes.Put<int16_t>(1).Put<int16_t>(0);                  // list 1.0
+    bytes.Put<int16_t>(0).Put<int16_t>(0).Put<uint32_t>(1); // lines
+    bytes.Put<int16_t>(1).Put<int16_t>(1);                  // line 1.1
+    bytes.Put<int32_t>(1).Put<int16_t>(1);
+    bytes.Put(0.0).Put(0.0).Put(50000.0).Put(0.0);
+    bytes.Put<int16_t>(0).Put<int16_t>(0).Put<uint32_t>(1); // words
+    bytes.Put<int16_t>(0).Put<int16_t>(9);                  // word 0.9
+    bytes.Put<uint32_t>(TextPosition::NoSerial);
+    bytes.Put<int16_t>(0).Put<int16_t>(0).Put<uint32_t>(2).Put(0.1).Put(0.3);
+
+    TypesettingAttributes list;
+    coll::MemoryBinaryStream in(bytes.Data());
+    ASSERT_TRUE(list.ReadVersioned(in).IsOk());
+    EXPECT_EQ(list.StoredValue(), 0);
+    ASSERT_EQ(list.LineCount(), 1u);
+    const TypesetLine& line = list.LineAt(0);
+    EXPECT_EQ(line.Top(), 0.0);
+    EXPECT_EQ(line.Bottom(), 0.0);
+    ASSERT_EQ(line.WordCount(), 1u);
+    EXPECT_DOUBLE_EQ(line.WordAt(0).EndParameter(), 0.3);
+    EXPECT_DOUBLE_EQ(line.Baseline()->Length(), 50000.0);
+}
+
+// A stream cut inside the second word's letters: the read ends with the short-list code, the
+// damaged word goes and the word before it stays.
+TEST_F(TypesettingAttributesTest, CutListDropsOnlyTheDamagedWord) {
+    auto* list = dynamic_cast<TypesettingAttributes*>(text_.GetAttributeList(0));
+    Build(*list, text_, "0:3 4:3");
+    coll::MemoryBinaryStream stream;
+    ASSERT_TRUE(list->WriteVersioned(stream).IsOk());
+    // Cut after the first letter of the second word: its two other letters, its end parameter
+    // and the list's index are gone.
+    const std::string cut = stream.Data().substr(0, stream.Data().size() - 4 - 8 - 16);
+
+    TypesettingAttributes read;
+    coll::MemoryBinaryStream in(cut);
+    const UT_TypedError status = read.ReadVersioned(in);
+    EXPECT_EQ(status, FileStorageError(LetterParameters::kShortListCode));
+    read.AttachText(text_);
+    EXPECT_EQ(Describe(read), "0{0,0.01,0.02}");
+}
+
+TEST_F(TypesettingAttributesTest, StoredCountsAreBoundedByTheData) {
+    coll::MemoryBinaryStream bytes;
+    bytes.Put<int16_t>(0).Put<int16_t>(0).Put<uint32_t>(0xFFFFFFFFu).Put(0.5);
+    LetterParameters letters;
+    coll::MemoryBinaryStream in(bytes.Data());
+    EXPECT_FALSE(letters.ReadVersioned(in).IsOk());
+    EXPECT_EQ(letters.Count(), 1u);
+}
+
+TEST_F(TypesettingAttributesTest, DeletingCharactersRemovesTheirLetters) {
+    struct Case {
+        const char* name;
+        int from;
+        int count;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"a letter inside a word", 1, 1,
+         "0{0,0.02} 3{0.04,0.05,0.06} | 7{0.08,0.09,0.1} 11{0.12,0.13}"},
+        {"the first letters of a word", 0, 2,
+         "0{0.02} 2{0.04,0.05,0.06} | 6{0.08,0.09,0.1} 10{0.12,0.13}"},
+        {"a whole word", 0, 4, "0{0.04,0.05,0.06} | 4{0.08,0.09,0.1} 8{0.12,0.13}"},
+        {"a whole line", 0, 8, "0{0.08,0.09,0.1} 4{0.12,0.13}"},
+        {"across two lines", 6, 4, "0{0,0.01,0.02} 4{0.04,0.05} | 6{0.1} 8{0.12,0.13}"},
+        {"only a space", 3, 1, "0{0,0.01,0.02} 3{0.04,0.05,0.06} | 7{0.08,0.09,0.1} 11{0.12,0.13}"},
+        {"everything", 0, 14, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Text text(u"abc def\nghi jk");
+        auto* list = dynamic_cast<TypesettingAttributes*>(text.GetAttributeList(0));
+        Build(*list, text, kTwoLines);
+        (void)text.PositionAt(c.from).Delete(c.count);
+        EXPECT_EQ(Describe(*list), c.after);
+        EXPECT_EQ(list->LastLineIndex(), static_cast<int32_t>(list->LineCount()) - 1);
+    }
+}
+
+TEST_F(TypesettingAttributesTest, RemoveLinesInTakesLinesStartingInTheRange) {
+    struct Case {
+        int from;
+        int to;
+        const char* after;
+    };
+    const Case cases[] = {
+        {0, 7, "8{0.08,0.09,0.1} 12{0.12,0.13}"},
+        {1, 7, "0{0,0.01,0.02} 4{0.04,0.05,0.06} | 8{0.08,0.09,0.1} 12{0.12,0.13}"},
+        {8, 8, "0{0,0.01,0.02} 4{0.04,0.05,0.06}"},
+        {0, 13, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.from);
+        Text text(u"abc def\nghi jk");
+        auto* list = dynamic_cast<TypesettingAttributes*>(text.GetAttributeList(0));
+        Build(*list, text, kTwoLines);
+        list->RemoveLinesIn(TextRange(text.PositionAt(c.from), text.PositionAt(c.to)));
+        EXPECT_EQ(Describe(*list), c.after);
+    }
+}
+
+// Moves from the first letter, a positive count forward and a negative one back; each row
+// then shows the cursor's dump and its distance along the line.
+TEST_F(TypesettingAttributesTest, CursorFindsWordsAndLetters) {
+    struct Case {
+        std::vector<int> moves;
+        const char* dump;
+        double along;
+    };
+    const Case cases[] = {
+        {{}, "Line: 0 Word: 0 Position: 0", 0.0},
+        {{2}, "Line: 0 Word: 0 Position: 2", 0.02},
+        {{3}, "Line: 0 Word: 1 Position: 3 Is inbetween words", 0.07},
+        {{8}, "Line: 1 Word: 0 Position: 8", 0.08},
+        {{14}, "Line: 1 Word: Invalid Position: 14 Is inbetween words", 0.0},
+        {{14, -5}, "Line: 1 Word: 0 Position: 9", 0.09},
+        {{9, -6}, "Line: 0 Word: 0 Position: 3 Is inbetween words", 0.03},
+        {{13, -13}, "Line: 0 Word: 0 Position: 0", 0.0},
+    };
+    auto* list = dynamic_cast<TypesettingAttributes*>(text_.GetAttributeList(0));
+    Build(*list, text_, kTwoLines);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dump);
+        TypesetCursor cursor(*list);
+        for (int n : c.moves) {
+            EXPECT_TRUE(cursor.MoveForward(n));
+        }
+        std::ostringstream out;
+        cursor.Dump(out);
+        EXPECT_EQ(out.str(), c.dump);
+        EXPECT_DOUBLE_EQ(cursor.DistanceAlong(), c.along);
+    }
+}
+
+TEST_F(TypesettingAttributesTest, CursorLineMoves) {
+    auto* list = dynamic_cast<TypesettingAttributes*>(text_.GetAttributeList(0));
+    Build(*list, text_, kTwoLines);
+    TypesetCursor cursor(*list);
+    ASSERT_TRUE(cursor.ToLineEnd());
+    // "def" ends at 6; the newline after it belongs to the line.
+    EXPECT_EQ(cursor.Position(), 7);
+    EXPECT_TRUE(cursor.BetweenWords());
+    ASSERT_TRUE(cursor.MoveLines(1));
+    EXPECT_EQ(cursor.Position(), 8);
+    EXPECT_FALSE(cursor.MoveLines(1));
+    ASSERT_TRUE(cursor.MoveLines(-1));
+    EXPECT_EQ(cursor.Position(), 0);
+    ASSERT_TRUE(cursor.ToLastLine());
+    EXPECT_EQ(cursor.Position(), 8);
+    EXPECT_TRUE(cursor.MoveTo(12));
+    EXPECT_DOUBLE_EQ(cursor.DistanceAlong(), 0.12);
+
+    TypesettingAttributes empty;
+    TypesetCursor none(empty);
+    EXPECT_EQ(none.DistanceAlong(), 0.0);
+    EXPECT_EQ(none.CurrentBaseline(), nullptr);
+    EXPECT_FALSE(none.MoveTo(3));
+    EXPECT_FALSE(none.ToLineStart());
+}
+
+// The state follows a text position and tells its owner what changed, line before word before
+// the place in the word; a move that stays inside a word tells only of the place.
+TEST_F(TypesettingAttributesTest, StateTellsItsOwnerWhatChanged) {
+    struct Recorder : AttributeStateLink {
+        Recorder(uint32_t code, std::vector<uint32_t>& heard)
+            : AttributeStateLink(code), heard(heard) {}
+        void Handle(AttributeStateSet&) override { heard.push_back(Code()); }
+        std::vector<uint32_t>& heard;
+    };
+    auto* list = dynamic_cast<TypesettingAttributes*>(text_.GetAttributeList(0));
+    Build(*list, text_, kTwoLines);
+    std::vector<uint32_t> heard;
+    AttributeStateSet set(TypesettingAttributes::kKindId);
+    Recorder line(TypesetCursor::LineChanged, heard);
+    Recorder word(TypesetCursor::WordChanged, heard);
+    Recorder place(TypesetCursor::PositionChanged, heard);
+    for (Recorder* r : {&line, &word, &place}) {
+        set.AddLink(r);
+    }
+    TextPosition at = text_.PositionAt(0);
+    set.AttachAt(at);
+    ASSERT_TRUE(set.IsAttached());
+    struct Step {
+        int32_t move;
+        std::vector<uint32_t> heard;
+    };
+    const Step steps[] = {
+        {1, {2}},       // inside the first word
+        {3, {1, 2}},    // the next word
+        {-1, {1}},      // the space between them: back on the first word, whose end it shows
+        {5, {0, 1, 2}}, // the next line
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.move);
+        heard.clear();
+        at.Advance(step.move);
+        EXPECT_EQ(heard, step.heard);
+    }
+}
+
+// A walker that stands on a letter its word has lost answers the word's end, not a fault.
+TEST_F(TypesettingAttributesTest, LetterOutsideItsWordAnswersTheEnd) {
+    auto* list = dynamic_cast<TypesettingAttributes*>(text_.GetAttributeList(0));
+    Build(*list, text_, kTwoLines);
+    TypesetCursor cursor(*list);
+    ASSERT_TRUE(cursor.MoveForward(2));
+    list->LineAt(0).WordAt(0).Letters().RemoveAt(2);
+    EXPECT_DOUBLE_EQ(cursor.DistanceAlong(), 0.03);
+    list->RemoveLinesIn(TextRange(text_.PositionAt(0), text_.PositionAt(13)));
+    EXPECT_EQ(cursor.DistanceAlong(), 0.0);
+    EXPECT_EQ(cursor.CurrentBaseline(), nullptr);
+}
+
+TEST_F(TypesettingAttributesTest, DumpsAreExact) {
+    TypesettingAttributes empty;
+    EXPECT_EQ(Dumped(empty), "Dump of typesetting attributes\nThere are: 0 lines\n");
+
+    Text text(u"ab\tc");
+    auto* list = dynamic_cast<TypesettingAttributes*>(text.GetAttributeList(0));
+    Build(*list, text, "0:2 2:2");
+    EXPECT_EQ(Dumped(*list), "Dump of typesetting attributes\n"
+                             "There are: 1 lines\n"
+                             "Line: 0\n"
+                             "    Baseline: Line((0 mm, 0 mm), (100 mm, 0 mm)) \n"
+                             "    Word[1] NChars[2] Positions{0, (0, 0.01)}\n"
+                             "    Letters: a, b\n"
+                             "    Word[2] NChars[2] Positions{2, (0.02, 0.03)}\n"
+                             "    Letters: <TAB>\t, c\n"
+                             "    Total Words = 2\n");
+
+    TypesetAttributesState state(*list);
+    state.Moved(1);
+    std::ostringstream out;
+    state.Dump(out);
+    EXPECT_EQ(out.str(),
+              "Dump of typeset attributes state class\n"
+              "The current position of the state class is: 1\n"
+              "The current position is: 0.01 along: Line((0 mm, 0 mm), (100 mm, 0 mm)) ");
+}
+
+// Each list of a text copies into the list of its own index, its words on the copy's
+// characters.
+TEST_F(TypesettingAttributesTest, CopiedTextKeepsEachIndexApart) {
+    auto* first = dynamic_cast<TypesettingAttributes*>(text_.GetAttributeList(0, 0));
+    auto* second = dynamic_cast<TypesettingAttributes*>(text_.GetAttributeList(0, 1));
+    Build(*first, text_, "0:3");
+    Build(*second, text_, "8:3 12:2");
+
+    Text copy(text_);
+    auto* copied0 = dynamic_cast<TypesettingAttributes*>(copy.FindAttributeList(0, 0));
+    auto* copied1 = dynamic_cast<TypesettingAttributes*>(copy.FindAttributeList(0, 1));
+    ASSERT_NE(copied0, nullptr);
+    ASSERT_NE(copied1, nullptr);
+    EXPECT_EQ(Describe(*copied0), Describe(*first));
+    EXPECT_EQ(Describe(*copied1), Describe(*second));
+    EXPECT_EQ(copied1->LineAt(0).WordAt(0).FirstPosition().GetText(), &copy);
+
+    // Edits of the copy leave the original alone.
+    (void)copy.PositionAt(0).Delete(4);
+    EXPECT_EQ(Describe(*copied0), "");
+    EXPECT_EQ(Describe(*first), "0{0,0.01,0.02}");
+}
+
+TEST_F(TypesettingAttributesTest, ShiftMovesBaselinesOnly) {
+    auto* list = dynamic_cast<TypesettingAttributes*>(text_.GetAttributeList(0));
+    Build(*list, text_, kTwoLines);
+    const std::string before = Describe(*list);
+    list->ShiftLines(RealVector(10.0, 20.0));
+    EXPECT_EQ(Describe(*list), before);
+    EXPECT_DOUBLE_EQ(list->LineAt(1).Baseline()->PointAt(0.0).x, 10.0);
+    EXPECT_DOUBLE_EQ(list->LineAt(1).Baseline()->PointAt(0.0).y, 21.0);
+}
+
+// The line layout writes straight into the list; a later edit keeps the laid-out words on
+// their characters.
+TEST_F(TypesettingAttributesTest, LayoutWritesIntoTheListAndEditsFollow) {
+    Text text(u"ab cd");
+    SegmentBox box(typeset_testing::Baseline(100.0));
+    for (int start : {0, 3}) {
+        auto word = std::make_unique<WordItem>();
+        for (int o = start; o < start + 2; ++o) {
+            auto letter = typeset_testing::Letter(10.0, 4.0, -1.0);
+            letter->SetPosition(text.PositionAt(o));
+            word->AddLetter(std::move(letter));
+        }
+        (void)box.Current().AddWord(word);
+        box.Current().AppendItem(GlueItem::Fixed(5.0));
+    }
+    auto* list = dynamic_cast<TypesettingAttributes*>(text.GetAttributeList(0));
+    box.LayOutLines(*list);
+    EXPECT_EQ(Describe(*list), "0{0,0.1} 3{0.25,0.35}");
+    EXPECT_DOUBLE_EQ(list->LineAt(0).Top(), 4.0);
+    EXPECT_DOUBLE_EQ(list->LineAt(0).Bottom(), -1.0);
+
+    (void)text.PositionAt(1).Delete(3);
+    EXPECT_EQ(Describe(*list), "0{0} 1{0.35}");
+}
+
+} // namespace

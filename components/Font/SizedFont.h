@@ -13,7 +13,7 @@ class RelativeMeasure;
 // keeps its metrics in the cache.
 class SizedFont {
 public:
-    // The font of the spec from the process's font cache.
+    // The font the FontSpec names, taken from the process's font cache.
     SizedFont(double size, const FontSpec& spec);
     SizedFont(std::shared_ptr<const FontMetrics> metrics, double size, bool capitals);
 

@@ -1,5 +1,7 @@
 #include "WindowsUtility/WU_CairoSurface.h"
 
+#include "WindowsUtility/WU_PixelRules.h"
+
 #include "WindowsUtility/WU_BandPixels.h"
 #include "WindowsUtility/WU_WindowsUtilityError.h"
 
@@ -25,8 +27,6 @@ using SurfaceHandle = std::unique_ptr<cairo_surface_t, SurfaceDestroy>;
 using ContextHandle = std::unique_ptr<cairo_t, ContextDestroy>;
 using PatternHandle = std::unique_ptr<cairo_pattern_t, PatternDestroy>;
 
-// Pixel centres: device point (x, y) is the corner of the pixel whose centre this is.
-constexpr double HalfUnit = 0.5;
 // The side of the cell a hatch repeats in, device units.
 constexpr int HatchCell = 8;
 // Bitmaps are decoded into images of at most this many pixels at a time.
@@ -38,26 +38,6 @@ void SetColour(cairo_t* context, const UT_Colour& colour) {
                           colour.alpha / 255.0);
 }
 
-// Dash lengths in pen widths, as the window system drew its styled pens.
-std::span<const double> DashPattern(WU_PenStyle style) {
-    static constexpr double dash[] = {18, 6};
-    static constexpr double dot[] = {3, 3};
-    static constexpr double dashDot[] = {9, 6, 3, 6};
-    static constexpr double dashDotDot[] = {9, 3, 3, 3, 3, 3};
-    switch (style) {
-    case WU_PenStyle::Dash:
-        return dash;
-    case WU_PenStyle::Dot:
-        return dot;
-    case WU_PenStyle::DashDot:
-        return dashDot;
-    case WU_PenStyle::DashDotDot:
-        return dashDotDot;
-    default:
-        return {};
-    }
-}
-
 // A repeating cell with the hatch lines in the brush colour and nothing elsewhere.
 PatternHandle MakeHatch(const WU_Brush& brush) {
     SurfaceHandle cell(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, HatchCell, HatchCell));
@@ -65,7 +45,7 @@ PatternHandle MakeHatch(const WU_Brush& brush) {
     cairo_set_antialias(context.get(), CAIRO_ANTIALIAS_NONE);
     SetColour(context.get(), brush.colour);
     cairo_set_line_width(context.get(), 1.0);
-    const double mid = HatchCell / 2 + HalfUnit;
+    const double mid = HatchCell / 2 + WU_HalfUnit;
     const bool horizontal =
         brush.hatch == WU_HatchStyle::Horizontal || brush.hatch == WU_HatchStyle::Cross;
     const bool vertical =
@@ -95,27 +75,6 @@ PatternHandle MakeHatch(const WU_Brush& brush) {
     cairo_pattern_set_extend(pattern.get(), CAIRO_EXTEND_REPEAT);
     cairo_pattern_set_filter(pattern.get(), CAIRO_FILTER_NEAREST);
     return pattern;
-}
-
-WU_DevicePoint Centre(const WU_DevicePoint& point) {
-    return WU_DevicePoint{point.x + HalfUnit, point.y + HalfUnit};
-}
-
-// `point` moved `distance` toward `target` (away from it when negative); unmoved when the two
-// coincide.
-WU_DevicePoint Toward(const WU_DevicePoint& point, const WU_DevicePoint& target, double distance) {
-    const double dx = target.x - point.x;
-    const double dy = target.y - point.y;
-    const double length = std::hypot(dx, dy);
-    if (length == 0.0) {
-        return point;
-    }
-    return WU_DevicePoint{point.x + dx / length * distance, point.y + dy / length * distance};
-}
-
-WU_DeviceRect Normalised(const WU_DeviceRect& rect) {
-    return WU_DeviceRect{std::min(rect.left, rect.right), std::min(rect.top, rect.bottom),
-                         std::max(rect.left, rect.right), std::max(rect.top, rect.bottom)};
 }
 
 } // namespace
@@ -191,7 +150,7 @@ void WU_CairoSurface::Stroke() {
     if (pen.style != WU_PenStyle::Null) {
         const double width = pen.width > 0.0 ? pen.width : 1.0;
         cairo_set_line_width(context, width);
-        const std::span<const double> pattern = DashPattern(pen.style);
+        const std::span<const double> pattern = WU_DashPattern(pen.style);
         double dashes[6] = {};
         for (size_t i = 0; i < pattern.size(); ++i) {
             dashes[i] = pattern[i] * width;
@@ -218,13 +177,15 @@ void WU_CairoSurface::OpenPath(std::span<const WU_DevicePoint> points) {
     const size_t last = points.size() - 1;
     // Both ends half a unit back along the figure: the first pixel is covered whole and the
     // last point's pixel is left out.
-    const WU_DevicePoint start = Toward(Centre(points[0]), Centre(points[1]), -HalfUnit);
+    const WU_DevicePoint start =
+        WU_Toward(WU_PixelCentre(points[0]), WU_PixelCentre(points[1]), -WU_HalfUnit);
     cairo_move_to(context, start.x, start.y);
     for (size_t i = 1; i < last; ++i) {
-        const WU_DevicePoint centre = Centre(points[i]);
+        const WU_DevicePoint centre = WU_PixelCentre(points[i]);
         cairo_line_to(context, centre.x, centre.y);
     }
-    const WU_DevicePoint end = Toward(Centre(points[last]), Centre(points[last - 1]), HalfUnit);
+    const WU_DevicePoint end =
+        WU_Toward(WU_PixelCentre(points[last]), WU_PixelCentre(points[last - 1]), WU_HalfUnit);
     cairo_line_to(context, end.x, end.y);
 }
 
@@ -241,19 +202,19 @@ void WU_CairoSurface::PolyBezier(std::span<const WU_DevicePoint> points) {
         return;
     }
     cairo_t* context = handles_->context.get();
-    const WU_DevicePoint start = Centre(points[0]);
+    const WU_DevicePoint start = WU_PixelCentre(points[0]);
     cairo_move_to(context, start.x, start.y);
     for (size_t i = 1; i + 2 < points.size(); i += 3) {
-        const WU_DevicePoint a = Centre(points[i]);
-        const WU_DevicePoint b = Centre(points[i + 1]);
-        const WU_DevicePoint c = Centre(points[i + 2]);
+        const WU_DevicePoint a = WU_PixelCentre(points[i]);
+        const WU_DevicePoint b = WU_PixelCentre(points[i + 1]);
+        const WU_DevicePoint c = WU_PixelCentre(points[i + 2]);
         cairo_curve_to(context, a.x, a.y, b.x, b.y, c.x, c.y);
     }
     Stroke();
 }
 
 void WU_CairoSurface::Rectangle(const WU_DeviceRect& rect) {
-    const WU_DeviceRect r = Normalised(rect);
+    const WU_DeviceRect r = WU_Normalised(rect);
     if (!IsValid() || r.right - r.left <= 0.0 || r.bottom - r.top <= 0.0) {
         return;
     }
@@ -262,13 +223,13 @@ void WU_CairoSurface::Rectangle(const WU_DeviceRect& rect) {
     cairo_rectangle(context, r.left, r.top, r.right - r.left, r.bottom - r.top);
     Fill();
     cairo_new_path(context);
-    cairo_rectangle(context, r.left + HalfUnit, r.top + HalfUnit,
+    cairo_rectangle(context, r.left + WU_HalfUnit, r.top + WU_HalfUnit,
                     std::max(0.0, r.right - r.left - 1.0), std::max(0.0, r.bottom - r.top - 1.0));
     Stroke();
 }
 
 void WU_CairoSurface::Ellipse(const WU_DeviceRect& bounds) {
-    const WU_DeviceRect r = Normalised(bounds);
+    const WU_DeviceRect r = WU_Normalised(bounds);
     const double radiusX = (r.right - r.left - 1.0) / 2.0;
     const double radiusY = (r.bottom - r.top - 1.0) / 2.0;
     if (!IsValid() || radiusX <= 0.0 || radiusY <= 0.0) {
@@ -292,7 +253,7 @@ void WU_CairoSurface::Polygon(std::span<const WU_DevicePoint> points) {
     }
     cairo_t* context = handles_->context.get();
     for (const WU_DevicePoint& point : points) {
-        const WU_DevicePoint centre = Centre(point);
+        const WU_DevicePoint centre = WU_PixelCentre(point);
         cairo_line_to(context, centre.x, centre.y);
     }
     cairo_close_path(context);
@@ -321,7 +282,7 @@ void WU_CairoSurface::IntersectClip(const WU_DeviceRect& rect) {
     if (!IsValid()) {
         return;
     }
-    const WU_DeviceRect r = Normalised(rect);
+    const WU_DeviceRect r = WU_Normalised(rect);
     cairo_t* context = handles_->context.get();
     cairo_new_path(context);
     cairo_rectangle(context, r.left, r.top, r.right - r.left, r.bottom - r.top);

@@ -1,6 +1,7 @@
 #include "widgets/WU_QtPainterSurface.h"
 
 #include "WindowsUtility/WU_BandPixels.h"
+#include "WindowsUtility/WU_PixelRules.h"
 
 #include <QImage>
 #include <QPainter>
@@ -11,8 +12,6 @@
 
 namespace {
 
-// Device point (x, y) is the corner of the pixel whose centre this is.
-constexpr double HalfUnit = 0.5;
 // Bitmaps are decoded into images of at most this many pixels at a time.
 constexpr int64_t MaxStripPixels = int64_t{1} << 22;
 
@@ -20,39 +19,12 @@ QColor ToQColor(const UT_Colour& colour) {
     return QColor(colour.red, colour.green, colour.blue, colour.alpha);
 }
 
+QPointF ToQPointF(const WU_DevicePoint& point) {
+    return QPointF(point.x, point.y);
+}
+
 QPointF Centre(const WU_DevicePoint& point) {
-    return QPointF(point.x + HalfUnit, point.y + HalfUnit);
-}
-
-// `point` moved `distance` toward `target` (away when negative); unmoved when they coincide.
-QPointF Toward(const QPointF& point, const QPointF& target, double distance) {
-    const QPointF delta = target - point;
-    const double length = std::hypot(delta.x(), delta.y());
-    if (length == 0.0) {
-        return point;
-    }
-    return point + delta / length * distance;
-}
-
-WU_DeviceRect Normalised(const WU_DeviceRect& rect) {
-    return WU_DeviceRect{std::min(rect.left, rect.right), std::min(rect.top, rect.bottom),
-                         std::max(rect.left, rect.right), std::max(rect.top, rect.bottom)};
-}
-
-// Dash lengths in pen widths, the same on every surface.
-QList<qreal> DashPattern(WU_PenStyle style) {
-    switch (style) {
-    case WU_PenStyle::Dash:
-        return {18, 6};
-    case WU_PenStyle::Dot:
-        return {3, 3};
-    case WU_PenStyle::DashDot:
-        return {9, 6, 3, 6};
-    case WU_PenStyle::DashDotDot:
-        return {9, 3, 3, 3, 3, 3};
-    default:
-        return {};
-    }
+    return ToQPointF(WU_PixelCentre(point));
 }
 
 Qt::BrushStyle HatchOf(WU_HatchStyle hatch) {
@@ -92,7 +64,8 @@ void StrokePath(QPainter& painter, const QPainterPath& path, const WU_Pen& pen) 
     qpen.setWidthF(pen.width > 0.0 ? pen.width : 1.0);
     qpen.setCapStyle(Qt::FlatCap);
     qpen.setJoinStyle(Qt::MiterJoin);
-    const QList<qreal> pattern = DashPattern(pen.style);
+    const std::span<const double> dashes = WU_DashPattern(pen.style);
+    const QList<qreal> pattern(dashes.begin(), dashes.end());
     if (!pattern.isEmpty()) {
         qpen.setDashPattern(pattern);
     }
@@ -145,11 +118,13 @@ void WU_QtPainterSurface::Polyline(std::span<const WU_DevicePoint> points) {
     const size_t last = points.size() - 1;
     // Both ends half a unit back along the figure: the first pixel is covered whole and the
     // last point's pixel is left out.
-    QPainterPath path(Toward(Centre(points[0]), Centre(points[1]), -HalfUnit));
+    QPainterPath path(
+        ToQPointF(WU_Toward(WU_PixelCentre(points[0]), WU_PixelCentre(points[1]), -WU_HalfUnit)));
     for (size_t i = 1; i < last; ++i) {
         path.lineTo(Centre(points[i]));
     }
-    path.lineTo(Toward(Centre(points[last]), Centre(points[last - 1]), HalfUnit));
+    path.lineTo(ToQPointF(
+        WU_Toward(WU_PixelCentre(points[last]), WU_PixelCentre(points[last - 1]), WU_HalfUnit)));
     StrokePath(painter_, path, state_.pen);
 }
 
@@ -165,7 +140,7 @@ void WU_QtPainterSurface::PolyBezier(std::span<const WU_DevicePoint> points) {
 }
 
 void WU_QtPainterSurface::Rectangle(const WU_DeviceRect& rect) {
-    const WU_DeviceRect r = Normalised(rect);
+    const WU_DeviceRect r = WU_Normalised(rect);
     const double width = r.right - r.left;
     const double height = r.bottom - r.top;
     if (width <= 0.0 || height <= 0.0) {
@@ -175,7 +150,7 @@ void WU_QtPainterSurface::Rectangle(const WU_DeviceRect& rect) {
     QPainterPath inside;
     inside.addRect(QRectF(r.left, r.top, width, height));
     FillPath(painter_, inside, state_.brush, state_.rule);
-    const QRectF centres(r.left + HalfUnit, r.top + HalfUnit, std::max(0.0, width - 1.0),
+    const QRectF centres(r.left + WU_HalfUnit, r.top + WU_HalfUnit, std::max(0.0, width - 1.0),
                          std::max(0.0, height - 1.0));
     if (state_.pen.style == WU_PenStyle::Solid) {
         // A solid outline is the band between two rectangles: Qt's stroker blends the corner
@@ -196,7 +171,7 @@ void WU_QtPainterSurface::Rectangle(const WU_DeviceRect& rect) {
 }
 
 void WU_QtPainterSurface::Ellipse(const WU_DeviceRect& bounds) {
-    const WU_DeviceRect r = Normalised(bounds);
+    const WU_DeviceRect r = WU_Normalised(bounds);
     const double radiusX = (r.right - r.left - 1.0) / 2.0;
     const double radiusY = (r.bottom - r.top - 1.0) / 2.0;
     if (radiusX <= 0.0 || radiusY <= 0.0) {
@@ -236,7 +211,7 @@ void WU_QtPainterSurface::Restore() {
 }
 
 void WU_QtPainterSurface::IntersectClip(const WU_DeviceRect& rect) {
-    const WU_DeviceRect r = Normalised(rect);
+    const WU_DeviceRect r = WU_Normalised(rect);
     painter_.setClipRect(QRectF(r.left, r.top, r.right - r.left, r.bottom - r.top),
                          painter_.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
 }

@@ -10,6 +10,10 @@
 #include <memory>
 #include <string_view>
 
+class Image;
+class PageRenderer;
+class Shape;
+
 // The kinds of image file handler; each number is the kind's index in the handler factory and
 // is stored with every handler.
 enum class ImageHandlerType : int32_t {
@@ -61,6 +65,11 @@ public:
     // 1 when GetInfo's answer cannot change after the first query.
     virtual int32_t IsInfoFixed() const { return 1; }
     virtual void* EmbeddedItem() const { return nullptr; }
+    // Draws the file through the renderer operation of the kind; non-zero when drawn.
+    virtual int32_t Draw(Image& /*image*/, const Shape& /*drawn*/, const Shape& /*imageRect*/,
+                         const Shape* /*clip*/, PageRenderer& /*renderer*/, int32_t /*extra*/) {
+        return 0;
+    }
 
     const FileName& GetImageFileName() const { return fileName_; }
     void SetImageFileName(const FileName& file) { fileName_ = file; }

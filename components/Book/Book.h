@@ -1,0 +1,7 @@
+#pragma once
+
+// Book: the book model. Page items and their factory, connections between items, the values a
+// book stores beside its items (placements, font descriptions, imposition settings, guides,
+// function definitions), and BookError (domain 1) for the model's failures.
+
+#include "Book/BookError.h"

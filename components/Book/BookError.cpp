@@ -1,0 +1,1 @@
+#include "Book/BookError.h"

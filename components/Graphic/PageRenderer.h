@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+
+class Image;
+class Shape;
+class Style;
+class UT_Matrix;
+
+// What page items need of the page renderer while they draw themselves: transforms around a
+// rotated item and a mark when a basic frame draws its contents. The renderer of the printing
+// path and test doubles implement it.
+class PageRendererBase {
+public:
+    virtual ~PageRendererBase() = default;
+    virtual void PushTransform(const UT_Matrix& transform) = 0;
+    virtual void PopTransform() = 0;
+    virtual void BasicFrame() = 0;
+};
+
+// The drawing operations images and page items call. Every image operation takes the image
+// (the renderer learns its file from Image::DrawnFileName), the drawn rectangle, the image
+// rectangle, an optional clip and a value passed through from the caller.
+class PageRenderer : public PageRendererBase {
+public:
+    // Device pixels covered by a length in micrometres, horizontally and vertically.
+    virtual int32_t PixelsX(double micrometres) const = 0;
+    virtual int32_t PixelsY(double micrometres) const = 0;
+    // Non-zero when images are drawn from their previews.
+    virtual int32_t UsesImageProxies() const = 0;
+
+    virtual void DrawRasterImage(Image& image, const Shape& drawn, const Shape& imageRect,
+                                 const Shape* clip, int32_t extra) = 0;
+    virtual void DrawPhotoCdImage(Image& image, const Shape& drawn, const Shape& imageRect,
+                                  const Shape* clip, int32_t extra) = 0;
+    virtual void DrawEngineDocument(Image& image, const Shape& drawn, const Shape& imageRect,
+                                    const Shape* clip, int32_t extra) = 0;
+    virtual void DrawClipArt(Image& image, const Shape& drawn, const Shape& imageRect,
+                             const Shape* clip, int32_t extra) = 0;
+    virtual void DrawLvImage(Image& image, const Shape& drawn, const Shape& imageRect,
+                             const Shape* clip, int32_t extra) = 0;
+
+    // A drawn shape item: forwards to the shape's own drawing with this renderer.
+    virtual void DrawShape(Shape& shape, Style* style) = 0;
+    // After a frame's contents.
+    virtual void EndFrame(Shape& shape, Style* style) = 0;
+};

@@ -1,0 +1,77 @@
+#include "Graphic/RecordingPageRenderer.h"
+
+#include "Shape/Shape.h"
+#include "Utility/UT_Matrix.h"
+
+#include <sstream>
+
+void RecordingPageRenderer::PushTransform(const UT_Matrix& transform) {
+    std::ostringstream line;
+    line << "PushTransform";
+    for (int32_t r = 0; r < 2; ++r)
+        for (int32_t c = 0; c < 3; ++c)
+            line << ' ' << transform.Get(r, c);
+    calls.push_back(line.str());
+}
+
+void RecordingPageRenderer::PopTransform() {
+    calls.emplace_back("PopTransform");
+}
+
+void RecordingPageRenderer::BasicFrame() {
+    calls.emplace_back("BasicFrame");
+}
+
+int32_t RecordingPageRenderer::PixelsX(double micrometres) const {
+    return static_cast<int32_t>(micrometres * pixelsPerMillimetre * 0.001 + 0.5);
+}
+
+int32_t RecordingPageRenderer::PixelsY(double micrometres) const {
+    return PixelsX(micrometres);
+}
+
+void RecordingPageRenderer::DrawRasterImage(Image&, const Shape& drawn, const Shape&, const Shape*,
+                                            int32_t extra) {
+    Record("DrawRasterImage", drawn, extra);
+}
+
+void RecordingPageRenderer::DrawPhotoCdImage(Image&, const Shape& drawn, const Shape&, const Shape*,
+                                             int32_t extra) {
+    Record("DrawPhotoCdImage", drawn, extra);
+}
+
+void RecordingPageRenderer::DrawEngineDocument(Image&, const Shape& drawn, const Shape&,
+                                               const Shape*, int32_t extra) {
+    Record("DrawEngineDocument", drawn, extra);
+}
+
+void RecordingPageRenderer::DrawClipArt(Image&, const Shape& drawn, const Shape&, const Shape*,
+                                        int32_t extra) {
+    Record("DrawClipArt", drawn, extra);
+}
+
+void RecordingPageRenderer::DrawLvImage(Image&, const Shape& drawn, const Shape&, const Shape*,
+                                        int32_t extra) {
+    Record("DrawLvImage", drawn, extra);
+}
+
+void RecordingPageRenderer::DrawShape(Shape& shape, Style*) {
+    Record("DrawShape", shape, 0);
+}
+
+void RecordingPageRenderer::EndFrame(Shape& shape, Style*) {
+    Record("EndFrame", shape, 0);
+}
+
+std::string RecordingPageRenderer::Log() const {
+    std::string log;
+    for (const std::string& call : calls)
+        log += call + '\n';
+    return log;
+}
+
+void RecordingPageRenderer::Record(const char* operation, const Shape& drawn, int32_t extra) {
+    std::ostringstream line;
+    line << operation << ' ' << drawn.Bounds() << ' ' << extra;
+    calls.push_back(line.str());
+}

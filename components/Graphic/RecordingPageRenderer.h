@@ -1,0 +1,43 @@
+#pragma once
+
+#include "Graphic/PageRenderer.h"
+
+#include <string>
+#include <vector>
+
+// A page renderer that draws nothing and keeps one line per call, for tests of what images and
+// page items ask of the renderer. Image calls record the drawn file name of the image.
+class RecordingPageRenderer : public PageRenderer {
+public:
+    double pixelsPerMillimetre = 300.0 / 25.4;
+    int32_t usesImageProxies = 0;
+    std::vector<std::string> calls;
+
+    void PushTransform(const UT_Matrix& transform) override;
+    void PopTransform() override;
+    void BasicFrame() override;
+
+    int32_t PixelsX(double micrometres) const override;
+    int32_t PixelsY(double micrometres) const override;
+    int32_t UsesImageProxies() const override { return usesImageProxies; }
+
+    void DrawRasterImage(Image& image, const Shape& drawn, const Shape& imageRect,
+                         const Shape* clip, int32_t extra) override;
+    void DrawPhotoCdImage(Image& image, const Shape& drawn, const Shape& imageRect,
+                          const Shape* clip, int32_t extra) override;
+    void DrawEngineDocument(Image& image, const Shape& drawn, const Shape& imageRect,
+                            const Shape* clip, int32_t extra) override;
+    void DrawClipArt(Image& image, const Shape& drawn, const Shape& imageRect, const Shape* clip,
+                     int32_t extra) override;
+    void DrawLvImage(Image& image, const Shape& drawn, const Shape& imageRect, const Shape* clip,
+                     int32_t extra) override;
+
+    void DrawShape(Shape& shape, Style* style) override;
+    void EndFrame(Shape& shape, Style* style) override;
+
+    // The calls so far, one per line.
+    std::string Log() const;
+
+private:
+    void Record(const char* operation, const Shape& drawn, int32_t extra);
+};

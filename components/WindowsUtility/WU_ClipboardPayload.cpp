@@ -70,9 +70,10 @@ std::optional<WU_DragPayload> WU_DragPayload::Decode(std::span<const uint8_t> by
     return payload;
 }
 
+// Never destroyed: a data object that outlives the statics at exit still revokes its entry.
 WU_DragObjectTable& WU_DragObjectTable::Instance() {
-    static WU_DragObjectTable table;
-    return table;
+    static auto* const table = new WU_DragObjectTable;
+    return *table;
 }
 
 WU_DragObjectTable::WU_DragObjectTable() : instance_(RandomWord()) {}

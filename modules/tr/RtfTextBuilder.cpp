@@ -4,6 +4,7 @@
 #include "Text/Text.h"
 #include "Text/TextRange.h"
 #include "r2t/RtfReader.h"
+#include "tr/Windows1252.h"
 
 RtfTextBuilder::RtfTextBuilder() : text_(std::make_unique<Text>()) {
     RegisterStyleRunKind();
@@ -47,7 +48,8 @@ void RtfTextBuilder::ApplyStyles(const RtfReader& reader) {
     for (const ParagraphRun& run : paragraphRuns_) {
         const RtfStyleEntry* entry = reader.FindStyleEntry(run.style);
         if (entry != nullptr && entry->name.has_value()) {
-            styleList_->AddReference(text_->PositionAt(run.start), *entry->name);
+            styleList_->AddReference(text_->PositionAt(run.start),
+                                     Utf8FromWindows1252(*entry->name));
         }
     }
     for (const CharacterRun& run : characterRuns_) {
@@ -59,7 +61,8 @@ void RtfTextBuilder::ApplyStyles(const RtfReader& reader) {
         // the end of the text ends on its last character, which the run then keeps.
         const int32_t end = std::min(run.end, length - 1);
         styleList_->AddModifierReference(
-            TextRange(text_->PositionAt(run.start), text_->PositionAt(end)), *entry->name);
+            TextRange(text_->PositionAt(run.start), text_->PositionAt(end)),
+            Utf8FromWindows1252(*entry->name));
     }
 }
 

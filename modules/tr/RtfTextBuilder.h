@@ -23,8 +23,9 @@ public:
     void SetParagraphStyle(int32_t number);
     // A run of the character style from `start` to the current end; an empty run is dropped.
     void AddCharacterStyleRun(int32_t number, int32_t start);
-    // The runs become references named by the reader's style sheet; numbers the sheet lacks,
-    // or whose entry has no name, add nothing.
+    // The runs become references named by the reader's style sheet, its names read as
+    // Windows-1252 like the text; numbers the sheet lacks, or whose entry has no name, add
+    // nothing.
     void ApplyStyles(const RtfReader& reader);
 
     int32_t Length() const;

@@ -1,9 +1,12 @@
 #include "tr/TR_RtfExporter.h"
 
+#include "FileStorage/NameText.h"
+#include "Style/ResolvedColour.h"
 #include "Style/Style.h"
 #include "Style/StyleAttributeIds.h"
 #include "Style/StyleAttributeList.h"
 #include "Style/StyleAttributeResolver.h"
+#include "Style/StyleColours.h"
 #include "Style/StyleTable.h"
 #include "Text/AttributeState.h"
 #include "Text/Text.h"
@@ -21,6 +24,9 @@ namespace {
 constexpr double kTwipsPerMicrometre = 0.056688378315561526;
 constexpr double kHalfPointsPerMicrometre = 0.005668837831556153;
 constexpr uint16_t kUnknownFamily = 7;
+// Text this light would vanish on white paper in a word processor, so it is written grey.
+constexpr uint8_t kPaleComponent = 200;
+constexpr uint8_t kPaleReplacement = 100;
 
 constexpr std::array<const char*, 8> kFamilyWords = {
     "\\fdecor", "\\fmodern", "\\froman", "\\fscript", "\\fswiss", "\\ftech", "\\fbidi", "\\fnil"};
@@ -37,28 +43,36 @@ private:
     std::function<void()> handle_;
 };
 
-// A name inside a table entry: braces and backslashes escaped, and the ';' that would end the
-// entry and control characters replaced, so a name never reads as control words.
-std::string EscapeName(const std::string& name) {
-    std::string out;
-    for (const char c : name) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '\\' || c == '{' || c == '}') {
-            out += '\\';
-            out += c;
-        } else if (c == ';' || byte < 0x20 || byte == 0x7F) {
-            out += '_';
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
-
 std::string HexEscape(uint8_t byte) {
     char buffer[8];
     std::snprintf(buffer, sizeof buffer, "\\'%02x", byte);
     return buffer;
+}
+
+// One character in Windows-1252: plain below 0x80 (the RTF specials escaped), "\'hh" for the
+// rest of the code page, and "\uN" for everything else with an escaped question mark as the
+// fallback of readers without \u (some drop the character after a plain one).
+void AppendCharacter(std::string& out, char16_t c) {
+    if (c == u'\\' || c == u'{' || c == u'}') {
+        out += '\\';
+        out += static_cast<char>(c);
+    } else if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (const auto byte = EncodeWindows1252(c)) {
+        out += HexEscape(*byte);
+    } else {
+        out += "\\u" + std::to_string(static_cast<int16_t>(c)) + "\\'3f";
+    }
+}
+
+// A name inside a table entry, in the document's code page like the text. The ';' that would
+// end the entry and control characters are replaced, so a name never reads as control words.
+std::string EscapeName(const std::string& name) {
+    std::string out;
+    for (const char16_t c : fs_detail::Utf16FromUtf8(name)) {
+        AppendCharacter(out, c == u';' || c < 0x20 || c == 0x7F ? u'_' : c);
+    }
+    return out;
 }
 
 bool IsHeavy(int32_t weight) {
@@ -139,6 +153,20 @@ void TR_RtfExporter::AddStyle(const Style& style, TR_RtfFormat::Kind kind) {
             fonts_.push_back(font);
         }
     }
+    ResolvedColour resolved;
+    if (ResolveStylePaletteColour(style, resolved)) {
+        UT_Colour colour = resolved.Colours().first;
+        if (colour.red > kPaleComponent && colour.green > kPaleComponent &&
+            colour.blue > kPaleComponent) {
+            colour.red = colour.green = colour.blue = kPaleReplacement;
+        }
+        auto it = std::find(colours_.begin(), colours_.end(), colour);
+        format.hasColour = true;
+        format.colour = static_cast<int32_t>(it - colours_.begin()) + 1;
+        if (it == colours_.end()) {
+            colours_.push_back(colour);
+        }
+    }
     format.hasStrike = style.GetLong(style_attr::StrikeThrough, format.strike);
     format.hasUnderline = style.GetLong(style_attr::Underline, format.underline);
     format.hasItalic = style.GetLong(style_attr::Italic, format.italic);
@@ -161,6 +189,7 @@ void TR_RtfExporter::WriteDocument() {
 void TR_RtfExporter::WriteHeader() {
     *out_ << "\\rtf1\\ansi ";
     WriteFontTable();
+    WriteColourTable();
     WriteStyleSheet();
 }
 
@@ -173,6 +202,20 @@ void TR_RtfExporter::WriteFontTable() {
     for (size_t i = 0; i < fonts_.size(); ++i) {
         *out_ << "{\\f" << i << kFamilyWords[fonts_[i].family] << ' ' << EscapeName(fonts_[i].name)
               << ";}";
+    }
+    *out_ << '}';
+}
+
+// The table starts with an empty entry, the reader's automatic colour: "\plain" sets colour 0,
+// so the text of styles without a colour must not take the first style's colour.
+void TR_RtfExporter::WriteColourTable() {
+    if (colours_.empty()) {
+        return;
+    }
+    *out_ << "{\\colortbl;";
+    for (const UT_Colour& colour : colours_) {
+        *out_ << "\\red" << int{colour.red} << "\\green" << int{colour.green} << "\\blue"
+              << int{colour.blue} << ';';
     }
     *out_ << '}';
 }
@@ -229,6 +272,9 @@ std::string TR_RtfExporter::CharacterFormat(const TR_RtfFormat& format) const {
     std::string out;
     if (format.hasFont) {
         out += "\\f" + std::to_string(format.font);
+    }
+    if (format.hasColour) {
+        out += "\\cf" + std::to_string(format.colour);
     }
     if (format.hasStrike && format.strike != 0) {
         out += "\\strike";
@@ -294,19 +340,11 @@ void TR_RtfExporter::WriteBody() {
 }
 
 void TR_RtfExporter::WriteTextRun() {
+    std::string bytes;
     for (const char16_t c : run_) {
-        if (c == u'\\' || c == u'{' || c == u'}') {
-            *out_ << '\\' << static_cast<char>(c);
-        } else if (c < 0x80) {
-            *out_ << static_cast<char>(c);
-        } else if (const auto byte = EncodeWindows1252(c)) {
-            *out_ << HexEscape(*byte);
-        } else {
-            // The fallback for readers without \u is a question mark, written as an escape:
-            // some readers drop the character after a plain one.
-            *out_ << "\\u" << static_cast<int16_t>(c) << "\\'3f";
-        }
+        AppendCharacter(bytes, c);
     }
+    *out_ << bytes;
     run_.clear();
 }
 

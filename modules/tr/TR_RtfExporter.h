@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Utility/UT_Colour.h"
 #include "Utility/UT_TypedError.h"
 
 #include <array>
@@ -20,10 +21,11 @@ struct TR_RtfFormat {
 
     Kind kind = Paragraph;
     int32_t number = 0;
-    bool hasFont = false, hasStrike = false, hasItalic = false, hasUnderline = false;
+    bool hasFont = false, hasColour = false, hasStrike = false, hasItalic = false,
+         hasUnderline = false;
     bool hasWeight = false, hasSize = false, hasAlignment = false, hasLeftIndent = false;
     bool hasSpaceBefore = false, hasSpaceAfter = false;
-    int32_t font = 0, strike = 0, italic = 0, underline = 0, weight = 0;
+    int32_t font = 0, colour = 0, strike = 0, italic = 0, underline = 0, weight = 0;
     double size = 0;
     uint16_t alignment = 0;
     double leftIndent = 0, spaceBefore = 0, spaceAfter = 0;
@@ -53,10 +55,10 @@ private:
     size_t count_ = 0;
 };
 
-// One RTF export of a text: a font table and a style sheet made from the styles of the text's
-// style table, then the characters with paragraph headers and character-style groups where the
-// resolver reports the styles changing. Characters are written in Windows-1252, and those the
-// code page lacks as "\uN?".
+// One RTF export of a text: a font table, a colour table and a style sheet made from the styles
+// of the text's style table, then the characters with paragraph headers and character-style groups
+// where the resolver reports the styles changing. Characters are written in Windows-1252, and those
+// the code page lacks as "\uN?".
 class TR_RtfExporter {
 public:
     // OK when the whole document was written; TR_TextTranslatorError OutputFailed when the
@@ -69,6 +71,7 @@ private:
     void WriteDocument();
     void WriteHeader();
     void WriteFontTable();
+    void WriteColourTable();
     void WriteStyleSheet();
     void WriteBody();
     void WriteTextRun();
@@ -86,6 +89,8 @@ private:
     StyleAttributeList* styleList_ = nullptr;
     StyleAttributeResolver* resolver_ = nullptr;
     std::vector<TR_RtfFontEntry> fonts_;
+    // The main colours of the styles, each once; entry i is written as colour i + 1.
+    std::vector<UT_Colour> colours_;
     TR_RtfStyleMap styles_;
     const TR_RtfFormat* paragraphFormat_ = nullptr;
     const TR_RtfFormat* characterFormat_ = nullptr;

@@ -1,5 +1,7 @@
 #include "tr/Windows1252.h"
 
+#include "Utility/UT_Utf8.h"
+
 #include <array>
 
 namespace {
@@ -29,4 +31,13 @@ std::optional<uint8_t> EncodeWindows1252(char16_t c) {
         }
     }
     return std::nullopt;
+}
+
+std::string Utf8FromWindows1252(std::string_view bytes) {
+    std::u16string characters;
+    characters.reserve(bytes.size());
+    for (const char byte : bytes) {
+        characters += DecodeWindows1252(static_cast<uint8_t>(byte));
+    }
+    return UT_Utf8FromUtf16(characters);
 }

@@ -1,5 +1,8 @@
 #include "TranslatorTesting.h"
 
+#include "Graphic/Palette.h"
+#include "Graphic/PaletteColour.h"
+#include "Style/ColourPair.h"
 #include "Style/Style.h"
 #include "Style/StyleAttributeIds.h"
 #include "Style/StyleTable.h"
@@ -10,10 +13,57 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
 using namespace style_runs_testing;
+
+// What an exported document says of its styles: each style's number and colour number from
+// its style-sheet entry, and the entries of the colour table after the empty first one.
+struct StyleSheet {
+    explicit StyleSheet(const std::string& rtf) : rtf(rtf) {
+        const size_t start = rtf.find("{\\colortbl;");
+        if (start == std::string::npos) {
+            return;
+        }
+        size_t at = start + 11;
+        for (size_t end; (end = rtf.find(';', at)) < rtf.find('}', at); at = end + 1) {
+            colourTable.push_back(rtf.substr(at, end - at));
+        }
+    }
+    // The words of the style's entry, up to its name.
+    std::string Entry(const std::string& name) const {
+        const size_t end = rtf.find(" " + name + ";}");
+        if (end == std::string::npos) {
+            return "";
+        }
+        const size_t open = rtf.rfind('{', end);
+        return rtf.substr(open, end - open);
+    }
+    std::string Word(const std::string& name, const std::string& word) const {
+        const std::string entry = Entry(name);
+        const size_t at = entry.find(word);
+        if (at == std::string::npos) {
+            return "";
+        }
+        const size_t digits = at + word.size();
+        return entry.substr(digits, entry.find_first_not_of("0123456789", digits) - digits);
+    }
+    std::string Number(const std::string& name) const {
+        const std::string paragraph = Word(name, "\\s");
+        return paragraph.empty() ? Word(name, "\\cs") : paragraph;
+    }
+    std::string ColourNumber(const std::string& name) const { return Word(name, "\\cf"); }
+    std::string Colour(const std::string& name) const {
+        const std::string number = ColourNumber(name);
+        const size_t index = number.empty() ? 0 : std::stoul(number);
+        return index >= 1 && index <= colourTable.size() ? colourTable[index - 1] : "";
+    }
+
+    std::string rtf;
+    std::vector<std::string> colourTable;
+};
 
 class RtfExportTest : public TranslatorFixture {
 protected:
@@ -98,6 +148,103 @@ TEST_F(RtfExportTest, RoundTripKeepsTextAndRuns) {
     EXPECT_EQ(imported.Runs(), "CBody@0 MEm}{\\b_x@5 E@12 C12Plain@31 MEm}{\\b_x@40 E@42");
 }
 
+// Styles coloured through the current palette: a red paragraph style, an uncoloured one, a blue
+// modifier and two near-white modifiers, which are written grey and share one entry.
+class RtfColourExportTest : public RtfExportTest {
+protected:
+    void SetUp() override {
+        RtfExportTest::SetUp();
+        ASSERT_TRUE(palette_.AddScheme("Print").IsOk());
+        SetCurrentPalette(&palette_);
+        AddStyle("Body", kParagraphCategory)
+            .SetPaletteColour(style_attr::MainColour, Colour({200, 0, 0, 255}));
+        AddStyle("Note", kParagraphCategory);
+        AddStyle("Accent", kModifierCategory)
+            .SetPaletteColour(style_attr::MainColour, Colour({0, 0, 255, 255}));
+        AddStyle("Paper", kModifierCategory)
+            .SetPaletteColour(style_attr::MainColour, Colour({255, 255, 255, 255}));
+        AddStyle("Snow", kModifierCategory)
+            .SetPaletteColour(style_attr::MainColour, Colour({201, 230, 250, 255}));
+    }
+    void TearDown() override {
+        SetCurrentPalette(nullptr);
+        RtfExportTest::TearDown();
+    }
+    PaletteColourRef Colour(const UT_Colour& value) {
+        int32_t id = 0;
+        const PaletteColour entry(value, 0.0f);
+        EXPECT_TRUE(palette_.AddColour("", Palette::NoCell, Palette::NoCell, id, &entry).IsOk());
+        PaletteColourRef reference;
+        reference.firstId = id;
+        reference.secondId = id;
+        return reference;
+    }
+
+    Palette palette_{4, 4};
+};
+
+TEST_F(RtfColourExportTest, WritesTheColoursOfTheStylesAndRefersToThem) {
+    MakeText(u"red\nplain.", "CBody@0 CNote@4 RAccent@1-2 RPaper@5-7 RSnow@7-8");
+    const std::string rtf = Export();
+    // Numbers follow the table's order of names, so they are read from the style sheet.
+    const StyleSheet sheet(rtf);
+    EXPECT_EQ(sheet.colourTable.size(), 3u) << rtf;
+    EXPECT_EQ(sheet.Colour("Body"), "\\red200\\green0\\blue0") << rtf;
+    EXPECT_EQ(sheet.Colour("Note"), "") << rtf;
+    EXPECT_EQ(sheet.Colour("Accent"), "\\red0\\green0\\blue255") << rtf;
+    EXPECT_EQ(sheet.Colour("Paper"), "\\red100\\green100\\blue100") << rtf;
+    EXPECT_EQ(sheet.ColourNumber("Snow"), sheet.ColourNumber("Paper")) << rtf;
+
+    const auto group = [&](const std::string& name, const std::string& text) {
+        return "{\\cs" + sheet.Number(name) + " \\cf" + sheet.ColourNumber(name) + " " + text + "}";
+    };
+    EXPECT_TRUE(rtf.ends_with("}}\\pard\\plain \\s" + sheet.Number("Body") + "\\cf" +
+                              sheet.ColourNumber("Body") + " r" + group("Accent", "e") +
+                              "d\\par\n\\pard\\plain \\s" + sheet.Number("Note") + " p" +
+                              group("Paper", "la") + group("Snow", "i") + "n.}"))
+        << rtf;
+}
+
+TEST_F(RtfColourExportTest, ColouredTextRoundTrips) {
+    const std::u16string characters = u"red text\nplain\nblue on white";
+    MakeText(characters, "CBody@0 CNote@9 CBody@15 RAccent@2-6 RPaper@16-20 RSnow@23-28");
+    const Imported imported = Import(Export());
+    ASSERT_TRUE(imported.status.IsOk()) << imported.message;
+    EXPECT_EQ(imported.Characters(), characters);
+    EXPECT_EQ(imported.Runs(), Describe(RunsOf(*text_)));
+}
+
+TEST_F(RtfColourExportTest, NoPaletteMeansNoColourTable) {
+    SetCurrentPalette(nullptr);
+    MakeText(u"red", "CBody@0");
+    const std::string rtf = Export();
+    EXPECT_EQ(rtf.find("colortbl"), std::string::npos) << rtf;
+    EXPECT_EQ(rtf.find("\\cf"), std::string::npos) << rtf;
+}
+
+// Names go out in the code page of the text: "\'hh" for its characters beyond ASCII, "\uN" and
+// an escaped fallback for the rest, so no byte above 0x7F is written.
+TEST_F(RtfExportTest, NamesAreWrittenInTheCodePageOfTheText) {
+    Style& body = AddStyle("\u00dcberschrift", kParagraphCategory);
+    body.SetString(style_attr::FontFace, "Gar\u00e9mond \u660e\u671d \U0001F600");
+    AddStyle("\u5f37\u8abf", kModifierCategory).SetLong(style_attr::Italic, 1);
+    MakeText(u"text", "C\u00dcberschrift@0 R\u5f37\u8abf@1-3");
+    const std::string rtf = Export();
+    EXPECT_NE(rtf.find("{\\f0\\fnil Gar\\'e9mond \\u26126\\'3f\\u26397\\'3f "
+                       "\\u-10179\\'3f\\u-8704\\'3f;}"),
+              std::string::npos)
+        << rtf;
+    EXPECT_NE(rtf.find("{\\s1\\f0 \\'dcberschrift;}"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("{\\*\\cs2\\i \\u24375\\'3f\\u-30017\\'3f;}"), std::string::npos) << rtf;
+    EXPECT_TRUE(std::all_of(rtf.begin(), rtf.end(),
+                            [](char c) { return static_cast<unsigned char>(c) < 0x80; }));
+
+    // Our reader takes names in the code page too, so the accented name finds its style again.
+    const Imported imported = Import(rtf);
+    ASSERT_TRUE(imported.status.IsOk()) << imported.message;
+    EXPECT_TRUE(imported.Runs().starts_with("C\u00dcberschrift@0 ")) << imported.Runs();
+}
+
 TEST_F(RtfExportTest, FailedStreamIsReported) {
     MakeText(u"text", "");
     std::ostringstream out;
@@ -111,15 +258,24 @@ TEST_F(RtfExportTest, AnotherReaderSeesTheSameText) {
     if (std::system("pandoc --version >/dev/null 2>&1") != 0) {
         GTEST_SKIP() << "pandoc is not installed";
     }
-    AddStyle("Body", kParagraphCategory).SetMeasure(style_attr::FontSize, 3000.0);
-    AddStyle("Em", kModifierCategory).SetLong(style_attr::Italic, 1);
+    Style& body = AddStyle("Body", kParagraphCategory);
+    body.SetMeasure(style_attr::FontSize, 3000.0);
+    body.SetString(style_attr::FontFace, "Gar\u00e9mond \u660e\u671d");
+    Style& em = AddStyle("Em", kModifierCategory);
+    em.SetLong(style_attr::Italic, 1);
+    ColourPair green; // a colour of its own: no palette is current here
+    green.colours.first = UT_Colour(0, 128, 0, 255);
+    em.SetColourPair(style_attr::FallbackColour, green);
     MakeText(u"Caf\u00e9 \u201cq\u201d \u2013 \u20ac \u65e5\u672c {x}\\y\nsecond",
              "CBody@0 REm@2-6");
     const std::string folder = ::testing::TempDir();
     const std::string rtfPath = folder + "/export.rtf";
     const std::string textPath = folder + "/export.txt";
     const std::string errorPath = folder + "/export.err";
-    std::ofstream(rtfPath, std::ios::binary) << Export();
+    const std::string rtf = Export();
+    ASSERT_NE(rtf.find("\\colortbl"), std::string::npos) << rtf;
+    ASSERT_NE(rtf.find("Gar\\'e9mond \\u26126\\'3f"), std::string::npos) << rtf;
+    std::ofstream(rtfPath, std::ios::binary) << rtf;
     const std::string command = "pandoc -f rtf -t plain --wrap=none -o '" + textPath + "' '" +
                                 rtfPath + "' 2>'" + errorPath + "'";
     ASSERT_EQ(std::system(command.c_str()), 0);

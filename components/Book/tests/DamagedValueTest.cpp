@@ -19,12 +19,19 @@ namespace {
 
 const UT_TypedError kStreamFailed = PersistentStorageError(PersistentStorageError::StreamFailed);
 
-// Reads into a value that is not the default one and checks that it stays as it was.
+// Reads into a value that is not the default one and checks that it stays as it was. The
+// record's own Read, called by holders that read the version themselves, reports the same.
 template <class T>
 UT_TypedError ReadIntoPersistent(T value, const std::string& bytes) {
     const std::string before = VersionedBytes(value);
     const UT_TypedError status = ReadVersionedFrom(bytes, value);
     EXPECT_EQ(VersionedBytes(value), before);
+    if (bytes.size() >= 4) {
+        value.SetVersion(bytes[0], bytes[2]);
+        coll::MemoryBinaryStream in(std::string_view(bytes).substr(4));
+        EXPECT_EQ(value.Read(in).GetType(), status.GetType());
+        EXPECT_EQ(VersionedBytes(value), before);
+    }
     return status;
 }
 

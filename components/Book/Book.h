@@ -5,3 +5,8 @@
 // function definitions), and BookError (domain 1) for the model's failures.
 
 #include "Book/BookError.h"
+#include "Book/FontDescription.h"
+#include "Book/FunctionDefinitionRecord.h"
+#include "Book/GuideLine.h"
+#include "Book/IdNameRef.h"
+#include "Book/ImpositionSettings.h"

@@ -1,0 +1,155 @@
+// Damaged stored values: every read fails, reports it, and leaves the value as it was. Counts
+// and lengths never run past the bytes there are, whatever they say.
+
+#include "Book/FontDescription.h"
+#include "Book/FunctionDefinitionRecord.h"
+#include "Book/GuideLine.h"
+#include "Book/IdNameRef.h"
+#include "Book/ImpositionSettings.h"
+#include "PersistentStorage/PersistentStorageError.h"
+
+#include "BookValueTesting.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+namespace {
+
+const UT_TypedError kStreamFailed = PersistentStorageError(PersistentStorageError::StreamFailed);
+
+// Reads into a value that is not the default one and checks that it stays as it was. The
+// record's own Read, called by holders that read the version themselves, reports the same.
+template <class T>
+UT_TypedError ReadIntoPersistent(T value, const std::string& bytes) {
+    const std::string before = VersionedBytes(value);
+    const UT_TypedError status = ReadVersionedFrom(bytes, value);
+    EXPECT_EQ(VersionedBytes(value), before);
+    if (bytes.size() >= 4) {
+        value.SetVersion(bytes[0], bytes[2]);
+        coll::MemoryBinaryStream in(std::string_view(bytes).substr(4));
+        EXPECT_EQ(value.Read(in).GetType(), status.GetType());
+        EXPECT_EQ(VersionedBytes(value), before);
+    }
+    return status;
+}
+
+ImpositionSettings ChangedSettings() {
+    ImpositionSettings settings;
+    EXPECT_TRUE(settings.SetLayoutType(3));
+    settings.SetMargins(1.0, 2.0);
+    return settings;
+}
+
+std::string Cut(std::string bytes, size_t drop) {
+    bytes.resize(bytes.size() - drop);
+    return bytes;
+}
+
+std::string WholeSettings() {
+    ImpositionSettings settings;
+    return VersionedBytes(settings);
+}
+
+} // namespace
+
+TEST(DamagedValueTest, ReadsFailAndChangeNothing) {
+    struct Case {
+        const char* damage;
+        std::function<UT_TypedError()> read;
+        UT_TypedError expected;
+    };
+    const Case cases[] = {
+        {"reference without its id",
+         [] {
+             return ReadIntoPersistent(IdNameRef(3, "x"), ExpectedBytes().Version(0, 0).Bytes());
+         },
+         kStreamFailed},
+        {"reference name claiming 0xFFFFFFFF bytes",
+         [] {
+             return ReadIntoPersistent(IdNameRef(3, "x"), ExpectedBytes()
+                                                              .Version(0, 0)
+                                                              .Add(int32_t{1})
+                                                              .Add(uint32_t{0xFFFFFFFF})
+                                                              .Raw("abc")
+                                                              .Bytes());
+         },
+         kStreamFailed},
+        {"function text length negative",
+         [] {
+             return ReadIntoPersistent(FunctionDefinitionRecord("f", "t"), ExpectedBytes()
+                                                                               .Version(0, 0)
+                                                                               .Add(uint32_t{1})
+                                                                               .Raw("g")
+                                                                               .Add(int32_t{-1})
+                                                                               .Add(uint32_t{0})
+                                                                               .Bytes());
+         },
+         kStreamFailed},
+        {"function text length beyond the limit",
+         [] {
+             return ReadIntoPersistent(
+                 FunctionDefinitionRecord("f", "t"),
+                 ExpectedBytes()
+                     .Version(0, 0)
+                     .Add(uint32_t{1})
+                     .Raw("g")
+                     .Add(static_cast<int32_t>(FunctionDefinitionRecord::kMaxTextBytes + 1))
+                     .Add(uint32_t{1})
+                     .Raw("u")
+                     .Bytes());
+         },
+         kStreamFailed},
+        {"function text string claiming 0xFFFFFFFF bytes",
+         [] {
+             return ReadIntoPersistent(FunctionDefinitionRecord("f", "t"),
+                                       ExpectedBytes()
+                                           .Version(0, 0)
+                                           .Add(uint32_t{1})
+                                           .Raw("g")
+                                           .Add(int32_t{4})
+                                           .Add(uint32_t{0xFFFFFFFF})
+                                           .Raw("abcd")
+                                           .Bytes());
+         },
+         kStreamFailed},
+        {"settings cut inside the clip margin",
+         [] { return ReadIntoPersistent(ChangedSettings(), Cut(WholeSettings(), 1)); },
+         kStreamFailed},
+        {"settings of version 1.0 cut inside the orientation",
+         [] {
+             std::string bytes = WholeSettings();
+             bytes[2] = 0; // minor version 0: the record ends after the orientation
+             const size_t orientationEnd = 4 + 20 + 4 + 24 + 2 + 8 + 2;
+             return ReadIntoPersistent(ChangedSettings(), bytes.substr(0, orientationEnd - 1));
+         },
+         kStreamFailed},
+        {"guide without its position",
+         [] {
+             VerticalGuideLine guide;
+             guide.SetPosition(5.0);
+             return ReadIntoPersistent(guide, ExpectedBytes().Version(0, 0).Raw("half").Bytes());
+         },
+         kStreamFailed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.damage);
+        EXPECT_EQ(c.read().GetType(), c.expected.GetType());
+    }
+}
+
+TEST(DamagedValueTest, ShortFontRecordFails) {
+    FontDescription written;
+    written.intValue = 9;
+    coll::MemoryBinaryStream out;
+    ASSERT_TRUE(written.Write(out).IsOk());
+    ASSERT_EQ(out.Data().size(), FontDescription::kStoredBytes);
+
+    FontDescription read;
+    read.size = 1.0;
+    coll::MemoryBinaryStream in(out.Data().substr(0, FontDescription::kStoredBytes - 1));
+    EXPECT_FALSE(read.Read(in).IsOk());
+    EXPECT_EQ(read.size, 1.0);
+    EXPECT_EQ(read.intValue, 0);
+}

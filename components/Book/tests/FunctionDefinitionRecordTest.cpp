@@ -1,0 +1,60 @@
+// Function definitions: names folded to lower case wherever they come from; the text stored as
+// a counted string.
+
+#include "Book/FunctionDefinitionRecord.h"
+
+#include "BookValueTesting.h"
+
+#include <gtest/gtest.h>
+
+TEST(FunctionDefinitionRecordTest, NamesAreLowerCased) {
+    struct Case {
+        const char* given;
+        const char* folded;
+    };
+    const Case cases[] = {
+        {"PageCount", "pagecount"},
+        {"ALL_CAPS9", "all_caps9"},
+        {"already", "already"},
+        // Bytes of UTF-8 sequences are not letters and stay as they are.
+        {"\xC3\x9C"
+         "Ber",
+         "\xC3\x9C"
+         "ber"},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.given);
+        EXPECT_EQ(FunctionDefinitionRecord(c.given, "x").GetName(), c.folded);
+        EXPECT_EQ(FoldFunctionName(c.given), c.folded);
+    }
+}
+
+TEST(FunctionDefinitionRecordTest, StoredFormAndReadBack) {
+    FunctionDefinitionRecord record("Total", "sum(a; b)\nend");
+    const std::string bytes = VersionedBytes(record);
+    EXPECT_EQ(bytes, ExpectedBytes()
+                         .Version(0, 0)
+                         .Add(uint32_t{5})
+                         .Raw("total")
+                         .Add(int32_t{13})
+                         .Add(uint32_t{13})
+                         .Raw("sum(a; b)\nend")
+                         .Bytes());
+    FunctionDefinitionRecord back;
+    ASSERT_TRUE(ReadVersionedFrom(bytes, back).IsOk());
+    EXPECT_EQ(back.GetName(), "total");
+    EXPECT_EQ(back.GetText(), "sum(a; b)\nend");
+
+    // A name stored by another writer in capitals still matches lookups once read.
+    const std::string capitals = ExpectedBytes()
+                                     .Version(0, 0)
+                                     .Add(uint32_t{3})
+                                     .Raw("MAX")
+                                     .Add(int32_t{0})
+                                     .Add(uint32_t{0})
+                                     .Bytes();
+    ASSERT_TRUE(ReadVersionedFrom(capitals, back).IsOk());
+    EXPECT_EQ(back.GetName(), "max");
+    EXPECT_EQ(back.GetText(), "");
+}

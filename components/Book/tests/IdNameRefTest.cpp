@@ -1,0 +1,30 @@
+// Id-and-name references: set by their name alone, and stored as id then name.
+
+#include "Book/IdNameRef.h"
+
+#include "BookValueTesting.h"
+
+#include <gtest/gtest.h>
+
+TEST(IdNameRefTest, SetOnlyByName) {
+    EXPECT_FALSE(IdNameRef(7, "").IsSet());
+    EXPECT_TRUE(IdNameRef(0, "a").IsSet());
+    IdNameRef ref;
+    ref.SetName("Frame");
+    ref.SetName("");
+    EXPECT_FALSE(ref.IsSet());
+}
+
+TEST(IdNameRefTest, StoredAsIdThenNameAndReadBack) {
+    IdNameRef ref(-40000, "Kopf \xC3\xBC");
+    const std::string bytes = VersionedBytes(ref);
+    EXPECT_EQ(bytes, ExpectedBytes()
+                         .Version(0, 0)
+                         .Add(int32_t{-40000})
+                         .Add(uint32_t{7})
+                         .Raw("Kopf \xC3\xBC")
+                         .Bytes());
+    IdNameRef back;
+    ASSERT_TRUE(ReadVersionedFrom(bytes, back).IsOk());
+    EXPECT_EQ(back, ref);
+}

@@ -218,8 +218,20 @@ double SecondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// cp of `source` followed by a sync of the copy: what writing the same bytes costs at least.
+// Reads the file through once, so that it is in the page cache. Our saves write large files
+// past the cache; cp should not have to fetch them from the disk for that.
+void ReadThrough(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::vector<char> buffer(1 << 20);
+    while (file.read(buffer.data(), static_cast<std::streamsize>(buffer.size())) ||
+           file.gcount() > 0) {
+    }
+}
+
+// cp of `source` (in the page cache) followed by a sync of the copy: what writing the same
+// bytes costs at least.
 double CpAndSyncSeconds(const std::string& source) {
+    ReadThrough(source);
     ::sync();
     const auto start = Clock::now();
     Cp(source, true);

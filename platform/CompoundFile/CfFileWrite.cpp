@@ -28,7 +28,7 @@ std::optional<SaveFault> gSaveFault;
 
 // Files from this size on are written past the page cache, through a buffer of this size.
 constexpr uint64_t kDirectFrom = uint64_t{4} << 20;
-constexpr size_t kDirectBuffer = size_t{8} << 20;
+constexpr size_t kDirectBuffer = kHugePageSize;
 
 bool SetDirect(int fd, bool direct) {
     const int flags = ::fcntl(fd, F_GETFL);

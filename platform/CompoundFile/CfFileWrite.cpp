@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
@@ -122,8 +123,9 @@ size_t DirectAlignment(int fd) {
     return alignment <= kHugePageSize && kDirectBuffer % alignment == 0 ? alignment : 0;
 }
 
-// Past the page cache: the pieces gathered in an aligned buffer, written a buffer at a time;
-// a last part shorter than the file system's block goes through the cache. Gives EINVAL when
+// Past the page cache: the pieces gathered in an aligned buffer, written a buffer at a time,
+// but for large aligned ones; a last part shorter than the file system's block goes through
+// the cache. Gives EINVAL when
 // the file system refuses direct writes after all.
 int WriteDirect(int fd, const std::vector<std::span<const uint8_t>>& pieces, size_t alignment) {
     const std::unique_ptr<uint8_t, Unmap> buffer(MapHugePages(kDirectBuffer), Unmap{kDirectBuffer});
@@ -139,7 +141,22 @@ int WriteDirect(int fd, const std::vector<std::span<const uint8_t>>& pieces, siz
         return error;
     };
     for (const auto& piece : pieces) {
-        for (size_t done = 0; done < piece.size();) {
+        size_t done = 0;
+        // A large piece on the alignment (the chunks of large streams), met where the file
+        // has come to an aligned offset, is written from where it lies, without the copy.
+        if (piece.size() >= kDirectBuffer && used % alignment == 0 &&
+            reinterpret_cast<uintptr_t>(piece.data()) % alignment == 0) {
+            if (const int error = used > 0 ? flush(used) : 0; error != 0) {
+                return error;
+            }
+            done = piece.size() / alignment * alignment;
+            iov.assign(1, {const_cast<uint8_t*>(piece.data()), done});
+            if (const int error = WriteAll(fd, iov, offset); error != 0) {
+                return error;
+            }
+            offset += done;
+        }
+        while (done < piece.size()) {
             const size_t n = std::min(piece.size() - done, kDirectBuffer - used);
             std::memcpy(buffer.get() + used, piece.data() + done, n);
             used += n;

@@ -153,8 +153,10 @@ struct ImageUnmap {
     void operator()(uint8_t* p) const { ::munmap(p, size); }
 };
 
-// Tables at least this large are mapped on their own.
+// Tables at least this large are mapped on their own; from half a huge page on, on a huge page
+// (one fault instead of hundreds).
 constexpr size_t kMappedTable = size_t{128} << 10;
+constexpr size_t kHugeTable = kHugePageSize / 2;
 
 size_t RoundToHugePages(size_t size) {
     return (size + kHugePageSize - 1) / kHugePageSize * kHugePageSize;
@@ -192,7 +194,7 @@ void* AllocateTable(size_t bytes) {
     if (!MapsTable(bytes)) {
         return ::operator new(bytes);
     }
-    if (bytes >= kHugePageSize) {
+    if (bytes >= kHugeTable) {
         return MapHugePages(RoundToHugePages(bytes));
     }
     void* table =
@@ -208,7 +210,7 @@ void ReleaseTable(void* table, size_t bytes) noexcept {
         ::operator delete(table);
         return;
     }
-    ::munmap(table, bytes >= kHugePageSize ? RoundToHugePages(bytes) : bytes);
+    ::munmap(table, bytes >= kHugeTable ? RoundToHugePages(bytes) : bytes);
 }
 
 Chunk AllocateChunk(size_t size) {

@@ -1,7 +1,5 @@
 #include "CompoundFile/CfFormat.h"
 
-#include "CompoundFile/CfChunkMemory.h"
-
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -535,7 +533,7 @@ struct EntryRec {
     uint32_t depthInTree = 0;
 };
 
-uint32_t Balance(std::vector<EntryRec>& entries, uint32_t first, uint32_t last, uint32_t depth,
+uint32_t Balance(Table<EntryRec>& entries, uint32_t first, uint32_t last, uint32_t depth,
                  uint32_t& maxDepth) {
     if (first >= last) {
         return kNoEntry;
@@ -592,12 +590,16 @@ CfResult ReadTree(std::span<const uint8_t> bytes, std::unique_ptr<Node>& root) {
 CfResult FileImage::Build(const Node& root) {
     // Directory order: breadth first, the children of each storage in name order, so the same
     // tree always gives the same entries.
-    std::vector<EntryRec> entries(1);
+    Table<EntryRec> entries(1);
     entries[0].node = &root;
     for (size_t at = 0; at < entries.size(); ++at) {
         const Node& node = *entries[at].node;
         if (node.type != CfElementType::Storage || node.children.empty()) {
             continue;
+        }
+        if (const size_t needed = entries.size() + node.children.size();
+            needed > entries.capacity()) {
+            entries.reserve(std::max(needed, 2 * entries.capacity()));
         }
         const auto first = static_cast<uint32_t>(entries.size());
         for (const auto& [name, child] : node.children) {
@@ -762,6 +764,7 @@ CfResult FileImage::Build(const Node& root) {
     }
 
     pieces_.clear();
+    pieces_.reserve(2 * bigStreams.size() + 8); // streams we wrote are mostly one chunk
     pieces_.push_back(header_);
     for (uint32_t i : bigStreams) {
         const Node& node = *entries[i].node;
@@ -770,7 +773,7 @@ CfResult FileImage::Build(const Node& root) {
             pieces_.push_back(std::span(kZeros.data(), kSectorSize - tail));
         }
     }
-    for (const Bytes* table : {&miniStream_, &directory_, &miniFat_, &fat_, &difat_}) {
+    for (const Table<uint8_t>* table : {&miniStream_, &directory_, &miniFat_, &fat_, &difat_}) {
         if (!table->empty()) {
             pieces_.push_back(*table);
         }

@@ -3,6 +3,7 @@
 // The on-disk form: the reader that turns a file into a tree, and the layout that turns a tree
 // into a fresh, compact file image.
 
+#include "CompoundFile/CfChunkMemory.h"
 #include "CompoundFile/CfNode.h"
 
 #include <cstdint>
@@ -69,12 +70,13 @@ public:
     Bytes Flatten() const;
 
 private:
-    Bytes header_;
-    Bytes miniStream_;
-    Bytes directory_;
-    Bytes miniFat_;
-    Bytes fat_;
-    Bytes difat_;
+    // Tables live as long as one save: mapped on their own when large (see CfChunkMemory.h).
+    Table<uint8_t> header_;
+    Table<uint8_t> miniStream_;
+    Table<uint8_t> directory_;
+    Table<uint8_t> miniFat_;
+    Table<uint8_t> fat_;
+    Table<uint8_t> difat_;
     std::vector<std::span<const uint8_t>> pieces_;
     uint64_t size_ = 0;
 };

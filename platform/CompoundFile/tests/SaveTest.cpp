@@ -100,9 +100,9 @@ TEST_F(Saving, LargeFilesSaveWholeAndFailAlike) {
         CfResult expected;
     };
     const Row rows[] = {
-        {"disk full in the first buffer", ENOSPC, 3000, CfResult::MediumFull},
-        {"disk full after a buffer", ENOSPC, 8 * 1024 * 1024, CfResult::MediumFull},
-        {"write error in the odd end", EIO, 17 * 1024 * 1024 + 1000, CfResult::WriteFault},
+        {"disk full before the large stream", ENOSPC, 3000, CfResult::MediumFull},
+        {"disk full inside the large stream", ENOSPC, 8 * 1024 * 1024, CfResult::MediumFull},
+        {"write error in the tables at the end", EIO, original.size() - 100, CfResult::WriteFault},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);

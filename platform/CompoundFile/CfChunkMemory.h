@@ -35,9 +35,9 @@ std::shared_ptr<uint8_t[]> NewImageBuffer(size_t size);
 // Gives back the pages of a mapped image buffer past its first `keep` bytes.
 void TrimImage(std::shared_ptr<uint8_t[]>& image, uint64_t keep);
 
-// Memory for tables that live only while a file is read. Large ones are mappings of their own,
-// so that they go back to the system as soon as they are freed: the ordinary heap may keep
-// them, and then they would still take room beside the stream bytes read after them.
+// Memory for tables that live only while a file is read or written. Large ones are mappings of
+// their own, so that they go back to the system as soon as they are freed: the ordinary heap
+// may keep them, and then they would still take room beside the stream bytes read after them.
 void* AllocateTable(size_t bytes);
 void ReleaseTable(void* table, size_t bytes) noexcept;
 

@@ -155,6 +155,7 @@ CfResult Reader::Read(std::unique_ptr<Node>& root) {
     if (const CfResult r = BuildTree(tree); r != CfResult::Ok) {
         return r;
     }
+    // The tables go before the stream bytes come in, so the two never take memory at once.
     ReleaseTables();
     if (const CfResult r = FillImage(); r != CfResult::Ok) {
         return r;

@@ -57,8 +57,8 @@ private:
 // or FileCorrupt with allocations bounded by that size. The tables are read first and let go
 // before the stream bytes come in; streams stored in one run of sectors then share a single
 // read of the part of the file that holds them, instead of each having a copy.
-CfResult ReadTree(const ImageSource& source, std::unique_ptr<Node>& root);
-CfResult ReadTree(std::span<const uint8_t> bytes, std::unique_ptr<Node>& root);
+[[nodiscard]] CfResult ReadTree(const ImageSource& source, std::unique_ptr<Node>& root);
+[[nodiscard]] CfResult ReadTree(std::span<const uint8_t> bytes, std::unique_ptr<Node>& root);
 
 // A file image built from a tree: small tables of its own plus the stream contents in place,
 // as a list of pieces to be written in order. The tree must stay unchanged while in use.

@@ -218,8 +218,20 @@ double SecondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// cp of `source` followed by a sync of the copy: what writing the same bytes costs at least.
+// Reads the file through once, so that it is in the page cache. Our saves write large files
+// past the cache; cp should not have to fetch them from the disk for that.
+void ReadThrough(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::vector<char> buffer(1 << 20);
+    while (file.read(buffer.data(), static_cast<std::streamsize>(buffer.size())) ||
+           file.gcount() > 0) {
+    }
+}
+
+// cp of `source` (in the page cache) followed by a sync of the copy: what writing the same
+// bytes costs at least.
 double CpAndSyncSeconds(const std::string& source) {
+    ReadThrough(source);
     ::sync();
     const auto start = Clock::now();
     Cp(source, true);
@@ -227,12 +239,14 @@ double CpAndSyncSeconds(const std::string& source) {
 }
 
 // Each round writes a new file with `write` and then copies it with cp and a sync; the time is
-// ours, the counters give both and the ratio of throughputs.
+// ours, the counters give both and the ratio of throughputs, over all rounds and the median of
+// the rounds' own (which a busy machine sways less).
 template <typename Write>
 void AgainstCpAndSync(benchmark::State& state, Write write) {
     const std::string path = (Folder() / "goal.cfb").string();
     double ours = 0;
     double anchor = 0;
+    std::vector<double> roundRatios;
     for (auto _ : state) {
         std::filesystem::remove(path);
         ::sync();
@@ -241,12 +255,16 @@ void AgainstCpAndSync(benchmark::State& state, Write write) {
         const double seconds = SecondsSince(start);
         state.SetIterationTime(seconds);
         ours += seconds;
-        anchor += CpAndSyncSeconds(path);
+        const double copy = CpAndSyncSeconds(path);
+        anchor += copy;
+        roundRatios.push_back(copy / seconds);
     }
     const auto rounds = static_cast<double>(state.iterations());
     state.counters["ours_ms"] = 1e3 * ours / rounds;
     state.counters["cp_sync_ms"] = 1e3 * anchor / rounds;
     state.counters["ratio"] = anchor / ours;
+    std::sort(roundRatios.begin(), roundRatios.end());
+    state.counters["median_round_ratio"] = roundRatios[roundRatios.size() / 2];
     state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size(path)) / 1e6;
 }
 

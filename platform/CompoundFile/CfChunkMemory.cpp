@@ -1,8 +1,10 @@
 #include "CompoundFile/CfChunkMemory.h"
 
+#include <algorithm>
 #include <mutex>
 #include <new>
 #include <sys/mman.h>
+#include <unistd.h>
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
@@ -11,11 +13,13 @@
 #endif
 #if defined(__SANITIZE_ADDRESS__) || defined(CF_ADDRESS_SANITIZER)
 #include <sanitizer/asan_interface.h>
+#define CF_SANITIZED 1
 #define CF_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
 #define CF_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
 #else
 #define CF_POISON(p, n) ((void)(p), (void)(n))
 #define CF_UNPOISON(p, n) ((void)(p), (void)(n))
+#define CF_SANITIZED 0
 #endif
 
 namespace cf {
@@ -140,6 +144,73 @@ uint8_t* MapHugePages(size_t size) {
     ::munmap(start + head + size, kHugePageSize - head);
     ::madvise(start + head, size, MADV_HUGEPAGE);
     return start + head;
+}
+
+namespace {
+
+struct ImageUnmap {
+    size_t size;
+    void operator()(uint8_t* p) const { ::munmap(p, size); }
+};
+
+// Tables at least this large are mapped on their own; from half a huge page on, on a huge page
+// (one fault instead of hundreds).
+constexpr size_t kMappedTable = size_t{128} << 10;
+constexpr size_t kHugeTable = kHugePageSize / 2;
+
+size_t RoundToHugePages(size_t size) {
+    return (size + kHugePageSize - 1) / kHugePageSize * kHugePageSize;
+}
+
+// Under AddressSanitizer tables stay on its heap, which checks every access to them.
+bool MapsTable(size_t bytes) {
+    return CF_SANITIZED == 0 && bytes >= kMappedTable;
+}
+
+} // namespace
+
+std::shared_ptr<uint8_t[]> NewImageBuffer(size_t size) {
+    if (size < 4 * kHugePageSize) {
+        return std::make_shared_for_overwrite<uint8_t[]>(std::max<size_t>(size, 1));
+    }
+    const size_t rounded = RoundToHugePages(size);
+    return std::shared_ptr<uint8_t[]>(MapHugePages(rounded), ImageUnmap{rounded});
+}
+
+void TrimImage(std::shared_ptr<uint8_t[]>& image, uint64_t keep) {
+    ImageUnmap* unmap = std::get_deleter<ImageUnmap>(image);
+    if (unmap == nullptr) {
+        return;
+    }
+    const auto page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+    const size_t kept = std::max<size_t>((keep + page - 1) / page * page, page);
+    if (kept < unmap->size) {
+        ::munmap(image.get() + kept, unmap->size - kept);
+        unmap->size = kept;
+    }
+}
+
+void* AllocateTable(size_t bytes) {
+    if (!MapsTable(bytes)) {
+        return ::operator new(bytes);
+    }
+    if (bytes >= kHugeTable) {
+        return MapHugePages(RoundToHugePages(bytes));
+    }
+    void* table =
+        ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (table == MAP_FAILED) {
+        throw std::bad_alloc();
+    }
+    return table;
+}
+
+void ReleaseTable(void* table, size_t bytes) noexcept {
+    if (!MapsTable(bytes)) {
+        ::operator delete(table);
+        return;
+    }
+    ::munmap(table, bytes >= kHugeTable ? RoundToHugePages(bytes) : bytes);
 }
 
 Chunk AllocateChunk(size_t size) {

@@ -8,6 +8,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 namespace cf {
 
@@ -26,5 +28,31 @@ constexpr size_t kHugePageSize = size_t{2} << 20;
 // A mapping of its own of `size` bytes (a multiple of kHugePageSize), aligned to a huge page
 // and advised to use huge pages; give it back with munmap. Throws std::bad_alloc.
 uint8_t* MapHugePages(size_t size);
+
+// A buffer for `size` bytes of a file that streams read from it go on referring to. Large ones
+// are mappings of their own on huge pages, untouched (and so taking no memory) until filled.
+std::shared_ptr<uint8_t[]> NewImageBuffer(size_t size);
+// Gives back the pages of a mapped image buffer past its first `keep` bytes.
+void TrimImage(std::shared_ptr<uint8_t[]>& image, uint64_t keep);
+
+// Memory for tables that live only while a file is read or written. Large ones are mappings of
+// their own, so that they go back to the system as soon as they are freed: the ordinary heap
+// may keep them, and then they would still take room beside the stream bytes read after them.
+void* AllocateTable(size_t bytes);
+void ReleaseTable(void* table, size_t bytes) noexcept;
+
+template <typename T>
+struct TableAllocator {
+    using value_type = T;
+    TableAllocator() = default;
+    template <typename U>
+    TableAllocator(const TableAllocator<U>& /*other*/) {}
+    T* allocate(size_t n) { return static_cast<T*>(AllocateTable(n * sizeof(T))); }
+    void deallocate(T* p, size_t n) noexcept { ReleaseTable(p, n * sizeof(T)); }
+    bool operator==(const TableAllocator& /*other*/) const { return true; }
+};
+
+template <typename T>
+using Table = std::vector<T, TableAllocator<T>>;
 
 } // namespace cf

@@ -1,48 +1,24 @@
 #include "CompoundFile/CfFile.h"
 
-#include "CompoundFile/CfChunkMemory.h"
+#include "CompoundFile/CfFileWrite.h"
 #include "CompoundFile/CfFormat.h"
-#include "CompoundFile/CfTesting.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <climits>
-#include <csignal>
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
-#include <new>
 #include <optional>
 #include <string_view>
 #include <sys/file.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
-#include <sys/uio.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
 
 namespace cf {
 namespace {
-
-struct SaveFault {
-    testing::SaveStep step;
-    int error; // 0: the process dies instead
-    uint64_t afterBytes;
-};
-std::optional<SaveFault> gSaveFault;
-
-bool FaultAt(testing::SaveStep step) {
-    if (gSaveFault && gSaveFault->step == step) {
-        if (gSaveFault->error == 0) {
-            ::raise(SIGKILL);
-        }
-        errno = gSaveFault->error;
-        return true;
-    }
-    return false;
-}
 
 std::string FolderOf(const std::string& path) {
     const size_t slash = path.rfind('/');
@@ -111,38 +87,39 @@ private:
     int fd_;
 };
 
-// A buffer for a whole file image. Large ones are mapped on their own and asked to live on huge
-// pages (touching a few hundred megabytes page by page costs more than reading them), and can
-// give back their end once read.
-struct ImageUnmap {
-    size_t size;
-    void operator()(uint8_t* p) const { ::munmap(p, size); }
+// The file's bytes, read piece by piece as the reader asks for them.
+class FileSource final : public ImageSource {
+public:
+    FileSource(int fd, uint64_t size) : fd_(fd), size_(size) {}
+    uint64_t Size() const override { return size_; }
+
+    CfResult ReadAt(uint64_t at, std::span<uint8_t> into) const override {
+        size_t done = 0;
+        while (done < into.size()) {
+            const ssize_t n =
+                ::pread(fd_, into.data() + done, into.size() - done, static_cast<off_t>(at + done));
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            if (n < 0) {
+                return CfResult::ReadFault;
+            }
+            if (n == 0) {
+                return CfResult::FileCorrupt; // the file shrank meanwhile
+            }
+            done += static_cast<size_t>(n);
+        }
+        return CfResult::Ok;
+    }
+
+private:
+    int fd_;
+    uint64_t size_;
 };
 
-std::shared_ptr<uint8_t[]> NewImageBuffer(size_t size) {
-    if (size < 4 * kHugePageSize) {
-        return std::make_shared_for_overwrite<uint8_t[]>(std::max<size_t>(size, 1));
-    }
-    const size_t rounded = (size + kHugePageSize - 1) / kHugePageSize * kHugePageSize;
-    return std::shared_ptr<uint8_t[]>(MapHugePages(rounded), ImageUnmap{rounded});
-}
-
-// Gives back the pages of a mapped image past its first `keep` bytes.
-void TrimImage(std::shared_ptr<uint8_t[]>& image, uint64_t keep) {
-    ImageUnmap* unmap = std::get_deleter<ImageUnmap>(image);
-    if (unmap == nullptr) {
-        return;
-    }
-    const auto page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
-    const size_t kept = std::max<size_t>((keep + page - 1) / page * page, page);
-    if (kept < unmap->size) {
-        ::munmap(image.get() + kept, unmap->size - kept);
-        unmap->size = kept;
-    }
-}
-
-// The whole file, in a buffer the tree may go on referring to.
-CfResult ReadAll(int fd, std::shared_ptr<uint8_t[]>& out, size_t& size) {
+// The file behind `fd` as the reader's source; fails for anything but a regular file of a size
+// we read.
+CfResult SourceOf(int fd, std::optional<FileSource>& source) {
     struct stat st {};
     if (::fstat(fd, &st) != 0) {
         return ResultFromErrno(errno);
@@ -153,107 +130,11 @@ CfResult ReadAll(int fd, std::shared_ptr<uint8_t[]>& out, size_t& size) {
     if (static_cast<uint64_t>(st.st_size) > kMaxFileSize) {
         return CfResult::InsufficientMemory;
     }
-    size = static_cast<size_t>(st.st_size);
-    out = NewImageBuffer(size);
-    size_t done = 0;
-    while (done < size) {
-        const ssize_t n = ::pread(fd, out.get() + done, size - done, static_cast<off_t>(done));
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n < 0) {
-            return CfResult::ReadFault;
-        }
-        if (n == 0) {
-            break; // the file shrank meanwhile: the reader judges what is there
-        }
-        done += static_cast<size_t>(n);
-    }
-    size = done;
-    return CfResult::Ok;
-}
-
-// Writes the pieces in order with as few calls as the system allows.
-CfResult WritePieces(int fd, const std::vector<std::span<const uint8_t>>& pieces) {
-    uint64_t written = 0;
-    std::vector<iovec> batch;
-    size_t next = 0;
-    size_t skip = 0; // bytes of pieces[next] already written
-    while (next < pieces.size()) {
-        batch.clear();
-        uint64_t batchBytes = 0;
-        for (size_t i = next; i < pieces.size() && batch.size() < IOV_MAX; ++i) {
-            const size_t from = i == next ? skip : 0;
-            if (pieces[i].size() > from) {
-                batch.push_back(
-                    {const_cast<uint8_t*>(pieces[i].data()) + from, pieces[i].size() - from});
-                batchBytes += pieces[i].size() - from;
-            }
-        }
-        if (batch.empty()) {
-            break;
-        }
-        if (gSaveFault && gSaveFault->step == testing::SaveStep::Write &&
-            written + batchBytes > gSaveFault->afterBytes) {
-            // Write what the failing disk still takes, then fail.
-            uint64_t room = gSaveFault->afterBytes - std::min(written, gSaveFault->afterBytes);
-            for (auto& v : batch) {
-                v.iov_len = static_cast<size_t>(std::min<uint64_t>(v.iov_len, room));
-                room -= v.iov_len;
-            }
-            if (::writev(fd, batch.data(), static_cast<int>(batch.size())) < 0) {
-                return ResultFromErrno(errno);
-            }
-            if (gSaveFault->error == 0) {
-                ::raise(SIGKILL);
-            }
-            return ResultFromErrno(gSaveFault->error);
-        }
-        ssize_t n = ::writev(fd, batch.data(), static_cast<int>(batch.size()));
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return n < 0 ? ResultFromErrno(errno) : CfResult::WriteFault;
-        }
-        written += static_cast<uint64_t>(n);
-        // Advance over what was written.
-        while (next < pieces.size() && n > 0) {
-            const size_t left = pieces[next].size() - skip;
-            if (static_cast<size_t>(n) >= left) {
-                n -= static_cast<ssize_t>(left);
-                ++next;
-                skip = 0;
-            } else {
-                skip += static_cast<size_t>(n);
-                n = 0;
-            }
-        }
-        while (next < pieces.size() && pieces[next].size() == skip) {
-            ++next;
-            skip = 0;
-        }
-    }
+    source.emplace(fd, static_cast<uint64_t>(st.st_size));
     return CfResult::Ok;
 }
 
 } // namespace
-
-namespace testing {
-
-void FailSaves(SaveStep step, int error, uint64_t afterBytes) {
-    gSaveFault = SaveFault{step, error, afterBytes};
-}
-
-void DieInSaves(SaveStep step, uint64_t afterBytes) {
-    gSaveFault = SaveFault{step, 0, afterBytes};
-}
-
-void StopFailingSaves() {
-    gSaveFault.reset();
-}
-
-} // namespace testing
 
 CfResult ResultFromErrno(int error) {
     switch (error) {
@@ -348,17 +229,13 @@ CfResult FileState::Open(const std::string& path, bool writable) {
         }
         RemoveStaleTemporaries();
     }
-    std::shared_ptr<uint8_t[]> image;
-    size_t size = 0;
-    if (const CfResult r = ReadAll(fd.Get(), image, size); r != CfResult::Ok) {
+    std::optional<FileSource> source;
+    if (const CfResult r = SourceOf(fd.Get(), source); r != CfResult::Ok) {
         return r;
     }
-    uint64_t referenced = 0;
-    if (const CfResult r = ReadTree(std::span(image.get(), size), tree_, image, &referenced);
-        r != CfResult::Ok) {
+    if (const CfResult r = ReadTree(*source, tree_); r != CfResult::Ok) {
         return r;
     }
-    TrimImage(image, referenced);
     if (writable) {
         lockFd_ = fd.Release();
     }
@@ -394,9 +271,7 @@ CfResult FileState::Create(const std::string& path, bool replace) {
 }
 
 CfResult FileState::OpenBytes(std::span<const uint8_t> bytes) {
-    auto image = std::make_shared_for_overwrite<uint8_t[]>(std::max<size_t>(bytes.size(), 1));
-    std::copy(bytes.begin(), bytes.end(), image.get());
-    return ReadTree(std::span(image.get(), bytes.size()), tree_, image);
+    return ReadTree(bytes, tree_);
 }
 
 CfResult FileState::Save(const Node& root) {
@@ -423,7 +298,7 @@ CfResult FileState::Save(const Node& root) {
         [[maybe_unused]] const int owned = ::fchown(fd.Get(), st.st_uid, st.st_gid);
         ::fchmod(fd.Get(), st.st_mode & 07777);
     }
-    if (const CfResult r = WritePieces(fd.Get(), image.Pieces()); r != CfResult::Ok) {
+    if (const CfResult r = WritePieces(fd.Get(), image.Pieces(), image.Size()); r != CfResult::Ok) {
         return fail(r);
     }
     if (FaultAt(testing::SaveStep::Sync) || ::fsync(fd.Get()) != 0) {

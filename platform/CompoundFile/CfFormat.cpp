@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <utility>
 
@@ -67,13 +68,26 @@ uint64_t CeilDiv(uint64_t a, uint64_t b) {
     return (a + b - 1) / b;
 }
 
+// True when the sectors follow one another in the file (every sector appears once in them).
+bool IsRun(const std::vector<uint32_t>& sectors) {
+    return !sectors.empty() && sectors.back() - sectors.front() == sectors.size() - 1 &&
+           std::is_sorted(sectors.begin(), sectors.end());
+}
+
+// The end of the run of consecutive sectors that begins at `from`.
+size_t RunEnd(const std::vector<uint32_t>& sectors, size_t from) {
+    size_t end = from + 1;
+    while (end < sectors.size() && sectors[end] == sectors[end - 1] + 1) {
+        ++end;
+    }
+    return end;
+}
+
 class Reader {
 public:
-    Reader(std::span<const uint8_t> image, std::shared_ptr<const uint8_t[]> owner)
-        : image_(image), owner_(std::move(owner)) {}
+    explicit Reader(const ImageSource& source) : source_(source), size_(source.Size()) {}
 
     CfResult Read(std::unique_ptr<Node>& root);
-    uint64_t Referenced() const { return referenced_; }
 
 private:
     CfResult ReadHeader();
@@ -83,43 +97,51 @@ private:
     CfResult BuildTree(std::unique_ptr<Node>& root);
     CfResult ReadEntryName(uint32_t id, std::u16string& name) const;
     CfResult ReadStream(uint32_t id, Node& node);
+    CfResult CopyStream(const std::vector<uint32_t>& sectors, bool mini, uint32_t size,
+                        StreamBytes& out) const;
+    void ReleaseTables();
+    CfResult FillImage();
 
-    // The bytes [offset, offset + count) of sector `sector`, or nullptr when they lie past the
-    // end of the image.
-    const uint8_t* SectorBytes(uint32_t sector, uint32_t offset, uint32_t count) const {
-        const uint64_t at = kHeaderSize + uint64_t{sector} * kSectorSize + offset;
-        if (sector >= sectorCount_ || at + count > image_.size()) {
-            return nullptr;
-        }
-        return image_.data() + at;
+    static uint64_t SectorOffset(uint32_t sector) {
+        return kHeaderSize + uint64_t{sector} * kSectorSize;
     }
-    // The `size` bytes of the sectors when they follow one another in the image, else nullptr.
-    const uint8_t* RunBytes(const std::vector<uint32_t>& sectors, uint64_t size) const {
-        if (sectors.empty() || sectors.back() - sectors.front() != sectors.size() - 1 ||
-            !std::is_sorted(sectors.begin(), sectors.end()) ||
-            kHeaderSize + uint64_t{sectors.front()} * kSectorSize + size > image_.size()) {
-            return nullptr;
-        }
-        return image_.data() + kHeaderSize + uint64_t{sectors.front()} * kSectorSize;
+    // Whether the first `count` bytes of sector `sector` lie inside the file.
+    bool InFile(uint32_t sector, uint64_t count) const {
+        return sector < sectorCount_ && SectorOffset(sector) + count <= size_;
     }
+    // Reads the sectors in order into `out`, of which the last may take only its first part;
+    // each run of consecutive sectors is read at once.
+    CfResult ReadSectors(const std::vector<uint32_t>& sectors, std::span<uint8_t> out) const;
+    // Reads sectors of sector ids (FAT, mini FAT) into `out`.
+    CfResult ReadIds(const std::vector<uint32_t>& sectors, Table<uint32_t>& out) const;
     // Follows the chain from `start`: `limit` sectors when `exact`, else up to the end of
     // chain. Each sector may belong to one chain only, which also stops every cycle.
     CfResult Chain(uint32_t start, uint64_t limit, bool exact, std::vector<uint32_t>& out);
     CfResult MiniChain(uint32_t start, uint64_t count, std::vector<uint32_t>& out);
+    // Where the tree refers to the bytes of the file at `offset`.
+    const uint8_t* ImageAt(uint64_t offset, uint64_t count);
 
-    std::span<const uint8_t> image_;
-    std::shared_ptr<const uint8_t[]> owner_;
+    const ImageSource& source_;
+    uint64_t size_;
+    std::array<uint8_t, kHeaderSize> header_{};
     uint32_t sectorCount_ = 0;
-    std::vector<uint32_t> fat_;
-    std::vector<uint8_t> claimed_;
-    std::vector<uint32_t> miniFat_;
-    std::vector<uint8_t> miniClaimed_;
-    std::span<const uint8_t> miniStream_; // in the image when stored in one run, else miniCopy_
-    Bytes miniCopy_;
-    std::span<const uint8_t> directory_; // in the image when stored in one run, else a copy
-    Bytes directoryCopy_;
+    Table<uint32_t> fat_;
+    Table<uint8_t> claimed_;
+    Table<uint32_t> miniFat_;
+    Table<uint8_t> miniClaimed_;
+    Table<uint8_t> directory_;
     uint32_t entryCount_ = 0;
-    uint64_t referenced_ = 0; // end of the last image byte a node refers to
+    uint32_t miniStreamSize_ = 0;
+    // The mini stream lies in the file in one run from `miniStreamOffset_` (as in every file we
+    // write), or else is put together in `miniCopy_`.
+    bool miniStreamInFile_ = false;
+    uint64_t miniStreamOffset_ = 0;
+    Table<uint8_t> miniCopy_;
+    // The part of the file the tree refers to, [firstReferenced_, referenced_); read once the
+    // tree stands.
+    std::shared_ptr<uint8_t[]> image_;
+    uint64_t firstReferenced_ = kMaxFileSize;
+    uint64_t referenced_ = 0;
 };
 
 CfResult Reader::Read(std::unique_ptr<Node>& root) {
@@ -129,29 +151,74 @@ CfResult Reader::Read(std::unique_ptr<Node>& root) {
             return r;
         }
     }
-    return BuildTree(root);
+    std::unique_ptr<Node> tree;
+    if (const CfResult r = BuildTree(tree); r != CfResult::Ok) {
+        return r;
+    }
+    // The tables go before the stream bytes come in, so the two never take memory at once.
+    ReleaseTables();
+    if (const CfResult r = FillImage(); r != CfResult::Ok) {
+        return r;
+    }
+    root = std::move(tree);
+    return CfResult::Ok;
+}
+
+CfResult Reader::ReadSectors(const std::vector<uint32_t>& sectors, std::span<uint8_t> out) const {
+    for (size_t i = 0; i < sectors.size();) {
+        const size_t end = RunEnd(sectors, i);
+        const size_t from = i * kSectorSize;
+        const size_t count = std::min<size_t>((end - i) * kSectorSize, out.size() - from);
+        if (!InFile(sectors[i], count)) {
+            return CfResult::FileCorrupt;
+        }
+        if (const CfResult r = source_.ReadAt(SectorOffset(sectors[i]), out.subspan(from, count));
+            r != CfResult::Ok) {
+            return r;
+        }
+        i = end;
+    }
+    return CfResult::Ok;
+}
+
+CfResult Reader::ReadIds(const std::vector<uint32_t>& sectors, Table<uint32_t>& out) const {
+    out.resize(sectors.size() * kIdsPerSector);
+    const auto bytes = std::as_writable_bytes(std::span(out));
+    if (const CfResult r =
+            ReadSectors(sectors, std::span(reinterpret_cast<uint8_t*>(bytes.data()), bytes.size()));
+        r != CfResult::Ok) {
+        return r;
+    }
+    if constexpr (std::endian::native == std::endian::big) {
+        for (uint32_t& id : out) {
+            id = __builtin_bswap32(id);
+        }
+    }
+    return CfResult::Ok;
 }
 
 CfResult Reader::ReadHeader() {
-    if (image_.size() < kHeaderSize || image_.size() > kMaxFileSize ||
-        !std::equal(kSignature.begin(), kSignature.end(), image_.begin())) {
+    if (size_ < kHeaderSize || size_ > kMaxFileSize) {
         return CfResult::InvalidHeader;
     }
-    const uint8_t* h = image_.data();
+    if (const CfResult r = source_.ReadAt(0, header_); r != CfResult::Ok) {
+        return r;
+    }
+    const uint8_t* h = header_.data();
     // The minor version differs between writers and nothing depends on it.
-    if (Get16(h + kOffMajorVersion) != 3 || Get16(h + kOffByteOrder) != 0xFFFE ||
-        Get16(h + kOffSectorShift) != 9 || Get16(h + kOffMiniSectorShift) != 6 ||
-        Get32(h + kOffMiniCutoff) != kMiniStreamCutoff) {
+    if (!std::equal(kSignature.begin(), kSignature.end(), h) || Get16(h + kOffMajorVersion) != 3 ||
+        Get16(h + kOffByteOrder) != 0xFFFE || Get16(h + kOffSectorShift) != 9 ||
+        Get16(h + kOffMiniSectorShift) != 6 || Get32(h + kOffMiniCutoff) != kMiniStreamCutoff) {
         return CfResult::InvalidHeader;
     }
     sectorCount_ = static_cast<uint32_t>(std::min<uint64_t>(
-        CeilDiv(image_.size() - kHeaderSize, kSectorSize), uint64_t{kMaxRegularSector} + 1));
+        CeilDiv(size_ - kHeaderSize, kSectorSize), uint64_t{kMaxRegularSector} + 1));
     claimed_.assign(sectorCount_, 0);
     return CfResult::Ok;
 }
 
 CfResult Reader::ReadFat() {
-    const uint8_t* h = image_.data();
+    const uint8_t* h = header_.data();
     const uint32_t fatCount = Get32(h + kOffFatCount);
     if (fatCount > sectorCount_) {
         return CfResult::FileCorrupt;
@@ -163,30 +230,27 @@ CfResult Reader::ReadFat() {
     }
     // The rest of the FAT sector ids come from the DIFAT chain: 127 ids and a link per sector.
     uint32_t difat = Get32(h + kOffFirstDifat);
+    std::array<uint8_t, kSectorSize> sector{};
     while (fatSectors.size() < fatCount) {
-        const uint8_t* p = SectorBytes(difat, 0, kSectorSize);
-        if (p == nullptr || claimed_[difat]) {
+        if (!InFile(difat, kSectorSize) || claimed_[difat]) {
             return CfResult::FileCorrupt;
         }
         claimed_[difat] = 1;
-        for (uint32_t i = 0; i + 1 < kIdsPerSector && fatSectors.size() < fatCount; ++i) {
-            fatSectors.push_back(Get32(p + 4 * i));
+        if (const CfResult r = source_.ReadAt(SectorOffset(difat), sector); r != CfResult::Ok) {
+            return r;
         }
-        difat = Get32(p + kSectorSize - 4);
+        for (uint32_t i = 0; i + 1 < kIdsPerSector && fatSectors.size() < fatCount; ++i) {
+            fatSectors.push_back(Get32(sector.data() + 4 * i));
+        }
+        difat = Get32(sector.data() + kSectorSize - 4);
     }
-    fat_.resize(size_t{fatCount} * kIdsPerSector);
-    for (uint32_t i = 0; i < fatCount; ++i) {
-        const uint32_t sector = fatSectors[i];
-        const uint8_t* p = SectorBytes(sector, 0, kSectorSize);
-        if (p == nullptr || claimed_[sector]) {
+    for (const uint32_t s : fatSectors) {
+        if (!InFile(s, kSectorSize) || claimed_[s]) {
             return CfResult::FileCorrupt;
         }
-        claimed_[sector] = 1;
-        for (uint32_t k = 0; k < kIdsPerSector; ++k) {
-            fat_[size_t{i} * kIdsPerSector + k] = Get32(p + 4 * k);
-        }
+        claimed_[s] = 1;
     }
-    return CfResult::Ok;
+    return ReadIds(fatSectors, fat_);
 }
 
 CfResult Reader::Chain(uint32_t start, uint64_t limit, bool exact, std::vector<uint32_t>& out) {
@@ -222,25 +286,16 @@ CfResult Reader::MiniChain(uint32_t start, uint64_t count, std::vector<uint32_t>
 
 CfResult Reader::ReadDirectory() {
     std::vector<uint32_t> sectors;
-    const uint32_t first = Get32(image_.data() + kOffFirstDirectory);
+    const uint32_t first = Get32(header_.data() + kOffFirstDirectory);
     if (const CfResult r = Chain(first, sectorCount_, false, sectors); r != CfResult::Ok) {
         return r;
     }
     if (sectors.empty()) {
         return CfResult::FileCorrupt;
     }
-    if (const uint8_t* run = RunBytes(sectors, sectors.size() * kSectorSize)) {
-        directory_ = std::span(run, sectors.size() * kSectorSize);
-    } else {
-        directoryCopy_.resize(sectors.size() * kSectorSize);
-        for (size_t i = 0; i < sectors.size(); ++i) {
-            const uint8_t* p = SectorBytes(sectors[i], 0, kSectorSize);
-            if (p == nullptr) {
-                return CfResult::FileCorrupt;
-            }
-            std::memcpy(directoryCopy_.data() + i * kSectorSize, p, kSectorSize);
-        }
-        directory_ = directoryCopy_;
+    directory_.resize(sectors.size() * kSectorSize);
+    if (const CfResult r = ReadSectors(sectors, directory_); r != CfResult::Ok) {
+        return r;
     }
     entryCount_ = static_cast<uint32_t>(sectors.size() * kEntriesPerSector);
     if (directory_[kEntType] != kTypeRoot) {
@@ -250,13 +305,12 @@ CfResult Reader::ReadDirectory() {
 }
 
 CfResult Reader::ReadMiniStream() {
-    const uint8_t* h = image_.data();
     const uint8_t* root = directory_.data();
     // Version 3 keeps sizes in the low 32 bits; older writers left junk in the high half.
     const uint32_t size = Get32(root + kEntSize);
     std::vector<uint32_t> sectors;
     if (size > 0) {
-        if (size > image_.size()) {
+        if (size > size_) {
             return CfResult::FileCorrupt;
         }
         const uint64_t count = CeilDiv(size, kSectorSize);
@@ -264,42 +318,30 @@ CfResult Reader::ReadMiniStream() {
             r != CfResult::Ok) {
             return r;
         }
-        // Small streams are read from the image itself when the mini stream lies in one run,
-        // as every file we write has it; else from a copy put together here.
-        if (const uint8_t* run = RunBytes(sectors, size)) {
-            miniStream_ = std::span(run, size);
+        miniStreamSize_ = size;
+        if (IsRun(sectors) && InFile(sectors.front(), size)) {
+            miniStreamInFile_ = true;
+            miniStreamOffset_ = SectorOffset(sectors.front());
         } else {
             miniCopy_.resize(size);
-            for (size_t i = 0; i < sectors.size(); ++i) {
-                const uint32_t n = std::min<uint32_t>(kSectorSize, size - i * kSectorSize);
-                const uint8_t* p = SectorBytes(sectors[i], 0, n);
-                if (p == nullptr) {
-                    return CfResult::FileCorrupt;
-                }
-                std::memcpy(miniCopy_.data() + i * kSectorSize, p, n);
+            if (const CfResult r = ReadSectors(sectors, miniCopy_); r != CfResult::Ok) {
+                return r;
             }
-            miniStream_ = miniCopy_;
         }
     }
-    const uint32_t miniFatCount = Get32(h + kOffMiniFatCount);
+    const uint32_t miniFatCount = Get32(header_.data() + kOffMiniFatCount);
     if (miniFatCount == 0) {
         return CfResult::Ok;
     }
-    if (const CfResult r = Chain(Get32(h + kOffFirstMiniFat), sectorCount_, false, sectors);
+    if (const CfResult r =
+            Chain(Get32(header_.data() + kOffFirstMiniFat), sectorCount_, false, sectors);
         r != CfResult::Ok) {
         return r;
     }
-    miniFat_.resize(sectors.size() * kIdsPerSector);
-    for (size_t i = 0; i < sectors.size(); ++i) {
-        const uint8_t* p = SectorBytes(sectors[i], 0, kSectorSize);
-        if (p == nullptr) {
-            return CfResult::FileCorrupt;
-        }
-        for (uint32_t k = 0; k < kIdsPerSector; ++k) {
-            miniFat_[i * kIdsPerSector + k] = Get32(p + 4 * k);
-        }
+    if (const CfResult r = ReadIds(sectors, miniFat_); r != CfResult::Ok) {
+        return r;
     }
-    miniClaimed_.assign(std::min<size_t>(miniFat_.size(), miniStream_.size() / kMiniSectorSize), 0);
+    miniClaimed_.assign(std::min<size_t>(miniFat_.size(), miniStreamSize_ / kMiniSectorSize), 0);
     return CfResult::Ok;
 }
 
@@ -321,6 +363,15 @@ CfResult Reader::ReadEntryName(uint32_t id, std::u16string& name) const {
     return CompoundFile::IsValidName(name) ? CfResult::Ok : CfResult::FileCorrupt;
 }
 
+const uint8_t* Reader::ImageAt(uint64_t offset, uint64_t count) {
+    if (!image_) {
+        image_ = NewImageBuffer(static_cast<size_t>(size_));
+    }
+    firstReferenced_ = std::min(firstReferenced_, offset);
+    referenced_ = std::max(referenced_, offset + count);
+    return image_.get() + offset;
+}
+
 CfResult Reader::ReadStream(uint32_t id, Node& node) {
     const uint8_t* e = directory_.data() + size_t{id} * kEntrySize;
     const uint32_t size = Get32(e + kEntSize);
@@ -330,46 +381,81 @@ CfResult Reader::ReadStream(uint32_t id, Node& node) {
     }
     std::vector<uint32_t> sectors;
     const bool mini = size < kMiniStreamCutoff;
-    if (size > (mini ? miniStream_.size() : image_.size())) {
+    if (size > (mini ? miniStreamSize_ : size_)) {
         return CfResult::FileCorrupt; // checked before anything is allocated
     }
-    const uint32_t sectorSize = mini ? kMiniSectorSize : kSectorSize;
     const CfResult r = mini ? MiniChain(start, CeilDiv(size, kMiniSectorSize), sectors)
                             : Chain(start, CeilDiv(size, kSectorSize), true, sectors);
     if (r != CfResult::Ok) {
         return r;
     }
-    auto piece = [&](size_t i) -> const uint8_t* {
-        const auto n = static_cast<uint32_t>(std::min<size_t>(sectorSize, size - i * sectorSize));
-        if (!mini) {
-            return SectorBytes(sectors[i], 0, n);
+    // Every mini sector of the chain lies inside the mini stream; a sector of a large stream
+    // may lie past the end of the file.
+    for (size_t i = 0; !mini && i < sectors.size(); ++i) {
+        if (!InFile(sectors[i], std::min<uint64_t>(kSectorSize, size - i * kSectorSize))) {
+            return CfResult::FileCorrupt;
         }
-        const size_t at = size_t{sectors[i]} * kMiniSectorSize;
-        return at + n <= miniStream_.size() ? miniStream_.data() + at : nullptr;
-    };
-    // A stream in one run of sectors is not copied: the node refers to the image (a small one
-    // only when the mini stream lies in the image, not in a copy of it).
-    const bool inImage = !mini || miniCopy_.empty();
-    const bool oneRun = owner_ && inImage && piece(sectors.size() - 1) != nullptr &&
-                        sectors.back() - sectors.front() == sectors.size() - 1 &&
-                        std::is_sorted(sectors.begin(), sectors.end());
-    if (oneRun) {
-        node.image = owner_;
-        node.imageRun = std::span(piece(0), size);
-        referenced_ = std::max<uint64_t>(referenced_, node.imageRun.data() + size - image_.data());
+    }
+    // A stream in one run of sectors is not copied: the node refers to the part of the file
+    // read once the tree stands (a small one only when the mini stream lies in the file too).
+    if (IsRun(sectors) && (!mini || miniStreamInFile_)) {
+        const uint64_t offset = mini ? miniStreamOffset_ + uint64_t{sectors[0]} * kMiniSectorSize
+                                     : SectorOffset(sectors[0]);
+        node.imageRun = std::span(ImageAt(offset, size), size);
+        node.image = image_;
         return CfResult::Ok;
     }
     node.data = std::make_shared<StreamBytes>();
-    node.data->Reserve(size);
-    for (size_t i = 0; i < sectors.size(); ++i) {
-        const uint8_t* p = piece(i);
-        if (p == nullptr) {
-            return CfResult::FileCorrupt;
+    return CopyStream(sectors, mini, size, *node.data);
+}
+
+CfResult Reader::CopyStream(const std::vector<uint32_t>& sectors, bool mini, uint32_t size,
+                            StreamBytes& out) const {
+    constexpr size_t kBuffer = size_t{64} << 10;
+    const uint32_t sectorSize = mini ? kMiniSectorSize : kSectorSize;
+    std::vector<uint8_t> buffer;
+    out.Reserve(size);
+    for (size_t i = 0; i < sectors.size();) {
+        const size_t end = RunEnd(sectors, i);
+        const uint64_t from = uint64_t{i} * sectorSize;
+        const uint64_t count = std::min<uint64_t>(uint64_t{end - i} * sectorSize, size - from);
+        const uint64_t at = uint64_t{sectors[i]} * sectorSize;
+        if (mini && !miniStreamInFile_) {
+            out.Write(from, std::span(miniCopy_).subspan(at, count));
+        } else {
+            const uint64_t offset = mini ? miniStreamOffset_ + at : SectorOffset(sectors[i]);
+            for (uint64_t done = 0; done < count;) {
+                const auto n = static_cast<size_t>(std::min<uint64_t>(count - done, kBuffer));
+                buffer.resize(n);
+                if (const CfResult r = source_.ReadAt(offset + done, buffer); r != CfResult::Ok) {
+                    return r;
+                }
+                out.Write(from + done, buffer);
+                done += n;
+            }
         }
-        const size_t n = std::min<size_t>(sectorSize, size - i * sectorSize);
-        node.data->Write(node.data->Size(), std::span(p, n));
+        i = end;
     }
     return CfResult::Ok;
+}
+
+void Reader::ReleaseTables() {
+    // Swapped with empty ones: clearing would keep the memory.
+    Table<uint32_t>().swap(fat_);
+    Table<uint8_t>().swap(claimed_);
+    Table<uint32_t>().swap(miniFat_);
+    Table<uint8_t>().swap(miniClaimed_);
+    Table<uint8_t>().swap(directory_);
+    Table<uint8_t>().swap(miniCopy_);
+}
+
+CfResult Reader::FillImage() {
+    if (!image_) {
+        return CfResult::Ok;
+    }
+    TrimImage(image_, referenced_);
+    return source_.ReadAt(firstReferenced_, std::span(image_.get() + firstReferenced_,
+                                                      referenced_ - firstReferenced_));
 }
 
 CfResult Reader::BuildTree(std::unique_ptr<Node>& root) {
@@ -448,7 +534,7 @@ struct EntryRec {
     uint32_t depthInTree = 0;
 };
 
-uint32_t Balance(std::vector<EntryRec>& entries, uint32_t first, uint32_t last, uint32_t depth,
+uint32_t Balance(Table<EntryRec>& entries, uint32_t first, uint32_t last, uint32_t depth,
                  uint32_t& maxDepth) {
     if (first >= last) {
         return kNoEntry;
@@ -486,25 +572,35 @@ constexpr std::array<uint8_t, kSectorSize> kZeros{};
 
 } // namespace
 
-CfResult ReadTree(std::span<const uint8_t> image, std::unique_ptr<Node>& root,
-                  std::shared_ptr<const uint8_t[]> owner, uint64_t* referenced) {
-    Reader reader(image, std::move(owner));
-    const CfResult r = reader.Read(root);
-    if (referenced != nullptr) {
-        *referenced = reader.Referenced();
+CfResult BytesSource::ReadAt(uint64_t at, std::span<uint8_t> into) const {
+    if (at > bytes_.size() || into.size() > bytes_.size() - at) {
+        return CfResult::FileCorrupt;
     }
-    return r;
+    std::copy_n(bytes_.begin() + static_cast<ptrdiff_t>(at), into.size(), into.begin());
+    return CfResult::Ok;
+}
+
+CfResult ReadTree(const ImageSource& source, std::unique_ptr<Node>& root) {
+    return Reader(source).Read(root);
+}
+
+CfResult ReadTree(std::span<const uint8_t> bytes, std::unique_ptr<Node>& root) {
+    return ReadTree(BytesSource(bytes), root);
 }
 
 CfResult FileImage::Build(const Node& root) {
     // Directory order: breadth first, the children of each storage in name order, so the same
     // tree always gives the same entries.
-    std::vector<EntryRec> entries(1);
+    Table<EntryRec> entries(1);
     entries[0].node = &root;
     for (size_t at = 0; at < entries.size(); ++at) {
         const Node& node = *entries[at].node;
         if (node.type != CfElementType::Storage || node.children.empty()) {
             continue;
+        }
+        if (const size_t needed = entries.size() + node.children.size();
+            needed > entries.capacity()) {
+            entries.reserve(std::max(needed, 2 * entries.capacity()));
         }
         const auto first = static_cast<uint32_t>(entries.size());
         for (const auto& [name, child] : node.children) {
@@ -669,6 +765,7 @@ CfResult FileImage::Build(const Node& root) {
     }
 
     pieces_.clear();
+    pieces_.reserve(2 * bigStreams.size() + 8); // streams we wrote are mostly one chunk
     pieces_.push_back(header_);
     for (uint32_t i : bigStreams) {
         const Node& node = *entries[i].node;
@@ -677,7 +774,7 @@ CfResult FileImage::Build(const Node& root) {
             pieces_.push_back(std::span(kZeros.data(), kSectorSize - tail));
         }
     }
-    for (const Bytes* table : {&miniStream_, &directory_, &miniFat_, &fat_, &difat_}) {
+    for (const Table<uint8_t>* table : {&miniStream_, &directory_, &miniFat_, &fat_, &difat_}) {
         if (!table->empty()) {
             pieces_.push_back(*table);
         }

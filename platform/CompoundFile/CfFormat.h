@@ -1,8 +1,9 @@
 #pragma once
 
-// The on-disk form: the reader that turns a whole file image into a tree, and the layout that
-// turns a tree into a fresh, compact file image.
+// The on-disk form: the reader that turns a file into a tree, and the layout that turns a tree
+// into a fresh, compact file image.
 
+#include "CompoundFile/CfChunkMemory.h"
 #include "CompoundFile/CfNode.h"
 
 #include <cstdint>
@@ -28,17 +29,36 @@ constexpr uint32_t kEndOfChain = 0xFFFFFFFE;
 constexpr uint32_t kFreeSector = 0xFFFFFFFF;
 constexpr uint32_t kNoEntry = 0xFFFFFFFF;
 
-// Files are read whole into memory; anything larger is refused before a byte is allocated.
+// Larger files are refused before a byte is allocated.
 constexpr uint64_t kMaxFileSize = uint64_t{1} << 32;
 
-// Validates the whole image and builds its tree (the root node is named "Root Entry"). Every
-// count, offset and chain is checked against the image, so a damaged file gives InvalidHeader
-// or FileCorrupt with allocations bounded by the image's own size. With an `owner` of the
-// image's bytes, streams stored in one run of sectors refer to the image instead of copying;
-// `referenced` then gets the length of the image's start the tree refers to (the rest, the
-// tables we write last, is no longer needed).
-CfResult ReadTree(std::span<const uint8_t> image, std::unique_ptr<Node>& root,
-                  std::shared_ptr<const uint8_t[]> owner = nullptr, uint64_t* referenced = nullptr);
+// Where the reader takes a file's bytes from: the file itself or bytes already in memory.
+class ImageSource {
+public:
+    virtual ~ImageSource() = default;
+    virtual uint64_t Size() const = 0;
+    // Fills `into` with the bytes from `at`: ReadFault when the system fails to read them,
+    // FileCorrupt when the file ends first (it shrank while being read).
+    [[nodiscard]] virtual CfResult ReadAt(uint64_t at, std::span<uint8_t> into) const = 0;
+};
+
+class BytesSource final : public ImageSource {
+public:
+    explicit BytesSource(std::span<const uint8_t> bytes) : bytes_(bytes) {}
+    uint64_t Size() const override { return bytes_.size(); }
+    [[nodiscard]] CfResult ReadAt(uint64_t at, std::span<uint8_t> into) const override;
+
+private:
+    std::span<const uint8_t> bytes_;
+};
+
+// Validates the file and builds its tree (the root node is named "Root Entry"). Every count,
+// offset and chain is checked against the file's size, so a damaged file gives InvalidHeader
+// or FileCorrupt with allocations bounded by that size. The tables are read first and let go
+// before the stream bytes come in; streams stored in one run of sectors then share a single
+// read of the part of the file that holds them, instead of each having a copy.
+[[nodiscard]] CfResult ReadTree(const ImageSource& source, std::unique_ptr<Node>& root);
+[[nodiscard]] CfResult ReadTree(std::span<const uint8_t> bytes, std::unique_ptr<Node>& root);
 
 // A file image built from a tree: small tables of its own plus the stream contents in place,
 // as a list of pieces to be written in order. The tree must stay unchanged while in use.
@@ -50,12 +70,13 @@ public:
     Bytes Flatten() const;
 
 private:
-    Bytes header_;
-    Bytes miniStream_;
-    Bytes directory_;
-    Bytes miniFat_;
-    Bytes fat_;
-    Bytes difat_;
+    // Tables live as long as one save: mapped on their own when large (see CfChunkMemory.h).
+    Table<uint8_t> header_;
+    Table<uint8_t> miniStream_;
+    Table<uint8_t> directory_;
+    Table<uint8_t> miniFat_;
+    Table<uint8_t> fat_;
+    Table<uint8_t> difat_;
     std::vector<std::span<const uint8_t>> pieces_;
     uint64_t size_ = 0;
 };

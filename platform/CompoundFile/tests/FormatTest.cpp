@@ -232,6 +232,50 @@ TEST_F(Format, DamagedDifatChainFails) {
     }
 }
 
+// Moves sector `s`, which follows another in its chain, to a new sector at the end of the
+// image, so that the chain no longer lies in one run; the old sector is filled with junk.
+void MoveToEnd(std::vector<uint8_t>& image, uint32_t s) {
+    const Layout at{image};
+    const auto moved = static_cast<uint32_t>((image.size() - 512) / 512);
+    const std::vector<uint8_t> bytes(image.begin() + static_cast<ptrdiff_t>(at.Sector(s)),
+                                     image.begin() + static_cast<ptrdiff_t>(at.Sector(s) + 512));
+    image.insert(image.end(), bytes.begin(), bytes.end());
+    std::fill_n(image.begin() + static_cast<ptrdiff_t>(at.Sector(s)), 512, 0xEE);
+    for (uint32_t p = 0; p < moved; ++p) {
+        if (Get32(image, at.FatEntry(p)) == s) {
+            Put32(image, at.FatEntry(p), moved);
+        }
+    }
+    Put32(image, at.FatEntry(moved), Get32(image, at.FatEntry(s)));
+    Put32(image, at.FatEntry(s), 0xFFFFFFFF);
+}
+
+// Other writers leave streams, the mini stream and tables wherever there was room: such files
+// read the same, from memory and from disk.
+TEST_F(Format, StreamsInScatteredSectorsReadTheSame) {
+    std::vector<uint8_t> image = ImageOf(
+        [](CfStorage& root) {
+            PutStream(root, u"Big", Pattern(5000, 1));   // sectors 0 to 9
+            PutStream(root, u"Small", Pattern(3000, 2)); // the mini stream: sectors 10 to 15
+            PutStream(root, u"Tiny", Pattern(10, 3));
+        },
+        PathOf("made.cfb"));
+    const Layout at{image};
+    ASSERT_EQ(Get32(image, at.Entry(0) + 116), 10u);
+    MoveToEnd(image, 4);  // in "Big"
+    MoveToEnd(image, 12); // in the mini stream
+    WriteFileBytes(PathOf("scattered.cfb"), image);
+    std::shared_ptr<CfStorage> fromMemory;
+    ASSERT_EQ(CompoundFile::OpenBytes(image, fromMemory), CfResult::Ok);
+    std::shared_ptr<CfStorage> fromDisk;
+    ASSERT_EQ(CompoundFile::Open(PathOf("scattered.cfb"), kRead, fromDisk), CfResult::Ok);
+    for (const auto& root : {fromMemory, fromDisk}) {
+        EXPECT_EQ(GetStream(*root, u"Big"), Pattern(5000, 1));
+        EXPECT_EQ(GetStream(*root, u"Small"), Pattern(3000, 2));
+        EXPECT_EQ(GetStream(*root, u"Tiny"), Pattern(10, 3));
+    }
+}
+
 // High halves of stream sizes are junk in some older version 3 files; readers ignore them.
 TEST_F(Format, HighHalfOfAStreamSizeIsIgnored) {
     std::vector<uint8_t> image = GoodImage(PathOf("good.cfb"));

@@ -80,6 +80,48 @@ TEST_F(Saving, FailedSaveLeavesTheOriginalAndNoTemporary) {
     ExpectSampleTree(*root);
 }
 
+// Large files are written past the page cache, a buffer at a time, when the file system
+// allows: the streams land whole, and failures partway leave the original as with small files.
+TEST_F(Saving, LargeFilesSaveWholeAndFailAlike) {
+    const std::string path = PathOf("large.cfb");
+    const auto large = Pattern(17 * 1024 * 1024 + 777, 5); // two buffers and an odd end
+    {
+        std::shared_ptr<CfStorage> root;
+        ASSERT_EQ(CompoundFile::Create(path, kCreateReadWrite, root), CfResult::Ok);
+        PutStream(*root, u"Large", large);
+        PutStream(*root, u"Small", Pattern(300, 6));
+        ASSERT_EQ(root->Commit(), CfResult::Ok);
+    }
+    const auto original = ReadFileBytes(path);
+    struct Row {
+        const char* what;
+        int error;
+        uint64_t afterBytes;
+        CfResult expected;
+    };
+    const Row rows[] = {
+        {"disk full before the large stream", ENOSPC, 3000, CfResult::MediumFull},
+        {"disk full inside the large stream", ENOSPC, 8 * 1024 * 1024, CfResult::MediumFull},
+        {"write error in the tables at the end", EIO, original.size() - 100, CfResult::WriteFault},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        std::shared_ptr<CfStorage> root;
+        ASSERT_EQ(CompoundFile::Open(path, kReadWrite, root), CfResult::Ok);
+        PutStream(*root, u"Extra", Pattern(5000, 7));
+        cf::testing::FailSaves(cf::testing::SaveStep::Write, row.error, row.afterBytes);
+        EXPECT_EQ(root->Commit(), row.expected);
+        root.reset();
+        cf::testing::StopFailingSaves();
+        EXPECT_EQ(ReadFileBytes(path), original);
+        EXPECT_EQ(FolderNames(), std::vector<std::string>{"large.cfb"});
+    }
+    std::shared_ptr<CfStorage> root;
+    ASSERT_EQ(CompoundFile::Open(path, kRead, root), CfResult::Ok);
+    EXPECT_EQ(GetStream(*root, u"Large"), large);
+    EXPECT_EQ(GetStream(*root, u"Small"), Pattern(300, 6));
+}
+
 // Saves in a child process that kills itself at `step`; the result is the child's end.
 int SaveInAChildThatDies(const std::string& path, cf::testing::SaveStep step, uint64_t afterBytes) {
     const pid_t pid = ::fork();

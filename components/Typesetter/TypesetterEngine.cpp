@@ -319,16 +319,12 @@ bool TypesetterEngine::IsParagraphStart(char16_t ch) {
 void TypesetterEngine::PlaceLetter(std::unique_ptr<BoxItem> letter) {
     const char16_t code = static_cast<char16_t>(letter->CharacterCode());
     if (openWord_ != nullptr) {
-        std::unique_ptr<GlueItem> glue = MakeLetterSpacing();
-        const SizedFont& font = GetFont();
-        if (UsesPairKerning() && font.HasKerningPairs() && !TakeFontChanged()) {
-            const double kern = font.GetKerning(kernPrevious_, code);
-            if (kern != 0.0) {
-                glue = glue != nullptr
-                           ? GlueItem::Stretchable(glue->Minimum() + kern, glue->Natural() + kern,
-                                                   glue->Maximum() + kern)
-                           : GlueItem::Fixed(kern);
-            }
+        std::unique_ptr<GlueItem> glue = std::move(letterSpacing_);
+        if (letterKern_ != 0.0) {
+            glue = glue != nullptr ? GlueItem::Stretchable(glue->Minimum() + letterKern_,
+                                                           glue->Natural() + letterKern_,
+                                                           glue->Maximum() + letterKern_)
+                                   : GlueItem::Fixed(letterKern_);
         }
         if (glue != nullptr) {
             openWord_->AddLetter(std::move(glue));
@@ -337,8 +333,8 @@ void TypesetterEngine::PlaceLetter(std::unique_ptr<BoxItem> letter) {
     } else {
         openWord_ = std::make_unique<WordItem>();
         openWord_->AddLetter(std::move(letter));
-        (void)TakeFontChanged();
     }
+    letterSpacing_.reset();
     kernPrevious_ = code;
 }
 
@@ -430,8 +426,6 @@ void TypesetterEngine::Reposition() {
         inParagraph_ = false;
         breakPending_ = false;
         EndParagraph();
-        previousChar_ = currentChar_;
-        currentChar_ = CharAt(current_);
         current_.Next();
     }
 }
@@ -496,6 +490,19 @@ std::unique_ptr<BoxItem> TypesetterEngine::NextLetter() {
     previousChar_ = currentChar_;
     currentChar_ = CharAt(current_);
     std::unique_ptr<BoxItem> letter = MakeLetter(current_);
+    // The spacing and kerning before the letter are those of the letter's own style: they are
+    // taken before the position moves on, since moving may already reach the next run.
+    const bool fontChanged = TakeFontChanged();
+    letterSpacing_.reset();
+    letterKern_ = 0.0;
+    if (openWord_ != nullptr) {
+        letterSpacing_ = MakeLetterSpacing();
+        const SizedFont& font = GetFont();
+        if (!fontChanged && UsesPairKerning() && font.HasKerningPairs()) {
+            letterKern_ =
+                font.GetKerning(kernPrevious_, static_cast<char16_t>(letter->CharacterCode()));
+        }
+    }
     current_.Next();
     return letter;
 }

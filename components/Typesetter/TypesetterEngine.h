@@ -6,6 +6,7 @@
 #include "Typesetter/BoxItem.h"
 #include "Typesetter/KinsokuRules.h"
 #include "Typesetter/SegmentBox.h"
+#include "Typesetter/TypesetItem.h"
 #include "Typesetter/WordItem.h"
 
 #include <cstdint>
@@ -164,6 +165,9 @@ private:
     char16_t previousChar_ = 0;
     // The character before the next letter of the open word, for kerning.
     char16_t kernPrevious_ = 0;
+    // What goes before the letter just made when it joins the open word.
+    std::unique_ptr<GlueItem> letterSpacing_;
+    double letterKern_ = 0.0;
     int32_t index_ = 0;
     std::unique_ptr<KinsokuRules> rules_;
 };

@@ -212,6 +212,7 @@ double BasicTypesetterEngine::GetLineAdvance() {
 
 void BasicTypesetterEngine::StartSegment(SegmentBox& /*box*/) {
     Paragraph();
+    lineAlignment_ = alignment_;
     switch (alignment_) {
     case ParagraphAlignment::Left:
         SetTrailingItem(AlignmentFill());
@@ -234,8 +235,10 @@ void BasicTypesetterEngine::EndParagraph() {
     if (box == nullptr || !box->IsFinished()) {
         return;
     }
-    Paragraph();
-    if (alignment_ == ParagraphAlignment::Left || alignment_ == ParagraphAlignment::Justified) {
+    // The line's own alignment: by the time the newline is read, the position may stand in the
+    // next paragraph, under another style.
+    if (lineAlignment_ == ParagraphAlignment::Left ||
+        lineAlignment_ == ParagraphAlignment::Justified) {
         // The last line of a paragraph is not spread.
         SetTrailingItem(GlueItem::Fill(0.0, 0.0, ItemOrder::LastLineFill));
     }

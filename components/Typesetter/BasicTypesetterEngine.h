@@ -72,6 +72,8 @@ private:
     FactorTriple letterSpacing_;
 
     ParagraphAlignment alignment_ = ParagraphAlignment::Left;
+    // The alignment the current line started with.
+    ParagraphAlignment lineAlignment_ = ParagraphAlignment::Left;
     double firstLineIndent_ = 0.0;
     RelativeMeasure lineSpacing_;
     double spaceBefore_ = 0.0;

@@ -233,6 +233,24 @@ TEST_F(EngineTest, JustifiedLinesFillTheLineButNotTheLastOneAndCentredLinesSitIn
                               Number(kWidth2 - word));
 }
 
+TEST_F(EngineTest, EachParagraphTakesTheAttributesOfItsStyle) {
+    // A right-aligned style with a larger size between two paragraphs in Body: the cached
+    // paragraph and character attributes are read again at each change of style, and back.
+    Style& right = AddStyle("Right");
+    right.SetUShort(style_attr::Alignment, 2);
+    right.SetMeasure(style_attr::FontSize, 2 * kSize);
+    right.SetRelativeMeasure(style_attr::LineSpacing, RelativeMeasure::MakeAbsolute(kLineSpacing));
+    MakeText(u"xx\nxx\nxx");
+    Runs().AddReference(text_->PositionAt(3), "Right");
+    Runs().AddReference(text_->PositionAt(6), "Body");
+    regions_.Add(kFrame2);
+    LayOut();
+    const double big = 2 * 2 * Advance(u'x');
+    EXPECT_EQ(Describe(), "46800: xx@0\n" + Number(kFirstBaseline - kLineSpacing) + ": xx@" +
+                              Number(kWidth2 - big) + "\n" +
+                              Number(kFirstBaseline - 2 * kLineSpacing) + ": xx@0");
+}
+
 TEST_F(EngineTest, KerningStopsAtAChangeOfFont) {
     // The second face kerns A V too (in its kern table), so only the change of font stops it.
     AddStyle("Other").SetString(style_attr::FontFace, fixture::kLegacy);

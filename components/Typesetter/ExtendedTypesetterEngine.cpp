@@ -29,13 +29,13 @@ void ExtendedTypesetterEngine::AttachStyle(const TextPosition& position) {
 }
 
 void ExtendedTypesetterEngine::LayOutAt(float factor, const TextRange& range,
-                                        TypesetRegionSource& source) {
+                                        TypesetRegionSource& source, int32_t index) {
     factor_ = factor;
     trials_.push_back(factor);
-    BasicTypesetterEngine::LayOut(range, source, index_);
+    BasicTypesetterEngine::LayOut(range, source, index);
 }
 
-bool ExtendedTypesetterEngine::Fitted(const TextRange& range) {
+bool ExtendedTypesetterEngine::Fitted(const TextRange& range, int32_t index) {
     if (Overflowed()) {
         return false;
     }
@@ -44,7 +44,7 @@ bool ExtendedTypesetterEngine::Fitted(const TextRange& range) {
         return true;
     }
     const auto* list = dynamic_cast<const TypesettingAttributes*>(
-        text->FindAttributeList(TypesettingAttributes::kKindId, static_cast<uint32_t>(index_)));
+        text->FindAttributeList(TypesettingAttributes::kKindId, static_cast<uint32_t>(index)));
     if (list == nullptr || list->LineCount() == 0) {
         return false;
     }
@@ -65,9 +65,9 @@ bool ExtendedTypesetterEngine::Fitted(const TextRange& range) {
 
 void ExtendedTypesetterEngine::LayOut(const TextRange& range, TypesetRegionSource& source,
                                       int32_t index, const IntPair* copyFit) {
-    index_ = index;
     trials_.clear();
     if (copyFit == nullptr || copyFit->GetFirst() == 0 || copyFit->GetSecond() == 0) {
+        factor_ = 0.0f;
         BasicTypesetterEngine::LayOut(range, source, index);
         return;
     }
@@ -87,8 +87,8 @@ void ExtendedTypesetterEngine::LayOut(const TextRange& range, TypesetRegionSourc
         if (fitted) {
             lastFitted = factor_;
         }
-        LayOutAt(f, range, source);
-        fitted = Fitted(range);
+        LayOutAt(f, range, source, index);
+        fitted = Fitted(range, index);
         if (fitted) {
             lo = f;
             f = f + (hi - f) * 0.5f;
@@ -101,13 +101,13 @@ void ExtendedTypesetterEngine::LayOut(const TextRange& range, TypesetRegionSourc
         f = lo + (f - lo) * 0.5f;
         if (f <= lower + kBoundMargin || f >= upper - kBoundMargin) {
             // Nothing fits above the bound: the text is set at it and overflows.
-            LayOutAt(std::clamp(f, lower, upper), range, source);
+            LayOutAt(std::clamp(f, lower, upper), range, source, index);
             return;
         }
         if (std::abs(hi - lo) <= kFitPrecision && lo > lower && hi < upper) {
-            LayOutAt(lastFitted, range, source);
+            LayOutAt(lastFitted, range, source, index);
             return;
         }
     }
-    LayOutAt(lo, range, source);
+    LayOutAt(lo, range, source, index);
 }

@@ -16,8 +16,8 @@ public:
     // The smallest factor a range asks for; smaller (or negative) percentages mean this.
     static constexpr float kSmallestFactor = 0.01f;
 
-    // With a copy-fit range of two positive percentages (lower, upper), the search; else the
-    // plain layout at the scale the text carries.
+    // With a copy-fit range of two nonzero percentages (lower, upper), the search; else the
+    // plain layout at the text's natural size.
     void LayOut(const TextRange& range, TypesetRegionSource& source, int32_t index,
                 const IntPair* copyFit = nullptr) override;
 
@@ -30,10 +30,9 @@ protected:
     void AttachStyle(const TextPosition& position) override;
 
 private:
-    void LayOutAt(float factor, const TextRange& range, TypesetRegionSource& source);
-    bool Fitted(const TextRange& range);
+    void LayOutAt(float factor, const TextRange& range, TypesetRegionSource& source, int32_t index);
+    bool Fitted(const TextRange& range, int32_t index);
 
     float factor_ = 0.0f;
-    int32_t index_ = 0;
     std::vector<float> trials_;
 };

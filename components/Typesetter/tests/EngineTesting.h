@@ -35,26 +35,23 @@ inline constexpr double kAscent = 1600 * kUnit;
 inline constexpr double kLineSpacing = 5000.0;
 inline constexpr double kWordSpace = 1000.0; // 25% of the size
 
-// Advances of the fixture glyphs in micrometres at kSize; unmapped characters are one em.
+// Advances of the fixture glyphs in design units (make_fixture_font.py); unmapped characters are
+// one em.
+struct FixtureGlyph {
+    char16_t code;
+    double advance;
+};
+inline constexpr FixtureGlyph kGlyphs[] = {{u' ', 500}, {u'A', 1300}, {u'H', 1400}, {u'V', 1200},
+                                           {u'i', 560}, {u'm', 1700}, {u'x', 1000}};
+
+// The advance in micrometres at kSize.
 inline double Advance(char16_t ch) {
-    switch (ch) {
-    case u' ':
-        return 500 * kUnit;
-    case u'A':
-        return 1300 * kUnit;
-    case u'H':
-        return 1400 * kUnit;
-    case u'V':
-        return 1200 * kUnit;
-    case u'i':
-        return 560 * kUnit;
-    case u'm':
-        return 1700 * kUnit;
-    case u'x':
-        return 1000 * kUnit;
-    default:
-        return kSize;
+    for (const FixtureGlyph& glyph : kGlyphs) {
+        if (glyph.code == ch) {
+            return glyph.advance * kUnit;
+        }
     }
+    return kSize;
 }
 
 // Regions laid out in order.

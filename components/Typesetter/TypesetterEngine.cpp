@@ -1,0 +1,535 @@
+#include "Typesetter/TypesetterEngine.h"
+
+#include "Shape/ShapeOutline.h"
+#include "Text/Text.h"
+#include "Text/TextRange.h"
+#include "Typesetter/OutlineBaseline.h"
+#include "Typesetter/TypesetRegion.h"
+#include "Typesetter/TypesettingAttributes.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+// The font an engine measures with before any style is read.
+constexpr double kDefaultFontPoints = 10.0;
+
+bool ContinueSegments(EngineFlags f) {
+    return (f & (Stop | ParagraphEnded)) == 0;
+}
+bool ContinueCharacters(EngineFlags f) {
+    return (f & (Stop | ParagraphEnded | LineFull)) == 0;
+}
+bool KeepLetter(EngineFlags f) {
+    return (f & (SpaceRead | LineFull)) == 0;
+}
+
+const TextPosition* LastLetterOf(const SegmentBox& box) {
+    const auto& records = box.Records();
+    for (auto record = records.rbegin(); record != records.rend(); ++record) {
+        if (const TextPosition* position = (*record)->LastLetterPosition()) {
+            return position;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+TypesetterEngine::TypesetterEngine()
+    : defaultFont_(PointSize(kDefaultFontPoints), FontSpec{}),
+      rules_(std::make_unique<KinsokuRules>()) {}
+
+TypesetterEngine::~TypesetterEngine() = default;
+
+void TypesetterEngine::Reset() {
+    source_ = nullptr;
+    region_ = nullptr;
+    attributes_ = nullptr;
+    lineStart_ = true;
+    breakPending_ = false;
+    inParagraph_ = false;
+    breakAfterNoEnd_ = false;
+    moreLines_ = false;
+    explicitStart_.reset();
+    current_ = TextPosition();
+    end_ = TextPosition();
+    start_ = TextPosition();
+    lastCommitted_ = TextPosition();
+    boxes_.clear();
+    openWord_.reset();
+    regionGroup_ = -1;
+    text_ = nullptr;
+}
+
+void TypesetterEngine::Begin(const TextRange& range, TypesetRegionSource* source, int32_t index) {
+    Reset();
+    source_ = source;
+    index_ = index;
+    overflow_ = false;
+    regionCount_ = 0;
+    current_ = range.Start();
+    text_ = range.Start().GetText();
+    if (text_ == nullptr) {
+        return;
+    }
+    end_ = range.End();
+    if (!end_.IsValid() && text_->Length() > 0) {
+        end_ = text_->PositionAt(text_->Length() - 1);
+    }
+    start_ = current_;
+    if (current_.IsValid() && current_.Offset() == 0 && !range.End().IsValid()) {
+        // The whole text is set: its lines are made afresh.
+        text_->RemoveAttributeList(TypesettingAttributes::kKindId, static_cast<uint32_t>(index));
+    } else if (TypesettingAttributes* list = Attributes()) {
+        list->RemoveLinesIn(TextRange(current_, end_));
+    }
+}
+
+TypesettingAttributes* TypesetterEngine::Attributes() {
+    if (attributes_ == nullptr && text_ != nullptr) {
+        attributes_ = dynamic_cast<TypesettingAttributes*>(
+            text_->GetAttributeList(TypesettingAttributes::kKindId, static_cast<uint32_t>(index_)));
+    }
+    return attributes_;
+}
+
+void TypesetterEngine::LayOut(const TextRange& range, TypesetRegionSource& source, int32_t index,
+                              const IntPair* /*copyFit*/) {
+    Begin(range, &source, index);
+    AttachStyle(current_);
+    currentChar_ = HasMoreCharacters() ? CharAt(current_) : 0;
+    std::unique_ptr<TypesetRegionIterator> regions = source.NewRegionIterator();
+    while (regions != nullptr && regions->Advance()) {
+        TypesetRegion* region = regions->Current();
+        if (region == nullptr) {
+            break;
+        }
+        if (region->GetGroupNumber() != regionGroup_ && regionGroup_ != -1) {
+            EndRegionGroup(regionGroup_);
+        }
+        const EngineFlags f = LayOutRegion(*region);
+        ++regionCount_;
+        if ((f & Stop) != 0) {
+            break;
+        }
+    }
+    if (regionGroup_ != -1) {
+        EndRegionGroup(regionGroup_);
+    }
+    DetachStyle();
+    Reset();
+}
+
+bool TypesetterEngine::LayOutInRegion(const TextRange& range, TypesetRegion& region,
+                                      std::optional<RealVector> start, int32_t index) {
+    Begin(range, nullptr, index);
+    // Mid-paragraph when a word character comes between the last newline and the range.
+    if (current_.IsValid()) {
+        for (TextPosition p = current_ - 1; p.IsValid(); p.Previous()) {
+            const char16_t ch = CharAt(p);
+            if (rules_->IsNewline(ch)) {
+                break;
+            }
+            if (rules_->IsWordCharacter(ch)) {
+                inParagraph_ = true;
+                lineStart_ = false;
+                break;
+            }
+        }
+    }
+    AttachStyle(current_);
+    currentChar_ = HasMoreCharacters() ? CharAt(current_) : 0;
+    explicitStart_ = start;
+    const EngineFlags f = LayOutRegion(region);
+    ++regionCount_;
+    DetachStyle();
+    Reset();
+    return (f & LineEmpty) == 0;
+}
+
+EngineFlags TypesetterEngine::LayOutRegion(TypesetRegion& region) {
+    rules_->SetJapaneseRules(UsesJapaneseRules() ? JapaneseRules::On : JapaneseRules::Off);
+    region_ = &region;
+    moreLines_ = true;
+    if (region.GetGroupNumber() != regionGroup_) {
+        regionGroup_ = region.GetGroupNumber();
+        StartRegionGroup(regionGroup_);
+    }
+    firstLine_ = true;
+    placedInRegion_ = false;
+    region.Prepare();
+    region.SetTextStart(current_);
+    StartRegion();
+    frameAngle_ = GetFrameAngle();
+    verticalAlignmentCode_ = GetVerticalAlignment();
+    TypesettingAttributes* list = Attributes();
+    const size_t firstLineIndex = list != nullptr ? list->LineCount() : 0;
+
+    double usedHeight = 0.0;
+    EngineFlags f = 0;
+    while (moreLines_) {
+        const double advance = GetLineAdvance();
+        std::vector<std::unique_ptr<BaselinePath>> segments = GetLineSegments(advance);
+        if (!segments.empty()) {
+            usedHeight += advance;
+        }
+        if (ContinueSegments(f)) {
+            for (auto& segment : segments) {
+                f = LayOutSegment(std::move(segment));
+                if (!ContinueSegments(f)) {
+                    break;
+                }
+            }
+        }
+        CommitLines();
+        if ((f & Stop) != 0) {
+            break;
+        }
+        firstLine_ = false;
+        f &= LineEmpty;
+    }
+    if (!placedInRegion_ && HasMoreCharacters()) {
+        // No room for any of the text left: more regions like this one would take none either,
+        // so the layout ends here rather than asking for regions without end.
+        overflow_ = true;
+        f |= Stop;
+    }
+    ApplyVerticalAlignment(usedHeight, firstLineIndex);
+    EndRegion();
+    region.SetTextEnd(placedInRegion_ ? lastCommitted_ : TextPosition());
+    return f;
+}
+
+std::vector<std::unique_ptr<BaselinePath>> TypesetterEngine::GetLineSegments(double advance) {
+    const RealVector offset = explicitStart_ ? *explicitStart_ : RealVector(0.0, advance);
+    explicitStart_.reset();
+    std::vector<std::unique_ptr<BaselinePath>> baselines;
+    const std::unique_ptr<OutlineVector> pieces = region_->LineOutlines(offset.dx, offset.dy);
+    const bool vertical = GetWritingMode() == WritingMode::Vertical;
+    for (size_t i = 0; pieces != nullptr && i < pieces->Count(); ++i) {
+        const ShapeOutline& piece = *pieces->At(i);
+        if (vertical) {
+            std::unique_ptr<ShapeOutline> moved = piece.Clone();
+            moved->Move(0.0, -0.8 * GetFont().GetDescent());
+            baselines.push_back(MakeOutlineBaseline(*moved));
+        } else {
+            baselines.push_back(MakeOutlineBaseline(piece));
+        }
+    }
+    moreLines_ = region_->CanContinue() && !baselines.empty();
+    return baselines;
+}
+
+EngineFlags TypesetterEngine::LayOutSegment(std::unique_ptr<BaselinePath> baseline) {
+    boxes_.push_back(std::make_unique<SegmentBox>(std::move(baseline)));
+    lineStart_ = true;
+    StartSegment(*boxes_.back());
+    EngineFlags f = 0;
+    while (ContinueCharacters(f)) {
+        std::unique_ptr<BoxItem> letter = NextLetter();
+        if (letter == nullptr) {
+            f = EndWord();
+            if ((f & LineFull) == 0) {
+                EndParagraph();
+                f = Stop;
+            }
+            continue;
+        }
+        f = ProcessCharacter(currentChar_);
+        if (rules_->IsNewline(currentChar_) && rules_->IsNewline(previousChar_)) {
+            // An empty paragraph keeps a line of its own.
+            PlaceLetter(std::move(letter));
+            f |= EndWord();
+        } else if (rules_->IsSpace(currentChar_) && rules_->IsSpace(previousChar_) &&
+                   !rules_->IsTab(currentChar_)) {
+            AppendItem(MakeWordSpacing());
+        } else if (KeepLetter(f)) {
+            PlaceLetter(std::move(letter));
+        }
+    }
+    return f;
+}
+
+EngineFlags TypesetterEngine::ProcessCharacter(char16_t ch) {
+    EngineFlags f = 0;
+    if (IsBreakBefore(ch)) {
+        f = EndWord();
+    }
+    if ((f & LineFull) != 0) {
+        return f;
+    }
+    if (IsParagraphEnd(ch)) {
+        EndParagraph();
+        f |= ParagraphEnded;
+    }
+    const bool space = rules_->IsSpace(ch);
+    if (IsParagraphStart(ch)) {
+        StartParagraph();
+    }
+    if (IsWordStart(ch)) {
+        if (lineStart_) {
+            lineStart_ = false; // no word space before the first word of a line
+        } else {
+            AppendItem(MakeWordSpacing());
+        }
+    }
+    if (rules_->IsTab(ch)) {
+        if (SegmentBox* box = CurrentBox(); box != nullptr && PlaceTab(*box)) {
+            lineStart_ = true;
+        }
+    }
+    return f | (space ? EngineFlags{SpaceRead} : EngineFlags{0});
+}
+
+bool TypesetterEngine::IsBreakBefore(char16_t ch) {
+    if (!breakPending_ || !rules_->MayBreakBetween(ch, previousChar_)) {
+        return false;
+    }
+    breakPending_ = false;
+    breakAfterNoEnd_ = rules_->InNoEndSet(previousChar_);
+    return true;
+}
+
+bool TypesetterEngine::IsWordStart(char16_t ch) {
+    if (breakPending_) {
+        return false;
+    }
+    breakPending_ = !rules_->IsSpace(ch);
+    return breakPending_;
+}
+
+bool TypesetterEngine::IsParagraphEnd(char16_t ch) {
+    if (!rules_->IsNewline(ch)) {
+        return false;
+    }
+    inParagraph_ = false;
+    return true;
+}
+
+bool TypesetterEngine::IsParagraphStart(char16_t ch) {
+    if (inParagraph_) {
+        return false;
+    }
+    inParagraph_ = rules_->IsWordCharacter(ch);
+    return inParagraph_;
+}
+
+void TypesetterEngine::PlaceLetter(std::unique_ptr<BoxItem> letter) {
+    const char16_t code = static_cast<char16_t>(letter->CharacterCode());
+    if (openWord_ != nullptr) {
+        std::unique_ptr<GlueItem> glue = std::move(letterSpacing_);
+        if (letterKern_ != 0.0) {
+            glue = glue != nullptr ? GlueItem::Stretchable(glue->Minimum() + letterKern_,
+                                                           glue->Natural() + letterKern_,
+                                                           glue->Maximum() + letterKern_)
+                                   : GlueItem::Fixed(letterKern_);
+        }
+        if (glue != nullptr) {
+            openWord_->AddLetter(std::move(glue));
+        }
+        openWord_->AddLetter(std::move(letter));
+    } else {
+        openWord_ = std::make_unique<WordItem>();
+        openWord_->AddLetter(std::move(letter));
+    }
+    letterSpacing_.reset();
+    kernPrevious_ = code;
+}
+
+WordFit TypesetterEngine::AddWordToLine(std::unique_ptr<WordItem>& word) {
+    word->Trim();
+    return CurrentBox()->Current().AddWord(word);
+}
+
+EngineFlags TypesetterEngine::EndWord() {
+    SegmentBox* box = CurrentBox();
+    if (box == nullptr) {
+        openWord_.reset();
+        return 0;
+    }
+    WordFit fit;
+    if (openWord_ != nullptr) {
+        const WordItem* word = openWord_.get();
+        fit = AddWordToLine(openWord_);
+        if (fit.taken && word->IsCut()) {
+            overflow_ = true;
+        }
+        openWord_.reset(); // a refused word is read again on the next line
+    }
+    if (!fit.full) {
+        return 0;
+    }
+    if (UsesJapaneseRules() && !overflow_) {
+        PushBackNoEndLetter();
+    }
+    Reposition();
+    LineRecord& line = box->Current();
+    if (line.AllGlue()) {
+        if (std::abs(line.Total()) > kLengthTolerance) {
+            inParagraph_ = true;
+            return LineFull;
+        }
+        return LineFull | LineEmpty;
+    }
+    return LineFull;
+}
+
+void TypesetterEngine::PushBackNoEndLetter() {
+    LineRecord& line = CurrentBox()->Current();
+    if (line.WordCount() < 2) {
+        return;
+    }
+    const TextPosition* last = line.LastLetterPosition();
+    if (last == nullptr || !last->IsValid() || !rules_->InNoEndSet(CharAt(*last))) {
+        return;
+    }
+    const std::unique_ptr<TypesetItem> removed = line.RemoveLast();
+    if (removed != nullptr && removed->IsGlue()) {
+        (void)line.RemoveLast();
+    }
+}
+
+const TextPosition* TypesetterEngine::LastLetterInBoxes() const {
+    for (auto box = boxes_.rbegin(); box != boxes_.rend(); ++box) {
+        if (const TextPosition* position = LastLetterOf(**box)) {
+            return position;
+        }
+    }
+    return nullptr;
+}
+
+void TypesetterEngine::Reposition() {
+    const TextPosition* last = LastLetterInBoxes();
+    if (last == nullptr) {
+        last = &lastCommitted_;
+    }
+    if (!last->IsValid()) {
+        current_ = start_;
+        SkipSpaces();
+        lineStart_ = true;
+        breakPending_ = false;
+        inParagraph_ = false;
+        breakAfterNoEnd_ = false;
+        return;
+    }
+    TextPosition after = *last + 1;
+    if (!after.IsValid()) {
+        return;
+    }
+    current_ = after;
+    SkipSpaces();
+    if (HasMoreCharacters() && rules_->IsNewline(CharAt(current_))) {
+        // The full line ends its paragraph as well: the newline is taken here, so that the
+        // paragraph ends and no empty line follows.
+        inParagraph_ = false;
+        breakPending_ = false;
+        EndParagraph();
+        current_.Next();
+    }
+}
+
+void TypesetterEngine::SkipSpaces() {
+    while (HasMoreCharacters()) {
+        const char16_t ch = CharAt(current_);
+        if (!rules_->IsSpace(ch) || rules_->IsNewline(ch)) {
+            return;
+        }
+        current_.Next();
+    }
+}
+
+void TypesetterEngine::CommitLines() {
+    if (boxes_.empty()) {
+        return;
+    }
+    if (const TextPosition* last = LastLetterInBoxes()) {
+        lastCommitted_ = *last;
+        placedInRegion_ = true;
+    }
+    if (TypesettingAttributes* list = Attributes()) {
+        for (const auto& box : boxes_) {
+            box->LayOutLines(*list);
+        }
+    }
+    boxes_.clear();
+    lineStart_ = true;
+}
+
+void TypesetterEngine::AppendItem(std::unique_ptr<TypesetItem> item) {
+    SegmentBox* box = CurrentBox();
+    if (box == nullptr || item == nullptr) {
+        return;
+    }
+    LineRecord& line = box->Current();
+    for (TypesetItem* last = line.LastItem();
+         last != nullptr && last->IsGlue() && last->Order() < item->Order();
+         last = line.LastItem()) {
+        (void)line.RemoveLast();
+    }
+    line.AppendItem(std::move(item));
+}
+
+void TypesetterEngine::SetTrailingItem(std::unique_ptr<GlueItem> item) {
+    if (SegmentBox* box = CurrentBox()) {
+        box->Current().SetTrailingItem(std::move(item));
+    }
+}
+
+std::unique_ptr<BoxItem> TypesetterEngine::MakeLetter(const TextPosition& position) {
+    auto letter = std::make_unique<LetterItem>(CharAt(position), GetFont(), GetWritingMode());
+    letter->SetPosition(position);
+    return letter;
+}
+
+std::unique_ptr<BoxItem> TypesetterEngine::NextLetter() {
+    if (!HasMoreCharacters()) {
+        return nullptr;
+    }
+    previousChar_ = currentChar_;
+    currentChar_ = CharAt(current_);
+    std::unique_ptr<BoxItem> letter = MakeLetter(current_);
+    // The spacing and kerning before the letter are those of the letter's own style: they are
+    // taken before the position moves on, since moving may already reach the next run.
+    const bool fontChanged = TakeFontChanged();
+    letterSpacing_.reset();
+    letterKern_ = 0.0;
+    if (openWord_ != nullptr) {
+        letterSpacing_ = MakeLetterSpacing();
+        const SizedFont& font = GetFont();
+        if (!fontChanged && UsesPairKerning() && font.HasKerningPairs()) {
+            letterKern_ =
+                font.GetKerning(kernPrevious_, static_cast<char16_t>(letter->CharacterCode()));
+        }
+    }
+    current_.Next();
+    return letter;
+}
+
+bool TypesetterEngine::HasMoreCharacters() const {
+    return current_.IsValid() && end_.IsValid() && current_ <= end_;
+}
+
+char16_t TypesetterEngine::CharAt(const TextPosition& position) const {
+    const char16_t* ch = position.ConstCharPtr();
+    return ch != nullptr ? *ch : u'\0';
+}
+
+bool TypesetterEngine::TakeFontChanged() {
+    const bool changed = fontChanged_;
+    fontChanged_ = false;
+    return changed;
+}
+
+double TypesetterEngine::GetFrameAngle() const {
+    if (region_ == nullptr) {
+        return 0.0;
+    }
+    constexpr double kFullTurn = 2.0 * std::numbers::pi;
+    double angle = std::fmod(region_->GetFrameAngle(), kFullTurn);
+    if (angle < 0.0) {
+        angle += kFullTurn;
+    }
+    return std::isfinite(angle) ? angle : 0.0;
+}

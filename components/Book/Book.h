@@ -5,3 +5,13 @@
 // function definitions), and BookError (domain 1) for the model's failures.
 
 #include "Book/BookError.h"
+#include "Book/CloneContext.h"
+#include "Book/ItemConnection.h"
+#include "Book/ItemFactory.h"
+#include "Book/ItemSubInterfaceRef.h"
+#include "Book/PageItem.h"
+#include "Book/PageItemInterface.h"
+#include "Book/PageItemOwner.h"
+#include "Book/PageItemVisitor.h"
+#include "Book/PagePlacement.h"
+#include "Book/PropertyMap.h"

@@ -106,14 +106,23 @@ UT_TypedError PageItem::Read(coll::BinaryInStream& in) {
             return status;
         }
         ReadString(in, name_);
+        if (!in.Good()) {
+            return StreamStatus(in);
+        }
     }
+    // Each flag is taken only when it was there to read.
     if (VersionAtLeast(1, 5)) {
-        locked_ = ReadFlag(in);
+        const bool locked = ReadFlag(in);
+        if (!in.Good()) {
+            return StreamStatus(in);
+        }
+        locked_ = locked;
     }
-    userModifiable_ = VersionAtLeast(1, 12) && ReadFlag(in);
+    const bool userModifiable = VersionAtLeast(1, 12) && ReadFlag(in);
     if (!in.Good()) {
         return StreamStatus(in);
     }
+    userModifiable_ = userModifiable;
     const UT_TypedError status = ReadContents(in);
     if (!status.IsOk() || !VersionAtLeast(1, 9)) {
         return status;

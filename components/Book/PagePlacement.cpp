@@ -3,6 +3,20 @@
 #include "Collections/BinaryStream.h"
 #include "PersistentStorage/PersistentStorageError.h"
 
+#include <limits>
+
+namespace {
+
+// Page numbers come from files: the last number stays the last rather than wrapping round to
+// a negative one.
+void NextPage(int32_t& page) {
+    if (page < std::numeric_limits<int32_t>::max()) {
+        ++page;
+    }
+}
+
+} // namespace
+
 int32_t PagePlacement::GetIndex() const {
     switch (code) {
     case AtPage:
@@ -20,7 +34,7 @@ bool PagePlacement::IsEnd() const {
 
 int32_t PagePlacement::Advance() {
     if (page != kNoPage) {
-        ++page;
+        NextPage(page);
     }
     return page;
 }
@@ -33,7 +47,7 @@ void PagePlacement::CountPlacement(const PagePlacement& other) {
         page = 0;
     }
     if (other.code == AtEndMarker) {
-        ++page;
+        NextPage(page);
     }
 }
 

@@ -32,7 +32,8 @@ struct PagePlacement {
     // The 1-based position the placement asks for; 1 for codes that name none.
     int32_t GetIndex() const;
     bool IsEnd() const;
-    // One page on, unless there is no page number; answers the page number.
+    // One page on, unless there is no page number or it is the largest there is; answers the
+    // page number.
     int32_t Advance();
     // Numbering a walk over placements: a placement at a page number counts from 0 when it has
     // none, and one page on for each other placement of code 1 it passes.

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 using booktest::Bytes;
@@ -35,6 +37,12 @@ TEST(PagePlacementTest, AdvancingAndCounting) {
     EXPECT_EQ(none.Advance(), -1);
     PagePlacement four{4, PagePlacement::AtPageNumber};
     EXPECT_EQ(four.Advance(), 5);
+    // A stored page number at the top of the range stays there instead of wrapping.
+    PagePlacement last{std::numeric_limits<int32_t>::max(), PagePlacement::AtPageNumber};
+    EXPECT_EQ(last.Advance(), std::numeric_limits<int32_t>::max());
+    last.code = PagePlacement::AtPage;
+    last.CountPlacement({-1, PagePlacement::AtEndMarker});
+    EXPECT_EQ(last.page, std::numeric_limits<int32_t>::max());
 
     PagePlacement counter{-1, PagePlacement::AtPage};
     counter.CountPlacement({3, PagePlacement::AtEnd});

@@ -1,1 +1,0 @@
-#include "Book/BookError.h"

@@ -7,6 +7,7 @@
 #include "Graphic/RecordingPageRenderer.h"
 
 #include "Collections/MemoryStreamBuf.h"
+#include "Rendara/PhotoCdReader.h"
 #include "Rendara/Rendara.h"
 #include "Shape/ShapeKinds.h"
 #include "Utility/UT_FactoryTable.h"
@@ -235,6 +236,29 @@ TEST_F(ImageHandlersTest, UnreadableRasterMeasuresAsTheHundredMillimetreSquare) 
             EXPECT_EQ(info.b, 10);
         }
     }
+}
+
+TEST_F(ImageHandlersTest, PhotoCdMeasuresItsUprightBaseImageAndFlashPixFallsBack) {
+    using rendara::PhotoCdLayout;
+    Bytes pack(PhotoCdLayout::kBaseEnd, 0x80);
+    const std::string signature = "PCD_IPI";
+    std::copy(signature.begin(), signature.end(), pack.begin() + PhotoCdLayout::kSignatureOffset);
+    pack[PhotoCdLayout::kOrientationOffset] = 3; // a quarter turn: stored on its side
+    PhotoCdImageHandler photoCd(FileName(Write("scan.pcd", pack)));
+    const Info info = Measure(photoCd);
+    EXPECT_EQ(info.result, 1) << RD_error();
+    EXPECT_EQ(info.a, 512);
+    EXPECT_EQ(info.b, 768);
+    EXPECT_NEAR(info.width, 512 / 72.0 * 25400, 1e-6);
+    EXPECT_NEAR(info.height, 768 / 72.0 * 25400, 1e-6);
+
+    // A FlashPix preview is a compound file the engine does not decode.
+    RasterImageHandler preview(
+        FileName(Write("proxies/scan.fpx", Bytes{0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1})));
+    const Info fallback = Measure(preview);
+    EXPECT_EQ(fallback.result, 0);
+    EXPECT_EQ(fallback.width, 100000.0);
+    EXPECT_NE(std::string(RD_error()).find("FlashPix"), std::string::npos) << RD_error();
 }
 
 TEST_F(ImageHandlersTest, EngineDocumentsMeasureByTheirHeaderLine) {

@@ -4,6 +4,7 @@
 #include "Graphic/MetafileSource.h"
 #include "Graphic/PageRenderer.h"
 #include "GraphicSupport/GeometryTolerance.h"
+#include "PersistentStorage/PersistentStorageError.h"
 #include "Shape/Shape.h"
 #include "Utility/UT_Files.h"
 
@@ -50,6 +51,11 @@ UT_TypedError ImageSourceHandler::Read(coll::BinaryInStream& in) {
     UT_TypedError status = ImageFileHandler::Read(in);
     if (status.IsOk())
         status = source_.ReadVersioned(in);
+    // A source of a kind no creator remakes (a copied metafile source that is no longer
+    // registered) leaves the handler without source; the stream is still in step, so the image
+    // around it reads on and merely draws nothing.
+    if (status == PersistentStorageError(PersistentStorageError::UnknownKind))
+        status = UT_TypedError::Ok();
     // A rendering never outlives the run that made it.
     DiscardRendering();
     SetImageFileName(FileName());

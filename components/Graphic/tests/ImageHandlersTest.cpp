@@ -581,6 +581,23 @@ TEST_F(ImageHandlersTest, MetafileHandlerStoresTheMetafileNameAndRereadsIt) {
     EXPECT_NEAR(read.Source()->Width(), 12700.0, 1e-6);
 }
 
+TEST_F(ImageHandlersTest, CopiedMetafileHandlerReadsBackWithoutItsSource) {
+    const std::string wmf = Write("chart.wmf", Metafile(720, 720));
+    coll::MemoryBinaryStream out;
+    {
+        auto* source = new MetafileSource(FileName(wmf));
+        source->SetFileName(FileName("/book.qmk/Sources", 1));
+        const std::unique_ptr<ImageFileHandler> copy = CachedMetafileHandler(source).Clone();
+        ASSERT_TRUE(copy->WriteVersioned(out).IsOk());
+    }
+    EXPECT_EQ(ImageSource::ClassRegistry().Size(), 0u);
+    coll::MemoryBinaryStream in(out.Data());
+    ImageSourceHandler read;
+    ASSERT_TRUE(read.ReadVersioned(in).IsOk());
+    EXPECT_EQ(read.Source(), nullptr);
+    EXPECT_EQ(read.Open(), 0);
+}
+
 TEST_F(ImageHandlersTest, UnreadableMetafileMeasuresNothingAndDrawsNothing) {
     const std::string wmf = WriteText("broken.wmf", "not a metafile");
     CachedMetafileHandler handler(new MetafileSource(FileName(wmf)));

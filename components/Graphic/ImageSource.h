@@ -43,6 +43,9 @@ public:
     }
     // Non-zero: render again for every drawing instead of reusing the last rendering.
     virtual int32_t HasChanged() const { return 1; }
+    // Counts the times the source's picture was replaced (a metafile read again); a rendering
+    // made at another count is out of date.
+    virtual uint64_t Generation() const { return 0; }
     virtual void* EmbeddedItem() const { return nullptr; }
 };
 

@@ -130,9 +130,10 @@ int32_t ImageSourceHandler::Draw(Image& image, const Shape& drawn, const Shape& 
     const auto rx = static_cast<float>(px / w * kMicrometresPerInch);
     const auto ry = static_cast<float>(py / h * kMicrometresPerInch);
 
-    const bool reusable = source_->HasChanged() == 0 && lastPixelWidth_ >= px &&
-                          lastPixelHeight_ >= py && lastResolutionX_ >= rx &&
-                          lastResolutionY_ >= ry && !renderPath_.empty() && FileExists(renderPath_);
+    const bool reusable = source_->HasChanged() == 0 && source_->Generation() == lastGeneration_ &&
+                          lastPixelWidth_ >= px && lastPixelHeight_ >= py &&
+                          lastResolutionX_ >= rx && lastResolutionY_ >= ry &&
+                          !renderPath_.empty() && FileExists(renderPath_);
     if (!reusable && !Render(px, py, rx, ry))
         return 1;
     renderer.DrawRasterImage(image, drawn, imageRect, clip, extra);
@@ -169,6 +170,7 @@ bool ImageSourceHandler::Render(int32_t pixelsWide, int32_t pixelsHigh, float xP
     lastPixelHeight_ = pixelsHigh;
     lastResolutionX_ = xPixelsPerInch;
     lastResolutionY_ = yPixelsPerInch;
+    lastGeneration_ = source_->Generation();
     SetImageFileName(ExactName(renderPath_));
     return true;
 }

@@ -64,6 +64,7 @@ private:
     int32_t lastPixelHeight_ = 0;
     float lastResolutionX_ = 0.0F;
     float lastResolutionY_ = 0.0F;
+    uint64_t lastGeneration_ = 0;
     std::string renderPath_;
 };
 

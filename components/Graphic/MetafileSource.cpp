@@ -54,6 +54,7 @@ WU_MetafileProblem MetafileSource::Problem() const {
 
 void MetafileSource::Load() {
     metafile_ = std::make_unique<WU_Metafile>();
+    ++generation_;
     // The problem stays with the metafile, where Problem() finds it.
     (void)metafile_->Load(metafileName_.FullPath());
 }

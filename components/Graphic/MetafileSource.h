@@ -33,6 +33,7 @@ public:
     [[nodiscard]] bool RenderToFile(const std::string& path, int32_t pixelsWide, int32_t pixelsHigh,
                                     float xPixelsPerInch, float yPixelsPerInch) override;
     int32_t HasChanged() const override { return 0; }
+    uint64_t Generation() const override { return generation_; }
 
     const FileName& MetafileName() const { return metafileName_; }
     bool IsLoaded() const;
@@ -44,4 +45,5 @@ private:
 
     FileName metafileName_;
     std::unique_ptr<WU_Metafile> metafile_;
+    uint64_t generation_ = 0;
 };

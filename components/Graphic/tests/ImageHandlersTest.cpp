@@ -558,11 +558,24 @@ TEST_F(ImageHandlersTest, MetafileIsMeasuredAndDrawnFromABitmapThatGoesWithTheHa
     EXPECT_EQ(copy->Draw(image_, rect, rect, nullptr, renderer, 0), 1);
     EXPECT_EQ(renderer.calls.size(), 2u);
 
+    // The source read again (here a larger picture under the same name): the bitmap made from
+    // the old one is not drawn again.
+    auto& sourceHandler = static_cast<ImageSourceHandler&>(*copy);
+    Write("chart.wmf", Metafile(2880, 720));
+    coll::MemoryBinaryStream stored;
+    ASSERT_TRUE(source->WriteVersioned(stored).IsOk());
+    coll::MemoryBinaryStream reread(stored.Data());
+    ASSERT_TRUE(source->ReadVersioned(reread).IsOk());
+    EXPECT_EQ(copy->Draw(image_, rect, rect, nullptr, renderer, 0), 1);
+    RD_ImageFileInfo again{};
+    ASSERT_EQ(RD_image_file_info(sourceHandler.RenderPath().c_str(), &again), 1) << RD_error();
+    EXPECT_EQ(again.pixelsX, 203) << "twice the width of the old picture, 50.8 mm at 4 a mm";
+
     // A cloned source has a metafile of its own.
     UT_ReferenceResolver resolver;
     const std::unique_ptr<ImageSource> twin = source->Clone(resolver);
     EXPECT_EQ(twin->TypeCode(), 2);
-    EXPECT_NEAR(twin->Width(), 25400.0, 1e-6);
+    EXPECT_NEAR(twin->Width(), 50800.0, 1e-6);
 }
 
 TEST_F(ImageHandlersTest, MetafileHandlerStoresTheMetafileNameAndRereadsIt) {

@@ -3,7 +3,6 @@
 
 #include "Graphic/ImageHandlers.h"
 
-#include "Graphic/PageRenderer.h"
 #include "Rendara/Rendara.h"
 #include "RendaraUtility/RdDocumentHeader.h"
 
@@ -32,20 +31,8 @@ int32_t RdDocumentImageHandler::GetInfo(int32_t& a, int32_t& b, double& width, d
     return MeasureDocument(GetImageFileName(), a, b, width, height, &originX_, &originY_);
 }
 
-int32_t RdDocumentImageHandler::Draw(Image& image, const Shape& drawn, const Shape& imageRect,
-                                     const Shape* clip, PageRenderer& renderer, int32_t extra) {
-    renderer.DrawEngineDocument(image, drawn, imageRect, clip, extra);
-    return 1;
-}
-
 int32_t CwpImageHandler::GetInfo(int32_t& a, int32_t& b, double& width, double& height) {
     return MeasureDocument(GetImageFileName(), a, b, width, height);
-}
-
-int32_t CwpImageHandler::Draw(Image& image, const Shape& drawn, const Shape& imageRect,
-                              const Shape* clip, PageRenderer& renderer, int32_t extra) {
-    renderer.DrawEngineDocument(image, drawn, imageRect, clip, extra);
-    return 1;
 }
 
 void ClipArtImageHandler::FreeClipArt::operator()(RD_Clipart* clipArt) const {
@@ -93,11 +80,5 @@ int32_t ClipArtImageHandler::GetInfo(int32_t& a, int32_t& b, double& width, doub
     height = (box[3] - box[1]) * 1000.0;
     a = WholeMillimetres(width);
     b = WholeMillimetres(height);
-    return 1;
-}
-
-int32_t ClipArtImageHandler::Draw(Image& image, const Shape& drawn, const Shape& imageRect,
-                                  const Shape* clip, PageRenderer& renderer, int32_t extra) {
-    renderer.DrawClipArt(image, drawn, imageRect, clip, extra);
     return 1;
 }

@@ -5,6 +5,7 @@
 // are in ImageSourceHandler.h.
 
 #include "Graphic/ImageFileHandler.h"
+#include "Graphic/PageRenderer.h"
 
 #include <cstdint>
 #include <memory>
@@ -33,6 +34,22 @@ public:
     }
 };
 
+// The renderer operation a kind draws its file with.
+using RendererOperation = void (PageRenderer::*)(Image&, const Shape&, const Shape&, const Shape*,
+                                                 int32_t);
+
+// A kind that draws by handing everything it was given to one renderer operation.
+template <class Kind, ImageHandlerType Type, RendererOperation Operation>
+class DrawingHandlerKind : public ImageHandlerKind<Kind, Type> {
+public:
+    using ImageHandlerKind<Kind, Type>::ImageHandlerKind;
+    int32_t Draw(Image& image, const Shape& drawn, const Shape& imageRect, const Shape* clip,
+                 PageRenderer& renderer, int32_t extra) override {
+        (renderer.*Operation)(image, drawn, imageRect, clip, extra);
+        return 1;
+    }
+};
+
 // What the measuring kinds report for a file they cannot read, so that the frame still shows a
 // box the user can see and replace: a 100 mm square, and 1 mm for clip art without a box.
 inline constexpr double kUnreadableImageSize = 100000.0;
@@ -53,35 +70,32 @@ public:
 // Any raster file the engine reads (PNG, JPEG, TIFF, BMP). Measured by the engine: the natural
 // size, and the size in pixels as the two numbers.
 class RasterImageHandler final
-    : public ImageHandlerKind<RasterImageHandler, ImageHandlerType::Raster> {
+    : public DrawingHandlerKind<RasterImageHandler, ImageHandlerType::Raster,
+                                &PageRenderer::DrawRasterImage> {
 public:
-    using ImageHandlerKind::ImageHandlerKind;
+    using DrawingHandlerKind::DrawingHandlerKind;
     // 1 when the engine measured the file; 0 with the 100 mm square when it could not.
     int32_t GetInfo(int32_t& a, int32_t& b, double& width, double& height) override;
-    int32_t Draw(Image& image, const Shape& drawn, const Shape& imageRect, const Shape* clip,
-                 PageRenderer& renderer, int32_t extra) override;
 };
 
 // A ".pcd" Photo CD image: measured as a raster file, drawn by the renderer's Photo CD
 // operation.
 class PhotoCdImageHandler final
-    : public ImageHandlerKind<PhotoCdImageHandler, ImageHandlerType::PhotoCd> {
+    : public DrawingHandlerKind<PhotoCdImageHandler, ImageHandlerType::PhotoCd,
+                                &PageRenderer::DrawPhotoCdImage> {
 public:
-    using ImageHandlerKind::ImageHandlerKind;
+    using DrawingHandlerKind::DrawingHandlerKind;
     int32_t GetInfo(int32_t& a, int32_t& b, double& width, double& height) override;
-    int32_t Draw(Image& image, const Shape& drawn, const Shape& imageRect, const Shape* clip,
-                 PageRenderer& renderer, int32_t extra) override;
 };
 
 // An ".rdd" engine document, sized by its header line; keeps the lower corner of its page box.
 class RdDocumentImageHandler final
-    : public ImageHandlerKind<RdDocumentImageHandler, ImageHandlerType::RdDocument> {
+    : public DrawingHandlerKind<RdDocumentImageHandler, ImageHandlerType::RdDocument,
+                                &PageRenderer::DrawEngineDocument> {
 public:
-    using ImageHandlerKind::ImageHandlerKind;
+    using DrawingHandlerKind::DrawingHandlerKind;
     // The extent in micrometres and in whole millimetres; 0 x 0 without a header line.
     int32_t GetInfo(int32_t& a, int32_t& b, double& width, double& height) override;
-    int32_t Draw(Image& image, const Shape& drawn, const Shape& imageRect, const Shape* clip,
-                 PageRenderer& renderer, int32_t extra) override;
     double OriginX() const { return originX_; }
     double OriginY() const { return originY_; }
 
@@ -91,22 +105,22 @@ private:
 };
 
 // A ".cwp" file: an engine document like ".rdd", without keeping its origin.
-class CwpImageHandler final : public ImageHandlerKind<CwpImageHandler, ImageHandlerType::Cwp> {
+class CwpImageHandler final : public DrawingHandlerKind<CwpImageHandler, ImageHandlerType::Cwp,
+                                                        &PageRenderer::DrawEngineDocument> {
 public:
-    using ImageHandlerKind::ImageHandlerKind;
+    using DrawingHandlerKind::DrawingHandlerKind;
     int32_t GetInfo(int32_t& a, int32_t& b, double& width, double& height) override;
-    int32_t Draw(Image& image, const Shape& drawn, const Shape& imageRect, const Shape* clip,
-                 PageRenderer& renderer, int32_t extra) override;
 };
 
 // An ".rdc" engine clip art: loaded into the engine when opened, sized by its own box.
 class ClipArtImageHandler final
-    : public ImageHandlerKind<ClipArtImageHandler, ImageHandlerType::ClipArt> {
+    : public DrawingHandlerKind<ClipArtImageHandler, ImageHandlerType::ClipArt,
+                                &PageRenderer::DrawClipArt> {
 public:
     ClipArtImageHandler() = default;
-    explicit ClipArtImageHandler(const FileName& file) : ImageHandlerKind(file) {}
+    explicit ClipArtImageHandler(const FileName& file) : DrawingHandlerKind(file) {}
     // The file only: the copy loads the clip art again when it is opened.
-    ClipArtImageHandler(const ClipArtImageHandler& source) : ImageHandlerKind(source) {}
+    ClipArtImageHandler(const ClipArtImageHandler& source) : DrawingHandlerKind(source) {}
     ~ClipArtImageHandler() override;
 
     // Loads the clip art by its full path (letting go of an earlier load); 1 when its box was
@@ -114,8 +128,6 @@ public:
     int32_t Open() override;
     // The box in micrometres and in whole millimetres; 1 mm without a box.
     int32_t GetInfo(int32_t& a, int32_t& b, double& width, double& height) override;
-    int32_t Draw(Image& image, const Shape& drawn, const Shape& imageRect, const Shape* clip,
-                 PageRenderer& renderer, int32_t extra) override;
     double OriginX() const { return originX_; }
     double OriginY() const { return originY_; }
     bool IsLoaded() const { return clipArt_ != nullptr; }
@@ -148,7 +160,8 @@ const LvHooks& CurrentLvHooks();
 void SetLvHooks(const LvHooks& hooks);
 
 // An ".lv" file, reached through the hooks.
-class LvImageHandler final : public ImageHandlerKind<LvImageHandler, ImageHandlerType::Lv> {
+class LvImageHandler final
+    : public DrawingHandlerKind<LvImageHandler, ImageHandlerType::Lv, &PageRenderer::DrawLvImage> {
 public:
     LvImageHandler() = default;
     // Opens the file through the hooks.
@@ -161,8 +174,6 @@ public:
     // Opens the file again; 1 when a handle results.
     int32_t Open() override;
     int32_t GetInfo(int32_t& a, int32_t& b, double& width, double& height) override;
-    int32_t Draw(Image& image, const Shape& drawn, const Shape& imageRect, const Shape* clip,
-                 PageRenderer& renderer, int32_t extra) override;
     void* Handle() const { return handle_; }
 
 private:

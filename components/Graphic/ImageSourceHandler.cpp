@@ -192,17 +192,6 @@ UT_TypedError CachedMetafileHandler::Write(coll::BinaryOutStream& out, bool) {
     return UT_TypedError::Ok();
 }
 
-std::unique_ptr<ImageFileHandler> CachedMetafileHandler::Clone() const {
-    return std::make_unique<ImageSourceHandler>(*this);
-}
-
-std::unique_ptr<ImageFileHandler>
-CachedMetafileHandler::CloneResolved(UT_ReferenceResolver& resolver) const {
-    auto copy = std::make_unique<ImageSourceHandler>(*this);
-    copy->RecordCopyOf(*this, resolver);
-    return copy;
-}
-
 void CachedMetafileHandler::AttachFile(const FileName& file) {
     SetSource(new MetafileSource(file));
     metafileName_ = file;

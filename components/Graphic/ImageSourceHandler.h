@@ -70,7 +70,8 @@ private:
 
 // A ".wmf" metafile drawn through a metafile source. Stored as the metafile's name only; reading
 // makes a fresh source for that file. Its file name is the metafile's until the first drawing,
-// then the bitmap's; the metafile itself is never deleted.
+// then the bitmap's; the metafile itself is never deleted. Copies (Clone) are image-source
+// handlers of the same metafile source, with bitmaps of their own.
 class CachedMetafileHandler : public ImageSourceHandler {
 public:
     CachedMetafileHandler() = default;
@@ -82,9 +83,6 @@ public:
     int32_t TypeId() const override {
         return static_cast<int32_t>(ImageHandlerType::CachedMetafile);
     }
-    // Copies are image-source handlers of the same metafile source, with bitmaps of their own.
-    std::unique_ptr<ImageFileHandler> Clone() const override;
-    std::unique_ptr<ImageFileHandler> CloneResolved(UT_ReferenceResolver& resolver) const override;
     // Keeps the file name and the rendering.
     int32_t Open() override { return 1; }
     // Makes a metafile source for the file.

@@ -1,7 +1,5 @@
 #include "Graphic/ImageHandlers.h"
 
-#include "Graphic/PageRenderer.h"
-
 namespace {
 
 LvHooks& Hooks() {
@@ -24,9 +22,9 @@ void SetLvHooks(const LvHooks& hooks) {
 }
 
 LvImageHandler::LvImageHandler(const FileName& file)
-    : ImageHandlerKind(file), handle_(OpenThroughHooks(file)) {}
+    : DrawingHandlerKind(file), handle_(OpenThroughHooks(file)) {}
 
-LvImageHandler::LvImageHandler(const LvImageHandler& source) : ImageHandlerKind(source) {
+LvImageHandler::LvImageHandler(const LvImageHandler& source) : DrawingHandlerKind(source) {
     if (source.handle_ != nullptr && Hooks().duplicate != nullptr)
         handle_ = Hooks().duplicate(source.handle_);
 }
@@ -55,12 +53,6 @@ int32_t LvImageHandler::GetInfo(int32_t& a, int32_t& b, double& width, double& h
     width = height = kUnreadableImageSize;
     a = b = kUnreadableImageUnits;
     return 0;
-}
-
-int32_t LvImageHandler::Draw(Image& image, const Shape& drawn, const Shape& imageRect,
-                             const Shape* clip, PageRenderer& renderer, int32_t extra) {
-    renderer.DrawLvImage(image, drawn, imageRect, clip, extra);
-    return 1;
 }
 
 void LvImageHandler::CloseHandle() {

@@ -2,7 +2,6 @@
 
 #include "Graphic/ImageHandlers.h"
 
-#include "Graphic/PageRenderer.h"
 #include "Rendara/Rendara.h"
 
 #include <algorithm>
@@ -44,18 +43,6 @@ int32_t RasterImageHandler::GetInfo(int32_t& a, int32_t& b, double& width, doubl
     return MeasureWithEngine(GetImageFileName(), a, b, width, height);
 }
 
-int32_t RasterImageHandler::Draw(Image& image, const Shape& drawn, const Shape& imageRect,
-                                 const Shape* clip, PageRenderer& renderer, int32_t extra) {
-    renderer.DrawRasterImage(image, drawn, imageRect, clip, extra);
-    return 1;
-}
-
 int32_t PhotoCdImageHandler::GetInfo(int32_t& a, int32_t& b, double& width, double& height) {
     return MeasureWithEngine(GetImageFileName(), a, b, width, height);
-}
-
-int32_t PhotoCdImageHandler::Draw(Image& image, const Shape& drawn, const Shape& imageRect,
-                                  const Shape* clip, PageRenderer& renderer, int32_t extra) {
-    renderer.DrawPhotoCdImage(image, drawn, imageRect, clip, extra);
-    return 1;
 }

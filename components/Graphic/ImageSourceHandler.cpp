@@ -114,7 +114,7 @@ int32_t ImageSourceHandler::Draw(Image& image, const Shape& drawn, const Shape& 
     const double imageWidth = r.max.x - r.min.x;
     const double imageHeight = r.max.y - r.min.y;
     if (!(imageWidth > 0.0) || !(imageHeight > 0.0))
-        return 1;
+        return 0;
     // The source's own size scaled as the drawing scales the image rectangle; a source without
     // a size fills the drawn rectangle.
     const double sx = drawnWidth / imageWidth;
@@ -126,7 +126,7 @@ int32_t ImageSourceHandler::Draw(Image& image, const Shape& drawn, const Shape& 
     const int32_t px = renderer.PixelsX(w);
     const int32_t py = renderer.PixelsY(h);
     if (px <= 0 || py <= 0 || !(w > 0.0) || !(h > 0.0))
-        return 1;
+        return 0;
     const auto rx = static_cast<float>(px / w * kMicrometresPerInch);
     const auto ry = static_cast<float>(py / h * kMicrometresPerInch);
 
@@ -135,7 +135,7 @@ int32_t ImageSourceHandler::Draw(Image& image, const Shape& drawn, const Shape& 
                           lastResolutionX_ >= rx && lastResolutionY_ >= ry &&
                           !renderPath_.empty() && FileExists(renderPath_);
     if (!reusable && !Render(px, py, rx, ry))
-        return 1;
+        return 0;
     renderer.DrawRasterImage(image, drawn, imageRect, clip, extra);
     return 1;
 }

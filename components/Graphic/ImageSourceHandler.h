@@ -40,7 +40,8 @@ public:
     int32_t IsInfoFixed() const override { return 0; }
     void* EmbeddedItem() const override;
     // Renders the source when the last rendering is missing, too coarse or out of date, then
-    // draws the bitmap as a raster image. Nothing is drawn when the source fails to render.
+    // draws the bitmap as a raster image. 0, drawing nothing, when there is nothing to draw at
+    // that size or the source fails to render.
     int32_t Draw(Image& image, const Shape& drawn, const Shape& imageRect, const Shape* clip,
                  PageRenderer& renderer, int32_t extra) override;
 

@@ -457,7 +457,8 @@ TEST_F(ImageHandlersTest, SourceIsRenderedAgainOnlyWhenTheOutputNeedsMore) {
         RecordingPageRenderer renderer; // 300 dots an inch
         auto draw = [&](const RectangleShape& drawn) {
             renderer.calls.clear();
-            EXPECT_EQ(handler.Draw(image_, drawn, imageRect, nullptr, renderer, 0), 1);
+            const int32_t result = handler.Draw(image_, drawn, imageRect, nullptr, renderer, 0);
+            EXPECT_EQ(static_cast<size_t>(result), renderer.calls.size()) << "1 only when drawn";
             return renderer.calls.size();
         };
         // The first drawing renders and draws at once.
@@ -619,7 +620,7 @@ TEST_F(ImageHandlersTest, UnreadableMetafileMeasuresNothingAndDrawsNothing) {
     EXPECT_EQ(Measure(handler).width, 0.0);
     RecordingPageRenderer renderer;
     const RectangleShape rect(0, 0, 10000, 10000);
-    EXPECT_EQ(handler.Draw(image_, rect, rect, nullptr, renderer, 0), 1);
+    EXPECT_EQ(handler.Draw(image_, rect, rect, nullptr, renderer, 0), 0);
     EXPECT_EQ(renderer.Log(), "");
     EXPECT_EQ(handler.RenderPath(), "");
     EXPECT_TRUE(fs::exists(wmf));

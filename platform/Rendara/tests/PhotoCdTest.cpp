@@ -113,10 +113,9 @@ TEST(PhotoCdTest, DamagedPacksAndFlashPixAreRefusedWithAReason) {
         RD_ImageFileInfo info{};
         EXPECT_EQ(RD_image_file_info(path.c_str(), &info), 0);
         EXPECT_NE(std::string(RD_error()).find(row.reason), std::string::npos) << RD_error();
-        rendara::RasterImage image;
-        std::string error;
-        EXPECT_FALSE(rendara::ReadRasterFile(path, false, image, error));
-        EXPECT_TRUE(image.pixels.empty());
+        // Drawn, it makes no object and says why.
+        EXPECT_EQ(RD_image(path.c_str()), nullptr);
+        EXPECT_NE(std::string(RD_error()).find(row.reason), std::string::npos) << RD_error();
     }
     RD_reset();
 }

@@ -54,7 +54,7 @@ std::unique_ptr<ImageFileHandler> CreateFileHandler(const FileName& file) {
     std::unique_ptr<ImageFileHandler> handler = UT_FactoryTable<ImageFileHandler>::Shared().Create(
         static_cast<int32_t>(ImageHandlerTypeFor(file)));
     if (handler) {
-        handler->SetImageFileName(file);
+        handler->AttachFile(file);
     }
     return handler;
 }

@@ -71,6 +71,10 @@ public:
         return 0;
     }
 
+    // Gives a handler made by the factory the file it is for. A kind that needs more than the
+    // name (the metafile kind makes the metafile source it draws from) overrides it.
+    virtual void AttachFile(const FileName& file) { fileName_ = file; }
+
     const FileName& GetImageFileName() const { return fileName_; }
     void SetImageFileName(const FileName& file) { fileName_ = file; }
 
@@ -82,7 +86,7 @@ private:
 ImageHandlerType ImageHandlerTypeFor(const FileName& file);
 
 // A new, unregistered handler of the kind the file's extension asks for, made by the handler
-// factory and given the file name; null while no creator is registered for that kind.
+// factory and given its file (AttachFile); null while no creator is registered for that kind.
 std::unique_ptr<ImageFileHandler> CreateFileHandler(const FileName& file);
 
 // Handles to handlers carry the handler's type number; stored handlers are remade by the

@@ -9,8 +9,10 @@
 //   on the node until it is taken. StorageIterator / StreamIterator walk the children.
 // - BinaryStorageStream: a stream element that reads and writes values in their binary forms.
 // - OpenStorageByPath / OpenStreamByPath: elements named by a whole file name.
+// - FileCache: the image cache, counted local copies of files kept below one folder.
 
 #include "FileStorage/BinaryStorageStream.h"
+#include "FileStorage/FileCache.h"
 #include "FileStorage/FileName.h"
 #include "FileStorage/FileNameRecord.h"
 #include "FileStorage/FileStorageError.h"

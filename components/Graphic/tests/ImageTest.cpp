@@ -65,6 +65,28 @@ TEST_F(ImageTest, LoadIsTriedAgainUntilTheFileExists) {
     EXPECT_EQ(image.Width(), 40000.0);
 }
 
+// Stands for an image source (an embedded object), whose size may change between loads.
+class ChangingKind : public image_testing::FakeKind {
+public:
+    ChangingKind() : FakeKind(ImageHandlerType::Raster) {}
+    int32_t IsInfoFixed() const override { return 0; }
+};
+
+TEST_F(ImageTest, ChangingSourceIsMeasuredAtEveryLoadAndResetsTheLink) {
+    const std::string path = tree.File("object.png", "1000 2000");
+    Image image(std::make_unique<ChangingKind>());
+    image.Handler()->SetImageFileName(FileName(path));
+    ASSERT_EQ(image.Width(), 1000.0);
+    image.Link().xScale = 2.0f;
+    EXPECT_EQ(image.Width(), 1000.0);
+    EXPECT_EQ(image.Link().xScale, 2.0f);
+
+    tree.File("object.png", "3000 4000");
+    EXPECT_EQ(image.Width(), 3000.0);
+    EXPECT_EQ(image.Link().xScale, 1.0f);
+    EXPECT_EQ(image.Link().Target().Rect(), RealRect(0, 0, 3000, 4000));
+}
+
 TEST_F(ImageTest, LinkIsFittedToThePictureAndModifiedWhenItDiffers) {
     tree.File("a.png", "40000 30000");
     const struct {

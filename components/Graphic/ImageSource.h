@@ -34,9 +34,13 @@ public:
     // Micrometres.
     virtual double Width() const { return 0.0; }
     virtual double Height() const { return 0.0; }
-    virtual void RenderToFile(const std::string& /*path*/, int32_t /*pixelsWide*/,
-                              int32_t /*pixelsHigh*/, float /*xPixelsPerInch*/,
-                              float /*yPixelsPerInch*/) {}
+    // Renders the source into a bitmap file of that size and resolution; false when no file
+    // was written (the caller then has nothing to draw).
+    [[nodiscard]] virtual bool RenderToFile(const std::string& /*path*/, int32_t /*pixelsWide*/,
+                                            int32_t /*pixelsHigh*/, float /*xPixelsPerInch*/,
+                                            float /*yPixelsPerInch*/) {
+        return false;
+    }
     // Non-zero: render again for every drawing instead of reusing the last rendering.
     virtual int32_t HasChanged() const { return 1; }
     virtual void* EmbeddedItem() const { return nullptr; }

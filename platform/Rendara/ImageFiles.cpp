@@ -1,6 +1,7 @@
 #include "Rendara/ImageFiles.h"
 
 #include "Rendara/BmpReader.h"
+#include "Rendara/PhotoCdReader.h"
 
 #include <algorithm>
 #include <charconv>
@@ -20,7 +21,7 @@ namespace rendara {
 
 namespace {
 
-enum class FileKind { Png, Jpeg, Tiff, Bmp, Other };
+enum class FileKind { Png, Jpeg, Tiff, Bmp, PhotoCd, FlashPix, Other };
 
 FileKind KindOf(const std::vector<uint8_t>& b) {
     if (b.size() >= 8 && std::memcmp(b.data(), "\x89PNG\r\n\x1a\n", 8) == 0)
@@ -32,6 +33,13 @@ FileKind KindOf(const std::vector<uint8_t>& b) {
         return FileKind::Tiff;
     if (b.size() >= 2 && b[0] == 'B' && b[1] == 'M')
         return FileKind::Bmp;
+    if (IsPhotoCd(b))
+        return FileKind::PhotoCd;
+    // FlashPix pictures are compound files; their pixels are not read.
+    static constexpr uint8_t kCompoundFile[] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
+    if (b.size() >= sizeof kCompoundFile &&
+        std::memcmp(b.data(), kCompoundFile, sizeof kCompoundFile) == 0)
+        return FileKind::FlashPix;
     return FileKind::Other;
 }
 
@@ -389,6 +397,11 @@ bool ReadRasterBytes(const std::vector<uint8_t>& bytes, bool headerOnly, RasterI
         return ReadTiff(bytes, headerOnly, image, error);
     case FileKind::Bmp:
         return ReadBmp(bytes, headerOnly, image, error);
+    case FileKind::PhotoCd:
+        return ReadPhotoCd(bytes, headerOnly, image, error);
+    case FileKind::FlashPix:
+        error = "FlashPix (.fpx) pictures cannot be decoded; the picture is left out";
+        return false;
     case FileKind::Other:
         break;
     }

@@ -1,8 +1,8 @@
 #pragma once
 
-// Image files: reading PNG, JPEG, TIFF and BMP files into pixels, measuring them, and measuring
-// engine documents and clip art by their header line. Files are read whole into memory, within
-// a size bound, and checked before use.
+// Image files: reading PNG, JPEG, TIFF, BMP and Photo CD files into pixels, measuring them, and
+// measuring engine documents and clip art by their header line. Files are read whole into memory,
+// within a size bound, and checked before use.
 
 #include "Rendara/Handles.h"
 #include "Rendara/RasterImage.h"

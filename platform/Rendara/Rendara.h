@@ -276,9 +276,9 @@ RD_gob RD_draw(RD_gob shape);
 RD_gob RD_wtext(const uint16_t* codes, int count, const float* advances, double x, double y);
 // UTF-8 text in the current font with the font's own advances, placed as RD_wtext places it.
 RD_gob RD_text(const char* utf8, double x, double y);
-// An image file (PNG, JPEG, TIFF, BMP) drawn at its natural size with its lower-left corner at
-// the origin of the current coordinates; images take no opacity of their own (clip them with a
-// drawn shape for that).
+// An image file (PNG, JPEG, TIFF, BMP, Photo CD) drawn at its natural size with its lower-left
+// corner at the origin of the current coordinates; images take no opacity of their own (clip them
+// with a drawn shape for that).
 RD_gob RD_image(const char* path);
 // The whole page area filled with the current colour and opacity.
 RD_gob RD_page_fill();

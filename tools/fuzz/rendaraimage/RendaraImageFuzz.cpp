@@ -1,5 +1,5 @@
-// Fuzz target for the engine's image readers (PNG, JPEG, TIFF, BMP) and the header line of
-// engine documents and clip art: any bytes must give pixels or an error, never a crash.
+// Fuzz target for the engine's image readers (PNG, JPEG, TIFF, BMP, Photo CD) and the header line
+// of engine documents and clip art: any bytes must give pixels or an error, never a crash.
 
 #include "Rendara/ImageFiles.h"
 

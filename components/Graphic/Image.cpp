@@ -3,6 +3,7 @@
 #include "FileStorage/FileCache.h"
 #include "FileStorage/FileNameRecord.h"
 #include "Graphic/ImageDescription.h"
+#include "Graphic/ImageSourceHandler.h"
 #include "Graphic/PageRenderer.h"
 #include "GraphicSupport/GeometryTolerance.h"
 #include "Shape/ShapeKinds.h"
@@ -39,8 +40,9 @@ std::unique_ptr<ImageFileHandler> CopyHandler(const ImageFileHandler* handler) {
     if (handler == nullptr) {
         return nullptr;
     }
-    if (handler->TypeId() == static_cast<int32_t>(ImageHandlerType::CachedMetafile)) {
-        return CreateFileHandler(handler->GetImageFileName());
+    if (const auto* metafile = dynamic_cast<const CachedMetafileHandler*>(handler);
+        metafile != nullptr && !metafile->MetafileName().IsEmpty()) {
+        return CreateFileHandler(metafile->MetafileName());
     }
     return handler->Clone();
 }
@@ -65,6 +67,10 @@ Image::Image(const FileName& file) : Image() {
 
 Image::Image(std::unique_ptr<ImageFileHandler> handler) : Image() {
     SetHandler(std::move(handler));
+}
+
+Image::Image(ImageSource* source) : Image() {
+    SetHandler(std::make_unique<ImageSourceHandler>(source));
 }
 
 Image::Image(const ImageDescription& record) : Image() {

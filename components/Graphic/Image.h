@@ -12,6 +12,7 @@
 #include <string_view>
 
 class FileCache;
+class ImageSource;
 class PageRenderer;
 class RectangleShape;
 class Shape;
@@ -34,8 +35,10 @@ public:
 
     Image();
     explicit Image(const FileName& file);
-    // An image drawn by the given handler (an image source's, which has no file of its own).
+    // An image drawn by the given handler.
     explicit Image(std::unique_ptr<ImageFileHandler> handler);
+    // An image of a source (an embedded object, a metafile), rendered into a file to be drawn.
+    explicit Image(ImageSource* source);
     explicit Image(const ImageDescription& record);
     // New handlers for the same files, the same name and a copy of the link; not loaded.
     Image(const Image& other);

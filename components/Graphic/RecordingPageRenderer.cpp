@@ -80,5 +80,7 @@ void RecordingPageRenderer::Record(const char* operation, const Shape& drawn, in
 void RecordingPageRenderer::RecordImage(const char* operation, Image& image, const Shape& drawn,
                                         int32_t extra) {
     Record(operation, drawn, extra);
-    calls.back() += ' ' + image.DrawnFileName();
+    if (const std::string file = image.DrawnFileName(); !file.empty()) {
+        calls.back() += ' ' + file;
+    }
 }

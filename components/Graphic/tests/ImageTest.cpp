@@ -6,6 +6,7 @@
 #include "Collections/MemoryStreamBuf.h"
 #include "FileStorage/FileNameRecord.h"
 #include "FileStorage/tests/FileStorageTesting.h"
+#include "Graphic/ImageSourceHandler.h"
 #include "Graphic/RecordingPageRenderer.h"
 #include "Graphic/tests/ImageTesting.h"
 #include "PersistentStorage/PersistentStorageError.h"
@@ -207,18 +208,6 @@ TEST_F(ImageTest, OlderStoredImageMakesItsHandlerFromTheFirstFileName) {
     }
 }
 
-// Stands for the metafile kind, whose own copy is a plain source handler sharing its source: a
-// kind that a saved book cannot make again.
-class MetafileKind : public image_testing::FakeKind {
-public:
-    MetafileKind() : FakeKind(ImageHandlerType::CachedMetafile) {}
-    std::unique_ptr<ImageFileHandler> Clone() const override {
-        auto copy = std::make_unique<FakeKind>(ImageHandlerType::ImageSource);
-        copy->SetImageFileName(GetImageFileName());
-        return copy;
-    }
-};
-
 TEST_F(ImageTest, CopyMakesNewHandlersAndACopiedMetafileKeepsItsKindThroughASave) {
     const std::string path = tree.File("a.png", "40000 30000");
     Image image{FileName(path)};
@@ -241,20 +230,27 @@ TEST_F(ImageTest, CopyMakesNewHandlersAndACopiedMetafileKeepsItsKindThroughASave
     EXPECT_EQ(assigned.Width(), 40000.0);
     EXPECT_EQ(assigned.Link().firstOption, 3);
 
+    // A metafile handler's own copy is a plain source handler, which a saved book cannot make
+    // again; a copied image keeps a metafile handler of the same file, also after the original
+    // was drawn (and its handler's file became the rendered bitmap).
     (void)UT_FactoryTable<ImageFileHandler>::Shared().SetCreator(
         static_cast<int32_t>(ImageHandlerType::CachedMetafile),
         [](int32_t) -> std::unique_ptr<ImageFileHandler> {
-            return std::make_unique<MetafileKind>();
+            return std::make_unique<CachedMetafileHandler>();
         });
-    const Image chart{FileName("/pics/chart.wmf")};
+    const std::string wmf = tree.File("chart.wmf", "not a metafile");
+    Image chart{FileName(wmf)};
+    RecordingPageRenderer renderer;
+    (void)chart.Draw(Rect(0, 0, 1000, 1000), Rect(0, 0, 1000, 1000), nullptr, renderer, 0);
     Image chartCopy(chart);
     const std::string stored = Stored(chartCopy);
     coll::MemoryBinaryStream in(stored);
     Image reopened;
     ASSERT_TRUE(reopened.ReadVersioned(in).IsOk());
-    ASSERT_NE(reopened.Handler(), nullptr);
-    EXPECT_EQ(reopened.Handler()->TypeId(), static_cast<int32_t>(ImageHandlerType::CachedMetafile));
-    EXPECT_EQ(reopened.ImageFileName().FullPath(), "/pics/chart.wmf");
+    const auto* metafile = dynamic_cast<CachedMetafileHandler*>(reopened.Handler());
+    ASSERT_NE(metafile, nullptr);
+    EXPECT_EQ(metafile->MetafileName().FullPath(), wmf);
+    EXPECT_NE(metafile->Source(), nullptr);
 }
 
 } // namespace

@@ -9,11 +9,19 @@
 //   the stored order and the order in which searches take their first match.
 // - PaletteColourRef, MeasurePair, ScaleFactor, RealArray, ThumbnailImage: attribute payloads
 //   and the stored thumbnail picture.
+// - Image: a picture file named through an ImageFileHandler (its kind chosen by the file's
+//   extension), measured when first asked, drawn through the PageRenderer; its ImageLink says
+//   which part is shown and how. Previews ("proxies") and quality variants beside the file are
+//   found by ImageQuality.h's rules; ImageDescription is the fixed record of the clipboard.
 // Errors are GraphicError (domain 3); success is the plain status of type 0.
 
 #include "Graphic/ColourEntry.h"
 #include "Graphic/ColourScheme.h"
 #include "Graphic/GraphicError.h"
+#include "Graphic/Image.h"
+#include "Graphic/ImageDescription.h"
+#include "Graphic/ImageLink.h"
+#include "Graphic/ImageQuality.h"
 #include "Graphic/Palette.h"
 #include "Graphic/PaletteColour.h"
 #include "Graphic/PaletteIterator.h"

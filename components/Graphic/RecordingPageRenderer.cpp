@@ -1,5 +1,6 @@
 #include "Graphic/RecordingPageRenderer.h"
 
+#include "Graphic/Image.h"
 #include "Shape/Shape.h"
 #include "Utility/UT_Matrix.h"
 
@@ -30,29 +31,29 @@ int32_t RecordingPageRenderer::PixelsY(double micrometres) const {
     return PixelsX(micrometres);
 }
 
-void RecordingPageRenderer::DrawRasterImage(Image&, const Shape& drawn, const Shape&, const Shape*,
-                                            int32_t extra) {
-    Record("DrawRasterImage", drawn, extra);
+void RecordingPageRenderer::DrawRasterImage(Image& image, const Shape& drawn, const Shape&,
+                                            const Shape*, int32_t extra) {
+    RecordImage("DrawRasterImage", image, drawn, extra);
 }
 
-void RecordingPageRenderer::DrawPhotoCdImage(Image&, const Shape& drawn, const Shape&, const Shape*,
-                                             int32_t extra) {
-    Record("DrawPhotoCdImage", drawn, extra);
+void RecordingPageRenderer::DrawPhotoCdImage(Image& image, const Shape& drawn, const Shape&,
+                                             const Shape*, int32_t extra) {
+    RecordImage("DrawPhotoCdImage", image, drawn, extra);
 }
 
-void RecordingPageRenderer::DrawEngineDocument(Image&, const Shape& drawn, const Shape&,
+void RecordingPageRenderer::DrawEngineDocument(Image& image, const Shape& drawn, const Shape&,
                                                const Shape*, int32_t extra) {
-    Record("DrawEngineDocument", drawn, extra);
+    RecordImage("DrawEngineDocument", image, drawn, extra);
 }
 
-void RecordingPageRenderer::DrawClipArt(Image&, const Shape& drawn, const Shape&, const Shape*,
-                                        int32_t extra) {
-    Record("DrawClipArt", drawn, extra);
+void RecordingPageRenderer::DrawClipArt(Image& image, const Shape& drawn, const Shape&,
+                                        const Shape*, int32_t extra) {
+    RecordImage("DrawClipArt", image, drawn, extra);
 }
 
-void RecordingPageRenderer::DrawLvImage(Image&, const Shape& drawn, const Shape&, const Shape*,
-                                        int32_t extra) {
-    Record("DrawLvImage", drawn, extra);
+void RecordingPageRenderer::DrawLvImage(Image& image, const Shape& drawn, const Shape&,
+                                        const Shape*, int32_t extra) {
+    RecordImage("DrawLvImage", image, drawn, extra);
 }
 
 void RecordingPageRenderer::DrawShape(Shape& shape, Style*) {
@@ -74,4 +75,12 @@ void RecordingPageRenderer::Record(const char* operation, const Shape& drawn, in
     std::ostringstream line;
     line << operation << ' ' << drawn.Bounds() << ' ' << extra;
     calls.push_back(line.str());
+}
+
+void RecordingPageRenderer::RecordImage(const char* operation, Image& image, const Shape& drawn,
+                                        int32_t extra) {
+    Record(operation, drawn, extra);
+    if (const std::string file = image.DrawnFileName(); !file.empty()) {
+        calls.back() += ' ' + file;
+    }
 }

@@ -40,4 +40,6 @@ public:
 
 private:
     void Record(const char* operation, const Shape& drawn, int32_t extra);
+    // Also the file the image names as drawn, when it names one.
+    void RecordImage(const char* operation, Image& image, const Shape& drawn, int32_t extra);
 };

@@ -27,6 +27,19 @@ public:
     int32_t TypeId() const override { return static_cast<int32_t>(ImageHandlerType::Raster); }
 };
 
+// Stands for the metafile kind: it needs a source for its file, made when it is given the file.
+class MetafileKind : public ImageFileHandler {
+public:
+    int32_t TypeId() const override {
+        return static_cast<int32_t>(ImageHandlerType::CachedMetafile);
+    }
+    void AttachFile(const FileName& file) override {
+        ImageFileHandler::AttachFile(file);
+        sourceFile = file.FullPath();
+    }
+    std::string sourceFile;
+};
+
 class ImageFileHandlerTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -34,6 +47,11 @@ protected:
             static_cast<int32_t>(ImageHandlerType::Raster),
             [](int32_t) -> std::unique_ptr<ImageFileHandler> {
                 return std::make_unique<RasterKind>();
+            });
+        (void)UT_FactoryTable<ImageFileHandler>::Shared().SetCreator(
+            static_cast<int32_t>(ImageHandlerType::CachedMetafile),
+            [](int32_t) -> std::unique_ptr<ImageFileHandler> {
+                return std::make_unique<MetafileKind>();
             });
     }
     void TearDown() override { UT_FactoryTable<ImageFileHandler>::ResetForTest(); }
@@ -84,6 +102,11 @@ TEST_F(ImageFileHandlerTest, FactoryMakesTheChosenKindForTheFile) {
     EXPECT_EQ(raster->RefCount(), 0);
     // No creator registered for engine documents here: no handler rather than a wrong kind.
     EXPECT_EQ(CreateFileHandler(FileName("/p/a.rdd")), nullptr);
+
+    // A metafile handler gets its source for the same file, not only the name.
+    const std::unique_ptr<ImageFileHandler> metafile = CreateFileHandler(FileName("/p/chart.WMF"));
+    ASSERT_NE(dynamic_cast<MetafileKind*>(metafile.get()), nullptr);
+    EXPECT_EQ(static_cast<MetafileKind&>(*metafile).sourceFile, "/p/chart.WMF");
 
     int32_t a = 5, b = 5;
     double width = 1, height = 1;

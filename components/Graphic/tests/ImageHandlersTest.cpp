@@ -2,6 +2,7 @@
 // operation each draws with, and the image-source handlers' renderings into bitmap files.
 
 #include "Graphic/ImageHandlers.h"
+#include "Graphic/Image.h"
 #include "Graphic/ImageSourceHandler.h"
 #include "Graphic/MetafileSource.h"
 #include "Graphic/RecordingPageRenderer.h"
@@ -185,9 +186,9 @@ protected:
         return info;
     }
 
-    // The handlers only pass the image on to the renderer; this stands in for one.
-    alignas(std::max_align_t) unsigned char imageStandIn_[64] = {};
-    Image& image_ = *reinterpret_cast<Image*>(imageStandIn_);
+    // The handlers only pass the image on to the renderer; one without a file of its own, so
+    // the renderer records no file name.
+    Image image_;
     fs::path dir_;
 };
 

@@ -5,10 +5,13 @@
 #include "WindowsUtility/WU_BandPixels.h"
 #include "WindowsUtility/WU_WindowsUtilityError.h"
 
+#include <cairo-ft.h>
 #include <cairo-pdf.h>
 #include <cairo.h>
+#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <numbers>
 
@@ -26,6 +29,18 @@ struct PatternDestroy {
 using SurfaceHandle = std::unique_ptr<cairo_surface_t, SurfaceDestroy>;
 using ContextHandle = std::unique_ptr<cairo_t, ContextDestroy>;
 using PatternHandle = std::unique_ptr<cairo_pattern_t, PatternDestroy>;
+struct FcPatternFree {
+    void operator()(FcPattern* pattern) const { FcPatternDestroy(pattern); }
+};
+struct FontFaceDestroy {
+    void operator()(cairo_font_face_t* face) const { cairo_font_face_destroy(face); }
+};
+struct GlyphsFree {
+    void operator()(cairo_glyph_t* glyphs) const { cairo_glyph_free(glyphs); }
+};
+using FcPatternHandle = std::unique_ptr<FcPattern, FcPatternFree>;
+using FontFaceHandle = std::unique_ptr<cairo_font_face_t, FontFaceDestroy>;
+using GlyphsHandle = std::unique_ptr<cairo_glyph_t, GlyphsFree>;
 
 // The side of the cell a hatch repeats in, device units.
 constexpr int HatchCell = 8;
@@ -75,6 +90,24 @@ PatternHandle MakeHatch(const WU_Brush& brush) {
     cairo_pattern_set_extend(pattern.get(), CAIRO_EXTEND_REPEAT);
     cairo_pattern_set_filter(pattern.get(), CAIRO_FILTER_NEAREST);
     return pattern;
+}
+
+// The face fontconfig chooses for the font's family, weight and slant; Cairo completes the
+// request with the configuration's substitutions (the project's face aliases among them) when
+// it first sizes the face.
+FontFaceHandle MakeFontFace(const WU_TextFont& font) {
+    FcPatternHandle pattern(FcPatternCreate());
+    if (!pattern) {
+        return nullptr;
+    }
+    if (!font.face.empty()) {
+        FcPatternAddString(pattern.get(), FC_FAMILY,
+                           reinterpret_cast<const FcChar8*>(font.face.c_str()));
+    }
+    FcPatternAddInteger(pattern.get(), FC_WEIGHT,
+                        FcWeightFromOpenType(std::clamp(font.weight, 1, 1000)));
+    FcPatternAddInteger(pattern.get(), FC_SLANT, font.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    return FontFaceHandle(cairo_ft_font_face_create_for_pattern(pattern.get()));
 }
 
 } // namespace
@@ -261,6 +294,43 @@ void WU_CairoSurface::Polygon(std::span<const WU_DevicePoint> points) {
     Stroke();
 }
 
+void WU_CairoSurface::Text(const WU_DevicePoint& origin, std::string_view text,
+                           const WU_TextFont& font, const UT_Colour& colour, WU_TextAnchor anchor) {
+    if (!IsValid() || text.empty() || text.size() > INT_MAX || !(font.height > 0) ||
+        !std::isfinite(font.height) || !std::isfinite(origin.x) || !std::isfinite(origin.y)) {
+        return;
+    }
+    const FontFaceHandle face = MakeFontFace(font);
+    if (!face || cairo_font_face_status(face.get()) != CAIRO_STATUS_SUCCESS) {
+        return;
+    }
+    cairo_t* context = handles_->context.get();
+    cairo_save(context);
+    cairo_set_font_face(context, face.get());
+    cairo_set_font_size(context, font.height);
+    cairo_scaled_font_t* scaled = cairo_get_scaled_font(context);
+    cairo_font_extents_t extents{};
+    cairo_scaled_font_extents(scaled, &extents);
+    double baseline = origin.y;
+    if (anchor == WU_TextAnchor::Top) {
+        baseline += extents.ascent;
+    } else if (anchor == WU_TextAnchor::Bottom) {
+        baseline -= extents.descent;
+    }
+    // Converting first, rather than cairo_show_text, keeps text that is not UTF-8 from putting
+    // the whole context into an error state.
+    cairo_glyph_t* glyphs = nullptr;
+    int count = 0;
+    if (cairo_scaled_font_text_to_glyphs(scaled, origin.x, baseline, text.data(),
+                                         static_cast<int>(text.size()), &glyphs, &count, nullptr,
+                                         nullptr, nullptr) == CAIRO_STATUS_SUCCESS) {
+        const GlyphsHandle owned(glyphs);
+        SetColour(context, colour);
+        cairo_show_glyphs(context, owned.get(), count);
+    }
+    cairo_restore(context);
+}
+
 void WU_CairoSurface::Save() {
     if (!IsValid()) {
         return;
@@ -409,3 +479,17 @@ UT_TypedError WU_CairoPdfSurface::Finish() {
     return written ? UT_TypedError::Ok()
                    : UT_TypedError(WU_WindowsUtilityError(WU_WindowsUtilityError::CannotWrite));
 }
+
+// fontconfig keeps a few blocks of its parsed configuration unreachable for the life of the
+// process; under LeakSanitizer that would fail every program that draws text. The font library
+// and the engine carry the same hook; this one is weak, so a program linking them takes theirs.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QM_WU_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(QM_WU_ADDRESS_SANITIZER)
+extern "C" __attribute__((weak)) const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
+#endif

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
+#include <string_view>
 
 // Points and rectangles on a drawing surface, in device units. Device point (x, y) names the
 // pixel whose top-left corner it is; figures are drawn through pixel centres, so a one-unit pen
@@ -62,6 +64,23 @@ struct WU_Brush {
 // every area the outline goes round.
 enum class WU_FillRule : uint8_t { Alternate, Winding };
 
+// A font as a surface draws text in it. The face is a family name the font configuration
+// resolves (its aliases put "Arial", "Times New Roman" and the like onto installed faces); the
+// height is the em size in device units; the weight runs from 100 (thin) through 400 (normal)
+// and 700 (bold) to 900.
+struct WU_TextFont {
+    std::string face;
+    double height = 0.0;
+    int32_t weight = 400;
+    bool italic = false;
+
+    friend bool operator==(const WU_TextFont&, const WU_TextFont&) = default;
+};
+
+// Which line of the text's cell the origin of a text call names; text always starts at the
+// origin's x.
+enum class WU_TextAnchor : uint8_t { Top, Baseline, Bottom };
+
 // The one drawing interface below the user interface: everything the program draws on a
 // screen, a printer page, an image or a test goes through it, always in device units. Mapping
 // from lengths or logical units to device units is the device context's business
@@ -96,6 +115,11 @@ public:
     // A start point, then three points (two controls and an end) per cubic curve; a count that
     // is not 1 + 3n draws nothing.
     virtual void PolyBezier(std::span<const WU_DevicePoint> points) = 0;
+
+    // One line of UTF-8 text in `font` and `colour`, without a background; the pen, brush and
+    // current position are neither used nor changed.
+    virtual void Text(const WU_DevicePoint& origin, std::string_view text, const WU_TextFont& font,
+                      const UT_Colour& colour, WU_TextAnchor anchor) = 0;
 
     virtual void Save() = 0;
     // Without a matching Save, does nothing.

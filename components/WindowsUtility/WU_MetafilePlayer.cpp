@@ -1,10 +1,13 @@
 #include "WindowsUtility/WU_MetafilePlayer.h"
 
+#include "Utility/UT_Utf8.h"
 #include "WindowsUtility/WU_DeviceContext.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <string>
+#include <string_view>
 
 namespace {
 
@@ -14,6 +17,33 @@ constexpr double kFullTurn = 2 * std::numbers::pi;
 constexpr double kSegmentsPerTurn = 64;
 constexpr int kSegmentsPerCorner = 8;
 constexpr double kSnap = 4096;
+// The em height of text in a font record that leaves the height to the device, logical units.
+constexpr double kDefaultTextHeight = 12;
+constexpr int32_t kDefaultWeight = 400;
+// Alignment flags of the text's vertical anchor.
+constexpr int32_t kAlignVertical = 0x18;
+constexpr int32_t kAlignBottom = 0x08;
+constexpr int32_t kAlignBaseline = 0x18;
+
+// Characters 0x80 to 0x9F of the Windows-1252 code page; the five it leaves undefined show
+// as a question mark. The rest of the code page above 0x9F is Latin-1.
+constexpr char16_t kWindows1252High[32] = {
+    0x20AC, u'?',   0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, u'?',   0x017D, u'?',   u'?',   0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, u'?',   0x017E, 0x0178};
+
+// Metafile text is in the Windows-1252 code page; control characters show as question marks.
+std::string Windows1252ToUtf8(std::string_view bytes) {
+    std::u16string text;
+    text.reserve(bytes.size());
+    for (const char byte : bytes) {
+        const auto b = static_cast<uint8_t>(byte);
+        text += b < 0x20 || b == 0x7F   ? u'?'
+                : b >= 0x80 && b < 0xA0 ? kWindows1252High[b - 0x80]
+                                        : static_cast<char16_t>(b);
+    }
+    return UT_Utf8FromUtf16(text);
+}
 
 struct Ellipse {
     double cx = 0;
@@ -211,9 +241,32 @@ void WU_MetafilePlayer::Step(const WU_MetafileCommand& c) {
                                         UT_IntRect{c.a[4], c.a[5], c.a[6], c.a[7]});
         break;
     case Op::Text:
-        ++textsSkipped_;
+        Text(c);
+        break;
+    case Op::SetTextColour:
+        state_.textColour = UT_Colour(static_cast<uint8_t>(c.a[0]), static_cast<uint8_t>(c.a[1]),
+                                      static_cast<uint8_t>(c.a[2]), 255);
+        break;
+    case Op::SetTextAlign: {
+        const int32_t vertical = c.a[0] & kAlignVertical;
+        state_.textAnchor = vertical == kAlignBaseline ? WU_TextAnchor::Baseline
+                            : vertical == kAlignBottom ? WU_TextAnchor::Bottom
+                                                       : WU_TextAnchor::Top;
         break;
     }
+    }
+}
+
+// The font height is logical units on the vertical axis, so it follows the mapping in force.
+// A cell height is taken as the em height: close enough for the faces pictures use.
+void WU_MetafilePlayer::Text(const WU_MetafileCommand& c) {
+    const WU_MetafileFont& font = state_.font;
+    const double logical = font.height == 0 ? kDefaultTextHeight : std::abs(font.height);
+    const WU_TextFont textFont{Windows1252ToUtf8(font.face),
+                               std::abs(Device(0, logical).y - Device(0, 0).y),
+                               font.weight <= 0 ? kDefaultWeight : font.weight, font.italic};
+    context_.Surface()->Text(Device(c.a[0], c.a[1]), Windows1252ToUtf8(program_.texts[c.first]),
+                             textFont, state_.textColour, state_.textAnchor);
 }
 
 // Arcs are drawn counter-clockwise as seen on the device, from the ray through the start point

@@ -8,16 +8,15 @@ class WU_DeviceContext;
 
 // Plays a checked metafile onto a device context: its logical units map through the context's
 // window and viewport (which the metafile's own records may change), its figures go to the
-// context's surface. Arcs, pies, chords and rounded corners become curves and polygons; text
-// records are kept but draw nothing, as the drawing interface has no text.
+// context's surface. Arcs, pies, chords and rounded corners become curves and polygons. Text
+// is drawn in the selected font and text colour, left-aligned at its position, which names the
+// top of the text, its baseline or its bottom as the text alignment says.
 class WU_MetafilePlayer {
 public:
     WU_MetafilePlayer(const WU_MetafileProgram& program, WU_DeviceContext& context);
 
     void Play();
 
-    // What the last text record asked for, for callers that draw text themselves.
-    size_t TextsSkipped() const { return textsSkipped_; }
     const WU_MetafileFont& CurrentFont() const { return state_.font; }
 
 private:
@@ -25,6 +24,8 @@ private:
         WU_Pen pen;
         WU_Brush brush;
         WU_MetafileFont font;
+        UT_Colour textColour{};
+        WU_TextAnchor textAnchor = WU_TextAnchor::Top;
     };
 
     void Step(const WU_MetafileCommand& command);
@@ -37,11 +38,11 @@ private:
     void RoundRect(const WU_MetafileCommand& command);
     void PolyPolygon(const WU_MetafileCommand& command);
     void FillOnly(std::span<const WU_DevicePoint> points);
+    void Text(const WU_MetafileCommand& command);
 
     const WU_MetafileProgram& program_;
     WU_DeviceContext& context_;
     std::vector<int32_t> slots_;
     State state_;
     std::vector<State> saved_;
-    size_t textsSkipped_ = 0;
 };

@@ -17,6 +17,8 @@ enum Function : uint16_t {
     EndOfFile = 0x0000,
     SaveDc = 0x001E,
     SetPolyFillMode = 0x0106,
+    SetTextColor = 0x0209,
+    SetTextAlign = 0x012E,
     SetWindowOrg = 0x020B,
     SetWindowExt = 0x020C,
     SetViewportOrg = 0x020D,
@@ -512,6 +514,20 @@ WU_MetafileProblem Decoder::Record(uint16_t function, const Params& p) {
         return Points(Op::Polyline, p);
     case PolyPolygon:
         return Polygons(p);
+    case SetTextColor: {
+        if (!p.Has(0, 4)) {
+            return WU_MetafileProblem::RecordSize;
+        }
+        const UT_Colour colour = ColourRef(p.Long(0));
+        Add(Op::SetTextColour, {colour.red, colour.green, colour.blue});
+        return WU_MetafileProblem::None;
+    }
+    case SetTextAlign:
+        if (!p.Has(0, 2)) {
+            return WU_MetafileProblem::RecordSize;
+        }
+        Add(Op::SetTextAlign, {p.Word(0)});
+        return WU_MetafileProblem::None;
     case TextOut:
         return Text(p, 0, false);
     case ExtTextOut:
@@ -521,8 +537,8 @@ WU_MetafileProblem Decoder::Record(uint16_t function, const Params& p) {
     case StretchDib:
         return Bitmap(p, function);
     default:
-        // Records that change nothing the drawing interface shows (colours of text and
-        // background, mix modes, palettes, escapes) are passed over.
+        // Records that change nothing the drawing interface shows (background colour, mix
+        // modes, palettes, escapes) are passed over.
         return WU_MetafileProblem::None;
     }
 }

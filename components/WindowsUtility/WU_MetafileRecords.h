@@ -41,8 +41,8 @@ inline constexpr size_t WU_MaxMetafileBytes = size_t{64} << 20;
 // Saved states nest at most this deep; real pictures use a handful.
 inline constexpr int32_t WU_MaxMetafileSaveDepth = 1024;
 
-// What a font record asks for. Text records are kept with it; the drawing interface has no
-// text yet, so playing draws nothing for them.
+// What a font record asks for: height in logical units (negative: the em height, positive: the
+// height of the character cell, 0: the default), weight (0: the default), italic and face.
 struct WU_MetafileFont {
     int32_t height = 0;
     int32_t weight = 0;
@@ -83,9 +83,11 @@ enum class WU_MetafileOp : uint8_t {
     Polyline,
     PolyPolygon, // first, count: into the polygon sizes; their points follow in order
     ClipRect,
-    FillRect, // a[0..3]: filled with the brush, no outline
-    Bitmap,   // a[0..3]: destination, a[4..7]: source, top-down; first: bitmap index
-    Text,     // a[0], a[1]: position; first: index into the texts
+    FillRect,      // a[0..3]: filled with the brush, no outline
+    Bitmap,        // a[0..3]: destination, a[4..7]: source, top-down; first: bitmap index
+    Text,          // a[0], a[1]: position; first: index into the texts
+    SetTextColour, // a[0]: red, a[1]: green, a[2]: blue
+    SetTextAlign,  // a[0]: alignment flags as stored
 };
 
 struct WU_MetafileCommand {
@@ -104,6 +106,7 @@ struct WU_MetafileProgram {
     std::vector<uint32_t> polygonSizes;
     std::vector<WU_MetafileObject> objects;
     std::vector<std::shared_ptr<WU_Dib>> bitmaps;
+    // The bytes of each text record as stored, in the Windows-1252 code page.
     std::vector<std::string> texts;
 };
 

@@ -128,6 +128,18 @@ void WU_RecordingSurface::PolyBezier(std::span<const WU_DevicePoint> points) {
     Points("PolyBezier", points);
 }
 
+void WU_RecordingSurface::Text(const WU_DevicePoint& origin, std::string_view text,
+                               const WU_TextFont& font, const UT_Colour& colour,
+                               WU_TextAnchor anchor) {
+    const char* anchorName = anchor == WU_TextAnchor::Baseline ? "baseline"
+                             : anchor == WU_TextAnchor::Bottom ? "bottom"
+                                                               : "top";
+    calls_.push_back("Text " + Number(origin.x) + " " + Number(origin.y) + " " + anchorName +
+                     " \"" + std::string(text) + "\" " + font.face + " " + Number(font.height) +
+                     " " + std::to_string(font.weight) + (font.italic ? " italic " : " upright ") +
+                     Colour(colour));
+}
+
 void WU_RecordingSurface::Save() {
     calls_.push_back("Save");
 }

@@ -7,8 +7,8 @@
 
 // A surface that keeps every call as one line of text, for tests of code that draws:
 // "MoveTo 10 20", "Rectangle 0 0 4 2", "SetPen solid 1 #ff0000", "Polygon 0 0, 4 0, 2 3",
-// "StretchBand 0 0 8 4 from 24 bits 0 8x4". Numbers are written in their shortest exact form,
-// whatever the process locale.
+// "StretchBand 0 0 8 4 from 24 bits 0 8x4", "Text 10 20 top \"Hi\" Arial 12 400 upright #000000".
+// Numbers are written in their shortest exact form, whatever the process locale.
 class WU_RecordingSurface : public WU_DrawingSurface {
 public:
     void SetPen(const WU_Pen& pen) override;
@@ -21,6 +21,8 @@ public:
     void Polygon(std::span<const WU_DevicePoint> points) override;
     void Polyline(std::span<const WU_DevicePoint> points) override;
     void PolyBezier(std::span<const WU_DevicePoint> points) override;
+    void Text(const WU_DevicePoint& origin, std::string_view text, const WU_TextFont& font,
+              const UT_Colour& colour, WU_TextAnchor anchor) override;
     void Save() override;
     void Restore() override;
     void IntersectClip(const WU_DeviceRect& rect) override;

@@ -2,7 +2,10 @@
 
 #include "WindowsUtility/WU_BandPixels.h"
 #include "WindowsUtility/WU_PixelRules.h"
+#include "widgets/QtConversions.h"
 
+#include <QFont>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
@@ -194,6 +197,30 @@ void WU_QtPainterSurface::Polygon(std::span<const WU_DevicePoint> points) {
     path.closeSubpath();
     FillPath(painter_, path, state_.brush, state_.rule);
     StrokePath(painter_, path, state_.pen);
+}
+
+void WU_QtPainterSurface::Text(const WU_DevicePoint& origin, std::string_view text,
+                               const WU_TextFont& font, const UT_Colour& colour,
+                               WU_TextAnchor anchor) {
+    if (text.empty() || !(font.height >= 0.5) || !std::isfinite(font.height)) {
+        return;
+    }
+    QFont qfont(wq::ToQString(font.face));
+    qfont.setPixelSize(static_cast<int>(std::lround(std::min(font.height, 1.0e6))));
+    qfont.setWeight(static_cast<QFont::Weight>(std::clamp(font.weight, 1, 1000)));
+    qfont.setItalic(font.italic);
+    const QFontMetricsF metrics(qfont, painter_.device());
+    double baseline = origin.y;
+    if (anchor == WU_TextAnchor::Top) {
+        baseline += metrics.ascent();
+    } else if (anchor == WU_TextAnchor::Bottom) {
+        baseline -= metrics.descent();
+    }
+    painter_.save();
+    painter_.setFont(qfont);
+    painter_.setPen(ToQColor(colour));
+    painter_.drawText(QPointF(origin.x, baseline), wq::ToQString(text));
+    painter_.restore();
 }
 
 void WU_QtPainterSurface::Save() {

@@ -28,6 +28,8 @@ public:
     void Polygon(std::span<const WU_DevicePoint> points) override;
     void Polyline(std::span<const WU_DevicePoint> points) override;
     void PolyBezier(std::span<const WU_DevicePoint> points) override;
+    void Text(const WU_DevicePoint& origin, std::string_view text, const WU_TextFont& font,
+              const UT_Colour& colour, WU_TextAnchor anchor) override;
     void Save() override;
     void Restore() override;
     void IntersectClip(const WU_DeviceRect& rect) override;

@@ -245,6 +245,18 @@ TEST(CairoSurfaceTest, SurfacesThatCannotBeMadeDrawNothingAndSaySo) {
     EXPECT_FALSE(std::filesystem::exists("/tmp/never-written.pdf"));
 }
 
+// Text that is not UTF-8 draws nothing and must not leave the surface unable to draw.
+TEST(CairoSurfaceTest, TextThatIsNotUtf8LeavesTheSurfaceDrawing) {
+    WU_CairoImageSurface image(40, 20);
+    image.Text(WU_DevicePoint{2, 2}, "\xFF\xFE", WU_TextFont{"Arial", 12, 400, false},
+               UT_Colour(0, 0, 255, 255), WU_TextAnchor::Top);
+    EXPECT_TRUE(image.IsValid());
+    EXPECT_EQ(image.PixelAt(8, 8), UT_Colour(255, 255, 255, 255));
+    image.SetBrush(WU_Brush{WU_BrushStyle::Solid, UT_Colour(255, 0, 0, 255)});
+    image.Rectangle(WU_DeviceRect{0, 0, 4, 4});
+    EXPECT_EQ(image.PixelAt(1, 1), UT_Colour(255, 0, 0, 255));
+}
+
 TEST(CairoSurfaceTest, UnmatchedRestoreAndOddCurvesAreHarmless) {
     WU_CairoImageSurface image(20, 20);
     image.Restore();

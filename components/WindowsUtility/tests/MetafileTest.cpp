@@ -253,25 +253,71 @@ TEST(Metafile, PlayingLeavesTheCallersContextAsItWas) {
               std::count(calls.begin(), calls.end(), "Restore"));
 }
 
-TEST(Metafile, TextAndFontsAreKeptButDrawNothing) {
+// Text goes to the surface through the mapping, in the selected font and text colour, decoded
+// from Windows-1252; restoring a saved state brings back its colour and alignment.
+TEST(Metafile, TextDrawsInTheSelectedFontAndColour) {
     WU_Metafile metafile;
     ASSERT_EQ(metafile.LoadBytes(MetafileBuilder()
-                                     .Font(-24, "Serif")
+                                     .Font(-12, "Arial", 700, true)
                                      .Select(0)
-                                     .Text(10, 20, "Hello")
+                                     .Words(wmf::SetTextColor, {0x00FF, 0})
+                                     .TextOut(10, 20, "Caf\xE9 \x80\x81")
+                                     .Words(wmf::SaveDc, {})
+                                     .Words(wmf::SetTextColor, {0, 0x00FF})
+                                     .Words(wmf::SetTextAlign, {24})
+                                     .Text(30, 40, "Hi")
+                                     .Words(wmf::RestoreDc, {-1})
+                                     .Font(10, "", 0)
+                                     .Select(1)
+                                     .Text(5, 6, "x")
                                      .Placeable(0, 0, 100, 100, 100)),
               WU_MetafileProblem::None);
-    ASSERT_EQ(metafile.Program().texts.size(), 1u);
-    EXPECT_EQ(metafile.Program().texts[0], "Hello");
-    ASSERT_EQ(metafile.Program().objects.size(), 1u);
-    EXPECT_EQ(metafile.Program().objects[0].font.face, "Serif");
-    EXPECT_EQ(metafile.Program().objects[0].font.height, -24);
-    const auto calls = Played(metafile, UT_IntRect{0, 0, 100, 100});
-    EXPECT_EQ(std::count_if(calls.begin(), calls.end(),
-                            [](const std::string& c) {
-                                return !c.starts_with("Set") && c != "Save" && c != "Restore";
-                            }),
-              0);
+    std::vector<std::string> texts;
+    for (const std::string& call : Played(metafile, UT_IntRect{0, 0, 200, 200})) {
+        if (call.starts_with("Text ")) {
+            texts.push_back(call);
+        }
+    }
+    EXPECT_EQ(texts, (std::vector<std::string>{
+                         "Text 20 40 top \"Caf\xC3\xA9 \xE2\x82\xAC?\" Arial 24 700 italic #ff0000",
+                         "Text 60 80 baseline \"Hi\" Arial 24 700 italic #0000ff",
+                         "Text 10 12 top \"x\"  20 400 upright #ff0000",
+                     }));
+}
+
+// On an image the glyphs land inside the box their font and position give, in the text
+// colour, and nothing is drawn outside it.
+TEST(Metafile, TextDrawsOnImagesInsideItsBox) {
+    WU_Metafile metafile;
+    ASSERT_EQ(metafile.LoadBytes(MetafileBuilder()
+                                     .Font(-40, "Arial")
+                                     .Select(0)
+                                     .Words(wmf::SetTextColor, {0, 0x00FF})
+                                     .TextOut(10, 10, "HH")
+                                     .Placeable(0, 0, 200, 100, 96)),
+              WU_MetafileProblem::None);
+    WU_CairoImageSurface image(200, 100);
+    WU_DeviceContext context(image.Metrics(96), &image);
+    ASSERT_TRUE(metafile.Play(context, UT_IntRect{0, 0, 200, 100}));
+    // Two capitals 40 pixels high with their cell's top at (10, 10): about 58 pixels wide, the
+    // capitals from y = 17 down to the baseline near y = 46.
+    const UT_IntRect box{10, 10, 80, 50};
+    const UT_Colour blue(0, 0, 255, 255);
+    const UT_Colour white(255, 255, 255, 255);
+    int inside = 0;
+    int outside = 0;
+    for (int32_t y = 0; y < image.Height(); ++y) {
+        for (int32_t x = 0; x < image.Width(); ++x) {
+            const UT_Colour pixel = image.PixelAt(x, y);
+            if (x >= box.left && x < box.right && y >= box.top && y < box.bottom) {
+                inside += pixel == blue ? 1 : 0;
+            } else {
+                outside += pixel == white ? 0 : 1;
+            }
+        }
+    }
+    EXPECT_GT(inside, 100);
+    EXPECT_EQ(outside, 0);
 }
 
 TEST(Metafile, DamagedMetafilesAreRefusedWhole) {
@@ -332,6 +378,10 @@ TEST(Metafile, DamagedMetafilesAreRefusedWhole) {
         {"text longer than its record",
          placeable(MetafileBuilder(good).Words(wmf::ExtTextOut, {0, 0, 400, 0, 0x4141})),
          P::RecordCount},
+        {"short text record longer than its record",
+         placeable(MetafileBuilder(good).Words(wmf::TextOut, {400, 0x4141, 0, 0})), P::RecordCount},
+        {"text colour short of its colour",
+         placeable(MetafileBuilder(good).Words(wmf::SetTextColor, {0x00FF})), P::RecordSize},
         {"select beyond the table", placeable(MetafileBuilder(good).Select(4)), P::ObjectIndex},
         {"select of an empty slot", placeable(MetafileBuilder(good).Select(0)), P::ObjectIndex},
         {"select after delete",

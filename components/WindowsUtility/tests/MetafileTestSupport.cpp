@@ -109,12 +109,24 @@ MetafileBuilder& MetafileBuilder::Text(int x, int y, const std::string& text) {
     return Bytes(ExtTextOut, std::move(params));
 }
 
-MetafileBuilder& MetafileBuilder::Font(int height, const std::string& face) {
+MetafileBuilder& MetafileBuilder::TextOut(int x, int y, const std::string& text) {
     std::vector<uint8_t> params;
-    for (int word : {height, 0, 0, 0, 400}) {
+    Put16(params, static_cast<uint32_t>(text.size()));
+    params.insert(params.end(), text.begin(), text.end());
+    params.resize(params.size() + text.size() % 2);
+    Put16(params, static_cast<uint32_t>(y));
+    Put16(params, static_cast<uint32_t>(x));
+    return Bytes(wmf::TextOut, std::move(params));
+}
+
+MetafileBuilder& MetafileBuilder::Font(int height, const std::string& face, int weight,
+                                       bool italic) {
+    std::vector<uint8_t> params;
+    for (int word : {height, 0, 0, 0, weight}) {
         Put16(params, static_cast<uint32_t>(word));
     }
-    params.resize(params.size() + 8);
+    params.push_back(italic ? 1 : 0);
+    params.resize(params.size() + 7);
     params.insert(params.end(), face.begin(), face.end());
     params.push_back(0);
     return Bytes(CreateFontIndirect, std::move(params));
@@ -194,6 +206,14 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> MetafileSeeds() {
                                     .Text(10, 40, "Seed")
                                     .StretchBitmap(0, 0, 50, 50, 2, 2, 0x123456)
                                     .Placeable(0, 0, 100, 100, 100));
+    seeds.emplace_back("text", MetafileBuilder()
+                                   .Font(-20, "Arial", 700, true)
+                                   .Select(0)
+                                   .Words(SetTextColor, {0x00FF, 0})
+                                   .TextOut(5, 5, "Caf\xE9 \x80")
+                                   .Words(SetTextAlign, {24})
+                                   .Words(ExtTextOut, {60, 5, 2, 4, 0, 0, 50, 70, 0x4141})
+                                   .Placeable(0, 0, 100, 100, 100));
     return seeds;
 }
 

@@ -13,6 +13,8 @@ namespace wmf {
 enum Function : uint16_t {
     SaveDc = 0x001E,
     SetPolyFillMode = 0x0106,
+    SetTextColor = 0x0209,
+    SetTextAlign = 0x012E,
     SetWindowOrg = 0x020B,
     SetWindowExt = 0x020C,
     LineTo = 0x0213,
@@ -20,6 +22,7 @@ enum Function : uint16_t {
     IntersectClipRect = 0x0416,
     Ellipse = 0x0418,
     Rectangle = 0x041B,
+    TextOut = 0x0521,
     RoundRect = 0x061C,
     Polygon = 0x0324,
     Polyline = 0x0325,
@@ -56,8 +59,11 @@ public:
     // A 24-bit bitmap of width x height of one colour, stretched into the destination.
     MetafileBuilder& StretchBitmap(int x, int y, int width, int height, int bitmapWidth,
                                    int bitmapHeight, uint32_t colourRef);
+    // An extended text record, and the short one (count, text, y, x).
     MetafileBuilder& Text(int x, int y, const std::string& text);
-    MetafileBuilder& Font(int height, const std::string& face);
+    MetafileBuilder& TextOut(int x, int y, const std::string& text);
+    MetafileBuilder& Font(int height, const std::string& face, int weight = 400,
+                          bool italic = false);
 
     // The standard header (declaring `objects` object slots), the records and the end record.
     std::vector<uint8_t> Standard(uint16_t objects = 8, bool withEnd = true) const;

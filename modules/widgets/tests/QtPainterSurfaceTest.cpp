@@ -8,6 +8,7 @@
 
 #include <array>
 #include <functional>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -16,8 +17,9 @@ namespace {
 // A widget that paints through the drawing interface, as the views do.
 class SurfaceWidget : public QWidget {
 public:
-    explicit SurfaceWidget(std::function<void(WU_DrawingSurface&)> draw) : draw_(std::move(draw)) {
-        resize(20, 12);
+    explicit SurfaceWidget(std::function<void(WU_DrawingSurface&)> draw, QSize size)
+        : draw_(std::move(draw)) {
+        resize(size);
         setAttribute(Qt::WA_OpaquePaintEvent);
     }
 
@@ -33,8 +35,8 @@ private:
     std::function<void(WU_DrawingSurface&)> draw_;
 };
 
-QImage Render(std::function<void(WU_DrawingSurface&)> draw) {
-    SurfaceWidget widget(std::move(draw));
+QImage Render(std::function<void(WU_DrawingSurface&)> draw, QSize size = QSize(20, 12)) {
+    SurfaceWidget widget(std::move(draw), size);
     return widget.grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
@@ -93,3 +95,33 @@ TEST(QtPainterSurface, LinesAndRectanglesKeepThePixelRules) {
 }
 
 } // namespace
+
+// Glyphs in the text colour inside the box the font and anchor give, nothing outside it: from
+// the top of the cell at y = 10, or standing on the baseline at y = 50.
+TEST(QtPainterSurface, TextLandsInsideItsBoxByItsAnchor) {
+    const WU_TextFont font{"Arial", 40, 400, false};
+    const UT_Colour blue(0, 0, 255, 255);
+    for (const auto& [anchor, y] :
+         {std::pair{WU_TextAnchor::Top, 10.0}, std::pair{WU_TextAnchor::Baseline, 50.0}}) {
+        const QImage image = Render(
+            [&](WU_DrawingSurface& surface) {
+                surface.Text({10, y}, "HH", font, blue, anchor);
+            },
+            QSize(200, 100));
+        const QRect box(10, 10, 70, 41);
+        int inside = 0;
+        int outside = 0;
+        for (int py = 0; py < image.height(); ++py) {
+            for (int px = 0; px < image.width(); ++px) {
+                const QRgb pixel = At(image, px, py);
+                if (box.contains(px, py)) {
+                    inside += pixel == 0x0000FF ? 1 : 0;
+                } else {
+                    outside += pixel == White ? 0 : 1;
+                }
+            }
+        }
+        EXPECT_GT(inside, 100) << static_cast<int>(anchor);
+        EXPECT_EQ(outside, 0) << static_cast<int>(anchor);
+    }
+}

@@ -97,19 +97,44 @@ public:
 private:
     friend class StyleAttributesState;
 
+    // An offset as measured at a stamp of the list; it holds while the stamp stays. Kept in
+    // arrays beside the references, so that a search reads contiguous memory and measures
+    // through a marker only what changed since the last search.
+    struct Probe {
+        int32_t offset = -1;
+        uint32_t stamp = 0;
+    };
     // References of one sort in list order, so that the nearest one at or before an offset is
     // one binary search away however far back it stands.
     enum Sort : size_t { Currents, Modifiers, Scaled, SortCount };
-    using Sorted = std::vector<StyleReference*>;
+    struct SortedReference {
+        StyleReference* reference;
+        mutable Probe probe;
+    };
+    using Sorted = std::vector<SortedReference>;
     static bool IsOfSort(const StyleReference& reference, Sort sort);
 
     // Moves on whenever the offsets of the references may have changed: the text's characters
     // changed, or references were put elsewhere (Moved). Offsets measured at a stamp hold
     // while it stays.
-    uint64_t Stamp() const;
-    void Moved() { ++stamp_; }
-    int32_t OffsetOf(const StyleReference& reference, uint64_t stamp) const {
-        return reference.OffsetAt(stamp);
+    uint32_t Stamp() const;
+    void Moved() { NextStamp(); }
+    void NextStamp() const;
+    // The offset of the reference at the index, measured again only when the stamp moved on.
+    int32_t OffsetAt(size_t index, uint32_t stamp) const {
+        Probe& probe = probes_[index];
+        if (probe.stamp != stamp) {
+            probe = Probe{refs_.At(index).Offset(), stamp};
+        }
+        return probe.offset;
+    }
+    int32_t OffsetAt(size_t index) const { return OffsetAt(index, Stamp()); }
+    int32_t OffsetOfSort(Sort sort, ptrdiff_t place, uint32_t stamp) const {
+        const SortedReference& entry = sorted_[sort][static_cast<size_t>(place)];
+        if (entry.probe.stamp != stamp) {
+            entry.probe = Probe{entry.reference->Offset(), stamp};
+        }
+        return entry.probe.offset;
     }
 
     // The first index whose reference's offset is above `offset`.
@@ -117,9 +142,9 @@ private:
     // The place in the sort of its last reference at or before the offset, or -1.
     ptrdiff_t LastOfSort(Sort sort, int32_t offset) const;
     const StyleReference& OfSort(Sort sort, ptrdiff_t place) const {
-        return *sorted_[sort][static_cast<size_t>(place)];
+        return *sorted_[sort][static_cast<size_t>(place)].reference;
     }
-    // The sorts made again from the whole list.
+    // The sorts and the offsets beside the references made again from the whole list.
     void SortAll();
     // The reference at the index enters its sorts, after those of its offset standing before it.
     void SortIn(size_t index);
@@ -137,10 +162,12 @@ private:
     void RefreshStates();
 
     StyleReferenceList refs_;
+    // Beside refs_, index for index.
+    mutable std::vector<Probe> probes_;
     std::array<Sorted, SortCount> sorted_;
     VirtualRef<StyleTable> table_;
     std::vector<StyleAttributesState*> states_;
-    mutable uint64_t stamp_ = 1;
+    mutable uint32_t stamp_ = 1;
     mutable uint64_t seenChanges_ = 0;
 };
 

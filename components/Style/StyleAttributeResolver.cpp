@@ -26,24 +26,45 @@ StyleAttributesState::~StyleAttributesState() {
 
 void StyleAttributesState::Reset(const TextPosition& position) {
     position_.Rebind(position);
+    offsetChanges_ = kUnmeasured;
     Refresh();
 }
 
 void StyleAttributesState::Moved(int32_t n) {
+    // While the characters stand, the offset is where the last one was plus n: no marker needs
+    // measuring, only the position's own move.
+    const Text* text = position_.GetText();
+    const bool known = text != nullptr && offset_ >= 0 && offsetChanges_ == text->Changes();
     position_.Advance(n);
-    Seek(position_.Offset());
+    int32_t at = -1;
+    if (known && position_.GetText() == text) {
+        const int64_t moved = int64_t{offset_} + n;
+        at = moved >= 0 && moved < text->Length() ? static_cast<int32_t>(moved) : -1;
+    } else {
+        at = position_.Offset();
+    }
+    Seek(at);
+}
+
+int32_t StyleAttributesState::Offset() {
+    const Text* text = position_.GetText();
+    if (text == nullptr || offsetChanges_ != text->Changes()) {
+        offset_ = position_.Offset();
+        offsetChanges_ = text != nullptr ? text->Changes() : kUnmeasured;
+    }
+    return offset_;
 }
 
 namespace {
 
 // A run end on the last character of its text: that character stays in the run.
-bool EndsAtTextEnd(const StyleReference& reference) {
+bool EndsAtTextEnd(const StyleReference& reference, int32_t offset) {
     const Text* text = reference.Position().GetText();
-    return text != nullptr && reference.Offset() == static_cast<int32_t>(text->Length()) - 1;
+    return text != nullptr && offset == static_cast<int32_t>(text->Length()) - 1;
 }
 
-bool BoundsRun(const StyleReference& reference) {
-    return reference.StartsRun() || (reference.EndsRun() && !EndsAtTextEnd(reference));
+bool BoundsRun(const StyleReference& reference, int32_t offset) {
+    return reference.StartsRun() || (reference.EndsRun() && !EndsAtTextEnd(reference, offset));
 }
 
 } // namespace
@@ -52,17 +73,16 @@ void StyleAttributesState::Refresh() {
     if (list_ == nullptr) {
         cursor_ = -1;
     } else {
-        const int32_t at = position_.Offset();
+        const int32_t at = Offset();
         // A position on no character stands before every reference. An edit seldom moves the
         // cursor, so where it stood is looked at before the whole list is searched.
-        const auto& refs = list_->refs_.Refs();
-        const auto count = static_cast<ptrdiff_t>(refs.size());
+        const auto count = static_cast<ptrdiff_t>(list_->Count());
         const ptrdiff_t was = cursor_;
         if (at < 0) {
             cursor_ = -1;
         } else if (was >= -1 && was < count &&
-                   (was < 0 || refs[static_cast<size_t>(was)]->Offset() <= at) &&
-                   (was + 1 == count || refs[static_cast<size_t>(was + 1)]->Offset() > at)) {
+                   (was < 0 || list_->OffsetAt(static_cast<size_t>(was)) <= at) &&
+                   (was + 1 == count || list_->OffsetAt(static_cast<size_t>(was + 1)) > at)) {
             cursor_ = was;
         } else {
             cursor_ = list_->LastAtOrBefore(at);
@@ -92,43 +112,45 @@ void StyleAttributesState::Forget(const StyleReference* reference) {
 }
 
 void StyleAttributesState::Seek(int32_t offset) {
+    const Text* text = position_.GetText();
+    offset_ = offset;
+    offsetChanges_ = text != nullptr ? text->Changes() : kUnmeasured;
     if (list_ == nullptr || offset < 0) {
         return;
     }
-    const Text* text = position_.GetText();
-    if (text != nullptr && stayChanges_ == text->Changes() && stayFrom_ <= offset &&
+    if (text != nullptr && stayChanges_ == offsetChanges_ && stayFrom_ <= offset &&
         offset < stayTo_) {
         return;
     }
-    const auto& refs = list_->refs_.Refs();
-    const auto count = static_cast<ptrdiff_t>(refs.size());
+    const uint32_t stamp = list_->Stamp();
+    const auto count = static_cast<ptrdiff_t>(list_->Count());
+    const auto offsetAt = [&](ptrdiff_t index) {
+        return list_->OffsetAt(static_cast<size_t>(index), stamp);
+    };
     const ptrdiff_t from = std::min(cursor_, count - 1);
     ptrdiff_t cursor = from;
     Walk walk;
-    if (cursor >= 0 && refs[static_cast<size_t>(cursor)]->Offset() > offset) {
+    if (cursor >= 0 && offsetAt(cursor) > offset) {
         cursor = list_->LastAtOrBefore(offset);
         walk = WalkBackFrom(cursor);
     } else {
         // A few references are passed one by one; a longer way is searched.
         constexpr ptrdiff_t kSteps = 4;
         walk = walk_;
-        for (ptrdiff_t step = 0;
-             cursor + 1 < count && refs[static_cast<size_t>(cursor + 1)]->Offset() <= offset;
-             ++step) {
+        for (ptrdiff_t step = 0; cursor + 1 < count && offsetAt(cursor + 1) <= offset; ++step) {
             if (step == kSteps) {
                 cursor = list_->LastAtOrBefore(offset);
                 walk = WalkOn(walk_, from, cursor);
                 break;
             }
             ++cursor;
-            Pass(walk, cursor);
+            Pass(walk, cursor, stamp);
         }
     }
     if (text != nullptr) {
-        stayChanges_ = text->Changes();
-        stayFrom_ = cursor >= 0 ? refs[static_cast<size_t>(cursor)]->Offset() : 0;
-        stayTo_ = cursor + 1 < count ? refs[static_cast<size_t>(cursor + 1)]->Offset()
-                                     : static_cast<int32_t>(text->Length());
+        stayChanges_ = offsetChanges_;
+        stayFrom_ = cursor >= 0 ? offsetAt(cursor) : 0;
+        stayTo_ = cursor + 1 < count ? offsetAt(cursor + 1) : static_cast<int32_t>(text->Length());
     }
     if (cursor == cursor_) {
         return;
@@ -138,11 +160,13 @@ void StyleAttributesState::Seek(int32_t offset) {
     Update();
 }
 
-void StyleAttributesState::Pass(Walk& walk, ptrdiff_t index) const {
-    const StyleReference& reference = list_->refs_.At(static_cast<size_t>(index));
+void StyleAttributesState::Pass(Walk& walk, ptrdiff_t index, uint32_t stamp) const {
+    const auto at = static_cast<size_t>(index);
+    const StyleReference& reference = list_->At(at);
     if (reference.IsCurrent()) {
         walk.current = &reference;
-    } else if (BoundsRun(reference)) {
+    } else if (reference.StartsRun() ||
+               (reference.EndsRun() && !EndsAtTextEnd(reference, list_->OffsetAt(at, stamp)))) {
         walk.run = &reference;
     }
     if (reference.Scale() > 0.0f) {
@@ -155,34 +179,36 @@ StyleAttributesState::Walk StyleAttributesState::WalkOn(Walk walk, ptrdiff_t fro
     if (list_ == nullptr || to <= from) {
         return walk;
     }
+    const uint32_t stamp = list_->Stamp();
     // A short way is passed reference by reference.
     constexpr ptrdiff_t kSteps = 8;
     if (to - from <= kSteps) {
         for (ptrdiff_t i = from + 1; i <= to; ++i) {
-            Pass(walk, i);
+            Pass(walk, i, stamp);
         }
         return walk;
     }
     using Sort = StyleAttributeList::Sort;
-    const auto& refs = list_->refs_.Refs();
-    const int32_t at = refs[static_cast<size_t>(to)]->Offset();
+    const auto offsetAt = [&](ptrdiff_t index) {
+        return list_->OffsetAt(static_cast<size_t>(index), stamp);
+    };
+    const int32_t at = offsetAt(to);
     // Only what stands after the reference at `from` was passed.
-    const int32_t passedAfter =
-        from >= 0 ? refs[static_cast<size_t>(from)]->Offset() : std::numeric_limits<int32_t>::min();
-    const auto passed = [&](const StyleReference& reference) {
-        return from < 0 || reference.Offset() > passedAfter;
+    const int32_t passedAfter = from >= 0 ? offsetAt(from) : std::numeric_limits<int32_t>::min();
+    const auto passed = [&](Sort sort, ptrdiff_t place) {
+        return from < 0 || list_->OffsetOfSort(sort, place, stamp) > passedAfter;
     };
     // The nearest ones usually stand close behind: a few references are looked at first.
     bool haveCurrent = false;
     bool haveRun = false;
     bool haveScale = list_->sorted_[Sort::Scaled].empty();
     for (ptrdiff_t i = to; i > to - kSteps && !(haveCurrent && haveRun && haveScale); --i) {
-        const StyleReference& reference = *refs[static_cast<size_t>(i)];
+        const StyleReference& reference = list_->At(static_cast<size_t>(i));
         if (!haveCurrent && reference.IsCurrent()) {
             walk.current = &reference;
             haveCurrent = true;
         }
-        if (!haveRun && BoundsRun(reference)) {
+        if (!haveRun && BoundsRun(reference, offsetAt(i))) {
             walk.run = &reference;
             haveRun = true;
         }
@@ -192,28 +218,25 @@ StyleAttributesState::Walk StyleAttributesState::WalkOn(Walk walk, ptrdiff_t fro
         }
     }
     if (!haveCurrent) {
-        if (const ptrdiff_t i = list_->LastOfSort(Sort::Currents, at); i >= 0) {
-            const StyleReference& reference = list_->OfSort(Sort::Currents, i);
-            if (passed(reference)) {
-                walk.current = &reference;
-            }
+        if (const ptrdiff_t i = list_->LastOfSort(Sort::Currents, at);
+            i >= 0 && passed(Sort::Currents, i)) {
+            walk.current = &list_->OfSort(Sort::Currents, i);
         }
     }
     if (!haveRun) {
         ptrdiff_t run = list_->LastOfSort(Sort::Modifiers, at);
-        while (run >= 0 && !BoundsRun(list_->OfSort(Sort::Modifiers, run))) {
+        while (run >= 0 && !BoundsRun(list_->OfSort(Sort::Modifiers, run),
+                                      list_->OffsetOfSort(Sort::Modifiers, run, stamp))) {
             --run;
         }
-        if (run >= 0 && passed(list_->OfSort(Sort::Modifiers, run))) {
+        if (run >= 0 && passed(Sort::Modifiers, run)) {
             walk.run = &list_->OfSort(Sort::Modifiers, run);
         }
     }
     if (!haveScale) {
-        if (const ptrdiff_t i = list_->LastOfSort(Sort::Scaled, at); i >= 0) {
-            const StyleReference& reference = list_->OfSort(Sort::Scaled, i);
-            if (passed(reference)) {
-                walk.scale = reference.Scale();
-            }
+        if (const ptrdiff_t i = list_->LastOfSort(Sort::Scaled, at);
+            i >= 0 && passed(Sort::Scaled, i)) {
+            walk.scale = list_->OfSort(Sort::Scaled, i).Scale();
         }
     }
     return walk;

@@ -45,16 +45,18 @@ private:
         float scale = 0.0f;
     };
 
-    // Puts the cursor on the last reference at or before the offset; Update when that is another
-    // reference.
+    // Puts the cursor on the last reference at or before the offset, the position's; Update when
+    // that is another reference.
     void Seek(int32_t offset);
+    // The position's offset, measured through its marker only after the characters changed.
+    int32_t Offset();
     // Looks at the list afresh after it changed.
     void Refresh();
     // The reference is about to be deleted.
     void Forget(const StyleReference* reference);
     void ListGone() { list_ = nullptr; }
     // Takes the reference at the index into the walk, stepping forward.
-    void Pass(Walk& walk, ptrdiff_t index) const;
+    void Pass(Walk& walk, ptrdiff_t index, uint32_t stamp) const;
     // The walk up to the index, which is the last of the references at its offset.
     Walk WalkBackFrom(ptrdiff_t index) const;
     // The walk moved on from the index `from` to the index `to`, each the last of the references
@@ -75,6 +77,10 @@ private:
     int32_t stayFrom_ = 0;
     int32_t stayTo_ = -1;
     uint64_t stayChanges_ = 0;
+    // The position's offset, while the text's characters stand as they did (offsetChanges_).
+    static constexpr uint64_t kUnmeasured = ~uint64_t{0};
+    int32_t offset_ = -1;
+    uint64_t offsetChanges_ = kUnmeasured;
 };
 
 // Reads the attributes in force at a position of a text: from the modifier style, else the

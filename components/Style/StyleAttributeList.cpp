@@ -42,10 +42,11 @@ uint32_t StyleAttributeList::Stamp() const {
 }
 
 void StyleAttributeList::NextStamp() const {
-    if (++stamp_ != 0) {
+    stamp_ = (stamp_ + 1) & kStampMask;
+    if (stamp_ != 0) {
         return;
     }
-    // Round the clock: no offset may pass for one measured 2^32 stamps ago.
+    // Round the clock: no offset may pass for one measured 2^30 stamps ago.
     stamp_ = 1;
     for (Probe& probe : probes_) {
         probe.stamp = 0;
@@ -57,20 +58,40 @@ void StyleAttributeList::NextStamp() const {
     }
 }
 
+namespace {
+
+// How many of `count` entries in offset order stand at or before `offset`. Without branches on
+// the comparisons, which a random offset would mispredict at every other step.
+template <class OffsetOf>
+size_t CountAtOrBefore(size_t count, int32_t offset, OffsetOf offsetOf) {
+    if (count == 0) {
+        return 0;
+    }
+    size_t base = 0;
+    while (count > 1) {
+        const size_t half = count / 2;
+        base = offsetOf(base + half) <= offset ? base + half : base;
+        count -= half;
+    }
+    return base + (offsetOf(base) <= offset ? 1 : 0);
+}
+
+} // namespace
+
 size_t StyleAttributeList::UpperBound(int32_t offset) const {
     const uint32_t stamp = Stamp();
-    size_t first = 0;
-    size_t count = probes_.size();
-    while (count > 0) {
-        const size_t half = count / 2;
-        if (OffsetAt(first + half, stamp) <= offset) {
-            first += half + 1;
-            count -= half + 1;
-        } else {
-            count = half;
-        }
+    return CountAtOrBefore(probes_.size(), offset,
+                           [this, stamp](size_t index) { return OffsetAt(index, stamp); });
+}
+
+StyleAttributeList::Role StyleAttributeList::RoleOf(const StyleReference& reference) {
+    if (reference.IsCurrent()) {
+        return Paragraph;
     }
-    return first;
+    if (reference.StartsRun()) {
+        return RunStart;
+    }
+    return reference.EndsRun() ? RunEnd : Unknown;
 }
 
 bool StyleAttributeList::IsOfSort(const StyleReference& reference, Sort sort) {
@@ -89,28 +110,24 @@ bool StyleAttributeList::IsOfSort(const StyleReference& reference, Sort sort) {
 
 ptrdiff_t StyleAttributeList::LastOfSort(Sort sort, int32_t offset) const {
     const uint32_t stamp = Stamp();
-    ptrdiff_t first = 0;
-    auto count = static_cast<ptrdiff_t>(sorted_[sort].size());
-    while (count > 0) {
-        const ptrdiff_t half = count / 2;
-        if (OffsetOfSort(sort, first + half, stamp) <= offset) {
-            first += half + 1;
-            count -= half + 1;
-        } else {
-            count = half;
-        }
-    }
-    return first - 1;
+    const size_t count =
+        CountAtOrBefore(sorted_[sort].size(), offset, [this, sort, stamp](size_t place) {
+            return OffsetOfSort(sort, static_cast<ptrdiff_t>(place), stamp);
+        });
+    return static_cast<ptrdiff_t>(count) - 1;
 }
 
 void StyleAttributeList::SortAll() {
-    probes_.assign(refs_.Count(), Probe{});
+    probes_.clear();
+    for (const auto& reference : refs_.Refs()) {
+        probes_.push_back(ProbeOf(*reference));
+    }
     for (size_t sort = 0; sort < SortCount; ++sort) {
         Sorted& sorted = sorted_[sort];
         sorted.clear();
         for (const auto& reference : refs_.Refs()) {
             if (IsOfSort(*reference, static_cast<Sort>(sort))) {
-                sorted.push_back(SortedReference{reference.get(), Probe{}});
+                sorted.push_back(SortedOf(reference.get()));
             }
         }
     }
@@ -133,7 +150,10 @@ void StyleAttributeList::SortIn(size_t index) {
                 ++place;
             }
         }
-        sorted.insert(place, SortedReference{reference, Probe{at, stamp}});
+        SortedReference entry = SortedOf(reference);
+        entry.probe.offset = at;
+        entry.probe.stamp = stamp;
+        sorted.insert(place, entry);
     }
 }
 
@@ -182,7 +202,10 @@ StyleReference* StyleAttributeList::InsertReference(std::unique_ptr<StyleReferen
     auto& refs = refs_.Refs();
     StyleReference* placed = reference.get();
     refs.insert(refs.begin() + static_cast<ptrdiff_t>(index), std::move(reference));
-    probes_.insert(probes_.begin() + static_cast<ptrdiff_t>(index), Probe{at, Stamp()});
+    Probe probe = ProbeOf(*placed);
+    probe.offset = at;
+    probe.stamp = Stamp();
+    probes_.insert(probes_.begin() + static_cast<ptrdiff_t>(index), probe);
     SortIn(index);
     RefreshStates();
     return placed;
@@ -398,7 +421,7 @@ bool StyleAttributeList::AllowDelete(const TextRange& range) {
         Sorted now;
         for (const auto& reference : kept) {
             if (IsOfSort(*reference, static_cast<Sort>(sort))) {
-                now.push_back(SortedReference{reference.get(), Probe{}});
+                now.push_back(SortedOf(reference.get()));
             }
         }
         // In place; the rest of the sort moves only for references that went.
@@ -410,9 +433,12 @@ bool StyleAttributeList::AllowDelete(const TextRange& range) {
     std::move(kept.begin(), kept.end(), refs.begin() + static_cast<ptrdiff_t>(lo));
     refs.erase(refs.begin() + static_cast<ptrdiff_t>(lo + keptCount),
                refs.begin() + static_cast<ptrdiff_t>(hi));
-    // Every offset is measured again after Moved: only the places count.
+    // Every offset is measured again after Moved; the window's roles follow its new order.
     probes_.erase(probes_.begin() + static_cast<ptrdiff_t>(lo + keptCount),
                   probes_.begin() + static_cast<ptrdiff_t>(hi));
+    for (size_t i = lo; i < lo + keptCount; ++i) {
+        probes_[i] = ProbeOf(*refs[i]);
+    }
     RefreshStates();
     return true;
 }

@@ -97,13 +97,28 @@ public:
 private:
     friend class StyleAttributesState;
 
-    // An offset as measured at a stamp of the list; it holds while the stamp stays. Kept in
-    // arrays beside the references, so that a search reads contiguous memory and measures
-    // through a marker only what changed since the last search.
+    // What a reference is to a walk.
+    enum Role : uint8_t { Paragraph, RunStart, RunEnd, Unknown };
+    static Role RoleOf(const StyleReference& reference);
+    // An offset as measured at a stamp of the list, which holds while the stamp stays, and the
+    // reference's role. Kept in arrays beside the references, so that searches and walks read
+    // contiguous memory, and measure through a marker only what changed since they last looked.
     struct Probe {
         int32_t offset = -1;
-        uint32_t stamp = 0;
+        uint32_t stamp : 30 = 0;
+        uint32_t role : 2 = Unknown;
     };
+    static constexpr uint32_t kStampMask = (1u << 30) - 1;
+    // Whether a walk sees a run start or end in the reference: a run end on the text's last
+    // character (`last`) leaves that character in its run, so it is passed over.
+    static bool BoundsRun(const Probe& probe, int64_t last) {
+        return probe.role == RunStart || (probe.role == RunEnd && probe.offset != last);
+    }
+    static Probe ProbeOf(const StyleReference& reference) {
+        Probe probe;
+        probe.role = RoleOf(reference);
+        return probe;
+    }
     // References of one sort in list order, so that the nearest one at or before an offset is
     // one binary search away however far back it stands.
     enum Sort : size_t { Currents, Modifiers, Scaled, SortCount };
@@ -113,6 +128,9 @@ private:
     };
     using Sorted = std::vector<SortedReference>;
     static bool IsOfSort(const StyleReference& reference, Sort sort);
+    static SortedReference SortedOf(StyleReference* reference) {
+        return SortedReference{reference, ProbeOf(*reference)};
+    }
 
     // Moves on whenever the offsets of the references may have changed: the text's characters
     // changed, or references were put elsewhere (Moved). Offsets measured at a stamp hold
@@ -120,22 +138,34 @@ private:
     uint32_t Stamp() const;
     void Moved() { NextStamp(); }
     void NextStamp() const;
-    // The offset of the reference at the index, measured again only when the stamp moved on.
-    int32_t OffsetAt(size_t index, uint32_t stamp) const {
+    // The text the references stand in, or none.
+    const Text* TextOfReferences() const {
+        return refs_.Empty() ? nullptr : refs_.At(0).Position().GetText();
+    }
+    // The probe of the reference at the index, its offset measured again only when the stamp
+    // moved on.
+    const Probe& ProbeAt(size_t index, uint32_t stamp) const {
         Probe& probe = probes_[index];
         if (probe.stamp != stamp) {
-            probe = Probe{refs_.At(index).Offset(), stamp};
+            probe.offset = refs_.At(index).Offset();
+            probe.stamp = stamp;
         }
-        return probe.offset;
+        return probe;
     }
+    int32_t OffsetAt(size_t index, uint32_t stamp) const { return ProbeAt(index, stamp).offset; }
     int32_t OffsetAt(size_t index) const { return OffsetAt(index, Stamp()); }
-    int32_t OffsetOfSort(Sort sort, ptrdiff_t place, uint32_t stamp) const {
+    const Probe& ProbeOfSort(Sort sort, ptrdiff_t place, uint32_t stamp) const {
         const SortedReference& entry = sorted_[sort][static_cast<size_t>(place)];
         if (entry.probe.stamp != stamp) {
-            entry.probe = Probe{entry.reference->Offset(), stamp};
+            entry.probe.offset = entry.reference->Offset();
+            entry.probe.stamp = stamp;
         }
-        return entry.probe.offset;
+        return entry.probe;
     }
+    int32_t OffsetOfSort(Sort sort, ptrdiff_t place, uint32_t stamp) const {
+        return ProbeOfSort(sort, place, stamp).offset;
+    }
+    bool HasScales() const { return !sorted_[Scaled].empty(); }
 
     // The first index whose reference's offset is above `offset`.
     size_t UpperBound(int32_t offset) const;

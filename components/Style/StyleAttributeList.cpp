@@ -162,6 +162,11 @@ void StyleAttributeList::SortOut(const StyleReference* reference) {
     const int32_t at = reference->Offset();
     for (size_t sort = 0; sort < SortCount; ++sort) {
         const auto s = static_cast<Sort>(sort);
+        // A kind never changes, so a reference is looked for only in the sort of its kind; it
+        // is looked for among the scaled ones whatever its scale now is.
+        if (s != Scaled && !IsOfSort(*reference, s)) {
+            continue;
+        }
         Sorted& sorted = sorted_[sort];
         auto place = LastOfSort(s, at - 1) + 1;
         const auto count = static_cast<ptrdiff_t>(sorted.size());

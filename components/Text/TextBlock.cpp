@@ -177,10 +177,9 @@ void TextBlock::ShiftMarkers(uint32_t at, int32_t delta) {
     // On a deletion the markers on [at + delta, at) go; find them before anything shifts.
     const auto gone =
         delta < 0 ? static_cast<ptrdiff_t>(FirstAtOrAfter(indices_, int64_t{at} + delta)) : it;
-    for (auto shift = it; shift < static_cast<ptrdiff_t>(markers_.size()); ++shift) {
-        markers_[static_cast<size_t>(shift)]->index_ += delta;
-        indices_[static_cast<size_t>(shift)] =
-            static_cast<uint8_t>(markers_[static_cast<size_t>(shift)]->index_);
+    for (auto shift = static_cast<size_t>(it); shift < markers_.size(); ++shift) {
+        markers_[shift]->index_ += delta;
+        indices_[shift] = static_cast<uint8_t>(indices_[shift] + delta);
     }
     if (gone == it) {
         return;

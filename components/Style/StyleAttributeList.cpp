@@ -60,28 +60,78 @@ void StyleAttributeList::NextStamp() const {
 
 namespace {
 
-// How many of `count` entries in offset order stand at or before `offset`. Without branches on
-// the comparisons, which a random offset would mispredict at every other step.
-template <class OffsetOf>
-size_t CountAtOrBefore(size_t count, int32_t offset, OffsetOf offsetOf) {
+// How many of the first `count` entries, in offset order, stand at or before `offset`. Without
+// branches on the comparisons, which a random offset would mispredict at every other step; the
+// entries both ways on are fetched ahead, as a long array is mostly out of the cache.
+template <class Entry, class OffsetOf>
+size_t CountAtOrBefore(Entry* entries, size_t count, int32_t offset, OffsetOf offsetOf) {
     if (count == 0) {
         return 0;
     }
     size_t base = 0;
     while (count > 1) {
         const size_t half = count / 2;
-        base = offsetOf(base + half) <= offset ? base + half : base;
+        __builtin_prefetch(&entries[base + half / 2]);
+        __builtin_prefetch(&entries[base + half + half / 2]);
+        base = offsetOf(entries[base + half], base + half) <= offset ? base + half : base;
         count -= half;
     }
-    return base + (offsetOf(base) <= offset ? 1 : 0);
+    return base + (offsetOf(entries[base], base) <= offset ? 1 : 0);
 }
 
 } // namespace
 
 size_t StyleAttributeList::UpperBound(int32_t offset) const {
     const uint32_t stamp = Stamp();
-    return CountAtOrBefore(probes_.size(), offset,
-                           [this, stamp](size_t index) { return OffsetAt(index, stamp); });
+    const size_t count = probes_.size();
+    const auto measure = [this, stamp](Probe& probe, size_t index) {
+        if (probe.stamp != stamp) [[unlikely]] {
+            probe.offset = refs_.At(index).Offset();
+            probe.stamp = stamp;
+        }
+        return probe.offset;
+    };
+    const size_t groupCount = (count + kGroup - 1) / kGroup;
+    if (groups_.size() != groupCount) {
+        Regrouped();
+    }
+    const uint32_t groupStamp = GroupStamp(stamp);
+    const size_t groups =
+        CountAtOrBefore(groups_.data(), groupCount, offset, [&](Probe& probe, size_t group) {
+            if (probe.stamp != groupStamp) [[unlikely]] {
+                probe.offset = measure(probes_[group * kGroup], group * kGroup);
+                probe.stamp = groupStamp;
+            }
+            return probe.offset;
+        });
+    if (groups == 0) {
+        return 0;
+    }
+    // The answer lies in the last group whose first reference is at or before the offset.
+    const size_t first = (groups - 1) * kGroup;
+    return first + CountAtOrBefore(
+                       probes_.data() + first, std::min(kGroup, count - first), offset,
+                       [&](Probe& probe, size_t index) { return measure(probe, first + index); });
+}
+
+void StyleAttributeList::Regrouped() const {
+    groups_.resize((probes_.size() + kGroup - 1) / kGroup);
+    groupStamp_ = (groupStamp_ + 1) & kStampMask;
+    if (groupStamp_ == 0) {
+        // Round the clock, as for the references' probes.
+        groupStamp_ = 1;
+        for (Probe& probe : groups_) {
+            probe.stamp = 0;
+        }
+    }
+}
+
+uint32_t StyleAttributeList::GroupStamp(uint32_t stamp) const {
+    if (groupedAt_ != stamp) {
+        groupedAt_ = stamp;
+        Regrouped();
+    }
+    return groupStamp_;
 }
 
 StyleAttributeList::Role StyleAttributeList::RoleOf(const StyleReference& reference) {
@@ -110,10 +160,15 @@ bool StyleAttributeList::IsOfSort(const StyleReference& reference, Sort sort) {
 
 ptrdiff_t StyleAttributeList::LastOfSort(Sort sort, int32_t offset) const {
     const uint32_t stamp = Stamp();
-    const size_t count =
-        CountAtOrBefore(sorted_[sort].size(), offset, [this, sort, stamp](size_t place) {
-            return OffsetOfSort(sort, static_cast<ptrdiff_t>(place), stamp);
-        });
+    const Sorted& sorted = sorted_[sort];
+    const size_t count = CountAtOrBefore(sorted.data(), sorted.size(), offset,
+                                         [stamp](const SortedReference& entry, size_t) {
+                                             if (entry.probe.stamp != stamp) [[unlikely]] {
+                                                 entry.probe.offset = entry.reference->Offset();
+                                                 entry.probe.stamp = stamp;
+                                             }
+                                             return entry.probe.offset;
+                                         });
     return static_cast<ptrdiff_t>(count) - 1;
 }
 
@@ -122,6 +177,7 @@ void StyleAttributeList::SortAll() {
     for (const auto& reference : refs_.Refs()) {
         probes_.push_back(ProbeOf(*reference));
     }
+    Regrouped();
     for (size_t sort = 0; sort < SortCount; ++sort) {
         Sorted& sorted = sorted_[sort];
         sorted.clear();
@@ -211,6 +267,7 @@ StyleReference* StyleAttributeList::InsertReference(std::unique_ptr<StyleReferen
     probe.offset = at;
     probe.stamp = Stamp();
     probes_.insert(probes_.begin() + static_cast<ptrdiff_t>(index), probe);
+    Regrouped();
     SortIn(index);
     RefreshStates();
     return placed;
@@ -297,6 +354,7 @@ void StyleAttributeList::EraseAt(size_t index) {
     SortOut(refs[index].get());
     refs.erase(refs.begin() + static_cast<ptrdiff_t>(index));
     probes_.erase(probes_.begin() + static_cast<ptrdiff_t>(index));
+    Regrouped();
 }
 
 void StyleAttributeList::MoveTo(size_t from, size_t to) {
@@ -308,6 +366,7 @@ void StyleAttributeList::MoveTo(size_t from, size_t to) {
         std::rotate(probes_.begin() + static_cast<ptrdiff_t>(to),
                     probes_.begin() + static_cast<ptrdiff_t>(from),
                     probes_.begin() + static_cast<ptrdiff_t>(from) + 1);
+        Regrouped();
     }
 }
 
@@ -444,6 +503,7 @@ bool StyleAttributeList::AllowDelete(const TextRange& range) {
     for (size_t i = lo; i < lo + keptCount; ++i) {
         probes_[i] = ProbeOf(*refs[i]);
     }
+    Regrouped();
     RefreshStates();
     return true;
 }

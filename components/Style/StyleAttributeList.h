@@ -146,7 +146,7 @@ private:
     // moved on.
     const Probe& ProbeAt(size_t index, uint32_t stamp) const {
         Probe& probe = probes_[index];
-        if (probe.stamp != stamp) {
+        if (probe.stamp != stamp) [[unlikely]] {
             probe.offset = refs_.At(index).Offset();
             probe.stamp = stamp;
         }
@@ -156,7 +156,7 @@ private:
     int32_t OffsetAt(size_t index) const { return OffsetAt(index, Stamp()); }
     const Probe& ProbeOfSort(Sort sort, ptrdiff_t place, uint32_t stamp) const {
         const SortedReference& entry = sorted_[sort][static_cast<size_t>(place)];
-        if (entry.probe.stamp != stamp) {
+        if (entry.probe.stamp != stamp) [[unlikely]] {
             entry.probe.offset = entry.reference->Offset();
             entry.probe.stamp = stamp;
         }
@@ -191,9 +191,22 @@ private:
     // Every state looks at the list again; called after each change.
     void RefreshStates();
 
+    // The probes of every kGroup-th reference, the first of each group: a search runs through
+    // this short array first and then through one group, so that it reads few cache lines of
+    // the long one.
+    static constexpr size_t kGroup = 64;
+    // After references were put in, taken out or moved: the groups hold other references.
+    void Regrouped() const;
+    // The stamp the groups' probes were taken at: it moves on with the list's stamp and
+    // whenever the references are regrouped.
+    uint32_t GroupStamp(uint32_t stamp) const;
+
     StyleReferenceList refs_;
     // Beside refs_, index for index.
     mutable std::vector<Probe> probes_;
+    mutable std::vector<Probe> groups_;
+    mutable uint32_t groupStamp_ = 1;
+    mutable uint32_t groupedAt_ = 0;
     std::array<Sorted, SortCount> sorted_;
     VirtualRef<StyleTable> table_;
     std::vector<StyleAttributesState*> states_;

@@ -251,6 +251,24 @@ std::string InForce(const StyleAttributeResolver& resolver) {
            std::to_string(resolver.Scale());
 }
 
+// The resolver at the followed position, and the runs at the probed character, against the model.
+::testing::AssertionResult AgreeWithTheModel(Text& text, const StyleAttributeList& runs,
+                                             const StyleAttributeResolver& resolver,
+                                             const RunsModel& model, const TextPosition& followed,
+                                             int probe) {
+    if (InForce(resolver) != model.InForce(followed.Offset())) {
+        return ::testing::AssertionFailure()
+               << "at " << followed.Offset() << ": " << InForce(resolver) << " instead of "
+               << model.InForce(followed.Offset());
+    }
+    const TextPosition at = text.PositionAt(probe);
+    if (runs.StyleNameAt(at) != model.StyleAt(probe) ||
+        runs.ModifierNameAt(at) != model.ModifierAt(probe)) {
+        return ::testing::AssertionFailure() << "names at " << probe;
+    }
+    return ::testing::AssertionSuccess();
+}
+
 class StyleRunsModelTest : public style_testing::StyleFixture {};
 
 // The last character of the text stays out of every edit and every run, so that no run end
@@ -320,11 +338,9 @@ TEST_F(StyleRunsModelTest, RandomEditsAndMovesAgreeWithAPlainModel) {
                 followed = text.PositionAt(below(model.Length()));
             }
             ASSERT_EQ(DescribeWithScales(runs), model.Describe()) << "seed " << seed;
-            ASSERT_EQ(InForce(resolver), model.InForce(followed.Offset()))
-                << "seed " << seed << " step " << step << " at " << followed.Offset();
-            const int probe = below(model.Length());
-            ASSERT_EQ(runs.StyleNameAt(text.PositionAt(probe)), model.StyleAt(probe));
-            ASSERT_EQ(runs.ModifierNameAt(text.PositionAt(probe)), model.ModifierAt(probe));
+            ASSERT_TRUE(
+                AgreeWithTheModel(text, runs, resolver, model, followed, below(model.Length())))
+                << "seed " << seed << " step " << step;
         }
     }
 }
@@ -385,11 +401,8 @@ TEST_F(StyleRunsModelTest, ManyReferencesStayFoundThroughAddsEditsAndJumps) {
         if (!followed.IsValid()) {
             followed = text.PositionAt(below(model.Length()));
         }
-        ASSERT_EQ(InForce(resolver), model.InForce(followed.Offset()))
-            << "step " << step << " at " << followed.Offset();
-        const int probe = below(model.Length());
-        ASSERT_EQ(runs.StyleNameAt(text.PositionAt(probe)), model.StyleAt(probe)) << step;
-        ASSERT_EQ(runs.ModifierNameAt(text.PositionAt(probe)), model.ModifierAt(probe)) << step;
+        ASSERT_TRUE(AgreeWithTheModel(text, runs, resolver, model, followed, below(model.Length())))
+            << "step " << step;
     }
     EXPECT_EQ(DescribeWithScales(runs), model.Describe());
 }

@@ -174,6 +174,7 @@ void StyleAttributesState::Pass(Walk& walk, ptrdiff_t index, uint32_t stamp, int
         walk.current = &list_->At(at);
     } else if (StyleAttributeList::BoundsRun(probe, last)) {
         walk.run = &list_->At(at);
+        walk.runStarts = probe.role == StyleAttributeList::RunStart;
     }
     if (list_->HasScales() && list_->At(at).Scale() > 0.0f) {
         walk.scale = list_->At(at).Scale();
@@ -217,6 +218,7 @@ StyleAttributesState::Walk StyleAttributesState::WalkOn(Walk walk, ptrdiff_t fro
         }
         if (!haveRun && StyleAttributeList::BoundsRun(probe, last)) {
             walk.run = &list_->At(index);
+            walk.runStarts = probe.role == StyleAttributeList::RunStart;
             haveRun = true;
         }
         if (!haveScale && list_->At(index).Scale() > 0.0f) {
@@ -242,6 +244,8 @@ StyleAttributesState::Walk StyleAttributesState::WalkOn(Walk walk, ptrdiff_t fro
         }
         if (run >= 0 && passed(Sort::Modifiers, run)) {
             walk.run = &list_->OfSort(Sort::Modifiers, run);
+            walk.runStarts = list_->ProbeOfSort(Sort::Modifiers, run, stamp).role ==
+                             StyleAttributeList::RunStart;
         }
     }
     if (!haveScale) {
@@ -265,7 +269,7 @@ void StyleAttributesState::Update() {
         if (walk_.current != nullptr) {
             current_ = walk_.current;
         }
-        if (walk_.run != nullptr && walk_.run->StartsRun()) {
+        if (walk_.run != nullptr && walk_.runStarts) {
             modifier_ = walk_.run;
         }
     }

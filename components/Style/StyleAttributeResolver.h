@@ -44,6 +44,8 @@ private:
     struct Walk {
         const StyleReference* current = nullptr;
         const StyleReference* run = nullptr;
+        // Whether `run` starts its run, known from its role without reading it.
+        bool runStarts = false;
         float scale = 0.0f;
     };
 

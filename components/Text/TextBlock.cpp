@@ -10,30 +10,15 @@
 
 namespace {
 
-static_assert(TextBlock::MaxLength <= 256, "a marker's index in its block fits in a byte");
-
-// How many markers stand before index i, the indices being sorted. Without branches on the
-// comparisons, which would go either way as often as not.
-size_t CountBefore(const std::vector<uint8_t>& indices, int64_t i) {
-    if (indices.empty() || i <= 0) {
-        return 0;
-    }
-    if (i > 255) {
-        return indices.size();
-    }
-    const auto index = static_cast<uint8_t>(i);
-    const uint8_t* base = indices.data();
-    for (size_t count = indices.size(); count > 1;) {
-        const size_t half = count / 2;
-        base = base[half] < index ? base + half : base;
-        count -= half;
-    }
-    return static_cast<size_t>(base - indices.data()) + (*base < index ? 1 : 0);
+// Markers stand in the vector by index and, on the same character, by serial.
+bool MarkerBefore(const TextMarker* a, const TextMarker* b) {
+    return a->Index() < b->Index() || (a->Index() == b->Index() && a->Serial() < b->Serial());
 }
 
-// First place whose index is at least i.
-size_t FirstAtOrAfter(const std::vector<uint8_t>& indices, int64_t i) {
-    return CountBefore(indices, i);
+// First marker whose index is at least i.
+std::vector<TextMarker*>::iterator FirstAtOrAfter(std::vector<TextMarker*>& markers, int64_t i) {
+    return std::lower_bound(markers.begin(), markers.end(), i,
+                            [](const TextMarker* m, int64_t at) { return m->Index() < at; });
 }
 
 } // namespace
@@ -73,27 +58,19 @@ TextPosition TextBlock::MakePosition(int32_t i) {
 }
 
 void TextBlock::InsertMarker(TextMarker* marker) {
-    // Markers stand by index and, on the same character, by serial.
-    const auto index = static_cast<uint8_t>(marker->index_);
-    size_t place = CountBefore(indices_, int64_t{index} + 1);
-    while (place > 0 && indices_[place - 1] == index &&
-           markers_[place - 1]->Serial() > marker->Serial()) {
-        --place;
-    }
-    markers_.insert(markers_.begin() + static_cast<ptrdiff_t>(place), marker);
-    indices_.insert(indices_.begin() + static_cast<ptrdiff_t>(place), index);
+    markers_.insert(std::upper_bound(markers_.begin(), markers_.end(), marker, MarkerBefore),
+                    marker);
     text_->serialsFresh_ = false;
 }
 
 void TextBlock::RemoveMarker(TextMarker* marker) {
-    size_t place = FirstAtOrAfter(indices_, marker->index_);
-    while (place < markers_.size() && markers_[place] != marker) {
-        ++place;
+    auto it = FirstAtOrAfter(markers_, marker->index_);
+    while (it != markers_.end() && *it != marker) {
+        ++it;
     }
-    assert(place < markers_.size());
-    if (place < markers_.size()) {
-        markers_.erase(markers_.begin() + static_cast<ptrdiff_t>(place));
-        indices_.erase(indices_.begin() + static_cast<ptrdiff_t>(place));
+    assert(it != markers_.end());
+    if (it != markers_.end()) {
+        markers_.erase(it);
     }
     text_->serialsFresh_ = false;
 }
@@ -156,15 +133,13 @@ void TextBlock::SplitAt(uint32_t i) {
     const uint32_t moved = length_ - i;
     std::copy(chars_.begin() + i, chars_.begin() + length_, block->chars_.begin());
     block->length_ = moved;
-    const auto first = static_cast<ptrdiff_t>(FirstAtOrAfter(indices_, i));
-    for (auto it = markers_.begin() + first; it != markers_.end(); ++it) {
+    const auto first = FirstAtOrAfter(markers_, i);
+    for (auto it = first; it != markers_.end(); ++it) {
         (*it)->block_ = block.get();
         (*it)->index_ -= static_cast<int32_t>(i);
-        block->indices_.push_back(static_cast<uint8_t>((*it)->index_));
     }
-    block->markers_.assign(markers_.begin() + first, markers_.end());
-    markers_.erase(markers_.begin() + first, markers_.end());
-    indices_.erase(indices_.begin() + first, indices_.end());
+    block->markers_.assign(first, markers_.end());
+    markers_.erase(first, markers_.end());
     SetLength(i);
     text_->LinkAfter(*this, std::move(block));
 }
@@ -173,20 +148,17 @@ void TextBlock::ShiftMarkers(uint32_t at, int32_t delta) {
     if (delta == 0) {
         return;
     }
-    const auto it = static_cast<ptrdiff_t>(FirstAtOrAfter(indices_, at));
+    const auto it = FirstAtOrAfter(markers_, at);
     // On a deletion the markers on [at + delta, at) go; find them before anything shifts.
-    const auto gone =
-        delta < 0 ? static_cast<ptrdiff_t>(FirstAtOrAfter(indices_, int64_t{at} + delta)) : it;
-    for (auto shift = static_cast<size_t>(it); shift < markers_.size(); ++shift) {
-        markers_[shift]->index_ += delta;
-        indices_[shift] = static_cast<uint8_t>(indices_[shift] + delta);
+    const auto gone = delta < 0 ? FirstAtOrAfter(markers_, int64_t{at} + delta) : it;
+    for (auto shift = it; shift != markers_.end(); ++shift) {
+        (*shift)->index_ += delta;
     }
     if (gone == it) {
         return;
     }
-    std::vector<TextMarker*> detached(markers_.begin() + gone, markers_.begin() + it);
-    markers_.erase(markers_.begin() + gone, markers_.begin() + it);
-    indices_.erase(indices_.begin() + gone, indices_.begin() + it);
+    std::vector<TextMarker*> detached(gone, it);
+    markers_.erase(gone, it);
     text_->serialsFresh_ = false;
     for (TextMarker* marker : detached) {
         marker->block_ = nullptr;

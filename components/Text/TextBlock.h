@@ -66,8 +66,5 @@ private:
     uint32_t length_ = 0;
     // Ahead of the characters, so that the fields an edit touches share a cache line.
     std::vector<TextMarker*> markers_;
-    // The markers' indices, place for place: markers are found by index without visiting each
-    // marker on the way.
-    std::vector<uint8_t> indices_;
     std::array<char16_t, MaxLength + 1> chars_{};
 };

@@ -248,7 +248,8 @@ void BM_EditAPlainString(benchmark::State& state) {
 }
 BENCHMARK(BM_EditAPlainString)->Unit(benchmark::kMicrosecond);
 
-// The resolver's position set to random characters of a text with state.range(0) runs.
+// The resolver's position set to a random character of a text with state.range(0) runs, and
+// one look-up there, as a typesetter starting a line elsewhere asks for the font size.
 void BM_SeekAResolver(benchmark::State& state) {
     Scene scene(static_cast<int>(state.range(0)));
     TextPosition followed = scene.text->PositionAt(0);
@@ -256,7 +257,9 @@ void BM_SeekAResolver(benchmark::State& state) {
     std::mt19937 random(7);
     for (auto _ : state) {
         followed = scene.text->PositionAt(random() % kLength);
-        benchmark::DoNotOptimize(resolver.ModifierStyle());
+        double size = 0;
+        (void)resolver.GetMeasure(style_attr::FontSize, size);
+        benchmark::DoNotOptimize(size);
     }
 }
 BENCHMARK(BM_SeekAResolver)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kNanosecond);

@@ -31,25 +31,117 @@ StyleAttributeList::~StyleAttributeList() {
 
 // Finding and placing references ------------------------------------------------------------
 
-uint64_t StyleAttributeList::Stamp() const {
+uint32_t StyleAttributeList::Stamp() const {
     const Text* text = refs_.Empty() ? nullptr : refs_.At(0).Position().GetText();
     const uint64_t changes = text != nullptr ? text->Changes() : 0;
     if (changes != seenChanges_) {
         seenChanges_ = changes;
-        ++stamp_;
+        NextStamp();
     }
     return stamp_;
 }
 
+void StyleAttributeList::NextStamp() const {
+    stamp_ = (stamp_ + 1) & kStampMask;
+    if (stamp_ != 0) {
+        return;
+    }
+    // Round the clock: no offset may pass for one measured 2^30 stamps ago.
+    stamp_ = 1;
+    for (Probe& probe : probes_) {
+        probe.stamp = 0;
+    }
+    for (const Sorted& sorted : sorted_) {
+        for (const SortedReference& entry : sorted) {
+            entry.probe.stamp = 0;
+        }
+    }
+}
+
+namespace {
+
+// How many of the first `count` entries, in offset order, stand at or before `offset`. Without
+// branches on the comparisons, which a random offset would mispredict at every other step; the
+// entries both ways on are fetched ahead, as a long array is mostly out of the cache.
+template <class Entry, class OffsetOf>
+size_t CountAtOrBefore(Entry* entries, size_t count, int32_t offset, OffsetOf offsetOf) {
+    if (count == 0) {
+        return 0;
+    }
+    size_t base = 0;
+    while (count > 1) {
+        const size_t half = count / 2;
+        __builtin_prefetch(&entries[base + half / 2]);
+        __builtin_prefetch(&entries[base + half + half / 2]);
+        base = offsetOf(entries[base + half], base + half) <= offset ? base + half : base;
+        count -= half;
+    }
+    return base + (offsetOf(entries[base], base) <= offset ? 1 : 0);
+}
+
+} // namespace
+
 size_t StyleAttributeList::UpperBound(int32_t offset) const {
-    const auto& refs = refs_.Refs();
-    const uint64_t stamp = Stamp();
-    const auto it =
-        std::upper_bound(refs.begin(), refs.end(), offset,
-                         [stamp](int32_t at, const std::unique_ptr<StyleReference>& reference) {
-                             return at < reference->OffsetAt(stamp);
-                         });
-    return static_cast<size_t>(it - refs.begin());
+    const uint32_t stamp = Stamp();
+    const size_t count = probes_.size();
+    const auto measure = [this, stamp](Probe& probe, size_t index) {
+        if (probe.stamp != stamp) [[unlikely]] {
+            probe.offset = refs_.At(index).Offset();
+            probe.stamp = stamp;
+        }
+        return probe.offset;
+    };
+    const size_t groupCount = (count + kGroup - 1) / kGroup;
+    if (groups_.size() != groupCount) {
+        Regrouped();
+    }
+    const uint32_t groupStamp = GroupStamp(stamp);
+    const size_t groups =
+        CountAtOrBefore(groups_.data(), groupCount, offset, [&](Probe& probe, size_t group) {
+            if (probe.stamp != groupStamp) [[unlikely]] {
+                probe.offset = measure(probes_[group * kGroup], group * kGroup);
+                probe.stamp = groupStamp;
+            }
+            return probe.offset;
+        });
+    if (groups == 0) {
+        return 0;
+    }
+    // The answer lies in the last group whose first reference is at or before the offset.
+    const size_t first = (groups - 1) * kGroup;
+    return first + CountAtOrBefore(
+                       probes_.data() + first, std::min(kGroup, count - first), offset,
+                       [&](Probe& probe, size_t index) { return measure(probe, first + index); });
+}
+
+void StyleAttributeList::Regrouped() const {
+    groups_.resize((probes_.size() + kGroup - 1) / kGroup);
+    groupStamp_ = (groupStamp_ + 1) & kStampMask;
+    if (groupStamp_ == 0) {
+        // Round the clock, as for the references' probes.
+        groupStamp_ = 1;
+        for (Probe& probe : groups_) {
+            probe.stamp = 0;
+        }
+    }
+}
+
+uint32_t StyleAttributeList::GroupStamp(uint32_t stamp) const {
+    if (groupedAt_ != stamp) {
+        groupedAt_ = stamp;
+        Regrouped();
+    }
+    return groupStamp_;
+}
+
+StyleAttributeList::Role StyleAttributeList::RoleOf(const StyleReference& reference) {
+    if (reference.IsCurrent()) {
+        return Paragraph;
+    }
+    if (reference.StartsRun()) {
+        return RunStart;
+    }
+    return reference.EndsRun() ? RunEnd : Unknown;
 }
 
 bool StyleAttributeList::IsOfSort(const StyleReference& reference, Sort sort) {
@@ -67,22 +159,31 @@ bool StyleAttributeList::IsOfSort(const StyleReference& reference, Sort sort) {
 }
 
 ptrdiff_t StyleAttributeList::LastOfSort(Sort sort, int32_t offset) const {
+    const uint32_t stamp = Stamp();
     const Sorted& sorted = sorted_[sort];
-    const uint64_t stamp = Stamp();
-    const auto it = std::upper_bound(sorted.begin(), sorted.end(), offset,
-                                     [stamp](int32_t at, const StyleReference* reference) {
-                                         return at < reference->OffsetAt(stamp);
-                                     });
-    return (it - sorted.begin()) - 1;
+    const size_t count = CountAtOrBefore(sorted.data(), sorted.size(), offset,
+                                         [stamp](const SortedReference& entry, size_t) {
+                                             if (entry.probe.stamp != stamp) [[unlikely]] {
+                                                 entry.probe.offset = entry.reference->Offset();
+                                                 entry.probe.stamp = stamp;
+                                             }
+                                             return entry.probe.offset;
+                                         });
+    return static_cast<ptrdiff_t>(count) - 1;
 }
 
 void StyleAttributeList::SortAll() {
+    probes_.clear();
+    for (const auto& reference : refs_.Refs()) {
+        probes_.push_back(ProbeOf(*reference));
+    }
+    Regrouped();
     for (size_t sort = 0; sort < SortCount; ++sort) {
         Sorted& sorted = sorted_[sort];
         sorted.clear();
         for (const auto& reference : refs_.Refs()) {
             if (IsOfSort(*reference, static_cast<Sort>(sort))) {
-                sorted.push_back(reference.get());
+                sorted.push_back(SortedOf(reference.get()));
             }
         }
     }
@@ -90,40 +191,54 @@ void StyleAttributeList::SortAll() {
 
 void StyleAttributeList::SortIn(size_t index) {
     StyleReference* reference = &refs_.At(index);
-    const int32_t at = reference->Offset();
+    const uint32_t stamp = Stamp();
+    const int32_t at = OffsetAt(index, stamp);
     for (size_t sort = 0; sort < SortCount; ++sort) {
-        if (!IsOfSort(*reference, static_cast<Sort>(sort))) {
+        const auto s = static_cast<Sort>(sort);
+        if (!IsOfSort(*reference, s)) {
             continue;
         }
         // After the references of the sort at lower offsets and those at this offset before it.
         Sorted& sorted = sorted_[sort];
-        auto place = std::lower_bound(
-            sorted.begin(), sorted.end(), at,
-            [](const StyleReference* other, int32_t offset) { return other->Offset() < offset; });
-        for (size_t i = index; i > 0 && refs_.At(i - 1).Offset() == at; --i) {
-            if (IsOfSort(refs_.At(i - 1), static_cast<Sort>(sort))) {
+        auto place = sorted.begin() + (LastOfSort(s, at - 1) + 1);
+        for (size_t i = index; i > 0 && OffsetAt(i - 1, stamp) == at; --i) {
+            if (IsOfSort(refs_.At(i - 1), s)) {
                 ++place;
             }
         }
-        sorted.insert(place, reference);
+        SortedReference entry = SortedOf(reference);
+        entry.probe.offset = at;
+        entry.probe.stamp = stamp;
+        sorted.insert(place, entry);
     }
 }
 
 void StyleAttributeList::SortOut(const StyleReference* reference) {
+    const uint32_t stamp = Stamp();
     const int32_t at = reference->Offset();
     for (size_t sort = 0; sort < SortCount; ++sort) {
+        const auto s = static_cast<Sort>(sort);
+        // A kind never changes, so a reference is looked for only in the sort of its kind; it
+        // is looked for among the scaled ones whatever its scale now is.
+        if (s != Scaled && !IsOfSort(*reference, s)) {
+            continue;
+        }
         Sorted& sorted = sorted_[sort];
-        auto place = std::lower_bound(
-            sorted.begin(), sorted.end(), at,
-            [](const StyleReference* other, int32_t offset) { return other->Offset() < offset; });
-        while (place != sorted.end() && *place != reference && (*place)->Offset() == at) {
+        auto place = LastOfSort(s, at - 1) + 1;
+        const auto count = static_cast<ptrdiff_t>(sorted.size());
+        while (place < count && sorted[static_cast<size_t>(place)].reference != reference &&
+               OffsetOfSort(s, place, stamp) == at) {
             ++place;
         }
-        if (place == sorted.end() || *place != reference) {
-            place = std::find(sorted.begin(), sorted.end(), reference);
+        if (place == count || sorted[static_cast<size_t>(place)].reference != reference) {
+            place = std::find_if(sorted.begin(), sorted.end(),
+                                 [reference](const SortedReference& entry) {
+                                     return entry.reference == reference;
+                                 }) -
+                    sorted.begin();
         }
-        if (place != sorted.end()) {
-            sorted.erase(place);
+        if (place != count) {
+            sorted.erase(sorted.begin() + place);
         }
     }
 }
@@ -137,7 +252,7 @@ StyleReference* StyleAttributeList::InsertReference(std::unique_ptr<StyleReferen
     // A reference of the same slot at exactly this position is replaced. All references at the
     // position are looked at, not only the last: a run start added after a paragraph style at
     // the same character must not keep a second paragraph style from replacing the first.
-    for (size_t i = index; i > 0 && refs_.At(i - 1).Offset() == at; --i) {
+    for (size_t i = index; i > 0 && OffsetAt(i - 1) == at; --i) {
         const StyleReference& before = refs_.At(i - 1);
         if (before.Position() == reference->Position() && before.FillsSameSlot(*reference)) {
             EraseAt(i - 1);
@@ -148,6 +263,11 @@ StyleReference* StyleAttributeList::InsertReference(std::unique_ptr<StyleReferen
     auto& refs = refs_.Refs();
     StyleReference* placed = reference.get();
     refs.insert(refs.begin() + static_cast<ptrdiff_t>(index), std::move(reference));
+    Probe probe = ProbeOf(*placed);
+    probe.offset = at;
+    probe.stamp = Stamp();
+    probes_.insert(probes_.begin() + static_cast<ptrdiff_t>(index), probe);
+    Regrouped();
     SortIn(index);
     RefreshStates();
     return placed;
@@ -179,12 +299,13 @@ const std::string& StyleAttributeList::ModifierNameAt(const TextPosition& positi
     const int32_t at = position.Offset();
     // The answer is the last run start before the position, unless a run end came after it; an
     // end on the position itself still leaves its character in the run.
+    const uint32_t stamp = Stamp();
     for (ptrdiff_t i = LastOfSort(Modifiers, at); i >= 0; --i) {
         const StyleReference& reference = OfSort(Modifiers, i);
         if (reference.StartsRun()) {
             return reference.Name();
         }
-        if (reference.Offset() != at) {
+        if (OffsetOfSort(Modifiers, i, stamp) != at) {
             return NoName();
         }
     }
@@ -232,6 +353,8 @@ void StyleAttributeList::EraseAt(size_t index) {
     }
     SortOut(refs[index].get());
     refs.erase(refs.begin() + static_cast<ptrdiff_t>(index));
+    probes_.erase(probes_.begin() + static_cast<ptrdiff_t>(index));
+    Regrouped();
 }
 
 void StyleAttributeList::MoveTo(size_t from, size_t to) {
@@ -240,6 +363,10 @@ void StyleAttributeList::MoveTo(size_t from, size_t to) {
         std::rotate(refs.begin() + static_cast<ptrdiff_t>(to),
                     refs.begin() + static_cast<ptrdiff_t>(from),
                     refs.begin() + static_cast<ptrdiff_t>(from) + 1);
+        std::rotate(probes_.begin() + static_cast<ptrdiff_t>(to),
+                    probes_.begin() + static_cast<ptrdiff_t>(from),
+                    probes_.begin() + static_cast<ptrdiff_t>(from) + 1);
+        Regrouped();
     }
 }
 
@@ -266,7 +393,7 @@ bool StyleAttributeList::AllowDelete(const TextRange& range) {
     auto& refs = refs_.Refs();
     const size_t hi = UpperBound(last);
     size_t lo = hi;
-    while (lo > 0 && refs[lo - 1]->Offset() >= first) {
+    while (lo > 0 && OffsetAt(lo - 1) >= first) {
         --lo;
     }
     // Where the range's references stand in the sorts, found while they stand on it.
@@ -279,7 +406,7 @@ bool StyleAttributeList::AllowDelete(const TextRange& range) {
         }
     }
     bool move = afterExists;
-    for (size_t i = hi; move && i < refs.size() && refs[i]->Offset() == afterOffset; ++i) {
+    for (size_t i = hi; move && i < refs.size() && OffsetAt(i) == afterOffset; ++i) {
         if (refs[i]->IsCurrent()) {
             move = false; // a paragraph style already starts right after the range
         }
@@ -358,7 +485,7 @@ bool StyleAttributeList::AllowDelete(const TextRange& range) {
         Sorted now;
         for (const auto& reference : kept) {
             if (IsOfSort(*reference, static_cast<Sort>(sort))) {
-                now.push_back(reference.get());
+                now.push_back(SortedOf(reference.get()));
             }
         }
         // In place; the rest of the sort moves only for references that went.
@@ -370,6 +497,13 @@ bool StyleAttributeList::AllowDelete(const TextRange& range) {
     std::move(kept.begin(), kept.end(), refs.begin() + static_cast<ptrdiff_t>(lo));
     refs.erase(refs.begin() + static_cast<ptrdiff_t>(lo + keptCount),
                refs.begin() + static_cast<ptrdiff_t>(hi));
+    // Every offset is measured again after Moved; the window's roles follow its new order.
+    probes_.erase(probes_.begin() + static_cast<ptrdiff_t>(lo + keptCount),
+                  probes_.begin() + static_cast<ptrdiff_t>(hi));
+    for (size_t i = lo; i < lo + keptCount; ++i) {
+        probes_[i] = ProbeOf(*refs[i]);
+    }
+    Regrouped();
     RefreshStates();
     return true;
 }
@@ -382,7 +516,7 @@ void StyleAttributeList::Inserted(const TextRange& range) {
     // The character that followed the insertion point, which its references still name.
     const int32_t follower = last + 1;
     const size_t start = UpperBound(last);
-    for (size_t i = start; i < refs_.Count() && refs_.At(i).Offset() == follower; ++i) {
+    for (size_t i = start; i < refs_.Count() && OffsetAt(i) == follower; ++i) {
         StyleReference& reference = refs_.At(i);
         if (reference.IsCurrent()) {
             SortOut(&reference);

@@ -97,29 +97,84 @@ public:
 private:
     friend class StyleAttributesState;
 
+    // What a reference is to a walk.
+    enum Role : uint8_t { Paragraph, RunStart, RunEnd, Unknown };
+    static Role RoleOf(const StyleReference& reference);
+    // An offset as measured at a stamp of the list, which holds while the stamp stays, and the
+    // reference's role. Kept in arrays beside the references, so that searches and walks read
+    // contiguous memory, and measure through a marker only what changed since they last looked.
+    struct Probe {
+        int32_t offset = -1;
+        uint32_t stamp : 30 = 0;
+        uint32_t role : 2 = Unknown;
+    };
+    static constexpr uint32_t kStampMask = (1u << 30) - 1;
+    // Whether a walk sees a run start or end in the reference: a run end on the text's last
+    // character (`last`) leaves that character in its run, so it is passed over.
+    static bool BoundsRun(const Probe& probe, int64_t last) {
+        return probe.role == RunStart || (probe.role == RunEnd && probe.offset != last);
+    }
+    static Probe ProbeOf(const StyleReference& reference) {
+        Probe probe;
+        probe.role = RoleOf(reference);
+        return probe;
+    }
     // References of one sort in list order, so that the nearest one at or before an offset is
     // one binary search away however far back it stands.
     enum Sort : size_t { Currents, Modifiers, Scaled, SortCount };
-    using Sorted = std::vector<StyleReference*>;
+    struct SortedReference {
+        StyleReference* reference;
+        mutable Probe probe;
+    };
+    using Sorted = std::vector<SortedReference>;
     static bool IsOfSort(const StyleReference& reference, Sort sort);
+    static SortedReference SortedOf(StyleReference* reference) {
+        return SortedReference{reference, ProbeOf(*reference)};
+    }
 
     // Moves on whenever the offsets of the references may have changed: the text's characters
     // changed, or references were put elsewhere (Moved). Offsets measured at a stamp hold
     // while it stays.
-    uint64_t Stamp() const;
-    void Moved() { ++stamp_; }
-    int32_t OffsetOf(const StyleReference& reference, uint64_t stamp) const {
-        return reference.OffsetAt(stamp);
+    uint32_t Stamp() const;
+    void Moved() { NextStamp(); }
+    void NextStamp() const;
+    // The text the references stand in, or none.
+    const Text* TextOfReferences() const {
+        return refs_.Empty() ? nullptr : refs_.At(0).Position().GetText();
     }
+    // The probe of the reference at the index, its offset measured again only when the stamp
+    // moved on.
+    const Probe& ProbeAt(size_t index, uint32_t stamp) const {
+        Probe& probe = probes_[index];
+        if (probe.stamp != stamp) [[unlikely]] {
+            probe.offset = refs_.At(index).Offset();
+            probe.stamp = stamp;
+        }
+        return probe;
+    }
+    int32_t OffsetAt(size_t index, uint32_t stamp) const { return ProbeAt(index, stamp).offset; }
+    int32_t OffsetAt(size_t index) const { return OffsetAt(index, Stamp()); }
+    const Probe& ProbeOfSort(Sort sort, ptrdiff_t place, uint32_t stamp) const {
+        const SortedReference& entry = sorted_[sort][static_cast<size_t>(place)];
+        if (entry.probe.stamp != stamp) [[unlikely]] {
+            entry.probe.offset = entry.reference->Offset();
+            entry.probe.stamp = stamp;
+        }
+        return entry.probe;
+    }
+    int32_t OffsetOfSort(Sort sort, ptrdiff_t place, uint32_t stamp) const {
+        return ProbeOfSort(sort, place, stamp).offset;
+    }
+    bool HasScales() const { return !sorted_[Scaled].empty(); }
 
     // The first index whose reference's offset is above `offset`.
     size_t UpperBound(int32_t offset) const;
     // The place in the sort of its last reference at or before the offset, or -1.
     ptrdiff_t LastOfSort(Sort sort, int32_t offset) const;
     const StyleReference& OfSort(Sort sort, ptrdiff_t place) const {
-        return *sorted_[sort][static_cast<size_t>(place)];
+        return *sorted_[sort][static_cast<size_t>(place)].reference;
     }
-    // The sorts made again from the whole list.
+    // The sorts and the offsets beside the references made again from the whole list.
     void SortAll();
     // The reference at the index enters its sorts, after those of its offset standing before it.
     void SortIn(size_t index);
@@ -136,11 +191,26 @@ private:
     // Every state looks at the list again; called after each change.
     void RefreshStates();
 
+    // The probes of every kGroup-th reference, the first of each group: a search runs through
+    // this short array first and then through one group, so that it reads few cache lines of
+    // the long one.
+    static constexpr size_t kGroup = 64;
+    // After references were put in, taken out or moved: the groups hold other references.
+    void Regrouped() const;
+    // The stamp the groups' probes were taken at: it moves on with the list's stamp and
+    // whenever the references are regrouped.
+    uint32_t GroupStamp(uint32_t stamp) const;
+
     StyleReferenceList refs_;
+    // Beside refs_, index for index.
+    mutable std::vector<Probe> probes_;
+    mutable std::vector<Probe> groups_;
+    mutable uint32_t groupStamp_ = 1;
+    mutable uint32_t groupedAt_ = 0;
     std::array<Sorted, SortCount> sorted_;
     VirtualRef<StyleTable> table_;
     std::vector<StyleAttributesState*> states_;
-    mutable uint64_t stamp_ = 1;
+    mutable uint32_t stamp_ = 1;
     mutable uint64_t seenChanges_ = 0;
 };
 

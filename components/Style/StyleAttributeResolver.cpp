@@ -26,24 +26,52 @@ StyleAttributesState::~StyleAttributesState() {
 
 void StyleAttributesState::Reset(const TextPosition& position) {
     position_.Rebind(position);
+    offsetChanges_ = kUnmeasured;
     Refresh();
 }
 
 void StyleAttributesState::Moved(int32_t n) {
-    position_.Advance(n);
-    Seek(position_.Offset());
+    Follow(n, nullptr);
+}
+
+void StyleAttributesState::MovedTo(const TextPosition& position, int32_t n) {
+    Follow(n, &position);
+}
+
+void StyleAttributesState::Follow(int32_t n, const TextPosition* to) {
+    // While the characters stand, the offset is where the last one was plus n: no marker needs
+    // measuring, only the position's own move.
+    const Text* text = position_.GetText();
+    const bool known = text != nullptr && offset_ >= 0 && offsetChanges_ == text->Changes();
+    if (to != nullptr) {
+        position_.MoveAlong(*to, n);
+    } else {
+        position_.Advance(n);
+    }
+    int32_t at = -1;
+    if (known && position_.GetText() == text) {
+        const int64_t moved = int64_t{offset_} + n;
+        at = moved >= 0 && moved < text->Length() ? static_cast<int32_t>(moved) : -1;
+    } else {
+        at = position_.Offset();
+    }
+    Seek(at);
+}
+
+int32_t StyleAttributesState::Offset() {
+    const Text* text = position_.GetText();
+    if (text == nullptr || offsetChanges_ != text->Changes()) {
+        offset_ = position_.Offset();
+        offsetChanges_ = text != nullptr ? text->Changes() : kUnmeasured;
+    }
+    return offset_;
 }
 
 namespace {
 
-// A run end on the last character of its text: that character stays in the run.
-bool EndsAtTextEnd(const StyleReference& reference) {
-    const Text* text = reference.Position().GetText();
-    return text != nullptr && reference.Offset() == static_cast<int32_t>(text->Length()) - 1;
-}
-
-bool BoundsRun(const StyleReference& reference) {
-    return reference.StartsRun() || (reference.EndsRun() && !EndsAtTextEnd(reference));
+// The offset of the last character of the text, below every offset without a text.
+int64_t LastCharacter(const Text* text) {
+    return text != nullptr ? int64_t{text->Length()} - 1 : std::numeric_limits<int64_t>::min();
 }
 
 } // namespace
@@ -52,17 +80,16 @@ void StyleAttributesState::Refresh() {
     if (list_ == nullptr) {
         cursor_ = -1;
     } else {
-        const int32_t at = position_.Offset();
+        const int32_t at = Offset();
         // A position on no character stands before every reference. An edit seldom moves the
         // cursor, so where it stood is looked at before the whole list is searched.
-        const auto& refs = list_->refs_.Refs();
-        const auto count = static_cast<ptrdiff_t>(refs.size());
+        const auto count = static_cast<ptrdiff_t>(list_->Count());
         const ptrdiff_t was = cursor_;
         if (at < 0) {
             cursor_ = -1;
         } else if (was >= -1 && was < count &&
-                   (was < 0 || refs[static_cast<size_t>(was)]->Offset() <= at) &&
-                   (was + 1 == count || refs[static_cast<size_t>(was + 1)]->Offset() > at)) {
+                   (was < 0 || list_->OffsetAt(static_cast<size_t>(was)) <= at) &&
+                   (was + 1 == count || list_->OffsetAt(static_cast<size_t>(was + 1)) > at)) {
             cursor_ = was;
         } else {
             cursor_ = list_->LastAtOrBefore(at);
@@ -92,43 +119,45 @@ void StyleAttributesState::Forget(const StyleReference* reference) {
 }
 
 void StyleAttributesState::Seek(int32_t offset) {
+    const Text* text = position_.GetText();
+    offset_ = offset;
+    offsetChanges_ = text != nullptr ? text->Changes() : kUnmeasured;
     if (list_ == nullptr || offset < 0) {
         return;
     }
-    const Text* text = position_.GetText();
-    if (text != nullptr && stayChanges_ == text->Changes() && stayFrom_ <= offset &&
+    if (text != nullptr && stayChanges_ == offsetChanges_ && stayFrom_ <= offset &&
         offset < stayTo_) {
         return;
     }
-    const auto& refs = list_->refs_.Refs();
-    const auto count = static_cast<ptrdiff_t>(refs.size());
+    const uint32_t stamp = list_->Stamp();
+    const auto count = static_cast<ptrdiff_t>(list_->Count());
+    const auto offsetAt = [&](ptrdiff_t index) {
+        return list_->OffsetAt(static_cast<size_t>(index), stamp);
+    };
     const ptrdiff_t from = std::min(cursor_, count - 1);
     ptrdiff_t cursor = from;
     Walk walk;
-    if (cursor >= 0 && refs[static_cast<size_t>(cursor)]->Offset() > offset) {
+    if (cursor >= 0 && offsetAt(cursor) > offset) {
         cursor = list_->LastAtOrBefore(offset);
         walk = WalkBackFrom(cursor);
+    } else if (constexpr ptrdiff_t kSteps = 4;
+               from + kSteps < count && offsetAt(from + kSteps) <= offset) {
+        // A longer way forward is searched.
+        cursor = list_->LastAtOrBefore(offset);
+        walk = WalkOn(walk_, from, cursor);
     } else {
-        // A few references are passed one by one; a longer way is searched.
-        constexpr ptrdiff_t kSteps = 4;
+        // A few references are passed one by one.
+        const int64_t last = LastCharacter(list_->TextOfReferences());
         walk = walk_;
-        for (ptrdiff_t step = 0;
-             cursor + 1 < count && refs[static_cast<size_t>(cursor + 1)]->Offset() <= offset;
-             ++step) {
-            if (step == kSteps) {
-                cursor = list_->LastAtOrBefore(offset);
-                walk = WalkOn(walk_, from, cursor);
-                break;
-            }
+        while (cursor + 1 < count && offsetAt(cursor + 1) <= offset) {
             ++cursor;
-            Pass(walk, cursor);
+            Pass(walk, cursor, stamp, last);
         }
     }
     if (text != nullptr) {
-        stayChanges_ = text->Changes();
-        stayFrom_ = cursor >= 0 ? refs[static_cast<size_t>(cursor)]->Offset() : 0;
-        stayTo_ = cursor + 1 < count ? refs[static_cast<size_t>(cursor + 1)]->Offset()
-                                     : static_cast<int32_t>(text->Length());
+        stayChanges_ = offsetChanges_;
+        stayFrom_ = cursor >= 0 ? offsetAt(cursor) : 0;
+        stayTo_ = cursor + 1 < count ? offsetAt(cursor + 1) : static_cast<int32_t>(text->Length());
     }
     if (cursor == cursor_) {
         return;
@@ -138,15 +167,17 @@ void StyleAttributesState::Seek(int32_t offset) {
     Update();
 }
 
-void StyleAttributesState::Pass(Walk& walk, ptrdiff_t index) const {
-    const StyleReference& reference = list_->refs_.At(static_cast<size_t>(index));
-    if (reference.IsCurrent()) {
-        walk.current = &reference;
-    } else if (BoundsRun(reference)) {
-        walk.run = &reference;
+void StyleAttributesState::Pass(Walk& walk, ptrdiff_t index, uint32_t stamp, int64_t last) const {
+    const auto at = static_cast<size_t>(index);
+    const StyleAttributeList::Probe& probe = list_->ProbeAt(at, stamp);
+    if (probe.role == StyleAttributeList::Paragraph) {
+        walk.current = &list_->At(at);
+    } else if (StyleAttributeList::BoundsRun(probe, last)) {
+        walk.run = &list_->At(at);
+        walk.runStarts = probe.role == StyleAttributeList::RunStart;
     }
-    if (reference.Scale() > 0.0f) {
-        walk.scale = reference.Scale();
+    if (list_->HasScales() && list_->At(at).Scale() > 0.0f) {
+        walk.scale = list_->At(at).Scale();
     }
 }
 
@@ -155,65 +186,72 @@ StyleAttributesState::Walk StyleAttributesState::WalkOn(Walk walk, ptrdiff_t fro
     if (list_ == nullptr || to <= from) {
         return walk;
     }
+    const uint32_t stamp = list_->Stamp();
+    const int64_t last = LastCharacter(list_->TextOfReferences());
     // A short way is passed reference by reference.
     constexpr ptrdiff_t kSteps = 8;
     if (to - from <= kSteps) {
         for (ptrdiff_t i = from + 1; i <= to; ++i) {
-            Pass(walk, i);
+            Pass(walk, i, stamp, last);
         }
         return walk;
     }
     using Sort = StyleAttributeList::Sort;
-    const auto& refs = list_->refs_.Refs();
-    const int32_t at = refs[static_cast<size_t>(to)]->Offset();
+    const int32_t at = list_->OffsetAt(static_cast<size_t>(to), stamp);
     // Only what stands after the reference at `from` was passed.
-    const int32_t passedAfter =
-        from >= 0 ? refs[static_cast<size_t>(from)]->Offset() : std::numeric_limits<int32_t>::min();
-    const auto passed = [&](const StyleReference& reference) {
-        return from < 0 || reference.Offset() > passedAfter;
+    const int32_t passedAfter = from >= 0 ? list_->OffsetAt(static_cast<size_t>(from), stamp)
+                                          : std::numeric_limits<int32_t>::min();
+    const auto passed = [&](Sort sort, ptrdiff_t place) {
+        return from < 0 || list_->OffsetOfSort(sort, place, stamp) > passedAfter;
     };
-    // The nearest ones usually stand close behind: a few references are looked at first.
+    // The nearest run boundary and scale usually stand close behind: a few references are
+    // looked at first, and a paragraph style met on the way is taken too.
     bool haveCurrent = false;
     bool haveRun = false;
-    bool haveScale = list_->sorted_[Sort::Scaled].empty();
-    for (ptrdiff_t i = to; i > to - kSteps && !(haveCurrent && haveRun && haveScale); --i) {
-        const StyleReference& reference = *refs[static_cast<size_t>(i)];
-        if (!haveCurrent && reference.IsCurrent()) {
-            walk.current = &reference;
+    bool haveScale = !list_->HasScales();
+    for (ptrdiff_t i = to; i > to - kSteps && !(haveRun && haveScale); --i) {
+        const auto index = static_cast<size_t>(i);
+        const StyleAttributeList::Probe& probe = list_->ProbeAt(index, stamp);
+        if (!haveCurrent && probe.role == StyleAttributeList::Paragraph) {
+            walk.current = &list_->At(index);
             haveCurrent = true;
         }
-        if (!haveRun && BoundsRun(reference)) {
-            walk.run = &reference;
+        if (!haveRun && StyleAttributeList::BoundsRun(probe, last)) {
+            walk.run = &list_->At(index);
+            walk.runStarts = probe.role == StyleAttributeList::RunStart;
             haveRun = true;
         }
-        if (!haveScale && reference.Scale() > 0.0f) {
-            walk.scale = reference.Scale();
+        if (!haveScale && list_->At(index).Scale() > 0.0f) {
+            walk.scale = list_->At(index).Scale();
             haveScale = true;
         }
     }
     if (!haveCurrent) {
-        if (const ptrdiff_t i = list_->LastOfSort(Sort::Currents, at); i >= 0) {
-            const StyleReference& reference = list_->OfSort(Sort::Currents, i);
-            if (passed(reference)) {
-                walk.current = &reference;
-            }
+        if (const ptrdiff_t i = list_->LastOfSort(Sort::Currents, at);
+            i >= 0 && passed(Sort::Currents, i)) {
+            walk.current = &list_->OfSort(Sort::Currents, i);
         }
     }
     if (!haveRun) {
         ptrdiff_t run = list_->LastOfSort(Sort::Modifiers, at);
-        while (run >= 0 && !BoundsRun(list_->OfSort(Sort::Modifiers, run))) {
+        while (run >= 0) {
+            const StyleAttributeList::Probe& probe =
+                list_->ProbeOfSort(Sort::Modifiers, run, stamp);
+            if (StyleAttributeList::BoundsRun(probe, last)) {
+                break;
+            }
             --run;
         }
-        if (run >= 0 && passed(list_->OfSort(Sort::Modifiers, run))) {
+        if (run >= 0 && passed(Sort::Modifiers, run)) {
             walk.run = &list_->OfSort(Sort::Modifiers, run);
+            walk.runStarts = list_->ProbeOfSort(Sort::Modifiers, run, stamp).role ==
+                             StyleAttributeList::RunStart;
         }
     }
     if (!haveScale) {
-        if (const ptrdiff_t i = list_->LastOfSort(Sort::Scaled, at); i >= 0) {
-            const StyleReference& reference = list_->OfSort(Sort::Scaled, i);
-            if (passed(reference)) {
-                walk.scale = reference.Scale();
-            }
+        if (const ptrdiff_t i = list_->LastOfSort(Sort::Scaled, at);
+            i >= 0 && passed(Sort::Scaled, i)) {
+            walk.scale = list_->OfSort(Sort::Scaled, i).Scale();
         }
     }
     return walk;
@@ -231,12 +269,16 @@ void StyleAttributesState::Update() {
         if (walk_.current != nullptr) {
             current_ = walk_.current;
         }
-        if (walk_.run != nullptr && walk_.run->StartsRun()) {
+        if (walk_.run != nullptr && walk_.runStarts) {
             modifier_ = walk_.run;
         }
     }
-    if (auto* resolver = dynamic_cast<StyleAttributeResolver*>(Owner())) {
-        resolver->Update();
+    if (Owner() != seenOwner_) {
+        seenOwner_ = Owner();
+        resolver_ = dynamic_cast<StyleAttributeResolver*>(Owner());
+    }
+    if (resolver_ != nullptr) {
+        resolver_->Update(*this);
     }
 }
 
@@ -289,9 +331,15 @@ void StyleAttributeResolver::BindText(const TextPosition& position) {
 }
 
 void StyleAttributeResolver::Update() {
+    if (const auto* state = dynamic_cast<const StyleAttributesState*>(State())) {
+        Update(*state);
+    }
+}
+
+void StyleAttributeResolver::Update(const StyleAttributesState& state) {
     const Style* current = current_;
     const Style* modifier = modifier_;
-    if (!LookUpStyles()) {
+    if (!LookUpStyles(state)) {
         return;
     }
     if (current_ != current) {
@@ -307,29 +355,42 @@ void StyleAttributeResolver::Update() {
 
 bool StyleAttributeResolver::LookUpStyles() const {
     const auto* state = dynamic_cast<const StyleAttributesState*>(State());
-    if (state == nullptr || !table_) {
+    return state != nullptr && LookUpStyles(*state);
+}
+
+bool StyleAttributeResolver::LookUpStyles(const StyleAttributesState& state) const {
+    if (!table_) {
         return false;
     }
     const StyleTable& table = *table_;
-    const std::string& currentName = state->CurrentReference().Name();
-    const std::string& modifierName = state->ModifierReference().Name();
+    const std::string& currentName = state.CurrentReference().Name();
+    const std::string& modifierName = state.ModifierReference().Name();
     const uint64_t generation = table.Generation();
-    scale_ = state->Scale();
-    // The same names in an unchanged table give the same styles.
-    if (lookedUp_ && generation == generation_ && currentName == currentName_ &&
-        modifierName == modifierName_) {
+    scale_ = state.Scale();
+    // The same names in an unchanged table give the same styles: only a name that changed is
+    // looked up again.
+    const bool fresh = lookedUp_ && generation == generation_;
+    const bool sameCurrent = fresh && currentName == currentName_;
+    const bool sameModifier = fresh && modifierName == modifierName_;
+    if (sameCurrent && sameModifier) {
         return false;
     }
-    const Style* current = table.FindStyle(currentName);
-    const Style* modifier = table.FindStyle(modifierName);
-    currentName_ = currentName;
-    modifierName_ = modifierName;
+    const Style* current = sameCurrent ? current_ : table.FindStyle(currentName);
+    const Style* modifier = sameModifier ? modifier_ : table.FindStyle(modifierName);
+    if (!sameCurrent) {
+        currentName_ = currentName;
+    }
+    if (!sameModifier) {
+        modifierName_ = modifierName;
+    }
+    if (!fresh) {
+        // DefaultStyle as the table's default style stands at the end of the cascade anyway,
+        // where what it answers counts as not set and is never scaled.
+        const Style* tableDefault = &table.DefaultStyle();
+        tableDefault_ = tableDefault == &GetDefaultStyle() ? nullptr : tableDefault;
+        generation_ = generation;
+    }
     lookedUp_ = true;
-    // DefaultStyle as the table's default style stands at the end of the cascade anyway, where
-    // what it answers counts as not set and is never scaled.
-    const Style* tableDefault = &table.DefaultStyle();
-    tableDefault_ = tableDefault == &GetDefaultStyle() ? nullptr : tableDefault;
-    generation_ = generation;
     const bool changed = current != current_ || modifier != modifier_;
     current_ = current;
     modifier_ = modifier;

@@ -13,6 +13,7 @@
 
 class Style;
 class StyleAttributeList;
+class StyleAttributeResolver;
 
 // The walker of a text's style runs: it stands at a position and knows which current-style
 // reference and which modifier run apply there, and the copy-fitting scale in force. Made by
@@ -24,6 +25,7 @@ public:
 
     void Reset(const TextPosition& position) override;
     void Moved(int32_t n) override;
+    void MovedTo(const TextPosition& position, int32_t n) override;
     void Dump(std::ostream& out) const override;
 
     // The references in force, or the empty reference (empty name) when none applies.
@@ -42,19 +44,26 @@ private:
     struct Walk {
         const StyleReference* current = nullptr;
         const StyleReference* run = nullptr;
+        // Whether `run` starts its run, known from its role without reading it.
+        bool runStarts = false;
         float scale = 0.0f;
     };
 
-    // Puts the cursor on the last reference at or before the offset; Update when that is another
-    // reference.
+    // The position moved by n, onto the character of `to` when there is one.
+    void Follow(int32_t n, const TextPosition* to);
+    // Puts the cursor on the last reference at or before the offset, the position's; Update when
+    // that is another reference.
     void Seek(int32_t offset);
+    // The position's offset, measured through its marker only after the characters changed.
+    int32_t Offset();
     // Looks at the list afresh after it changed.
     void Refresh();
     // The reference is about to be deleted.
     void Forget(const StyleReference* reference);
     void ListGone() { list_ = nullptr; }
-    // Takes the reference at the index into the walk, stepping forward.
-    void Pass(Walk& walk, ptrdiff_t index) const;
+    // Takes the reference at the index into the walk, stepping forward; `last` is the offset of
+    // the text's last character.
+    void Pass(Walk& walk, ptrdiff_t index, uint32_t stamp, int64_t last) const;
     // The walk up to the index, which is the last of the references at its offset.
     Walk WalkBackFrom(ptrdiff_t index) const;
     // The walk moved on from the index `from` to the index `to`, each the last of the references
@@ -63,6 +72,9 @@ private:
     void Update();
 
     StyleAttributeList* list_;
+    // The owner as a resolver, found once for each owner.
+    const AttributeStateSet* seenOwner_ = nullptr;
+    StyleAttributeResolver* resolver_ = nullptr;
     // Index of the reference the state stands on; -1 before the first.
     ptrdiff_t cursor_ = -1;
     TextPosition position_;
@@ -75,6 +87,10 @@ private:
     int32_t stayFrom_ = 0;
     int32_t stayTo_ = -1;
     uint64_t stayChanges_ = 0;
+    // The position's offset, while the text's characters stand as they did (offsetChanges_).
+    static constexpr uint64_t kUnmeasured = ~uint64_t{0};
+    int32_t offset_ = -1;
+    uint64_t offsetChanges_ = kUnmeasured;
 };
 
 // Reads the attributes in force at a position of a text: from the modifier style, else the
@@ -137,10 +153,15 @@ public:
     bool GetShort(uint32_t id, int16_t& out) const override;
 
 private:
+    friend class StyleAttributesState;
+
+    // Update, told by the state itself.
+    void Update(const StyleAttributesState& state);
     template <class T>
     bool Cascade(bool (Style::*get)(uint32_t, T&) const, uint32_t id, T& out) const;
     // Looks the styles in force up in the table; true when the current or modifier style changed.
     bool LookUpStyles() const;
+    bool LookUpStyles(const StyleAttributesState& state) const;
     bool Scaling() const { return scale_ > 0.0f; }
 
     // Counted, so that a table the runs let go of while the resolver is attached stays valid.

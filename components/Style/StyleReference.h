@@ -48,15 +48,6 @@ public:
     const TextPosition& Position() const { return position_; }
     TextPosition& Position() { return position_; }
     int32_t Offset() const { return position_.Offset(); }
-    // The offset, measured again only when the stamp differs from the one it was measured at
-    // (for the runs, which move their stamp on whenever offsets may have changed).
-    int32_t OffsetAt(uint64_t stamp) const {
-        if (offsetStamp_ != stamp) {
-            offset_ = Offset();
-            offsetStamp_ = stamp;
-        }
-        return offset_;
-    }
     float Scale() const { return scale_; }
     void SetScale(float scale) { scale_ = scale; }
 
@@ -69,8 +60,6 @@ private:
     Kind kind_ = Current;
     TextPosition position_;
     float scale_ = 0.0f;
-    mutable int32_t offset_ = -1;
-    mutable uint64_t offsetStamp_ = 0;
 };
 
 // The owned references of one text's style runs, in position order. Stored as a persistent list

@@ -14,6 +14,10 @@ AttributeState::~AttributeState() {
     }
 }
 
+void AttributeState::MovedTo(const TextPosition&, int32_t n) {
+    Moved(n);
+}
+
 void AttributeState::Dump(std::ostream& out) const {
     out << "Dump not implemented for attribute state";
 }
@@ -110,6 +114,9 @@ void AttributeStateSet::RemoveLink(AttributeStateLink* link) {
 }
 
 void AttributeStateSet::Notify(uint32_t code) {
+    if (links_.empty()) {
+        return;
+    }
     // By index and re-checked on every step: a handler may add or remove links.
     for (size_t i = FirstOf(code); i < links_.size() && links_[i]->Code() == code; ++i) {
         links_[i]->Handle(*this);

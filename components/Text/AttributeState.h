@@ -23,6 +23,10 @@ public:
     virtual void Reset(const TextPosition& position) = 0;
     // The position the state stands at moved by n characters.
     virtual void Moved(int32_t n) = 0;
+    // The same, told with the position object that moved, now standing n characters on: a
+    // state that keeps a position of its own can put it there without looking for the
+    // character again. Moved(n) unless a state does better.
+    virtual void MovedTo(const TextPosition& position, int32_t n);
     virtual void Dump(std::ostream& out) const;
 
     // The set becomes the owner and the set's state becomes this state.

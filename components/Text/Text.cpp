@@ -592,7 +592,7 @@ void Text::NotifyMoved(const TextPosition& position, int32_t n) {
         if (states == nullptr || i >= states->size()) {
             return;
         }
-        (*states)[i].state->Moved(n);
+        (*states)[i].state->MovedTo(position, n);
     }
 }
 

@@ -109,10 +109,6 @@ bool TextPosition::IsPlaced() const {
     return Mark() != nullptr && Mark()->block_ != nullptr;
 }
 
-Text* TextPosition::GetText() const {
-    return Mark() != nullptr ? Mark()->text_ : nullptr;
-}
-
 void TextPosition::SetText(Text& text) {
     if (Mark() != nullptr && Mark()->text_ == nullptr && Mark()->index_ != -1) {
         const uint32_t serial = Mark()->serial_;
@@ -182,6 +178,25 @@ void TextPosition::Move(int32_t n) {
         Take(block.MakePosition(static_cast<int32_t>(index)));
     } else {
         Take(text.PositionAt(int64_t{Offset()} + n));
+    }
+    if (IsFollowed()) {
+        text.NotifyMoved(*this, n);
+    }
+}
+
+void TextPosition::MoveAlong(const TextPosition& other, int32_t n) {
+    const TextMarker* target = other.Mark();
+    if (!IsPlaced() || target == nullptr || target->block_ == nullptr ||
+        target->text_ != Mark()->text_) {
+        Move(n);
+        return;
+    }
+    TextMarker* marker = Mark();
+    Text& text = *marker->text_;
+    if (marker->refs_ == 1 && marker->storedRefs_ == 0 && !text.pool_.empty()) {
+        text.MoveMarker(*marker, target->block_, target->index_);
+    } else {
+        Take(target->block_->MakePosition(target->index_));
     }
     if (IsFollowed()) {
         text.NotifyMoved(*this, n);

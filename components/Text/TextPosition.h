@@ -1,12 +1,13 @@
 #pragma once
 
+#include "Text/TextMarker.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <iosfwd>
 #include <string_view>
 
 class Text;
-class TextMarker;
 
 namespace coll {
 class BinaryInStream;
@@ -44,7 +45,7 @@ public:
     bool IsEmpty() const { return Mark() == nullptr; }
     bool IsValid() const;
     TextMarker* Marker() const { return Mark(); }
-    Text* GetText() const;
+    Text* GetText() const { return Mark() != nullptr ? Mark()->Owner() : nullptr; }
     Text* MarkerOwner() const { return GetText(); }
     // Binds the position to a text: resolves a position read from a stream by its serial, keeps
     // a valid position of that text, and gives any other an invalid marker of the text.
@@ -62,6 +63,10 @@ public:
     void Retreat(int32_t n) { Move(-n); }
     TextPosition operator++(int);
     void Move(int32_t n);
+    // Moves onto the character of `other`, which stands n characters on from here (a follower
+    // keeping step with the position it follows): the same as Move(n), without looking for
+    // that character again. Where `other` stands on no character of this text, Move(n).
+    void MoveAlong(const TextPosition& other, int32_t n);
 
     int32_t Distance(const TextPosition& other) const { return Offset() - other.Offset(); }
     bool operator<(const TextPosition& other) const { return Offset() < other.Offset(); }

@@ -1,6 +1,7 @@
 #include "WindowsUtility/WU_MetafilePlayer.h"
 
 #include "Utility/UT_Utf8.h"
+#include "Utility/UT_Windows1252.h"
 #include "WindowsUtility/WU_DeviceContext.h"
 
 #include <algorithm>
@@ -25,22 +26,14 @@ constexpr int32_t kAlignVertical = 0x18;
 constexpr int32_t kAlignBottom = 0x08;
 constexpr int32_t kAlignBaseline = 0x18;
 
-// Characters 0x80 to 0x9F of the Windows-1252 code page; the five it leaves undefined show
-// as a question mark. The rest of the code page above 0x9F is Latin-1.
-constexpr char16_t kWindows1252High[32] = {
-    0x20AC, u'?',   0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, u'?',   0x017D, u'?',   u'?',   0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, u'?',   0x017E, 0x0178};
-
-// Metafile text is in the Windows-1252 code page; control characters show as question marks.
+// Metafile text is in the Windows-1252 code page; control characters, and the five bytes the
+// code page leaves undefined, show as question marks.
 std::string Windows1252ToUtf8(std::string_view bytes) {
     std::u16string text;
     text.reserve(bytes.size());
     for (const char byte : bytes) {
-        const auto b = static_cast<uint8_t>(byte);
-        text += b < 0x20 || b == 0x7F   ? u'?'
-                : b >= 0x80 && b < 0xA0 ? kWindows1252High[b - 0x80]
-                                        : static_cast<char16_t>(b);
+        const char16_t c = DecodeWindows1252(static_cast<uint8_t>(byte));
+        text += c < 0x20 || (c >= 0x7F && c < 0xA0) ? u'?' : c;
     }
     return UT_Utf8FromUtf16(text);
 }

@@ -1,11 +1,11 @@
 #include "tr/ImportRtfText.h"
 
 #include "Text/Text.h"
+#include "Utility/UT_Windows1252.h"
 #include "r2t/RtfLibraryFiles.h"
 #include "r2t/RtfReader.h"
 #include "tr/RtfTextBuilder.h"
 #include "tr/TR_TextTranslatorError.h"
-#include "tr/Windows1252.h"
 
 #include <array>
 #include <cctype>

@@ -3,8 +3,8 @@
 #include "Style/StyleAttributeList.h"
 #include "Text/Text.h"
 #include "Text/TextRange.h"
+#include "Utility/UT_Windows1252.h"
 #include "r2t/RtfReader.h"
-#include "tr/Windows1252.h"
 
 RtfTextBuilder::RtfTextBuilder() : text_(std::make_unique<Text>()) {
     RegisterStyleRunKind();

@@ -13,8 +13,8 @@
 #include "Text/TextPosition.h"
 #include "Utility/UT_StringList.h"
 #include "Utility/UT_TextHelpers.h"
+#include "Utility/UT_Windows1252.h"
 #include "tr/TR_TextTranslatorError.h"
-#include "tr/Windows1252.h"
 
 #include <cstdio>
 #include <functional>

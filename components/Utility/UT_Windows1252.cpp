@@ -1,4 +1,4 @@
-#include "tr/Windows1252.h"
+#include "Utility/UT_Windows1252.h"
 
 #include "Utility/UT_Utf8.h"
 

@@ -47,6 +47,9 @@ constexpr int HatchCell = 8;
 // Bitmaps are decoded into images of at most this many pixels at a time.
 constexpr int64_t MaxStripPixels = int64_t{1} << 22;
 constexpr double PointsPerInch = 72.0;
+// Text higher than this is not drawn: FreeType cannot size a face beyond 65535 pixels, and
+// Cairo leaks the scaled font it fails to make for such a size.
+constexpr double MaxTextHeight = 16384.0;
 
 void SetColour(cairo_t* context, const UT_Colour& colour) {
     cairo_set_source_rgba(context, colour.red / 255.0, colour.green / 255.0, colour.blue / 255.0,
@@ -297,7 +300,7 @@ void WU_CairoSurface::Polygon(std::span<const WU_DevicePoint> points) {
 void WU_CairoSurface::Text(const WU_DevicePoint& origin, std::string_view text,
                            const WU_TextFont& font, const UT_Colour& colour, WU_TextAnchor anchor) {
     if (!IsValid() || text.empty() || text.size() > INT_MAX || !(font.height > 0) ||
-        !std::isfinite(font.height) || !std::isfinite(origin.x) || !std::isfinite(origin.y)) {
+        !(font.height <= MaxTextHeight) || !std::isfinite(origin.x) || !std::isfinite(origin.y)) {
         return;
     }
     const FontFaceHandle face = MakeFontFace(font);

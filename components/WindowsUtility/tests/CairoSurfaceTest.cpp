@@ -245,10 +245,13 @@ TEST(CairoSurfaceTest, SurfacesThatCannotBeMadeDrawNothingAndSaySo) {
     EXPECT_FALSE(std::filesystem::exists("/tmp/never-written.pdf"));
 }
 
-// Text that is not UTF-8 draws nothing and must not leave the surface unable to draw.
-TEST(CairoSurfaceTest, TextThatIsNotUtf8LeavesTheSurfaceDrawing) {
+// Text that is not UTF-8, or too high for a face to be sized (Cairo leaked the scaled font it
+// failed to make), draws nothing and must not leave the surface unable to draw.
+TEST(CairoSurfaceTest, TextThatCannotBeDrawnLeavesTheSurfaceDrawing) {
     WU_CairoImageSurface image(40, 20);
     image.Text(WU_DevicePoint{2, 2}, "\xFF\xFE", WU_TextFont{"Arial", 12, 400, false},
+               UT_Colour(0, 0, 255, 255), WU_TextAnchor::Top);
+    image.Text(WU_DevicePoint{2, 2}, "Seed", WU_TextFont{"Serif", 82721.7, 400, false},
                UT_Colour(0, 0, 255, 255), WU_TextAnchor::Top);
     EXPECT_TRUE(image.IsValid());
     EXPECT_EQ(image.PixelAt(8, 8), UT_Colour(255, 255, 255, 255));

@@ -10,15 +10,36 @@
 
 namespace {
 
-// Markers stand in the vector by index and, on the same character, by serial.
-bool MarkerBefore(const TextMarker* a, const TextMarker* b) {
-    return a->Index() < b->Index() || (a->Index() == b->Index() && a->Serial() < b->Serial());
+// Markers stand in the block by index and, on the same character, by serial: the order of their
+// keys.
+uint64_t KeyOf(int64_t index, uint32_t serial) {
+    return (static_cast<uint64_t>(index) << 32) | serial;
 }
 
-// First marker whose index is at least i.
-std::vector<TextMarker*>::iterator FirstAtOrAfter(std::vector<TextMarker*>& markers, int64_t i) {
-    return std::lower_bound(markers.begin(), markers.end(), i,
-                            [](const TextMarker* m, int64_t at) { return m->Index() < at; });
+uint64_t KeyOf(const TextMarker& marker) {
+    return KeyOf(marker.Index(), marker.Serial());
+}
+
+// How many keys come before `key` (strictly, or also those equal to it). A block holds few
+// markers, and counting them all reads its keys with independent loads, which a cold block
+// fetches in parallel where a binary search waits for one cache line after another.
+size_t CountBefore(const std::vector<uint64_t>& keys, uint64_t key, bool equalToo) {
+    size_t count = 0;
+    if (equalToo) {
+        for (const uint64_t k : keys) {
+            count += k <= key ? 1 : 0;
+        }
+    } else {
+        for (const uint64_t k : keys) {
+            count += k < key ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+// Place of the first marker whose index is at least i.
+size_t FirstAtOrAfter(const std::vector<uint64_t>& keys, int64_t i) {
+    return CountBefore(keys, KeyOf(i, 0), false);
 }
 
 } // namespace
@@ -58,18 +79,22 @@ TextPosition TextBlock::MakePosition(int32_t i) {
 }
 
 void TextBlock::InsertMarker(TextMarker* marker) {
-    markers_.insert(std::upper_bound(markers_.begin(), markers_.end(), marker, MarkerBefore),
-                    marker);
+    const uint64_t key = KeyOf(*marker);
+    const auto at = static_cast<ptrdiff_t>(CountBefore(keys_, key, true));
+    markers_.insert(markers_.begin() + at, marker);
+    keys_.insert(keys_.begin() + at, key);
     text_->serialsFresh_ = false;
 }
 
 void TextBlock::RemoveMarker(TextMarker* marker) {
-    auto it = FirstAtOrAfter(markers_, marker->index_);
+    // Serials read from a file may repeat, so the key finds the first candidate only.
+    auto it = markers_.begin() + static_cast<ptrdiff_t>(CountBefore(keys_, KeyOf(*marker), false));
     while (it != markers_.end() && *it != marker) {
         ++it;
     }
     assert(it != markers_.end());
     if (it != markers_.end()) {
+        keys_.erase(keys_.begin() + (it - markers_.begin()));
         markers_.erase(it);
     }
     text_->serialsFresh_ = false;
@@ -133,13 +158,15 @@ void TextBlock::SplitAt(uint32_t i) {
     const uint32_t moved = length_ - i;
     std::copy(chars_.begin() + i, chars_.begin() + length_, block->chars_.begin());
     block->length_ = moved;
-    const auto first = FirstAtOrAfter(markers_, i);
-    for (auto it = first; it != markers_.end(); ++it) {
-        (*it)->block_ = block.get();
-        (*it)->index_ -= static_cast<int32_t>(i);
+    const size_t first = FirstAtOrAfter(keys_, i);
+    for (size_t m = first; m < markers_.size(); ++m) {
+        markers_[m]->block_ = block.get();
+        markers_[m]->index_ -= static_cast<int32_t>(i);
+        block->keys_.push_back(keys_[m] - KeyOf(i, 0));
     }
-    block->markers_.assign(first, markers_.end());
-    markers_.erase(first, markers_.end());
+    block->markers_.assign(markers_.begin() + static_cast<ptrdiff_t>(first), markers_.end());
+    markers_.resize(first);
+    keys_.resize(first);
     SetLength(i);
     text_->LinkAfter(*this, std::move(block));
 }
@@ -148,17 +175,22 @@ void TextBlock::ShiftMarkers(uint32_t at, int32_t delta) {
     if (delta == 0) {
         return;
     }
-    const auto it = FirstAtOrAfter(markers_, at);
+    const size_t it = FirstAtOrAfter(keys_, at);
     // On a deletion the markers on [at + delta, at) go; find them before anything shifts.
-    const auto gone = delta < 0 ? FirstAtOrAfter(markers_, int64_t{at} + delta) : it;
-    for (auto shift = it; shift != markers_.end(); ++shift) {
-        (*shift)->index_ += delta;
+    const size_t gone = delta < 0 ? FirstAtOrAfter(keys_, int64_t{at} + delta) : it;
+    const uint64_t shift = static_cast<uint64_t>(static_cast<int64_t>(delta)) << 32;
+    for (size_t m = it; m < markers_.size(); ++m) {
+        markers_[m]->index_ += delta;
+        keys_[m] += shift;
     }
     if (gone == it) {
         return;
     }
-    std::vector<TextMarker*> detached(gone, it);
-    markers_.erase(gone, it);
+    const auto from = static_cast<ptrdiff_t>(gone);
+    const auto to = static_cast<ptrdiff_t>(it);
+    std::vector<TextMarker*> detached(markers_.begin() + from, markers_.begin() + to);
+    markers_.erase(markers_.begin() + from, markers_.begin() + to);
+    keys_.erase(keys_.begin() + from, keys_.begin() + to);
     text_->serialsFresh_ = false;
     for (TextMarker* marker : detached) {
         marker->block_ = nullptr;

@@ -66,5 +66,8 @@ private:
     uint32_t length_ = 0;
     // Ahead of the characters, so that the fields an edit touches share a cache line.
     std::vector<TextMarker*> markers_;
+    // Beside markers_, index for index: each marker's index and serial as one number, (index <<
+    // 32) | serial, so that finding a place among the markers reads no marker.
+    std::vector<uint64_t> keys_;
     std::array<char16_t, MaxLength + 1> chars_{};
 };

@@ -32,106 +32,47 @@ StyleAttributeList::~StyleAttributeList() {
 // Finding and placing references ------------------------------------------------------------
 
 uint32_t StyleAttributeList::Stamp() const {
-    const Text* text = refs_.Empty() ? nullptr : refs_.At(0).Position().GetText();
+    const Text* text = TextOfReferences();
     const uint64_t changes = text != nullptr ? text->Changes() : 0;
     if (changes != seenChanges_) {
+        const uint64_t seen = seenChanges_;
         seenChanges_ = changes;
-        NextStamp();
+        const Text::Shift& shift = text != nullptr ? text->LastShift() : Text::Shift{};
+        if (text == nullptr || shift.before != seen || shift.after != changes ||
+            !FollowShift(shift)) {
+            NextStamp();
+        }
     }
     return stamp_;
 }
 
+bool StyleAttributeList::FollowShift(const Text::Shift& shift) const {
+    bool followed = probes_.Shift(shift.at, shift.delta, stamp_,
+                                  [this](size_t i) { return refs_.At(i).Offset(); });
+    for (Sorted& sorted : sorted_) {
+        followed = followed &&
+                   sorted.probes.Shift(shift.at, shift.delta, stamp_,
+                                       [&sorted](size_t i) { return sorted.refs[i]->Offset(); });
+    }
+    return followed;
+}
+
 void StyleAttributeList::NextStamp() const {
-    stamp_ = (stamp_ + 1) & kStampMask;
+    stamp_ = (stamp_ + 1) & OffsetProbes::kStampMask;
     if (stamp_ != 0) {
         return;
     }
     // Round the clock: no offset may pass for one measured 2^30 stamps ago.
     stamp_ = 1;
-    for (Probe& probe : probes_) {
-        probe.stamp = 0;
-    }
-    for (const Sorted& sorted : sorted_) {
-        for (const SortedReference& entry : sorted) {
-            entry.probe.stamp = 0;
-        }
+    probes_.Forget();
+    for (Sorted& sorted : sorted_) {
+        sorted.probes.Forget();
     }
 }
-
-namespace {
-
-// How many of the first `count` entries, in offset order, stand at or before `offset`. Without
-// branches on the comparisons, which a random offset would mispredict at every other step; the
-// entries both ways on are fetched ahead, as a long array is mostly out of the cache.
-template <class Entry, class OffsetOf>
-size_t CountAtOrBefore(Entry* entries, size_t count, int32_t offset, OffsetOf offsetOf) {
-    if (count == 0) {
-        return 0;
-    }
-    size_t base = 0;
-    while (count > 1) {
-        const size_t half = count / 2;
-        __builtin_prefetch(&entries[base + half / 2]);
-        __builtin_prefetch(&entries[base + half + half / 2]);
-        base = offsetOf(entries[base + half], base + half) <= offset ? base + half : base;
-        count -= half;
-    }
-    return base + (offsetOf(entries[base], base) <= offset ? 1 : 0);
-}
-
-} // namespace
 
 size_t StyleAttributeList::UpperBound(int32_t offset) const {
-    const uint32_t stamp = Stamp();
-    const size_t count = probes_.size();
-    const auto measure = [this, stamp](Probe& probe, size_t index) {
-        if (probe.stamp != stamp) [[unlikely]] {
-            probe.offset = refs_.At(index).Offset();
-            probe.stamp = stamp;
-        }
-        return probe.offset;
-    };
-    const size_t groupCount = (count + kGroup - 1) / kGroup;
-    if (groups_.size() != groupCount) {
-        Regrouped();
-    }
-    const uint32_t groupStamp = GroupStamp(stamp);
-    const size_t groups =
-        CountAtOrBefore(groups_.data(), groupCount, offset, [&](Probe& probe, size_t group) {
-            if (probe.stamp != groupStamp) [[unlikely]] {
-                probe.offset = measure(probes_[group * kGroup], group * kGroup);
-                probe.stamp = groupStamp;
-            }
-            return probe.offset;
-        });
-    if (groups == 0) {
-        return 0;
-    }
-    // The answer lies in the last group whose first reference is at or before the offset.
-    const size_t first = (groups - 1) * kGroup;
-    return first + CountAtOrBefore(
-                       probes_.data() + first, std::min(kGroup, count - first), offset,
-                       [&](Probe& probe, size_t index) { return measure(probe, first + index); });
-}
-
-void StyleAttributeList::Regrouped() const {
-    groups_.resize((probes_.size() + kGroup - 1) / kGroup);
-    groupStamp_ = (groupStamp_ + 1) & kStampMask;
-    if (groupStamp_ == 0) {
-        // Round the clock, as for the references' probes.
-        groupStamp_ = 1;
-        for (Probe& probe : groups_) {
-            probe.stamp = 0;
-        }
-    }
-}
-
-uint32_t StyleAttributeList::GroupStamp(uint32_t stamp) const {
-    if (groupedAt_ != stamp) {
-        groupedAt_ = stamp;
-        Regrouped();
-    }
-    return groupStamp_;
+    return probes_.CountAtOrBefore(offset, Stamp(),
+                                   [this](size_t i) { return refs_.At(i).Offset(); });
 }
 
 StyleAttributeList::Role StyleAttributeList::RoleOf(const StyleReference& reference) {
@@ -161,29 +102,24 @@ bool StyleAttributeList::IsOfSort(const StyleReference& reference, Sort sort) {
 ptrdiff_t StyleAttributeList::LastOfSort(Sort sort, int32_t offset) const {
     const uint32_t stamp = Stamp();
     const Sorted& sorted = sorted_[sort];
-    const size_t count = CountAtOrBefore(sorted.data(), sorted.size(), offset,
-                                         [stamp](const SortedReference& entry, size_t) {
-                                             if (entry.probe.stamp != stamp) [[unlikely]] {
-                                                 entry.probe.offset = entry.reference->Offset();
-                                                 entry.probe.stamp = stamp;
-                                             }
-                                             return entry.probe.offset;
-                                         });
+    const size_t count = sorted.probes.CountAtOrBefore(
+        offset, stamp, [&sorted](size_t i) { return sorted.refs[i]->Offset(); });
     return static_cast<ptrdiff_t>(count) - 1;
 }
 
 void StyleAttributeList::SortAll() {
-    probes_.clear();
+    probes_.Clear();
     for (const auto& reference : refs_.Refs()) {
-        probes_.push_back(ProbeOf(*reference));
+        probes_.Insert(probes_.Size(), ProbeOf(*reference, -1, 0));
     }
-    Regrouped();
     for (size_t sort = 0; sort < SortCount; ++sort) {
         Sorted& sorted = sorted_[sort];
-        sorted.clear();
+        sorted.refs.clear();
+        sorted.probes.Clear();
         for (const auto& reference : refs_.Refs()) {
             if (IsOfSort(*reference, static_cast<Sort>(sort))) {
-                sorted.push_back(SortedOf(reference.get()));
+                sorted.refs.push_back(reference.get());
+                sorted.probes.Insert(sorted.probes.Size(), ProbeOf(*reference, -1, 0));
             }
         }
     }
@@ -200,16 +136,14 @@ void StyleAttributeList::SortIn(size_t index) {
         }
         // After the references of the sort at lower offsets and those at this offset before it.
         Sorted& sorted = sorted_[sort];
-        auto place = sorted.begin() + (LastOfSort(s, at - 1) + 1);
+        auto place = static_cast<size_t>(LastOfSort(s, at - 1) + 1);
         for (size_t i = index; i > 0 && OffsetAt(i - 1, stamp) == at; --i) {
             if (IsOfSort(refs_.At(i - 1), s)) {
                 ++place;
             }
         }
-        SortedReference entry = SortedOf(reference);
-        entry.probe.offset = at;
-        entry.probe.stamp = stamp;
-        sorted.insert(place, entry);
+        sorted.refs.insert(sorted.refs.begin() + static_cast<ptrdiff_t>(place), reference);
+        sorted.probes.Insert(place, ProbeOf(*reference, at, stamp));
     }
 }
 
@@ -225,20 +159,18 @@ void StyleAttributeList::SortOut(const StyleReference* reference) {
         }
         Sorted& sorted = sorted_[sort];
         auto place = LastOfSort(s, at - 1) + 1;
-        const auto count = static_cast<ptrdiff_t>(sorted.size());
-        while (place < count && sorted[static_cast<size_t>(place)].reference != reference &&
+        const auto count = static_cast<ptrdiff_t>(sorted.refs.size());
+        while (place < count && sorted.refs[static_cast<size_t>(place)] != reference &&
                OffsetOfSort(s, place, stamp) == at) {
             ++place;
         }
-        if (place == count || sorted[static_cast<size_t>(place)].reference != reference) {
-            place = std::find_if(sorted.begin(), sorted.end(),
-                                 [reference](const SortedReference& entry) {
-                                     return entry.reference == reference;
-                                 }) -
-                    sorted.begin();
+        if (place == count || sorted.refs[static_cast<size_t>(place)] != reference) {
+            place =
+                std::find(sorted.refs.begin(), sorted.refs.end(), reference) - sorted.refs.begin();
         }
         if (place != count) {
-            sorted.erase(sorted.begin() + place);
+            sorted.refs.erase(sorted.refs.begin() + place);
+            sorted.probes.Erase(static_cast<size_t>(place), static_cast<size_t>(place) + 1);
         }
     }
 }
@@ -263,11 +195,7 @@ StyleReference* StyleAttributeList::InsertReference(std::unique_ptr<StyleReferen
     auto& refs = refs_.Refs();
     StyleReference* placed = reference.get();
     refs.insert(refs.begin() + static_cast<ptrdiff_t>(index), std::move(reference));
-    Probe probe = ProbeOf(*placed);
-    probe.offset = at;
-    probe.stamp = Stamp();
-    probes_.insert(probes_.begin() + static_cast<ptrdiff_t>(index), probe);
-    Regrouped();
+    probes_.Insert(index, ProbeOf(*placed, at, Stamp()));
     SortIn(index);
     RefreshStates();
     return placed;
@@ -329,7 +257,8 @@ void StyleAttributeList::ResetFirstScale() {
     for (const auto& reference : refs_.Refs()) {
         reference->SetScale(0.0f);
     }
-    sorted_[Scaled].clear();
+    sorted_[Scaled].refs.clear();
+    sorted_[Scaled].probes.Clear();
     RefreshStates();
 }
 
@@ -353,8 +282,7 @@ void StyleAttributeList::EraseAt(size_t index) {
     }
     SortOut(refs[index].get());
     refs.erase(refs.begin() + static_cast<ptrdiff_t>(index));
-    probes_.erase(probes_.begin() + static_cast<ptrdiff_t>(index));
-    Regrouped();
+    probes_.Erase(index, index + 1);
 }
 
 void StyleAttributeList::MoveTo(size_t from, size_t to) {
@@ -363,10 +291,7 @@ void StyleAttributeList::MoveTo(size_t from, size_t to) {
         std::rotate(refs.begin() + static_cast<ptrdiff_t>(to),
                     refs.begin() + static_cast<ptrdiff_t>(from),
                     refs.begin() + static_cast<ptrdiff_t>(from) + 1);
-        std::rotate(probes_.begin() + static_cast<ptrdiff_t>(to),
-                    probes_.begin() + static_cast<ptrdiff_t>(from),
-                    probes_.begin() + static_cast<ptrdiff_t>(from) + 1);
-        Regrouped();
+        probes_.MoveBack(from, to);
     }
 }
 
@@ -459,11 +384,12 @@ bool StyleAttributeList::AllowDelete(const TextRange& range) {
         }
     }
 
-    Moved();
-
     // The range's references in position order: the run ends moved onto the character before
-    // it, then those moved onto the character after it.
+    // it, then those moved onto the character after it. Their offsets are known, so none is
+    // measured again; the deletion then moves those after it back.
+    const uint32_t stamp = Stamp();
     StyleReferenceList::Items kept;
+    std::vector<int32_t> keptAt;
     kept.reserve(hi - lo);
     for (size_t i = lo; i < hi; ++i) {
         if (fate[i - lo] == Goes) {
@@ -476,34 +402,36 @@ bool StyleAttributeList::AllowDelete(const TextRange& range) {
         for (size_t i = lo; i < hi; ++i) {
             if (fate[i - lo] == wanted) {
                 kept.push_back(std::move(refs[i]));
+                keptAt.push_back(wanted == ToBefore ? first - 1 : afterOffset);
             }
         }
     }
     for (size_t sort = 0; lo != hi && sort < SortCount; ++sort) {
         Sorted& sorted = sorted_[sort];
         const auto [from, to] = sortedRange[sort];
-        Sorted now;
-        for (const auto& reference : kept) {
-            if (IsOfSort(*reference, static_cast<Sort>(sort))) {
-                now.push_back(SortedOf(reference.get()));
+        // In place; the rest of the sort moves only for references that went.
+        size_t place = from;
+        for (size_t k = 0; k < kept.size(); ++k) {
+            if (IsOfSort(*kept[k], static_cast<Sort>(sort))) {
+                sorted.refs[place] = kept[k].get();
+                sorted.probes.Set(place, keptAt[k], stamp);
+                sorted.probes.SetRole(place, RoleOf(*kept[k]));
+                ++place;
             }
         }
-        // In place; the rest of the sort moves only for references that went.
-        std::copy(now.begin(), now.end(), sorted.begin() + static_cast<ptrdiff_t>(from));
-        sorted.erase(sorted.begin() + static_cast<ptrdiff_t>(from + now.size()),
-                     sorted.begin() + static_cast<ptrdiff_t>(to));
+        sorted.refs.erase(sorted.refs.begin() + static_cast<ptrdiff_t>(place),
+                          sorted.refs.begin() + static_cast<ptrdiff_t>(to));
+        sorted.probes.Erase(place, to);
     }
     const size_t keptCount = kept.size();
+    for (size_t k = 0; k < keptCount; ++k) {
+        probes_.Set(lo + k, keptAt[k], stamp);
+        probes_.SetRole(lo + k, RoleOf(*kept[k]));
+    }
     std::move(kept.begin(), kept.end(), refs.begin() + static_cast<ptrdiff_t>(lo));
     refs.erase(refs.begin() + static_cast<ptrdiff_t>(lo + keptCount),
                refs.begin() + static_cast<ptrdiff_t>(hi));
-    // Every offset is measured again after Moved; the window's roles follow its new order.
-    probes_.erase(probes_.begin() + static_cast<ptrdiff_t>(lo + keptCount),
-                  probes_.begin() + static_cast<ptrdiff_t>(hi));
-    for (size_t i = lo; i < lo + keptCount; ++i) {
-        probes_[i] = ProbeOf(*refs[i]);
-    }
-    Regrouped();
+    probes_.Erase(lo + keptCount, hi);
     RefreshStates();
     return true;
 }
@@ -521,15 +449,20 @@ void StyleAttributeList::Inserted(const TextRange& range) {
         if (reference.IsCurrent()) {
             SortOut(&reference);
             reference.Position() = range.Start();
-            Moved();
             // Ahead of the references left on the follower, to keep position order.
             MoveTo(i, start);
+            probes_.Set(start, range.Start().Offset(), Stamp());
             SortIn(start);
             break;
         }
     }
     // Also when nothing moved: a run end that was on the last character may no longer be.
     RefreshStates();
+}
+
+void StyleAttributeList::Deleted(int32_t, int32_t) {
+    // The probes follow the deletion now, while it is the text's last change.
+    (void)Stamp();
 }
 
 // Copies --------------------------------------------------------------------------------------

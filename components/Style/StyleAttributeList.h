@@ -1,9 +1,11 @@
 #pragma once
 
 #include "PersistentStorage/PersistentRef.h"
+#include "Style/OffsetProbes.h"
 #include "Style/StyleReference.h"
 #include "Style/StyleTable.h"
 #include "Text/AttributeList.h"
+#include "Text/Text.h"
 
 #include <array>
 #include <cstddef>
@@ -92,6 +94,7 @@ public:
     bool AllowDelete(const TextRange& range) override;
     // Text inserted right where a paragraph style starts takes that style.
     void Inserted(const TextRange& range) override;
+    void Deleted(int32_t at, int32_t count) override;
     std::string NamedItemValue(std::string_view name) const override;
 
 private:
@@ -100,79 +103,64 @@ private:
     // What a reference is to a walk.
     enum Role : uint8_t { Paragraph, RunStart, RunEnd, Unknown };
     static Role RoleOf(const StyleReference& reference);
-    // An offset as measured at a stamp of the list, which holds while the stamp stays, and the
-    // reference's role. Kept in arrays beside the references, so that searches and walks read
-    // contiguous memory, and measure through a marker only what changed since they last looked.
-    struct Probe {
-        int32_t offset = -1;
-        uint32_t stamp : 30 = 0;
-        uint32_t role : 2 = Unknown;
-    };
-    static constexpr uint32_t kStampMask = (1u << 30) - 1;
+    // Offsets and roles of the references, kept beside them (see OffsetProbes).
+    using Probe = OffsetProbes::Probe;
     // Whether a walk sees a run start or end in the reference: a run end on the text's last
     // character (`last`) leaves that character in its run, so it is passed over.
     static bool BoundsRun(const Probe& probe, int64_t last) {
         return probe.role == RunStart || (probe.role == RunEnd && probe.offset != last);
     }
-    static Probe ProbeOf(const StyleReference& reference) {
+    static Probe ProbeOf(const StyleReference& reference, int32_t offset, uint32_t stamp) {
         Probe probe;
+        probe.offset = offset;
+        probe.stamp = stamp;
         probe.role = RoleOf(reference);
         return probe;
     }
     // References of one sort in list order, so that the nearest one at or before an offset is
     // one binary search away however far back it stands.
     enum Sort : size_t { Currents, Modifiers, Scaled, SortCount };
-    struct SortedReference {
-        StyleReference* reference;
-        mutable Probe probe;
+    struct Sorted {
+        std::vector<StyleReference*> refs;
+        OffsetProbes probes;
     };
-    using Sorted = std::vector<SortedReference>;
     static bool IsOfSort(const StyleReference& reference, Sort sort);
-    static SortedReference SortedOf(StyleReference* reference) {
-        return SortedReference{reference, ProbeOf(*reference)};
-    }
 
-    // Moves on whenever the offsets of the references may have changed: the text's characters
-    // changed, or references were put elsewhere (Moved). Offsets measured at a stamp hold
-    // while it stays.
+    // Moves on whenever offsets measured before may no longer hold: the text's characters
+    // changed other than by one insertion or deletion the probes followed, or references were
+    // read. Offsets measured at a stamp hold while it stays.
     uint32_t Stamp() const;
     void Moved() { NextStamp(); }
     void NextStamp() const;
+    // The probes follow the text's last insertion or deletion; false when they cannot.
+    bool FollowShift(const Text::Shift& shift) const;
     // The text the references stand in, or none.
     const Text* TextOfReferences() const {
         return refs_.Empty() ? nullptr : refs_.At(0).Position().GetText();
     }
     // The probe of the reference at the index, its offset measured again only when the stamp
     // moved on.
-    const Probe& ProbeAt(size_t index, uint32_t stamp) const {
-        Probe& probe = probes_[index];
-        if (probe.stamp != stamp) [[unlikely]] {
-            probe.offset = refs_.At(index).Offset();
-            probe.stamp = stamp;
-        }
-        return probe;
+    Probe ProbeAt(size_t index, uint32_t stamp) const {
+        return probes_.At(index, stamp, [this](size_t i) { return refs_.At(i).Offset(); });
     }
     int32_t OffsetAt(size_t index, uint32_t stamp) const { return ProbeAt(index, stamp).offset; }
     int32_t OffsetAt(size_t index) const { return OffsetAt(index, Stamp()); }
-    const Probe& ProbeOfSort(Sort sort, ptrdiff_t place, uint32_t stamp) const {
-        const SortedReference& entry = sorted_[sort][static_cast<size_t>(place)];
-        if (entry.probe.stamp != stamp) [[unlikely]] {
-            entry.probe.offset = entry.reference->Offset();
-            entry.probe.stamp = stamp;
-        }
-        return entry.probe;
+    Probe ProbeOfSort(Sort sort, ptrdiff_t place, uint32_t stamp) const {
+        const Sorted& sorted = sorted_[sort];
+        return sorted.probes.At(static_cast<size_t>(place), stamp,
+                                [&sorted](size_t i) { return sorted.refs[i]->Offset(); });
     }
     int32_t OffsetOfSort(Sort sort, ptrdiff_t place, uint32_t stamp) const {
         return ProbeOfSort(sort, place, stamp).offset;
     }
-    bool HasScales() const { return !sorted_[Scaled].empty(); }
+    bool HasScales() const { return !sorted_[Scaled].refs.empty(); }
 
     // The first index whose reference's offset is above `offset`.
     size_t UpperBound(int32_t offset) const;
     // The place in the sort of its last reference at or before the offset, or -1.
     ptrdiff_t LastOfSort(Sort sort, int32_t offset) const;
     const StyleReference& OfSort(Sort sort, ptrdiff_t place) const {
-        return *sorted_[sort][static_cast<size_t>(place)].reference;
+        return *sorted_[sort].refs[static_cast<size_t>(place)];
     }
     // The sorts and the offsets beside the references made again from the whole list.
     void SortAll();
@@ -191,23 +179,10 @@ private:
     // Every state looks at the list again; called after each change.
     void RefreshStates();
 
-    // The probes of every kGroup-th reference, the first of each group: a search runs through
-    // this short array first and then through one group, so that it reads few cache lines of
-    // the long one.
-    static constexpr size_t kGroup = 64;
-    // After references were put in, taken out or moved: the groups hold other references.
-    void Regrouped() const;
-    // The stamp the groups' probes were taken at: it moves on with the list's stamp and
-    // whenever the references are regrouped.
-    uint32_t GroupStamp(uint32_t stamp) const;
-
     StyleReferenceList refs_;
-    // Beside refs_, index for index.
-    mutable std::vector<Probe> probes_;
-    mutable std::vector<Probe> groups_;
-    mutable uint32_t groupStamp_ = 1;
-    mutable uint32_t groupedAt_ = 0;
-    std::array<Sorted, SortCount> sorted_;
+    // Beside refs_, index for index; the sorts keep theirs. Mutable: reading measures.
+    mutable OffsetProbes probes_;
+    mutable std::array<Sorted, SortCount> sorted_;
     VirtualRef<StyleTable> table_;
     std::vector<StyleAttributesState*> states_;
     mutable uint32_t stamp_ = 1;

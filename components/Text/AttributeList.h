@@ -44,6 +44,9 @@ public:
     virtual bool AllowDelete(const TextRange& range) = 0;
     // Called after characters were inserted or appended, with the range of the new ones.
     virtual void Inserted(const TextRange& range) = 0;
+    // Called right after `count` characters from `at` were deleted (the deletion the lists
+    // allowed), before anything else moves.
+    virtual void Deleted(int32_t /*at*/, int32_t /*count*/) {}
     // Tells apart several lists of one kind in one text.
     virtual uint32_t SubKind() const { return 0; }
     virtual void SetSubKind(uint32_t) {}

@@ -111,8 +111,10 @@ void Text::Append(std::u16string_view str) {
         return;
     }
     const uint32_t at = length_;
+    const uint64_t before = changes_;
     TextBlock& last = *LastBlockPtr();
     last.InsertString(str.data(), static_cast<uint32_t>(str.size()), last.length_);
+    RecordShift(before, at, static_cast<int64_t>(str.size()));
     if (lists_.Count() != 0) {
         NotifyInserted(PositionAt(at), static_cast<int32_t>(str.size()));
     }
@@ -315,6 +317,8 @@ void Text::DeleteChars(int64_t offset, int64_t count) {
     if (offset < 0 || offset >= length_) {
         return;
     }
+    const uint64_t before = changes_;
+    const int64_t length = length_;
     TextBlock* block = nullptr;
     uint32_t index = 0;
     Locate(offset, block, index);
@@ -334,6 +338,15 @@ void Text::DeleteChars(int64_t offset, int64_t count) {
         }
         block = next;
     }
+    RecordShift(before, offset, int64_t{length_} - length);
+    const auto& lists = lists_.Items();
+    for (size_t i = 0; i < lists.size(); ++i) {
+        lists[i]->Deleted(static_cast<int32_t>(offset), static_cast<int32_t>(length - length_));
+    }
+}
+
+void Text::RecordShift(uint64_t before, int64_t at, int64_t delta) {
+    lastShift_ = Shift{before, changes_, static_cast<int32_t>(at), static_cast<int32_t>(delta)};
 }
 
 // Markers ------------------------------------------------------------------------------------

@@ -116,6 +116,17 @@ public:
     void NotifyReset(const TextPosition& position);
     // Counts every change of the characters; what was measured at one count holds while it stays.
     uint64_t Changes() const { return changes_; }
+    // The last insertion or deletion, for lists that keep offsets of their own: it took
+    // Changes() from `before` to `after`, and every offset from `at` on moved by `delta` (the
+    // characters [at, at - delta) of a deletion are gone). Offsets measured at `before` are
+    // carried to `after` by it alone.
+    struct Shift {
+        uint64_t before = 0;
+        uint64_t after = 0;
+        int32_t at = 0;
+        int32_t delta = 0;
+    };
+    const Shift& LastShift() const { return lastShift_; }
 
     // Named ranges.
     void AddNamedItem(std::string name, const TextRange& range);
@@ -147,6 +158,8 @@ private:
     bool AllowDelete(const TextRange& range);
     void NotifyInserted(const TextPosition& first, int32_t count);
     void DeleteChars(int64_t offset, int64_t count);
+    // Marks the characters' change since Changes() was `before` as the shift of (at, delta).
+    void RecordShift(uint64_t before, int64_t at, int64_t delta);
 
     // Block chain and the offset index over it.
     TextBlock* FirstBlockPtr() const;
@@ -196,6 +209,7 @@ private:
     const TextPosition* lastFollowed_ = nullptr;
     std::vector<Listener>* lastListeners_ = nullptr;
     uint64_t changes_ = 0;
+    Shift lastShift_;
     std::string source_;
     std::vector<std::unique_ptr<NamedTextRange>> named_;
     // Serial -> first valid marker with it, built when a serial is looked up and dropped when

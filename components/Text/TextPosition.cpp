@@ -236,9 +236,11 @@ TextPosition TextPosition::InsertString(std::u16string_view str) {
     }
     Text& text = *Mark()->text_;
     const int32_t at = Offset();
+    const uint64_t before = text.Changes();
     // Markers at or after the insertion index, this one's among them, end up after the new text.
     Mark()->block_->InsertString(str.data(), static_cast<uint32_t>(str.size()),
                                  static_cast<uint32_t>(Mark()->index_));
+    text.RecordShift(before, at, static_cast<int64_t>(str.size()));
     TextPosition first = text.PositionAt(at);
     text.NotifyInserted(first, static_cast<int32_t>(str.size()));
     return first;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <optional>
 #include <sstream>
 #include <string>
@@ -50,8 +52,17 @@ TEST_F(AttributeListTest, ListsAreToldOfInsertsInListOrder) {
     text.GetAttributeList(100);
     text.GetAttributeList(101);
     TextPosition q = text.PositionAt(1);
+    uint64_t before = text.Changes();
     q.InsertString(u"xy");
+    // Each edit is kept as the shift it made, between the change counts around it.
+    Text::Shift shift = text.LastShift();
+    EXPECT_EQ((std::array{shift.before, shift.after}), (std::array{before, text.Changes()}));
+    EXPECT_EQ((std::array{shift.at, shift.delta}), (std::array{1, 2}));
+    before = text.Changes();
     text.Append(u"st");
+    shift = text.LastShift();
+    EXPECT_EQ((std::array{shift.before, shift.after}), (std::array{before, text.Changes()}));
+    EXPECT_EQ((std::array{shift.at, shift.delta}), (std::array{5, 2}));
     EXPECT_EQ(Journal(), (Lines{"101 inserted 1-2", "100 inserted 1-2", "101 inserted 5-6",
                                 "100 inserted 5-6"}));
 }
@@ -79,9 +90,15 @@ TEST_F(AttributeListTest, DeletionAsksEveryListAndTheFirstRefusalStopsIt) {
 
     Journal().clear();
     hundred->refuse = false;
+    const uint64_t before = text.Changes();
     c.Delete(2);
     EXPECT_EQ(text.ToString(), u"abef");
     EXPECT_FALSE(d.IsValid());
+    EXPECT_EQ(Journal(),
+              (Lines{"101 allow 2-3", "100 allow 2-3", "101 deleted 2+2", "100 deleted 2+2"}));
+    const Text::Shift shift = text.LastShift();
+    EXPECT_EQ((std::array{shift.before, shift.after}), (std::array{before, text.Changes()}));
+    EXPECT_EQ((std::array{shift.at, shift.delta}), (std::array{2, -2}));
 }
 
 TEST_F(AttributeListTest, CopyingATextAsksEachListToCopyItself) {
@@ -180,8 +197,8 @@ TEST_F(AttributeListTest, StatesFollowTheirPositionObject) {
     at = text.PositionAt(4);  // from invalid: a reset
     at.Delete(1);             // the deleting position is re-pointed: a reset
     at.Previous();
-    EXPECT_EQ(Journal(),
-              (Lines{"reset 4", "100 allow 4-4", "reset 4", "moved -1", "owner told: moved"}));
+    EXPECT_EQ(Journal(), (Lines{"reset 4", "100 allow 4-4", "100 deleted 4+1", "reset 4",
+                                "moved -1", "owner told: moved"}));
 
     Journal().clear();
     set.Detach();

@@ -35,6 +35,9 @@ public:
         return !refuse;
     }
     void Inserted(const TextRange& range) override { Record("inserted " + Describe(range)); }
+    void Deleted(int32_t at, int32_t count) override {
+        Record("deleted " + std::to_string(at) + "+" + std::to_string(count));
+    }
     uint32_t SubKind() const override { return sub_; }
     void SetSubKind(uint32_t sub) override { sub_ = sub; }
 

@@ -384,6 +384,10 @@ void Text::MoveMarker(TextMarker& marker, int64_t i) {
 }
 
 void Text::MoveMarker(TextMarker& marker, TextBlock* block, int32_t index) {
+    if (block != nullptr && marker.block_ == block) {
+        block->MoveMarker(&marker, index, ++serialCounter_);
+        return;
+    }
     if (marker.block_ != nullptr) {
         marker.block_->RemoveMarker(&marker);
     }

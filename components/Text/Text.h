@@ -184,7 +184,8 @@ private:
     // Every marker that belongs to the text, wherever it is; the text frees them when it goes.
     std::vector<TextMarker*> markers_;
     std::vector<std::unique_ptr<textstore::BlockChunk>> chunks_;
-    // Fenwick tree over the chunk lengths (1-based).
+    // Fenwick tree over the chunk lengths (1-based), padded past the last chunk with entries no
+    // offset reaches, up to every node a descent from the highest power of two can read.
     std::vector<int64_t> index_;
     size_t blockCount_ = 1;
     uint32_t length_ = 0;

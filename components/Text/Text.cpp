@@ -30,6 +30,7 @@ Text::Text() {
     chunk->blocks.push_back(std::move(block));
     chunk->lengths.push_back(0);
     chunk->starts.push_back(0);
+    chunk->keys.push_back(nullptr);
     chunks_.push_back(std::move(chunk));
     index_.assign(TreeSize(1), 0);
 }
@@ -230,6 +231,9 @@ void Text::Locate(int64_t offset, TextBlock*& block, uint32_t& index) const {
         // Where the block ends: the next one's start, read with this one's.
         const int64_t end = s + 1 < count ? int64_t{starts[s + 1]} : chunk.length;
         if (rest < end) {
+            // The block's keys are read next: fetch them while the block comes.
+            __builtin_prefetch(chunk.keys[s]);
+            __builtin_prefetch(chunk.keys[s] + 8);
             block = chunk.blocks[s].get();
             index = static_cast<uint32_t>(rest - *at);
             return;
@@ -267,9 +271,11 @@ void Text::LinkAfter(const TextBlock& previous, std::unique_ptr<TextBlock> block
     const size_t slot = previous.slot_ + 1;
     const bool appending = slot == chunk.blocks.size() && chunk.order + 1 == chunks_.size();
     const uint32_t length = block->length_;
+    const uint64_t* keys = block->keys_.data();
     block->chunk_ = &chunk;
     chunk.blocks.insert(chunk.blocks.begin() + static_cast<std::ptrdiff_t>(slot), std::move(block));
     chunk.lengths.insert(chunk.lengths.begin() + static_cast<std::ptrdiff_t>(slot), length);
+    chunk.keys.insert(chunk.keys.begin() + static_cast<std::ptrdiff_t>(slot), keys);
     // The new block starts where the previous one ends; the length change below moves the rest.
     chunk.starts.insert(chunk.starts.begin() + static_cast<std::ptrdiff_t>(slot),
                         chunk.starts[slot - 1] + chunk.lengths[slot - 1]);
@@ -293,12 +299,14 @@ void Text::SplitChunk(textstore::BlockChunk& chunk, size_t from) {
         block.slot_ = s - from;
         next->lengths.push_back(chunk.lengths[s]);
         next->starts.push_back(static_cast<uint32_t>(next->length));
+        next->keys.push_back(chunk.keys[s]);
         next->length += chunk.lengths[s];
         next->blocks.push_back(std::move(chunk.blocks[s]));
     }
     chunk.blocks.resize(from);
     chunk.lengths.resize(from);
     chunk.starts.resize(from);
+    chunk.keys.resize(from);
     chunk.length -= next->length;
     const size_t order = chunk.order + 1;
     chunks_.insert(chunks_.begin() + static_cast<std::ptrdiff_t>(order), std::move(next));
@@ -313,6 +321,7 @@ void Text::RemoveBlock(TextBlock& block) {
     chunk.lengths.erase(chunk.lengths.begin() + static_cast<std::ptrdiff_t>(slot));
     // An empty block: the starts after it stay as they are.
     chunk.starts.erase(chunk.starts.begin() + static_cast<std::ptrdiff_t>(slot));
+    chunk.keys.erase(chunk.keys.begin() + static_cast<std::ptrdiff_t>(slot));
     for (size_t s = slot; s < chunk.blocks.size(); ++s) {
         chunk.blocks[s]->slot_ = s;
     }

@@ -83,6 +83,9 @@ void TextBlock::InsertMarker(TextMarker* marker) {
     const auto at = static_cast<ptrdiff_t>(CountBefore(keys_, key, true));
     markers_.insert(markers_.begin() + at, marker);
     keys_.insert(keys_.begin() + at, key);
+    if (chunk_ != nullptr) {
+        chunk_->keys[slot_] = keys_.data();
+    }
     text_->serialsFresh_ = false;
 }
 

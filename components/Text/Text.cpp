@@ -231,9 +231,13 @@ void Text::Locate(int64_t offset, TextBlock*& block, uint32_t& index) const {
         // Where the block ends: the next one's start, read with this one's.
         const int64_t end = s + 1 < count ? int64_t{starts[s + 1]} : chunk.length;
         if (rest < end) {
-            // The block's keys are read next: fetch them while the block comes.
-            __builtin_prefetch(chunk.keys[s]);
-            __builtin_prefetch(chunk.keys[s] + 8);
+            // The block's keys are read next: fetch their first two cache lines while the block
+            // comes (the second by address, as the block may hold fewer keys).
+            if (const uint64_t* keys = chunk.keys[s]; keys != nullptr) {
+                const auto address = reinterpret_cast<uintptr_t>(keys);
+                __builtin_prefetch(keys);
+                __builtin_prefetch(reinterpret_cast<const void*>(address + 64));
+            }
             block = chunk.blocks[s].get();
             index = static_cast<uint32_t>(rest - *at);
             return;

@@ -69,6 +69,24 @@ void BM_WalkAPosition(benchmark::State& state) {
 }
 BENCHMARK(BM_WalkAPosition)->Unit(benchmark::kMillisecond);
 
+// A held position set to a random character of the 1,000,000-character text while state.range(0)
+// other positions stand on it, as a typesetter starting a line elsewhere does.
+void BM_SeekAPosition(benchmark::State& state) {
+    Text text(Letters(TextLength));
+    std::mt19937 random(5);
+    std::vector<TextPosition> positions;
+    positions.reserve(static_cast<size_t>(state.range(0)));
+    for (int64_t i = 0; i < state.range(0); ++i) {
+        positions.push_back(text.PositionAt(random() % TextLength));
+    }
+    TextPosition held = text.PositionAt(0);
+    for (auto _ : state) {
+        held = text.PositionAt(random() % TextLength);
+        benchmark::DoNotOptimize(held.Marker());
+    }
+}
+BENCHMARK(BM_SeekAPosition)->Arg(20'000)->Arg(200'000)->Unit(benchmark::kNanosecond);
+
 // Appends 10 MB of ASCII text (10,485,760 characters) in pieces of state.range(0) characters;
 // bytes processed count one byte a character, as the text stood in its file.
 void BM_Append10MB(benchmark::State& state) {

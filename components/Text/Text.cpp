@@ -6,11 +6,20 @@
 #include <bit>
 #include <cassert>
 #include <fstream>
+#include <limits>
 
 namespace {
 
 // The most blocks a chunk holds; a fuller one is halved (or, when appending, a new chunk begins).
 constexpr size_t ChunkBlocks = 128;
+
+// The entries of the offset tree past the last chunk: no offset reaches them.
+constexpr int64_t PastTheChunks = std::numeric_limits<int64_t>::max();
+
+// Nodes of the offset tree over n chunks (1-based, with room for every node its descent reads).
+size_t TreeSize(size_t n) {
+    return 2 * std::bit_floor(n);
+}
 
 } // namespace
 
@@ -21,8 +30,9 @@ Text::Text() {
     chunk->blocks.push_back(std::move(block));
     chunk->lengths.push_back(0);
     chunk->starts.push_back(0);
+    chunk->keys.push_back(nullptr);
     chunks_.push_back(std::move(chunk));
-    index_.assign(2, 0);
+    index_.assign(TreeSize(1), 0);
 }
 
 Text::Text(const char16_t* str) : Text() {
@@ -93,7 +103,11 @@ TextPosition Text::PositionAt(int64_t i) {
     TextBlock* block = nullptr;
     uint32_t index = 0;
     Locate(i, block, index);
-    return block->MakePosition(static_cast<int32_t>(index));
+    TextMarker* marker = AcquireMarker();
+    marker->block_ = block;
+    marker->index_ = static_cast<int32_t>(index);
+    block->InsertMarker(marker);
+    return TextPosition(marker);
 }
 
 void Text::MakePosition(TextPosition& result, int64_t i) {
@@ -187,24 +201,47 @@ const TextBlock& Text::BlockAt(size_t i) const {
 }
 
 void Text::Locate(int64_t offset, TextBlock*& block, uint32_t& index) const {
-    // Down the tree to the chunk, then along the chunk's lengths to the block.
+    // Down the tree to the chunk, then through the chunk's block starts to the block. Offsets
+    // looked for come in no order, so both searches choose without branching.
     const size_t n = chunks_.size();
+    const int64_t* tree = index_.data();
     size_t pos = 0;
     int64_t rest = offset;
     for (size_t step = std::bit_floor(n); step != 0; step >>= 1) {
-        if (pos + step <= n && index_[pos + step] <= rest) {
-            pos += step;
-            rest -= index_[pos];
-        }
+        const int64_t sum = tree[pos + step];
+        // All ones when the offset lies beyond the node's chunks.
+        const int64_t beyond = -static_cast<int64_t>(sum <= rest);
+        pos += step & static_cast<size_t>(beyond);
+        rest -= sum & beyond;
     }
     if (pos < n) {
         const textstore::BlockChunk& chunk = *chunks_[pos];
-        // The last block starting at or before the offset holds it, unless the chunk ends first.
-        const auto after = std::upper_bound(chunk.starts.begin(), chunk.starts.end(), rest);
-        const auto s = static_cast<size_t>(after - chunk.starts.begin()) - 1;
-        if (after != chunk.starts.begin() && rest - chunk.starts[s] < chunk.lengths[s]) {
+        const uint32_t* starts = chunk.starts.data();
+        const size_t count = chunk.starts.size();
+        for (size_t s = 0; s < count; s += 16) {
+            __builtin_prefetch(starts + s);
+        }
+        // The last block starting at or before the offset (the first starts at 0) holds it,
+        // unless the chunk ends first.
+        const uint32_t* at = starts;
+        for (size_t left = count; left > 1;) {
+            const size_t half = left / 2;
+            at = at[half] <= rest ? at + half : at;
+            left -= half;
+        }
+        const auto s = static_cast<size_t>(at - starts);
+        // Where the block ends: the next one's start, read with this one's.
+        const int64_t end = s + 1 < count ? int64_t{starts[s + 1]} : chunk.length;
+        if (rest < end) {
+            // The block's keys are read next: fetch their first two cache lines while the block
+            // comes (the second by address, as the block may hold fewer keys).
+            if (const uint64_t* keys = chunk.keys[s]; keys != nullptr) {
+                const auto address = reinterpret_cast<uintptr_t>(keys);
+                __builtin_prefetch(keys);
+                __builtin_prefetch(reinterpret_cast<const void*>(address + 64));
+            }
             block = chunk.blocks[s].get();
-            index = static_cast<uint32_t>(rest - chunk.starts[s]);
+            index = static_cast<uint32_t>(rest - *at);
             return;
         }
     }
@@ -230,7 +267,7 @@ void Text::BlockLengthChanged(const TextBlock& block, int64_t delta) {
     }
     chunk.length += delta;
     ++changes_;
-    for (size_t j = chunk.order + 1; j < index_.size(); j += j & (~j + 1)) {
+    for (size_t j = chunk.order + 1; j <= chunks_.size(); j += j & (~j + 1)) {
         index_[j] += delta;
     }
 }
@@ -240,9 +277,11 @@ void Text::LinkAfter(const TextBlock& previous, std::unique_ptr<TextBlock> block
     const size_t slot = previous.slot_ + 1;
     const bool appending = slot == chunk.blocks.size() && chunk.order + 1 == chunks_.size();
     const uint32_t length = block->length_;
+    const uint64_t* keys = block->keys_.data();
     block->chunk_ = &chunk;
     chunk.blocks.insert(chunk.blocks.begin() + static_cast<std::ptrdiff_t>(slot), std::move(block));
     chunk.lengths.insert(chunk.lengths.begin() + static_cast<std::ptrdiff_t>(slot), length);
+    chunk.keys.insert(chunk.keys.begin() + static_cast<std::ptrdiff_t>(slot), keys);
     // The new block starts where the previous one ends; the length change below moves the rest.
     chunk.starts.insert(chunk.starts.begin() + static_cast<std::ptrdiff_t>(slot),
                         chunk.starts[slot - 1] + chunk.lengths[slot - 1]);
@@ -266,12 +305,14 @@ void Text::SplitChunk(textstore::BlockChunk& chunk, size_t from) {
         block.slot_ = s - from;
         next->lengths.push_back(chunk.lengths[s]);
         next->starts.push_back(static_cast<uint32_t>(next->length));
+        next->keys.push_back(chunk.keys[s]);
         next->length += chunk.lengths[s];
         next->blocks.push_back(std::move(chunk.blocks[s]));
     }
     chunk.blocks.resize(from);
     chunk.lengths.resize(from);
     chunk.starts.resize(from);
+    chunk.keys.resize(from);
     chunk.length -= next->length;
     const size_t order = chunk.order + 1;
     chunks_.insert(chunks_.begin() + static_cast<std::ptrdiff_t>(order), std::move(next));
@@ -286,6 +327,7 @@ void Text::RemoveBlock(TextBlock& block) {
     chunk.lengths.erase(chunk.lengths.begin() + static_cast<std::ptrdiff_t>(slot));
     // An empty block: the starts after it stay as they are.
     chunk.starts.erase(chunk.starts.begin() + static_cast<std::ptrdiff_t>(slot));
+    chunk.keys.erase(chunk.keys.begin() + static_cast<std::ptrdiff_t>(slot));
     for (size_t s = slot; s < chunk.blocks.size(); ++s) {
         chunk.blocks[s]->slot_ = s;
     }
@@ -303,7 +345,9 @@ void Text::RenumberChunks(size_t from) {
         chunks_[i]->order = i;
     }
     const size_t n = chunks_.size();
-    index_.assign(n + 1, 0);
+    index_.assign(TreeSize(n), PastTheChunks);
+    index_[0] = 0;
+    std::fill(index_.begin() + 1, index_.begin() + static_cast<std::ptrdiff_t>(n) + 1, 0);
     for (size_t i = 1; i <= n; ++i) {
         index_[i] += chunks_[i - 1]->length;
         const size_t parent = i + (i & (~i + 1));
@@ -397,6 +441,10 @@ void Text::MoveMarker(TextMarker& marker, int64_t i) {
 }
 
 void Text::MoveMarker(TextMarker& marker, TextBlock* block, int32_t index) {
+    if (block != nullptr && marker.block_ == block) {
+        block->MoveMarker(&marker, index, ++serialCounter_);
+        return;
+    }
     if (marker.block_ != nullptr) {
         marker.block_->RemoveMarker(&marker);
     }

@@ -25,6 +25,10 @@ struct BlockChunk {
     std::vector<uint32_t> lengths;
     // The characters in the chunk's blocks before each block.
     std::vector<uint32_t> starts;
+    // Where each block keeps its markers' keys, so that locating a character fetches them along
+    // with the block rather than after it. Every block entering the chunk or moving its keys
+    // updates its entry.
+    std::vector<const uint64_t*> keys;
     int64_t length = 0;
     size_t order = 0;
 };
@@ -197,7 +201,8 @@ private:
     // Every marker that belongs to the text, wherever it is; the text frees them when it goes.
     std::vector<TextMarker*> markers_;
     std::vector<std::unique_ptr<textstore::BlockChunk>> chunks_;
-    // Fenwick tree over the chunk lengths (1-based).
+    // Fenwick tree over the chunk lengths (1-based), padded past the last chunk with entries no
+    // offset reaches, up to every node a descent from the highest power of two can read.
     std::vector<int64_t> index_;
     size_t blockCount_ = 1;
     uint32_t length_ = 0;

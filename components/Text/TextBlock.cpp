@@ -83,20 +83,55 @@ void TextBlock::InsertMarker(TextMarker* marker) {
     const auto at = static_cast<ptrdiff_t>(CountBefore(keys_, key, true));
     markers_.insert(markers_.begin() + at, marker);
     keys_.insert(keys_.begin() + at, key);
+    if (chunk_ != nullptr) {
+        chunk_->keys[slot_] = keys_.data();
+    }
     text_->serialsFresh_ = false;
 }
 
-void TextBlock::RemoveMarker(TextMarker* marker) {
+size_t TextBlock::SlotOf(const TextMarker* marker) const {
     // Serials read from a file may repeat, so the key finds the first candidate only.
-    auto it = markers_.begin() + static_cast<ptrdiff_t>(CountBefore(keys_, KeyOf(*marker), false));
-    while (it != markers_.end() && *it != marker) {
-        ++it;
+    size_t slot = CountBefore(keys_, KeyOf(*marker), false);
+    while (slot < markers_.size() && markers_[slot] != marker) {
+        ++slot;
     }
-    assert(it != markers_.end());
-    if (it != markers_.end()) {
-        keys_.erase(keys_.begin() + (it - markers_.begin()));
-        markers_.erase(it);
+    assert(slot < markers_.size());
+    return slot;
+}
+
+void TextBlock::RemoveMarker(TextMarker* marker) {
+    const size_t slot = SlotOf(marker);
+    if (slot < markers_.size()) {
+        keys_.erase(keys_.begin() + static_cast<ptrdiff_t>(slot));
+        markers_.erase(markers_.begin() + static_cast<ptrdiff_t>(slot));
     }
+    text_->serialsFresh_ = false;
+}
+
+void TextBlock::MoveMarker(TextMarker* marker, int32_t index, uint32_t serial) {
+    size_t slot = SlotOf(marker);
+    if (slot == markers_.size()) {
+        return;
+    }
+    marker->index_ = index;
+    marker->serial_ = serial;
+    const uint64_t key = KeyOf(index, serial);
+    uint64_t* keys = keys_.data();
+    TextMarker** markers = markers_.data();
+    const size_t count = keys_.size();
+    if (key >= keys[slot]) {
+        for (; slot + 1 < count && keys[slot + 1] <= key; ++slot) {
+            keys[slot] = keys[slot + 1];
+            markers[slot] = markers[slot + 1];
+        }
+    } else {
+        for (; slot > 0 && keys[slot - 1] > key; --slot) {
+            keys[slot] = keys[slot - 1];
+            markers[slot] = markers[slot - 1];
+        }
+    }
+    keys[slot] = key;
+    markers[slot] = marker;
     text_->serialsFresh_ = false;
 }
 

@@ -57,6 +57,12 @@ private:
 
     void InsertMarker(TextMarker* marker);
     void RemoveMarker(TextMarker* marker);
+    // Gives a marker of this block another index here and the serial, and puts it where
+    // removing and inserting it would: after the markers with a key not above its new one. The
+    // markers it passes close up behind it; nothing else in the block moves.
+    void MoveMarker(TextMarker* marker, int32_t index, uint32_t serial);
+    // The place of the marker in markers_.
+    size_t SlotOf(const TextMarker* marker) const;
     void SetLength(uint32_t length);
 
     Text* text_;

@@ -7,6 +7,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -255,6 +256,91 @@ TEST(TextPositionTest, MovesBeyondEitherEndAreInvalid) {
     EXPECT_TRUE(p < stay);
     EXPECT_TRUE(text.PositionAt(120) == stay);
     EXPECT_TRUE(text.PositionAt(121) != stay);
+}
+
+// Offset and serial of every marker in block order.
+std::vector<std::pair<int32_t, uint32_t>> MarkerOrder(const Text& text) {
+    std::vector<std::pair<int32_t, uint32_t>> order;
+    for (const TextBlock* block = &text.FirstBlock(); block != nullptr; block = block->Next()) {
+        for (const TextMarker* marker : block->Markers()) {
+            order.emplace_back(marker->Offset(), marker->Serial());
+        }
+    }
+    return order;
+}
+
+struct LoneMoveCase {
+    const char* name;
+    int32_t from;
+    // Steps of Move, or, with `along`, one MoveAlong onto a position at from + along.
+    std::vector<int32_t> steps;
+    bool along = false;
+};
+
+// A position that holds its marker alone moves it in place, also within its block; the markers
+// must end as if it had taken a fresh one: after those on its new character, ordered by index
+// and serial, found by serial, and placed right for markers and splits that come later.
+TEST(TextPositionTest, AMarkerMovedAloneStandsWhereAFreshOneWould) {
+    const LoneMoveCase cases[] = {
+        {"onto a character with markers", 9, {1}},
+        {"past markers", 9, {3}},
+        {"back onto a character with markers", 12, {-2}},
+        {"back past markers", 12, {-3}},
+        {"by nothing", 10, {0}},
+        {"step by step over markers", 7, {1, 1, 1, 1, 1, 1}},
+        {"to and fro", 11, {1, -2, 1, -1, 2}},
+        {"within the last block", 131, {-1, -2, 5}},
+        {"into the next block and back", 125, {4, -3}},
+        {"along onto a character with markers", 8, {2}, true},
+        {"along back past markers", 13, {-4}, true},
+    };
+    const int32_t marked[] = {10, 10, 11, 12, 127, 128, 130, 131};
+    for (const LoneMoveCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::pair<int32_t, uint32_t>> orders[2];
+        for (const bool alone : {true, false}) {
+            SCOPED_TRACE(alone ? "alone" : "shared");
+            Text text(Numbered(200));
+            std::vector<TextPosition> held;
+            for (const int32_t at : marked) {
+                held.push_back(text.PositionAt(at));
+            }
+            // Markers in the pool, so that a lone position may move its own.
+            for (int i = 0; i < 3; ++i) {
+                text.PositionAt(i).Release();
+            }
+            TextPosition mover = text.PositionAt(c.from);
+            // Shared, the marker stays and the position takes a fresh one.
+            TextPosition other;
+            int32_t at = c.from;
+            (void)text.FindMarker(held.front().Serial());
+            for (const int32_t step : c.steps) {
+                if (!alone) {
+                    other.Rebind(mover);
+                }
+                if (c.along) {
+                    mover.MoveAlong(text.PositionAt(at + step), step);
+                } else {
+                    mover.Move(step);
+                }
+                at += step;
+                other.Release();
+                ASSERT_EQ(mover.Offset(), at);
+                EXPECT_EQ(mover.Serial(), text.SerialCounter());
+                EXPECT_EQ(text.FindMarker(mover.Serial()).Marker(), mover.Marker());
+                ExpectSoundBlocks(text);
+            }
+            // Fresh markers around it, then a split through its block.
+            for (int32_t near = at - 1; near <= at + 1; ++near) {
+                held.push_back(text.PositionAt(near));
+            }
+            (void)text.PositionAt(at).InsertString(std::u16string(100, u'+'));
+            EXPECT_EQ(mover.Offset(), at + 100);
+            ExpectSoundBlocks(text);
+            orders[alone ? 0 : 1] = MarkerOrder(text);
+        }
+        EXPECT_EQ(orders[0], orders[1]);
+    }
 }
 
 TEST(TextPositionTest, PrintsOffsetOrNull) {

@@ -49,9 +49,13 @@ public:
         return now;
     }
 
-    // How many items stand at or before the offset.
-    template <class Measure>
-    size_t CountAtOrBefore(int32_t offset, uint32_t stamp, const Measure& measure) const {
+    // How many items stand at or before the offset. `inGroup(first, count)` hears which items
+    // the answer lies among before they are searched, so that the owner can fetch what it will
+    // read of them meanwhile.
+    template <class Measure, class InGroup = void (*)(size_t, size_t)>
+    size_t CountAtOrBefore(
+        int32_t offset, uint32_t stamp, const Measure& measure,
+        const InGroup& inGroup = [](size_t, size_t) {}) const {
         const size_t groupCount = groups_.size();
         const size_t groups =
             Count(groups_.data(), groupCount, offset, [&](Group& group, size_t g) {
@@ -70,8 +74,9 @@ public:
         // The answer lies in the last group whose first item is at or before the offset.
         const size_t first = (groups - 1) * kGroup;
         const int64_t shift = ShiftOf(groups - 1);
-        const size_t inGroup = std::min(kGroup, probes_.size() - first);
-        return first + Count(probes_.data() + first, inGroup, offset, [&](Probe& probe, size_t i) {
+        const size_t count = std::min(kGroup, probes_.size() - first);
+        inGroup(first, count);
+        return first + Count(probes_.data() + first, count, offset, [&](Probe& probe, size_t i) {
                    if (probe.stamp != stamp) [[unlikely]] {
                        probe.offset = static_cast<int32_t>(measure(first + i) - shift);
                        probe.stamp = stamp;

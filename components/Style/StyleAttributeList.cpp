@@ -71,8 +71,16 @@ void StyleAttributeList::NextStamp() const {
 }
 
 size_t StyleAttributeList::UpperBound(int32_t offset) const {
-    return probes_.CountAtOrBefore(offset, Stamp(),
-                                   [this](size_t i) { return refs_.At(i).Offset(); });
+    return probes_.CountAtOrBefore(
+        offset, Stamp(), [this](size_t i) { return refs_.At(i).Offset(); },
+        [this](size_t first, size_t count) {
+            // A walk reads the references found next: their handles come in while the group
+            // is searched.
+            const auto* handles = refs_.Refs().data() + first;
+            for (size_t i = 0; i < count; i += 8) {
+                __builtin_prefetch(handles + i);
+            }
+        });
 }
 
 StyleAttributeList::Role StyleAttributeList::RoleOf(const StyleReference& reference) {

@@ -220,6 +220,8 @@ StyleAttributesState::Walk StyleAttributesState::WalkOn(Walk walk, ptrdiff_t fro
             walk.run = &list_->At(index);
             walk.runStarts = probe.role == StyleAttributeList::RunStart;
             haveRun = true;
+            // Its name is read once the walk is done: it comes in while the rest is searched.
+            __builtin_prefetch(&walk.run->Name());
         }
         if (!haveScale && list_->At(index).Scale() > 0.0f) {
             walk.scale = list_->At(index).Scale();

@@ -39,13 +39,10 @@ public:
     template <class Measure>
     Probe At(size_t i, uint32_t stamp, const Measure& measure) const {
         Probe& probe = probes_[i];
-        const int64_t shift = ShiftOf(i / kGroup);
-        if (probe.stamp != stamp) [[unlikely]] {
-            probe.offset = static_cast<int32_t>(measure(i) - shift);
-            probe.stamp = stamp;
-        }
+        const int32_t offset =
+            OffsetNow(probe, ShiftOf(i / kGroup), stamp, [&] { return measure(i); });
         Probe now = probe;
-        now.offset = static_cast<int32_t>(probe.offset + shift);
+        now.offset = offset;
         return now;
     }
 
@@ -59,14 +56,8 @@ public:
         const size_t groupCount = groups_.size();
         const size_t groups =
             Count(groups_.data(), groupCount, offset, [&](Group& group, size_t g) {
-                const int64_t shift = group.shift + bandShifts_[g / kBand];
-                Probe& head = group.head;
-                if (head.stamp != stamp) [[unlikely]] {
-                    head.offset =
-                        static_cast<int32_t>(At(g * kGroup, stamp, measure).offset - shift);
-                    head.stamp = stamp;
-                }
-                return static_cast<int32_t>(head.offset + shift);
+                return OffsetNow(group.head, group.shift + bandShifts_[g / kBand], stamp,
+                                 [&] { return At(g * kGroup, stamp, measure).offset; });
             });
         if (groups == 0) {
             return 0;
@@ -77,11 +68,7 @@ public:
         const size_t count = std::min(kGroup, probes_.size() - first);
         inGroup(first, count);
         return first + Count(probes_.data() + first, count, offset, [&](Probe& probe, size_t i) {
-                   if (probe.stamp != stamp) [[unlikely]] {
-                       probe.offset = static_cast<int32_t>(measure(first + i) - shift);
-                       probe.stamp = stamp;
-                   }
-                   return static_cast<int32_t>(probe.offset + shift);
+                   return OffsetNow(probe, shift, stamp, [&] { return measure(first + i); });
                });
     }
 
@@ -145,6 +132,17 @@ private:
         return base + (offsetOf(entries[base], base) <= offset ? 1 : 0);
     }
 
+    // The offset a stored probe stands for now, its group's and band's shift added; measured
+    // first (`measureNow()`) when the probe is older than the stamp.
+    template <class MeasureNow>
+    static int32_t OffsetNow(Probe& probe, int64_t shift, uint32_t stamp,
+                             const MeasureNow& measureNow) {
+        if (probe.stamp != stamp) [[unlikely]] {
+            probe.offset = static_cast<int32_t>(measureNow() - shift);
+            probe.stamp = stamp;
+        }
+        return static_cast<int32_t>(probe.offset + shift);
+    }
     // The shift pending for the items of group g.
     int64_t ShiftOf(size_t g) const { return groups_[g].shift + bandShifts_[g / kBand]; }
     // An offset measured after the change, as it was before; none for a character the change

@@ -1,4 +1,4 @@
-#include "Book/PropertyMap.h"
+#include "Book/Items/PropertyMap.h"
 
 #include "Collections/BinaryStream.h"
 #include "Utility/UT_StreamHelpers.h"

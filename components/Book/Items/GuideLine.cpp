@@ -1,4 +1,4 @@
-#include "Book/GuideLine.h"
+#include "Book/Items/GuideLine.h"
 
 #include "Book/BookStreamStatus.h"
 #include "GraphicSupport/GeometryTolerance.h"

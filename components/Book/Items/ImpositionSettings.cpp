@@ -1,4 +1,4 @@
-#include "Book/ImpositionSettings.h"
+#include "Book/Items/ImpositionSettings.h"
 
 #include "Book/BookStreamStatus.h"
 #include "Unit/Length.h"

@@ -1,4 +1,4 @@
-#include "Book/FunctionDefinitionRecord.h"
+#include "Book/Items/FunctionDefinitionRecord.h"
 
 #include "Book/BookStreamStatus.h"
 #include "Utility/UT_StreamHelpers.h"

@@ -1,7 +1,7 @@
 // Drawing an item: its own style turns it about its centre through a pushed transform, in the
 // renderer's millimetres; no turn, no transform.
 
-#include "Book/PageItem.h"
+#include "Book/Items/PageItem.h"
 #include "Graphic/RecordingPageRenderer.h"
 #include "PageItemTesting.h"
 #include "Style/Style.h"

@@ -1,4 +1,4 @@
-#include "Book/FontDescription.h"
+#include "Book/Items/FontDescription.h"
 
 #include "Book/BookStreamStatus.h"
 #include "GraphicSupport/GeometryTolerance.h"

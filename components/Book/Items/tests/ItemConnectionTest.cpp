@@ -1,8 +1,8 @@
 // Connections between items: anchor points, following a leader, the guard that ends a cycle of
 // followers, the stored form, and connections that outlive neither of their items.
 
-#include "Book/ItemConnection.h"
-#include "Book/PageItem.h"
+#include "Book/Items/ItemConnection.h"
+#include "Book/Items/PageItem.h"
 #include "PageItemTesting.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "Book/ItemConnection.h"
-#include "Book/MemberIterator.h"
-#include "Book/PageItemInterface.h"
-#include "Book/PageItemRefTraits.h"
-#include "Book/PropertyMap.h"
+#include "Book/Items/ItemConnection.h"
+#include "Book/Items/MemberIterator.h"
+#include "Book/Items/PageItemInterface.h"
+#include "Book/Items/PageItemRefTraits.h"
+#include "Book/Items/PropertyMap.h"
 #include "FileStorage/RegisteredObject.h"
 #include "PersistentStorage/Persistent.h"
 #include "PersistentStorage/PersistentRef.h"

@@ -1,7 +1,7 @@
 // Imposition settings: the default record byte for byte, older records with their defaults,
 // 16-bit fields that refuse what they cannot store, and the page size each layout type cuts.
 
-#include "Book/ImpositionSettings.h"
+#include "Book/Items/ImpositionSettings.h"
 
 #include "BookValueTesting.h"
 

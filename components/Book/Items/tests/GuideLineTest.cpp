@@ -1,7 +1,7 @@
 // Guide lines: equal by kind and position within 0.1, stored as kind then record, and made
 // again by kind through the guide factory.
 
-#include "Book/GuideLine.h"
+#include "Book/Items/GuideLine.h"
 
 #include "PersistentStorage/PersistentStorageError.h"
 #include "Utility/UT_ReferenceResolver.h"

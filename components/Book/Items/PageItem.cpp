@@ -1,12 +1,12 @@
-#include "Book/PageItem.h"
+#include "Book/Items/PageItem.h"
 
 #include "Book/BookStreamStatus.h"
 
 #include "Book/BookError.h"
-#include "Book/CloneContext.h"
-#include "Book/ItemFactory.h"
-#include "Book/PageItemOwner.h"
-#include "Book/PageItemVisitor.h"
+#include "Book/Items/CloneContext.h"
+#include "Book/Items/ItemFactory.h"
+#include "Book/Items/PageItemOwner.h"
+#include "Book/Items/PageItemVisitor.h"
 #include "Collections/BinaryStream.h"
 #include "Graphic/PageRenderer.h"
 #include "GraphicSupport/GeometryTolerance.h"

@@ -4,9 +4,9 @@
 // for geometry (the real kinds come later and override the same hooks), a stand-in for a group
 // that names its first and last members, and an owner that stands for a page frame.
 
-#include "Book/ItemFactory.h"
-#include "Book/PageItem.h"
-#include "Book/PageItemOwner.h"
+#include "Book/Items/ItemFactory.h"
+#include "Book/Items/PageItem.h"
+#include "Book/Items/PageItemOwner.h"
 #include "Collections/BinaryStream.h"
 #include "Collections/MemoryStreamBuf.h"
 #include "FileStorage/ObjectRegistry.h"

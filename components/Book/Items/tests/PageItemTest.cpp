@@ -1,7 +1,7 @@
 // The page-item base: identity, flags, refusals of a plain item, styles from its own table and
 // the book's, copies, the ends of its container and fitting onto a rectangle.
 
-#include "Book/PageItem.h"
+#include "Book/Items/PageItem.h"
 #include "Book/BookError.h"
 #include "PageItemTesting.h"
 #include "Style/Style.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Book/PageItemRefTraits.h"
+#include "Book/Items/PageItemRefTraits.h"
 #include "PersistentStorage/PersistentRef.h"
 #include "Utility/UT_FactoryTable.h"
 

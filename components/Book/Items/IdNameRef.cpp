@@ -1,4 +1,4 @@
-#include "Book/IdNameRef.h"
+#include "Book/Items/IdNameRef.h"
 
 #include "Book/BookStreamStatus.h"
 #include "Utility/UT_StreamHelpers.h"

@@ -1,7 +1,7 @@
 // Function definitions: names folded to lower case wherever they come from; the text stored as
 // a counted string.
 
-#include "Book/FunctionDefinitionRecord.h"
+#include "Book/Items/FunctionDefinitionRecord.h"
 
 #include "BookValueTesting.h"
 

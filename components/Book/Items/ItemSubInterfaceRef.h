@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Book/PageItem.h"
+#include "Book/Items/PageItem.h"
 #include "PersistentStorage/PersistentRef.h"
 
 // A typed handle to one of the kind interfaces of the item a reference points at (the shape

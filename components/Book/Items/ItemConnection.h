@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Book/PageItemRefTraits.h"
+#include "Book/Items/PageItemRefTraits.h"
 #include "GraphicSupport/RealPoint.h"
 #include "PersistentStorage/PersistentRef.h"
 

@@ -1,8 +1,8 @@
 // Items held inline by a reference store their kind and come back as their own class through
 // the item factory; kinds without a creator make nothing.
 
-#include "Book/ItemFactory.h"
-#include "Book/PageItem.h"
+#include "Book/Items/ItemFactory.h"
+#include "Book/Items/PageItem.h"
 #include "PageItemTesting.h"
 
 #include <gtest/gtest.h>

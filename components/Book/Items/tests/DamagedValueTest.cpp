@@ -1,11 +1,11 @@
 // Damaged stored values: every read fails, reports it, and leaves the value as it was. Counts
 // and lengths never run past the bytes there are, whatever they say.
 
-#include "Book/FontDescription.h"
-#include "Book/FunctionDefinitionRecord.h"
-#include "Book/GuideLine.h"
-#include "Book/IdNameRef.h"
-#include "Book/ImpositionSettings.h"
+#include "Book/Items/FontDescription.h"
+#include "Book/Items/FunctionDefinitionRecord.h"
+#include "Book/Items/GuideLine.h"
+#include "Book/Items/IdNameRef.h"
+#include "Book/Items/ImpositionSettings.h"
 #include "PersistentStorage/PersistentStorageError.h"
 
 #include "BookValueTesting.h"

@@ -1,8 +1,8 @@
 // Page placements: the index and end they stand for, numbering along a walk, the stored bytes;
 // and the typed handle to a kind interface of an item.
 
-#include "Book/PagePlacement.h"
-#include "Book/ItemSubInterfaceRef.h"
+#include "Book/Items/PagePlacement.h"
+#include "Book/Items/ItemSubInterfaceRef.h"
 #include "PageItemTesting.h"
 
 #include <gtest/gtest.h>

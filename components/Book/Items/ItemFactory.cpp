@@ -1,6 +1,6 @@
-#include "Book/ItemFactory.h"
+#include "Book/Items/ItemFactory.h"
 
-#include "Book/PageItem.h"
+#include "Book/Items/PageItem.h"
 
 void RegisterPageItemKinds() {
     // A plain item has no kind of its own; its place stays empty so that kind numbers keep

@@ -1,6 +1,6 @@
 // Id-and-name references: set by their name alone, and stored as id then name.
 
-#include "Book/IdNameRef.h"
+#include "Book/Items/IdNameRef.h"
 
 #include "BookValueTesting.h"
 

@@ -1,4 +1,4 @@
-#include "Book/PagePlacement.h"
+#include "Book/Items/PagePlacement.h"
 
 #include "Collections/BinaryStream.h"
 #include "PersistentStorage/PersistentStorageError.h"

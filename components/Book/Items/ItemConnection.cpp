@@ -1,8 +1,8 @@
-#include "Book/ItemConnection.h"
+#include "Book/Items/ItemConnection.h"
 
 #include "Book/BookStreamStatus.h"
 
-#include "Book/PageItem.h"
+#include "Book/Items/PageItem.h"
 #include "Collections/BinaryStream.h"
 #include "Shape/ShapeKinds.h"
 

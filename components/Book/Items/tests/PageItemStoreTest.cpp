@@ -1,8 +1,8 @@
 // The stored "PageItem" record: the current version round trip, every older version read with
 // its defaults, damaged records that must fail, and tables shared rather than held.
 
-#include "Book/CloneContext.h"
-#include "Book/PageItem.h"
+#include "Book/Items/CloneContext.h"
+#include "Book/Items/PageItem.h"
 #include "PageItemTesting.h"
 #include "Style/Style.h"
 

@@ -1,7 +1,7 @@
 // Font descriptions: the default record byte for byte, the 60-byte font block carried whole,
 // and equality that looks at the values but not at the face.
 
-#include "Book/FontDescription.h"
+#include "Book/Items/FontDescription.h"
 
 #include "BookValueTesting.h"
 

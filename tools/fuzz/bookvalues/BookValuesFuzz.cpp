@@ -4,11 +4,11 @@
 // (the font's two lengths, scaled on the way, only within rounding); the settings also cut
 // their page out of whatever sheet and layout they hold.
 
-#include "Book/FontDescription.h"
-#include "Book/FunctionDefinitionRecord.h"
-#include "Book/GuideLine.h"
-#include "Book/IdNameRef.h"
-#include "Book/ImpositionSettings.h"
+#include "Book/Items/FontDescription.h"
+#include "Book/Items/FunctionDefinitionRecord.h"
+#include "Book/Items/GuideLine.h"
+#include "Book/Items/IdNameRef.h"
+#include "Book/Items/ImpositionSettings.h"
 #include "Collections/MemoryStreamBuf.h"
 
 #include <cstddef>

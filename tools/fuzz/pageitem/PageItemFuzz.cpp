@@ -8,9 +8,9 @@
 // the input, and nothing left alive. An item that reads must write, read back and write again
 // to the same bytes.
 
-#include "Book/ItemFactory.h"
-#include "Book/PageItem.h"
-#include "Book/PagePlacement.h"
+#include "Book/Items/ItemFactory.h"
+#include "Book/Items/PageItem.h"
+#include "Book/Items/PagePlacement.h"
 #include "Collections/MemoryStreamBuf.h"
 #include "FileStorage/ObjectRegistry.h"
 #include "Graphic/RecordingPageRenderer.h"

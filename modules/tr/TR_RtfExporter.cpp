@@ -143,7 +143,12 @@ void TR_RtfExporter::CollectStyles() {
     }
 }
 
+// A style without a name has no entry: readers (ours among them) refuse an entry without one,
+// so its text goes out without the style.
 void TR_RtfExporter::AddStyle(const Style& style, TR_RtfFormat::Kind kind) {
+    if (style.GetName().empty()) {
+        return;
+    }
     TR_RtfFormat format;
     format.kind = kind;
     format.number = static_cast<int32_t>(styles_.Count()) + 1;

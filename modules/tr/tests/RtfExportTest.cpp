@@ -240,6 +240,21 @@ TEST_F(RtfExportTest, ControlCharactersAreLeftOut) {
     EXPECT_EQ(imported.Characters(), u"a\t\n\u0080\u009fb");
 }
 
+// A style without a name has no entry to stand in (readers refuse an entry without one), and a
+// name of spaces reads back as none: the text reads back without either.
+TEST_F(RtfExportTest, StylesWithoutNamesReadBackWithout) {
+    AddStyle("", kParagraphCategory).SetLong(style_attr::Italic, 1);
+    AddStyle("  ", kModifierCategory);
+    AddStyle("Body", kParagraphCategory);
+    MakeText(u"ab\ncd", "C@0 CBody@3");
+    RunsOf(*text_).AddModifierReference(TextRange(text_->PositionAt(0), text_->PositionAt(1)),
+                                        "  ");
+    const Imported imported = Import(Export());
+    ASSERT_TRUE(imported.status.IsOk()) << imported.message;
+    EXPECT_EQ(imported.Characters(), u"ab\ncd");
+    EXPECT_EQ(imported.Runs(), "CBody@3");
+}
+
 TEST_F(RtfExportTest, FailedStreamIsReported) {
     MakeText(u"text", "");
     std::ostringstream out;

@@ -192,8 +192,12 @@ private:
     // name, page styles, list tables and the like. The tables the reader reads and a field's
     // result are known; any other word after the mark is read as if it stood alone.
     void ReadOptionalDestination() {
-        const int32_t cls = reader_.NextSignificantToken();
         const RtfToken& token = reader_.Token();
+        int32_t cls;
+        do {
+            cls = reader_.NextSignificantToken();
+        } while (token.Is(RtfClass::Control, RtfMajor::SpecialCharacter,
+                          RtfSpecial::OptionalDestination));
         const bool unknown =
             cls == RtfClass::Unknown ||
             (token.Is(RtfClass::Control, RtfMajor::Destination) &&
@@ -205,17 +209,25 @@ private:
         }
     }
 
-    // The rest of the group holding "\csN" is read here, so its text becomes the run.
+    // "\csN" styles the rest of its group, which is read here so that its text becomes the run.
+    // Another "\csN" in the same group ends the run and starts its own, so words repeated in one
+    // group never nest the reading deeper than the groups do.
     void ReadCharacterStyleGroup(int32_t style) {
-        const int32_t start = builder_.Length();
-        const int32_t depth = depth_;
+        if (!openRuns_.empty() && openRuns_.back().depth == depth_) {
+            OpenRun& run = openRuns_.back();
+            builder_.AddCharacterStyleRun(run.style, run.start);
+            run = {style, builder_.Length(), depth_};
+            return;
+        }
+        openRuns_.push_back({style, builder_.Length(), depth_});
         while (reader_.NextSignificantToken() != RtfClass::EndOfInput) {
-            if (depth_ < depth) {
+            if (depth_ < openRuns_.back().depth) {
                 break;
             }
             reader_.RouteToken();
         }
-        builder_.AddCharacterStyleRun(style, start);
+        builder_.AddCharacterStyleRun(openRuns_.back().style, openRuns_.back().start);
+        openRuns_.pop_back();
     }
 
     RtfReader& reader_;
@@ -225,6 +237,13 @@ private:
         int32_t fallbackCount;
         int32_t paragraphStyle;
     };
+    struct OpenRun {
+        int32_t style;
+        int32_t start;
+        int32_t depth; // of the group the run ends with
+    };
+    // The character-style runs being read, innermost last.
+    std::vector<OpenRun> openRuns_;
     // What the enclosing groups had in force when the groups inside them opened.
     std::vector<GroupState> outerGroups_;
     int32_t fallbackCount_ = 1;

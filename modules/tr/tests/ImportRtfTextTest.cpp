@@ -87,6 +87,28 @@ TEST_F(ImportRtfTextErrorTest, ErrorsGiveNoTextAndAMessage) {
     }
 }
 
+// Words that open a reading of their own, over and over in one group, read one after the other
+// rather than each inside the last.
+class ImportRtfTextDepthTest : public TranslatorFixture {};
+
+TEST_F(ImportRtfTextDepthTest, RepeatedWordsDoNotNest) {
+    std::string marks = "{\\rtf1\\ansi{\\stylesheet{\\*\\cs1 A;}{\\*\\cs2 B;}}{";
+    std::string styles = marks;
+    for (int i = 0; i < 30000; ++i) {
+        marks += "\\*";
+        styles += "\\cs1 a";
+    }
+    const Imported starred = Import(marks + "\\cs2 x}y}");
+    ASSERT_TRUE(starred.status.IsOk()) << starred.message;
+    EXPECT_EQ(starred.Characters(), u"xy");
+    EXPECT_EQ(starred.Runs(), "MB@0 E@1");
+    // A later character style in the same group takes over from the earlier one.
+    const Imported restyled = Import(styles + "\\cs2 b}c}");
+    ASSERT_TRUE(restyled.status.IsOk()) << restyled.message;
+    EXPECT_EQ(restyled.Characters().size(), 30002u);
+    EXPECT_TRUE(restyled.Runs().ends_with("MA@29999 E@30000 MB@30000 E@30001"));
+}
+
 TEST_F(ImportRtfTextErrorTest, MissingCharacterSetMapFails) {
     SetReaderLibraryFolder("/nonexistent");
     const Imported imported = Import(R"({\rtf1\ansi text})");

@@ -7,6 +7,7 @@
 #include "PersistentStorage/SharedCount.h"
 
 #include <cstdint>
+#include <iosfwd>
 #include <memory>
 #include <string_view>
 
@@ -68,6 +69,11 @@ public:
     // Draws the file through the renderer operation of the kind; non-zero when drawn.
     virtual int32_t Draw(Image& /*image*/, const Shape& /*drawn*/, const Shape& /*imageRect*/,
                          const Shape* /*clip*/, PageRenderer& /*renderer*/, int32_t /*extra*/) {
+        return 0;
+    }
+    // Writes what the kind adds to the engine script of `image` into `out`; `context` is the
+    // script writer's own state, passed through. No kind adds anything: 0, nothing written.
+    virtual int32_t WriteScript(void* /*context*/, std::ostream& /*out*/, Image& /*image*/) {
         return 0;
     }
 

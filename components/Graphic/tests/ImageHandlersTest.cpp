@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -363,7 +364,7 @@ TEST_F(ImageHandlersTest, EachKindDrawsThroughItsRendererOperation) {
     }
 }
 
-TEST_F(ImageHandlersTest, FactoryMakesEveryKindByItsNumber) {
+TEST_F(ImageHandlersTest, FactoryMakesEveryKindByItsNumberAndNoneAddsToTheScript) {
     RegisterImageHandlerKinds();
     auto& factory = UT_FactoryTable<ImageFileHandler>::Shared();
     for (int32_t type = 0; type <= 8; ++type) {
@@ -371,6 +372,10 @@ TEST_F(ImageHandlersTest, FactoryMakesEveryKindByItsNumber) {
         const std::unique_ptr<ImageFileHandler> handler = factory.Create(type);
         ASSERT_NE(handler, nullptr);
         EXPECT_EQ(handler->TypeId(), type);
+        std::ostringstream script;
+        int context = 0;
+        EXPECT_EQ(handler->WriteScript(&context, script, image_), 0);
+        EXPECT_EQ(script.str(), "");
         EXPECT_EQ(handler->Clone()->TypeId(),
                   type == static_cast<int32_t>(ImageHandlerType::CachedMetafile)
                       ? static_cast<int32_t>(ImageHandlerType::ImageSource)

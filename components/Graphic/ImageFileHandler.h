@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <iosfwd>
 #include <memory>
+#include <string>
 #include <string_view>
 
 class Image;
@@ -87,6 +88,14 @@ public:
 private:
     FileName fileName_;
 };
+
+// Whether a file that a stored image names may be opened. In the program every path may; the
+// image fuzz target sets a gate that keeps the files its input names inside a folder of its own.
+// The handlers and the metafile source ask it with the very path they are about to open.
+using ImageFileGate = bool (*)(const std::string& path);
+// A null gate lets every path through again (the start-up state).
+void SetImageFileGate(ImageFileGate gate);
+[[nodiscard]] bool MayOpenImageFile(const std::string& path);
 
 // The handler kind for a file, by its extension compared in lower case.
 ImageHandlerType ImageHandlerTypeFor(const FileName& file);

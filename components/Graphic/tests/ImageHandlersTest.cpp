@@ -332,6 +332,35 @@ TEST_F(ImageHandlersTest, ClipArtLoadsByItsResolvedPathAndMeasuresItsBox) {
     }
 }
 
+// Every kind asks the gate with the path it is about to open; a refused file measures as one
+// that cannot be read.
+TEST_F(ImageHandlersTest, FilesTheGateRefusesAreNeverOpened) {
+    static std::vector<std::string> asked;
+    asked.clear();
+    const std::string png = Write("a.png", Png(144, 72, 0));
+    const std::string rdd = WriteText("a.rdd", "#[document 0 0 210 297\n");
+    const std::string rdc = WriteText("a.rdc", "#dim 5 10 35 50\nnewpath();\n");
+    const std::string wmf = Write("a.wmf", Metafile(1440, 720));
+    for (const bool refused : {false, true}) {
+        SCOPED_TRACE(refused ? "refused" : "let through");
+        SetImageFileGate(refused ? +[](const std::string& path) {
+            asked.push_back(path);
+            return false;
+        }
+                                 : nullptr);
+        RasterImageHandler raster{FileName(png)};
+        RdDocumentImageHandler document{FileName(rdd)};
+        ClipArtImageHandler clipArt{FileName(rdc)};
+        const MetafileSource metafile{FileName(wmf)};
+        EXPECT_EQ(Measure(raster).width, refused ? 100000.0 : 50800.0);
+        EXPECT_EQ(Measure(document).width, refused ? 0.0 : 210000.0);
+        EXPECT_EQ(clipArt.Open(), refused ? 0 : 1);
+        EXPECT_EQ(metafile.IsLoaded(), !refused);
+    }
+    SetImageFileGate(nullptr);
+    EXPECT_EQ(asked, (std::vector<std::string>{wmf, png, rdd, rdc}));
+}
+
 TEST_F(ImageHandlersTest, EachKindDrawsThroughItsRendererOperation) {
     const FileName file("/pics/any");
     ImageSource noSource;

@@ -184,7 +184,7 @@ TEST(Metafile, RecordsPlayThroughTheMapping) {
          [](auto b) {
              return b.Words(wmf::DibBitBlt, {0x0021, 0x00F0, 0, 0, 0, 20, 40, 100, 100});
          },
-         {"SetPen null 0 #000000", "Polygon 0 0, 40 0, 40 20, 0 20"}},
+         {"SetPen null 0 #000000", "Rectangle 0 0 40 20"}},
         {"bitmap stretched",
          [](auto b) { return b.StretchBitmap(100, 100, 40, 20, 2, 1, kRed); },
          {"StretchBand 0 0 40 20 from 24 bits 0 2x1"}},

@@ -261,6 +261,30 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> MetafileSeeds() {
                                    .Words(SetTextAlign, {24})
                                    .Words(ExtTextOut, {60, 5, 2, 4, 0, 0, 50, 70, 0x4141})
                                    .Placeable(0, 0, 100, 100, 100));
+    seeds.emplace_back("text-placed", MetafileBuilder()
+                                          .Font(-20, "Arial")
+                                          .Select(0)
+                                          .Words(SetBkColor, {0x00FF, 0})
+                                          .Words(SetTextAlign, {6})
+                                          .TextOut(50, 5, "Mid")
+                                          .Words(MoveTo, {40, 90})
+                                          .Words(SetTextAlign, {3 | 24})
+                                          .Text(0, 0, "ab", 6, {10, 30, 90, 60}, {12, 12})
+                                          .Placeable(0, 0, 100, 100, 100));
+    std::vector<uint32_t> pattern(16, 0x0000FF);
+    pattern[5] = 0xFF0000;
+    seeds.emplace_back("raster", MetafileBuilder()
+                                     .PatternBrush(4, 4, pattern)
+                                     .Select(0)
+                                     .PatBlt(0, 0, 100, 50, 0x00F00021)
+                                     .PatBlt(0, 50, 100, 50, 0x005A0049)
+                                     .StretchBitmap(10, 10, 30, 30, 2, 2, 0x00FFFF, 0x008800C6)
+                                     .StretchBitmap(50, 10, 30, 30, 2, 2, 0x00FFFF, 0x00BB0226)
+                                     .Words(CreatePatternBrush, {0, 8, 2, 2, 0x0101, 0, 0, 0, 0, 0,
+                                                                 0, 0, 0, 0, 0, 0, 0x00F0, 0x000F})
+                                     .Select(1)
+                                     .Rectangle(10, 60, 90, 90)
+                                     .Placeable(0, 0, 100, 100, 100));
     return seeds;
 }
 

@@ -163,6 +163,10 @@ struct WU_CairoSurface::Handles {
     // font again and again, and choosing a face through fontconfig is slow.
     WU_TextFont font;
     FontFaceHandle face;
+    // The source made for the last pattern brush: a picture filling many figures is copied
+    // into Cairo once.
+    std::shared_ptr<const WU_BrushPattern> picture;
+    PatternHandle pictureSource;
 };
 
 // Glyphs placed for a line of text, and the font (the context's, not owned) they are in.
@@ -232,14 +236,16 @@ void WU_CairoSurface::Fill() {
         cairo_set_source(context, hatch.get());
         break;
     }
-    case WU_BrushStyle::Pattern: {
-        PatternHandle picture = MakeBrushPattern(state_.brush.pattern.get());
-        if (!picture) {
+    case WU_BrushStyle::Pattern:
+        if (handles_->picture != state_.brush.pattern) {
+            handles_->pictureSource = MakeBrushPattern(state_.brush.pattern.get());
+            handles_->picture = state_.brush.pattern;
+        }
+        if (!handles_->pictureSource) {
             return;
         }
-        cairo_set_source(context, picture.get());
+        cairo_set_source(context, handles_->pictureSource.get());
         break;
-    }
     }
     cairo_set_fill_rule(context, state_.rule == WU_FillRule::Winding ? CAIRO_FILL_RULE_WINDING
                                                                      : CAIRO_FILL_RULE_EVEN_ODD);

@@ -21,15 +21,10 @@
 #include <vector>
 
 using wmf::MetafileBuilder;
+using namespace wmf::colour;
 
 namespace {
 
-constexpr uint32_t kRed = 0x0000FF; // colour words hold red in the low byte
-constexpr uint32_t kGreen = 0x00FF00;
-constexpr uint32_t kBlue = 0xFF0000;
-constexpr uint32_t kYellow = 0x00FFFF;
-constexpr uint32_t kMagenta = 0xFF00FF;
-constexpr uint32_t kCyan = 0xFFFF00;
 constexpr uint16_t kUnitsPerInch = 72;
 constexpr uint32_t kWhiteness = 0x00FF0062;
 

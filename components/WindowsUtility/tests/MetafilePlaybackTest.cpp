@@ -16,14 +16,10 @@
 #include <vector>
 
 using wmf::MetafileBuilder;
+using namespace wmf::colour;
 
 namespace {
 
-constexpr uint32_t kRed = 0x0000FF; // colour words hold red in the low byte
-constexpr uint32_t kBlue = 0xFF0000;
-constexpr uint32_t kYellow = 0x00FFFF;
-constexpr uint32_t kMagenta = 0xFF00FF;
-constexpr uint32_t kCyan = 0xFFFF00;
 constexpr uint32_t kPatternCopy = 0x00F00021;
 const UT_Colour kWhite(255, 255, 255, 255);
 

@@ -15,11 +15,9 @@
 #include <iterator>
 
 using wmf::MetafileBuilder;
+using namespace wmf::colour;
 
 namespace {
-
-constexpr uint32_t kRed = 0x0000FF; // colour words hold red in the low byte
-constexpr uint32_t kBlue = 0xFF0000;
 
 std::vector<uint8_t> ReadAll(const std::filesystem::path& path) {
     std::ifstream file(path, std::ios::binary);

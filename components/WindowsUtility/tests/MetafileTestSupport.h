@@ -10,6 +10,16 @@
 
 namespace wmf {
 
+// Colour words as metafiles store them: red in the low byte.
+namespace colour {
+inline constexpr uint32_t kRed = 0x0000FF;
+inline constexpr uint32_t kGreen = 0x00FF00;
+inline constexpr uint32_t kBlue = 0xFF0000;
+inline constexpr uint32_t kYellow = 0x00FFFF;
+inline constexpr uint32_t kMagenta = 0xFF00FF;
+inline constexpr uint32_t kCyan = 0xFFFF00;
+} // namespace colour
+
 enum Function : uint16_t {
     SaveDc = 0x001E,
     SetPolyFillMode = 0x0106,

@@ -95,6 +95,47 @@ PatternHandle MakeHatch(const WU_Brush& brush) {
     return pattern;
 }
 
+// A repeating picture anchored at the device origin; none for an empty or inconsistent one.
+PatternHandle MakeBrushPattern(const WU_BrushPattern* picture) {
+    if (picture == nullptr || picture->width <= 0 || picture->height <= 0 ||
+        picture->pixels.size() !=
+            static_cast<size_t>(picture->width) * static_cast<size_t>(picture->height)) {
+        return nullptr;
+    }
+    SurfaceHandle cell(
+        cairo_image_surface_create(CAIRO_FORMAT_RGB24, picture->width, picture->height));
+    if (cairo_surface_status(cell.get()) != CAIRO_STATUS_SUCCESS) {
+        return nullptr;
+    }
+    cairo_surface_flush(cell.get());
+    unsigned char* data = cairo_image_surface_get_data(cell.get());
+    const int stride = cairo_image_surface_get_stride(cell.get());
+    const auto width = static_cast<size_t>(picture->width);
+    for (int32_t row = 0; row < picture->height; ++row) {
+        std::copy_n(picture->pixels.begin() + static_cast<ptrdiff_t>(row * width), width,
+                    reinterpret_cast<uint32_t*>(data + static_cast<size_t>(row) * stride));
+    }
+    cairo_surface_mark_dirty(cell.get());
+    PatternHandle pattern(cairo_pattern_create_for_surface(cell.get()));
+    cairo_pattern_set_extend(pattern.get(), CAIRO_EXTEND_REPEAT);
+    cairo_pattern_set_filter(pattern.get(), CAIRO_FILTER_NEAREST);
+    return pattern;
+}
+
+cairo_operator_t OperatorOf(WU_RasterMix mix) {
+    switch (mix) {
+    case WU_RasterMix::And:
+        return CAIRO_OPERATOR_MULTIPLY;
+    case WU_RasterMix::Or:
+        return CAIRO_OPERATOR_SCREEN;
+    case WU_RasterMix::Xor:
+        return CAIRO_OPERATOR_DIFFERENCE;
+    case WU_RasterMix::Copy:
+        break;
+    }
+    return CAIRO_OPERATOR_OVER;
+}
+
 // The face fontconfig chooses for the font's family, weight and slant; Cairo completes the
 // request with the configuration's substitutions (the project's face aliases among them) when
 // it first sizes the face.
@@ -118,6 +159,21 @@ FontFaceHandle MakeFontFace(const WU_TextFont& font) {
 struct WU_CairoSurface::Handles {
     SurfaceHandle surface;
     ContextHandle context;
+    // The face of the last font asked for: text drawn a character at a time asks for the same
+    // font again and again, and choosing a face through fontconfig is slow.
+    WU_TextFont font;
+    FontFaceHandle face;
+    // The source made for the last pattern brush: a picture filling many figures is copied
+    // into Cairo once.
+    std::shared_ptr<const WU_BrushPattern> picture;
+    PatternHandle pictureSource;
+};
+
+// Glyphs placed for a line of text, and the font (the context's, not owned) they are in.
+struct WU_CairoSurface::GlyphRun {
+    GlyphsHandle glyphs;
+    int count = 0;
+    cairo_scaled_font_t* font = nullptr;
 };
 
 WU_CairoSurface::WU_CairoSurface(_cairo_surface* surface, double unitsToSurface)
@@ -161,6 +217,12 @@ void WU_CairoSurface::SetFillRule(WU_FillRule rule) {
     state_.rule = rule;
 }
 
+void WU_CairoSurface::SetRasterMix(WU_RasterMix mix) {
+    if (IsValid()) {
+        cairo_set_operator(handles_->context.get(), OperatorOf(mix));
+    }
+}
+
 void WU_CairoSurface::Fill() {
     cairo_t* context = handles_->context.get();
     switch (state_.brush.style) {
@@ -174,6 +236,16 @@ void WU_CairoSurface::Fill() {
         cairo_set_source(context, hatch.get());
         break;
     }
+    case WU_BrushStyle::Pattern:
+        if (handles_->picture != state_.brush.pattern) {
+            handles_->pictureSource = MakeBrushPattern(state_.brush.pattern.get());
+            handles_->picture = state_.brush.pattern;
+        }
+        if (!handles_->pictureSource) {
+            return;
+        }
+        cairo_set_source(context, handles_->pictureSource.get());
+        break;
     }
     cairo_set_fill_rule(context, state_.rule == WU_FillRule::Winding ? CAIRO_FILL_RULE_WINDING
                                                                      : CAIRO_FILL_RULE_EVEN_ODD);
@@ -297,19 +369,24 @@ void WU_CairoSurface::Polygon(std::span<const WU_DevicePoint> points) {
     Stroke();
 }
 
-void WU_CairoSurface::Text(const WU_DevicePoint& origin, std::string_view text,
-                           const WU_TextFont& font, const UT_Colour& colour, WU_TextAnchor anchor) {
+// Sets the font on the context (inside a save the caller ends) and converts the text to
+// glyphs from `x`, `baseline`; false, drawing nothing, for text Text would not draw.
+bool WU_CairoSurface::SetGlyphs(std::string_view text, const WU_TextFont& font,
+                                const WU_DevicePoint& origin, WU_TextAnchor anchor, GlyphRun& run) {
     if (!IsValid() || text.empty() || text.size() > INT_MAX || !(font.height > 0) ||
         !(font.height <= MaxTextHeight) || !std::isfinite(origin.x) || !std::isfinite(origin.y)) {
-        return;
+        return false;
     }
-    const FontFaceHandle face = MakeFontFace(font);
-    if (!face || cairo_font_face_status(face.get()) != CAIRO_STATUS_SUCCESS) {
-        return;
+    if (!handles_->face || !(handles_->font == font)) {
+        handles_->face = MakeFontFace(font);
+        handles_->font = font;
+    }
+    cairo_font_face_t* face = handles_->face.get();
+    if (face == nullptr || cairo_font_face_status(face) != CAIRO_STATUS_SUCCESS) {
+        return false;
     }
     cairo_t* context = handles_->context.get();
-    cairo_save(context);
-    cairo_set_font_face(context, face.get());
+    cairo_set_font_face(context, face);
     cairo_set_font_size(context, font.height);
     cairo_scaled_font_t* scaled = cairo_get_scaled_font(context);
     cairo_font_extents_t extents{};
@@ -323,15 +400,44 @@ void WU_CairoSurface::Text(const WU_DevicePoint& origin, std::string_view text,
     // Converting first, rather than cairo_show_text, keeps text that is not UTF-8 from putting
     // the whole context into an error state.
     cairo_glyph_t* glyphs = nullptr;
-    int count = 0;
     if (cairo_scaled_font_text_to_glyphs(scaled, origin.x, baseline, text.data(),
-                                         static_cast<int>(text.size()), &glyphs, &count, nullptr,
-                                         nullptr, nullptr) == CAIRO_STATUS_SUCCESS) {
-        const GlyphsHandle owned(glyphs);
+                                         static_cast<int>(text.size()), &glyphs, &run.count,
+                                         nullptr, nullptr, nullptr) != CAIRO_STATUS_SUCCESS) {
+        return false;
+    }
+    run.glyphs.reset(glyphs);
+    run.font = scaled;
+    return true;
+}
+
+void WU_CairoSurface::Text(const WU_DevicePoint& origin, std::string_view text,
+                           const WU_TextFont& font, const UT_Colour& colour, WU_TextAnchor anchor) {
+    if (!IsValid()) {
+        return;
+    }
+    cairo_t* context = handles_->context.get();
+    cairo_save(context);
+    GlyphRun run;
+    if (SetGlyphs(text, font, origin, anchor, run)) {
         SetColour(context, colour);
-        cairo_show_glyphs(context, owned.get(), count);
+        cairo_show_glyphs(context, run.glyphs.get(), run.count);
     }
     cairo_restore(context);
+}
+
+double WU_CairoSurface::TextWidth(std::string_view text, const WU_TextFont& font) {
+    if (!IsValid()) {
+        return 0.0;
+    }
+    cairo_t* context = handles_->context.get();
+    cairo_save(context);
+    GlyphRun run;
+    cairo_text_extents_t extents{};
+    if (SetGlyphs(text, font, {}, WU_TextAnchor::Baseline, run)) {
+        cairo_scaled_font_glyph_extents(run.font, run.glyphs.get(), run.count, &extents);
+    }
+    cairo_restore(context);
+    return extents.x_advance;
 }
 
 void WU_CairoSurface::Save() {

@@ -28,6 +28,8 @@ public:
     void SetPen(const WU_Pen& pen) override;
     void SetBrush(const WU_Brush& brush) override;
     void SetFillRule(WU_FillRule rule) override;
+    // Multiply, screen and difference, Cairo's own blend operators.
+    void SetRasterMix(WU_RasterMix mix) override;
     void MoveTo(const WU_DevicePoint& point) override;
     void LineTo(const WU_DevicePoint& point) override;
     void Rectangle(const WU_DeviceRect& rect) override;
@@ -38,6 +40,8 @@ public:
     // Glyphs from the face fontconfig chooses, smoothed at the edges.
     void Text(const WU_DevicePoint& origin, std::string_view text, const WU_TextFont& font,
               const UT_Colour& colour, WU_TextAnchor anchor) override;
+    // The glyphs' advances, as hinted for this surface.
+    double TextWidth(std::string_view text, const WU_TextFont& font) override;
     void Save() override;
     void Restore() override;
     void IntersectClip(const WU_DeviceRect& rect) override;
@@ -58,6 +62,9 @@ private:
         WU_FillRule rule = WU_FillRule::Alternate;
         WU_DevicePoint position;
     };
+    struct GlyphRun;
+    bool SetGlyphs(std::string_view text, const WU_TextFont& font, const WU_DevicePoint& origin,
+                   WU_TextAnchor anchor, GlyphRun& run);
     void Fill();
     void Stroke();
     void OpenPath(std::span<const WU_DevicePoint> points);

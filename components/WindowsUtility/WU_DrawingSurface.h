@@ -4,9 +4,11 @@
 #include "WindowsUtility/WU_Raster.h"
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Points and rectangles on a drawing surface, in device units. Device point (x, y) names the
 // pixel whose top-left corner it is; figures are drawn through pixel centres, so a one-unit pen
@@ -40,7 +42,7 @@ struct WU_Pen {
     friend bool operator==(const WU_Pen&, const WU_Pen&) = default;
 };
 
-enum class WU_BrushStyle : uint8_t { Solid, Null, Hatched };
+enum class WU_BrushStyle : uint8_t { Solid, Null, Hatched, Pattern };
 enum class WU_HatchStyle : uint8_t {
     Horizontal,
     Vertical,
@@ -50,12 +52,22 @@ enum class WU_HatchStyle : uint8_t {
     DiagonalCross
 };
 
+// The picture a pattern brush repeats: width x height opaque pixels 0xFFRRGGBB, top row first.
+struct WU_BrushPattern {
+    int32_t width = 0;
+    int32_t height = 0;
+    std::vector<uint32_t> pixels;
+};
+
 // The inside of closed figures. A hatched brush draws its lines in its colour and leaves the
-// rest of the figure as it was.
+// rest of the figure as it was. A pattern brush tiles its picture one pixel to a device unit
+// from the device origin, so neighbouring figures join seamlessly; without a picture it fills
+// nothing.
 struct WU_Brush {
     WU_BrushStyle style = WU_BrushStyle::Solid;
     UT_Colour colour{255, 255, 255, 255};
     WU_HatchStyle hatch = WU_HatchStyle::Horizontal;
+    std::shared_ptr<const WU_BrushPattern> pattern = nullptr;
 
     friend bool operator==(const WU_Brush&, const WU_Brush&) = default;
 };
@@ -63,6 +75,12 @@ struct WU_Brush {
 // How a self-crossing polygon is filled: Alternate fills by the even-odd rule, Winding fills
 // every area the outline goes round.
 enum class WU_FillRule : uint8_t { Alternate, Winding };
+
+// How what is drawn meets what is already there, channel by channel: Copy paints over it, And
+// multiplies, Or screens and Xor takes the difference. On black, white and full primaries these
+// are the bitwise operations of raster graphics (a mask anded in, a picture xored over it);
+// between other values they are the nearest blend every surface can draw, PDF pages included.
+enum class WU_RasterMix : uint8_t { Copy, And, Or, Xor };
 
 // A font as a surface draws text in it. The face is a family name the font configuration
 // resolves (its aliases put "Arial", "Times New Roman" and the like onto installed faces); the
@@ -86,10 +104,10 @@ enum class WU_TextAnchor : uint8_t { Top, Baseline, Bottom };
 // from lengths or logical units to device units is the device context's business
 // (WU_DeviceContext), not the surface's.
 //
-// A surface holds a current pen, brush, fill rule, position and clip; Save and Restore keep
+// A surface holds a current pen, brush, fill rule, mix, position and clip; Save and Restore keep
 // and bring back all of them, nested. A new surface has a black one-unit solid pen, a white
-// solid brush, the Alternate rule, position (0, 0) and no clip. Bitmaps arrive as bands of
-// rows (WU_RasterTarget::StretchBand), drawn colour on colour without smoothing.
+// solid brush, the Alternate rule, the Copy mix, position (0, 0) and no clip. Bitmaps arrive as
+// bands of rows (WU_RasterTarget::StretchBand), drawn colour on colour without smoothing.
 class WU_DrawingSurface : public WU_RasterTarget {
 public:
     ~WU_DrawingSurface() override;
@@ -97,6 +115,8 @@ public:
     virtual void SetPen(const WU_Pen& pen) = 0;
     virtual void SetBrush(const WU_Brush& brush) = 0;
     virtual void SetFillRule(WU_FillRule rule) = 0;
+    // How every later figure, text and bitmap meets the picture.
+    virtual void SetRasterMix(WU_RasterMix mix) = 0;
 
     // The current position, and a line from it with the pen; the end point itself is not
     // drawn, and becomes the current position.
@@ -120,6 +140,9 @@ public:
     // current position are neither used nor changed.
     virtual void Text(const WU_DevicePoint& origin, std::string_view text, const WU_TextFont& font,
                       const UT_Colour& colour, WU_TextAnchor anchor) = 0;
+    // How far Text would advance drawing `text` in `font`, device units; 0 for what Text would
+    // not draw.
+    virtual double TextWidth(std::string_view text, const WU_TextFont& font) = 0;
 
     virtual void Save() = 0;
     // Without a matching Save, does nothing.

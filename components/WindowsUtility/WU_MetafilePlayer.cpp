@@ -3,6 +3,7 @@
 #include "Utility/UT_Utf8.h"
 #include "Utility/UT_Windows1252.h"
 #include "WindowsUtility/WU_DeviceContext.h"
+#include "WindowsUtility/WU_MetafileRaster.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,10 +22,30 @@ constexpr double kSnap = 4096;
 // The em height of text in a font record that leaves the height to the device, logical units.
 constexpr double kDefaultTextHeight = 12;
 constexpr int32_t kDefaultWeight = 400;
-// Alignment flags of the text's vertical anchor.
+// Alignment flags: drawing from and moving the current position, the horizontal alignment and
+// the vertical anchor.
+constexpr int32_t kAlignUpdatePosition = 0x01;
+constexpr int32_t kAlignHorizontal = 0x06;
+constexpr int32_t kAlignRight = 0x02;
+constexpr int32_t kAlignCentre = 0x06;
 constexpr int32_t kAlignVertical = 0x18;
 constexpr int32_t kAlignBottom = 0x08;
 constexpr int32_t kAlignBaseline = 0x18;
+constexpr WU_Pen kNoPen{WU_PenStyle::Null, 0, {}};
+constexpr UT_Colour kBlack{0, 0, 0, 255};
+constexpr UT_Colour kWhite{255, 255, 255, 255};
+
+UT_Colour ColourOf(const int32_t* a) {
+    return UT_Colour(static_cast<uint8_t>(a[0]), static_cast<uint8_t>(a[1]),
+                     static_cast<uint8_t>(a[2]), 255);
+}
+
+WU_TextAnchor AnchorOf(int32_t align) {
+    const int32_t vertical = align & kAlignVertical;
+    return vertical == kAlignBaseline ? WU_TextAnchor::Baseline
+           : vertical == kAlignBottom ? WU_TextAnchor::Bottom
+                                      : WU_TextAnchor::Top;
+}
 
 // Metafile text is in the Windows-1252 code page; control characters, and the five bytes the
 // code page leaves undefined, show as question marks.
@@ -141,7 +162,7 @@ void WU_MetafilePlayer::Select(const WU_MetafileObject& object) {
 
 void WU_MetafilePlayer::FillOnly(std::span<const WU_DevicePoint> points) {
     WU_DrawingSurface& surface = *context_.Surface();
-    surface.SetPen(WU_Pen{WU_PenStyle::Null, 0, {}});
+    surface.SetPen(kNoPen);
     surface.Polygon(points);
     ApplyPen();
 }
@@ -191,21 +212,19 @@ void WU_MetafilePlayer::Step(const WU_MetafileCommand& c) {
         slots_[static_cast<size_t>(c.a[0])] = -1;
         break;
     case Op::MoveTo:
+        state_.x = c.a[0], state_.y = c.a[1];
         surface.MoveTo(Device(c.a[0], c.a[1]));
         break;
     case Op::LineTo:
+        state_.x = c.a[0], state_.y = c.a[1];
         surface.LineTo(Device(c.a[0], c.a[1]));
         break;
     case Op::Rectangle:
         surface.Rectangle(DeviceRect(c.a));
         break;
-    case Op::FillRect: {
-        const WU_DeviceRect r = DeviceRect(c.a);
-        const WU_DevicePoint corners[] = {
-            {r.left, r.top}, {r.right, r.top}, {r.right, r.bottom}, {r.left, r.bottom}};
-        FillOnly(corners);
+    case Op::FillRect:
+        FillRect(c);
         break;
-    }
     case Op::Ellipse:
         surface.Ellipse(DeviceRect(c.a));
         break;
@@ -230,36 +249,137 @@ void WU_MetafilePlayer::Step(const WU_MetafileCommand& c) {
         context_.IntersectClipRect(UT_IntRect{c.a[0], c.a[1], c.a[2], c.a[3]});
         break;
     case Op::Bitmap:
-        program_.bitmaps[c.first]->Draw(context_, UT_IntRect{c.a[0], c.a[1], c.a[2], c.a[3]},
-                                        UT_IntRect{c.a[4], c.a[5], c.a[6], c.a[7]});
+        Bitmap(c);
         break;
     case Op::Text:
         Text(c);
         break;
     case Op::SetTextColour:
-        state_.textColour = UT_Colour(static_cast<uint8_t>(c.a[0]), static_cast<uint8_t>(c.a[1]),
-                                      static_cast<uint8_t>(c.a[2]), 255);
+        state_.textColour = ColourOf(c.a);
         break;
-    case Op::SetTextAlign: {
-        const int32_t vertical = c.a[0] & kAlignVertical;
-        state_.textAnchor = vertical == kAlignBaseline ? WU_TextAnchor::Baseline
-                            : vertical == kAlignBottom ? WU_TextAnchor::Bottom
-                                                       : WU_TextAnchor::Top;
+    case Op::SetBackColour:
+        state_.backColour = ColourOf(c.a);
+        break;
+    case Op::SetTextAlign:
+        state_.textAlign = c.a[0];
         break;
     }
+}
+
+// A block filled with the brush, black or white, inverted when asked, in the record's mix.
+void WU_MetafilePlayer::FillRect(const WU_MetafileCommand& c) {
+    const auto operand = static_cast<WU_RasterOperand>(c.a[5]);
+    WU_Brush brush = operand == WU_RasterOperand::Black   ? WU_Brush{WU_BrushStyle::Solid, kBlack}
+                     : operand == WU_RasterOperand::White ? WU_Brush{WU_BrushStyle::Solid, kWhite}
+                                                          : state_.brush;
+    if (c.a[6] != 0) {
+        brush = WU_InvertedBrush(brush);
+    }
+    const auto mix = static_cast<WU_RasterMix>(c.a[4]);
+    WU_DrawingSurface& surface = *context_.Surface();
+    surface.SetBrush(brush);
+    surface.SetPen(kNoPen);
+    if (mix != WU_RasterMix::Copy) {
+        surface.SetRasterMix(mix);
+    }
+    surface.Rectangle(DeviceRect(c.a));
+    if (mix != WU_RasterMix::Copy) {
+        surface.SetRasterMix(WU_RasterMix::Copy);
+    }
+    surface.SetBrush(state_.brush);
+    ApplyPen();
+}
+
+void WU_MetafilePlayer::Bitmap(const WU_MetafileCommand& c) {
+    const auto mix = static_cast<WU_RasterMix>(c.count);
+    WU_DrawingSurface& surface = *context_.Surface();
+    if (mix != WU_RasterMix::Copy) {
+        surface.SetRasterMix(mix);
+    }
+    program_.bitmaps[c.first]->Draw(context_, UT_IntRect{c.a[0], c.a[1], c.a[2], c.a[3]},
+                                    UT_IntRect{c.a[4], c.a[5], c.a[6], c.a[7]});
+    if (mix != WU_RasterMix::Copy) {
+        surface.SetRasterMix(WU_RasterMix::Copy);
     }
 }
 
 // The font height is logical units on the vertical axis, so it follows the mapping in force.
 // A cell height is taken as the em height: close enough for the faces pictures use.
-void WU_MetafilePlayer::Text(const WU_MetafileCommand& c) {
+WU_TextFont WU_MetafilePlayer::TextFont() const {
     const WU_MetafileFont& font = state_.font;
     const double logical = font.height == 0 ? kDefaultTextHeight : std::abs(font.height);
-    const WU_TextFont textFont{Windows1252ToUtf8(font.face),
-                               std::abs(Device(0, logical).y - Device(0, 0).y),
-                               font.weight <= 0 ? kDefaultWeight : font.weight, font.italic};
-    context_.Surface()->Text(Device(c.a[0], c.a[1]), Windows1252ToUtf8(program_.texts[c.first]),
-                             textFont, state_.textColour, state_.textAnchor);
+    return WU_TextFont{Windows1252ToUtf8(font.face),
+                       std::abs(Device(0, logical).y - Device(0, 0).y),
+                       font.weight <= 0 ? kDefaultWeight : font.weight, font.italic};
+}
+
+// The text's width (its spacings' sum when it has them, else as the surface measures it) sets
+// where it starts for its alignment, and how far the current position moves when drawn from it.
+void WU_MetafilePlayer::Text(const WU_MetafileCommand& c) {
+    WU_DrawingSurface& surface = *context_.Surface();
+    const WU_TextFont font = TextFont();
+    const double unitX = Device(1, 0).x - Device(0, 0).x;
+    double width = 0;
+    if (c.count > 0) {
+        const auto spacings = std::span(program_.spacings).subspan(c.a[7], c.count);
+        for (const int32_t spacing : spacings) {
+            width += spacing * std::abs(unitX);
+        }
+    } else {
+        width = surface.TextWidth(Windows1252ToUtf8(program_.texts[c.first]), font);
+    }
+    const int32_t align = state_.textAlign;
+    const bool fromPosition = (align & kAlignUpdatePosition) != 0;
+    const WU_DevicePoint at = fromPosition ? Device(state_.x, state_.y) : Device(c.a[0], c.a[1]);
+    const int32_t horizontal = align & kAlignHorizontal;
+    const double before = horizontal == kAlignCentre  ? width / 2
+                          : horizontal == kAlignRight ? width
+                                                      : 0;
+    if (fromPosition && horizontal != kAlignCentre && unitX != 0) {
+        state_.x += (horizontal == kAlignRight ? -width : width) / unitX;
+    }
+    TextRectangle(c);
+    const bool clipped = (c.a[2] & WU_TextClipped) != 0;
+    if (clipped) {
+        surface.Save();
+        surface.IntersectClip(DeviceRect(c.a + 3));
+    }
+    DrawText(c, {at.x - before, at.y}, font);
+    if (clipped) {
+        surface.Restore();
+    }
+}
+
+// An opaque text record fills its rectangle with the back colour before its text.
+void WU_MetafilePlayer::TextRectangle(const WU_MetafileCommand& c) {
+    if ((c.a[2] & WU_TextOpaque) == 0) {
+        return;
+    }
+    WU_DrawingSurface& surface = *context_.Surface();
+    surface.SetBrush(WU_Brush{WU_BrushStyle::Solid, state_.backColour});
+    surface.SetPen(kNoPen);
+    surface.Rectangle(DeviceRect(c.a + 3));
+    surface.SetBrush(state_.brush);
+    ApplyPen();
+}
+
+// A text with spacings is drawn a character at a time, each where the spacings before it put it.
+void WU_MetafilePlayer::DrawText(const WU_MetafileCommand& c, const WU_DevicePoint& start,
+                                 const WU_TextFont& font) {
+    WU_DrawingSurface& surface = *context_.Surface();
+    const std::string& text = program_.texts[c.first];
+    const WU_TextAnchor anchor = AnchorOf(state_.textAlign);
+    if (c.count == 0) {
+        surface.Text(start, Windows1252ToUtf8(text), font, state_.textColour, anchor);
+        return;
+    }
+    const double unitX = std::abs(Device(1, 0).x - Device(0, 0).x);
+    double x = start.x;
+    for (size_t i = 0; i < text.size(); ++i) {
+        surface.Text({x, start.y}, Windows1252ToUtf8(std::string_view(text).substr(i, 1)), font,
+                     state_.textColour, anchor);
+        x += program_.spacings[c.a[7] + i] * unitX;
+    }
 }
 
 // Arcs are drawn counter-clockwise as seen on the device, from the ray through the start point
@@ -357,7 +477,7 @@ void WU_MetafilePlayer::PolyPolygon(const WU_MetafileCommand& c) {
         FillOnly(joined);
     }
     if (state_.pen.style != WU_PenStyle::Null) {
-        surface.SetBrush(WU_Brush{WU_BrushStyle::Null, {}, WU_HatchStyle::Horizontal});
+        surface.SetBrush(WU_Brush{WU_BrushStyle::Null, {}, WU_HatchStyle::Horizontal, nullptr});
         for (const auto& polygon : polygons) {
             surface.Polygon(polygon);
         }

@@ -9,8 +9,11 @@ class WU_DeviceContext;
 // Plays a checked metafile onto a device context: its logical units map through the context's
 // window and viewport (which the metafile's own records may change), its figures go to the
 // context's surface. Arcs, pies, chords and rounded corners become curves and polygons. Text
-// is drawn in the selected font and text colour, left-aligned at its position, which names the
-// top of the text, its baseline or its bottom as the text alignment says.
+// is drawn in the selected font and text colour, starting, centred or ending at its position
+// (or the current position), which names the top of the text, its baseline or its bottom, as
+// the text alignment says; an extended text record's own spacings place its characters, and
+// its rectangle clips the text or is filled with the back colour first. Raster operations
+// become mixes of the drawing interface.
 class WU_MetafilePlayer {
 public:
     WU_MetafilePlayer(const WU_MetafileProgram& program, WU_DeviceContext& context);
@@ -25,7 +28,10 @@ private:
         WU_Brush brush;
         WU_MetafileFont font;
         UT_Colour textColour{};
-        WU_TextAnchor textAnchor = WU_TextAnchor::Top;
+        UT_Colour backColour{255, 255, 255, 255};
+        int32_t textAlign = 0;
+        double x = 0; // the current position, logical units
+        double y = 0;
     };
 
     void Step(const WU_MetafileCommand& command);
@@ -38,7 +44,13 @@ private:
     void RoundRect(const WU_MetafileCommand& command);
     void PolyPolygon(const WU_MetafileCommand& command);
     void FillOnly(std::span<const WU_DevicePoint> points);
+    void FillRect(const WU_MetafileCommand& command);
+    void Bitmap(const WU_MetafileCommand& command);
+    WU_TextFont TextFont() const;
     void Text(const WU_MetafileCommand& command);
+    void TextRectangle(const WU_MetafileCommand& command);
+    void DrawText(const WU_MetafileCommand& command, const WU_DevicePoint& start,
+                  const WU_TextFont& font);
 
     const WU_MetafileProgram& program_;
     WU_DeviceContext& context_;

@@ -1,6 +1,7 @@
 #include "WindowsUtility/WU_MetafileRecords.h"
 
 #include "WindowsUtility/WU_BitmapFormat.h"
+#include "WindowsUtility/WU_MetafileRaster.h"
 
 #include <algorithm>
 #include <utility>
@@ -9,14 +10,15 @@ namespace {
 
 constexpr size_t kStandardHeaderBytes = 18;
 constexpr size_t kRecordHeaderBytes = 6;
-constexpr uint32_t kSourceCopy = 0x00CC0020;
-constexpr uint32_t kPatternCopy = 0x00F00021;
-constexpr uint16_t kPaletteColours = 1; // a bitmap whose table indexes the palette
+constexpr uint16_t kPaletteColours = 1;       // a bitmap whose table indexes the palette
+constexpr uint16_t kPatternStyle = 3;         // a pattern brush whose bitmap gives its own colours
+constexpr int32_t kTextSpacingPairs = 0x2000; // spacings stored as pairs of x and y
 
 enum Function : uint16_t {
     EndOfFile = 0x0000,
     SaveDc = 0x001E,
     SetPolyFillMode = 0x0106,
+    SetBkColor = 0x0201,
     SetTextColor = 0x0209,
     SetTextAlign = 0x012E,
     SetWindowOrg = 0x020B,
@@ -97,8 +99,16 @@ WU_PenStyle PenStyle(uint16_t style) {
     }
 }
 
-// Pattern brushes are drawn as solid mid-grey: the drawing interface has no patterns.
+// Pattern brushes whose colours cannot be known (a palette's) or that are too large are drawn as
+// solid mid-grey.
 constexpr UT_Colour kPatternGrey{128, 128, 128, 255};
+
+WU_MetafileObject BrushObject(const WU_Brush& brush) {
+    WU_MetafileObject object;
+    object.kind = WU_MetafileObject::Kind::Brush;
+    object.brush = brush;
+    return object;
+}
 
 class Decoder {
 public:
@@ -114,6 +124,11 @@ private:
     WU_MetafileProblem Polygons(const Params& p);
     WU_MetafileProblem Text(const Params& p, size_t countWord, bool extended);
     WU_MetafileProblem Bitmap(const Params& p, uint16_t function);
+    void Raster(const WU_RasterSteps& steps, const int32_t (&destination)[4],
+                std::shared_ptr<WU_Dib> dib, const int32_t (&source)[4]);
+    WU_MetafileProblem PatternBrush(const Params& p, uint16_t function);
+    WU_Brush PatternFrom(std::shared_ptr<WU_Dib> dib);
+    WU_MetafileProblem Colour(WU_MetafileOp op, const Params& p);
     WU_MetafileProblem Shape(WU_MetafileOp op, const Params& p, size_t words);
     void Add(WU_MetafileOp op, std::initializer_list<int32_t> args, uint32_t first = 0,
              uint32_t count = 0);
@@ -121,6 +136,7 @@ private:
     WU_MetafileProgram& program_;
     std::vector<bool> used_;
     int32_t depth_ = 0;
+    size_t patternPixels_ = 0;
 };
 
 void Decoder::Add(WU_MetafileOp op, std::initializer_list<int32_t> args, uint32_t first,
@@ -266,40 +282,58 @@ WU_MetafileProblem Decoder::Text(const Params& p, size_t countWord, bool extende
         return WU_MetafileProblem::RecordSize;
     }
     const size_t count = p.Word(countWord);
-    int32_t x = 0;
-    int32_t y = 0;
+    const size_t padded = (count + 1) & ~size_t{1};
+    int32_t a[8] = {};
     size_t textAt = 0;
     if (extended) {
-        // y, x, count, options, [clip rectangle], text.
+        // y, x, count, options, [clip rectangle], text, [spacings].
         if (!p.Has(0, 8)) {
             return WU_MetafileProblem::RecordSize;
         }
-        y = p.Short(0);
-        x = p.Short(1);
-        const uint16_t options = p.Word(3);
-        textAt = (options & 0x0006) != 0 ? 16 : 8;
+        a[1] = p.Short(0);
+        a[0] = p.Short(1);
+        a[2] = p.Word(3);
+        textAt = (a[2] & (WU_TextOpaque | WU_TextClipped)) != 0 ? 16 : 8;
+        if (textAt == 16 && !p.Has(8, 8)) {
+            return WU_MetafileProblem::RecordSize;
+        }
+        for (size_t i = 0; i < 4 && textAt == 16; ++i) {
+            a[3 + i] = p.Short(4 + i);
+        }
     } else {
         // count, text padded to a word, y, x.
         textAt = 2;
-        const size_t padded = (count + 1) & ~size_t{1};
         if (!p.Has(textAt, padded + 4)) {
             return WU_MetafileProblem::RecordCount;
         }
-        y = p.Short((textAt + padded) / 2);
-        x = p.Short((textAt + padded) / 2 + 1);
+        a[1] = p.Short((textAt + padded) / 2);
+        a[0] = p.Short((textAt + padded) / 2 + 1);
     }
     if (!p.Has(textAt, count)) {
         return WU_MetafileProblem::RecordCount;
     }
     const auto text = p.From(textAt).first(count);
     program_.texts.emplace_back(text.begin(), text.end());
-    Add(WU_MetafileOp::Text, {x, y}, static_cast<uint32_t>(program_.texts.size() - 1));
+    a[7] = static_cast<int32_t>(program_.spacings.size());
+    // Spacings are optional: a record with fewer bytes after its text has none.
+    const size_t spacingAt = textAt + padded;
+    const size_t stride = (a[2] & kTextSpacingPairs) != 0 ? 2 : 1;
+    const bool spaced = extended && count > 0 && p.Has(spacingAt, count * stride * 2);
+    for (size_t i = 0; spaced && i < count; ++i) {
+        program_.spacings.push_back(p.Short(spacingAt / 2 + i * stride));
+    }
+    WU_MetafileCommand command;
+    command.op = WU_MetafileOp::Text;
+    std::copy_n(a, 8, command.a);
+    command.first = static_cast<uint32_t>(program_.texts.size() - 1);
+    command.count = spaced ? static_cast<uint32_t>(count) : 0;
+    program_.commands.push_back(command);
     return WU_MetafileProblem::None;
 }
 
 // Builds the bitmap file block a packed bitmap (info header, colour table, rows) stands for,
 // and lets the bitmap reader check it.
-std::shared_ptr<WU_Dib> PackedBitmap(std::span<const uint8_t> packed) {
+std::shared_ptr<WU_Dib> PackedBitmap(std::span<const uint8_t> packed, bool inverted = false) {
     if (packed.size() < 40) {
         return nullptr;
     }
@@ -330,6 +364,16 @@ std::shared_ptr<WU_Dib> PackedBitmap(std::span<const uint8_t> packed) {
     put32(2, total);
     put32(10, pixelOffset);
     std::copy(packed.begin(), packed.end(), block.begin() + 14);
+    if (inverted) {
+        // The colours of the table, or the pixels themselves when there is none to invert.
+        const auto tableAt = static_cast<size_t>(14 + headerSize);
+        const size_t from = bits <= 8 ? tableAt : static_cast<size_t>(pixelOffset);
+        const size_t to = bits <= 8 ? static_cast<size_t>(pixelOffset) : block.size();
+        for (size_t i = from; i < to; ++i) {
+            const bool reserved = bits <= 8 && (i - tableAt) % 4 == 3;
+            block[i] = reserved ? block[i] : static_cast<uint8_t>(~block[i]);
+        }
+    }
     auto dib = std::make_shared<WU_Dib>();
     if (dib->SetBlock(std::move(block)) != wu::BitmapProblem::None) {
         return nullptr;
@@ -365,26 +409,110 @@ WU_MetafileProblem Decoder::Bitmap(const Params& p, uint16_t function) {
         dy = p.Short(at + 4), dx = p.Short(at + 5);
         sw = dw, sh = dh;
     }
+    const WU_RasterSteps steps = WU_RasterStepsOf(rop);
+    const int32_t destination[4] = {dx, dy, dx + dw, dy + dh};
     if (withoutBitmap) {
-        if (rop == kPatternCopy) {
-            Add(WU_MetafileOp::FillRect, {dx, dy, dx + dw, dy + dh});
+        if (steps.operand != WU_RasterOperand::Source) {
+            Raster(steps, destination, nullptr, {});
         }
         return WU_MetafileProblem::None;
     }
-    std::shared_ptr<WU_Dib> dib = PackedBitmap(p.From(words * 2));
+    const bool inverted = steps.operand == WU_RasterOperand::Source && steps.invertOperand;
+    std::shared_ptr<WU_Dib> dib = PackedBitmap(p.From(words * 2), inverted);
     if (dib == nullptr) {
         return WU_MetafileProblem::Bitmap;
     }
-    // Only plain copies are drawn; masks and raster operations are not in the drawing
-    // interface, nor colour tables that index a palette.
-    if (rop != kSourceCopy || usage == kPaletteColours) {
+    // Colour tables that index a palette are not drawn: the colours are unknown.
+    if (usage == kPaletteColours) {
         return WU_MetafileProblem::None;
     }
     // Source rows are counted from the bottom of the bitmap; drawing takes them from the top.
     const int32_t top = dib->GetHeight() - (sy + sh);
+    Raster(steps, destination, std::move(dib), {sx, top, sx + sw, top + sh});
+    return WU_MetafileProblem::None;
+}
+
+// The commands of a raster operation: the destination inverted when asked, then the operand.
+void Decoder::Raster(const WU_RasterSteps& steps, const int32_t (&destination)[4],
+                     std::shared_ptr<WU_Dib> dib, const int32_t (&source)[4]) {
+    const auto& d = destination;
+    const auto mix = static_cast<int32_t>(steps.mix);
+    if (!steps.drawn || steps.operand == WU_RasterOperand::None ||
+        (steps.operand == WU_RasterOperand::Source && dib == nullptr)) {
+        return;
+    }
+    if (steps.invertDestination) {
+        Add(WU_MetafileOp::FillRect,
+            {d[0], d[1], d[2], d[3], static_cast<int32_t>(WU_RasterMix::Xor),
+             static_cast<int32_t>(WU_RasterOperand::White), 0});
+    }
+    if (steps.operand != WU_RasterOperand::Source) {
+        Add(WU_MetafileOp::FillRect, {d[0], d[1], d[2], d[3], mix,
+                                      static_cast<int32_t>(steps.operand), steps.invertOperand});
+        return;
+    }
     program_.bitmaps.push_back(std::move(dib));
-    Add(WU_MetafileOp::Bitmap, {dx, dy, dx + dw, dy + dh, sx, top, sx + sw, top + sh},
-        static_cast<uint32_t>(program_.bitmaps.size() - 1));
+    Add(WU_MetafileOp::Bitmap, {d[0], d[1], d[2], d[3], source[0], source[1], source[2], source[3]},
+        static_cast<uint32_t>(program_.bitmaps.size() - 1), static_cast<uint32_t>(mix));
+}
+
+// A pattern brush's bitmap: a packed bitmap after the style and colour use, or an old-style
+// monochrome bitmap (its header, reserved bytes, then rows top first) whose clear bits are
+// black and set bits white.
+WU_MetafileProblem Decoder::PatternBrush(const Params& p, uint16_t function) {
+    if (function == DibCreatePatternBrush) {
+        if (!p.Has(0, 4)) {
+            return WU_MetafileProblem::RecordSize;
+        }
+        std::shared_ptr<WU_Dib> dib = PackedBitmap(p.From(4));
+        if (dib == nullptr) {
+            return WU_MetafileProblem::Bitmap;
+        }
+        const bool ownColours = p.Word(0) == kPatternStyle || p.Word(1) != kPaletteColours;
+        return Create(BrushObject(ownColours ? PatternFrom(std::move(dib))
+                                             : WU_Brush{WU_BrushStyle::Solid, kPatternGrey}));
+    }
+    if (!p.Has(0, 32)) {
+        return WU_MetafileProblem::RecordSize;
+    }
+    const int32_t width = p.Short(1);
+    const int32_t height = p.Short(2);
+    const size_t rowBytes = p.Word(3);
+    const bool monochrome = p.From(8)[0] == 1 && p.From(9)[0] == 1;
+    if (!monochrome || width <= 0 || height <= 0 || rowBytes * 8 < static_cast<size_t>(width)) {
+        return Create(BrushObject(WU_Brush{WU_BrushStyle::Solid, kPatternGrey}));
+    }
+    if (!p.Has(32, rowBytes * static_cast<size_t>(height))) {
+        return WU_MetafileProblem::Bitmap;
+    }
+    auto dib = std::make_shared<WU_Dib>(width, height, 1);
+    if (dib->IsEmpty()) {
+        return WU_MetafileProblem::Bitmap;
+    }
+    for (int32_t row = 0; row < height; ++row) {
+        const auto bits = p.From(32 + static_cast<size_t>(row) * rowBytes).first(rowBytes);
+        std::copy_n(bits.begin(), std::min(bits.size(), dib->Stride()), dib->RowAddress(row));
+    }
+    return Create(BrushObject(PatternFrom(std::move(dib))));
+}
+
+WU_Brush Decoder::PatternFrom(std::shared_ptr<WU_Dib> dib) {
+    const size_t pixels = static_cast<size_t>(dib->GetWidth()) * dib->GetHeight();
+    if (pixels > WU_MaxMetafilePatternPixels - patternPixels_) {
+        return WU_Brush{WU_BrushStyle::Solid, kPatternGrey};
+    }
+    patternPixels_ += pixels;
+    WU_Brush brush{WU_BrushStyle::Pattern, kPatternGrey};
+    brush.pattern = WU_PatternFromDib(*dib);
+    return brush;
+}
+
+WU_MetafileProblem Decoder::Colour(WU_MetafileOp op, const Params& p) {
+    if (!p.Has(0, 4)) {
+        return WU_MetafileProblem::RecordSize;
+    }
+    const UT_Colour colour = ColourRef(p.Long(0));
+    Add(op, {colour.red, colour.green, colour.blue});
     return WU_MetafileProblem::None;
 }
 
@@ -453,12 +581,8 @@ WU_MetafileProblem Decoder::Record(uint16_t function, const Params& p) {
         return Create(std::move(object));
     }
     case CreatePatternBrush:
-    case DibCreatePatternBrush: {
-        WU_MetafileObject object;
-        object.kind = WU_MetafileObject::Kind::Brush;
-        object.brush.colour = kPatternGrey;
-        return Create(std::move(object));
-    }
+    case DibCreatePatternBrush:
+        return PatternBrush(p, function);
     case CreateFontIndirect: {
         if (!p.Has(0, 18)) {
             return WU_MetafileProblem::RecordSize;
@@ -499,29 +623,27 @@ WU_MetafileProblem Decoder::Record(uint16_t function, const Params& p) {
         return Shape(Op::Pie, p, 8);
     case Chord:
         return Shape(Op::Chord, p, 8);
-    case PatBlt:
+    case PatBlt: {
         if (!p.Has(0, 12)) {
             return WU_MetafileProblem::RecordSize;
         }
-        if (p.Long(0) == kPatternCopy) {
-            const int32_t h = p.Short(2), w = p.Short(3), y = p.Short(4), x = p.Short(5);
-            Add(Op::FillRect, {x, y, x + w, y + h});
+        const WU_RasterSteps steps = WU_RasterStepsOf(p.Long(0));
+        const int32_t h = p.Short(2), w = p.Short(3), y = p.Short(4), x = p.Short(5);
+        if (steps.operand != WU_RasterOperand::Source) {
+            Raster(steps, {x, y, x + w, y + h}, nullptr, {});
         }
         return WU_MetafileProblem::None;
+    }
     case Polygon:
         return Points(Op::Polygon, p);
     case Polyline:
         return Points(Op::Polyline, p);
     case PolyPolygon:
         return Polygons(p);
-    case SetTextColor: {
-        if (!p.Has(0, 4)) {
-            return WU_MetafileProblem::RecordSize;
-        }
-        const UT_Colour colour = ColourRef(p.Long(0));
-        Add(Op::SetTextColour, {colour.red, colour.green, colour.blue});
-        return WU_MetafileProblem::None;
-    }
+    case SetTextColor:
+        return Colour(Op::SetTextColour, p);
+    case SetBkColor:
+        return Colour(Op::SetBackColour, p);
     case SetTextAlign:
         if (!p.Has(0, 2)) {
             return WU_MetafileProblem::RecordSize;

@@ -38,6 +38,9 @@ std::string_view WU_MetafileProblemText(WU_MetafileProblem problem);
 // Metafiles larger than this are refused before they are read.
 inline constexpr size_t WU_MaxMetafileBytes = size_t{64} << 20;
 
+// Pattern brushes hold at most this many pixels together; past it a pattern paints mid-grey.
+inline constexpr size_t WU_MaxMetafilePatternPixels = size_t{1} << 22;
+
 // Saved states nest at most this deep; real pictures use a handful.
 inline constexpr int32_t WU_MaxMetafileSaveDepth = 1024;
 
@@ -83,12 +86,23 @@ enum class WU_MetafileOp : uint8_t {
     Polyline,
     PolyPolygon, // first, count: into the polygon sizes; their points follow in order
     ClipRect,
-    FillRect,      // a[0..3]: filled with the brush, no outline
-    Bitmap,        // a[0..3]: destination, a[4..7]: source, top-down; first: bitmap index
-    Text,          // a[0], a[1]: position; first: index into the texts
+    // a[0..3]: filled without an outline; a[4]: the mix; a[5]: the operand (WU_RasterOperand:
+    // the brush, black or white); a[6]: 1 when the operand is inverted.
+    FillRect,
+    // a[0..3]: destination, a[4..7]: source, top-down; first: bitmap index; count: the mix.
+    Bitmap,
+    // a[0], a[1]: position; a[2]: the extended record's options (0 for the short record);
+    // a[3..6]: its rectangle, left, top, right, bottom; a[7]: the first of its spacings;
+    // first: index into the texts; count: spacings (0, or one for each character).
+    Text,
     SetTextColour, // a[0]: red, a[1]: green, a[2]: blue
+    SetBackColour, // a[0]: red, a[1]: green, a[2]: blue
     SetTextAlign,  // a[0]: alignment flags as stored
 };
+
+// Options of an extended text record.
+inline constexpr int32_t WU_TextOpaque = 0x0002;  // fill the rectangle with the back colour
+inline constexpr int32_t WU_TextClipped = 0x0004; // draw the text inside the rectangle only
 
 struct WU_MetafileCommand {
     WU_MetafileOp op = WU_MetafileOp::Save;
@@ -108,6 +122,8 @@ struct WU_MetafileProgram {
     std::vector<std::shared_ptr<WU_Dib>> bitmaps;
     // The bytes of each text record as stored, in the Windows-1252 code page.
     std::vector<std::string> texts;
+    // The distances from each character to the next of the texts that give them, logical units.
+    std::vector<int32_t> spacings;
 };
 
 // Checks and decodes the standard metafile in `bytes` (its 18-byte header first). On a problem

@@ -1,5 +1,6 @@
 #include "WindowsUtility/WU_RecordingSurface.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 
@@ -84,7 +85,18 @@ void WU_RecordingSurface::SetBrush(const WU_Brush& brush) {
         calls_.push_back(std::string("SetBrush hatched ") + HatchName(brush.hatch) + " " +
                          Colour(brush.colour));
         break;
+    case WU_BrushStyle::Pattern:
+        calls_.push_back(brush.pattern == nullptr
+                             ? std::string("SetBrush pattern none")
+                             : "SetBrush pattern " + std::to_string(brush.pattern->width) + "x" +
+                                   std::to_string(brush.pattern->height));
+        break;
     }
+}
+
+void WU_RecordingSurface::SetRasterMix(WU_RasterMix mix) {
+    constexpr const char* names[] = {"copy", "and", "or", "xor"};
+    calls_.push_back(std::string("SetRasterMix ") + names[static_cast<size_t>(mix)]);
 }
 
 void WU_RecordingSurface::SetFillRule(WU_FillRule rule) {
@@ -138,6 +150,13 @@ void WU_RecordingSurface::Text(const WU_DevicePoint& origin, std::string_view te
                      " \"" + std::string(text) + "\" " + font.face + " " + Number(font.height) +
                      " " + std::to_string(font.weight) + (font.italic ? " italic " : " upright ") +
                      Colour(colour));
+}
+
+double WU_RecordingSurface::TextWidth(std::string_view text, const WU_TextFont& font) {
+    const auto characters = std::count_if(text.begin(), text.end(), [](char byte) {
+        return (static_cast<uint8_t>(byte) & 0xC0) != 0x80;
+    });
+    return static_cast<double>(characters) * font.height / 2;
 }
 
 void WU_RecordingSurface::Save() {

@@ -48,15 +48,64 @@ Qt::BrushStyle HatchOf(WU_HatchStyle hatch) {
     return Qt::HorPattern;
 }
 
+// The picture of a pattern brush as an image; a null image for an empty or inconsistent one.
+QImage PatternImage(const WU_BrushPattern* picture) {
+    if (picture == nullptr || picture->width <= 0 || picture->height <= 0 ||
+        picture->pixels.size() !=
+            static_cast<size_t>(picture->width) * static_cast<size_t>(picture->height)) {
+        return {};
+    }
+    QImage image(picture->width, picture->height, QImage::Format_RGB32);
+    for (int32_t row = 0; row < picture->height && !image.isNull(); ++row) {
+        std::copy_n(picture->pixels.begin() +
+                        static_cast<ptrdiff_t>(row) * static_cast<ptrdiff_t>(picture->width),
+                    picture->width, reinterpret_cast<uint32_t*>(image.scanLine(row)));
+    }
+    return image;
+}
+
 void FillPath(QPainter& painter, QPainterPath path, const WU_Brush& brush, WU_FillRule rule) {
     if (brush.style == WU_BrushStyle::Null) {
         return;
     }
     path.setFillRule(rule == WU_FillRule::Winding ? Qt::WindingFill : Qt::OddEvenFill);
+    if (brush.style == WU_BrushStyle::Pattern) {
+        const QImage picture = PatternImage(brush.pattern.get());
+        if (!picture.isNull()) {
+            painter.fillPath(path, QBrush(picture));
+        }
+        return;
+    }
     const QBrush qbrush(ToQColor(brush.colour), brush.style == WU_BrushStyle::Hatched
                                                     ? HatchOf(brush.hatch)
                                                     : Qt::SolidPattern);
     painter.fillPath(path, qbrush);
+}
+
+QPainter::CompositionMode CompositionOf(WU_RasterMix mix) {
+    switch (mix) {
+    case WU_RasterMix::And:
+        return QPainter::CompositionMode_Multiply;
+    case WU_RasterMix::Or:
+        return QPainter::CompositionMode_Screen;
+    case WU_RasterMix::Xor:
+        return QPainter::CompositionMode_Difference;
+    case WU_RasterMix::Copy:
+        break;
+    }
+    return QPainter::CompositionMode_SourceOver;
+}
+
+QFont ToQFont(const WU_TextFont& font) {
+    QFont qfont(wq::ToQString(font.face));
+    qfont.setPixelSize(static_cast<int>(std::lround(std::min(font.height, 1.0e6))));
+    qfont.setWeight(static_cast<QFont::Weight>(std::clamp(font.weight, 1, 1000)));
+    qfont.setItalic(font.italic);
+    return qfont;
+}
+
+bool Drawable(std::string_view text, const WU_TextFont& font) {
+    return !text.empty() && font.height >= 0.5 && std::isfinite(font.height);
 }
 
 void StrokePath(QPainter& painter, const QPainterPath& path, const WU_Pen& pen) {
@@ -102,6 +151,10 @@ void WU_QtPainterSurface::SetBrush(const WU_Brush& brush) {
 
 void WU_QtPainterSurface::SetFillRule(WU_FillRule rule) {
     state_.rule = rule;
+}
+
+void WU_QtPainterSurface::SetRasterMix(WU_RasterMix mix) {
+    painter_.setCompositionMode(CompositionOf(mix));
 }
 
 void WU_QtPainterSurface::MoveTo(const WU_DevicePoint& point) {
@@ -202,13 +255,10 @@ void WU_QtPainterSurface::Polygon(std::span<const WU_DevicePoint> points) {
 void WU_QtPainterSurface::Text(const WU_DevicePoint& origin, std::string_view text,
                                const WU_TextFont& font, const UT_Colour& colour,
                                WU_TextAnchor anchor) {
-    if (text.empty() || !(font.height >= 0.5) || !std::isfinite(font.height)) {
+    if (!Drawable(text, font)) {
         return;
     }
-    QFont qfont(wq::ToQString(font.face));
-    qfont.setPixelSize(static_cast<int>(std::lround(std::min(font.height, 1.0e6))));
-    qfont.setWeight(static_cast<QFont::Weight>(std::clamp(font.weight, 1, 1000)));
-    qfont.setItalic(font.italic);
+    const QFont qfont = ToQFont(font);
     const QFontMetricsF metrics(qfont, painter_.device());
     double baseline = origin.y;
     if (anchor == WU_TextAnchor::Top) {
@@ -221,6 +271,13 @@ void WU_QtPainterSurface::Text(const WU_DevicePoint& origin, std::string_view te
     painter_.setPen(ToQColor(colour));
     painter_.drawText(QPointF(origin.x, baseline), wq::ToQString(text));
     painter_.restore();
+}
+
+double WU_QtPainterSurface::TextWidth(std::string_view text, const WU_TextFont& font) {
+    if (!Drawable(text, font)) {
+        return 0.0;
+    }
+    return QFontMetricsF(ToQFont(font), painter_.device()).horizontalAdvance(wq::ToQString(text));
 }
 
 void WU_QtPainterSurface::Save() {

@@ -21,6 +21,8 @@ public:
     void SetPen(const WU_Pen& pen) override;
     void SetBrush(const WU_Brush& brush) override;
     void SetFillRule(WU_FillRule rule) override;
+    // Qt's multiply, screen and difference composition modes.
+    void SetRasterMix(WU_RasterMix mix) override;
     void MoveTo(const WU_DevicePoint& point) override;
     void LineTo(const WU_DevicePoint& point) override;
     void Rectangle(const WU_DeviceRect& rect) override;
@@ -30,6 +32,7 @@ public:
     void PolyBezier(std::span<const WU_DevicePoint> points) override;
     void Text(const WU_DevicePoint& origin, std::string_view text, const WU_TextFont& font,
               const UT_Colour& colour, WU_TextAnchor anchor) override;
+    double TextWidth(std::string_view text, const WU_TextFont& font) override;
     void Save() override;
     void Restore() override;
     void IntersectClip(const WU_DeviceRect& rect) override;

@@ -15,11 +15,9 @@
 #include <iterator>
 
 using wmf::MetafileBuilder;
+using namespace wmf::colour;
 
 namespace {
-
-constexpr uint32_t kRed = 0x0000FF; // colour words hold red in the low byte
-constexpr uint32_t kBlue = 0xFF0000;
 
 std::vector<uint8_t> ReadAll(const std::filesystem::path& path) {
     std::ifstream file(path, std::ios::binary);
@@ -184,7 +182,7 @@ TEST(Metafile, RecordsPlayThroughTheMapping) {
          [](auto b) {
              return b.Words(wmf::DibBitBlt, {0x0021, 0x00F0, 0, 0, 0, 20, 40, 100, 100});
          },
-         {"SetPen null 0 #000000", "Polygon 0 0, 40 0, 40 20, 0 20"}},
+         {"SetPen null 0 #000000", "Rectangle 0 0 40 20"}},
         {"bitmap stretched",
          [](auto b) { return b.StretchBitmap(100, 100, 40, 20, 2, 1, kRed); },
          {"StretchBand 0 0 40 20 from 24 bits 0 2x1"}},
@@ -380,6 +378,22 @@ TEST(Metafile, DamagedMetafilesAreRefusedWhole) {
          P::RecordCount},
         {"short text record longer than its record",
          placeable(MetafileBuilder(good).Words(wmf::TextOut, {400, 0x4141, 0, 0})), P::RecordCount},
+        {"clipped text short of its rectangle",
+         placeable(MetafileBuilder(good).Words(wmf::ExtTextOut, {0, 0, 0, 4, 1, 2})),
+         P::RecordSize},
+        {"back colour short of its colour",
+         placeable(MetafileBuilder(good).Words(wmf::SetBkColor, {0x00FF})), P::RecordSize},
+        {"pattern brush without its bitmap",
+         placeable(MetafileBuilder(good).Words(wmf::DibCreatePatternBrush, {5, 0, 40, 0})),
+         P::Bitmap},
+        {"old-style pattern rows past the record",
+         placeable(
+             MetafileBuilder(good).Words(wmf::CreatePatternBrush, {0, 8, 64, 2, 0x0101, 0, 0, 0, 0,
+                                                                   0, 0, 0, 0, 0, 0, 0, 0xFF})),
+         P::Bitmap},
+        {"old-style pattern short of its header",
+         placeable(MetafileBuilder(good).Words(wmf::CreatePatternBrush, {0, 8, 8, 2})),
+         P::RecordSize},
         {"text colour short of its colour",
          placeable(MetafileBuilder(good).Words(wmf::SetTextColor, {0x00FF})), P::RecordSize},
         {"select beyond the table", placeable(MetafileBuilder(good).Select(4)), P::ObjectIndex},

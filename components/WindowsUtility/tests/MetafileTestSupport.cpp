@@ -1,5 +1,7 @@
 #include "MetafileTestSupport.h"
 
+#include <algorithm>
+
 namespace wmf {
 
 namespace {
@@ -20,6 +22,7 @@ MetafileBuilder& MetafileBuilder::Sized(uint16_t function, uint32_t sizeWords,
                                         std::vector<uint8_t> params) {
     Put32(records_, sizeWords);
     Put16(records_, function);
+    largestRecord_ = std::max(largestRecord_, sizeWords);
     records_.insert(records_.end(), params.begin(), params.end());
     return *this;
 }
@@ -69,34 +72,78 @@ MetafileBuilder& MetafileBuilder::Points(uint16_t function,
     return Bytes(function, std::move(params));
 }
 
+std::vector<uint8_t> PackedBitmap(int width, int height, const std::vector<uint32_t>& colourRefs) {
+    std::vector<uint8_t> out;
+    const uint32_t stride = (static_cast<uint32_t>(width) * 3 + 3) & ~3u;
+    Put32(out, 40);
+    Put32(out, static_cast<uint32_t>(width));
+    Put32(out, static_cast<uint32_t>(height));
+    Put16(out, 1);
+    Put16(out, 24);
+    Put32(out, 0);
+    Put32(out, stride * static_cast<uint32_t>(height));
+    for (int i = 0; i < 4; ++i) {
+        Put32(out, 0);
+    }
+    for (int row = height - 1; row >= 0; --row) {
+        for (int column = 0; column < width; ++column) {
+            const uint32_t colourRef = colourRefs[static_cast<size_t>(row * width + column)];
+            out.push_back(static_cast<uint8_t>(colourRef >> 16));
+            out.push_back(static_cast<uint8_t>(colourRef >> 8));
+            out.push_back(static_cast<uint8_t>(colourRef));
+        }
+        out.resize(out.size() + (stride - static_cast<uint32_t>(width) * 3));
+    }
+    return out;
+}
+
 MetafileBuilder& MetafileBuilder::StretchBitmap(int x, int y, int width, int height,
                                                 int bitmapWidth, int bitmapHeight,
-                                                uint32_t colourRef) {
+                                                uint32_t colourRef, uint32_t rasterOperation) {
     std::vector<uint8_t> params;
-    Put32(params, 0x00CC0020); // copy
+    Put32(params, rasterOperation);
     for (int word : {0, bitmapHeight, bitmapWidth, 0, 0, height, width, y, x}) {
         Put16(params, static_cast<uint32_t>(word));
     }
-    const uint32_t stride = (static_cast<uint32_t>(bitmapWidth) * 3 + 3) & ~3u;
-    Put32(params, 40);
-    Put32(params, static_cast<uint32_t>(bitmapWidth));
-    Put32(params, static_cast<uint32_t>(bitmapHeight));
-    Put16(params, 1);
-    Put16(params, 24);
-    Put32(params, 0);
-    Put32(params, stride * static_cast<uint32_t>(bitmapHeight));
-    for (int i = 0; i < 4; ++i) {
-        Put32(params, 0);
-    }
-    for (int row = 0; row < bitmapHeight; ++row) {
-        for (int column = 0; column < bitmapWidth; ++column) {
-            params.push_back(static_cast<uint8_t>(colourRef >> 16));
-            params.push_back(static_cast<uint8_t>(colourRef >> 8));
-            params.push_back(static_cast<uint8_t>(colourRef));
-        }
-        params.resize(params.size() + (stride - static_cast<uint32_t>(bitmapWidth) * 3));
-    }
+    const std::vector<uint8_t> bitmap = PackedBitmap(
+        bitmapWidth, bitmapHeight,
+        std::vector<uint32_t>(static_cast<size_t>(bitmapWidth * bitmapHeight), colourRef));
+    params.insert(params.end(), bitmap.begin(), bitmap.end());
     return Bytes(wmf::StretchDib, std::move(params));
+}
+
+MetafileBuilder& MetafileBuilder::PatBlt(int x, int y, int width, int height,
+                                         uint32_t rasterOperation) {
+    return Words(wmf::PatBlt, {static_cast<int32_t>(rasterOperation & 0xFFFF),
+                               static_cast<int32_t>(rasterOperation >> 16), height, width, y, x});
+}
+
+MetafileBuilder& MetafileBuilder::PatternBrush(int width, int height,
+                                               const std::vector<uint32_t>& colourRefs) {
+    std::vector<uint8_t> params;
+    Put16(params, 5); // a packed bitmap
+    Put16(params, 0); // with its own colours
+    const std::vector<uint8_t> bitmap = PackedBitmap(width, height, colourRefs);
+    params.insert(params.end(), bitmap.begin(), bitmap.end());
+    return Bytes(DibCreatePatternBrush, std::move(params));
+}
+
+MetafileBuilder& MetafileBuilder::Text(int x, int y, const std::string& text, int options,
+                                       std::initializer_list<int> rect,
+                                       const std::vector<int>& spacings) {
+    std::vector<uint8_t> params;
+    for (int word : {y, x, static_cast<int>(text.size()), options}) {
+        Put16(params, static_cast<uint32_t>(word));
+    }
+    for (int word : rect) {
+        Put16(params, static_cast<uint32_t>(word));
+    }
+    params.insert(params.end(), text.begin(), text.end());
+    params.resize(params.size() + text.size() % 2);
+    for (int spacing : spacings) {
+        Put16(params, static_cast<uint32_t>(spacing));
+    }
+    return Bytes(ExtTextOut, std::move(params));
 }
 
 MetafileBuilder& MetafileBuilder::Text(int x, int y, const std::string& text) {
@@ -140,7 +187,7 @@ std::vector<uint8_t> MetafileBuilder::Standard(uint16_t objects, bool withEnd) c
     Put16(out, 0x0300);
     Put32(out, words);
     Put16(out, objects);
-    Put32(out, 0);
+    Put32(out, largestRecord_);
     Put16(out, 0);
     out.insert(out.end(), records_.begin(), records_.end());
     if (withEnd) {
@@ -214,6 +261,30 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> MetafileSeeds() {
                                    .Words(SetTextAlign, {24})
                                    .Words(ExtTextOut, {60, 5, 2, 4, 0, 0, 50, 70, 0x4141})
                                    .Placeable(0, 0, 100, 100, 100));
+    seeds.emplace_back("text-placed", MetafileBuilder()
+                                          .Font(-20, "Arial")
+                                          .Select(0)
+                                          .Words(SetBkColor, {0x00FF, 0})
+                                          .Words(SetTextAlign, {6})
+                                          .TextOut(50, 5, "Mid")
+                                          .Words(MoveTo, {40, 90})
+                                          .Words(SetTextAlign, {3 | 24})
+                                          .Text(0, 0, "ab", 6, {10, 30, 90, 60}, {12, 12})
+                                          .Placeable(0, 0, 100, 100, 100));
+    std::vector<uint32_t> pattern(16, 0x0000FF);
+    pattern[5] = 0xFF0000;
+    seeds.emplace_back("raster", MetafileBuilder()
+                                     .PatternBrush(4, 4, pattern)
+                                     .Select(0)
+                                     .PatBlt(0, 0, 100, 50, 0x00F00021)
+                                     .PatBlt(0, 50, 100, 50, 0x005A0049)
+                                     .StretchBitmap(10, 10, 30, 30, 2, 2, 0x00FFFF, 0x008800C6)
+                                     .StretchBitmap(50, 10, 30, 30, 2, 2, 0x00FFFF, 0x00BB0226)
+                                     .Words(CreatePatternBrush, {0, 8, 2, 2, 0x0101, 0, 0, 0, 0, 0,
+                                                                 0, 0, 0, 0, 0, 0, 0x00F0, 0x000F})
+                                     .Select(1)
+                                     .Rectangle(10, 60, 90, 90)
+                                     .Placeable(0, 0, 100, 100, 100));
     return seeds;
 }
 

@@ -10,9 +10,20 @@
 
 namespace wmf {
 
+// Colour words as metafiles store them: red in the low byte.
+namespace colour {
+inline constexpr uint32_t kRed = 0x0000FF;
+inline constexpr uint32_t kGreen = 0x00FF00;
+inline constexpr uint32_t kBlue = 0xFF0000;
+inline constexpr uint32_t kYellow = 0x00FFFF;
+inline constexpr uint32_t kMagenta = 0xFF00FF;
+inline constexpr uint32_t kCyan = 0xFFFF00;
+} // namespace colour
+
 enum Function : uint16_t {
     SaveDc = 0x001E,
     SetPolyFillMode = 0x0106,
+    SetBkColor = 0x0201,
     SetTextColor = 0x0209,
     SetTextAlign = 0x012E,
     SetWindowOrg = 0x020B,
@@ -24,12 +35,15 @@ enum Function : uint16_t {
     Rectangle = 0x041B,
     TextOut = 0x0521,
     RoundRect = 0x061C,
+    PatBlt = 0x061D,
     Polygon = 0x0324,
     Polyline = 0x0325,
     PolyPolygon = 0x0538,
     RestoreDc = 0x0127,
     SelectObject = 0x012D,
     DeleteObject = 0x01F0,
+    CreatePatternBrush = 0x01F9,
+    DibCreatePatternBrush = 0x0142,
     CreatePenIndirect = 0x02FA,
     CreateFontIndirect = 0x02FB,
     CreateBrushIndirect = 0x02FC,
@@ -56,11 +70,21 @@ public:
     MetafileBuilder& Brush(int style, uint32_t colourRef, int hatch = 0);
     MetafileBuilder& Select(int slot);
     MetafileBuilder& Points(uint16_t function, std::initializer_list<std::pair<int, int>> points);
-    // A 24-bit bitmap of width x height of one colour, stretched into the destination.
+    // A 24-bit bitmap of width x height of one colour, stretched into the destination with the
+    // raster operation.
     MetafileBuilder& StretchBitmap(int x, int y, int width, int height, int bitmapWidth,
-                                   int bitmapHeight, uint32_t colourRef);
+                                   int bitmapHeight, uint32_t colourRef,
+                                   uint32_t rasterOperation = 0x00CC0020);
+    // The brush's raster operation on the block.
+    MetafileBuilder& PatBlt(int x, int y, int width, int height, uint32_t rasterOperation);
+    // A pattern brush of a 24-bit bitmap, `colourRefs` row by row from the top.
+    MetafileBuilder& PatternBrush(int width, int height, const std::vector<uint32_t>& colourRefs);
     // An extended text record, and the short one (count, text, y, x).
     MetafileBuilder& Text(int x, int y, const std::string& text);
+    // An extended text record with options, its rectangle (left, top, right, bottom) and its
+    // spacings (none when empty).
+    MetafileBuilder& Text(int x, int y, const std::string& text, int options,
+                          std::initializer_list<int> rect, const std::vector<int>& spacings);
     MetafileBuilder& TextOut(int x, int y, const std::string& text);
     MetafileBuilder& Font(int height, const std::string& face, int weight = 400,
                           bool italic = false);
@@ -73,7 +97,12 @@ public:
 
 private:
     std::vector<uint8_t> records_;
+    uint32_t largestRecord_ = 3; // words, for the header
 };
+
+// A packed 24-bit bitmap (info header, rows bottom first) of `colourRefs` row by row from the
+// top.
+std::vector<uint8_t> PackedBitmap(int width, int height, const std::vector<uint32_t>& colourRefs);
 
 // Small placeable metafiles that each use a few kinds of record, named for the fuzz corpus.
 std::vector<std::pair<std::string, std::vector<uint8_t>>> MetafileSeeds();

@@ -1,5 +1,6 @@
 #include "widgets/WU_QtPainterSurface.h"
 
+#include "WindowsUtility/WU_CairoSurface.h"
 #include "WindowsUtility/WU_Dib.h"
 
 #include <QImage>
@@ -8,6 +9,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <utility>
 
 #include <gtest/gtest.h>
@@ -124,4 +126,40 @@ TEST(QtPainterSurface, TextLandsInsideItsBoxByItsAnchor) {
         EXPECT_GT(inside, 100) << static_cast<int>(anchor);
         EXPECT_EQ(outside, 0) << static_cast<int>(anchor);
     }
+}
+
+// Mixes, pattern brushes and text widths as on the image surfaces: yellow xored, anded and ored
+// onto magenta gives cyan, red and white; a pattern repeats from the device origin; "HH" is as
+// wide as Cairo measures it.
+TEST(QtPainterSurface, MixesPatternsAndTextWidthsMatchTheImageSurfaces) {
+    auto pattern = std::make_shared<WU_BrushPattern>();
+    *pattern = WU_BrushPattern{2, 1, {0xFFFF0000u, 0xFF0000FFu}};
+    const QImage image = Render([&](WU_DrawingSurface& surface) {
+        surface.SetPen(WU_Pen{WU_PenStyle::Null, 0.0, {}});
+        surface.SetBrush(WU_Brush{WU_BrushStyle::Solid, UT_Colour(255, 0, 255, 255)});
+        surface.Rectangle({0, 0, 20, 12});
+        surface.SetBrush(WU_Brush{WU_BrushStyle::Solid, UT_Colour(255, 255, 0, 255)});
+        const std::pair<WU_RasterMix, double> mixes[] = {
+            {WU_RasterMix::Xor, 2}, {WU_RasterMix::And, 8}, {WU_RasterMix::Or, 14}};
+        for (const auto& [mix, left] : mixes) {
+            surface.SetRasterMix(mix);
+            surface.Rectangle({left, 2, left + 4, 6});
+        }
+        surface.SetRasterMix(WU_RasterMix::Copy);
+        surface.SetBrush(WU_Brush{WU_BrushStyle::Pattern, {}, {}, pattern});
+        surface.Rectangle({3, 8, 7, 10});
+    });
+    EXPECT_EQ(At(image, 3, 3), 0x00FFFFu);
+    EXPECT_EQ(At(image, 9, 3), 0xFF0000u);
+    EXPECT_EQ(At(image, 15, 3), White);
+    EXPECT_EQ(At(image, 0, 0), 0xFF00FFu);
+    EXPECT_EQ(At(image, 3, 8), 0x0000FFu);
+    EXPECT_EQ(At(image, 4, 9), 0xFF0000u);
+
+    const WU_TextFont font{"Arial", 40, 400, false};
+    double width = 0;
+    Render([&](WU_DrawingSurface& surface) { width = surface.TextWidth("HH", font); });
+    WU_CairoImageSurface cairo(10, 10);
+    EXPECT_NEAR(width, cairo.TextWidth("HH", font), 2);
+    EXPECT_GT(width, 40);
 }

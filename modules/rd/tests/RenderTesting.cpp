@@ -1,5 +1,7 @@
 #include "RenderTesting.h"
 
+#include "rd/ScriptRun.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -44,20 +46,6 @@ int Row(RD_DeviceDescription* d, const uint8_t* pixels, int32_t row) {
     return 1;
 }
 
-struct Reader {
-    const std::string* text;
-    std::size_t at = 0;
-};
-
-size_t Read(void* destination, size_t size, size_t count, void* cursor) {
-    auto* reader = static_cast<Reader*>(cursor);
-    const std::size_t left = (reader->text->size() - reader->at) / size;
-    const std::size_t n = std::min(left, count);
-    std::memcpy(destination, reader->text->data() + reader->at, n * size);
-    reader->at += n * size;
-    return n;
-}
-
 } // namespace
 
 const uint8_t* Capture::AtMm(double x, double y) const {
@@ -80,8 +68,7 @@ bool RunScript(const std::string& script, Capture& capture) {
     RD_register_raster_output_device(kCaptureDevice, "screen", Open, Step, Row, Step, Close);
     capture = Capture{};
     current = &capture;
-    Reader reader{&script};
-    return RD_parse(Read, nullptr, &reader, nullptr, nullptr) != 0;
+    return RunScriptText(script);
 }
 
 std::string TextParam(const std::string& key) {

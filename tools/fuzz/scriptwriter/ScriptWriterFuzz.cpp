@@ -3,6 +3,7 @@
 // texts arrive as themselves (control characters as blanks) and that nothing is drawn: no text
 // from a book or a printer can add a statement to the script.
 
+#include "rd/ScriptRun.h"
 #include "rd/ScriptWriterDevice.h"
 
 #include "Rendara/Rendara.h"
@@ -50,19 +51,6 @@ int Row(RD_DeviceDescription* d, const uint8_t* pixels, int32_t) {
         }
     }
     return 1;
-}
-
-struct Reader {
-    const std::string* text;
-    std::size_t at = 0;
-};
-
-size_t Read(void* destination, size_t size, size_t count, void* cursor) {
-    auto* reader = static_cast<Reader*>(cursor);
-    const std::size_t n = std::min((reader->text->size() - reader->at) / size, count);
-    std::memcpy(destination, reader->text->data() + reader->at, n * size);
-    reader->at += n * size;
-    return n;
 }
 
 // The input cut at zero bytes into at most `count` texts.
@@ -122,9 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     device.EndPage();
     device.EndDocument();
 
-    const std::string script = out.str();
-    Reader reader{&script};
-    if (RD_parse(Read, nullptr, &reader, nullptr, nullptr) == 0) {
+    if (!RunScriptText(out.str())) {
         std::abort();
     }
     return 0;

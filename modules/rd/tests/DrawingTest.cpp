@@ -97,6 +97,18 @@ TEST_F(DrawingTest, ARectangleIsFilledThenStrokedInsideItsEdges) {
                            kRestore);
 }
 
+TEST_F(DrawingTest, ARectangleOfNoWidthIsStrokedWithoutDividingByIt) {
+    device_.DrawStyledRectangle(RealRect(10000, 20000, 10000, 40000), nullptr);
+    EXPECT_EQ(Taken(), kSave +
+                           "gc_draw_style(\"stroked\");\n"
+                           "gc_stroke_width(0.300);\n"
+                           "gc_color(0.000,0.000,0.000);\n"
+                           "gc_opacity(1.000);\n"
+                           "rect(10.000,20.150,0.000,19.700);\n"
+                           "ob[0]=draw(path());\n" +
+                           kRestore);
+}
+
 TEST_F(DrawingTest, AnEllipseOfTheMainColourIsFilledWithItsBlend) {
     style_.SetPaletteColour(MainColour, Ref(red_, green_, 1));
     device_.DrawStyledEllipse(RealPoint(20000, 10000), 10000, 5000, &style_);

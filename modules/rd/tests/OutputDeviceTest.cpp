@@ -75,6 +75,13 @@ TEST_F(OutputDeviceTest, LengthsGoToTheDeviceInMillimetres) {
                        "gc_restore();\nrestore_matrix();\n");
 }
 
+TEST_F(OutputDeviceTest, AFontIsSelectedByTheEngineNameOfTheFaceItResolvesTo) {
+    device_.SelectFont("Liberation Sans", 700, 0);
+    const std::string text = Taken();
+    EXPECT_EQ(text.rfind("auto FontObject=load_font(\"[font]Liberation Sans", 0), 0u) << text;
+    EXPECT_TRUE(text.ends_with("\");\ngc_font(FontObject);\n")) << text;
+}
+
 TEST_F(OutputDeviceTest, CommentsAreWrittenOnlyWhileEnabled) {
     device_.WriteComment("one");
     device_.EnableComments(false);

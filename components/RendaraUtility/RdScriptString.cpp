@@ -25,6 +25,41 @@ std::optional<std::string> EscapeScriptString(std::string_view text) {
     return escaped;
 }
 
+namespace {
+
+bool IsControl(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 0x20 || byte == 0x7F;
+}
+
+} // namespace
+
+std::string ScriptLineText(std::string_view text) {
+    std::string line(text);
+    for (char& c : line) {
+        if (IsControl(c)) {
+            c = ' ';
+        }
+    }
+    return line;
+}
+
+std::string EscapeScriptName(std::string_view text) {
+    return *EscapeScriptString(ScriptLineText(text));
+}
+
+std::string ScriptCommentText(std::string_view text) {
+    std::string comment;
+    comment.reserve(text.size() + 2);
+    for (const char c : text) {
+        if (c == '/' && !comment.empty() && comment.back() == '*') {
+            comment += ' ';
+        }
+        comment += IsControl(c) ? ' ' : c;
+    }
+    return comment;
+}
+
 bool WriteScriptString(std::ostream& out, std::string_view text) {
     const std::optional<std::string> escaped = EscapeScriptString(text);
     if (!escaped) {

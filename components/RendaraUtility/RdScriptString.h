@@ -23,6 +23,17 @@ std::optional<std::string> EscapeScriptString(std::string_view text);
 // writes nothing and answers false.
 [[nodiscard]] bool WriteScriptString(std::ostream& out, std::string_view text);
 
+// Names and titles that must always be written (device, page and font names, document titles):
+// every control character (below 0x20, and DEL) becomes a blank, so the text stays on its line.
+std::string ScriptLineText(std::string_view text);
+
+// A name or title escaped for the inside of a script string after ScriptLineText.
+std::string EscapeScriptName(std::string_view text);
+
+// The text of a /* */ comment: control characters become blanks and a blank goes between every
+// '*' and a '/' that follows it, so the comment cannot end early.
+std::string ScriptCommentText(std::string_view text);
+
 // Reads a quoted string as the script does: `text` starts just after the opening quote. Answers
 // the unescaped contents and sets `end` to the offset just after the closing quote, or nothing
 // when the string is not closed.

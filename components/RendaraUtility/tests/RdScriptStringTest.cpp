@@ -46,6 +46,27 @@ TEST(RdScriptStringTest, ControlCharactersAreNeverWritten) {
     }
 }
 
+TEST(RdScriptStringTest, NamesAndCommentsLoseTheirControlCharactersAndCannotEndEarly) {
+    const struct {
+        std::string text;
+        std::string name;    // EscapeScriptName
+        std::string comment; // ScriptCommentText
+    } cases[] = {
+        {"Book\n#]page", "Book #]page", "Book #]page"},
+        {std::string("a\nb\r\0c", 6), "a b  c", "a b  c"},
+        {"x */ page:=empty(); /*", "x */ page:=empty(); /*", "x * / page:=empty(); /*"},
+        {"**/ and */*/", "**/ and */*/", "** / and * /* /"},
+        {"say \"no\"\t", "say \\\"no\\\" ", "say \"no\" "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.text));
+        EXPECT_EQ(EscapeScriptName(c.text), c.name);
+        EXPECT_EQ(ScriptCommentText(c.text), c.comment);
+        EXPECT_EQ(ScriptLineText(c.text).find_first_of(std::string("\n\r\0", 3)),
+                  std::string::npos);
+    }
+}
+
 TEST(RdScriptStringTest, UnclosedStringsGiveNothing) {
     for (const std::string_view text : {"abc", "abc\\\"", "ab\nc\"", "abc\\"}) {
         SCOPED_TRACE(text);

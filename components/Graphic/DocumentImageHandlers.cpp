@@ -13,7 +13,8 @@ namespace {
 // The header's extent, and its origin for the caller that keeps it; 0 x 0 without a header.
 int32_t MeasureDocument(const FileName& file, int32_t& a, int32_t& b, double& width, double& height,
                         double* originX = nullptr, double* originY = nullptr) {
-    const RdDocumentHeader header(file);
+    // A file that may not be opened reads as one without a header.
+    const RdDocumentHeader header(MayOpenImageFile(file.FullPath()) ? file : FileName());
     width = header.Width();
     height = header.Height();
     a = WholeMillimetres(width);
@@ -55,7 +56,7 @@ int32_t ClipArtImageHandler::Open() {
     originX_ = originY_ = 0.0;
     // The resolved path: a name held below a search root loads the file that root holds.
     const std::string& path = GetImageFileName().FullPath();
-    if (path.empty())
+    if (path.empty() || !MayOpenImageFile(path))
         return 0;
     clipArt_.reset(RD_load_clipart(path.c_str(), 0));
     if (!clipArt_)

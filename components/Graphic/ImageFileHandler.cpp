@@ -26,6 +26,20 @@ UT_TypedError ImageFileHandler::Write(coll::BinaryOutStream& out, bool) {
     return UT_TypedError::Ok();
 }
 
+namespace {
+
+ImageFileGate imageFileGate = nullptr;
+
+} // namespace
+
+void SetImageFileGate(ImageFileGate gate) {
+    imageFileGate = gate;
+}
+
+bool MayOpenImageFile(const std::string& path) {
+    return imageFileGate == nullptr || imageFileGate(path);
+}
+
 ImageHandlerType ImageHandlerTypeFor(const FileName& file) {
     std::string folder, name, extension;
     SplitPath(file.FullPath(), folder, name, extension);

@@ -7,7 +7,9 @@
 #include "PersistentStorage/SharedCount.h"
 
 #include <cstdint>
+#include <iosfwd>
 #include <memory>
+#include <string>
 #include <string_view>
 
 class Image;
@@ -70,6 +72,11 @@ public:
                          const Shape* /*clip*/, PageRenderer& /*renderer*/, int32_t /*extra*/) {
         return 0;
     }
+    // Writes what the kind adds to the engine script of `image` into `out`; `context` is the
+    // script writer's own state, passed through. No kind adds anything: 0, nothing written.
+    virtual int32_t WriteScript(void* /*context*/, std::ostream& /*out*/, Image& /*image*/) {
+        return 0;
+    }
 
     // Gives a handler made by the factory the file it is for. A kind that needs more than the
     // name (the metafile kind makes the metafile source it draws from) overrides it.
@@ -81,6 +88,14 @@ public:
 private:
     FileName fileName_;
 };
+
+// Whether a file that a stored image names may be opened. In the program every path may; the
+// image fuzz target sets a gate that keeps the files its input names inside a folder of its own.
+// The handlers and the metafile source ask it with the very path they are about to open.
+using ImageFileGate = bool (*)(const std::string& path);
+// A null gate lets every path through again (the start-up state).
+void SetImageFileGate(ImageFileGate gate);
+[[nodiscard]] bool MayOpenImageFile(const std::string& path);
 
 // The handler kind for a file, by its extension compared in lower case.
 ImageHandlerType ImageHandlerTypeFor(const FileName& file);

@@ -1,6 +1,7 @@
 #include "Graphic/MetafileSource.h"
 
 #include "FileStorage/FileNameRecord.h"
+#include "Graphic/ImageFileHandler.h"
 #include "WindowsUtility/WU_Metafile.h"
 
 MetafileSource::MetafileSource() = default;
@@ -53,8 +54,12 @@ WU_MetafileProblem MetafileSource::Problem() const {
 }
 
 void MetafileSource::Load() {
-    metafile_ = std::make_unique<WU_Metafile>();
     ++generation_;
+    metafile_.reset();
+    const std::string& path = metafileName_.FullPath();
+    if (!MayOpenImageFile(path))
+        return;
+    metafile_ = std::make_unique<WU_Metafile>();
     // The problem stays with the metafile, where Problem() finds it.
-    (void)metafile_->Load(metafileName_.FullPath());
+    (void)metafile_->Load(path);
 }

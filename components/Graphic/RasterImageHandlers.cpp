@@ -24,7 +24,7 @@ int32_t MeasureWithEngine(const FileName& file, int32_t& a, int32_t& b, double& 
                           double& height) {
     RD_ImageFileInfo info{};
     const std::string& path = file.FullPath();
-    if (!path.empty() && RD_image_file_info(path.c_str(), &info) != 0 &&
+    if (!path.empty() && MayOpenImageFile(path) && RD_image_file_info(path.c_str(), &info) != 0 &&
         std::isfinite(info.width) && std::isfinite(info.height)) {
         width = info.width * 1000.0;
         height = info.height * 1000.0;

@@ -17,10 +17,15 @@
 
 namespace {
 
-// Destinations whose text is not part of the document's running text.
-constexpr std::array<std::string_view, 15> kSkippedDestinations = {
-    "file",   "revtbl",    "nextfile", "template", "pnseclvl",   "header", "footer", "pntxta",
-    "pntxtb", "bkmkstart", "bkmkend",  "footnote", "annotation", "txe",    "rxe"};
+// Destinations whose text is not part of the document's running text. "pntext" is the number
+// of a list item written out for readers without lists; "fldinst" is a field's instruction (a
+// hyperlink's address, say): a field reads as its result.
+constexpr std::array<std::string_view, 17> kSkippedDestinations = {
+    "file",       "revtbl", "nextfile", "template",  "pnseclvl", "header",
+    "footer",     "pntxta", "pntxtb",   "bkmkstart", "bkmkend",  "footnote",
+    "annotation", "txe",    "rxe",      "pntext",    "fldinst"};
+// The newer form of "pntext", a word the table lacks; its group is skipped the same way.
+constexpr std::string_view kListTextWord = "listtext";
 
 struct SpecialCharacter {
     std::string_view word;
@@ -97,15 +102,19 @@ public:
     RtfTextBuilder& Builder() { return builder_; }
 
 private:
+    // The "\uc" count and the paragraph style belong to the group they are set in: a group's
+    // end brings back those of the group around it.
     void TrackGroupDepth() {
         const RtfToken& token = reader_.Token();
         if (token.Is(RtfClass::Group, RtfGroup::Open)) {
             ++depth_;
-            fallbackCounts_.push_back(fallbackCounts_.back());
+            outerGroups_.push_back({fallbackCount_, builder_.ParagraphStyle()});
         } else if (token.Is(RtfClass::Group, RtfGroup::Close)) {
             --depth_;
-            if (fallbackCounts_.size() > 1) {
-                fallbackCounts_.pop_back();
+            if (!outerGroups_.empty()) {
+                fallbackCount_ = outerGroups_.back().fallbackCount;
+                builder_.SetParagraphStyle(outerGroups_.back().paragraphStyle);
+                outerGroups_.pop_back();
             }
             pendingFallback_ = 0;
         }
@@ -130,15 +139,19 @@ private:
     void ImportUnknownWord() {
         const RtfToken& token = reader_.Token();
         const std::string_view word = WordOf(token);
+        if (word == kListTextWord) {
+            reader_.SkipGroup();
+            return;
+        }
         if (token.param == kRtfNoParam) {
             return;
         }
         if (word == "uc") {
-            fallbackCounts_.back() = std::max(token.param, 0);
+            fallbackCount_ = std::max(token.param, 0);
         } else if (word == "u") {
             pendingFallback_ = 0;
             builder_.AddChar(static_cast<char16_t>(token.param & 0xFFFF));
-            pendingFallback_ = fallbackCounts_.back();
+            pendingFallback_ = fallbackCount_;
         }
     }
 
@@ -151,7 +164,10 @@ private:
             }
             break;
         case RtfMajor::SpecialCharacter:
-            if (auto it = specialCharacters_.find(token.minor); it != specialCharacters_.end()) {
+            if (token.minor == RtfSpecial::OptionalDestination) {
+                ReadOptionalDestination();
+            } else if (auto it = specialCharacters_.find(token.minor);
+                       it != specialCharacters_.end()) {
                 AddChar(it->second);
             }
             break;
@@ -172,27 +188,70 @@ private:
         }
     }
 
-    // The rest of the group holding "\csN" is read here, so its text becomes the run.
+    // "\*" marks a destination that a reader which does not know it skips whole: the program's
+    // name, page styles, list tables and the like. The tables the reader reads and a field's
+    // result are known; any other word after the mark is read as if it stood alone.
+    void ReadOptionalDestination() {
+        const RtfToken& token = reader_.Token();
+        int32_t cls;
+        do {
+            cls = reader_.NextSignificantToken();
+        } while (token.Is(RtfClass::Control, RtfMajor::SpecialCharacter,
+                          RtfSpecial::OptionalDestination));
+        const bool unknown =
+            cls == RtfClass::Unknown ||
+            (token.Is(RtfClass::Control, RtfMajor::Destination) &&
+             reader_.DestinationReader(token.minor) == nullptr && token.minor != resultMinor_);
+        if (unknown) {
+            reader_.SkipGroup();
+        } else if (cls != RtfClass::EndOfInput) {
+            reader_.RouteToken();
+        }
+    }
+
+    // "\csN" styles the rest of its group, which is read here so that its text becomes the run.
+    // Another "\csN" in the same group ends the run and starts its own, so words repeated in one
+    // group never nest the reading deeper than the groups do.
     void ReadCharacterStyleGroup(int32_t style) {
-        const int32_t start = builder_.Length();
-        const int32_t depth = depth_;
+        if (!openRuns_.empty() && openRuns_.back().depth == depth_) {
+            OpenRun& run = openRuns_.back();
+            builder_.AddCharacterStyleRun(run.style, run.start);
+            run = {style, builder_.Length(), depth_};
+            return;
+        }
+        openRuns_.push_back({style, builder_.Length(), depth_});
         while (reader_.NextSignificantToken() != RtfClass::EndOfInput) {
-            if (depth_ < depth) {
+            if (depth_ < openRuns_.back().depth) {
                 break;
             }
             reader_.RouteToken();
         }
-        builder_.AddCharacterStyleRun(style, start);
+        builder_.AddCharacterStyleRun(openRuns_.back().style, openRuns_.back().start);
+        openRuns_.pop_back();
     }
 
     RtfReader& reader_;
     RtfTextBuilder builder_;
     int32_t depth_ = 0;
-    std::vector<int32_t> fallbackCounts_{1};
+    struct GroupState {
+        int32_t fallbackCount;
+        int32_t paragraphStyle;
+    };
+    struct OpenRun {
+        int32_t style;
+        int32_t start;
+        int32_t depth; // of the group the run ends with
+    };
+    // The character-style runs being read, innermost last.
+    std::vector<OpenRun> openRuns_;
+    // What the enclosing groups had in force when the groups inside them opened.
+    std::vector<GroupState> outerGroups_;
+    int32_t fallbackCount_ = 1;
     int32_t pendingFallback_ = 0;
     std::set<int32_t> skippedDestinations_ = SkippedDestinationMinors();
     std::map<int32_t, char16_t> specialCharacters_ = SpecialCharacterMinors();
     int32_t pardMinor_ = LookupControlWord("pard")->minor;
+    int32_t resultMinor_ = LookupControlWord("fldrslt")->minor;
 };
 
 struct ReaderRelease {

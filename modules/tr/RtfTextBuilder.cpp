@@ -40,21 +40,33 @@ void RtfTextBuilder::AddCharacterStyleRun(int32_t number, int32_t start) {
     }
 }
 
+namespace {
+
+// The name of the style sheet's entry with the number; none for a number the sheet lacks and
+// for an entry without a name (or whose name was all spaces).
+const std::string* StyleName(const RtfReader& reader, int32_t number) {
+    const RtfStyleEntry* entry = reader.FindStyleEntry(number);
+    if (entry == nullptr || !entry->name.has_value() || entry->name->empty()) {
+        return nullptr;
+    }
+    return &*entry->name;
+}
+
+} // namespace
+
 void RtfTextBuilder::ApplyStyles(const RtfReader& reader) {
     if (styleList_ == nullptr) {
         return;
     }
     const int32_t length = Length();
     for (const ParagraphRun& run : paragraphRuns_) {
-        const RtfStyleEntry* entry = reader.FindStyleEntry(run.style);
-        if (entry != nullptr && entry->name.has_value()) {
-            styleList_->AddReference(text_->PositionAt(run.start),
-                                     Utf8FromWindows1252(*entry->name));
+        if (const std::string* name = StyleName(reader, run.style)) {
+            styleList_->AddReference(text_->PositionAt(run.start), Utf8FromWindows1252(*name));
         }
     }
     for (const CharacterRun& run : characterRuns_) {
-        const RtfStyleEntry* entry = reader.FindStyleEntry(run.style);
-        if (entry == nullptr || !entry->name.has_value()) {
+        const std::string* name = StyleName(reader, run.style);
+        if (name == nullptr) {
             continue;
         }
         // A run end stands on the first character the run leaves unstyled; a run that reaches
@@ -62,7 +74,7 @@ void RtfTextBuilder::ApplyStyles(const RtfReader& reader) {
         const int32_t end = std::min(run.end, length - 1);
         styleList_->AddModifierReference(
             TextRange(text_->PositionAt(run.start), text_->PositionAt(end)),
-            Utf8FromWindows1252(*entry->name));
+            Utf8FromWindows1252(*name));
     }
 }
 

@@ -21,6 +21,7 @@ public:
     // Appends the character; the first character after a paragraph-style change records it.
     void AddChar(char16_t c);
     void SetParagraphStyle(int32_t number);
+    int32_t ParagraphStyle() const { return paragraphStyle_; }
     // A run of the character style from `start` to the current end; an empty run is dropped.
     void AddCharacterStyleRun(int32_t number, int32_t start);
     // The runs become references named by the reader's style sheet, its names read as

@@ -43,6 +43,12 @@ private:
     std::function<void()> handle_;
 };
 
+// Other control characters than tab and line feed have no meaning in a document, and readers
+// (ours among them) refuse them in text: they are left out.
+bool IsControlCharacter(char16_t c) {
+    return c < 0x20 || c == 0x7F;
+}
+
 std::string HexEscape(uint8_t byte) {
     char buffer[8];
     std::snprintf(buffer, sizeof buffer, "\\'%02x", byte);
@@ -70,7 +76,7 @@ void AppendCharacter(std::string& out, char16_t c) {
 std::string EscapeName(const std::string& name) {
     std::string out;
     for (const char16_t c : fs_detail::Utf16FromUtf8(name)) {
-        AppendCharacter(out, c == u';' || c < 0x20 || c == 0x7F ? u'_' : c);
+        AppendCharacter(out, c == u';' || IsControlCharacter(c) ? u'_' : c);
     }
     return out;
 }
@@ -137,7 +143,12 @@ void TR_RtfExporter::CollectStyles() {
     }
 }
 
+// A style without a name has no entry: readers (ours among them) refuse an entry without one,
+// so its text goes out without the style.
 void TR_RtfExporter::AddStyle(const Style& style, TR_RtfFormat::Kind kind) {
+    if (style.GetName().empty()) {
+        return;
+    }
     TR_RtfFormat format;
     format.kind = kind;
     format.number = static_cast<int32_t>(styles_.Count()) + 1;
@@ -323,8 +334,7 @@ void TR_RtfExporter::WriteBody() {
         } else if (c == u'\n') {
             WriteTextRun();
             *out_ << "\\par\n";
-        } else if (c >= 0x20) {
-            // Other control characters have no meaning in a document and are left out.
+        } else if (!IsControlCharacter(c)) {
             run_ += c;
         }
         if (i + 1 < characters.size()) {

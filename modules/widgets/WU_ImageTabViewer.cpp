@@ -10,6 +10,8 @@
 #include <QPainter>
 #include <QPalette>
 
+#include <initializer_list>
+
 namespace {
 
 using wq::ToQRect;
@@ -26,6 +28,21 @@ QPolygon ToPolygon(const std::array<UT_IntPoint, 3>& corners) {
 void Line(QPainter& painter, const QColor& colour, QPoint from, QPoint to) {
     painter.setPen(QPen(colour, 0));
     painter.drawLine(from, to);
+}
+
+// Joined horizontal and vertical segments through the points, each segment drawn up to but not
+// including its end, as a pen moved from point to point draws them: where two colours meet at a
+// corner, the later line does not paint over the corner the earlier one ended on.
+void Path(QPainter& painter, const QColor& colour, std::initializer_list<QPoint> points) {
+    painter.setPen(QPen(colour, 0));
+    const QPoint* from = points.begin();
+    for (const QPoint* to = from + 1; to != points.end(); from = to++) {
+        const QPoint step((to->x() > from->x()) - (to->x() < from->x()),
+                          (to->y() > from->y()) - (to->y() < from->y()));
+        if (step != QPoint()) {
+            painter.drawLine(*from, *to - step);
+        }
+    }
 }
 
 } // namespace
@@ -151,20 +168,24 @@ void WU_ImageTabViewer::PaintTab(QPainter& painter, const WU_ImageTab& tab) {
     const int t = tab.rect.top;
     const int r = tab.rect.right;
     const int b = tab.rect.bottom;
-    painter.fillRect(QRect(QPoint(l + 1, t + 1), QPoint(r - 2, b - 4)), face);
-    // The frame; a selected tab opens toward the strip below it.
-    Line(painter, frame, QPoint(l, b - 3), QPoint(l, t));
-    Line(painter, frame, QPoint(l, t), QPoint(r - 1, t));
-    Line(painter, frame, QPoint(r - 1, t), QPoint(r - 1, b - 3));
-    Line(painter, shadow, QPoint(r - 2, t + 1), QPoint(r - 2, b - 3));
-    Line(painter, Qt::white, QPoint(l + 1, b - 4), QPoint(l + 1, t + 1));
-    Line(painter, Qt::white, QPoint(l + 1, t + 1), QPoint(r - 3, t + 1));
+    painter.fillRect(QRect(QPoint(l, t), QPoint(r - 1, b - 1)), face);
+    // A selected tab opens toward the strip below it: no frame across its foot, and its
+    // highlight and shadow run on down to the bottom edge.
+    Path(painter, frame, {{l, b - 3}, {l, t}, {r - 1, t}, {r - 1, b - 3}});
     if (tab.selected) {
-        painter.fillRect(QRect(QPoint(l + 2, b - 3), QPoint(r - 3, b - 1)), face);
-        Line(painter, Qt::white, QPoint(l + 1, b - 1), QPoint(l + 1, b - 4));
-        Line(painter, shadow, QPoint(r - 2, b - 3), QPoint(r - 2, b - 1));
+        Path(painter, shadow, {{r - 2, t + 1}, {r - 2, b - 3}, {r - 2, b - 2}});
+        Path(painter, shadow, {{r - 3, t + 3}, {r - 3, b - 1}});
+        Path(painter, Qt::white, {{l + 1, b - 4}, {l + 1, t + 1}, {r - 2, t + 1}});
+        Path(painter, Qt::white, {{l + 1, b - 1}, {l + 1, b - 4}});
+        Path(painter, Qt::white, {{l + 2, b - 1}, {l + 2, t + 2}, {r - 2, t + 2}});
+        Path(painter, Qt::white, {{r - 3, b - 1}, {r - 1, b - 1}});
+        Path(painter, Qt::white, {{r - 3, b - 2}, {r - 1, b - 2}});
     } else {
-        Line(painter, frame, QPoint(l, b - 3), QPoint(r - 1, b - 3));
+        Path(painter, frame, {{l, b - 3}, {r, b - 3}});
+        Path(painter, shadow, {{r - 2, t + 1}, {r - 2, b - 3}});
+        Path(painter, Qt::white, {{l + 1, b - 4}, {l + 1, t + 1}, {r - 2, t + 1}});
+        Path(painter, Qt::white, {{l, b - 1}, {r, b - 1}});
+        Path(painter, Qt::white, {{l, b - 2}, {r, b - 2}});
     }
     if (tab.picture.right > tab.picture.left && tab.picture.bottom > tab.picture.top) {
         const QRect picture = ToQRect(tab.picture).translated(l, t);

@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -331,6 +332,35 @@ TEST_F(ImageHandlersTest, ClipArtLoadsByItsResolvedPathAndMeasuresItsBox) {
     }
 }
 
+// Every kind asks the gate with the path it is about to open; a refused file measures as one
+// that cannot be read.
+TEST_F(ImageHandlersTest, FilesTheGateRefusesAreNeverOpened) {
+    static std::vector<std::string> asked;
+    asked.clear();
+    const std::string png = Write("a.png", Png(144, 72, 0));
+    const std::string rdd = WriteText("a.rdd", "#[document 0 0 210 297\n");
+    const std::string rdc = WriteText("a.rdc", "#dim 5 10 35 50\nnewpath();\n");
+    const std::string wmf = Write("a.wmf", Metafile(1440, 720));
+    for (const bool refused : {false, true}) {
+        SCOPED_TRACE(refused ? "refused" : "let through");
+        SetImageFileGate(refused ? +[](const std::string& path) {
+            asked.push_back(path);
+            return false;
+        }
+                                 : nullptr);
+        RasterImageHandler raster{FileName(png)};
+        RdDocumentImageHandler document{FileName(rdd)};
+        ClipArtImageHandler clipArt{FileName(rdc)};
+        const MetafileSource metafile{FileName(wmf)};
+        EXPECT_EQ(Measure(raster).width, refused ? 100000.0 : 50800.0);
+        EXPECT_EQ(Measure(document).width, refused ? 0.0 : 210000.0);
+        EXPECT_EQ(clipArt.Open(), refused ? 0 : 1);
+        EXPECT_EQ(metafile.IsLoaded(), !refused);
+    }
+    SetImageFileGate(nullptr);
+    EXPECT_EQ(asked, (std::vector<std::string>{wmf, png, rdd, rdc}));
+}
+
 TEST_F(ImageHandlersTest, EachKindDrawsThroughItsRendererOperation) {
     const FileName file("/pics/any");
     ImageSource noSource;
@@ -363,7 +393,7 @@ TEST_F(ImageHandlersTest, EachKindDrawsThroughItsRendererOperation) {
     }
 }
 
-TEST_F(ImageHandlersTest, FactoryMakesEveryKindByItsNumber) {
+TEST_F(ImageHandlersTest, FactoryMakesEveryKindByItsNumberAndNoneAddsToTheScript) {
     RegisterImageHandlerKinds();
     auto& factory = UT_FactoryTable<ImageFileHandler>::Shared();
     for (int32_t type = 0; type <= 8; ++type) {
@@ -371,6 +401,10 @@ TEST_F(ImageHandlersTest, FactoryMakesEveryKindByItsNumber) {
         const std::unique_ptr<ImageFileHandler> handler = factory.Create(type);
         ASSERT_NE(handler, nullptr);
         EXPECT_EQ(handler->TypeId(), type);
+        std::ostringstream script;
+        int context = 0;
+        EXPECT_EQ(handler->WriteScript(&context, script, image_), 0);
+        EXPECT_EQ(script.str(), "");
         EXPECT_EQ(handler->Clone()->TypeId(),
                   type == static_cast<int32_t>(ImageHandlerType::CachedMetafile)
                       ? static_cast<int32_t>(ImageHandlerType::ImageSource)

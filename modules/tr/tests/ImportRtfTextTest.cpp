@@ -37,8 +37,28 @@ const ImportCase kImportCases[] = {
      R"(\rdblquote\bullet\column e})",
      u"a\tb\nc d\u2014\u2013\u2018\u2019\u201c\u201d\u2022e", ""},
     {"SkippedDestinations",
-     R"({\rtf1\ansi{\header head}a{\footnote note}b{\headerl left}{\field{\*\fldinst PAGE}})",
-     u"ableftPAGE", ""},
+     R"({\rtf1\ansi{\header head}a{\footnote note}b{\headerl left}{\pntext 1.\tab}c})", u"ableftc",
+     ""},
+    // Optional destinations the import does not know are skipped whole; the tables the reader
+    // reads, a field's result and a starred word that is no destination are still read.
+    {"OptionalDestinations",
+     R"({\rtf1\ansi{\*\generator Office 7.4;}{\*\pgdsctbl{\pgdsc0\pgdscuse451 Default Page )"
+     R"(Style;}}{\*\bkmkstart b}a{\*\stylesheet{\s3 Quote;}}\s3 b{\*\fldrslt c}{\*\cs3 d}e})",
+     u"abcde", "CQuote@1 MQuote@3 E@4"},
+    // A field reads as its result: a hyperlink's address is not text.
+    {"Fields",
+     R"({\rtf1\ansi{\field{\*\fldinst HYPERLINK "https://example.org/"}{\fldrslt {\ul link}}} )"
+     R"({\field{\fldinst PAGE}{\fldrslt 7}}})",
+     u"link 7", ""},
+    // The list number an office suite writes before a numbered heading, with a "\pard" of its
+    // own inside, neither enters the text nor ends the heading's style.
+    {"ListText",
+     "{\\rtf1\\ansi" + kSheet + R"(\pard\plain\s2{\listtext\pard\plain 1.\tab}Head\par\pard Body})",
+     u"Head\nBody", "CHeading@0 CNormal@5"},
+    // Paragraph state belongs to the group it is set in.
+    {"ParagraphStyleEndsWithItsGroup",
+     "{\\rtf1\\ansi" + kSheet + R"(\pard\s2 a{\pard b}c{\s0 d\par}e})", u"abcd\ne",
+     "CHeading@0 CNormal@1 CHeading@2 CNormal@3 CHeading@5"},
     {"EscapedCharacters", R"({\rtf1\ansi \{\}\\})", u"{}\\", ""},
 };
 
@@ -65,6 +85,28 @@ TEST_F(ImportRtfTextErrorTest, ErrorsGiveNoTextAndAMessage) {
         EXPECT_EQ(imported.text, nullptr);
         EXPECT_TRUE(imported.message.starts_with("RTF Translator: ")) << imported.message;
     }
+}
+
+// Words that open a reading of their own, over and over in one group, read one after the other
+// rather than each inside the last.
+class ImportRtfTextDepthTest : public TranslatorFixture {};
+
+TEST_F(ImportRtfTextDepthTest, RepeatedWordsDoNotNest) {
+    std::string marks = "{\\rtf1\\ansi{\\stylesheet{\\*\\cs1 A;}{\\*\\cs2 B;}}{";
+    std::string styles = marks;
+    for (int i = 0; i < 30000; ++i) {
+        marks += "\\*";
+        styles += "\\cs1 a";
+    }
+    const Imported starred = Import(marks + "\\cs2 x}y}");
+    ASSERT_TRUE(starred.status.IsOk()) << starred.message;
+    EXPECT_EQ(starred.Characters(), u"xy");
+    EXPECT_EQ(starred.Runs(), "MB@0 E@1");
+    // A later character style in the same group takes over from the earlier one.
+    const Imported restyled = Import(styles + "\\cs2 b}c}");
+    ASSERT_TRUE(restyled.status.IsOk()) << restyled.message;
+    EXPECT_EQ(restyled.Characters().size(), 30002u);
+    EXPECT_TRUE(restyled.Runs().ends_with("MA@29999 E@30000 MB@30000 E@30001"));
 }
 
 TEST_F(ImportRtfTextErrorTest, MissingCharacterSetMapFails) {

@@ -65,28 +65,7 @@ struct StyleSheet {
     std::vector<std::string> colourTable;
 };
 
-class RtfExportTest : public TranslatorFixture {
-protected:
-    Style& AddStyle(const std::string& name, std::string_view category) {
-        Style& style = *table_.Styles().Insert(std::make_unique<Style>(name, &table_, ""));
-        style.AddCategory(category);
-        return style;
-    }
-    Text& MakeText(const std::u16string& characters, const std::string& runs) {
-        text_ = std::make_unique<Text>(characters);
-        RunsOf(*text_).SetTable(&table_);
-        AddRuns(*text_, runs);
-        return *text_;
-    }
-    std::string Export() {
-        std::ostringstream out;
-        EXPECT_TRUE(TR_RtfWriter().Write(*text_, out).IsOk());
-        return out.str();
-    }
-
-    StyleTable table_;
-    std::unique_ptr<Text> text_;
-};
+using RtfExportTest = RtfExportFixture;
 
 TEST_F(RtfExportTest, TextWithoutStylesGetsTheDefaultFontTable) {
     text_ = std::make_unique<Text>(u"a{b}\\c\td\ne");
@@ -243,6 +222,37 @@ TEST_F(RtfExportTest, NamesAreWrittenInTheCodePageOfTheText) {
     const Imported imported = Import(rtf);
     ASSERT_TRUE(imported.status.IsOk()) << imported.message;
     EXPECT_TRUE(imported.Runs().starts_with("C\u00dcberschrift@0 ")) << imported.Runs();
+}
+
+// Control characters other than tab and line feed are left out, so our reader, which refuses
+// them in text, reads every export back.
+TEST_F(RtfExportTest, ControlCharactersAreLeftOut) {
+    std::u16string characters = u"a";
+    for (char16_t c = 1; c < 0x20; ++c) {
+        characters += c;
+    }
+    characters += u"\u007f\u0080\u009fb";
+    MakeText(characters, "");
+    const std::string rtf = Export();
+    EXPECT_TRUE(rtf.ends_with("}a\\tab \\par\n\\u128\\'3f\\u159\\'3fb}")) << rtf;
+    const Imported imported = Import(rtf);
+    ASSERT_TRUE(imported.status.IsOk()) << imported.message;
+    EXPECT_EQ(imported.Characters(), u"a\t\n\u0080\u009fb");
+}
+
+// A style without a name has no entry to stand in (readers refuse an entry without one), and a
+// name of spaces reads back as none: the text reads back without either.
+TEST_F(RtfExportTest, StylesWithoutNamesReadBackWithout) {
+    AddStyle("", kParagraphCategory).SetLong(style_attr::Italic, 1);
+    AddStyle("  ", kModifierCategory);
+    AddStyle("Body", kParagraphCategory);
+    MakeText(u"ab\ncd", "C@0 CBody@3");
+    RunsOf(*text_).AddModifierReference(TextRange(text_->PositionAt(0), text_->PositionAt(1)),
+                                        "  ");
+    const Imported imported = Import(Export());
+    ASSERT_TRUE(imported.status.IsOk()) << imported.message;
+    EXPECT_EQ(imported.Characters(), u"ab\ncd");
+    EXPECT_EQ(imported.Runs(), "CBody@3");
 }
 
 TEST_F(RtfExportTest, FailedStreamIsReported) {

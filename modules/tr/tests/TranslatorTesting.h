@@ -2,12 +2,15 @@
 
 #include "FileStorage/ObjectRegistry.h"
 #include "Style/DefaultStyle.h"
+#include "Style/Style.h"
 #include "Style/StyleAttributeList.h"
 #include "Style/StyleRegistration.h"
+#include "Style/StyleTable.h"
 #include "StyleRunTesting.h"
 #include "Text/Text.h"
 #include "r2t/RtfLibraryFiles.h"
 #include "tr/ImportRtfText.h"
+#include "tr/TR_RtfExporter.h"
 
 #include <gtest/gtest.h>
 
@@ -51,3 +54,27 @@ inline Imported Import(const std::string& rtf) {
     result.status = ImportRtfText(in, result.text, result.message);
     return result;
 }
+
+// A text of our own with styles of a table, and its export.
+class RtfExportFixture : public TranslatorFixture {
+protected:
+    Style& AddStyle(const std::string& name, std::string_view category) {
+        Style& style = *table_.Styles().Insert(std::make_unique<Style>(name, &table_, ""));
+        style.AddCategory(category);
+        return style;
+    }
+    Text& MakeText(const std::u16string& characters, const std::string& runs) {
+        text_ = std::make_unique<Text>(characters);
+        style_runs_testing::RunsOf(*text_).SetTable(&table_);
+        style_runs_testing::AddRuns(*text_, runs);
+        return *text_;
+    }
+    std::string Export() {
+        std::ostringstream out;
+        EXPECT_TRUE(TR_RtfWriter().Write(*text_, out).IsOk());
+        return out.str();
+    }
+
+    StyleTable table_;
+    std::unique_ptr<Text> text_;
+};

@@ -5,8 +5,11 @@
 #include <QCoreApplication>
 #include <QImage>
 #include <QMouseEvent>
+#include <QPalette>
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace {
 
@@ -50,6 +53,50 @@ TEST_F(ImageTabViewerTest, ArrowsArePaintedInScrollModeAndScrollOnAPress) {
     Mouse(QEvent::MouseButtonPress, {290, 46});
     EXPECT_EQ(viewer.Model().First(), 1);
     EXPECT_TRUE(commands.empty());
+}
+
+// The first tab (x 0 to 49, y 0 to 59; its picture at 10..39, 20..39) with the tab colours set
+// apart, checked where a selected tab and an unselected one differ.
+TEST_F(ImageTabViewerTest, TabsDrawTheirHighlightAndShadowOpenWhenSelected) {
+    const QColor frame(Qt::black), white(Qt::white), shadow(80, 80, 80), face(190, 190, 190);
+    QPalette palette = viewer.palette();
+    palette.setColor(QPalette::WindowText, frame);
+    palette.setColor(QPalette::Dark, shadow);
+    palette.setColor(QPalette::Button, face);
+    viewer.setPalette(palette);
+    viewer.AddPage();
+    const struct {
+        const char* where;
+        QPoint point;
+        QColor selected, unselected;
+    } rows[] = {
+        {"frame at the left", {0, 30}, frame, frame},
+        {"frame at the top", {25, 0}, frame, frame},
+        {"frame at the right", {49, 30}, frame, frame},
+        {"foot: open or framed", {25, 57}, face, frame},
+        {"outer highlight at the left", {1, 30}, white, white},
+        {"outer highlight at the top", {25, 1}, white, white},
+        {"inner highlight at the left", {2, 30}, white, face},
+        {"inner highlight at the top", {25, 2}, white, face},
+        {"highlight down the open foot", {1, 58}, white, white},
+        {"outer shadow", {48, 30}, shadow, shadow},
+        {"inner shadow", {47, 30}, shadow, face},
+        {"inner shadow down the open foot", {47, 57}, shadow, frame},
+        {"highlight at the right of the foot", {48, 58}, white, white},
+        {"bottom lines", {25, 58}, face, white},
+        {"inside the tab", {5, 10}, face, face},
+    };
+    for (const bool selected : {false, true}) {
+        if (selected) {
+            viewer.SelectPage(0);
+        }
+        const QImage shot = viewer.grab().toImage();
+        for (const auto& row : rows) {
+            SCOPED_TRACE(std::string(row.where) + (selected ? " (selected)" : ""));
+            EXPECT_EQ(shot.pixelColor(row.point).name(),
+                      (selected ? row.selected : row.unselected).name());
+        }
+    }
 }
 
 TEST_F(ImageTabViewerTest, RemovingAPageOutsideTheStripSaysWhy) {

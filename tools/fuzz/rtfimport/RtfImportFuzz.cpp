@@ -19,7 +19,7 @@ namespace {
 std::u16string WithoutControls(const std::u16string& text) {
     std::u16string out;
     for (const char16_t c : text) {
-        if (c >= 0x20 || c == u'\t' || c == u'\n') {
+        if ((c >= 0x20 && c != 0x7F) || c == u'\t' || c == u'\n') {
             out += c;
         }
     }

@@ -32,6 +32,13 @@ RealRect Spanning(const RealPoint& p, const RealPoint& q) {
     return RealRect(std::min(p.x, q.x), std::min(p.y, q.y), std::max(p.x, q.x), std::max(p.y, q.y));
 }
 
+void SplitXYWH(const RealRect& box, double& x, double& y, double& width, double& height) {
+    x = box.min.x;
+    y = box.min.y;
+    width = box.max.x - box.min.x;
+    height = box.max.y - box.min.y;
+}
+
 } // namespace
 
 FrameItem::FrameItem() {
@@ -49,39 +56,43 @@ FrameItem::~FrameItem() = default;
 
 // Geometry ------------------------------------------------------------------------------------
 
+bool FrameItem::Box(Bounds which, RealRect& box) const {
+    if (!shape_) {
+        return false;
+    }
+    const RealRect rect = shape_->Bounds();
+    box = Spanning(rect.min, rect.max);
+    if (which == Bounds::Decorated) {
+        GetDecoratedBounds(box);
+    }
+    return true;
+}
+
 void FrameItem::GetBounds(RectangleShape& bounds) const {
-    if (shape_) {
-        const RealRect rect = shape_->Bounds();
-        bounds.SetRect(Spanning(rect.min, rect.max));
+    RealRect box;
+    if (Box(Bounds::Shape, box)) {
+        bounds.SetRect(box);
     }
 }
 
 void FrameItem::GetBoundsXYWH(double& x, double& y, double& width, double& height) const {
-    if (shape_) {
-        const RealRect rect = shape_->Bounds();
-        x = rect.min.x;
-        y = rect.min.y;
-        width = rect.max.x - rect.min.x;
-        height = rect.max.y - rect.min.y;
+    RealRect box;
+    if (Box(Bounds::Shape, box)) {
+        SplitXYWH(box, x, y, width, height);
     }
 }
 
 void FrameItem::GetContentBounds(RectangleShape& bounds) const {
-    if (shape_) {
-        RealRect rect = shape_->Bounds();
-        GetDecoratedBounds(rect);
-        bounds.SetRect(Spanning(rect.min, rect.max));
+    RealRect box;
+    if (Box(Bounds::Decorated, box)) {
+        bounds.SetRect(box);
     }
 }
 
 void FrameItem::GetContentBoundsXYWH(double& x, double& y, double& width, double& height) const {
-    if (shape_) {
-        RealRect rect = shape_->Bounds();
-        GetDecoratedBounds(rect);
-        x = rect.min.x;
-        y = rect.min.y;
-        width = rect.max.x - rect.min.x;
-        height = rect.max.y - rect.min.y;
+    RealRect box;
+    if (Box(Bounds::Decorated, box)) {
+        SplitXYWH(box, x, y, width, height);
     }
 }
 

@@ -92,6 +92,9 @@ protected:
     FrameItem(const FrameItem& source, UT_ReferenceResolver& context);
 
 private:
+    enum class Bounds { Shape, Decorated };
+    // The bounds of the shape, or decorated; false, leaving `box`, without a shape.
+    bool Box(Bounds which, RealRect& box) const;
     [[nodiscard]] UT_TypedError ReadShape(coll::BinaryInStream& in);
     [[nodiscard]] UT_TypedError ReadShapeOfKind(coll::BinaryInStream& in);
     [[nodiscard]] UT_TypedError ReadOldestShape(coll::BinaryInStream& in);

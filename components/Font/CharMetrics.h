@@ -19,5 +19,6 @@ struct CharMetrics {
     double DescentAt(double size) const { return descent * size; }
 };
 
-// What a character the font does not map measures: one em wide, one em high.
+// What a character measures when there is no face to ask (not even for its .notdef glyph): one
+// em wide, one em high.
 inline constexpr CharMetrics kDefaultCharMetrics{0.0, 1.0, 0.0, 1.0, 0.0, 97};

@@ -196,12 +196,15 @@ void FontMetrics::ReadNames() {
         fullName_ = faceName_;
 }
 
+// A character the face does not map (and a lone surrogate) measures as the face's .notdef glyph,
+// which is what the engine draws for it; only a face that cannot load that glyph falls back to
+// the default character.
 CharMetrics FontMetrics::Measure(char16_t code) const {
-    if (!face_ || IsSurrogate(code))
+    if (!face_)
         return kDefaultCharMetrics;
     FT_Face face = face_.get();
-    const FT_UInt glyph = FT_Get_Char_Index(face, code);
-    if (glyph == 0 || FT_Load_Glyph(face, glyph, kUnscaledOutline) != 0)
+    const FT_UInt glyph = IsSurrogate(code) ? 0 : FT_Get_Char_Index(face, code);
+    if (FT_Load_Glyph(face, glyph, kUnscaledOutline) != 0)
         return kDefaultCharMetrics;
     const FT_Glyph_Metrics& m = face->glyph->metrics;
     const double em = em_;

@@ -32,7 +32,7 @@ public:
     FontMetrics(const FontMetrics&) = delete;
     FontMetrics& operator=(const FontMetrics&) = delete;
 
-    // The character's own metrics when the face maps it, else the default character.
+    // The character's own metrics when the face maps it, else those of the face's .notdef glyph.
     const CharMetrics& GetCharMetrics(char16_t code) const {
         const Page* page = pages_[code >> 8].get();
         if (page && (*page)[code & 0xFF].measured)

@@ -16,6 +16,7 @@ public:
         NotFinite = 6,          // a stored or exchanged number of an image is not finite
         DescriptionSize = 7,    // an image description record of the wrong size
         DescriptionVersion = 8, // an image description record of an unknown version
+        BadScale = 9,           // a scale factor of zero or not finite, which has no inverse
     };
     constexpr explicit GraphicError(uint32_t number) : UT_LibraryError(number) {}
 };

@@ -49,10 +49,19 @@ bool ImageLink::Equal(const ImageLink& other) const {
            quality_ == other.quality_;
 }
 
-void ImageLink::AttachShape(const RectangleShape& scaled) {
+UT_TypedError ImageLink::AttachShape(const RectangleShape& scaled) {
+    const auto invertible = [](float scale) { return scale != 0.0f && std::isfinite(scale); };
+    if (!invertible(xScale) || !invertible(yScale)) {
+        return GraphicError(GraphicError::BadScale);
+    }
     RectangleShape unscaled(scaled.Rect());
     unscaled.ScaleAbout(RealPoint(0.0, 0.0), 1.0 / xScale, 1.0 / yScale);
-    clip_.SetRect(unscaled.Rect());
+    const RealRect& rect = unscaled.Rect();
+    if (!IsFinite(rect.min) || !IsFinite(rect.max)) {
+        return GraphicError(GraphicError::BadScale);
+    }
+    clip_.SetRect(rect);
+    return UT_TypedError::Ok();
 }
 
 void ImageLink::SetBounds(const RealPoint& corner) {

@@ -31,8 +31,10 @@ public:
     // The clip rectangle becomes the shape's rectangle.
     void SetTarget(const RectangleShape& shape) { clip_.SetRect(shape.Rect()); }
     // The clip from a rectangle in scaled units: the rectangle is brought back into the
-    // picture's units by the inverse of the scale factors, about the origin.
-    void AttachShape(const RectangleShape& scaled);
+    // picture's units by the inverse of the scale factors, about the origin. A scale factor of
+    // zero or not finite, or a clip that would not be finite, is refused with GraphicError
+    // BadScale and the clip stays.
+    UT_TypedError AttachShape(const RectangleShape& scaled);
     // The lower corner of the clip.
     RealPoint Bounds() const { return clip_.Rect().min; }
     // Moves the clip so that its lower corner is the point; its size stays.

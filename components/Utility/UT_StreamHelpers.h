@@ -72,12 +72,17 @@ UT_TypedError WriteStringMap(Out& stream, const std::map<std::string, std::strin
 }
 
 // Empties the map, then reads the entries written by WriteStringMap; reading stops at the first
-// failure of the stream. The status is always success; a failed read shows in the stream.
+// failure of the stream, which shows in the stream's state. A negative count is no map: the
+// stream fails, the map is left as it was and the status is UT_UtilityError BadData.
 template <class In>
 UT_TypedError ReadStringMap(In& stream, std::map<std::string, std::string>& map) {
-    map.clear();
     int32_t count = 0;
     stream.Get(count);
+    if (stream.Good() && count < 0) {
+        stream.SetState(In::FailBit);
+        return UT_UtilityError(UT_UtilityError::BadData);
+    }
+    map.clear();
     for (int32_t i = 0; i < count && stream.Good(); ++i) {
         std::string key;
         std::string value;

@@ -4,6 +4,7 @@
 #include "r2t/RtfCharacters.h"
 #include "r2t/RtfLibraryFiles.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <limits>
@@ -33,6 +34,18 @@ const Entry* FindNumbered(const std::deque<Entry>& list, int32_t number) {
 }
 
 } // namespace
+
+std::string_view RtfToken::Word() const {
+    const std::string_view all = Text();
+    if (all.size() < 2 || all[0] != '\\' || !IsAsciiLetter(all[1])) {
+        return {};
+    }
+    size_t end = 1;
+    while (end < all.size() && IsAsciiLetter(all[end])) {
+        ++end;
+    }
+    return all.substr(1, end - 1);
+}
 
 RtfReader::RtfReader() : opener_(OpenReaderLibraryFile) {}
 
@@ -68,6 +81,7 @@ void RtfReader::ResetReaderState() {
     ResetCharsetState();
     mapsRead_.clear();
     charsetDepth_ = 0;
+    fallbackCount_ = 1;
     lastSeverity_ = 0;
     lastMessage_.clear();
 }
@@ -310,6 +324,8 @@ int32_t RtfReader::RTFGetToken() {
     return token_.tokenClass;
 }
 
+// Keeps the state that follows the tokens: the character-set maps, and with the groups the
+// selected map and the "\uc" count.
 void RtfReader::FollowCharset() {
     if (loadOnCharsetWord_ && token_.Is(RtfClass::Control, RtfMajor::CharacterSet)) {
         LoadCharsetMaps();
@@ -320,19 +336,23 @@ void RtfReader::FollowCharset() {
     }
     if (token_.Is(RtfClass::Control, RtfMajor::CharacterAttribute, kFontNumberMinor)) {
         if (const RtfFontEntry* font = FindFontEntry(token_.param)) {
-            const bool symbol = font->name.has_value() && font->name->starts_with("Symbol");
+            const bool symbol = font->name.has_value() && font->name->starts_with(u"Symbol");
             SelectCharsetMap(symbol ? RtfCharsetMap::Symbol : RtfCharsetMap::General);
         }
     } else if (token_.Is(RtfClass::Group, RtfGroup::Open)) {
         if (charsetDepth_ >= kRtfCharsetStackDepth) {
             ReaderError(RtfErrorSeverity::TokenStack, "_RTFGetToken: stack overflow");
         }
-        charsetStack_[charsetDepth_++] = selectedMap_;
+        charsetStack_[charsetDepth_++] = {selectedMap_, fallbackCount_};
     } else if (token_.Is(RtfClass::Group, RtfGroup::Close)) {
         if (charsetDepth_ <= 0) {
             ReaderError(RtfErrorSeverity::TokenStack, "_RTFGetToken: stack underflow");
         }
-        selectedMap_ = charsetStack_[--charsetDepth_];
+        const GroupState& outer = charsetStack_[--charsetDepth_];
+        selectedMap_ = outer.map;
+        fallbackCount_ = outer.fallbackCount;
+    } else if (token_.IsUnicodeFallbackCount()) {
+        fallbackCount_ = std::max(token_.param, 0);
     }
 }
 

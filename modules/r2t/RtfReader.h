@@ -64,12 +64,25 @@ struct RtfToken {
     size_t length = 0;
 
     std::string_view Text() const { return {text.data(), length}; }
+    // The letters of a control word ("u" of "\u8364"), also of one the table lacks; empty for
+    // other tokens.
+    std::string_view Word() const;
+    // "\uN", a character by its UTF-16 value, which the table lacks.
+    bool IsUnicodeCharacter() const {
+        return tokenClass == RtfClass::Unknown && param != kRtfNoParam && Word() == "u";
+    }
+    // "\ucN", the count of fallback characters after each "\uN".
+    bool IsUnicodeFallbackCount() const {
+        return tokenClass == RtfClass::Unknown && param != kRtfNoParam && Word() == "uc";
+    }
     bool Is(int32_t cls, int32_t maj) const { return tokenClass == cls && major == maj; }
     bool Is(int32_t cls, int32_t maj, int32_t min) const { return Is(cls, maj) && minor == min; }
 };
 
+// Font and style names are read as characters: bytes through Windows-1252 (the code page of
+// "ansi" documents), "\uN" as its UTF-16 unit.
 struct RtfFontEntry {
-    std::optional<std::string> name;
+    std::optional<std::u16string> name;
     int32_t number = -1;
     int32_t family = 0;
     int32_t charset = 0;
@@ -102,7 +115,7 @@ inline constexpr int32_t Section = 2;
 struct RtfStyleEntry {
     static constexpr int32_t kNoBase = 222;
 
-    std::optional<std::string> name;
+    std::optional<std::u16string> name;
     int32_t kind = RtfStyleKind::Paragraph;
     bool additive = false;
     int32_t number = -1;
@@ -172,6 +185,9 @@ public:
     void SkipGroup();
 
     const RtfToken& Token() const { return token_; }
+    // The fallback characters that follow a "\uN" for readers without it: the count of the
+    // last "\ucN" in the open groups, 1 when none gave one.
+    int32_t UnicodeFallbackCount() const { return fallbackCount_; }
     int64_t Line() const { return line_; }
     int32_t Position() const { return position_; }
 
@@ -215,7 +231,11 @@ private:
     void SkipBinaryData(int32_t count);
     void FollowCharset();
     bool IsTextChar(char c) const { return token_.Is(RtfClass::Text, c); }
-    void CollectName(std::string& name, bool dropLeadingSpaces);
+    bool IsNameToken() const {
+        return (token_.tokenClass == RtfClass::Text && token_.major != ';') ||
+               token_.IsUnicodeCharacter();
+    }
+    void CollectName(std::u16string& name, bool dropLeadingSpaces);
     void ReadFontEntry(bool braced);
     using CharsetMapEntries = std::array<int32_t, 256>;
     bool ReadMapFileLine(RtfInput& file, const std::string& fileName,
@@ -253,7 +273,13 @@ private:
     int32_t selectedMap_ = RtfCharsetMap::General;
     bool loadOnCharsetWord_ = true;
     bool followFontsAndGroups_ = true;
-    std::array<int32_t, kRtfCharsetStackDepth> charsetStack_{};
+    int32_t fallbackCount_ = 1;
+    // What a group's end brings back: the map and the "\uc" count in force when it opened.
+    struct GroupState {
+        int32_t map;
+        int32_t fallbackCount;
+    };
+    std::array<GroupState, kRtfCharsetStackDepth> charsetStack_{};
     int32_t charsetDepth_ = 0;
 };
 

@@ -4,6 +4,8 @@
 #include "r2t/ControlWordTable.h"
 #include "r2t/RtfReader.h"
 
+#include "Utility/UT_Windows1252.h"
+
 namespace {
 
 constexpr const char* kFontTable = "ReadFontTbl";
@@ -14,15 +16,29 @@ enum class FontTableFormat { Undecided, Plain, Braced };
 
 } // namespace
 
-// Appends text characters up to the next ";" (left as the current token) to the name, cut to
-// the buffer size.
-void RtfReader::CollectName(std::string& name, bool dropLeadingSpaces) {
-    while (token_.tokenClass == RtfClass::Text && token_.major != ';') {
-        const bool dropped = dropLeadingSpaces && name.empty() && token_.major == ' ';
-        if (!dropped && name.size() + 1 < kRtfBufferSize) {
-            name += static_cast<char>(token_.major);
+// Appends the characters of a name up to the next ";" (left as the current token), cut to the
+// buffer size: bytes through Windows-1252, "\uN" as its unit with the fallback characters after
+// it skipped. A ";" always ends the name, so an entry never reads past its end.
+void RtfReader::CollectName(std::u16string& name, bool dropLeadingSpaces) {
+    int32_t fallback = 0;
+    for (; IsNameToken() || token_.IsUnicodeFallbackCount(); NextSignificantToken()) {
+        char16_t c;
+        if (token_.IsUnicodeFallbackCount()) {
+            continue; // the reader keeps the count
         }
-        NextSignificantToken();
+        if (token_.IsUnicodeCharacter()) {
+            c = static_cast<char16_t>(token_.param & 0xFFFF);
+            fallback = fallbackCount_;
+        } else if (fallback > 0) {
+            --fallback;
+            continue;
+        } else {
+            c = DecodeWindows1252(static_cast<uint8_t>(token_.major));
+        }
+        const bool dropped = dropLeadingSpaces && name.empty() && c == u' ';
+        if (!dropped && name.size() + 1 < kRtfBufferSize) {
+            name += c;
+        }
     }
 }
 
@@ -69,9 +85,9 @@ void RtfReader::ReadFontEntry(bool braced) {
             }
         } else if (token_.Is(RtfClass::Group, RtfGroup::Open)) {
             SkipGroup();
-        } else if (token_.tokenClass == RtfClass::Text) {
+        } else if (IsNameToken()) {
             // A name broken by a group (an alternative name, say) goes on after it.
-            CollectName(font.name.emplace(font.name.value_or("")), false);
+            CollectName(font.name.emplace(font.name.value_or(u"")), false);
             continue;
         } else {
             ReaderWarning("%s: unknown token \"%s\"\n", kFontTable,
@@ -156,7 +172,13 @@ void RtfReader::ReadStyleSheet() {
             if (token_.tokenClass == RtfClass::EndOfInput || IsTextChar(';')) {
                 break;
             }
-            if (token_.tokenClass == RtfClass::Control) {
+            if (IsNameToken()) {
+                CollectName(style.name.emplace(), true);
+                // The ";" ends the entry; any other token that ended the name is dropped.
+                if (IsTextChar(';')) {
+                    UngetToken();
+                }
+            } else if (token_.tokenClass == RtfClass::Control) {
                 if (token_.Is(RtfClass::Control, RtfMajor::SpecialCharacter,
                               RtfSpecial::OptionalDestination)) {
                     continue;
@@ -188,13 +210,7 @@ void RtfReader::ReadStyleSheet() {
                 }
             } else if (token_.Is(RtfClass::Group, RtfGroup::Open)) {
                 SkipGroup();
-            } else if (token_.tokenClass == RtfClass::Text) {
-                CollectName(style.name.emplace(), true);
-                // The ";" ends the entry; any other token that ended the name is dropped.
-                if (IsTextChar(';')) {
-                    UngetToken();
-                }
-            } else {
+            } else if (!token_.IsUnicodeFallbackCount()) {
                 ReaderWarning("%s: unknown token \"%s\"\n", kStyleSheet,
                               std::string(token_.Text()).c_str());
             }
@@ -212,7 +228,7 @@ void RtfReader::CloseStyleEntry(RtfStyleEntry& style) {
         ReaderError(RtfErrorSeverity::MalformedInput, "%s: missing style name", kStyleSheet);
     }
     if (style.number == -1) {
-        if (!style.name->starts_with("Normal") && !style.name->starts_with("Standard")) {
+        if (!style.name->starts_with(u"Normal") && !style.name->starts_with(u"Standard")) {
             ReaderError(RtfErrorSeverity::MalformedInput, "%s: missing style number", kStyleSheet);
         }
         style.number = 0;

@@ -8,7 +8,6 @@
 #include "tr/TR_TextTranslatorError.h"
 
 #include <array>
-#include <cctype>
 #include <iterator>
 #include <map>
 #include <set>
@@ -74,19 +73,6 @@ std::map<int32_t, char16_t> SpecialCharacterMinors() {
     return minors;
 }
 
-// The letters of a control word the table lacks ("u" of "\u8364").
-std::string_view WordOf(const RtfToken& token) {
-    std::string_view text = token.Text();
-    if (text.empty() || text[0] != '\\') {
-        return {};
-    }
-    size_t end = 1;
-    while (end < text.size() && std::isalpha(static_cast<unsigned char>(text[end]))) {
-        ++end;
-    }
-    return text.substr(1, end - 1);
-}
-
 // One import: the reader's callbacks and what they share.
 class RtfImport {
 public:
@@ -102,19 +88,18 @@ public:
     RtfTextBuilder& Builder() { return builder_; }
 
 private:
-    // The "\uc" count and the paragraph style belong to the group they are set in: a group's
-    // end brings back those of the group around it.
+    // The paragraph style belongs to the group it is set in, like the "\uc" count the reader
+    // keeps: a group's end brings back that of the group around it.
     void TrackGroupDepth() {
         const RtfToken& token = reader_.Token();
         if (token.Is(RtfClass::Group, RtfGroup::Open)) {
             ++depth_;
-            outerGroups_.push_back({fallbackCount_, builder_.ParagraphStyle()});
+            outerStyles_.push_back(builder_.ParagraphStyle());
         } else if (token.Is(RtfClass::Group, RtfGroup::Close)) {
             --depth_;
-            if (!outerGroups_.empty()) {
-                fallbackCount_ = outerGroups_.back().fallbackCount;
-                builder_.SetParagraphStyle(outerGroups_.back().paragraphStyle);
-                outerGroups_.pop_back();
+            if (!outerStyles_.empty()) {
+                builder_.SetParagraphStyle(outerStyles_.back());
+                outerStyles_.pop_back();
             }
             pendingFallback_ = 0;
         }
@@ -138,20 +123,12 @@ private:
     // followed by "\ucN" fallback characters for readers that do not know it.
     void ImportUnknownWord() {
         const RtfToken& token = reader_.Token();
-        const std::string_view word = WordOf(token);
-        if (word == kListTextWord) {
+        if (token.Word() == kListTextWord) {
             reader_.SkipGroup();
-            return;
-        }
-        if (token.param == kRtfNoParam) {
-            return;
-        }
-        if (word == "uc") {
-            fallbackCount_ = std::max(token.param, 0);
-        } else if (word == "u") {
+        } else if (token.IsUnicodeCharacter()) {
             pendingFallback_ = 0;
             builder_.AddChar(static_cast<char16_t>(token.param & 0xFFFF));
-            pendingFallback_ = fallbackCount_;
+            pendingFallback_ = reader_.UnicodeFallbackCount();
         }
     }
 
@@ -233,10 +210,6 @@ private:
     RtfReader& reader_;
     RtfTextBuilder builder_;
     int32_t depth_ = 0;
-    struct GroupState {
-        int32_t fallbackCount;
-        int32_t paragraphStyle;
-    };
     struct OpenRun {
         int32_t style;
         int32_t start;
@@ -244,9 +217,8 @@ private:
     };
     // The character-style runs being read, innermost last.
     std::vector<OpenRun> openRuns_;
-    // What the enclosing groups had in force when the groups inside them opened.
-    std::vector<GroupState> outerGroups_;
-    int32_t fallbackCount_ = 1;
+    // The paragraph styles the enclosing groups had in force when the groups inside them opened.
+    std::vector<int32_t> outerStyles_;
     int32_t pendingFallback_ = 0;
     std::set<int32_t> skippedDestinations_ = SkippedDestinationMinors();
     std::map<int32_t, char16_t> specialCharacters_ = SpecialCharacterMinors();

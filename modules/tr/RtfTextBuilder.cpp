@@ -1,9 +1,9 @@
 #include "tr/RtfTextBuilder.h"
 
+#include "FileStorage/NameText.h"
 #include "Style/StyleAttributeList.h"
 #include "Text/Text.h"
 #include "Text/TextRange.h"
-#include "Utility/UT_Windows1252.h"
 #include "r2t/RtfReader.h"
 
 RtfTextBuilder::RtfTextBuilder() : text_(std::make_unique<Text>()) {
@@ -44,7 +44,7 @@ namespace {
 
 // The name of the style sheet's entry with the number; none for a number the sheet lacks and
 // for an entry without a name (or whose name was all spaces).
-const std::string* StyleName(const RtfReader& reader, int32_t number) {
+const std::u16string* StyleName(const RtfReader& reader, int32_t number) {
     const RtfStyleEntry* entry = reader.FindStyleEntry(number);
     if (entry == nullptr || !entry->name.has_value() || entry->name->empty()) {
         return nullptr;
@@ -60,12 +60,12 @@ void RtfTextBuilder::ApplyStyles(const RtfReader& reader) {
     }
     const int32_t length = Length();
     for (const ParagraphRun& run : paragraphRuns_) {
-        if (const std::string* name = StyleName(reader, run.style)) {
-            styleList_->AddReference(text_->PositionAt(run.start), Utf8FromWindows1252(*name));
+        if (const std::u16string* name = StyleName(reader, run.style)) {
+            styleList_->AddReference(text_->PositionAt(run.start), fs_detail::Utf8FromUtf16(*name));
         }
     }
     for (const CharacterRun& run : characterRuns_) {
-        const std::string* name = StyleName(reader, run.style);
+        const std::u16string* name = StyleName(reader, run.style);
         if (name == nullptr) {
             continue;
         }
@@ -74,7 +74,7 @@ void RtfTextBuilder::ApplyStyles(const RtfReader& reader) {
         const int32_t end = std::min(run.end, length - 1);
         styleList_->AddModifierReference(
             TextRange(text_->PositionAt(run.start), text_->PositionAt(end)),
-            Utf8FromWindows1252(*name));
+            fs_detail::Utf8FromUtf16(*name));
     }
 }
 

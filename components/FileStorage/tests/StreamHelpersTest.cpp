@@ -61,6 +61,12 @@ TEST(StreamHelpers, StringMaps) {
     EXPECT_TRUE(stream.Good());
     EXPECT_EQ(back, map);
 
+    // A negative count is no map: a failure, and the map read before stays.
+    MemoryBinaryStream negative(Int32(-1) + Int32(1) + "k" + Int32(1) + "v");
+    EXPECT_EQ(ReadStringMap(negative, back), UT_UtilityError(UT_UtilityError::BadData));
+    EXPECT_TRUE(negative.Fail());
+    EXPECT_EQ(back, map);
+
     MemoryBinaryStream empty(Int32(0));
     EXPECT_TRUE(ReadStringMap(empty, back).IsOk());
     EXPECT_TRUE(back.empty());

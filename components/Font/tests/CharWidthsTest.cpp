@@ -19,7 +19,7 @@ TEST_F(CharWidthsTest, WordSpacingIsAShareOfTheCharactersAdvanceOrOfTheSize) {
         {u' ', size},                   // the space measures one font size, not its advance
         {u'm', 1700 / kEm * size},      // the default of word spacing
         {u'\u2014', 2000 / kEm * size}, // above 255: its own advance
-        {u'B', size},                   // unmapped: the default character, one em
+        {u'B', 1000 / kEm * size},      // unmapped: the .notdef glyph
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.character));

@@ -37,10 +37,9 @@ TEST_F(EngineFaceTest, TheEngineLoadsTheMeasuredFaceByItsName) {
         const RD_Font* drawn = engineFonts.Load(font.GetEngineFontName(), error);
         ASSERT_NE(drawn, nullptr) << error;
         EXPECT_EQ(drawn->file, font.Metrics().GetFontFile());
+        // The fixture lacks W and the quote: they measure as the .notdef glyph the engine draws.
         for (char16_t code : {u'A', u'W', u'i', u'\u201C', u'\u20AC'}) {
             SCOPED_TRACE(static_cast<int>(code));
-            if (drawn->GlyphIndex(code) == 0)
-                continue; // the fixture maps only a few characters
             EXPECT_DOUBLE_EQ(drawn->Advance(drawn->GlyphIndex(code)) * size, font.GetAdvance(code));
         }
     }

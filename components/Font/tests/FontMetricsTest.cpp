@@ -50,15 +50,19 @@ TEST_F(FontMetricsTest, EveryMappedCharacterHasItsOwnWidths) {
     }
 }
 
-TEST_F(FontMetricsTest, UnmappedCharactersAndLoneSurrogatesTakeTheDefaultCharacter) {
+// The engine draws a character the face lacks as .notdef (1000 wide, box 100 to 900), so layout
+// measures it so too.
+TEST_F(FontMetricsTest, UnmappedCharactersAndLoneSurrogatesMeasureAsNotdef) {
     const auto metrics = FontCache::Shared().Lookup(Spec(kKerned));
     for (char16_t code : {u'B', u'\u4E00', char16_t{0xD800}, char16_t{0xFFFF}}) {
         SCOPED_TRACE(static_cast<int>(code));
         const CharMetrics& m = metrics->GetCharMetrics(code);
-        EXPECT_EQ(m.code, 97);
-        EXPECT_EQ(m.Advance(), 1.0);
-        EXPECT_EQ(m.ascent, 1.0);
-        EXPECT_EQ(m.descent, 0.0);
+        EXPECT_EQ(m.code, code);
+        EXPECT_DOUBLE_EQ(m.a, 100 / kEm);
+        EXPECT_DOUBLE_EQ(m.b, 800 / kEm);
+        EXPECT_DOUBLE_EQ(m.c, 100 / kEm);
+        EXPECT_DOUBLE_EQ(m.ascent, 1600 / kEm);
+        EXPECT_DOUBLE_EQ(m.descent, -400 / kEm);
     }
 }
 

@@ -108,8 +108,35 @@ TEST_F(ImageLinkTest, ClipHelpersMoveAndScaleTheClip) {
 
     link.xScale = 2.0f;
     link.yScale = 0.5f;
-    link.AttachShape(RectangleShape(RealPoint(0, 0), RealPoint(2000, 3000)));
+    EXPECT_TRUE(link.AttachShape(RectangleShape(RealPoint(0, 0), RealPoint(2000, 3000))).IsOk());
     EXPECT_EQ(ClipOf(link), RealRect(0, 0, 1000, 6000));
+}
+
+TEST_F(ImageLinkTest, AttachShapeRefusesScalesWithoutAnInverse) {
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* name;
+        float xScale, yScale;
+        double right; // of the rectangle attached
+    };
+    const Case cases[] = {
+        {"zero across", 0.0f, 1.0f, 2000},
+        {"negative zero down", 1.0f, -0.0f, 2000},
+        {"infinite", kInf, 1.0f, 2000},
+        {"not a number", 1.0f, nan, 2000},
+        {"the smallest scale takes the clip past the largest double", 1e-45f, 1.0f, 1e300},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ImageLink link;
+        link.SetTarget(RectangleShape(RealPoint(10, 20), RealPoint(30, 40)));
+        link.xScale = c.xScale;
+        link.yScale = c.yScale;
+        EXPECT_EQ(link.AttachShape(RectangleShape(RealPoint(0, 0), RealPoint(c.right, 3000))),
+                  GraphicError(GraphicError::BadScale));
+        EXPECT_EQ(ClipOf(link), RealRect(10, 20, 30, 40)) << "the clip stays";
+    }
 }
 
 TEST_F(ImageLinkTest, StoredLinkReadsBackEqualAndWritesTheSameBytes) {

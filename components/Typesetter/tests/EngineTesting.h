@@ -35,14 +35,15 @@ inline constexpr double kAscent = 1600 * kUnit;
 inline constexpr double kLineSpacing = 5000.0;
 inline constexpr double kWordSpace = 1000.0; // 25% of the size
 
-// Advances of the fixture glyphs in design units (make_fixture_font.py); unmapped characters are
-// one em.
+// Advances of the fixture glyphs in design units (make_fixture_font.py); unmapped characters
+// measure as the .notdef glyph.
 struct FixtureGlyph {
     char16_t code;
     double advance;
 };
 inline constexpr FixtureGlyph kGlyphs[] = {{u' ', 500}, {u'A', 1300}, {u'H', 1400}, {u'V', 1200},
                                            {u'i', 560}, {u'm', 1700}, {u'x', 1000}};
+inline constexpr double kNotdefAdvance = 1000;
 
 // The advance in micrometres at kSize.
 inline double Advance(char16_t ch) {
@@ -51,7 +52,7 @@ inline double Advance(char16_t ch) {
             return glyph.advance * kUnit;
         }
     }
-    return kSize;
+    return kNotdefAdvance * kUnit;
 }
 
 // Regions laid out in order.

@@ -2,15 +2,18 @@
 
 #include "Font/SizedFont.h"
 #include "FontTesting.h"
+#include "Rendara/Fonts.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace {
 
 class LetterItemTest : public FontTest {};
 
 // At a size of one em (2000) the fixture's units are micrometres: x is 1000 wide, ascent 1600,
-// descent -400; I is not in the face and takes the default character, 2000 wide.
+// descent -400; I is not in the face and measures as its .notdef glyph, 1000 wide.
 TEST_F(LetterItemTest, BoxesInBothWritingModes) {
     struct Case {
         const char* name;
@@ -24,7 +27,7 @@ TEST_F(LetterItemTest, BoxesInBothWritingModes) {
         {"horizontal", u'x', false, WritingMode::Horizontal, u'x', RealRect(0, -400, 1000, 1600)},
         {"vertical: the box is turned", u'x', false, WritingMode::Vertical, u'x',
          RealRect(-400, 0, 1600, 1000)},
-        {"capitals", u'i', true, WritingMode::Horizontal, u'I', RealRect(0, 0, 2000, 2000)},
+        {"capitals", u'i', true, WritingMode::Horizontal, u'I', RealRect(0, -400, 1000, 1600)},
         {"no capitals", u'i', false, WritingMode::Horizontal, u'i', RealRect(0, -400, 560, 1600)},
         {"vertical writing keeps the case", u'i', true, WritingMode::Vertical, u'i',
          RealRect(-400, 0, 1600, 560)},
@@ -42,7 +45,23 @@ TEST_F(LetterItemTest, BoxesInBothWritingModes) {
         EXPECT_DOUBLE_EQ(letter.Minimum(), width);
         EXPECT_DOUBLE_EQ(letter.Maximum(), width);
         EXPECT_EQ(letter.Order(), 2);
-        EXPECT_DOUBLE_EQ(letter.Height(), c.box.max.y > 1600 ? 2000 : 1600);
+        EXPECT_DOUBLE_EQ(letter.Height(), 1600);
+    }
+}
+
+// The engine draws a character the face lacks as the face's .notdef glyph; laid out with any
+// other width, the letters after it would overlap it or leave a gap.
+TEST_F(LetterItemTest, LettersTheFaceLacksAreAsWideAsTheEngineDrawsThem) {
+    const SizedFont font(PointSize(10), Spec(fixture::kPlain));
+    rendara::FontCache engineFonts;
+    std::string error;
+    const RD_Font* drawn = engineFonts.Load(font.GetEngineFontName(), error);
+    ASSERT_NE(drawn, nullptr) << error;
+    for (char16_t code : {u'B', u'\u4E00', u'x'}) {
+        SCOPED_TRACE(static_cast<int>(code));
+        const LetterItem letter(code, font, WritingMode::Horizontal);
+        EXPECT_DOUBLE_EQ(letter.Natural(),
+                         drawn->Advance(drawn->GlyphIndex(code)) * font.GetSize());
     }
 }
 

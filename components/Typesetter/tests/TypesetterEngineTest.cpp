@@ -279,10 +279,11 @@ TEST_F(EngineTest, KerningStopsAtAChangeOfFont) {
 TEST_F(EngineTest, JapaneseRulesGiveAnOpeningBracketAtTheLineEndToTheNextLine) {
     Style& body = *table_.Styles().Find("Body");
     body.SetShort(style_attr::FrameSwitch1, 1);
-    // Ideographs are one em (unmapped in the fixture face); each is a word with a word space
-    // before it. Five words and four spaces make 24000: the bracket is the fifth.
+    // Ideographs are half an em (unmapped in the fixture face: its .notdef glyph); each is a word
+    // with a word space before it. Five words and four spaces make 14000: the bracket is the
+    // fifth.
     MakeText(u"\u6F22\u6F22\u6F22\u6F22\uFF08\u6F22\u6F22");
-    regions_.Add(RealRect(0.0, 0.0, 24500.0, 50000.0));
+    regions_.Add(RealRect(0.0, 0.0, 14500.0, 50000.0));
     LayOut();
     const TypesettingAttributes& lines = *Lines();
     ASSERT_EQ(lines.LineCount(), 2u) << Describe();
@@ -292,7 +293,7 @@ TEST_F(EngineTest, JapaneseRulesGiveAnOpeningBracketAtTheLineEndToTheNextLine) {
     body.SetShort(style_attr::FrameSwitch1, 0);
     MakeText(u"\u6F22\u6F22\u6F22\u6F22\uFF08\u6F22\u6F22");
     regions_ = RegionList();
-    regions_.Add(RealRect(0.0, 0.0, 24500.0, 50000.0));
+    regions_.Add(RealRect(0.0, 0.0, 14500.0, 50000.0));
     LayOut();
     EXPECT_EQ(Lines()->LineAt(0).WordCount(), 5u) << "without the rules the bracket stays";
 }

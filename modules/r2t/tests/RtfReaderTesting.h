@@ -10,6 +10,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Helpers of the reader tests: the map folder of the source tree, a reader over bytes in
@@ -22,6 +23,11 @@ inline std::string SourceFolder(const std::string& inner) {
 
 inline std::string MapFolder() {
     return SourceFolder("modules/r2t/maps");
+}
+
+// Names as the reader keeps them, from ASCII text.
+inline std::u16string Chars(std::string_view ascii) {
+    return std::u16string(ascii.begin(), ascii.end());
 }
 
 // A token as the tests write it.

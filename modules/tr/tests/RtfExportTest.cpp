@@ -206,22 +206,24 @@ TEST_F(RtfColourExportTest, NoPaletteMeansNoColourTable) {
 TEST_F(RtfExportTest, NamesAreWrittenInTheCodePageOfTheText) {
     Style& body = AddStyle("\u00dcberschrift", kParagraphCategory);
     body.SetString(style_attr::FontFace, "Gar\u00e9mond \u660e\u671d \U0001F600");
-    AddStyle("\u5f37\u8abf", kModifierCategory).SetLong(style_attr::Italic, 1);
-    MakeText(u"text", "C\u00dcberschrift@0 R\u5f37\u8abf@1-3");
+    AddStyle("\u5f37\u8abf\U0001F600", kModifierCategory).SetLong(style_attr::Italic, 1);
+    MakeText(u"text", "C\u00dcberschrift@0 R\u5f37\u8abf\U0001F600@1-3");
     const std::string rtf = Export();
     EXPECT_NE(rtf.find("{\\f0\\fnil Gar\\'e9mond \\u26126\\'3f\\u26397\\'3f "
                        "\\u-10179\\'3f\\u-8704\\'3f;}"),
               std::string::npos)
         << rtf;
     EXPECT_NE(rtf.find("{\\s1\\f0 \\'dcberschrift;}"), std::string::npos) << rtf;
-    EXPECT_NE(rtf.find("{\\*\\cs2\\i \\u24375\\'3f\\u-30017\\'3f;}"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("{\\*\\cs2\\i \\u24375\\'3f\\u-30017\\'3f\\u-10179\\'3f\\u-8704\\'3f;}"),
+              std::string::npos)
+        << rtf;
     EXPECT_TRUE(std::all_of(rtf.begin(), rtf.end(),
                             [](char c) { return static_cast<unsigned char>(c) < 0x80; }));
 
-    // Our reader takes names in the code page too, so the accented name finds its style again.
+    // Our reader reads names through both escapes, so every name finds its style again.
     const Imported imported = Import(rtf);
     ASSERT_TRUE(imported.status.IsOk()) << imported.message;
-    EXPECT_TRUE(imported.Runs().starts_with("C\u00dcberschrift@0 ")) << imported.Runs();
+    EXPECT_EQ(imported.Runs(), "C\u00dcberschrift@0 M\u5f37\u8abf\U0001F600@1 E@3");
 }
 
 // Control characters other than tab and line feed are left out, so our reader, which refuses

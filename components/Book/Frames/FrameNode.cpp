@@ -8,64 +8,66 @@ namespace {
 
 using Entry = FrameNodeListEntryBase;
 
-// Where an entry sits: its list and its index there.
+// Where an entry sits: the node whose list holds it, and its index there.
 struct Slot {
-    FrameNodeList* list = nullptr;
+    FrameNode* parent = nullptr;
     int32_t index = -1;
 
-    explicit operator bool() const { return list != nullptr; }
-    Entry* Get() const { return list->At(index); }
-    std::unique_ptr<Entry> Take() const { return list->RemoveAt(index); }
+    explicit operator bool() const { return parent != nullptr; }
+    FrameNodeList& List() const { return parent->GetChildList(); }
+    Entry* Get() const { return List().At(index); }
+    std::unique_ptr<Entry> Take() const { return List().RemoveAt(index); }
 };
 
-FrameNodeList& Children(const Entry& entry) {
-    return entry.GetNode()->GetChildList();
+FrameNode& Child(const FrameNode& parent, int32_t index) {
+    return *parent.GetChildList().At(index)->GetNode();
 }
 
-bool StandsFor(const Entry& entry, const PageItem& item) {
-    return entry.GetNode()->Item() == &item;
+int32_t CountOf(const FrameNode& node) {
+    return node.GetChildList().GetCount();
 }
 
-// The list is searched among its own entries first, then in their subtrees in order.
-Slot FindDeep(FrameNodeList& list, const PageItem& item) {
-    for (int32_t i = 0; i < list.GetCount(); ++i) {
-        if (StandsFor(*list.At(i), item)) {
-            return {&list, i};
+// The node's list is searched among its own entries first, then in their subtrees in order.
+Slot FindDeep(FrameNode& node, const PageItem& item) {
+    for (int32_t i = 0; i < CountOf(node); ++i) {
+        if (Child(node, i).Item() == &item) {
+            return {&node, i};
         }
     }
-    for (int32_t i = 0; i < list.GetCount(); ++i) {
-        if (const Slot found = FindDeep(Children(*list.At(i)), item)) {
+    for (int32_t i = 0; i < CountOf(node); ++i) {
+        if (const Slot found = FindDeep(Child(node, i), item)) {
             return found;
         }
     }
     return {};
 }
 
-// The entry of the list that stands for the item, else the first whose subtree holds it.
-Slot FindTopLevel(FrameNodeList& list, const PageItem& item) {
+// The entry of the node's list that stands for the item, else the first whose subtree holds
+// it.
+Slot FindTopLevel(FrameNode& node, const PageItem& item) {
+    const FrameNodeList& list = node.GetChildList();
     if (const Entry* entry = list.FindByItem(item)) {
-        return {&list, list.IndexOf(*entry)};
+        return {&node, list.IndexOf(*entry)};
     }
-    for (int32_t i = 0; i < list.GetCount(); ++i) {
-        if (FindDeep(Children(*list.At(i)), item)) {
-            return {&list, i};
+    for (int32_t i = 0; i < CountOf(node); ++i) {
+        if (FindDeep(Child(node, i), item)) {
+            return {&node, i};
         }
     }
     return {};
 }
 
-Slot FindItem(FrameNodeList& list, const PageItem& item, bool deep) {
-    return deep ? FindDeep(list, item) : FindTopLevel(list, item);
+Slot FindItem(FrameNode& node, const PageItem& item, bool deep) {
+    return deep ? FindDeep(node, item) : FindTopLevel(node, item);
 }
 
 // Each entry compared, then its subtree searched, before the next sibling.
-Slot FindEntry(FrameNodeList& list, const Entry& wanted) {
-    for (int32_t i = 0; i < list.GetCount(); ++i) {
-        const Entry& entry = *list.At(i);
-        if (&entry == &wanted) {
-            return {&list, i};
+Slot FindEntry(FrameNode& node, const Entry& wanted) {
+    for (int32_t i = 0; i < CountOf(node); ++i) {
+        if (node.GetChildList().At(i) == &wanted) {
+            return {&node, i};
         }
-        if (const Slot found = FindEntry(Children(entry), wanted)) {
+        if (const Slot found = FindEntry(Child(node, i), wanted)) {
             return found;
         }
     }
@@ -73,17 +75,23 @@ Slot FindEntry(FrameNodeList& list, const Entry& wanted) {
 }
 
 // Each entry compared with the item, then its subtree searched, before the next sibling.
-Entry* FindPreOrder(FrameNodeList& list, const PageItem& item) {
-    for (int32_t i = 0; i < list.GetCount(); ++i) {
-        Entry& entry = *list.At(i);
-        if (StandsFor(entry, item)) {
-            return &entry;
+FrameNode* FindPreOrder(FrameNode& node, const PageItem& item) {
+    for (int32_t i = 0; i < CountOf(node); ++i) {
+        FrameNode& child = Child(node, i);
+        if (child.Item() == &item) {
+            return &child;
         }
-        if (Entry* found = FindPreOrder(Children(entry), item)) {
+        if (FrameNode* found = FindPreOrder(child, item)) {
             return found;
         }
     }
     return nullptr;
+}
+
+// Whether putting the entry below the node would make the tree a cycle (only a linked node can
+// lead back up).
+bool WouldCycle(const Entry& entry, const FrameNode& below) {
+    return entry.GetNode()->Holds(below);
 }
 
 // What GetItem answers for a node without an item: made once, never counted, equal to nothing.
@@ -122,17 +130,17 @@ PageItemInterface* FrameNode::GetItemInterface() const {
 }
 
 std::unique_ptr<FrameNode::Entry> FrameNode::DetachItem(const PageItem& item, bool deep) {
-    const Slot slot = FindItem(children_, item, deep);
+    const Slot slot = FindItem(*this, item, deep);
     return slot ? slot.Take() : nullptr;
 }
 
 FrameNode::Entry* FrameNode::FindItemEntry(const PageItem& item, bool deep) const {
-    const Slot slot = FindItem(const_cast<FrameNodeList&>(children_), item, deep);
+    const Slot slot = FindItem(const_cast<FrameNode&>(*this), item, deep);
     return slot ? slot.Get() : nullptr;
 }
 
 std::unique_ptr<FrameNode::Entry> FrameNode::RemoveEntry(const Entry& entry) {
-    const Slot slot = FindEntry(children_, entry);
+    const Slot slot = FindEntry(*this, entry);
     return slot ? slot.Take() : nullptr;
 }
 
@@ -145,20 +153,20 @@ bool FrameNode::InsertEntryBefore(std::unique_ptr<Entry>& entry, const Entry& ot
 }
 
 bool FrameNode::InsertEntryNear(std::unique_ptr<Entry>& entry, const Entry& other, int32_t after) {
-    const Slot slot = FindEntry(children_, other);
-    if (!slot || entry == nullptr) {
+    const Slot slot = FindEntry(*this, other);
+    if (!slot || entry == nullptr || WouldCycle(*entry, *slot.parent)) {
         return false;
     }
-    slot.list->InsertAt(slot.index + after, std::move(entry));
+    slot.List().InsertAt(slot.index + after, std::move(entry));
     return true;
 }
 
 bool FrameNode::AttachEntryUnder(std::unique_ptr<Entry>& entry, const PageItem& item) {
-    Entry* parent = FindPreOrder(children_, item);
-    if (parent == nullptr || entry == nullptr) {
+    FrameNode* parent = FindPreOrder(*this, item);
+    if (parent == nullptr || entry == nullptr || WouldCycle(*entry, *parent)) {
         return false;
     }
-    Children(*parent).InsertAt(0, std::move(entry));
+    parent->GetChildList().InsertAt(0, std::move(entry));
     return true;
 }
 
@@ -189,20 +197,20 @@ UT_TypedError FrameNode::PlaceItemBefore(const PageItem& a, const PageItem& b, b
 }
 
 UT_TypedError FrameNode::PlaceItem(const PageItem& a, const PageItem& b, bool deep, int32_t after) {
-    const Slot topA = FindTopLevel(children_, a);
-    const Slot topB = FindTopLevel(children_, b);
+    const Slot topA = FindTopLevel(*this, a);
+    const Slot topB = FindTopLevel(*this, b);
     if (!topA || !topB || topA.index == topB.index) {
         return BookError(BookError::NotInList);
     }
-    const Slot from = FindItem(children_, a, deep);
+    const Slot from = FindItem(*this, a, deep);
     std::unique_ptr<Entry> moving = from.Take();
-    const Slot to = FindItem(children_, b, deep);
-    if (!to) {
-        // b lived only inside a's subtree: put a back where it was.
-        from.list->InsertAt(from.index, std::move(moving));
+    const Slot to = FindItem(*this, b, deep);
+    if (!to || WouldCycle(*moving, *to.parent)) {
+        // b lived only inside a's subtree (or below a node linked there): a goes back.
+        from.List().InsertAt(from.index, std::move(moving));
         return BookError(BookError::NotInList);
     }
-    to.list->InsertAt(to.index + after, std::move(moving));
+    to.List().InsertAt(to.index + after, std::move(moving));
     return UT_TypedError::Ok();
 }
 
@@ -210,7 +218,7 @@ int32_t FrameNode::RemoveItemNodes(const PageItem& item) {
     int32_t removed = 0;
     for (int32_t i = 0; i < children_.GetCount();) {
         Entry& entry = *children_.At(i);
-        if (StandsFor(entry, item)) {
+        if (entry.GetNode()->Item() == &item) {
             (void)children_.RemoveAt(i);
             ++removed;
         } else {

@@ -54,11 +54,13 @@ public:
     // Takes the entry itself out of the list that holds it, at any depth; null when absent.
     std::unique_ptr<Entry> RemoveEntry(const Entry& entry);
     // Put the entry right after or right before `other`, found at any depth. When `other` is
-    // not in the tree the answer is false and the entry stays with the caller.
+    // not in the tree, or the entry's subtree holds the node it would go under (through a
+    // link), the answer is false and the entry stays with the caller.
     [[nodiscard]] bool InsertEntryAfter(std::unique_ptr<Entry>& entry, const Entry& other);
     [[nodiscard]] bool InsertEntryBefore(std::unique_ptr<Entry>& entry, const Entry& other);
     // Puts the entry first among the children of the first node below this one that stands
-    // for the item; false (the entry staying with the caller) when there is none.
+    // for the item; false (the entry staying with the caller) when there is none or when the
+    // entry's subtree holds that node.
     [[nodiscard]] bool AttachEntryUnder(std::unique_ptr<Entry>& entry, const PageItem& item);
     // DetachItem, then the entry goes last or first in this node's children; false when the
     // item has no entry.

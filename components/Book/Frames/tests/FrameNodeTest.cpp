@@ -237,6 +237,25 @@ TEST_F(FrameNodeTest, LinkingANodeIntoItsOwnSubtreeIsRefused) {
     FrameNode other;
     EXPECT_TRUE(b.LinkNode(kPlain, other));
     EXPECT_EQ(Describe(root), "(A(B(C -) D) E(F) G)");
+
+    // A node linked twice: moving one link below the node itself would close a cycle.
+    FrameNode master(&Item('H'));
+    FrameNode& inMaster = master.AppendNode(kPlain, &Item('F'));
+    ASSERT_TRUE(root.LinkNode(kPlain, master));
+    ASSERT_TRUE(root.LinkNode(kPlain, master));
+    std::unique_ptr<FrameNode::Entry> link = root.GetChildList().RemoveAt(3);
+    EXPECT_FALSE(root.AttachEntryUnder(link, Item('H')));
+    const FrameNode::Entry& entryInMaster = *master.GetChildList().At(0);
+    ASSERT_EQ(entryInMaster.GetNode(), &inMaster);
+    EXPECT_FALSE(root.InsertEntryAfter(link, entryInMaster));
+    EXPECT_TRUE(root.InsertEntryBefore(link, *root.GetChildList().At(3)));
+    EXPECT_EQ(Describe(root), "(A(B(C -) D) E(F) G H(F) H(F))");
+    EXPECT_EQ(root.PlaceItemAfter(Item('H'), Item('A'), false), UT_TypedError::Ok());
+    EXPECT_EQ(Describe(root), "(A(B(C -) D) H(F) E(F) G H(F))");
+    EXPECT_EQ(root.PlaceItemBefore(Item('F'), Item('H'), true),
+              BookError(BookError::NotInList)); // F's top-level entry is the first link
+    root.ClearChildren();
+    EXPECT_EQ(Describe(master), "(F)");
 }
 
 TEST_F(FrameNodeTest, ANodeWithoutItemAnswersTheSharedEmptyItem) {

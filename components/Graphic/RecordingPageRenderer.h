@@ -15,6 +15,8 @@ public:
     int32_t resetAnswer = 1;
     int32_t finishAnswer = 1;
     std::vector<std::string> calls;
+    // The range of the last DrawTextRange, which the recording cannot spell out.
+    const TextRange* lastTextRange = nullptr;
 
     void PushTransform(const UT_Matrix& transform) override;
     void PopTransform() override;
@@ -35,8 +37,9 @@ public:
     void DrawLvImage(Image& image, const Shape& drawn, const Shape& imageRect, const Shape* clip,
                      int32_t extra) override;
 
-    void DrawShape(Shape& shape, Style* style) override;
-    void EndFrame(Shape& shape, Style* style) override;
+    void DrawTextRange(const TextRange& range, int32_t frameNumber) override;
+    void DrawShape(Shape& shape, const Style* style) override;
+    void EndFrame(Shape& shape, const Style* style) override;
 
     int32_t ResetObjects() override;
     void SetClipDepth(int32_t depth) override;

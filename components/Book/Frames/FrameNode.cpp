@@ -1,6 +1,7 @@
 #include "Book/Frames/FrameNode.h"
 
 #include "Book/BookError.h"
+#include "Book/Items/BasicFrameItem.h"
 #include "Book/Items/IdNameRef.h"
 #include "Book/Items/PageItem.h"
 
@@ -94,9 +95,10 @@ bool WouldCycle(const Entry& entry, const FrameNode& below) {
     return entry.GetNode()->Holds(below);
 }
 
-// What GetItem answers for a node without an item: made once, never counted, equal to nothing.
+// What GetItem answers for a node without an item: an empty basic frame, made once, never
+// counted, equal to nothing.
 PageItem& EmptyFrameItem() {
-    static PageItem item;
+    static BasicFrameItem item;
     return item;
 }
 

@@ -3,6 +3,7 @@
 
 #include "Book/Frames/FrameNode.h"
 #include "Book/BookError.h"
+#include "Book/Items/BasicFrameItem.h"
 #include "Book/Items/CloneContext.h"
 #include "Book/Items/IdNameRef.h"
 #include "FrameTesting.h"
@@ -262,6 +263,7 @@ TEST_F(FrameNodeTest, ANodeWithoutItemAnswersTheSharedEmptyItem) {
     FrameNode bare;
     EXPECT_EQ(bare.GetItemInterface(), nullptr);
     ASSERT_NE(bare.GetItem(), nullptr);
+    EXPECT_EQ(bare.GetItem()->GetKind(), BasicFrameItem::kKind);
     EXPECT_EQ(bare.GetItem(), FrameNode().GetItem());
     EXPECT_EQ(EntryOf('A').GetNode()->GetItem(), &Item('A'));
     // Searches never find an item-less node by the shared item.

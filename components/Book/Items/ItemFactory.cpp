@@ -3,6 +3,7 @@
 #include "Book/Items/BasicFrameItem.h"
 #include "Book/Items/ImageFrameItem.h"
 #include "Book/Items/PageItem.h"
+#include "Book/Items/ShapeItem.h"
 #include "Book/Items/TextFrameItem.h"
 
 namespace {
@@ -21,4 +22,5 @@ void RegisterPageItemKinds() {
     (void)ItemFactory::Shared().SetCreator(TextFrameItem::kKind, &MakeItem<TextFrameItem>);
     (void)ItemFactory::Shared().SetCreator(BasicFrameItem::kKind, &MakeItem<BasicFrameItem>);
     (void)ItemFactory::Shared().SetCreator(ImageFrameItem::kKind, &MakeItem<ImageFrameItem>);
+    (void)ItemFactory::Shared().SetCreator(ShapeItem::kKind, &ShapeItem::Create);
 }

@@ -3,6 +3,7 @@
 
 #include "Book/Frames/CallbackBinding.h"
 #include "Book/Frames/FrameNode.h"
+#include "Book/Frames/GroupItem.h"
 #include "Book/Items/IdNameRef.h"
 #include "FrameTesting.h"
 #include "Graphic/RecordingPageRenderer.h"
@@ -20,7 +21,7 @@ using Calls = std::vector<std::string>;
 class CallbackBindingTest : public frametest::FrameFixture {
 protected:
     // What the item puts on a renderer when it draws itself.
-    static Calls Drawn(NamedItem& item) {
+    static Calls Drawn(PageItem& item) {
         RecordingPageRenderer renderer;
         EXPECT_TRUE(item.Render(renderer).IsOk());
         return renderer.calls;
@@ -94,6 +95,41 @@ TEST_F(CallbackBindingTest, EveryStepRunsAndEitherEndFailingFailsTheOutput) {
         EXPECT_EQ(failing.calls,
                   Join({{"ResetObjects", "SetClipDepth 0"}, Drawn(a), {"FinishAndRender"}}));
     }
+}
+
+TEST_F(CallbackBindingTest, APageWithANestedGroupDrawsTheGroupsNodes) {
+    // The group holds A, an inner group of B and C, and D (front to back).
+    GroupItem group;
+    (void)group.SetGroupId(4);
+    auto* inner = new GroupItem;
+    (void)inner->SetGroupId(5);
+    auto* memberA = new NamedItem("A", 0, 0, 10, 10);
+    auto* memberB = new NamedItem("B", 10, 0, 10, 10);
+    auto* memberC = new NamedItem("C", 20, 0, 10, 10);
+    auto* memberD = new NamedItem("D", 30, 0, 10, 10);
+    ASSERT_TRUE(group.AddMemberAt(*memberA, -1).IsOk());
+    ASSERT_TRUE(group.AddMemberAt(*inner, -1).IsOk());
+    ASSERT_TRUE(inner->AddMemberAt(*memberB, -1).IsOk());
+    ASSERT_TRUE(inner->AddMemberAt(*memberC, -1).IsOk());
+    ASSERT_TRUE(group.AddMemberAt(*memberD, -1).IsOk());
+
+    FrameNode page;
+    page.AppendNode(IdNameRef(), &a);
+    (void)page.AdoptNode(IdNameRef(), group.MakeFrameNode());
+    EXPECT_EQ(CallbackBinding(page, renderer).IsReady(), 1);
+    EXPECT_EQ(renderer.calls, Join({{"ResetObjects", "SetClipDepth 0", "SetClipDepth 1"},
+                                    Drawn(a),
+                                    {"ComposeChild 0 '' 0", "SetClipDepth 1"},
+                                    Drawn(*memberD),
+                                    {"SetClipDepth 2", "SetClipDepth 3"},
+                                    Drawn(*memberC),
+                                    {"SetClipDepth 4", "SetClipDepth 5"},
+                                    Drawn(*memberB),
+                                    {"ComposeChild 0 '' 4", "ComposeChild 5 '' 3",
+                                     "ComposeChild 0 '' 2", "SetClipDepth 3"},
+                                    Drawn(*memberA),
+                                    {"ComposeChild 0 '' 2", "ComposeChild 4 '' 1",
+                                     "ComposeChild 0 '' 0", "FinishAndRender"}}));
 }
 
 } // namespace

@@ -1,16 +1,24 @@
-// Reads stored frame trees from arbitrary bytes, then edits them with operations the rest of
-// the input picks. The tree may refer to the four items the book is given (ids 1 to 4 of
-// "/fuzz/book.qmk"); any other reference cannot be loaded from a bare stream and fails.
-// Readers must only ever return a status: no crash, no stack exhaustion, no read out of bounds,
-// and nothing left alive. A tree that reads must write, read back and write again to the same
-// bytes, and so must its copy; every edit leaves a tree that writes.
+// Reads stored frame trees and groups from arbitrary bytes, then works on them with operations
+// the rest of the input picks. The first byte picks the input (its value modulo 2):
+//   0 a frame tree, then edits of the tree;
+//   1 a "PageItem" record read into a group that is registered as id 5 (so that its members
+//     can name it), then group operations and the members' connections.
+// Records may refer to the items the book is given (ids 1 to 4 of "/fuzz/book.qmk": two shape
+// items, a group of two shapes and a basic frame); any other reference cannot be loaded from a
+// bare stream and fails. Readers must only ever return a status: no crash, no stack
+// exhaustion, no read out of bounds, and nothing left alive. What reads must write, read back
+// and write again to the same bytes; every edit leaves something that writes.
 
 #include "Book/Frames/CallbackBinding.h"
 #include "Book/Frames/FrameNode.h"
+#include "Book/Frames/GroupItem.h"
+#include "Book/Items/BasicFrameItem.h"
 #include "Book/Items/CloneContext.h"
 #include "Book/Items/IdNameRef.h"
 #include "Book/Items/ItemFactory.h"
 #include "Book/Items/PageItem.h"
+#include "Book/Items/PageItemVisitor.h"
+#include "Book/Items/ShapeItem.h"
 #include "Collections/MemoryStreamBuf.h"
 #include "FileStorage/ObjectRegistry.h"
 #include "Graphic/RecordingPageRenderer.h"
@@ -29,6 +37,8 @@ namespace {
 
 constexpr int kEdits = 24;
 constexpr int32_t kItems = 4;
+constexpr int32_t kGroupId = 5;
+const FileName kBook("/fuzz/book.qmk");
 
 using Entry = FrameNodeListEntryBase;
 using Items = std::array<std::unique_ptr<PageItem>, kItems>;
@@ -73,7 +83,7 @@ void Edit(FrameNode& root, FrameNode& outside, const Items& items, uint8_t op, u
     const PageItem& first = *items[a % kItems];
     const PageItem& second = *items[b % kItems];
     const bool deep = (op & 0x10) != 0;
-    switch (op % 10) {
+    switch (op % 11) {
     case 0:
         PutBack(root, root.DetachItem(first, deep), second);
         break;
@@ -108,6 +118,9 @@ void Edit(FrameNode& root, FrameNode& outside, const Items& items, uint8_t op, u
         // Links only to a node that outlives the tree.
         (void)NodeOf(root, first).LinkNode(IdNameRef(), outside);
         break;
+    case 9:
+        (void)NodeOf(root, first).AdoptNode(IdNameRef(a, ""), items[b % kItems]->MakeFrameNode());
+        break;
     default: {
         RecordingPageRenderer renderer;
         (void)CallbackBinding(root, renderer).IsReady();
@@ -135,6 +148,103 @@ void ReadTree(coll::BinaryInStream& in, const Items& items) {
     (void)Stored(root);
 }
 
+class NoVisitor : public PageItemVisitor {
+public:
+    UT_TypedError VisitTextFrame(TextFrameItemInterface&) override { return Ok(); }
+    UT_TypedError VisitImageFrame(ImageFrameItemInterface&) override { return Ok(); }
+    UT_TypedError VisitShape(ShapeItemInterface&) override { return Ok(); }
+    UT_TypedError VisitGroupMember(PageItemInterface&) override { return Ok(); }
+    UT_TypedError VisitGroup(GroupItemInterface&) override { return Ok(); }
+
+private:
+    static UT_TypedError Ok() { return UT_TypedError::Ok(); }
+};
+
+void Exercise(GroupItem& group) {
+    RectangleShape bounds;
+    group.GetBounds(bounds);
+    (void)group.ContainsPoint(RealPoint(10, 10));
+    (void)group.GetFirstMember();
+    (void)group.GetLastMember();
+    NoVisitor visitor;
+    (void)group.Accept(visitor);
+    std::unique_ptr<FrameNode> node = group.MakeFrameNode();
+    RecordingPageRenderer renderer;
+    (void)CallbackBinding(*node, renderer).IsReady();
+    CloneContext context;
+    std::unique_ptr<PageItem> copy = group.NewItemCopy(context);
+    if (copy == nullptr) {
+        std::abort();
+    }
+    (void)copy->IsEqual(group);
+    copy->GetBounds(bounds);
+}
+
+void CheckRoundTrip(GroupItem& group) {
+    const std::string first = Stored(group);
+    coll::MemoryBinaryStream in(first);
+    GroupItem back;
+    if (!back.ReadVersioned(in).IsOk() || Stored(back) != first) {
+        std::abort();
+    }
+}
+
+void ReadGroup(coll::BinaryInStream& in, const Items& items) {
+    GroupItem group;
+    group.SetFileNameAndId(kBook, kGroupId);
+    if (!group.ReadVersioned(in).IsOk()) {
+        return;
+    }
+    Exercise(group);
+    CheckRoundTrip(group);
+    for (int round = 0; round < kEdits && in.Good(); ++round) {
+        uint8_t op = 0, a = 0, b = 0;
+        in.Get(op).Get(a).Get(b);
+        if (!in.Good()) {
+            break;
+        }
+        ListPageItems& members = *group.GetMemberList();
+        PageItem* member = members.GetCount() != 0 ? members.ItemAt(a % members.GetCount())
+                                                   : items[a % kItems].get();
+        switch (op % 5) {
+        case 0:
+            (void)group.Move(RealVector(a, -b));
+            break;
+        case 1:
+            (void)group.Scale(RealPoint(a, b), (a % 4) * 0.5, (b % 4) * 0.5);
+            break;
+        case 2:
+            (void)group.RemoveMember(*member);
+            break;
+        case 3:
+            (void)group.MoveMemberAfter(*member, items[b % kItems].get());
+            break;
+        default:
+            (void)group.ReadConnection(in);
+            break;
+        }
+    }
+    Exercise(group);
+    (void)Stored(group);
+}
+
+Items MakeItems() {
+    Items items;
+    items[0] = std::make_unique<ShapeItem>(std::make_unique<RectangleShape>(0, 0, 1000, 1000));
+    items[1] = std::make_unique<ShapeItem>(std::make_unique<RectangleShape>(500, 0, 1000, 2000));
+    auto group = std::make_unique<GroupItem>();
+    for (double x : {0.0, 3000.0}) {
+        (void)group->AddMemberAt(*new ShapeItem(std::make_unique<RectangleShape>(x, 0, 900, 900)),
+                                 -1);
+    }
+    items[2] = std::move(group);
+    items[3] = std::make_unique<BasicFrameItem>();
+    for (int32_t i = 0; i < kItems; ++i) {
+        items[static_cast<size_t>(i)]->SetFileNameAndId(kBook, i + 1);
+    }
+    return items;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -148,14 +258,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) {
         return 0;
     }
-    Items items;
-    for (int32_t i = 0; i < kItems; ++i) {
-        items[static_cast<size_t>(i)] = std::make_unique<PageItem>();
-        items[static_cast<size_t>(i)]->SetFileNameAndId(FileName("/fuzz/book.qmk"), i + 1);
+    {
+        const Items items = MakeItems();
+        coll::MemoryBinaryStream in(
+            std::string_view(reinterpret_cast<const char*>(data + 1), size - 1));
+        if (data[0] % 2 == 0) {
+            ReadTree(in, items);
+        } else {
+            ReadGroup(in, items);
+        }
     }
-    coll::MemoryBinaryStream in(
-        std::string_view(reinterpret_cast<const char*>(data + 1), size - 1));
-    ReadTree(in, items);
     ObjectRegistry::ResetAllForTest();
     return 0;
 }

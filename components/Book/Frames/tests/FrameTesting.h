@@ -6,8 +6,10 @@
 // separated by spaces: "A(B C[5:](D)) E".
 
 #include "Book/Frames/FrameNode.h"
+#include "Book/Frames/GroupItem.h"
 #include "Book/Items/ItemFactory.h"
 #include "Book/Items/PageItem.h"
+#include "Book/Items/ShapeItem.h"
 #include "Collections/BinaryStream.h"
 #include "Collections/MemoryStreamBuf.h"
 #include "FileStorage/ObjectRegistry.h"
@@ -96,6 +98,15 @@ protected:
 // Gives the item an identity in a book, so that a tree can store a reference to it.
 inline void Register(PageItem& item, int32_t id) {
     item.SetFileNameAndId(FileName("/frametest/book.qmk"), id);
+}
+
+// A shape item with a rectangle (corners given), named, put last into the group, which owns it.
+inline ShapeItem& AddBox(GroupItem& group, std::string_view name, double x0, double y0, double x1,
+                         double y1) {
+    auto* item = new ShapeItem(std::make_unique<RectangleShape>(RealRect(x0, y0, x1, y1)));
+    item->SetName(name);
+    EXPECT_TRUE(group.AddMemberAt(*item, -1).IsOk());
+    return *item;
 }
 
 inline std::string Describe(const FrameNode& node);

@@ -15,16 +15,8 @@
 
 namespace {
 
+using frametest::AddBox;
 using frametest::Describe;
-
-// A shape item with a rectangle (corners given), named, put last into the group, which owns it.
-ShapeItem& AddBox(GroupItem& group, std::string_view name, double x0, double y0, double x1,
-                  double y1) {
-    auto* item = new ShapeItem(std::make_unique<RectangleShape>(RealRect(x0, y0, x1, y1)));
-    item->SetName(name);
-    EXPECT_TRUE(group.AddMemberAt(*item, -1).IsOk());
-    return *item;
-}
 
 GroupItem& AddGroup(GroupItem& group, std::string_view name) {
     auto* inner = new GroupItem;

@@ -14,15 +14,9 @@
 
 namespace {
 
+using frametest::AddBox;
 using frametest::Register;
 using frametest::Stored;
-
-ShapeItem& AddBox(GroupItem& group, std::string_view name, double x) {
-    auto* item = new ShapeItem(std::make_unique<RectangleShape>(x, 0, 1000, 1000));
-    item->SetName(name);
-    EXPECT_TRUE(group.AddMemberAt(*item, -1).IsOk());
-    return *item;
-}
 
 class GroupStoreTest : public frametest::FrameFixture {
 protected:
@@ -51,10 +45,10 @@ protected:
 TEST_F(GroupStoreTest, AGroupRoundTripsAsItsOwnKind) {
     auto* group = new GroupItem;
     (void)group->SetGroupId(7);
-    AddBox(*group, "a", 0);
+    AddBox(*group, "a", 0, 0, 1000, 1000);
     auto* inner = new GroupItem;
     ASSERT_TRUE(group->AddMemberAt(*inner, -1).IsOk());
-    AddBox(*inner, "b", 2000);
+    AddBox(*inner, "b", 2000, 0, 3000, 1000);
     PageItemInlineRef ref;
     ref.AssignPointer(group);
     const std::string bytes = Stored(ref);
@@ -76,8 +70,8 @@ TEST_F(GroupStoreTest, AGroupRoundTripsAsItsOwnKind) {
 
 TEST_F(GroupStoreTest, TheGroupIdIsStoredFromVersion1_11) {
     GroupItem source;
-    AddBox(source, "a", 0);
-    AddBox(source, "b", 2000);
+    AddBox(source, "a", 0, 0, 1000, 1000);
+    AddBox(source, "b", 2000, 0, 3000, 1000);
     const std::string members = Stored(*source.GetMemberList());
     struct Case {
         int16_t minor;

@@ -4,8 +4,8 @@
 //   1 a "PageItem" record read into a group that is registered as id 5 (so that its members
 //     can name it), then group operations and the members' connections.
 // Records may refer to the items the book is given (ids 1 to 4 of "/fuzz/book.qmk": two shape
-// items, a group of two shapes and a basic frame); any other reference cannot be loaded from a
-// bare stream and fails. Readers must only ever return a status: no crash, no stack
+// items, a group of two shapes (ids 6 and 7) and a basic frame); any other reference cannot be
+// loaded from a bare stream and fails. Readers must only ever return a status: no crash, no stack
 // exhaustion, no read out of bounds, and nothing left alive. What reads must write, read back
 // and write again to the same bytes; every edit leaves something that writes.
 
@@ -232,10 +232,12 @@ Items MakeItems() {
     Items items;
     items[0] = std::make_unique<ShapeItem>(std::make_unique<RectangleShape>(0, 0, 1000, 1000));
     items[1] = std::make_unique<ShapeItem>(std::make_unique<RectangleShape>(500, 0, 1000, 2000));
+    // The group's members are in the book too (ids 6 and 7), so that its frame node writes.
     auto group = std::make_unique<GroupItem>();
-    for (double x : {0.0, 3000.0}) {
-        (void)group->AddMemberAt(*new ShapeItem(std::make_unique<RectangleShape>(x, 0, 900, 900)),
-                                 -1);
+    for (int32_t id : {6, 7}) {
+        auto* member = new ShapeItem(std::make_unique<RectangleShape>(id * 1000, 0, 900, 900));
+        member->SetFileNameAndId(kBook, id);
+        (void)group->AddMemberAt(*member, -1);
     }
     items[2] = std::move(group);
     items[3] = std::make_unique<BasicFrameItem>();

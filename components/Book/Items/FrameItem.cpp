@@ -13,6 +13,7 @@
 #include "Style/StyleAttributeIds.h"
 #include "Unit/Angle.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -23,6 +24,13 @@ constexpr double kQuadrantTolerance = 1e-5;
 
 // The oldest records kept corners in tens of micrometres.
 constexpr double kOldestUnitsToMicrometres = 10.0;
+
+// The rectangle spanning two corners, ordered exactly: the tolerant ordering of RealRect keeps
+// corners within the tolerance of each other in either order, and a book saved after loading
+// such a rectangle would then change on every load.
+RealRect Spanning(const RealPoint& p, const RealPoint& q) {
+    return RealRect(std::min(p.x, q.x), std::min(p.y, q.y), std::max(p.x, q.x), std::max(p.y, q.y));
+}
 
 } // namespace
 
@@ -44,7 +52,7 @@ FrameItem::~FrameItem() = default;
 void FrameItem::GetBounds(RectangleShape& bounds) const {
     if (shape_) {
         const RealRect rect = shape_->Bounds();
-        bounds.SetRect(RealRect(rect.min, rect.max));
+        bounds.SetRect(Spanning(rect.min, rect.max));
     }
 }
 
@@ -62,7 +70,7 @@ void FrameItem::GetContentBounds(RectangleShape& bounds) const {
     if (shape_) {
         RealRect rect = shape_->Bounds();
         GetDecoratedBounds(rect);
-        bounds.SetRect(RealRect(rect.min, rect.max));
+        bounds.SetRect(Spanning(rect.min, rect.max));
     }
 }
 
@@ -324,6 +332,6 @@ UT_TypedError FrameItem::ReadOldestShape(coll::BinaryInStream& in) {
     if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(q.x) || !std::isfinite(q.y)) {
         return ShapeError(ShapeError::GeometryFailed);
     }
-    shape_.AssignPointer(new RectangleShape(p, q));
+    shape_.AssignPointer(new RectangleShape(Spanning(p, q)));
     return UT_TypedError::Ok();
 }

@@ -8,8 +8,6 @@
 #include <cstdint>
 #include <memory>
 
-struct RealRect;
-
 // The common base of the framed items (text frame 1, basic frame 2, image frame 3): a page item
 // whose outline is a shape and whose contents come from the story of the page flow it belongs
 // to. Geometry is the shape's; drawing is the shape (when the item's style says so), then the

@@ -39,10 +39,7 @@ UT_TypedError ImageFrameItem::FitImage(double width, double height, RectangleSha
     GetBounds(bounds);
     PlacementGeometry placement;
     (void)GetPlacement(placement);
-    // PENDING-FIT
-    (void)flag;
-    source.SetRect(RealRect(0, 0, width, height));
-    destination = bounds;
+    placement.Fit(width, height, bounds, source, destination, flag != 0);
     return UT_TypedError::Ok();
 }
 

@@ -4,6 +4,7 @@
 #include "Book/Items/PageItem.h"
 
 #include <cassert>
+#include <limits>
 
 ListPageItems::ListPageItems(PageItemOwner* owner) : owner_(owner) {
     elements_.reserve(capacity_);
@@ -56,14 +57,12 @@ void ListPageItems::InsertItemAt(PageItem* item, int32_t position) {
     if (item == nullptr) {
         return;
     }
-    const int32_t index = position == -1 ? -1 : position - 1;
     // Assigning the item as a pointer makes the element its inline holder, taking the mark
     // from any element that held it before.
     auto slot = std::make_unique<PageItemInlineRef>();
     slot->AssignPointer(item);
-    const size_t at = static_cast<uint32_t>(index) < elements_.size() ? static_cast<size_t>(index)
-                                                                      : elements_.size();
-    InsertSlot(at, std::move(slot));
+    const bool append = position <= 0 || static_cast<size_t>(position) > elements_.size();
+    InsertSlot(append ? elements_.size() : static_cast<size_t>(position) - 1, std::move(slot));
     TellOwner(item);
 }
 
@@ -105,7 +104,8 @@ UT_TypedError ListPageItems::MoveItemToBack(PageItem* item) {
 
 UT_TypedError ListPageItems::MoveItemTo(PageItem* item, int32_t index, int32_t& oldIndex) {
     oldIndex = IndexOf(item);
-    return Restack(item, index == -1 ? 0 : index + 1);
+    const bool append = index < 0 || index == std::numeric_limits<int32_t>::max();
+    return Restack(item, append ? -1 : index + 1);
 }
 
 UT_TypedError ListPageItems::MoveItemBefore(PageItem* item, const PageItem* anchor) {

@@ -13,7 +13,8 @@ bool ListPageItemsCursor::Advance(int32_t n) {
 }
 
 bool ListPageItemsCursor::Prev() {
-    index_ = index_ == -1 ? static_cast<int32_t>(list_.GetCount()) - 1 : index_ - 1;
+    index_ = index_ == -1 ? static_cast<int32_t>(list_.GetCount()) - 1
+                          : static_cast<int32_t>(static_cast<uint32_t>(index_) - 1u);
     return InRange();
 }
 

@@ -22,16 +22,11 @@
 namespace {
 
 using booktest::ArticleFlowStandIn;
+using booktest::BoundsOf;
 using booktest::OwnStyle;
 using booktest::PageFlowStandIn;
 
 class FrameItemTest : public booktest::PageItemFixture {};
-
-RealRect BoundsOf(const PageItemInterface& item) {
-    RectangleShape bounds;
-    item.GetBounds(bounds);
-    return bounds.Rect();
-}
 
 TEST_F(FrameItemTest, ANewFrameIsTheSquareOfAMillimetre) {
     TextFrameItem text;

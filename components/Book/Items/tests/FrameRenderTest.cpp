@@ -147,7 +147,7 @@ TEST_F(FrameRenderTest, AnImageFrameDrawsItsPictureFittedAndClippedByTheFrame) {
     std::unique_ptr<ImageFrameItem> frame = FrameShowing(picture.image.get());
     const std::vector<std::string> calls = Calls(*frame);
     ASSERT_EQ(calls.size(), 2u);
-    EXPECT_EQ(calls[0], Call("DrawRasterImage", "0 mm 0.375 mm 1 mm 0.625 mm"));
+    EXPECT_EQ(calls[0], Call("DrawRasterImage", "0 mm 0 mm 1 mm 0.25 mm"));
     EXPECT_EQ(calls[1], Call("EndFrame", kSquare));
     EXPECT_EQ(picture.handler->lastSource, RealRect(0, 0, 2000, 500));
     EXPECT_EQ(picture.handler->lastClip, RealRect(0, 0, 1000, 1000));

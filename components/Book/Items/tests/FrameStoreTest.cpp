@@ -20,6 +20,7 @@
 
 namespace {
 
+using booktest::BoundsOf;
 using booktest::Bytes;
 using booktest::FrameRecord;
 using booktest::OwnStyle;
@@ -27,12 +28,6 @@ using booktest::ShapePart;
 using booktest::Stored;
 
 class FrameStoreTest : public booktest::PageItemFixture {};
-
-RealRect BoundsOf(const PageItemInterface& item) {
-    RectangleShape bounds;
-    item.GetBounds(bounds);
-    return bounds.Rect();
-}
 
 // Reads the record into a new item of the kind; the item when it read, and read whole.
 template <class Kind>

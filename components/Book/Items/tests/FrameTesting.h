@@ -57,6 +57,12 @@ public:
     ArticleFlowEntry* article;
 };
 
+inline RealRect BoundsOf(const PageItemInterface& item) {
+    RectangleShape bounds;
+    item.GetBounds(bounds);
+    return bounds.Rect();
+}
+
 // A style of that name in the item's own table, to be filled by the test.
 inline Style& OwnStyle(PageItem& item, std::string_view name = "Frame") {
     item.SetName(name);

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -57,8 +58,9 @@ TEST_F(ListPageItemsTest, InsertPositionsAreOneBasedAndAppendOutsideTheList) {
     const struct {
         int32_t position;
         const char* order;
-    } cases[] = {{-1, "ABCX"}, {0, "ABCX"}, {4, "ABCX"}, {1000, "ABCX"},
-                 {-7, "ABCX"}, {1, "XABC"}, {2, "AXBC"}, {3, "ABXC"}};
+    } cases[] = {{-1, "ABCX"}, {0, "ABCX"},         {4, "ABCX"},         {1000, "ABCX"},
+                 {-7, "ABCX"}, {INT32_MIN, "ABCX"}, {INT32_MAX, "ABCX"}, {1, "XABC"},
+                 {2, "AXBC"},  {3, "ABXC"}};
     for (const auto& row : cases) {
         SCOPED_TRACE(row.position);
         ListPageItems list;
@@ -67,7 +69,7 @@ TEST_F(ListPageItemsTest, InsertPositionsAreOneBasedAndAppendOutsideTheList) {
         EXPECT_EQ(Names(list), row.order);
         EXPECT_EQ(list.IndexOf(list.ItemAt(3)), 3);
     }
-    EXPECT_EQ(deletions, 4 * 8);
+    EXPECT_EQ(deletions, 4 * 10);
 }
 
 TEST_F(ListPageItemsTest, SlotsGrowBySixtyFourOnlyWhenFull) {
@@ -115,6 +117,8 @@ TEST_F(ListPageItemsTest, MovesRestackTheItems) {
         {"last to index 0", To, 'C', 0, "CAB", 2},
         {"first to index 1", To, 'A', 1, "BAC", 0},
         {"first past the end", To, 'A', 9, "BCA", 0},
+        {"first to the largest index", To, 'A', INT32_MAX, "BCA", 0},
+        {"middle to a negative index", To, 'B', -3, "ACB", 1},
         {"last before the first", Before, 'C', 'A', "CAB", 0},
         {"first before the last", Before, 'A', 'C', "BAC", 0},
         {"before itself", Before, 'B', 'B', "ABC", 0},

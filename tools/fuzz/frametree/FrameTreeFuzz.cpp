@@ -41,7 +41,9 @@ constexpr int32_t kGroupId = 5;
 const FileName kBook("/fuzz/book.qmk");
 
 using Entry = FrameNodeListEntryBase;
-using Items = std::array<std::unique_ptr<PageItem>, kItems>;
+// Counted like every item of a book: a list that takes one of them over, as its moves may, lets
+// the count decide its end.
+using Items = std::array<VirtualRef<PageItem>, kItems>;
 
 std::string Stored(Persistent& object) {
     coll::MemoryBinaryStream out;
@@ -103,7 +105,7 @@ void Edit(FrameNode& root, FrameNode& outside, const Items& items, uint8_t op, u
         (void)root.RemoveItemNodes(first);
         break;
     case 6:
-        NodeOf(root, first).AppendNode(IdNameRef(b, "x"), items[b % kItems].get());
+        NodeOf(root, first).AppendNode(IdNameRef(b, "x"), items[b % kItems].Get());
         break;
     case 7:
         if (const Entry* entry = root.FindItemEntry(first, deep)) {
@@ -130,7 +132,7 @@ void Edit(FrameNode& root, FrameNode& outside, const Items& items, uint8_t op, u
 }
 
 void ReadTree(coll::BinaryInStream& in, const Items& items) {
-    FrameNode outside(items[0].get());
+    FrameNode outside(items[0].Get());
     FrameNode root;
     if (!root.ReadVersioned(in).IsOk()) {
         return;
@@ -205,7 +207,7 @@ void ReadGroup(coll::BinaryInStream& in, const Items& items) {
         }
         ListPageItems& members = *group.GetMemberList();
         PageItem* member = members.GetCount() != 0 ? members.ItemAt(a % members.GetCount())
-                                                   : items[a % kItems].get();
+                                                   : items[a % kItems].Get();
         switch (op % 5) {
         case 0:
             (void)group.Move(RealVector(a, -b));
@@ -217,7 +219,7 @@ void ReadGroup(coll::BinaryInStream& in, const Items& items) {
             (void)group.RemoveMember(*member);
             break;
         case 3:
-            (void)group.MoveMemberAfter(*member, items[b % kItems].get());
+            (void)group.MoveMemberAfter(*member, items[b % kItems].Get());
             break;
         default:
             (void)group.ReadConnection(in);
@@ -229,9 +231,9 @@ void ReadGroup(coll::BinaryInStream& in, const Items& items) {
 }
 
 Items MakeItems() {
-    Items items;
-    items[0] = std::make_unique<ShapeItem>(std::make_unique<RectangleShape>(0, 0, 1000, 1000));
-    items[1] = std::make_unique<ShapeItem>(std::make_unique<RectangleShape>(500, 0, 1000, 2000));
+    std::array<std::unique_ptr<PageItem>, kItems> made;
+    made[0] = std::make_unique<ShapeItem>(std::make_unique<RectangleShape>(0, 0, 1000, 1000));
+    made[1] = std::make_unique<ShapeItem>(std::make_unique<RectangleShape>(500, 0, 1000, 2000));
     // The group's members are in the book too (ids 6 and 7), so that its frame node writes.
     auto group = std::make_unique<GroupItem>();
     for (int32_t id : {6, 7}) {
@@ -239,10 +241,14 @@ Items MakeItems() {
         member->SetFileNameAndId(kBook, id);
         (void)group->AddMemberAt(*member, -1);
     }
-    items[2] = std::move(group);
-    items[3] = std::make_unique<BasicFrameItem>();
+    made[2] = std::move(group);
+    made[3] = std::make_unique<BasicFrameItem>();
+    Items items;
     for (int32_t i = 0; i < kItems; ++i) {
-        items[static_cast<size_t>(i)]->SetFileNameAndId(kBook, i + 1);
+        PageItem* item = made[static_cast<size_t>(i)].release();
+        item->SetFileNameAndId(kBook, i + 1);
+        item->SetOwned(true);
+        items[static_cast<size_t>(i)].AssignPointer(item);
     }
     return items;
 }

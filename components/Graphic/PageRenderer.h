@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 class Image;
 class Shape;
@@ -48,4 +49,14 @@ public:
     virtual void DrawShape(Shape& shape, const Style* style) = 0;
     // After a frame's contents.
     virtual void EndFrame(Shape& shape, const Style* style) = 0;
+
+    // The walk of a page's frame tree: the page's objects start afresh, each node enters the
+    // level of its depth before its item draws, each child when done is combined with its
+    // parent (at the parent's depth) by the child's combination, a mode and the name of a
+    // combination function (empty for none), and the page is finished and rendered. The two
+    // ends answer non-zero on success.
+    virtual int32_t ResetObjects() = 0;
+    virtual void SetClipDepth(int32_t depth) = 0;
+    virtual void ComposeChild(int32_t mode, std::string_view function, int32_t depth) = 0;
+    virtual int32_t FinishAndRender() = 0;
 };

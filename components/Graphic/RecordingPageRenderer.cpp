@@ -69,6 +69,26 @@ void RecordingPageRenderer::EndFrame(Shape& shape, const Style*) {
     Record("EndFrame", shape, 0);
 }
 
+int32_t RecordingPageRenderer::ResetObjects() {
+    calls.emplace_back("ResetObjects");
+    return resetAnswer;
+}
+
+void RecordingPageRenderer::SetClipDepth(int32_t depth) {
+    calls.push_back("SetClipDepth " + std::to_string(depth));
+}
+
+void RecordingPageRenderer::ComposeChild(int32_t mode, std::string_view function, int32_t depth) {
+    std::ostringstream line;
+    line << "ComposeChild " << mode << " '" << function << "' " << depth;
+    calls.push_back(line.str());
+}
+
+int32_t RecordingPageRenderer::FinishAndRender() {
+    calls.emplace_back("FinishAndRender");
+    return finishAnswer;
+}
+
 std::string RecordingPageRenderer::Log() const {
     std::string log;
     for (const std::string& call : calls)

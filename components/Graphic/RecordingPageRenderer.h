@@ -11,6 +11,9 @@ class RecordingPageRenderer : public PageRenderer {
 public:
     double pixelsPerMillimetre = 300.0 / 25.4;
     int32_t usesImageProxies = 0;
+    // What the two ends of a frame-tree walk answer.
+    int32_t resetAnswer = 1;
+    int32_t finishAnswer = 1;
     std::vector<std::string> calls;
     // The range of the last DrawTextRange, which the recording cannot spell out.
     const TextRange* lastTextRange = nullptr;
@@ -37,6 +40,11 @@ public:
     void DrawTextRange(const TextRange& range, int32_t frameNumber) override;
     void DrawShape(Shape& shape, const Style* style) override;
     void EndFrame(Shape& shape, const Style* style) override;
+
+    int32_t ResetObjects() override;
+    void SetClipDepth(int32_t depth) override;
+    void ComposeChild(int32_t mode, std::string_view function, int32_t depth) override;
+    int32_t FinishAndRender() override;
 
     // The calls so far, one per line.
     std::string Log() const;

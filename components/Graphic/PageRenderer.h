@@ -5,6 +5,7 @@
 class Image;
 class Shape;
 class Style;
+class TextRange;
 class UT_Matrix;
 
 // What page items need of the page renderer while they draw themselves: transforms around a
@@ -40,8 +41,11 @@ public:
     virtual void DrawLvImage(Image& image, const Shape& drawn, const Shape& imageRect,
                              const Shape* clip, int32_t extra) = 0;
 
+    // The lines laid out for the range that belong to the frame of that number in its chain
+    // (0 unless the story lays out frame by frame).
+    virtual void DrawTextRange(const TextRange& range, int32_t frameNumber) = 0;
     // A drawn shape item: forwards to the shape's own drawing with this renderer.
-    virtual void DrawShape(Shape& shape, Style* style) = 0;
+    virtual void DrawShape(Shape& shape, const Style* style) = 0;
     // After a frame's contents.
-    virtual void EndFrame(Shape& shape, Style* style) = 0;
+    virtual void EndFrame(Shape& shape, const Style* style) = 0;
 };

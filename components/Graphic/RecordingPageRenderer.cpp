@@ -56,11 +56,16 @@ void RecordingPageRenderer::DrawLvImage(Image& image, const Shape& drawn, const 
     RecordImage("DrawLvImage", image, drawn, extra);
 }
 
-void RecordingPageRenderer::DrawShape(Shape& shape, Style*) {
+void RecordingPageRenderer::DrawTextRange(const TextRange& range, int32_t frameNumber) {
+    lastTextRange = &range;
+    calls.push_back("DrawTextRange " + std::to_string(frameNumber));
+}
+
+void RecordingPageRenderer::DrawShape(Shape& shape, const Style*) {
     Record("DrawShape", shape, 0);
 }
 
-void RecordingPageRenderer::EndFrame(Shape& shape, Style*) {
+void RecordingPageRenderer::EndFrame(Shape& shape, const Style*) {
     Record("EndFrame", shape, 0);
 }
 

@@ -12,6 +12,8 @@ public:
     double pixelsPerMillimetre = 300.0 / 25.4;
     int32_t usesImageProxies = 0;
     std::vector<std::string> calls;
+    // The range of the last DrawTextRange, which the recording cannot spell out.
+    const TextRange* lastTextRange = nullptr;
 
     void PushTransform(const UT_Matrix& transform) override;
     void PopTransform() override;
@@ -32,8 +34,9 @@ public:
     void DrawLvImage(Image& image, const Shape& drawn, const Shape& imageRect, const Shape* clip,
                      int32_t extra) override;
 
-    void DrawShape(Shape& shape, Style* style) override;
-    void EndFrame(Shape& shape, Style* style) override;
+    void DrawTextRange(const TextRange& range, int32_t frameNumber) override;
+    void DrawShape(Shape& shape, const Style* style) override;
+    void EndFrame(Shape& shape, const Style* style) override;
 
     // The calls so far, one per line.
     std::string Log() const;

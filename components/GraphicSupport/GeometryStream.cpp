@@ -3,6 +3,8 @@
 #include "Collections/BinaryStream.h"
 #include "Unit/Length.h"
 
+#include <algorithm>
+
 namespace {
 
 // Reads `count` doubles; true when all were read.
@@ -54,9 +56,12 @@ void ReadRealRect(coll::BinaryInStream& stream, RealRect& r) {
     const RealRect stored(v[0], v[1], v[2], v[3]);
     if (stored.IsEmpty()) {
         r = stored;
-    } else {
-        r.SetBounds(stored.min, stored.max);
+        return;
     }
+    // Corners out of order by less than the tolerance are put in order, exactly: the tolerant
+    // SetBounds would swap corners that were in order within the tolerance, so a book saved
+    // after loading would change on every load.
+    r.Set(std::min(v[0], v[2]), std::min(v[1], v[3]), std::max(v[0], v[2]), std::max(v[1], v[3]));
 }
 
 void WriteRealSegment(coll::BinaryOutStream& stream, const RealSegment& s) {

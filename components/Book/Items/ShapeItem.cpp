@@ -144,8 +144,7 @@ UT_TypedError ShapeItem::WriteContents(coll::BinaryOutStream& out, bool) {
 
 UT_TypedError ShapeItem::RenderContents(PageRenderer& renderer) {
     if (shape_ != nullptr) {
-        // The renderer reads the style and never changes it.
-        renderer.DrawShape(*shape_, const_cast<Style*>(GetOwnStyle()));
+        renderer.DrawShape(*shape_, GetOwnStyle());
     }
     return UT_TypedError::Ok();
 }

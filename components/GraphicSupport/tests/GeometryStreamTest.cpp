@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,24 @@ TEST(GeometryStream, CornersWithinToleranceAreOrderedOnReading) {
     ReadRealRect(stream, r);
     EXPECT_EQ(r.min.x, 10);
     EXPECT_EQ(r.max.x, 10.05);
+
+    // Corners in order within the tolerance stay as they are, so loading and saving again
+    // gives the same bytes.
+    for (const double x1 : {10.05, 10.0, 9.95}) {
+        SCOPED_TRACE(x1);
+        coll::MemoryBinaryStream first(BytesOfDoubles({10, 0, x1, 10}));
+        RealRect read;
+        ReadRealRect(first, read);
+        EXPECT_EQ(read.min.x, std::min(10.0, x1));
+        EXPECT_EQ(read.max.x, std::max(10.0, x1));
+        coll::MemoryBinaryStream second;
+        WriteRealRect(second, read);
+        RealRect again;
+        ReadRealRect(second, again);
+        coll::MemoryBinaryStream third;
+        WriteRealRect(third, again);
+        EXPECT_EQ(third.Data(), second.Data());
+    }
 }
 
 TEST(GeometryStream, EmptyRectanglesStayEmpty) {

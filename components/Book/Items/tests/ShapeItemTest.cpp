@@ -173,7 +173,7 @@ TEST_F(ShapeItemTest, DamagedShapeRecordsFailToRead) {
 // Records the style a shape is drawn with.
 class StyleRecorder : public RecordingPageRenderer {
 public:
-    void DrawShape(Shape& shape, Style* style) override {
+    void DrawShape(Shape& shape, const Style* style) override {
         RecordingPageRenderer::DrawShape(shape, style);
         drawnWith = style;
     }

@@ -1,0 +1,137 @@
+#include "Book/Items/ImageFrameItem.h"
+
+#include "Book/Articles/ArticleFlowEntry.h"
+#include "Book/BookStreamStatus.h"
+#include "Book/Items/PageItemVisitor.h"
+#include "Collections/BinaryStream.h"
+#include "FileStorage/FileNameRecord.h"
+#include "Graphic/Image.h"
+#include "GraphicSupport/GeometryTolerance.h"
+#include "Shape/ShapeKinds.h"
+#include "Style/PlacementGeometry.h"
+#include "Style/Style.h"
+#include "Style/StyleAttributeIds.h"
+
+#include <cmath>
+
+namespace {
+
+// The plain failure of a request the frame cannot pass on.
+constexpr int32_t kRequestRefused = 1;
+
+// A natural size the fit can divide by: some extent, and a number.
+bool HasExtent(double length) {
+    return std::isfinite(length) && length > kGeometryTolerance;
+}
+
+} // namespace
+
+bool ImageFrameItem::GetPlacement(PlacementGeometry& out) const {
+    const Style* style = GetOwnStyle();
+    return style != nullptr && style->GetPlacement(style_attr::ContentPlacement, out);
+}
+
+UT_TypedError ImageFrameItem::FitImage(double width, double height, RectangleShape& source,
+                                       RectangleShape& destination, Shape*& frameShape,
+                                       int32_t flag) {
+    frameShape = GetShape();
+    RectangleShape bounds;
+    GetBounds(bounds);
+    PlacementGeometry placement;
+    (void)GetPlacement(placement);
+    placement.Fit(width, height, bounds, source, destination, flag != 0);
+    return UT_TypedError::Ok();
+}
+
+UT_TypedError ImageFrameItem::ImageFrameRequest(const FileName& image) {
+    ArticleFlowEntry* flow = FindArticleFlow();
+    return flow != nullptr ? flow->SetImageFile(image) : UT_TypedError(kRequestRefused);
+}
+
+UT_TypedError ImageFrameItem::Accept(PageItemVisitor& visitor) {
+    (void)visitor.VisitImageFrame(*this);
+    return UT_TypedError::Ok();
+}
+
+bool ImageFrameItem::IsEqual(const PageItem& other) const {
+    const auto* image = dynamic_cast<const ImageFrameItem*>(&other);
+    if (image == nullptr || other.GetKind() != kKind || !ShapesEqual(*image) ||
+        shownImage_ != image->shownImage_) {
+        return false;
+    }
+    PlacementGeometry mine;
+    PlacementGeometry theirs;
+    (void)GetPlacement(mine);
+    (void)image->GetPlacement(theirs);
+    return PlacementGeometry::Equal(mine, theirs);
+}
+
+std::unique_ptr<FrameItem> ImageFrameItem::CloneFrame(UT_ReferenceResolver& context) const {
+    return std::make_unique<ImageFrameItem>(*this, context);
+}
+
+UT_TypedError ImageFrameItem::ReadFrameContents(coll::BinaryInStream& in) {
+    if (!VersionAtLeast(1, 4)) {
+        // The file of the image the frame once named; the story owns the image now.
+        FileName dropped;
+        ReadFileNameParts(in, dropped);
+        if (!in.Good()) {
+            return BookStreamStatus(in);
+        }
+    }
+    if (!VersionAtLeast(1, 7)) {
+        PlacementGeometry placement;
+        ReadPlacementRecord(in, placement);
+        if (!in.Good()) {
+            return BookStreamStatus(in);
+        }
+        MovePlacementIntoStyle(placement);
+    }
+    return UT_TypedError::Ok();
+}
+
+void ImageFrameItem::MovePlacementIntoStyle(const PlacementGeometry& placement) {
+    // The style found by the item's name, taken from the table that holds it to be changed.
+    const Style* found = GetOwnStyle();
+    Style* style = found != nullptr && found->GetTable() != nullptr
+                       ? found->GetTable()->FindOwnStyle(found->GetName())
+                       : nullptr;
+    if (style == nullptr) {
+        style = EnsureStyleTable().Styles().Insert(
+            std::make_unique<Style>(kPageItemStyleName, nullptr, ""));
+        SetName(kPageItemStyleName);
+    }
+    style->SetPlacement(style_attr::ContentPlacement, placement);
+}
+
+int32_t ImageFrameItem::PageFlowChanged(int32_t changed) {
+    if (changed != 0) {
+        shownImage_ = nullptr;
+    }
+    return changed;
+}
+
+UT_TypedError ImageFrameItem::SetShownImage(Image* image) {
+    shownImage_ = image;
+    return UT_TypedError::Ok();
+}
+
+UT_TypedError ImageFrameItem::RenderFrameContents(PageRenderer& renderer) {
+    if (shownImage_ == nullptr || shownImage_->Load() == 0) {
+        return UT_TypedError::Ok();
+    }
+    double width = shownImage_->Width();
+    double height = shownImage_->Height();
+    // A picture without a size of its own is fitted as if it had the frame's.
+    if (!HasExtent(width) || !HasExtent(height)) {
+        double x = 0.0;
+        double y = 0.0;
+        FrameItem::GetBoundsXYWH(x, y, width, height);
+    }
+    RectangleShape source;
+    RectangleShape destination;
+    Shape* frameShape = nullptr;
+    (void)FitImage(width, height, source, destination, frameShape, shownImage_->Link().Quality());
+    (void)shownImage_->Draw(destination, source, frameShape, renderer, 0);
+    return UT_TypedError::Ok();
+}

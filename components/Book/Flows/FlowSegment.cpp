@@ -29,7 +29,7 @@ Turn TurnOf(double angle) {
     return Turn::None;
 }
 
-// The rectangle an item covers, as its bounds give it.
+// The rectangle of a frame by its position and size.
 RealRect BoundsRect(const PageItem& item) {
     double x = 0.0, y = 0.0, w = 0.0, h = 0.0;
     item.GetBoundsXYWH(x, y, w, h);
@@ -105,7 +105,9 @@ void FlowSegment::Prepare() {
     region_->AddShape(RectangleShape(box));
     for (size_t i = 0; i < items_.Count(); ++i) {
         if (const PageItem* item = items_.ItemAt(i)) {
-            region_->ExcludeShape(RectangleShape(BoundsRect(*item)));
+            RectangleShape bounds;
+            item->GetBounds(bounds);
+            region_->ExcludeShape(bounds);
         }
     }
 }

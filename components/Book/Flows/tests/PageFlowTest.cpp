@@ -7,6 +7,7 @@
 #include "Book/Items/BasicFrameItem.h"
 #include "Book/Items/CloneContext.h"
 #include "Book/Items/ImageFrameItem.h"
+#include "Book/Items/ListPageItems.h"
 #include "Book/Items/TextFrameItem.h"
 #include "FrameTesting.h"
 
@@ -145,6 +146,59 @@ TEST_F(PageFlowTest, FailedInsertionsChangeNothing) {
     BoxItem notFramed(0, 0, 10, 10);
     EXPECT_EQ(second.AddItem(notFramed, -1), BookError(BookError::NoFrame));
     EXPECT_EQ(second.SegmentOfItem(notFramed), nullptr);
+}
+
+TEST_F(PageFlowTest, OnlyFlowsWithoutFramesMoveOver) {
+    TextFrameItem a, b;
+    PageFlow flows;
+    ASSERT_TRUE(Add(flows, "Main").InsertSegment(a, -1).IsOk());
+    PageFlowEntry& empty = Add(flows, "flow");
+    Add(flows, "story");
+    ASSERT_TRUE(Add(flows, "Side").InsertSegment(b, -1).IsOk());
+
+    PageFlow target;
+    ASSERT_TRUE(flows.MoveEmptyFlows(target).IsOk());
+    EXPECT_EQ(Names(flows), (std::vector<std::string>{"Main", "Side"}));
+    EXPECT_EQ(Names(target), (std::vector<std::string>{"flow", "story"})); // insertion order
+    EXPECT_EQ(target.FindByName("flow"), &empty);
+
+    // Nothing empty is left to move.
+    PageFlow none;
+    ASSERT_TRUE(flows.MoveEmptyFlows(none).IsOk());
+    EXPECT_EQ(none.GetCount(), 0u);
+    EXPECT_EQ(flows.GetCount(), 2u);
+    ASSERT_TRUE(target.MoveEmptyFlows(none).IsOk());
+    EXPECT_EQ(target.GetCount(), 0u);
+    EXPECT_EQ(none.GetCount(), 2u);
+}
+
+TEST_F(PageFlowTest, ACopyOfAPageFrameChainsTheCopiedFrames) {
+    ListPageItems items;
+    auto* a = new TextFrameItem();
+    auto* b = new TextFrameItem();
+    items.InsertItemAt(a, -1);
+    items.InsertItemAt(b, -1);
+    PageFlow flows;
+    PageFlowEntry& story = Add(flows, "story");
+    ASSERT_TRUE(story.InsertSegment(*a, -1).IsOk());
+    ASSERT_TRUE(story.InsertSegment(*b, -1).IsOk());
+    booktest::ArticleFlowStandIn article;
+    story.SetArticleFlow(&article);
+
+    // Items first, so the copied segments find the copied frames.
+    CloneContext context;
+    ListPageItems copiedItems(nullptr, items, context);
+    PageFlow copied(flows, context);
+    PageFlowEntry* copy = copied.FindByName("story");
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->GetArticleFlow(), nullptr);
+    const std::vector<FrameItem*> frames = Frames(*copy);
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_EQ(frames[0], copiedItems.ItemAt(0));
+    EXPECT_EQ(frames[1], copiedItems.ItemAt(1));
+    EXPECT_EQ(frames[0]->GetPageFlow(), copy);
+    EXPECT_EQ(a->GetPageFlow(), &story);
+    EXPECT_TRUE(copied.Equals(flows));
 }
 
 } // namespace

@@ -101,7 +101,10 @@ void FlowSegment::Prepare() {
         path_.SetPath(RealPoint(x0, y1), RealPoint(x1, y1));
         break;
     }
-    region_ = std::make_unique<ItemRegion>();
+    if (region_ == nullptr) {
+        region_ = std::make_unique<ItemRegion>();
+    }
+    region_->Clear();
     region_->AddShape(RectangleShape(box));
     for (size_t i = 0; i < items_.Count(); ++i) {
         if (const PageItem* item = items_.ItemAt(i)) {

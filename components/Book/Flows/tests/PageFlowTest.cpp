@@ -185,20 +185,25 @@ TEST_F(PageFlowTest, ACopyOfAPageFrameChainsTheCopiedFrames) {
     booktest::ArticleFlowStandIn article;
     story.SetArticleFlow(&article);
 
-    // Items first, so the copied segments find the copied frames.
-    CloneContext context;
-    ListPageItems copiedItems(nullptr, items, context);
-    PageFlow copied(flows, context);
-    PageFlowEntry* copy = copied.FindByName("story");
+    // Items first, so the copied segments find the copied frames; the copies outlive the
+    // context.
+    std::unique_ptr<ListPageItems> copiedItems;
+    std::unique_ptr<PageFlow> copied;
+    {
+        CloneContext context;
+        copiedItems = std::make_unique<ListPageItems>(nullptr, items, context);
+        copied = std::make_unique<PageFlow>(flows, context);
+    }
+    PageFlowEntry* copy = copied->FindByName("story");
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->GetArticleFlow(), nullptr);
     const std::vector<FrameItem*> frames = Frames(*copy);
     ASSERT_EQ(frames.size(), 2u);
-    EXPECT_EQ(frames[0], copiedItems.ItemAt(0));
-    EXPECT_EQ(frames[1], copiedItems.ItemAt(1));
+    EXPECT_EQ(frames[0], copiedItems->ItemAt(0));
+    EXPECT_EQ(frames[1], copiedItems->ItemAt(1));
     EXPECT_EQ(frames[0]->GetPageFlow(), copy);
     EXPECT_EQ(a->GetPageFlow(), &story);
-    EXPECT_TRUE(copied.Equals(flows));
+    EXPECT_TRUE(copied->Equals(flows));
 }
 
 } // namespace

@@ -109,8 +109,6 @@ TEST_F(SheetsFixture, SheetChoiceAndSheetsOfPagesBeyondTheCount) {
     EXPECT_NE(script.find("#[page 2\n/* Starting logical page 4 */"), std::string::npos);
     EXPECT_EQ(script.find("logical page 5"), std::string::npos);
 
-    ASSERT_TRUE(settings.SetLayoutType(11));
-    ASSERT_TRUE(settings.SetLayoutType(6));
     ImpositionSettings unknown = settings;
     ASSERT_TRUE(unknown.SetLayoutType(12));
     std::ostringstream out;

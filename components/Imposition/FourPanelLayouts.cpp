@@ -11,11 +11,11 @@ int32_t FourPanelLayout::TurnsAlternateSheets(int32_t /*rotated*/) const {
 }
 
 int32_t FourPanelLayout::PageAt(int32_t sheet, int32_t slot) const {
-    return slot + 4 * (sheet - 1);
+    return ConsecutivePageAt(sheet, slot, 4);
 }
 
 IntRange FourPanelLayout::SheetRangeOf(const IntRange& pages) const {
-    return IntRange((pages.minimum - 1) / 4 + 1, (pages.maximum - 1) / 4 + 1);
+    return ConsecutiveSheetRange(pages, 4);
 }
 
 int32_t FourPanelLayout::SlotIndexOfPage(int32_t page) const {

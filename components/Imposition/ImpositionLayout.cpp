@@ -123,10 +123,10 @@ void ImpositionLayout::GetPanelFraction(double& fx, double& fy) const {
 }
 
 IntRange ImpositionLayout::GetSheetRange(const IntRange& pages) const {
-    // IntRange orders its ends, so a layout whose last page lies on an earlier sheet than its
-    // first still names every sheet between them rather than none.
-    const IntRange sheets = SheetRangeOf(pages);
-    return IntRange(sheets.minimum, sheets.maximum);
+    // IntRange orders its ends: a layout whose last page lies on an earlier sheet than its
+    // first (a booklet's back half, a folded card's last page) still names every sheet between
+    // them rather than none.
+    return SheetRangeOf(pages);
 }
 
 void ImpositionLayout::PrepareMarks(int32_t sheet, int32_t slot, ImpositionMarkFlags& marks) const {

@@ -27,6 +27,15 @@ int32_t TableEntry(const int32_t (&table)[N], int32_t k) {
     return k >= 1 && static_cast<std::size_t>(k) <= N ? table[k - 1] : 0;
 }
 
+// n consecutive pages to a sheet.
+inline int32_t ConsecutivePageAt(int32_t sheet, int32_t slot, int32_t n) {
+    return slot + n * (sheet - 1);
+}
+
+inline IntRange ConsecutiveSheetRange(const IntRange& pages, int32_t n) {
+    return IntRange((pages.minimum - 1) / n + 1, (pages.maximum - 1) / n + 1);
+}
+
 // A sheet folded into a four-page card, printed on both sides: the odd sheet of a pair carries
 // the outside pages (1 and 4), the even sheet the inside pages (2 and 3).
 inline int32_t FoldedCardPageAt(int32_t sheet, int32_t slot) {

@@ -16,11 +16,11 @@ void ThreePanelLayout::GetPanelFraction(double& fx, double& fy) const {
 }
 
 int32_t ThreeUpLayout::PageAt(int32_t sheet, int32_t slot) const {
-    return slot + 3 * (sheet - 1);
+    return ConsecutivePageAt(sheet, slot, 3);
 }
 
 IntRange ThreeUpLayout::SheetRangeOf(const IntRange& pages) const {
-    return IntRange((pages.minimum - 1) / 3 + 1, (pages.maximum - 1) / 3 + 1);
+    return ConsecutiveSheetRange(pages, 3);
 }
 
 int32_t ThreeUpLayout::SlotIndexOfPage(int32_t page) const {

@@ -7,12 +7,11 @@ int32_t TwoUpLayout::SlotsOnSheet(int32_t /*sheet*/) const {
 }
 
 int32_t TwoUpLayout::PageAt(int32_t sheet, int32_t slot) const {
-    return slot + SlotsOnSheet(sheet) * (sheet - 1);
+    return ConsecutivePageAt(sheet, slot, SlotsOnSheet(sheet));
 }
 
 IntRange TwoUpLayout::SheetRangeOf(const IntRange& pages) const {
-    const int32_t n = SlotsOnSheet(1);
-    return IntRange((pages.minimum - 1) / n + 1, (pages.maximum - 1) / n + 1);
+    return ConsecutiveSheetRange(pages, SlotsOnSheet(1));
 }
 
 int32_t TwoUpLayout::SlotIndexOfPage(int32_t page) const {

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +20,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -142,9 +145,9 @@ bool ReadPpm(const std::filesystem::path& path, Raster& raster) {
 constexpr int kDotsPerInch = 20;
 
 // The page whose fill colour lies at sheet millimetres (x, y), 0 for none.
-int32_t PageAtMm(const Raster& r, double x, double y) {
-    const int column = static_cast<int>(x / 25.4 * kDotsPerInch);
-    const int row = static_cast<int>((297 - y) / 25.4 * kDotsPerInch);
+int32_t PageAtMm(const Raster& r, double x, double y, int dotsPerInch = kDotsPerInch) {
+    const int column = static_cast<int>(x / 25.4 * dotsPerInch);
+    const int row = static_cast<int>((297 - y) / 25.4 * dotsPerInch);
     if (column < 0 || column >= r.columns || row < 0 || row >= r.rows) {
         return 0;
     }
@@ -154,17 +157,98 @@ int32_t PageAtMm(const Raster& r, double x, double y) {
     return isFill ? p : 0;
 }
 
-class ImposedPdfTest : public SheetsFixture, public ::testing::WithParamInterface<int32_t> {
+// Prints the job to a PDF through the engine and reads its sheets back as pixels.
+class PdfFixture : public SheetsFixture {
 protected:
-    void SetUp() override {
+    PdfFixture() {
+        std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(test.begin(), test.end(), '/', '-');
         dir_ = std::filesystem::temp_directory_path() /
-               ("qm-imposed-" + std::to_string(::getpid()) + "-" + std::to_string(GetParam()));
+               ("qm-imposed-" + std::to_string(::getpid()) + "-" + test);
         std::filesystem::create_directories(dir_);
     }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
+    ~PdfFixture() override { std::filesystem::remove_all(dir_); }
+
+    // The job's sheets at `dotsPerInch`; false when the engine or the rasteriser failed.
+    bool PrintToSheets(int32_t pageCount, int dotsPerInch, std::vector<Raster>& sheets) {
+        std::ostringstream out;
+        {
+            ScriptWriterDevice device(out);
+            device.WriteHeader();
+            device.BeginDevice("gdi_print");
+            device.SetColourSpace("RGB");
+            device.EndDevice();
+            device.BeginDocument(210000, 297000);
+            const RealRect page = PageRect();
+            PrintSheets::PrintPages(device, settings, setup, pageCount,
+                                    [&](OutputDevice& d, int32_t p) { FillPage(d, p, page); });
+            device.EndDocument();
+        }
+        const std::string pdf = (dir_ / "job.pdf").string();
+        RD_reset();
+        if (RD_init(0) == 0 || RD_set_dev_param("output_file", pdf.c_str(), 0) == 0 ||
+            !RunScriptText(out.str())) {
+            ADD_FAILURE() << RD_error();
+            return false;
+        }
+        const std::string prefix = (dir_ / "sheet").string();
+        if (std::system(("pdftoppm -r " + std::to_string(dotsPerInch) + " \"" + pdf + "\" \"" +
+                         prefix + "\"")
+                            .c_str()) != 0) {
+            return false;
+        }
+        std::vector<std::filesystem::path> files;
+        for (const auto& entry : std::filesystem::directory_iterator(dir_)) {
+            if (entry.path().extension() == ".ppm") {
+                files.push_back(entry.path());
+            }
+        }
+        std::sort(files.begin(), files.end()); // pdftoppm pads the numbers to one width
+        sheets.assign(files.size(), Raster());
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            if (!ReadPpm(files[i], sheets[i])) {
+                return false;
+            }
+        }
+        return true;
+    }
 
     std::filesystem::path dir_;
 };
+
+TEST_F(PdfFixture, CropMarksSurviveTheBleedClip) {
+    // An A5 page centred on A4 with a 3 mm bleed: its crop marks lie 3-13 mm outside it.
+    ASSERT_TRUE(settings.SetSheet(UT_PaperSize(4)));
+    settings.SetClipMargin(3000);
+    setup.printerMarks = 1;
+    constexpr int kDpi = 150;
+    std::vector<Raster> sheets;
+    ASSERT_TRUE(PrintToSheets(1, kDpi, sheets));
+    ASSERT_EQ(sheets.size(), 1u);
+    const Raster& r = sheets[0];
+    // The darkest pixel near a sheet point (mm).
+    const auto darkest = [&](double x, double y) {
+        int least = 255;
+        const int column = static_cast<int>(x / 25.4 * kDpi);
+        const int row = static_cast<int>((297 - y) / 25.4 * kDpi);
+        for (int dr = -2; dr <= 2; ++dr) {
+            for (int dc = -2; dc <= 2; ++dc) {
+                least = std::min<int>(
+                    least,
+                    r.rgb[(static_cast<std::size_t>(row + dr) * r.columns + column + dc) * 3]);
+            }
+        }
+        return least;
+    };
+    // The page lies at (31, 43.5)-(179, 253.5); mark 1 runs left of its top left corner, mark 8
+    // down from its bottom right corner, each 0.2 mm inside the page's edge lines.
+    EXPECT_LT(darkest(31 - 8, 253.3), 128);
+    EXPECT_LT(darkest(178.8, 43.5 - 8), 128);
+    EXPECT_GT(darkest(31 - 8, 240), 200); // beside the marks the sheet is blank
+    EXPECT_EQ(PageAtMm(r, 100, 150, kDpi), 1);
+}
+
+class ImposedPdfTest : public PdfFixture, public ::testing::WithParamInterface<int32_t> {};
 
 TEST_P(ImposedPdfTest, SixteenPagesLandOnTheirSheets) {
     constexpr int32_t kPages = 16;
@@ -174,43 +258,14 @@ TEST_P(ImposedPdfTest, SixteenPagesLandOnTheirSheets) {
     const auto layout = ImpositionLayout::Create(settings, setup, kPages);
     const IntRange sheets = layout->GetSheetRange(setup.pageRange);
 
-    std::ostringstream out;
-    {
-        ScriptWriterDevice device(out);
-        device.WriteHeader();
-        device.BeginDevice("gdi_print");
-        device.SetColourSpace("RGB");
-        device.EndDevice();
-        device.BeginDocument(210000, 297000);
-        const RealRect page = PageRect();
-        PrintSheets::PrintPages(device, settings, setup, kPages,
-                                [&](OutputDevice& d, int32_t p) { FillPage(d, p, page); });
-        device.EndDocument();
-    }
-    const std::string pdf = (dir_ / "job.pdf").string();
-    RD_reset();
-    ASSERT_NE(RD_init(0), 0);
-    ASSERT_NE(RD_set_dev_param("output_file", pdf.c_str(), 0), 0);
-    ASSERT_TRUE(RunScriptText(out.str())) << RD_error();
-
-    const std::string prefix = (dir_ / "sheet").string();
-    ASSERT_EQ(std::system(("pdftoppm -r " + std::to_string(kDotsPerInch) + " \"" + pdf + "\" \"" +
-                           prefix + "\"")
-                              .c_str()),
-              0);
-    int32_t sheetCount = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(dir_)) {
-        sheetCount += entry.path().extension() == ".ppm" ? 1 : 0;
-    }
-    ASSERT_EQ(sheetCount, sheets.maximum - sheets.minimum + 1);
+    std::vector<Raster> rasters;
+    ASSERT_TRUE(PrintToSheets(kPages, kDotsPerInch, rasters));
+    ASSERT_EQ(static_cast<int32_t>(rasters.size()), sheets.maximum - sheets.minimum + 1);
 
     const RealRect page = PageRect();
     std::vector<bool> seen(kPages + 1, false);
     for (int32_t s = sheets.minimum; s <= sheets.maximum; ++s) {
-        char name[16];
-        std::snprintf(name, sizeof name, sheetCount >= 10 ? "-%02d.ppm" : "-%d.ppm", s);
-        Raster raster;
-        ASSERT_TRUE(ReadPpm(prefix + name, raster)) << name;
+        const Raster& raster = rasters[static_cast<std::size_t>(s - sheets.minimum)];
         for (int32_t k = 1; k <= layout->SlotsOnSheet(s); ++k) {
             const int32_t p = layout->PageAt(s, k);
             if (p > kPages) {

@@ -65,6 +65,21 @@ public:
         media = found;
         return UT_TypedError::Ok();
     }
+
+    UT_TypedError DriverInfo(std::string_view destination, WU_PrinterDriver& driver) override {
+        const std::string name(destination);
+        DestinationHandle dest(
+            cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.empty() ? nullptr : name.c_str(), nullptr));
+        const char* model = dest == nullptr ? nullptr
+                                            : cupsGetOption("printer-make-and-model",
+                                                            dest->num_options, dest->options);
+        if (model == nullptr || *model == '\0') {
+            return WU_WindowsUtilityError(WU_WindowsUtilityError::NoPrinter);
+        }
+        driver.name = model;
+        driver.path = model;
+        return UT_TypedError::Ok();
+    }
 };
 
 } // namespace

@@ -20,6 +20,11 @@ int32_t ToPixels(int32_t hundredths, int32_t pixelsPerInch) {
 
 WU_PrinterQuery::~WU_PrinterQuery() = default;
 
+UT_TypedError WU_PrinterQuery::DriverInfo(std::string_view /*destination*/,
+                                          WU_PrinterDriver& /*driver*/) {
+    return WU_WindowsUtilityError(WU_WindowsUtilityError::NoPrinter);
+}
+
 UT_TypedError WU_PrinterMetricsFromMedia(const WU_PrinterMedia& media, DeviceMetrics& metrics) {
     const bool sheet = media.width > 0 && media.length > 0 && media.width <= MaxSheetSide &&
                        media.length <= MaxSheetSide;

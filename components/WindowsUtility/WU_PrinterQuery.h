@@ -20,6 +20,13 @@ struct WU_PrinterMedia {
     int32_t pixelsPerInch = 0;
 };
 
+// What drives a printer: on the print server, the make and model the queue was set up with,
+// which also stands for the driver's file (the server keeps no driver file of its own).
+struct WU_PrinterDriver {
+    std::string name;
+    std::string path;
+};
+
 // Where printers are looked up; the print server in the program, a table in tests.
 class WU_PrinterQuery {
 public:
@@ -28,6 +35,10 @@ public:
     // NoPrinter when there is no server or no such printer, NoMedia when it names no paper.
     [[nodiscard]] virtual UT_TypedError DefaultMedia(std::string_view destination,
                                                      WU_PrinterMedia& media) = 0;
+    // The driver of the named printer; NoPrinter, with `driver` unchanged, when there is no
+    // such printer or it names no driver. A query that knows no drivers answers NoPrinter.
+    [[nodiscard]] virtual UT_TypedError DriverInfo(std::string_view destination,
+                                                   WU_PrinterDriver& driver);
 };
 
 // The print server's printers (CUPS).

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "pr/DevModeBuffer.h"
+#include "pr/PrintDialogValues.h"
+#include "pr/PrintResolutionValue.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string_view>
+
+class DevModeServiceDriver;
+class WU_PrinterQuery;
+
+// Makes the device-mode service; null when it cannot be created.
+using DevModeServiceFactory = std::function<std::unique_ptr<DevModeServiceDriver>()>;
+
+// The printer set-up the application keeps for the whole run: page range, sheet choice,
+// copies, the options of the print dialog, the printer's device mode, the print resolution and
+// the colour mode.
+class PrintSetup {
+public:
+    // 0 all pages, 1 the selection, 2 a page range.
+    int32_t rangeKind = 0;
+    // 0 all sheets, 1 odd sheets only, 2 even sheets only.
+    int32_t sheetChoice = 0;
+    int32_t firstPage = 0;
+    int32_t lastPage = 0;
+    int32_t lowestPage = 0;
+    int32_t highestPage = 0;
+    int32_t copies = 1;
+    int32_t draft = 0;
+    int32_t dialogOption = 0;
+    int32_t printerMarks = 0;
+    int32_t twoSided = 1;
+    PrintResolutionValue resolution{1};
+    // The colour-calibration mode: 0 colour, 1 photo colour, 2 fluorescent.
+    int32_t colourMode = 0;
+
+    void CopyFrom(const PrintSetup& other) { *this = other; }
+
+    void ReadFromPrintDialog(const PrintDialogValues& dialog, bool withPageNumbers);
+    void WriteToPrintDialog(PrintDialogValues& dialog, bool withDevMode,
+                            bool withPageNumbers) const;
+
+    void ReplaceDevMode(const DevModeBuffer& buffer) { devMode_ = buffer; }
+    const DevModeBuffer& GetDevModeBuffer() const { return devMode_; }
+
+    // Lets the device-mode service adjust the device mode for the printer: 1 when it was
+    // replaced. `created` tells whether the service could be made at all (it is an outside
+    // component that this system does not install, so by default it never is). A reply that is
+    // no readable device mode leaves the device mode as it was.
+    int32_t AdjustDevModeByDriverService(std::string_view driver, std::string_view device,
+                                         std::string_view port, int32_t& created,
+                                         WU_PrinterQuery& printers,
+                                         const DevModeServiceFactory& makeService);
+    int32_t AdjustDevModeByDriverService(std::string_view driver, std::string_view device,
+                                         std::string_view port, int32_t& created);
+
+private:
+    DevModeBuffer devMode_;
+};

@@ -21,6 +21,7 @@ public:
         NoMatch = 13,        // no element matches
         NoGroup = 14,        // a group or shared container is needed and there is none
         TargetNotGroup = 15, // the target of a group operation is not a group
+        NoFrame = 16,        // a flow segment's frame reference leads to no framed item
     };
     constexpr explicit BookError(uint32_t code) : UT_LibraryError(code & 0xFFFF) {}
 };

@@ -24,6 +24,16 @@ CrossingList CrossingsWith(const ShapeList& list, const ShapeOutline& path) {
 
 } // namespace
 
+void ItemRegion::Clear() {
+    for (SegmentItemVector& edges : edges_) {
+        edges.Reset();
+    }
+    include_.Reset();
+    exclude_.Reset();
+    kind4Count_ = 0;
+    bounds_.SetEmpty();
+}
+
 void ItemRegion::AddShape(const Shape& shape) {
     bounds_.Union(shape.Bounds());
     if (shape.Kind() == Shape::Rectangle) {

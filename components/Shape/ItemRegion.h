@@ -29,6 +29,8 @@ public:
     // along the path. A horizontal or vertical straight path is cut along the whole line
     // through it; any other is cut between its own ends.
     void ClipPath(const ShapeOutline& path, OutlineVector& result) const;
+    // Lets go of every shape and edge: the region is as new, its edge lists without room.
+    void Clear();
 
     const RealRect& Bounds() const { return bounds_; }
     const SegmentEntryVector& Edges(EdgeList list) const { return edges_[list]; }
@@ -40,7 +42,7 @@ private:
     void CutByEdges(const PathOutline& path, OutlineVector& result) const;
     void CutByCrossings(const ShapeOutline& path, OutlineVector& result) const;
 
-    std::array<SegmentEntryVector, 4> edges_;
+    std::array<SegmentItemVector, 4> edges_;
     ShapeList include_;
     ShapeList exclude_;
     int32_t kind4Count_ = 0;

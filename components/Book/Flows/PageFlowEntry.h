@@ -1,15 +1,78 @@
 #pragma once
 
+#include "Book/Flows/PageFlowItem.h"
+#include "FileStorage/RegisteredObject.h"
+#include "PersistentStorage/Persistent.h"
+#include "PersistentStorage/SharedCount.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
 class ArticleFlowEntry;
+class FrameItem;
+class PageItem;
+class TypesetRegion;
 
-// A page flow: the chain of frames of one page frame that a story runs through. A frame keeps
-// a non-owning link to the page flow that holds it and reaches its story through it. Only what
-// the frames ask of a page flow is declared here.
-class PageFlowEntry {
+// A page flow: the named chain of frames of one page frame that a story runs through. A frame
+// belongs to at most one page flow: putting it into one takes it out of the one it was in, and
+// the frame always knows the page flow that holds it. The article flow whose content runs
+// through the chain is linked by the article, never stored.
+//
+// Stored form (version 0.0): the name (at most 1999 bytes are kept), then the chain versioned.
+class PageFlowEntry : public PersistentObject,
+                      public Registration<PageFlowEntry>,
+                      public SharedCount {
 public:
-    // The article flow whose content runs through this page flow; null when it has none.
-    virtual ArticleFlowEntry* GetArticleFlow() const = 0;
+    PageFlowEntry() : PageFlowEntry(std::string()) {}
+    explicit PageFlowEntry(std::string name);
+    // Registers as the copy of the source; the chain is copied (each copied frame joins this
+    // entry); no article flow.
+    PageFlowEntry(const PageFlowEntry& source, UT_ReferenceResolver& context);
+    PageFlowEntry(const PageFlowEntry&) = delete;
+    PageFlowEntry& operator=(const PageFlowEntry&) = delete;
+    ~PageFlowEntry() override;
 
-protected:
-    ~PageFlowEntry() = default;
+    UT_TypedError Read(coll::BinaryInStream& in) override;
+    UT_TypedError Write(coll::BinaryOutStream& out, bool inPlace) override;
+
+    const std::string& GetName() const { return name_; }
+    // The article flow whose content runs through this page flow; null when it has none.
+    ArticleFlowEntry* GetArticleFlow() const { return articleFlow_; }
+    void SetArticleFlow(ArticleFlowEntry* flow) { articleFlow_ = flow; }
+
+    // Takes the frame out of its page flow and puts a segment for it at the 1-based position.
+    // Position 0 fails with BookError NoSuchEntry before anything changes.
+    [[nodiscard]] UT_TypedError InsertSegment(FrameItem& frame, int32_t position);
+    // Likewise directly after the anchor's segment; BookError NoSegmentInFlow, nothing changed,
+    // when the anchor is not in this flow (or is the frame itself).
+    [[nodiscard]] UT_TypedError InsertSegmentAfter(FrameItem& frame, const FrameItem& anchor);
+    // Deletes the frame's segment and clears its link; BookError NoSegmentInFlow when the frame
+    // has none here.
+    [[nodiscard]] UT_TypedError RemoveSegment(FrameItem& frame);
+    // Takes the frame out of the page flow it names, if any.
+    static void DetachFrame(FrameItem& frame);
+
+    // The page-item forms: the item's frame; BookError NoFrame for an item that is not framed.
+    [[nodiscard]] UT_TypedError AddItem(PageItem& item, int32_t position);
+    [[nodiscard]] UT_TypedError AddItemAfter(PageItem& item, PageItem& anchor);
+    TypesetRegion* SegmentOfItem(PageItem& item) const;
+
+    TypesetRegion* FindSegment(const FrameItem& frame) const;
+    // The segment at a 0-based index; null past the end.
+    FlowSegment* SegmentAt(size_t index) const { return segments_.At(index); }
+    PageFlowItem& Segments() { return segments_; }
+    const PageFlowItem& Segments() const { return segments_; }
+
+    bool StartsWithImageFrame() const { return FirstFrameKind() == 3; }
+    bool StartsWithTextFrame() const { return FirstFrameKind() == 1; }
+    // Moves the ranges of the text frames that show text onto the given text.
+    void MoveTextTo(Text& text);
+
+private:
+    int32_t FirstFrameKind() const;
+
+    std::string name_;
+    PageFlowItem segments_;
+    ArticleFlowEntry* articleFlow_ = nullptr;
 };

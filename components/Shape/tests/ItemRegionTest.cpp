@@ -147,3 +147,57 @@ TEST(ItemRegionTest, ExcludedAreasSplitBothCuts) {
 }
 
 } // namespace
+
+namespace {
+
+std::vector<double> Coordinates(const SegmentEntryVector& edges) {
+    std::vector<double> out;
+    for (const SegmentEntry& edge : edges) {
+        out.push_back(edge.coordinate);
+    }
+    return out;
+}
+
+TEST(ItemRegionTest, EdgeListsGrowResizeAndLetGo) {
+    SegmentItemVector edges;
+    EXPECT_EQ(edges.Capacity(), 64u);
+    std::vector<double> expected;
+    for (int i = 65; i > 0; --i) {
+        edges.InsertSorted({SegmentEntry::StartEdge, double(i), 0.0, 1.0});
+        expected.insert(expected.begin(), double(i));
+    }
+    EXPECT_EQ(edges.Capacity(), 128u); // full at 64: count + 64
+    EXPECT_EQ(Coordinates(edges), expected);
+
+    edges.Resize(3);
+    EXPECT_EQ(Coordinates(edges), (std::vector<double>{1, 2, 3}));
+    edges.Resize(5);
+    EXPECT_EQ(edges.Capacity(), 5u);
+    EXPECT_EQ(Coordinates(edges), (std::vector<double>{1, 2, 3}));
+
+    edges.Reset();
+    EXPECT_EQ(edges.Count(), 0u);
+    EXPECT_EQ(edges.Capacity(), 0u);
+    edges.InsertSorted({SegmentEntry::EndEdge, 7.0, 0.0, 1.0});
+    EXPECT_EQ(Coordinates(edges), (std::vector<double>{7}));
+}
+
+TEST(ItemRegionTest, AClearedRegionIsAsNew) {
+    ItemRegion region;
+    // More edges than a list first has room for.
+    for (int i = 0; i < 40; ++i) {
+        region.AddShape(RectangleShape(RealRect(i * 1000.0, 0, i * 1000.0 + 500, 800)));
+    }
+    EXPECT_EQ(region.Edges(ItemRegion::ByX).Count(), 80u);
+    EXPECT_EQ(Cut(region, PathOutline(RealPoint(0, 100), RealPoint(1, 100))).size(), 40u);
+
+    region.Clear();
+    EXPECT_TRUE(region.Bounds().IsEmpty());
+    EXPECT_TRUE(Cut(region, PathOutline(RealPoint(0, 100), RealPoint(1, 100))).empty());
+    region.AddShape(RectangleShape(RealRect(1000, 0, 5000, 800)));
+    const auto pieces = Cut(region, PathOutline(RealPoint(0, 100), RealPoint(1, 100)));
+    ASSERT_EQ(pieces.size(), 1u);
+    EXPECT_EQ(pieces[0].second, RealPoint(5000, 100));
+}
+
+} // namespace

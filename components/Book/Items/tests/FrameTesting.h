@@ -50,11 +50,10 @@ public:
     bool layoutPending = false;
 };
 
+// A page flow without segments, linked to the article flow.
 class PageFlowStandIn final : public PageFlowEntry {
 public:
-    explicit PageFlowStandIn(ArticleFlowEntry* flow = nullptr) : article(flow) {}
-    ArticleFlowEntry* GetArticleFlow() const override { return article; }
-    ArticleFlowEntry* article;
+    explicit PageFlowStandIn(ArticleFlowEntry* flow = nullptr) { SetArticleFlow(flow); }
 };
 
 inline RealRect BoundsOf(const PageItemInterface& item) {

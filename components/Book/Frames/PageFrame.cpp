@@ -6,6 +6,7 @@
 #include "Book/Items/IdNameRef.h"
 #include "Book/Items/PageItem.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -160,6 +161,10 @@ UT_TypedError PageFrame::PlaceNodesBefore(PageItem& item, PageItem& other) {
 UT_TypedError PageFrame::PlaceInFront(PageItemInterface& item, PageItemInterface& other) {
     PageItem& moving = ItemOf(item);
     PageItem& anchor = ItemOf(other);
+    if (&moving == &anchor) {
+        // Its own leaves would be placed after its front leaf, turning their order around.
+        return UT_TypedError::Ok();
+    }
     PageItemInterface* group = moving.GetParentGroup();
     if (group == nullptr && anchor.GetParentGroup() == nullptr) {
         const UT_TypedError status = items_.MoveItemBefore(&moving, &anchor);
@@ -170,7 +175,7 @@ UT_TypedError PageFrame::PlaceInFront(PageItemInterface& item, PageItemInterface
         return status.IsOk() ? PlaceNodesAfter(moving, anchor) : status;
     }
     if (group != nullptr && group->GetPageItem() == &anchor) {
-        (void)PlaceNodesBefore(moving, anchor);
+        PlaceNodesInGroup(moving, anchor, -1);
         const VirtualRef<PageItem> keep(&moving);
         const UT_TypedError status = anchor.RemoveMember(moving);
         return status.IsOk() ? anchor.AddMemberAt(moving, -1) : status;
@@ -225,6 +230,24 @@ UT_TypedError PageFrame::MoveItemToIndex(PageItemInterface& item, int32_t index,
 
 // Groups --------------------------------------------------------------------------------------
 
+void PageFrame::PlaceNodesInGroup(PageItem& item, PageItem& group, int32_t position) {
+    // Positions count the members the item will stand among: itself left out when it is one.
+    std::vector<PageItem*> members = pageframe::MembersOf(group);
+    std::erase(members, &item);
+    if (!members.empty()) {
+        if (position >= 1 && static_cast<size_t>(position) <= members.size()) {
+            (void)PlaceNodesAfter(item, *members[static_cast<size_t>(position) - 1]);
+        } else {
+            (void)PlaceNodesBefore(item, *members.back());
+        }
+    } else if (item.GetParentGroup() != &group) {
+        // An empty group has no nodes; an only member stays where it is drawn.
+        for (PageItem* leaf : pageframe::BackToFront(pageframe::LeavesOf(item))) {
+            (void)frameTree_.MoveItemToEnd(*leaf, false);
+        }
+    }
+}
+
 UT_TypedError PageFrame::AddToGroup(PageItemInterface& group, PageItemInterface& item,
                                     int32_t position) {
     PageItem& target = ItemOf(group);
@@ -236,16 +259,7 @@ UT_TypedError PageFrame::AddToGroup(PageItemInterface& group, PageItemInterface&
     if (!Holds(moving) || !Holds(target)) {
         return BookError(BookError::NotInList);
     }
-    const std::vector<PageItem*> members = pageframe::MembersOf(target);
-    if (members.empty()) {
-        for (PageItem* leaf : pageframe::BackToFront(pageframe::LeavesOf(moving))) {
-            (void)frameTree_.MoveItemToEnd(*leaf, false);
-        }
-    } else if (position >= 1 && static_cast<size_t>(position) <= members.size()) {
-        (void)PlaceNodesAfter(moving, *members[static_cast<size_t>(position) - 1]);
-    } else {
-        (void)PlaceNodesBefore(moving, target);
-    }
+    PlaceNodesInGroup(moving, target, position);
     const VirtualRef<PageItem> keep(&moving);
     PageItemInterface* oldGroup = moving.GetParentGroup();
     UT_TypedError status = oldGroup != nullptr ? oldGroup->GetPageItem()->RemoveMember(moving)

@@ -165,6 +165,8 @@ private:
     // back leaf. BookError NotInList when the other has no leaf; success when nothing can move.
     UT_TypedError PlaceNodesAfter(PageItem& item, PageItem& other);
     UT_TypedError PlaceNodesBefore(PageItem& item, PageItem& other);
+    // The tree step of AddToGroup: the item's leaves where it will stand among the members.
+    void PlaceNodesInGroup(PageItem& item, PageItem& group, int32_t position);
     // The leaves' nodes, each in a new entry at the front of the root.
     void PrependNodesOf(PageItem& item);
     // Out of the flows, the list or group, the connections and the tree.

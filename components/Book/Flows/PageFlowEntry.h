@@ -73,6 +73,7 @@ private:
     int32_t FirstFrameKind() const;
 
     std::string name_;
-    PageFlowItem segments_;
+    // Set before the chain is made: frames that join a copied chain ask for it at once.
     ArticleFlowEntry* articleFlow_ = nullptr;
+    PageFlowItem segments_;
 };

@@ -1,0 +1,463 @@
+#include "Book/Frames/PageFrame.h"
+
+#include "Book/BookError.h"
+#include "Book/Frames/PageFrameLeaves.h"
+#include "Book/Items/FrameItem.h"
+#include "Book/Items/IdNameRef.h"
+#include "Book/Items/PageItem.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+using Entry = FrameNodeListEntryBase;
+
+PageItem& ItemOf(PageItemInterface& item) {
+    return *item.GetPageItem();
+}
+
+uint32_t MemberCount(PageItem& group) {
+    const ListPageItems* members = group.GetMemberList();
+    return members != nullptr ? members->GetCount() : 0;
+}
+
+// Whether `inner` is the item or lies among the members of groups below it.
+bool HoldsItem(PageItem& outer, const PageItem& inner) {
+    if (&outer == &inner) {
+        return true;
+    }
+    for (PageItem* member : pageframe::MembersOf(outer)) {
+        if (HoldsItem(*member, inner)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Where an entry sits in a tree: the node whose list holds it and its index there.
+struct EntryPlace {
+    FrameNode* parent = nullptr;
+    int32_t index = -1;
+};
+
+EntryPlace PlaceOf(FrameNode& node, const Entry& entry) {
+    FrameNodeList& list = node.GetChildList();
+    for (int32_t i = 0; i < list.GetCount(); ++i) {
+        if (list.At(i) == &entry) {
+            return {&node, i};
+        }
+        if (const EntryPlace found = PlaceOf(*list.At(i)->GetNode(), entry); found.parent) {
+            return found;
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+ListPageItems& FrameHitList::CollectHits(double x, double y) {
+    hits_.Clear();
+    for (size_t i = 0; i < items_.GetCount(); ++i) {
+        PageItem* item = items_.ItemAt(i);
+        if (item != nullptr && item->HitTest(x, y)) {
+            hits_.PrependReference(item);
+        }
+    }
+    return hits_;
+}
+
+PageFrame::PageFrame() : items_(this), hitList_(items_) {}
+
+PageFrame::~PageFrame() {
+    LetGoOfAllItems();
+}
+
+void PageFrame::LetGoOfAllItems() {
+    for (size_t i = 0; i < items_.GetCount(); ++i) {
+        if (PageItem* item = items_.ItemAt(i)) {
+            LetGoOfConnections(*item);
+        }
+    }
+}
+
+void PageFrame::LetGoOfConnections(PageItem& item) {
+    item.DetachAllConnections();
+    for (PageItem* member : pageframe::MembersOf(item)) {
+        LetGoOfConnections(*member);
+    }
+}
+
+bool PageFrame::Holds(const PageItem& item) const {
+    const PageItemInterface* group = item.GetParentGroup();
+    if (group == nullptr) {
+        return items_.IndexOf(&item) >= 0;
+    }
+    const PageItem& parent = *const_cast<PageItemInterface*>(group)->GetPageItem();
+    const ListPageItems* members = const_cast<PageItem&>(parent).GetMemberList();
+    return members != nullptr && members->IndexOf(&item) >= 0 && Holds(parent);
+}
+
+// Adding and placing --------------------------------------------------------------------------
+
+UT_TypedError PageFrame::AddItem(PageItemInterface& item) {
+    PageItem& added = ItemOf(item);
+    for (PageItem* leaf : pageframe::BackToFront(pageframe::LeavesOf(added))) {
+        (void)frameTree_.AppendNode(IdNameRef(), leaf);
+    }
+    items_.InsertItemAt(&added, 1);
+    return UT_TypedError::Ok();
+}
+
+UT_TypedError PageFrame::AddFrameToFlow(PageItemInterface& item, PageFlowEntry& flow,
+                                        int32_t position) {
+    FrameItem* frame = item.GetFrameItem();
+    if (frame == nullptr) {
+        return BookError(BookError::NoFrame);
+    }
+    UT_TypedError status = AddItem(item);
+    if (status.IsOk()) {
+        status = flow.InsertSegment(*frame, position);
+    }
+    return status;
+}
+
+UT_TypedError PageFrame::AddFrameToFlowByName(PageItemInterface& item, std::string_view flowName,
+                                              int32_t position) {
+    PageFlowEntry* flow = FindFlow(flowName);
+    if (flow == nullptr) {
+        return BookError(BookError::NoSuchPageFlow);
+    }
+    return AddFrameToFlow(item, *flow, position);
+}
+
+UT_TypedError PageFrame::AddFlow(std::unique_ptr<PageFlowEntry> flow) {
+    return flows_.Insert(std::move(flow));
+}
+
+UT_TypedError PageFrame::PlaceNodesAfter(PageItem& item, PageItem& other) {
+    PageItem* anchor = other.GetFirstMember();
+    if (anchor == nullptr) {
+        return BookError(BookError::NotInList);
+    }
+    for (PageItem* leaf : pageframe::LeavesOf(item)) {
+        // Missing entries, or both in one entry, leave the tree as it is.
+        (void)frameTree_.PlaceItemAfter(*leaf, *anchor, false);
+    }
+    return UT_TypedError::Ok();
+}
+
+UT_TypedError PageFrame::PlaceNodesBefore(PageItem& item, PageItem& other) {
+    PageItem* anchor = other.GetLastMember();
+    if (anchor == nullptr) {
+        return BookError(BookError::NotInList);
+    }
+    for (PageItem* leaf : pageframe::BackToFront(pageframe::LeavesOf(item))) {
+        (void)frameTree_.PlaceItemBefore(*leaf, *anchor, false);
+    }
+    return UT_TypedError::Ok();
+}
+
+UT_TypedError PageFrame::PlaceInFront(PageItemInterface& item, PageItemInterface& other) {
+    PageItem& moving = ItemOf(item);
+    PageItem& anchor = ItemOf(other);
+    if (&moving == &anchor) {
+        // Its own leaves would be placed after its front leaf, turning their order around.
+        return UT_TypedError::Ok();
+    }
+    PageItemInterface* group = moving.GetParentGroup();
+    if (group == nullptr && anchor.GetParentGroup() == nullptr) {
+        const UT_TypedError status = items_.MoveItemBefore(&moving, &anchor);
+        return status.IsOk() ? PlaceNodesAfter(moving, anchor) : status;
+    }
+    if (group != nullptr && group == anchor.GetParentGroup()) {
+        const UT_TypedError status = group->GetPageItem()->MoveMemberAfter(moving, &anchor);
+        return status.IsOk() ? PlaceNodesAfter(moving, anchor) : status;
+    }
+    if (group != nullptr && group->GetPageItem() == &anchor) {
+        PlaceNodesInGroup(moving, anchor, -1);
+        const VirtualRef<PageItem> keep(&moving);
+        const UT_TypedError status = anchor.RemoveMember(moving);
+        return status.IsOk() ? anchor.AddMemberAt(moving, -1) : status;
+    }
+    return BookError(BookError::NoGroup);
+}
+
+// Z-order -------------------------------------------------------------------------------------
+
+UT_TypedError PageFrame::BringToFront(PageItemInterface& item) {
+    PageItem& moving = ItemOf(item);
+    const UT_TypedError status = items_.MoveItemToFront(&moving);
+    if (status.IsOk()) {
+        for (PageItem* leaf : pageframe::BackToFront(pageframe::LeavesOf(moving))) {
+            (void)frameTree_.MoveItemToEnd(*leaf, false);
+        }
+    }
+    return status;
+}
+
+UT_TypedError PageFrame::SendToBack(PageItemInterface& item) {
+    PageItem& moving = ItemOf(item);
+    const UT_TypedError status = items_.MoveItemToBack(&moving);
+    if (status.IsOk()) {
+        for (PageItem* leaf : pageframe::LeavesOf(moving)) {
+            (void)frameTree_.MoveItemToStart(*leaf, false);
+        }
+    }
+    return status;
+}
+
+UT_TypedError PageFrame::BringForward(PageItemInterface& item) {
+    const int32_t index = items_.IndexOf(item.GetPageItem());
+    if (index <= 0) {
+        return UT_TypedError::Ok();
+    }
+    return PlaceInFront(item, *items_.ItemAt(static_cast<size_t>(index) - 1));
+}
+
+UT_TypedError PageFrame::SendBackward(PageItemInterface& item) {
+    const int32_t index = items_.IndexOf(item.GetPageItem());
+    if (index < 0 || static_cast<uint32_t>(index) + 1 >= items_.GetCount()) {
+        return UT_TypedError::Ok();
+    }
+    return PlaceInFront(*items_.ItemAt(static_cast<size_t>(index) + 1), item);
+}
+
+UT_TypedError PageFrame::MoveItemToIndex(PageItemInterface& item, int32_t index,
+                                         int32_t& oldIndex) {
+    return items_.MoveItemTo(item.GetPageItem(), index, oldIndex);
+}
+
+// Groups --------------------------------------------------------------------------------------
+
+void PageFrame::PlaceNodesInGroup(PageItem& item, PageItem& group, int32_t position) {
+    // Positions count the members the item will stand among: itself left out when it is one.
+    std::vector<PageItem*> members = pageframe::MembersOf(group);
+    std::erase(members, &item);
+    if (!members.empty()) {
+        if (position >= 1 && static_cast<size_t>(position) <= members.size()) {
+            (void)PlaceNodesAfter(item, *members[static_cast<size_t>(position) - 1]);
+        } else {
+            (void)PlaceNodesBefore(item, *members.back());
+        }
+    } else if (item.GetParentGroup() != &group) {
+        // An empty group has no nodes; an only member stays where it is drawn.
+        for (PageItem* leaf : pageframe::BackToFront(pageframe::LeavesOf(item))) {
+            (void)frameTree_.MoveItemToEnd(*leaf, false);
+        }
+    }
+}
+
+UT_TypedError PageFrame::AddToGroup(PageItemInterface& group, PageItemInterface& item,
+                                    int32_t position) {
+    PageItem& target = ItemOf(group);
+    PageItem& moving = ItemOf(item);
+    if (!target.IsGroup() || HoldsItem(moving, target)) {
+        return BookError(BookError::TargetNotGroup);
+    }
+    // An item taken out of a list that is not this frame's could not be put back.
+    if (!Holds(moving) || !Holds(target)) {
+        return BookError(BookError::NotInList);
+    }
+    PlaceNodesInGroup(moving, target, position);
+    const VirtualRef<PageItem> keep(&moving);
+    PageItemInterface* oldGroup = moving.GetParentGroup();
+    UT_TypedError status = oldGroup != nullptr ? oldGroup->GetPageItem()->RemoveMember(moving)
+                                               : items_.RemoveItem(&moving);
+    if (status.IsOk()) {
+        status = target.AddMemberAt(moving, position);
+    }
+    // Removed only now: the old group may be the target itself.
+    if (status.IsOk() && oldGroup != nullptr && MemberCount(*oldGroup->GetPageItem()) == 0) {
+        status = RemoveItem(*oldGroup);
+    }
+    return status;
+}
+
+UT_TypedError PageFrame::RemoveFromGroup(PageItemInterface& group, PageItemInterface& item) {
+    PageItem& from = ItemOf(group);
+    PageItem& moving = ItemOf(item);
+    if (!Holds(from)) {
+        return BookError(BookError::NotInList);
+    }
+    const VirtualRef<PageItem> keep(&moving);
+    UT_TypedError status = LeaveGroup(moving, from);
+    if (status.IsOk()) {
+        (void)PlaceNodesAfter(moving, from);
+    }
+    return status;
+}
+
+UT_TypedError PageFrame::LeaveGroup(PageItem& item, PageItem& group) {
+    UT_TypedError status = group.RemoveMember(item);
+    if (!status.IsOk()) {
+        return status;
+    }
+    PageItemInterface* parent = group.GetParentGroup();
+    if (parent == nullptr) {
+        return items_.InsertItemBefore(&item, &group);
+    }
+    status = parent->GetPageItem()->AddMemberAt(item, 1);
+    return status.IsOk() ? parent->GetPageItem()->MoveMemberAfter(item, &group) : status;
+}
+
+UT_TypedError PageFrame::Ungroup(PageItemInterface& group) {
+    PageItem& dissolving = ItemOf(group);
+    if (!dissolving.IsGroup()) {
+        return BookError(BookError::TargetNotGroup);
+    }
+    if (!Holds(dissolving)) {
+        return BookError(BookError::NotInList);
+    }
+    const VirtualRef<PageItem> keepGroup(&dissolving);
+    UT_TypedError status = UT_TypedError::Ok();
+    while (status.IsOk() && MemberCount(dissolving) != 0) {
+        const VirtualRef<PageItem> member(dissolving.GetMemberList()->ItemAt(0));
+        status = LeaveGroup(*member, dissolving);
+    }
+    return status.IsOk() ? RemoveItem(dissolving) : status;
+}
+
+// Removing ------------------------------------------------------------------------------------
+
+UT_TypedError PageFrame::TakeOutOfFlows(PageItem& item) {
+    for (PageItem* leaf : pageframe::LeavesOf(item)) {
+        FrameItem* frame = leaf->GetFrameItem();
+        if (frame == nullptr) {
+            continue;
+        }
+        frame->RefreshArticleStyles();
+        if (PageFlowEntry* flow = frame->GetPageFlow()) {
+            const UT_TypedError status = flow->RemoveSegment(*frame);
+            if (!status.IsOk()) {
+                return status;
+            }
+        }
+    }
+    return UT_TypedError::Ok();
+}
+
+UT_TypedError PageFrame::RemoveItem(PageItemInterface& item) {
+    PageItem& removed = ItemOf(item);
+    // An item of another frame keeps its flow.
+    if (!Holds(removed)) {
+        return BookError(BookError::NotInList);
+    }
+    const VirtualRef<PageItem> keep(&removed);
+    UT_TypedError status = TakeOutOfFlows(removed);
+    if (!status.IsOk()) {
+        return status;
+    }
+    PageItemInterface* parent = removed.GetParentGroup();
+    if (parent == nullptr) {
+        status = items_.RemoveItem(&removed);
+    } else {
+        PageItem& group = *parent->GetPageItem();
+        const VirtualRef<PageItem> keepGroup(&group);
+        status = group.RemoveMember(removed);
+        if (status.IsOk() && MemberCount(group) == 1) {
+            // The last member takes the group's place; its nodes are where the group's were.
+            const VirtualRef<PageItem> last(group.GetMemberList()->ItemAt(0));
+            status = LeaveGroup(*last, group);
+        }
+        if (status.IsOk() && MemberCount(group) == 0) {
+            status = RemoveItem(group);
+        }
+    }
+    if (!status.IsOk()) {
+        return status;
+    }
+    LetGoOfConnections(removed);
+    for (PageItem* leaf : pageframe::LeavesOf(removed)) {
+        (void)frameTree_.RemoveItemNodes(*leaf);
+    }
+    (void)frameTree_.RemoveItemNodes(removed);
+    return status;
+}
+
+void PageFrame::ClearItemContents() {
+    for (size_t i = 0; i < items_.GetCount(); ++i) {
+        if (PageItem* item = items_.ItemAt(i)) {
+            item->ClearContents();
+        }
+    }
+}
+
+// Frame-tree entries --------------------------------------------------------------------------
+
+template <class Put>
+UT_TypedError PageFrame::MoveEntry(const Entry& entry, Put put) {
+    const EntryPlace place = PlaceOf(frameTree_, entry);
+    if (place.parent == nullptr) {
+        return UT_TypedError::Ok();
+    }
+    FrameNodeList& list = place.parent->GetChildList();
+    std::unique_ptr<Entry> taken = list.RemoveAt(place.index);
+    if (!put(taken)) {
+        // The old parent lies outside the entry's subtree, so it is still there.
+        list.InsertAt(place.index, std::move(taken));
+    }
+    return UT_TypedError::Ok();
+}
+
+UT_TypedError PageFrame::AttachEntryToItem(const Entry& entry, PageItemInterface& item) {
+    PageItem* target = ItemOf(item).GetFirstMember();
+    if (target == nullptr) {
+        return UT_TypedError::Ok();
+    }
+    return MoveEntry(entry, [&](std::unique_ptr<Entry>& taken) {
+        return frameTree_.AttachEntryUnder(taken, *target);
+    });
+}
+
+UT_TypedError PageFrame::MoveEntryAfter(const Entry& entry, const Entry& other) {
+    return MoveEntry(entry, [&](std::unique_ptr<Entry>& taken) {
+        return frameTree_.InsertEntryAfter(taken, other);
+    });
+}
+
+UT_TypedError PageFrame::MoveEntryToBack(const Entry& entry) {
+    return MoveEntry(entry, [&](std::unique_ptr<Entry>& taken) {
+        frameTree_.GetChildList().InsertAt(0, std::move(taken));
+        return true;
+    });
+}
+
+void PageFrame::RebuildFrameTree() {
+    frameTree_.ClearChildren();
+    for (size_t i = items_.GetCount(); i-- > 0;) {
+        if (PageItem* item = items_.ItemAt(i)) {
+            (void)frameTree_.AdoptNode(IdNameRef(), item->MakeFrameNode());
+        }
+    }
+}
+
+void PageFrame::PrependNodesOf(PageItem& item) {
+    for (PageItem* leaf : pageframe::LeavesOf(item)) {
+        (void)frameTree_.InsertNodeAtStart(IdNameRef(), leaf);
+    }
+}
+
+// Flows and names -----------------------------------------------------------------------------
+
+bool PageFrame::HasFilledFlow(std::string_view name) const {
+    const PageFlowEntry* flow = FindFlow(name);
+    return flow != nullptr && flow->Segments().GetCount() != 0;
+}
+
+std::string PageFrame::MakeUniqueFlowName() const {
+    for (uint32_t n = 1;; ++n) {
+        std::string name = "AutoPageFlow-" + std::to_string(n);
+        if (FindFlow(name) == nullptr) {
+            return name;
+        }
+    }
+}
+
+const PageItemInterface* PageFrame::FirstItem() const {
+    return items_.GetCount() != 0 ? items_.ItemAt(0) : nullptr;
+}
+
+const PageItemInterface* PageFrame::LastItem() const {
+    return items_.GetCount() != 0 ? items_.ItemAt(items_.GetCount() - 1) : nullptr;
+}

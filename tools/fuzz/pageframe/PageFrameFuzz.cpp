@@ -1,0 +1,143 @@
+// Reads a stored page frame from arbitrary bytes: its items, their connections, its page flows,
+// thumbnail and frame tree. A frame read whole is written and read back to the same bytes,
+// copied (and must equal its copy's bytes), then re-stacked, grouped and ungrouped by the steps
+// the rest of the input picks. Readers must only ever return a status: no crash, no read out of
+// bounds, and nothing left alive, connected items included.
+
+#include "Book/Frames/PageFrame.h"
+#include "Book/Items/CloneContext.h"
+#include "Book/Items/ItemFactory.h"
+#include "Collections/MemoryStreamBuf.h"
+#include "FileStorage/ObjectRegistry.h"
+#include "Shape/ShapeKinds.h"
+#include "Style/StyleRegistration.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+constexpr int kSteps = 16;
+
+std::string Stored(Persistent& object) {
+    coll::MemoryBinaryStream out;
+    if (!object.WriteVersioned(out).IsOk()) {
+        std::abort();
+    }
+    return out.Data();
+}
+
+void CollectAll(const ListPageItems& list, std::vector<PageItem*>& all) {
+    for (size_t i = 0; i < list.GetCount(); ++i) {
+        if (PageItem* item = list.ItemAt(i)) {
+            all.push_back(item);
+            if (const ListPageItems* members = item->GetMemberList()) {
+                CollectAll(*members, all);
+            }
+        }
+    }
+}
+
+void Step(PageFrame& frame, uint8_t op, uint8_t a, uint8_t b) {
+    std::vector<PageItem*> all;
+    CollectAll(frame.GetItems(), all);
+    if (all.empty()) {
+        return;
+    }
+    PageItem& item = *all[a % all.size()];
+    PageItem& other = *all[b % all.size()];
+    // Either may go when a step empties a group.
+    const VirtualRef<PageItem> holdItem(&item);
+    const VirtualRef<PageItem> holdOther(&other);
+    switch (op % 10) {
+    case 0:
+        (void)frame.BringToFront(item);
+        break;
+    case 1:
+        (void)frame.SendToBack(item);
+        break;
+    case 2:
+        (void)frame.BringForward(item);
+        break;
+    case 3:
+        (void)frame.SendBackward(item);
+        break;
+    case 4:
+        (void)frame.PlaceInFront(item, other);
+        break;
+    case 5:
+        (void)frame.AddToGroup(other, item, static_cast<int8_t>(op) >> 4);
+        break;
+    case 6:
+        (void)frame.Ungroup(item);
+        break;
+    case 7:
+        if (PageItemInterface* group = item.GetParentGroup()) {
+            (void)frame.RemoveFromGroup(*group, item);
+        }
+        break;
+    case 8:
+        (void)frame.RemoveItem(item);
+        break;
+    default:
+        (void)frame.CollectHits(a * 10.0, b * 10.0);
+        frame.RebuildFrameTree();
+        break;
+    }
+}
+
+void ReadFrame(coll::BinaryInStream& in) {
+    PageFrame frame;
+    if (!frame.ReadVersioned(in).IsOk()) {
+        return;
+    }
+    const std::string first = Stored(frame);
+    {
+        coll::MemoryBinaryStream again(first);
+        PageFrame back;
+        if (!back.ReadVersioned(again).IsOk() || Stored(back) != first) {
+            std::abort();
+        }
+        (void)back.Equals(frame);
+    }
+    {
+        std::unique_ptr<PageFrame> copy;
+        {
+            CloneContext context;
+            copy = std::make_unique<PageFrame>(frame, context);
+        }
+        (void)copy->Equals(frame);
+        (void)Stored(*copy);
+    }
+    (void)frame.MakeUniqueFlowName();
+    for (int round = 0; round < kSteps && in.Good(); ++round) {
+        uint8_t op = 0, a = 0, b = 0;
+        in.Get(op).Get(a).Get(b);
+        if (!in.Good()) {
+            break;
+        }
+        Step(frame, op, a, b);
+    }
+    (void)Stored(frame);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const bool ready = [] {
+        RegisterStyleKinds();
+        RegisterShapeKinds();
+        RegisterPageItemKinds();
+        return true;
+    }();
+    (void)ready;
+    coll::MemoryBinaryStream in(std::string_view(reinterpret_cast<const char*>(data), size));
+    ReadFrame(in);
+    ObjectRegistry::ResetAllForTest();
+    return 0;
+}

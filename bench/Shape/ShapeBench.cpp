@@ -92,7 +92,9 @@ void BM_CurvedCut(benchmark::State& state) {
 
 } // namespace
 
-// ns_per_baseline is in seconds per baseline as Google Benchmark prints it (e.g. "85ns").
-BENCHMARK(BM_HorizontalCut)->Arg(5)->Arg(20)->Arg(80)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SlantedCut)->Arg(5)->Arg(20)->Arg(80)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CurvedCut)->Arg(5)->Arg(20)->Arg(80)->Unit(benchmark::kMillisecond);
+// Timed by the wall clock: Time is wall time and CPU the CPU time of one iteration of 10,000
+// baselines (1 ms is 100 ns a baseline). ns_per_baseline is wall time per baseline as Google
+// Benchmark prints it (e.g. "85ns").
+BENCHMARK(BM_HorizontalCut)->Arg(5)->Arg(20)->Arg(80)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SlantedCut)->Arg(5)->Arg(20)->Arg(80)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CurvedCut)->Arg(5)->Arg(20)->Arg(80)->Unit(benchmark::kMillisecond)->UseRealTime();

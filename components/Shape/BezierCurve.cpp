@@ -4,18 +4,37 @@
 
 namespace {
 
+// The arithmetic below is written out on coordinates so that it inlines: every curve
+// operation halves curves over and over. Each expression is the one the point and vector
+// operators evaluate, in the same order, so results are the same to the last bit.
+
 RealPoint Lerp(const RealPoint& a, const RealPoint& b, double t) {
-    return a + (b - a) * t;
+    return RealPoint(a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t);
 }
 
 RealVector Lerp(const RealVector& a, const RealVector& b, double t) {
-    return a + (b - a) * t;
+    return RealVector(a.dx + (b.dx - a.dx) * t, a.dy + (b.dy - a.dy) * t);
 }
 
 // Squared distance in square millimetres for micrometre input, against 0.1 mm.
 bool Near(const RealPoint& a, const RealPoint& b) {
-    const RealVector d = a - b;
-    return d.dx * d.dx * 1e-6 + d.dy * d.dy * 1e-6 <= BezierCurve::kFlatnessSquared;
+    const double dx = a.x - b.x;
+    const double dy = a.y - b.y;
+    return dx * dx * 1e-6 + dy * dy * 1e-6 <= BezierCurve::kFlatnessSquared;
+}
+
+// RealSegment(start, end).Project(p): the nearest point to p on the line through the chord.
+RealPoint ProjectOnChord(const RealPoint& start, const RealPoint& end, const RealPoint& p) {
+    const double wx = p.x - start.x;
+    const double wy = p.y - start.y;
+    const double dx = end.x - start.x;
+    const double dy = end.y - start.y;
+    const double squaredLength = dy * dy * 0.001 + dx * dx * 0.001;
+    if (squaredLength == 0.0) {
+        return start;
+    }
+    const double parameter = ((dy * wy * 1e-6 + dx * wx * 1e-6) / squaredLength) * 1000.0;
+    return RealPoint(start.x + dx * parameter, start.y + dy * parameter);
 }
 
 } // namespace
@@ -68,8 +87,8 @@ bool BezierCurve::IsFlat() const {
     if (p_[0] == p_[3]) {
         return Near(p_[1], p_[0]) && Near(p_[2], p_[0]);
     }
-    const RealSegment chord(p_[0], p_[3]);
-    return Near(p_[1], chord.Project(p_[1])) && Near(p_[2], chord.Project(p_[2]));
+    return Near(p_[1], ProjectOnChord(p_[0], p_[3], p_[1])) &&
+           Near(p_[2], ProjectOnChord(p_[0], p_[3], p_[2]));
 }
 
 double BezierCurve::Length(int depth) const {

@@ -21,7 +21,10 @@ int32_t CrossingList::AddCrossing(const RealPoint& point, double t, int32_t side
 }
 
 void CrossingList::Merge(const CrossingList& other) {
-    std::vector<Crossing> merged;
+    // Merged into a buffer kept per thread and swapped in: after the first cuts, merging
+    // allocates nothing.
+    thread_local std::vector<Crossing> merged;
+    merged.clear();
     merged.reserve(crossings_.size() + other.crossings_.size());
     size_t i = 0;
     size_t j = 0;
@@ -31,7 +34,7 @@ void CrossingList::Merge(const CrossingList& other) {
             (i == crossings_.size() || !crossings_[i].ComesBefore(other.crossings_[j]));
         merged.push_back(takeOther ? other.crossings_[j++] : crossings_[i++]);
     }
-    crossings_ = std::move(merged);
+    crossings_.swap(merged);
 }
 
 void CrossingList::MarkAlternately() {

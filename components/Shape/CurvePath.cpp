@@ -7,16 +7,21 @@
 
 namespace {
 
+// A curve's flatness when the caller knows it already (1 or 0), or -1 to work it out.
+bool Flat(const BezierCurve& curve, int known) {
+    return known >= 0 ? known != 0 : curve.IsFlat();
+}
+
 // Segment against a curve over the parameter range a..b of the segment's own curve.
-int32_t IntersectSegment(const RealSegment& segment, const BezierCurve& curve, double a, double b,
-                         CrossingList& list, int depth) {
+int32_t IntersectSegment(const RealSegment& segment, const BezierCurve& curve, int curveFlat,
+                         double a, double b, CrossingList& list, int depth) {
     if (!segment.Bounds().Intersects(curve.Bounds())) {
         return 0;
     }
-    if (depth < BezierCurve::kMaxSplitDepth && !curve.IsFlat()) {
+    if (depth < BezierCurve::kMaxSplitDepth && !Flat(curve, curveFlat)) {
         const auto [first, second] = curve.Halves();
-        return IntersectSegment(segment, first, a, b, list, depth + 1) +
-               IntersectSegment(segment, second, a, b, list, depth + 1);
+        return IntersectSegment(segment, first, -1, a, b, list, depth + 1) +
+               IntersectSegment(segment, second, -1, a, b, list, depth + 1);
     }
     double u = 0.0;
     int side = 0;
@@ -26,30 +31,39 @@ int32_t IntersectSegment(const RealSegment& segment, const BezierCurve& curve, d
     return list.AddCrossing(segment.PointAt(u), a + (b - a) * u, side);
 }
 
-int32_t IntersectCurves(const BezierCurve& mine, const BezierCurve& other, double a, double b,
-                        CrossingList& list, int depth) {
+int32_t IntersectCurves(const BezierCurve& mine, int mineFlat, const BezierCurve& other,
+                        int otherFlat, double a, double b, CrossingList& list, int depth) {
     if (!mine.Bounds().Intersects(other.Bounds())) {
         return 0;
     }
-    if (depth >= BezierCurve::kMaxSplitDepth || mine.IsFlat()) {
-        return IntersectSegment(RealSegment(mine.P0(), mine.P3()), other, a, b, list, 0);
+    if (depth >= BezierCurve::kMaxSplitDepth || Flat(mine, mineFlat)) {
+        return IntersectSegment(RealSegment(mine.P0(), mine.P3()), other, otherFlat, a, b, list, 0);
     }
     const double mid = (a + b) / 2.0;
     const auto [first, second] = mine.Halves();
-    return IntersectCurves(first, other, a, mid, list, depth + 1) +
-           IntersectCurves(second, other, mid, b, list, depth + 1);
+    return IntersectCurves(first, -1, other, otherFlat, a, mid, list, depth + 1) +
+           IntersectCurves(second, -1, other, otherFlat, mid, b, list, depth + 1);
 }
 
 } // namespace
 
+// The curve's length as BezierCurve::Length measures it, with its flatness kept for Intersect.
 void CurvePath::Append(const BezierCurve& curve) {
+    const bool flat = curve.IsFlat();
     curves_.push_back(curve);
+    flat_.push_back(flat ? 1 : 0);
     bounds_.Union(curve.Bounds());
-    length_ += curve.Length();
+    if (flat) {
+        length_ += (curve.P3() - curve.P0()).Length();
+    } else {
+        const auto [first, second] = curve.Halves();
+        length_ += first.Length(1) + second.Length(1);
+    }
 }
 
 void CurvePath::Clear() {
     curves_.clear();
+    flat_.clear();
     bounds_.SetEmpty();
     length_ = 0.0;
 }
@@ -119,8 +133,9 @@ void CurvePath::SubPath(const Crossing& a, const Crossing& b, CurvePath& result)
 }
 
 void CurvePath::Move(double dx, double dy) {
-    for (BezierCurve& curve : curves_) {
-        curve.Move(dx, dy);
+    for (size_t i = 0; i < curves_.size(); ++i) {
+        curves_[i].Move(dx, dy);
+        flat_[i] = curves_[i].IsFlat() ? 1 : 0;
     }
     bounds_.Offset(dx, dy);
 }
@@ -138,8 +153,9 @@ int32_t CurvePath::Intersect(const CurvePath& other, CrossingList& list) const {
     int32_t added = 0;
     for (size_t i = 0; i < curves_.size(); ++i) {
         list.SetCurrentIndex(static_cast<int32_t>(i));
-        for (const BezierCurve& edge : other.curves_) {
-            added += IntersectCurves(curves_[i], edge, 0.0, 1.0, list, 0);
+        for (size_t j = 0; j < other.curves_.size(); ++j) {
+            added += IntersectCurves(curves_[i], flat_[i], other.curves_[j], other.flat_[j], 0.0,
+                                     1.0, list, 0);
         }
     }
     return added;

@@ -16,7 +16,10 @@ class CurvePath {
 public:
     static constexpr size_t kStartCapacity = 10;
 
-    CurvePath() { curves_.reserve(kStartCapacity); }
+    CurvePath() {
+        curves_.reserve(kStartCapacity);
+        flat_.reserve(kStartCapacity);
+    }
 
     void Append(const BezierCurve& curve);
     void Clear();
@@ -44,6 +47,8 @@ private:
     size_t LocalCurve(double t, double& local) const;
 
     std::vector<BezierCurve> curves_;
+    // 1 where the curve of the same index is flat: worked out once, asked for at every cut.
+    std::vector<uint8_t> flat_;
     RealRect bounds_;
     double length_ = 0.0;
 };

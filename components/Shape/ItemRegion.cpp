@@ -9,17 +9,37 @@ namespace {
 
 constexpr int32_t kOtherAreaKind = 4;
 
-// All crossings of `path` with the shapes of `list`, in order along the path.
-CrossingList CrossingsWith(const ShapeList& list, const ShapeOutline& path) {
-    CrossingList all;
+// What the general cut works with, kept per thread so that a cut allocates nothing once the
+// buffers have grown: the path as curves, one shape's crossings, and all crossings so far.
+struct CutScratch {
+    CurvePath curves;
+    bool hasCurves = false;
+    RealRect pathBounds;
     CrossingList one;
-    ShapeListIterator shapes(list);
-    while (const Shape* shape = shapes.Next()) {
-        if (shape->IntersectPath(path, one) > 0) {
-            all.Merge(one);
-        }
+    CrossingList include;
+    CrossingList exclude;
+};
+
+thread_local CutScratch scratch;
+
+CurvePath EdgesOf(const Shape& shape) {
+    CurvePath edges;
+    if (shape.Kind() == Shape::Rectangle) {
+        edges.FromRect(static_cast<const RectangleShape&>(shape).Rect());
     }
-    return all;
+    return edges;
+}
+
+// The crossings RectangleShape::IntersectPath finds, from the path's curves and the
+// rectangle's edges made beforehand.
+int32_t RectangleCrossings(const RealRect& rect, const CurvePath& edges, CrossingList& out) {
+    out.Clear();
+    if (!scratch.pathBounds.Intersects(rect) || !scratch.hasCurves) {
+        return 0;
+    }
+    const int32_t added = scratch.curves.Intersect(edges, out);
+    out.MarkAlternately();
+    return added;
 }
 
 } // namespace
@@ -30,6 +50,8 @@ void ItemRegion::Clear() {
     }
     include_.Reset();
     exclude_.Reset();
+    includeEdges_.clear();
+    excludeEdges_.clear();
     kind4Count_ = 0;
     bounds_.SetEmpty();
 }
@@ -45,6 +67,7 @@ void ItemRegion::AddShape(const Shape& shape) {
         return;
     }
     include_.Append(shape);
+    includeEdges_.push_back(EdgesOf(shape));
 }
 
 void ItemRegion::ExcludeShape(const Shape& shape) {
@@ -54,6 +77,7 @@ void ItemRegion::ExcludeShape(const Shape& shape) {
     const RealRect& r = static_cast<const RectangleShape&>(shape).Rect();
     AddEdges(r, SegmentEntry::ExcludeStart, SegmentEntry::ExcludeEnd);
     exclude_.Append(shape);
+    excludeEdges_.push_back(EdgesOf(shape));
 }
 
 // Eight edges: the vertical edges by x and by -x, the horizontal ones by y and by -y, each
@@ -134,9 +158,32 @@ void ItemRegion::CutByEdges(const PathOutline& path, OutlineVector& result) cons
     }
 }
 
+// All crossings of `path` with the shapes of `list`, in order along the path. Rectangles use
+// their edges made beforehand and skip the path at once when its bounds miss them.
+void ItemRegion::CrossingsWith(const ShapeList& list, const std::vector<CurvePath>& edges,
+                               const ShapeOutline& path, CrossingList& all) const {
+    all.Clear();
+    CrossingList& one = scratch.one;
+    for (size_t i = 0; i < list.Count(); ++i) {
+        const Shape& shape = *list.At(i);
+        const int32_t added =
+            shape.Kind() == Shape::Rectangle
+                ? RectangleCrossings(static_cast<const RectangleShape&>(shape).Rect(), edges[i],
+                                     one)
+                : shape.IntersectPath(path, one);
+        if (added > 0) {
+            all.Merge(one);
+        }
+    }
+}
+
 void ItemRegion::CutByCrossings(const ShapeOutline& path, OutlineVector& result) const {
-    const CrossingList include = CrossingsWith(include_, path);
-    const CrossingList exclude = CrossingsWith(exclude_, path);
+    scratch.pathBounds = path.Bounds();
+    scratch.hasCurves = ToCurvePath(path, scratch.curves);
+    CrossingList& include = scratch.include;
+    CrossingList& exclude = scratch.exclude;
+    CrossingsWith(include_, includeEdges_, path, include);
+    CrossingsWith(exclude_, excludeEdges_, path, exclude);
 
     int includeDepth = 0;
     int excludeDepth = 0;

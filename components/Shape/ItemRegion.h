@@ -5,6 +5,7 @@
 #include "Shape/ShapeList.h"
 
 #include <array>
+#include <vector>
 
 // The area a flow segment sets text into: the union of the rectangles added, less any
 // excluded areas. Each baseline is cut into the pieces that lie inside it.
@@ -13,6 +14,8 @@
 // intersection, and as four sorted edge lists (vertical edges by x and by -x, horizontal
 // edges by y and by -y) for the fast cut of horizontal and vertical baselines, which needs
 // nothing but comparisons.
+class CrossingList;
+
 class ItemRegion {
 public:
     enum EdgeList : size_t { ByX = 0, ByMinusX = 1, ByY = 2, ByMinusY = 3 };
@@ -41,10 +44,16 @@ private:
     void AddEdges(const RealRect& r, int32_t startKind, int32_t endKind);
     void CutByEdges(const PathOutline& path, OutlineVector& result) const;
     void CutByCrossings(const ShapeOutline& path, OutlineVector& result) const;
+    void CrossingsWith(const ShapeList& list, const std::vector<CurvePath>& edges,
+                       const ShapeOutline& path, CrossingList& all) const;
 
     std::array<SegmentItemVector, 4> edges_;
     ShapeList include_;
     ShapeList exclude_;
+    // The four edges of each rectangle in the shape lists as curves, made once for the general
+    // cut; empty for other shapes.
+    std::vector<CurvePath> includeEdges_;
+    std::vector<CurvePath> excludeEdges_;
     int32_t kind4Count_ = 0;
     RealRect bounds_;
 };

@@ -1,6 +1,10 @@
 #include "Shape/ItemRegion.h"
 
+#include "Shape/Crossing.h"
+
 #include <gtest/gtest.h>
+
+#include <random>
 
 #include <utility>
 #include <vector>
@@ -198,6 +202,155 @@ TEST(ItemRegionTest, AClearedRegionIsAsNew) {
     const auto pieces = Cut(region, PathOutline(RealPoint(0, 100), RealPoint(1, 100)));
     ASSERT_EQ(pieces.size(), 1u);
     EXPECT_EQ(pieces[0].second, RealPoint(5000, 100));
+}
+
+} // namespace
+
+namespace {
+
+// Plain references for the general cut, built from the public pieces the way the cut was first
+// written: each shape intersected on its own, crossings merged, then walked.
+CrossingList ReferenceCrossings(const ShapeList& list, const ShapeOutline& path) {
+    CrossingList all;
+    CrossingList one;
+    for (size_t i = 0; i < list.Count(); ++i) {
+        if (list.At(i)->IntersectPath(path, one) > 0) {
+            all.Merge(one);
+        }
+    }
+    return all;
+}
+
+// The pieces of the general cut as (start, end) parameter crossings along the path.
+std::vector<std::pair<Crossing, Crossing>> ReferenceCut(const ItemRegion& region,
+                                                        const ShapeOutline& path) {
+    const CrossingList in = ReferenceCrossings(region.IncludeShapes(), path);
+    const CrossingList out = ReferenceCrossings(region.ExcludeShapes(), path);
+    std::vector<std::pair<Crossing, Crossing>> pieces;
+    int inDepth = 0;
+    int outDepth = 0;
+    Crossing start;
+    for (size_t i = 0, j = 0; i < in.Count() || j < out.Count();) {
+        const bool takeOut = j < out.Count() && (i == in.Count() || !in[i].ComesBefore(out[j]));
+        const Crossing& at = takeOut ? out[j++] : in[i++];
+        int& depth = takeOut ? outDepth : inDepth;
+        const bool open = inDepth > 0 && outDepth == 0;
+        if (at.entering != 0) {
+            ++depth;
+        } else if (depth > 0) {
+            --depth;
+        }
+        const bool nowOpen = inDepth > 0 && outDepth == 0;
+        if (!open && nowOpen) {
+            start = at;
+        } else if (open && !nowOpen) {
+            pieces.emplace_back(start, at);
+        }
+    }
+    return pieces;
+}
+
+// The old arithmetic of curve flatness and length, through the point and segment operators.
+bool ReferenceFlat(const BezierCurve& c) {
+    const auto near = [](const RealPoint& a, const RealPoint& b) {
+        const RealVector d = a - b;
+        return d.dx * d.dx * 1e-6 + d.dy * d.dy * 1e-6 <= BezierCurve::kFlatnessSquared;
+    };
+    if (c.P0() == c.P1() && c.P2() == c.P3()) {
+        return true;
+    }
+    if (c.P0() == c.P3()) {
+        return near(c.P1(), c.P0()) && near(c.P2(), c.P0());
+    }
+    const RealSegment chord(c.P0(), c.P3());
+    return near(c.P1(), chord.Project(c.P1())) && near(c.P2(), chord.Project(c.P2()));
+}
+
+double ReferenceLength(const BezierCurve& c, int depth = 0) {
+    if (depth >= BezierCurve::kMaxSplitDepth || ReferenceFlat(c)) {
+        return (c.P3() - c.P0()).Length();
+    }
+    const auto lerp = [](const RealPoint& a, const RealPoint& b) { return a + (b - a) * 0.5; };
+    const RealPoint a = lerp(c.P0(), c.P1());
+    const RealPoint b = lerp(c.P1(), c.P2());
+    const RealPoint m = lerp(lerp(a, b), lerp(b, lerp(c.P2(), c.P3())));
+    return ReferenceLength(BezierCurve(c.P0(), a, lerp(a, b), m), depth + 1) +
+           ReferenceLength(
+               BezierCurve(m, lerp(b, lerp(c.P2(), c.P3())), lerp(c.P2(), c.P3()), c.P3()),
+               depth + 1);
+}
+
+void ExpectSameCurves(const CurvePath& a, const CurvePath& b) {
+    ASSERT_EQ(a.Count(), b.Count());
+    for (size_t i = 0; i < a.Count(); ++i) {
+        for (const auto point :
+             {&BezierCurve::P0, &BezierCurve::P1, &BezierCurve::P2, &BezierCurve::P3}) {
+            EXPECT_EQ((a[i].*point)().x, (b[i].*point)().x);
+            EXPECT_EQ((a[i].*point)().y, (b[i].*point)().y);
+        }
+    }
+    EXPECT_EQ(a.Length(), b.Length());
+}
+
+// Regions of run-arounds and random slanted and curved baselines: the cut gives exactly the
+// reference's pieces, to the last bit.
+TEST(ItemRegionTest, GeneralCutMatchesThePlainReference) {
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> coordinate(-2000.0, 42000.0);
+    std::uniform_real_distribution<double> size(0.0, 15000.0);
+    size_t pieces = 0;
+    for (int round = 0; round < 20; ++round) {
+        ItemRegion region;
+        region.AddShape(RectangleShape(RealRect(0, 0, 40000, 40000)));
+        for (int i = 0; i < 12; ++i) {
+            const RealPoint at(coordinate(random), coordinate(random));
+            const RealRect r(at.x, at.y, at.x + size(random), at.y + size(random));
+            if (i % 4 == 0) {
+                region.AddShape(RectangleShape(r));
+            } else {
+                region.ExcludeShape(RectangleShape(r));
+            }
+        }
+        region.AddShape(CircleShape(RealPoint(20000, 20000), 5000));
+        for (int line = 0; line < 100; ++line) {
+            const RealPoint p(coordinate(random) - 4000, coordinate(random));
+            const RealPoint q(coordinate(random) + 4000, coordinate(random));
+            CurvePath arc;
+            arc.Append(BezierCurve(p, RealPoint(coordinate(random), coordinate(random)),
+                                   RealPoint(coordinate(random), coordinate(random)), q));
+            arc.Append(BezierCurve(q, q + RealVector(3000, 500), q + RealVector(6000, -500),
+                                   q + RealVector(9000, 0)));
+            const PathOutline slanted(p, q);
+            const CurveOutline curved(arc);
+            for (const ShapeOutline* path : {static_cast<const ShapeOutline*>(&slanted),
+                                             static_cast<const ShapeOutline*>(&curved)}) {
+                const auto expected = ReferenceCut(region, *path);
+                OutlineVector result;
+                region.ClipPath(*path, result);
+                ASSERT_EQ(result.Count(), expected.size());
+                pieces += expected.size();
+                for (size_t i = 0; i < expected.size(); ++i) {
+                    const ShapeOutline& want = path->Piece(expected[i].first, expected[i].second);
+                    if (path == &slanted) {
+                        const auto& got = static_cast<const PathOutline&>(*result.At(i));
+                        const auto& seg = static_cast<const PathOutline&>(want).Segment();
+                        EXPECT_EQ(got.Segment().Start().x, seg.Start().x);
+                        EXPECT_EQ(got.Segment().Start().y, seg.Start().y);
+                        EXPECT_EQ(got.Segment().End().x, seg.End().x);
+                        EXPECT_EQ(got.Segment().End().y, seg.End().y);
+                    } else {
+                        ExpectSameCurves(static_cast<const CurveOutline&>(*result.At(i)).Path(),
+                                         static_cast<const CurveOutline&>(want).Path());
+                    }
+                }
+            }
+            for (size_t i = 0; i < arc.Count(); ++i) {
+                EXPECT_EQ(arc[i].IsFlat(), ReferenceFlat(arc[i]));
+                EXPECT_EQ(arc[i].Length(), ReferenceLength(arc[i]));
+            }
+        }
+    }
+    EXPECT_GT(pieces, 1000u); // the baselines do meet the region
 }
 
 } // namespace

@@ -60,6 +60,8 @@ add_custom_target(fuzz_targets)
 function(qm_fuzz_target name)
   cmake_parse_arguments(ARG "" "CORPUS" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
+  # Drivers of one family share small headers kept beside them in tools/fuzz.
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tools/fuzz)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS})
   add_dependencies(fuzz_targets ${name})
   if(QM_LIBFUZZER AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")

@@ -20,6 +20,7 @@
 #include "Book/Items/PageItem.h"
 #include "Book/Items/PageItemVisitor.h"
 #include "Book/Items/ShapeItem.h"
+#include "BookFuzzing.h"
 #include "Collections/MemoryStreamBuf.h"
 #include "FileStorage/ObjectRegistry.h"
 #include "Graphic/RecordingPageRenderer.h"
@@ -46,24 +47,16 @@ using Entry = FrameNodeListEntryBase;
 // the count decide its end.
 using Items = std::array<VirtualRef<PageItem>, kItems>;
 
-std::string Stored(Persistent& object) {
-    coll::MemoryBinaryStream out;
-    if (!object.WriteVersioned(out).IsOk()) {
-        std::abort();
-    }
-    return out.Data();
-}
-
 void CheckRoundTrip(FrameNode& tree) {
-    const std::string first = Stored(tree);
+    const std::string first = StoredOrAbort(tree);
     coll::MemoryBinaryStream in(first);
     FrameNode back;
-    if (!back.ReadVersioned(in).IsOk() || Stored(back) != first) {
+    if (!back.ReadVersioned(in).IsOk() || StoredOrAbort(back) != first) {
         std::abort();
     }
     CloneContext context;
     FrameNode copy(tree, context);
-    if (Stored(copy) != first) {
+    if (StoredOrAbort(copy) != first) {
         std::abort();
     }
 }
@@ -148,7 +141,7 @@ void ReadTree(coll::BinaryInStream& in, const Items& items) {
         }
         Edit(root, outside, items, op, a, b);
     }
-    (void)Stored(root);
+    (void)StoredOrAbort(root);
 }
 
 class NoVisitor : public PageItemVisitor {
@@ -188,13 +181,13 @@ void Exercise(GroupItem& group) {
 // written to, and references resolve against the items alive, so the groups read back stay.)
 void CheckRoundTrip(GroupItem& group) {
     std::array<GroupItem, 2> back;
-    std::string written = Stored(group);
+    std::string written = StoredOrAbort(group);
     for (GroupItem& read : back) {
         coll::MemoryBinaryStream in(written);
         if (!read.ReadVersioned(in).IsOk()) {
             std::abort();
         }
-        std::string again = Stored(read);
+        std::string again = StoredOrAbort(read);
         if (&read == &back[1] && again != written) {
             std::abort();
         }
@@ -238,7 +231,7 @@ void ReadGroup(coll::BinaryInStream& in, const Items& items) {
         }
     }
     Exercise(group);
-    (void)Stored(group);
+    (void)StoredOrAbort(group);
 }
 
 Items MakeItems() {
@@ -267,13 +260,7 @@ Items MakeItems() {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool ready = [] {
-        RegisterStyleKinds();
-        RegisterShapeKinds();
-        RegisterPageItemKinds();
-        return true;
-    }();
-    (void)ready;
+    RegisterBookKindsOnce();
     if (size == 0) {
         return 0;
     }

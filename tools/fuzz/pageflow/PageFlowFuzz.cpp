@@ -11,6 +11,7 @@
 #include "Book/Items/FrameItem.h"
 #include "Book/Items/ItemFactory.h"
 #include "Book/Items/ListPageItems.h"
+#include "BookFuzzing.h"
 #include "Collections/MemoryStreamBuf.h"
 #include "FileStorage/ObjectRegistry.h"
 #include "Shape/Shape.h"
@@ -28,14 +29,6 @@
 namespace {
 
 constexpr int kLines = 4;
-
-std::string Stored(Persistent& object) {
-    coll::MemoryBinaryStream out;
-    if (!object.WriteVersioned(out).IsOk()) {
-        std::abort();
-    }
-    return out.Data();
-}
 
 void LayOut(PageFlowEntry& flow, Text& text) {
     PageFlowSegmentCursor segments(&flow);
@@ -95,11 +88,11 @@ void ReadFlows(coll::BinaryInStream& in) {
         LayOut(*flow, text);
     }
 
-    const std::string first = Stored(flows);
+    const std::string first = StoredOrAbort(flows);
     {
         PageFlow back;
         coll::MemoryBinaryStream again(first);
-        if (!back.ReadVersioned(again).IsOk() || Stored(back) != first) {
+        if (!back.ReadVersioned(again).IsOk() || StoredOrAbort(back) != first) {
             std::abort();
         }
     }
@@ -122,13 +115,7 @@ void ReadFlows(coll::BinaryInStream& in) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool ready = [] {
-        RegisterStyleKinds();
-        RegisterShapeKinds();
-        RegisterPageItemKinds();
-        return true;
-    }();
-    (void)ready;
+    RegisterBookKindsOnce();
     coll::MemoryBinaryStream in(std::string_view(reinterpret_cast<const char*>(data), size));
     ReadFlows(in);
     ObjectRegistry::ResetAllForTest();

@@ -7,6 +7,7 @@
 #include "Book/Frames/PageFrame.h"
 #include "Book/Items/CloneContext.h"
 #include "Book/Items/ItemFactory.h"
+#include "BookFuzzing.h"
 #include "Collections/MemoryStreamBuf.h"
 #include "FileStorage/ObjectRegistry.h"
 #include "Shape/ShapeKinds.h"
@@ -23,14 +24,6 @@
 namespace {
 
 constexpr int kSteps = 16;
-
-std::string Stored(Persistent& object) {
-    coll::MemoryBinaryStream out;
-    if (!object.WriteVersioned(out).IsOk()) {
-        std::abort();
-    }
-    return out.Data();
-}
 
 void CollectAll(const ListPageItems& list, std::vector<PageItem*>& all) {
     for (size_t i = 0; i < list.GetCount(); ++i) {
@@ -96,11 +89,11 @@ void ReadFrame(coll::BinaryInStream& in) {
     if (!frame.ReadVersioned(in).IsOk()) {
         return;
     }
-    const std::string first = Stored(frame);
+    const std::string first = StoredOrAbort(frame);
     {
         coll::MemoryBinaryStream again(first);
         PageFrame back;
-        if (!back.ReadVersioned(again).IsOk() || Stored(back) != first) {
+        if (!back.ReadVersioned(again).IsOk() || StoredOrAbort(back) != first) {
             std::abort();
         }
         (void)back.Equals(frame);
@@ -112,7 +105,7 @@ void ReadFrame(coll::BinaryInStream& in) {
             copy = std::make_unique<PageFrame>(frame, context);
         }
         (void)copy->Equals(frame);
-        (void)Stored(*copy);
+        (void)StoredOrAbort(*copy);
     }
     (void)frame.MakeUniqueFlowName();
     for (int round = 0; round < kSteps && in.Good(); ++round) {
@@ -123,19 +116,13 @@ void ReadFrame(coll::BinaryInStream& in) {
         }
         Step(frame, op, a, b);
     }
-    (void)Stored(frame);
+    (void)StoredOrAbort(frame);
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool ready = [] {
-        RegisterStyleKinds();
-        RegisterShapeKinds();
-        RegisterPageItemKinds();
-        return true;
-    }();
-    (void)ready;
+    RegisterBookKindsOnce();
     coll::MemoryBinaryStream in(std::string_view(reinterpret_cast<const char*>(data), size));
     ReadFrame(in);
     ObjectRegistry::ResetAllForTest();

@@ -15,6 +15,7 @@
 #include "Book/Items/ItemFactory.h"
 #include "Book/Items/PageItem.h"
 #include "Book/Items/PagePlacement.h"
+#include "BookFuzzing.h"
 #include "Collections/MemoryStreamBuf.h"
 #include "FileStorage/ObjectRegistry.h"
 #include "Graphic/Image.h"
@@ -33,14 +34,6 @@
 namespace {
 
 constexpr int kRounds = 8;
-
-std::string Stored(PageItem& item) {
-    coll::MemoryBinaryStream out;
-    if (!item.WriteVersioned(out).IsOk()) {
-        std::abort();
-    }
-    return out.Data();
-}
 
 // A picture of a given size that needs no file.
 class PictureHandler : public ImageFileHandler {
@@ -108,10 +101,10 @@ void ReadItem(coll::BinaryInStream& in) {
     for (int round = 0; round < kRounds && in.Good(); ++round) {
         (void)item.ReadConnection(in);
     }
-    const std::string first = Stored(item);
+    const std::string first = StoredOrAbort(item);
     coll::MemoryBinaryStream again(first);
     PageItem back;
-    if (!back.ReadVersioned(again).IsOk() || Stored(back) != first) {
+    if (!back.ReadVersioned(again).IsOk() || StoredOrAbort(back) != first) {
         std::abort();
     }
 }
@@ -123,10 +116,10 @@ void ReadKind(coll::BinaryInStream& in) {
     if (item == nullptr || !item->ReadVersioned(in).IsOk()) {
         return;
     }
-    const std::string first = Stored(*item);
+    const std::string first = StoredOrAbort(*item);
     std::unique_ptr<PageItem> back = ItemFactory::Shared().Create(item->GetKind());
     coll::MemoryBinaryStream again(first);
-    if (back == nullptr || !back->ReadVersioned(again).IsOk() || Stored(*back) != first) {
+    if (back == nullptr || !back->ReadVersioned(again).IsOk() || StoredOrAbort(*back) != first) {
         std::abort();
     }
     std::unique_ptr<Image> picture;
@@ -185,13 +178,7 @@ void ReadPlacements(coll::BinaryInStream& in) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool ready = [] {
-        RegisterStyleKinds();
-        RegisterShapeKinds();
-        RegisterPageItemKinds();
-        return true;
-    }();
-    (void)ready;
+    RegisterBookKindsOnce();
     if (size == 0) {
         return 0;
     }

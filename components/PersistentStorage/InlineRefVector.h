@@ -17,6 +17,26 @@
 // counted.
 enum class RefHold { Inline, Counted };
 
+// A graph copy of one handle into an empty one: when the source holds its target inline the
+// target is copied through the context and `element` holds the copy; else `element` takes the
+// copy of the target that the context has or gets later, and until then the source's target
+// itself. `element` must stay where it is while the context lives.
+template <class Ref>
+void TakeCopyOf(Ref& element, const Ref& source, UT_ReferenceResolver& context) {
+    using Target = std::remove_pointer_t<decltype(source.Get())>;
+    element.ResolveCopyOf(source, context);
+    if (source.HoldsInline()) {
+        // The copy registers with the context, which hands it to the element waiting above.
+        std::unique_ptr<Target> copy = source.CopyTarget(*source, context);
+        if (copy != nullptr && element.Get() == copy.get()) {
+            (void)copy.release();
+        }
+    }
+    if (!element && source) {
+        element.Assign(source);
+    }
+}
+
 // An ordered, growable vector of counted handles that may hold their targets inline
 // (InlineRef<T>, VirtualInlineRef<T>): the storage under the book model's owning lists.
 //
@@ -81,23 +101,10 @@ public:
         }
         return element;
     }
-    // An element for a graph copy of the source element: when the source holds its target
-    // inline the target is copied through the context and the element holds the copy; else
-    // the element takes the copy of the target that the context has or gets later, and until
-    // then the source's target itself.
+    // An element for a graph copy of the source element (TakeCopyOf).
     Ref& AppendCopy(const Ref& source, UT_ReferenceResolver& context) {
         Ref& element = InsertEmpty(slots_.size());
-        element.ResolveCopyOf(source, context);
-        if (source.HoldsInline()) {
-            // The copy registers with the context, which hands it to the element waiting above.
-            std::unique_ptr<Target> copy = source.CopyTarget(*source, context);
-            if (copy != nullptr && element.Get() == copy.get()) {
-                (void)copy.release();
-            }
-        }
-        if (!element && source) {
-            element.Assign(source);
-        }
+        TakeCopyOf(element, source, context);
         return element;
     }
 

@@ -155,6 +155,24 @@ TEST_F(ListSetRefsRecordTest, ReadsBackToTheSameReferencesAndBytes) {
     EXPECT_EQ(Stored(back), bytes_);
 }
 
+TEST_F(ListSetRefsRecordTest, AReferenceStoredTwiceStaysHeldByTheFirstElement) {
+    ListSetRefs list;
+    Add(list, "ab");
+    std::string bytes = Stored(list);
+    InlineRef<SetRef> counted;
+    counted.Assign(PersistentRef<SetRef>(list.SetRefAt(0)));
+    bytes[4] = 2; // the count, after the version header
+    bytes += Stored(counted);
+
+    coll::MemoryBinaryStream in(bytes);
+    ListSetRefs back;
+    ASSERT_TRUE(back.ReadVersioned(in).IsOk());
+    ASSERT_EQ(back.GetCount(), 2u);
+    EXPECT_EQ(back.SetRefAt(1), back.SetRefAt(0));
+    EXPECT_TRUE(back.ElementAt(0).HoldsInline());
+    EXPECT_EQ(Stored(back), bytes);
+}
+
 TEST_F(ListSetRefsRecordTest, DamagedRecordsFailWithTheReferencesReadBefore) {
     constexpr size_t kCountAt = 4; // after the version header
     std::string manyMore = bytes_;

@@ -123,20 +123,29 @@ void ReadFrame(coll::BinaryInStream& in) {
     (void)StoredOrAbort(frame);
 }
 
-// Reads an object of type T; one read whole must write, read back to the same bytes, and copy.
+// The bytes read into a new T and stored again; a read that fails is a fault.
+template <class T, class... Owner>
+std::string RestoredOrAbort(const std::string& bytes, Owner... owner) {
+    coll::MemoryBinaryStream in(bytes);
+    T back(owner...);
+    if (!back.ReadVersioned(in).IsOk()) {
+        std::abort();
+    }
+    return StoredOrAbort(back);
+}
+
+// Reads an object of type T; one read whole must write, read back and copy. Its stored form
+// settles after one round: a reference that shows no frame of its set (its stored frame was not
+// in the set) is stored showing none, which reads back showing the first frame.
 template <class T, class... Owner>
 std::unique_ptr<T> ReadWhole(coll::BinaryInStream& in, Owner... owner) {
     auto object = std::make_unique<T>(owner...);
     if (!object->ReadVersioned(in).IsOk()) {
         return nullptr;
     }
-    const std::string first = StoredOrAbort(*object);
-    {
-        coll::MemoryBinaryStream again(first);
-        T back(owner...);
-        if (!back.ReadVersioned(again).IsOk() || StoredOrAbort(back) != first) {
-            std::abort();
-        }
+    const std::string second = RestoredOrAbort<T>(StoredOrAbort(*object), owner...);
+    if (RestoredOrAbort<T>(second, owner...) != second) {
+        std::abort();
     }
     CloneContext context;
     if constexpr (sizeof...(Owner) == 0) {

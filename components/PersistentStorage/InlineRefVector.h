@@ -1,8 +1,10 @@
 #pragma once
 
+#include "Collections/BinaryStream.h"
 #include "Collections/BoundsError.h"
 #include "PersistentStorage/PersistentRef.h"
 #include "Utility/UT_ReferenceResolver.h"
+#include "Utility/UT_TypedError.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -106,6 +108,16 @@ public:
         Ref& element = InsertEmpty(slots_.size());
         TakeCopyOf(element, source, context);
         return element;
+    }
+
+    // Reads one versioned handle and appends it (the element takes the read handle's hold);
+    // `element` is the new element, or null when the read failed or the handle, read whole,
+    // names nothing and was dropped.
+    UT_TypedError ReadAppend(coll::BinaryInStream& in, Ref*& element) {
+        Ref read;
+        const UT_TypedError status = read.ReadVersioned(in);
+        element = status.IsOk() && read ? &Append(read) : nullptr;
+        return status;
     }
 
     int32_t IndexOf(const Target* target) const {

@@ -165,13 +165,9 @@ void ListPageItems::AppendCopy(const PageItemInlineRef& source, UT_ReferenceReso
 }
 
 UT_TypedError ListPageItems::ReadElement(coll::BinaryInStream& in, PageItemInlineRef*& element) {
-    PageItemInlineRef read;
-    const UT_TypedError status = read.ReadVersioned(in);
-    element = nullptr;
-    if (!status.IsOk() || !read) {
-        return status;
+    const UT_TypedError status = elements_.ReadAppend(in, element);
+    if (element != nullptr) {
+        TellOwner(element->Get());
     }
-    element = &elements_.Append(read);
-    TellOwner(element->Get());
     return status;
 }

@@ -52,14 +52,15 @@ UT_TypedError ListSetRefs::Remove(const SetRef& ref) {
 }
 
 UT_TypedError ListSetRefs::ReadElement(coll::BinaryInStream& in, SetRefHandle*& element) {
-    SetRefHandle read;
-    const UT_TypedError status = read.ReadVersioned(in);
-    element = nullptr;
-    if (!status.IsOk() || !read) {
-        return status;
+    const UT_TypedError status = refs_.ReadAppend(in, element);
+    if (element != nullptr) {
+        // The list owns what it reads, also a reference stored by identity only, unless another
+        // element holds it already: the holder stays the one stored first, so the list is stored
+        // as it was read.
+        if ((*element)->InlineHolder() == nullptr) {
+            element->AssignPointer(element->Get());
+        }
+        (*element)->SetList(this);
     }
-    SetRef& ref = *read;
-    element = &refs_.InsertTarget(refs_.Count(), &ref, RefHold::Inline);
-    ref.SetList(this);
     return status;
 }

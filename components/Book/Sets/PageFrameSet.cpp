@@ -77,13 +77,9 @@ bool PageFrameSet::Equals(const PageFrameSet& other) const {
 }
 
 UT_TypedError PageFrameSet::ReadElement(coll::BinaryInStream& in, FrameRef*& element) {
-    FrameRef read;
-    const UT_TypedError status = read.ReadVersioned(in);
-    element = nullptr;
-    if (!status.IsOk() || !read) {
-        return status;
+    const UT_TypedError status = frames_.ReadAppend(in, element);
+    if (element != nullptr) {
+        (*element)->SetOwnerSet(this);
     }
-    element = &frames_.Append(read);
-    read->SetOwnerSet(this);
     return status;
 }

@@ -1,5 +1,6 @@
 #include "Book/Articles/ArticleFlowLayout.h"
 
+#include "Book/Articles/ArticleFlowEntry.h"
 #include "Book/Articles/ArticleFlowFrameIterator.h"
 #include "Book/Articles/FlowChain.h"
 #include "Book/BookError.h"
@@ -8,6 +9,7 @@
 #include "Book/Items/FrameItem.h"
 #include "Book/Items/ImageFrameItem.h"
 #include "Book/Items/TextFrameItemInterface.h"
+#include "Graphic/Image.h"
 #include "Style/IntPair.h"
 #include "Style/Style.h"
 #include "Style/StyleAttributeIds.h"
@@ -251,3 +253,64 @@ std::unique_ptr<ArticleFlowFrameIterator> ArticleFlowLayout::NewFrameIterator() 
     return std::make_unique<ArticleFlowFrameIterator>(*this,
                                                       framewise_ ? currentSegment_ : nullptr);
 }
+
+// The story's operations that run its content through its frames ---------------------------
+
+UT_TypedError ArticleFlowEntry::SetText(std::unique_ptr<Text> text) {
+    ClearTextFrames();
+    const UT_TypedError status = flowText_.SetText(std::move(text));
+    if (status.IsOk() && GetText() != nullptr) {
+        PrepareText(*GetText());
+    }
+    return status;
+}
+
+UT_TypedError ArticleFlowEntry::SetText(Text& text) {
+    return SetText(std::make_unique<Text>(text));
+}
+
+UT_TypedError ArticleFlowEntry::SetImage(std::unique_ptr<Image> image) {
+    const UT_TypedError status = flowText_.SetImage(std::move(image));
+    return status.IsOk() ? PlaceImage(GetImage()) : status;
+}
+
+UT_TypedError ArticleFlowEntry::SetImageFile(const FileName& file) {
+    return SetImage(std::make_unique<Image>(file));
+}
+
+std::unique_ptr<Text> ArticleFlowEntry::DetachText() {
+    ClearTextFrames();
+    return flowText_.TakeText();
+}
+
+std::unique_ptr<Image> ArticleFlowEntry::TakeImage() {
+    (void)PlaceImage(nullptr);
+    return flowText_.TakeImage();
+}
+
+UT_TypedError ArticleFlowEntry::Relayout() {
+    return LayOutText();
+}
+
+int32_t ArticleFlowEntry::FrameNumberOf(const FrameItem&) const {
+    return 0;
+}
+
+// FIXME: the layout of stories fills the hooks below: LayOutText runs the text through the
+// segments of the pairs' page flows; PlaceImage shows the image in the image frames;
+// ClearTextFrames empties the text frames; AttachTextToPageFlows re-anchors the stored ranges of
+// the text frames to the story's text; PrepareText readies a text against the style table.
+
+UT_TypedError ArticleFlowEntry::LayOutText() {
+    return UT_TypedError::Ok();
+}
+
+UT_TypedError ArticleFlowEntry::PlaceImage(Image*) {
+    return UT_TypedError::Ok();
+}
+
+void ArticleFlowEntry::ClearTextFrames() {}
+
+void ArticleFlowEntry::AttachTextToPageFlows() {}
+
+void ArticleFlowEntry::PrepareText(Text&) {}

@@ -76,19 +76,7 @@ PageItem::PageItem(const PageItem& source, UT_ReferenceResolver& context)
 }
 
 void PageItem::CopyStyleTable(const PageItem& source, UT_ReferenceResolver& context) {
-    styleTable_.ResolveCopyOf(source.styleTable_, context);
-    if (source.styleTable_.HoldsInline()) {
-        // The copy registers with the context, which hands it to the reference waiting above;
-        // from then on that reference holds it inline.
-        std::unique_ptr<StyleTable> copy =
-            source.styleTable_.CopyTarget(*source.styleTable_, context);
-        if (copy != nullptr && styleTable_.Get() == copy.get()) {
-            (void)copy.release();
-        }
-    }
-    if (!styleTable_ && source.styleTable_) {
-        styleTable_.Assign(source.styleTable_);
-    }
+    CopyHeldReference(styleTable_, source.styleTable_, context);
 }
 
 PageItem::~PageItem() {

@@ -3,6 +3,8 @@
 #include "Book/Articles/ArticleFlowEntry.h"
 #include "Book/BookError.h"
 
+#include <cassert>
+
 ArticleFlow::ArticleFlow() : ArticleFlow(true) {}
 
 ArticleFlow::ArticleFlow(const ArticleFlow& source, UT_ReferenceResolver& context)
@@ -111,6 +113,7 @@ bool ArticleFlow::IsEqualTo(const ArticleFlow& other) const {
 }
 
 ArticleFlowEntry* ArticleFlow::BestMatchFor(const ArticleFlowEntry& flow) {
+    assert(IsWorkingSet());
     ArticleFlowEntry* best = nullptr;
     int32_t bestScore = 0;
     for (ArticleFlowEntry* candidate : Flows()) {
@@ -124,10 +127,7 @@ ArticleFlowEntry* ArticleFlow::BestMatchFor(const ArticleFlowEntry& flow) {
         }
     }
     if (best != nullptr) {
-        std::unique_ptr<ArticleFlowEntry> removed;
-        (void)Remove(*best, &removed);
-        // An owning collection hands the story over with it.
-        (void)removed.release();
+        (void)Remove(*best);
     }
     return best;
 }

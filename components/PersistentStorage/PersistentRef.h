@@ -487,24 +487,3 @@ class VirtualInlineRef : public persist_detail::RefForm<T, true, true> {
 public:
     using persist_detail::RefForm<T, true, true>::RefForm;
 };
-
-// Makes `copy` the counterpart of `source` in a graph being copied: a target the source holds
-// inline is copied now and held by `copy`; a shared target is shared, or replaced by its copy
-// when the graph copies it as well.
-template <class T, bool Virtual>
-void CopyHeldReference(persist_detail::RefForm<T, Virtual, true>& copy,
-                       const persist_detail::RefForm<T, Virtual, true>& source,
-                       UT_ReferenceResolver& context) {
-    copy.ResolveCopyOf(source, context);
-    if (source.HoldsInline()) {
-        // The copy registers with the context, which hands it to the reference waiting above;
-        // from then on that reference holds it inline.
-        std::unique_ptr<T> target = source.CopyTarget(*source, context);
-        if (target != nullptr && copy.Get() == target.get()) {
-            (void)target.release();
-        }
-    }
-    if (!copy && source) {
-        copy.Assign(source);
-    }
-}

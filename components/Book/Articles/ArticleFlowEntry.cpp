@@ -1,7 +1,9 @@
 #include "Book/Articles/ArticleFlowEntry.h"
 
+#include "Book/BookError.h"
 #include "Book/BookStreamStatus.h"
 #include "Graphic/Image.h"
+#include "PersistentStorage/InlineRefVector.h"
 #include "Style/LocalStyleTable.h"
 #include "Text/Text.h"
 #include "Utility/UT_StreamHelpers.h"
@@ -14,10 +16,10 @@ ArticleFlowEntry::ArticleFlowEntry(std::string_view name, StyleTable* parentTabl
 
 ArticleFlowEntry::ArticleFlowEntry(const ArticleFlowEntry& source, UT_ReferenceResolver& context)
     : PersistentComposite(source), name_(source.name_), flowText_(source.flowText_, context),
-      autoAddPages_(source.autoAddPages_), takeOverContent_(source.takeOverContent_),
-      framewise_(source.framewise_), tag_(source.tag_) {
+      pairs_(this, source.pairs_, context), autoAddPages_(source.autoAddPages_),
+      takeOverContent_(source.takeOverContent_), framewise_(source.framewise_), tag_(source.tag_) {
     RecordCopyOf(source, context);
-    CopyHeldReference(styleTable_, source.styleTable_, context);
+    TakeCopyOf(styleTable_, source.styleTable_, context);
     if (styleTable_ && GetText() != nullptr) {
         PrepareText(*GetText());
     }
@@ -28,6 +30,10 @@ ArticleFlowEntry::~ArticleFlowEntry() {
     // No frame may go on showing content that the FlowText deletes.
     ClearTextFrames();
     (void)PlaceImage(nullptr);
+    // Page flows that outlive the story must not point at it.
+    for (const auto& pair : pairs_) {
+        pair->ReleaseStory(*this);
+    }
 }
 
 // Content -----------------------------------------------------------------------------------
@@ -114,8 +120,8 @@ UT_TypedError ArticleFlowEntry::GetTag(std::string& tag) const {
 
 bool ArticleFlowEntry::IsEqualTo(const ArticleFlowEntry& other) const {
     return name_ == other.name_ && flowText_.GetLabel() == other.flowText_.GetLabel() &&
-           autoAddPages_ == other.autoAddPages_ && takeOverContent_ == other.takeOverContent_ &&
-           framewise_ == other.framewise_;
+           pairs_.Equals(other.pairs_) && autoAddPages_ == other.autoAddPages_ &&
+           takeOverContent_ == other.takeOverContent_ && framewise_ == other.framewise_;
 }
 
 int32_t ArticleFlowEntry::MatchScore(const ArticleFlowEntry& other) const {
@@ -131,8 +137,14 @@ UT_TypedError ArticleFlowEntry::Read(coll::BinaryInStream& in) {
         return BookStreamStatus(in);
     }
     UT_TypedError status = styleTable_.ReadVersioned(in);
+    if (status.IsOk()) {
+        status = pairs_.ReadVersioned(in);
+    }
     if (!status.IsOk()) {
         return status;
+    }
+    if (!VersionAtLeast(1, 3)) {
+        (void)pairs_.RemoveDuplicates();
     }
     status = flowText_.ReadVersioned(in);
     if (!status.IsOk()) {
@@ -188,6 +200,9 @@ UT_TypedError ArticleFlowEntry::Write(coll::BinaryOutStream& out, bool inPlace) 
     WriteString(out, name_);
     UT_TypedError status = styleTable_.WriteVersioned(out, inPlace);
     if (status.IsOk()) {
+        status = pairs_.WriteVersioned(out, inPlace);
+    }
+    if (status.IsOk()) {
         status = flowText_.WriteVersioned(out, inPlace);
     }
     if (!status.IsOk()) {
@@ -200,19 +215,32 @@ UT_TypedError ArticleFlowEntry::Write(coll::BinaryOutStream& out, bool inPlace) 
 
 // Pairs -------------------------------------------------------------------------------------
 
-// FIXME: the chain of pages waits for the set references of pages.
-UT_TypedError ArticleFlowEntry::AddFlowPair(SetRef&, std::string_view, int32_t) {
+UT_TypedError ArticleFlowEntry::AddFlowPair(SetRef& page, std::string_view pageFlowName,
+                                            int32_t position) {
+    return pairs_.Add(std::make_unique<FlowPair>(&page, pageFlowName), position);
+}
+
+UT_TypedError ArticleFlowEntry::InsertPairAfterPage(const SetRef& oldPage, SetRef& newPage) {
+    for (size_t i = 0; i < pairs_.Count(); ++i) {
+        if (pairs_.At(i)->GetSetRef() == &oldPage) {
+            const std::string name = pairs_.At(i)->GetName();
+            return AddFlowPair(newPage, name, static_cast<int32_t>(i) + 2);
+        }
+    }
     return UT_TypedError::Ok();
 }
 
-bool ArticleFlowEntry::IsPlaced() const {
-    return false;
-}
-
-bool ArticleFlowEntry::RunsThroughTextFrames() const {
-    return false;
-}
-
-bool ArticleFlowEntry::RunsThroughImageFrames() const {
-    return false;
+UT_TypedError ArticleFlowEntry::RemovePairOfPage(const SetRef& page,
+                                                 std::unique_ptr<FlowLinkRecord>& record) {
+    std::string pageFlowName;
+    int32_t index = -1;
+    const UT_TypedError status = pairs_.RemoveBySetRef(page, pageFlowName, index);
+    if (status == BookError(BookError::NoSuchEntry)) {
+        return UT_TypedError::Ok();
+    }
+    if (status.IsOk()) {
+        record = std::make_unique<FlowLinkRecord>(
+            FlowLinkRecord{std::move(pageFlowName), index, name_, std::string()});
+    }
+    return status;
 }

@@ -2,6 +2,7 @@
 
 #include "Book/Articles/ArticleFlowEntryInterface.h"
 #include "Book/Articles/FlowText.h"
+#include "Book/Articles/ListFlowPairs.h"
 #include "FileStorage/RegisteredObject.h"
 #include "PersistentStorage/PersistentCollection.h"
 #include "PersistentStorage/PersistentRef.h"
@@ -14,6 +15,16 @@
 #include <string_view>
 
 class FlowSegment;
+
+// What a story tells of a page that left its chain: the name of the page flow and the 0-based
+// position of the pair that named the page, the story's name, and its article's (the article
+// fills that in).
+struct FlowLinkRecord {
+    std::string pageFlowName;
+    int32_t position = 0;
+    std::string articleFlowName;
+    std::string articleName;
+};
 
 // What a story does with the text of a record older than 1.0, which the story's own record
 // carries: keep that text, or take a fresh copy of it (when a book is cleared for reuse).
@@ -79,9 +90,18 @@ public:
     // Pairs.
     UT_TypedError AddFlowPair(SetRef& page, std::string_view pageFlowName,
                               int32_t position) override;
-    bool IsPlaced() const override;
-    bool RunsThroughTextFrames() const override;
-    bool RunsThroughImageFrames() const override;
+    bool IsPlaced() const override { return pairs_.AnyHasFilledFlow(); }
+    bool RunsThroughTextFrames() const override { return pairs_.AnyFlowStartsWithTextFrame(); }
+    bool RunsThroughImageFrames() const override { return pairs_.AnyFlowStartsWithImageFrame(); }
+    // A pair of the new page with the page-flow name of the first pair of the old page, right
+    // after it; nothing when no pair names the old page.
+    [[nodiscard]] UT_TypedError InsertPairAfterPage(const SetRef& oldPage, SetRef& newPage);
+    // Removes the first pair of the page and tells what it was; success with no record when no
+    // pair names the page.
+    [[nodiscard]] UT_TypedError RemovePairOfPage(const SetRef& page,
+                                                 std::unique_ptr<FlowLinkRecord>& record);
+    const ListFlowPairs& Pairs() const { return pairs_; }
+    ListFlowPairs& Pairs() { return pairs_; }
 
     // Layout.
     UT_TypedError Relayout() override;
@@ -134,6 +154,7 @@ private:
 
     std::string name_;
     FlowText flowText_;
+    ListFlowPairs pairs_{this};
     VirtualInlineRef<StyleTable> styleTable_;
     int32_t autoAddPages_ = 0;
     int32_t takeOverContent_ = 0;

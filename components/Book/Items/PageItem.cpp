@@ -11,6 +11,7 @@
 #include "Collections/BinaryStream.h"
 #include "Graphic/PageRenderer.h"
 #include "GraphicSupport/GeometryTolerance.h"
+#include "PersistentStorage/InlineRefVector.h"
 #include "Shape/ShapeKinds.h"
 #include "Style/LocalStyleTable.h"
 #include "Style/StyleAttributeIds.h"
@@ -76,7 +77,7 @@ PageItem::PageItem(const PageItem& source, UT_ReferenceResolver& context)
 }
 
 void PageItem::CopyStyleTable(const PageItem& source, UT_ReferenceResolver& context) {
-    CopyHeldReference(styleTable_, source.styleTable_, context);
+    TakeCopyOf(styleTable_, source.styleTable_, context);
 }
 
 PageItem::~PageItem() {

@@ -3,12 +3,15 @@
 #include "Book/Articles/ArticleFlowEntry.h"
 #include "Book/Articles/ArticleFlowFrameIterator.h"
 #include "Book/Articles/FlowChain.h"
+#include "Book/Articles/SectionPages.h"
 #include "Book/BookError.h"
 #include "Book/Flows/FlowSegment.h"
 #include "Book/Flows/PageFlowEntry.h"
 #include "Book/Items/FrameItem.h"
 #include "Book/Items/ImageFrameItem.h"
 #include "Book/Items/TextFrameItemInterface.h"
+#include "Book/Sets/PageBundleLayout.h"
+#include "Book/Sets/SetRef.h"
 #include "Graphic/Image.h"
 #include "Style/IntPair.h"
 #include "Style/Style.h"
@@ -256,13 +259,37 @@ std::unique_ptr<ArticleFlowFrameIterator> ArticleFlowLayout::NewFrameIterator() 
 
 // The story's operations that run its content through its frames ---------------------------
 
-UT_TypedError ArticleFlowEntry::SetText(std::unique_ptr<Text> text) {
-    ClearTextFrames();
-    const UT_TypedError status = flowText_.SetText(std::move(text));
-    if (status.IsOk() && GetText() != nullptr) {
-        PrepareText(*GetText());
+ArticleFlowLayout& ArticleFlowEntry::Layout() const {
+    layout_.SetFramewise(framewise_ != 0);
+    layout_.SetAddsPages(autoAddPages_ != 0);
+    return layout_;
+}
+
+PageFlowEntry* ArticleFlowEntry::ResolvePair(size_t index) const {
+    const FlowPair* pair = pairs_.At(index);
+    return pair != nullptr ? pair->GetPageFlow() : nullptr;
+}
+
+PageFlowEntry* ArticleFlowEntry::AddPageAfterLastPair() {
+    SetRef* last = pairs_.LastSetRef();
+    auto* section = last != nullptr ? dynamic_cast<SectionPages*>(last->GetBundle()) : nullptr;
+    SetRef* added = section != nullptr ? section->AddPageAfter(*last) : nullptr;
+    for (size_t i = 0; added != nullptr && i < pairs_.Count(); ++i) {
+        if (pairs_.At(i)->GetSetRef() == added) {
+            return pairs_.At(i)->GetPageFlow();
+        }
     }
-    return status;
+    return nullptr;
+}
+
+// The text is laid out before the content holder takes it: the frames show it at once. Text
+// left over is in LastLayout; the status is the holder's.
+UT_TypedError ArticleFlowEntry::SetText(std::unique_ptr<Text> text) {
+    if (text != nullptr) {
+        PrepareText(*text);
+    }
+    (void)LayOutText(text.get());
+    return flowText_.SetText(std::move(text));
 }
 
 UT_TypedError ArticleFlowEntry::SetText(Text& text) {
@@ -279,8 +306,9 @@ UT_TypedError ArticleFlowEntry::SetImageFile(const FileName& file) {
 }
 
 std::unique_ptr<Text> ArticleFlowEntry::DetachText() {
-    ClearTextFrames();
-    return flowText_.TakeText();
+    std::unique_ptr<Text> text = flowText_.TakeText();
+    (void)SetText(nullptr);
+    return text;
 }
 
 std::unique_ptr<Image> ArticleFlowEntry::TakeImage() {
@@ -289,28 +317,55 @@ std::unique_ptr<Image> ArticleFlowEntry::TakeImage() {
 }
 
 UT_TypedError ArticleFlowEntry::Relayout() {
-    return LayOutText();
-}
-
-int32_t ArticleFlowEntry::FrameNumberOf(const FrameItem&) const {
-    return 0;
-}
-
-// FIXME: the layout of stories fills the hooks below: LayOutText runs the text through the
-// segments of the pairs' page flows; PlaceImage shows the image in the image frames;
-// ClearTextFrames empties the text frames; AttachTextToPageFlows re-anchors the stored ranges of
-// the text frames to the story's text; PrepareText readies a text against the style table.
-
-UT_TypedError ArticleFlowEntry::LayOutText() {
+    if (HasText()) {
+        return LayOutText(GetText());
+    }
+    if (HasImage()) {
+        return PlaceImage(GetImage());
+    }
+    if (RunsThroughTextFrames()) {
+        return LayOutText(nullptr);
+    }
+    if (RunsThroughImageFrames()) {
+        return PlaceImage(nullptr);
+    }
     return UT_TypedError::Ok();
 }
 
-UT_TypedError ArticleFlowEntry::PlaceImage(Image*) {
+int32_t ArticleFlowEntry::FrameNumberOf(const FrameItem& frame) const {
+    return Layout().FrameNumberOf(frame);
+}
+
+UT_TypedError ArticleFlowEntry::LayOutText(Text* text) {
+    const UT_TypedError status = Layout().LayOutText(text);
+    layoutPending_ = 0;
+    return status;
+}
+
+UT_TypedError ArticleFlowEntry::PlaceImage(Image* image) {
+    Layout().PlaceImage(image);
     return UT_TypedError::Ok();
 }
 
-void ArticleFlowEntry::ClearTextFrames() {}
+void ArticleFlowEntry::ClearTextFrames() {
+    Layout().ClearTextFrames();
+}
 
-void ArticleFlowEntry::AttachTextToPageFlows() {}
+void ArticleFlowEntry::AttachTextToPageFlows() {
+    if (Text* text = GetText()) {
+        Layout().AttachTextToPageFlows(*text);
+    }
+}
 
-void ArticleFlowEntry::PrepareText(Text&) {}
+// The text's styles are the story's: "Normal" from its start unless it names styles already.
+void ArticleFlowEntry::PrepareText(Text& text) {
+    auto* styles =
+        dynamic_cast<StyleAttributeList*>(text.GetAttributeList(StyleAttributeList::kKindId, 0));
+    if (styles == nullptr) {
+        return;
+    }
+    if (styles->Count() == 0) {
+        (void)styles->AddReference(text.PositionAt(0), "Normal");
+    }
+    styles->SetTable(styleTable_.Get());
+}

@@ -56,15 +56,22 @@ TEST_F(ArticleTest, MatchScoresCountTheNameAndTheNumberOfPlacedStories) {
     EXPECT_EQ(one->MatchScore(*other), 100);
 }
 
-TEST_F(ArticleTest, OnlyStoriesWaitingForALayoutAreLaidOutAndThenNoLongerWait) {
+// Stories with text and no frames: each layout leaves its text over.
+TEST_F(ArticleTest, LayingOutGoesOnPastAStoryWhoseTextIsLeftOver) {
     ArticleEntry article("Article1");
     ArticleFlowEntry& waiting = AddStory(article, "waiting");
     ArticleFlowEntry& idle = AddStory(article, "idle");
+    ASSERT_TRUE(waiting.Content().SetText(std::make_unique<Text>(u"words")).IsOk());
+    ASSERT_TRUE(idle.Content().SetText(std::make_unique<Text>(u"words")).IsOk());
     waiting.SetLayoutPending(1);
 
-    EXPECT_TRUE(article.RelayoutPending().IsOk());
+    EXPECT_EQ(article.RelayoutPending(), BookError(BookError::Overset));
     EXPECT_EQ(waiting.GetLayoutPending(), 0);
-    EXPECT_EQ(idle.GetLayoutPending(), 0);
+    EXPECT_TRUE(waiting.LastLayout().overflow);
+    EXPECT_FALSE(idle.LastLayout().overflow); // not laid out
+
+    EXPECT_EQ(article.RelayoutAll(), BookError(BookError::Overset));
+    EXPECT_TRUE(idle.LastLayout().overflow);
 }
 
 TEST_F(ArticleTest, TakingOverContentMovesTextOnlyBetweenStoriesThatWantIt) {

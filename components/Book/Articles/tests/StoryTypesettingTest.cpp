@@ -3,7 +3,13 @@
 // wider than every frame ends the layout with overflow.
 
 #include "ArticleLayoutTesting.h"
+#include "Book/Articles/ArticleFlowEntry.h"
+#include "Book/Articles/SectionPages.h"
 #include "Book/BookError.h"
+#include "Book/Frames/PageFrame.h"
+#include "Book/Sets/ListSetRefs.h"
+#include "Book/Sets/PageBundleLayout.h"
+#include "Book/Sets/PageFrameSet.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +24,51 @@ using engine_testing::kSize;
 constexpr double kMm = 1000.0;
 const RealRect kLeft(0, 0, 100 * kMm, 180 * kMm);
 const RealRect kRight(110 * kMm, 0, 210 * kMm, 180 * kMm);
+
+// A section of pages each showing one frame with a page flow "story" of text frames. A page
+// added after another gets the rectangles of `added`, and every story of the section a pair
+// naming it after the first pair naming the other page.
+class SectionDouble final : public PageBundleLayout, public SectionPages {
+public:
+    SetRef& AddPage(const std::vector<RealRect>& rects) {
+        SetRef& page = *MakePage(rects);
+        pages.InsertAt(page, -1);
+        return page;
+    }
+
+    void RelinkArticleFlows() override {}
+    UT_TypedError RelayoutArticles() override { return UT_TypedError::Ok(); }
+    SetRef* AddPageAfter(SetRef& page) override {
+        const int32_t at = pages.IndexOf(&page);
+        if (at < 0) {
+            return nullptr;
+        }
+        SetRef* fresh = MakePage(added);
+        pages.InsertAt(*fresh, at + 1);
+        for (ArticleFlowEntry* story : stories) {
+            EXPECT_TRUE(story->InsertPairAfterPage(page, *fresh).IsOk());
+        }
+        return fresh;
+    }
+
+    ListSetRefs pages{this};
+    std::vector<ArticleFlowEntry*> stories;
+    std::vector<RealRect> added;
+
+private:
+    static SetRef* MakePage(const std::vector<RealRect>& rects) {
+        auto* frame = new PageFrame;
+        EXPECT_TRUE(frame->AddFlow(std::make_unique<PageFlowEntry>("story")).IsOk());
+        for (const RealRect& rect : rects) {
+            auto* item = new TextFrameItem;
+            EXPECT_TRUE(item->SetShape(RectangleShape(rect)));
+            EXPECT_TRUE(frame->AddFrameToFlowByName(*item, "story", -1).IsOk());
+        }
+        auto* set = new PageFrameSet;
+        set->AddFrame(*frame, -1);
+        return new SetRef(*set);
+    }
+};
 
 class StoryTypesettingTest : public LayoutTest {
 protected:
@@ -46,7 +97,7 @@ protected:
     // Checks that the frames of the chain, in order, show the text from its start without a
     // gap (only blanks between one frame's end and the next one's start) up to `last`; answers
     // how many frames show text.
-    int ExpectContiguous(ArticleFlowLayout& layout, int32_t last) {
+    int ExpectContiguous(FlowFrameSource& layout, int32_t last) {
         const std::u16string characters = text_->ToString();
         int32_t next = 0;
         int shown = 0;
@@ -113,6 +164,42 @@ TEST_F(StoryTypesettingTest, AWordWiderThanEveryFrameEndsWithOverflow) {
     EXPECT_EQ(layout.LastReport().pagesAdded, 0);
     EXPECT_TRUE(layout.LastReport().growthStopped);
     EXPECT_EQ(chain_.requests, 0);
+}
+
+TEST_F(StoryTypesettingTest, AStoryGetsItsPagesForTextLeftOverFromItsSection) {
+    MakeStory(6000);
+    SectionDouble section;
+    section.added = {kLeft, kRight};
+    SetRef* pages[] = {&section.AddPage({kLeft, kRight}), &section.AddPage({kLeft, kRight}),
+                       &section.AddPage({kLeft})};
+    ArticleFlowEntry story("Main", &table_);
+    section.stories.push_back(&story);
+    for (SetRef* page : pages) {
+        ASSERT_TRUE(story.AddFlowPair(*page, "story", -1).IsOk());
+    }
+    (void)story.SetAutoAddPages(1);
+
+    ASSERT_TRUE(story.SetText(*text_).IsOk());
+    const FlowLayoutReport& report = story.LastLayout();
+    EXPECT_FALSE(report.overflow);
+    EXPECT_GE(report.pagesAdded, 1);
+    EXPECT_EQ(section.pages.GetCount(), 3u + static_cast<uint32_t>(report.pagesAdded));
+    ASSERT_EQ(story.Pairs().Count(), 3u + static_cast<size_t>(report.pagesAdded));
+    // The new pages follow the last one, in order.
+    for (size_t i = 0; i < story.Pairs().Count(); ++i) {
+        EXPECT_EQ(story.Pairs().At(i)->GetSetRef(), section.pages.SetRefAt(i));
+    }
+    ExpectContiguous(story.FrameSource(), static_cast<int32_t>(text_->Length()) - 2);
+
+    // Laid out again, the story fits the pages it has; without its text its frames show none.
+    const int added = report.pagesAdded;
+    EXPECT_TRUE(story.Relayout().IsOk());
+    EXPECT_EQ(story.LastLayout().pagesAdded, 0);
+    EXPECT_EQ(story.Pairs().Count(), 3u + static_cast<size_t>(added));
+    const std::unique_ptr<Text> taken = story.DetachText();
+    for (int32_t i = 0; i < story.FrameSource().SegmentCount(); ++i) {
+        EXPECT_FALSE(story.FrameSource().SegmentAt(i)->GetTextStart().IsValid());
+    }
 }
 
 } // namespace

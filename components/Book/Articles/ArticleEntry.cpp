@@ -19,6 +19,38 @@ UT_TypedError ArticleEntry::AddFlow(std::unique_ptr<ArticleFlowEntry> flow,
     return UT_TypedError::Ok();
 }
 
+UT_TypedError ArticleEntry::InsertPageAfter(const SetRef& oldPage, SetRef& newPage) {
+    for (ArticleFlowEntry* flow : flows_.Flows()) {
+        const UT_TypedError status = flow->InsertPairAfterPage(oldPage, newPage);
+        if (!status.IsOk()) {
+            return status;
+        }
+    }
+    return UT_TypedError::Ok();
+}
+
+UT_TypedError ArticleEntry::RemovePage(const SetRef& page,
+                                       std::vector<std::unique_ptr<FlowLinkRecord>>* records) {
+    for (ArticleFlowEntry* flow : flows_.Flows()) {
+        std::unique_ptr<FlowLinkRecord> record;
+        const UT_TypedError status = flow->RemovePairOfPage(page, record);
+        if (!status.IsOk()) {
+            return status;
+        }
+        if (record != nullptr && records != nullptr) {
+            record->articleName = name_;
+            records->push_back(std::move(record));
+        }
+    }
+    return UT_TypedError::Ok();
+}
+
+void ArticleEntry::AdoptPageFlowsAll() {
+    for (ArticleFlowEntry* flow : flows_.Flows()) {
+        flow->AdoptPageFlows();
+    }
+}
+
 void ArticleEntry::SetParentStyleTable(StyleTable* table) {
     parentStyleTable_ = table;
     for (ArticleFlowEntry* flow : flows_.Flows()) {

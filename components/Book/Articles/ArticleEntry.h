@@ -8,8 +8,11 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
+class SetRef;
 class StyleTable;
+struct FlowLinkRecord;
 class UT_ReferenceResolver;
 
 // An article: the stories of one named story of a section, and the book's style table their
@@ -56,6 +59,15 @@ public:
     void SetParentStyleTable(StyleTable* table);
     StyleTable* ParentStyleTable() const { return parentStyleTable_; }
 
+    // In every story, a pair of the new page after the first pair of the old one (stops at the
+    // first failure).
+    [[nodiscard]] UT_TypedError InsertPageAfter(const SetRef& oldPage, SetRef& newPage);
+    // Every story lets go of its first pair of the page; the records of what went, with this
+    // article's name, go to `records` (dropped when it is null). Stops at the first failure.
+    [[nodiscard]] UT_TypedError
+    RemovePage(const SetRef& page, std::vector<std::unique_ptr<FlowLinkRecord>>* records = nullptr);
+    // Every story's page flows name it.
+    void AdoptPageFlowsAll();
     void RemoveUnplacedFlows() { flows_.RemoveUnplaced(); }
     [[nodiscard]] UT_TypedError RelayoutAll();
     // The stories waiting for a layout, each then no longer waiting.

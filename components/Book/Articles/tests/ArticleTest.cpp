@@ -94,6 +94,31 @@ TEST_F(ArticleTest, TakingOverContentMovesTextOnlyBetweenStoriesThatWantIt) {
     EXPECT_EQ(theirs.RemoveFlowsOf(drop), BookError(BookError::NoSuchName));
 }
 
+TEST_F(ArticleTest, PagesJoinAndLeaveEveryStoryOfTheArticle) {
+    const auto first = booktest::MakePage("story:T side:I", 1);
+    const auto added = booktest::MakePage("story:T side:I", 2);
+    ArticleEntry article("Article1");
+    ArticleFlowEntry& story = AddStory(article, "story");
+    ArticleFlowEntry& side = AddStory(article, "side");
+    ArticleFlowEntry& elsewhere = AddStory(article, "elsewhere");
+    ASSERT_TRUE(story.AddFlowPair(*first, "story", -1).IsOk());
+    ASSERT_TRUE(side.AddFlowPair(*first, "side", -1).IsOk());
+
+    ASSERT_TRUE(article.InsertPageAfter(*first, *added).IsOk());
+    ASSERT_EQ(story.Pairs().Count(), 2u);
+    EXPECT_EQ(story.Pairs().At(1)->GetSetRef(), added.get());
+    EXPECT_EQ(side.Pairs().At(1)->GetName(), "side");
+    EXPECT_EQ(elsewhere.Pairs().Count(), 0u);
+
+    std::vector<std::unique_ptr<FlowLinkRecord>> records;
+    ASSERT_TRUE(article.RemovePage(*first, &records).IsOk());
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0]->articleName, "Article1");
+    EXPECT_EQ(story.Pairs().At(0)->GetSetRef(), added.get());
+    ASSERT_TRUE(article.RemovePage(*added).IsOk());
+    EXPECT_EQ(side.Pairs().Count(), 0u);
+}
+
 TEST_F(ArticleTest, AnArticleIsStoredWithItsStories) {
     const auto article = MakeArticle("Article1", {"a", "b"});
     const std::string stored = booktest::Stored(*article);

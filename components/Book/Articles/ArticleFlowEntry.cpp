@@ -8,6 +8,8 @@
 #include "Text/Text.h"
 #include "Utility/UT_StreamHelpers.h"
 
+#include <algorithm>
+
 ArticleFlowEntry::ArticleFlowEntry() = default;
 
 ArticleFlowEntry::ArticleFlowEntry(std::string_view name, StyleTable* parentTable) : name_(name) {
@@ -239,6 +241,13 @@ UT_TypedError ArticleFlowEntry::RemovePairOfPage(const SetRef& page,
         return UT_TypedError::Ok();
     }
     if (status.IsOk()) {
+        // The page's flow no longer runs this story, unless another pair still leads there.
+        const bool stillLinked = std::any_of(pairs_.begin(), pairs_.end(), [&](const auto& pair) {
+            return pair->GetSetRef() == &page && pair->GetName() == pageFlowName;
+        });
+        if (!stillLinked) {
+            FlowPair::ReleaseStory(page, pageFlowName, *this);
+        }
         record = std::make_unique<FlowLinkRecord>(
             FlowLinkRecord{std::move(pageFlowName), index, name_, std::string()});
     }

@@ -53,10 +53,17 @@ bool FlowPair::Equals(const FlowPair& other) const {
 }
 
 void FlowPair::ReleaseStory(const ArticleFlowEntry& story) const {
-    const PageFrameSet* set = page_ ? page_->GetFrameSet() : nullptr;
+    if (page_) {
+        ReleaseStory(*page_, name_, story);
+    }
+}
+
+void FlowPair::ReleaseStory(const SetRef& page, std::string_view pageFlowName,
+                            const ArticleFlowEntry& story) {
+    const PageFrameSet* set = page.GetFrameSet();
     for (uint32_t i = 0; set != nullptr && i < set->GetCount(); ++i) {
         const PageFrame* frame = set->FrameAt(i);
-        PageFlowEntry* flow = frame != nullptr ? frame->FindFlowByName(name_) : nullptr;
+        PageFlowEntry* flow = frame != nullptr ? frame->FindFlowByName(pageFlowName) : nullptr;
         if (flow != nullptr && flow->GetArticleFlow() == &story) {
             flow->SetArticleFlow(nullptr);
         }

@@ -42,9 +42,11 @@ public:
     bool IsDuplicateOf(const FlowPair& other) const;
     // The same name, and pages with equal sets.
     bool Equals(const FlowPair& other) const;
-    // Every page flow of the name in the frames of the page's set that runs this story lets go
+    // Every page flow of the name in the frames of the page's set that runs the story lets go
     // of it.
     void ReleaseStory(const ArticleFlowEntry& story) const;
+    static void ReleaseStory(const SetRef& page, std::string_view pageFlowName,
+                             const ArticleFlowEntry& story);
 
 private:
     PersistentRef<SetRef> page_;

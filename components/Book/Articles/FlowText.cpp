@@ -47,6 +47,16 @@ UT_TypedError ReadImageFile(coll::BinaryInStream& in, bool fullForm,
     return UT_TypedError::Ok();
 }
 
+// The object held before is deleted, unless it is the one handed in.
+template <class T>
+void Replace(std::unique_ptr<T>& held, std::unique_ptr<T> next) {
+    if (next.get() == held.get()) {
+        (void)next.release();
+    } else {
+        held = std::move(next);
+    }
+}
+
 } // namespace
 
 FlowText::FlowText() = default;
@@ -68,20 +78,12 @@ FlowText::~FlowText() {
 }
 
 UT_TypedError FlowText::SetText(std::unique_ptr<Text> text) {
-    if (text.get() == text_.get()) {
-        (void)text.release();
-    } else {
-        text_ = std::move(text);
-    }
+    Replace(text_, std::move(text));
     return UT_TypedError::Ok();
 }
 
 UT_TypedError FlowText::SetImage(std::unique_ptr<Image> image) {
-    if (image.get() == image_.get()) {
-        (void)image.release();
-    } else {
-        image_ = std::move(image);
-    }
+    Replace(image_, std::move(image));
     return UT_TypedError::Ok();
 }
 

@@ -287,15 +287,29 @@ TEST_F(ArticleFlowEntryStoreTest, MatchScoreWantsBothPlacedWithTheSameName) {
     EXPECT_EQ(placed.MatchScore(otherName), 0);
 }
 
-// A page flow never points at a story that is gone.
-TEST_F(ArticleFlowEntryStoreTest, PageFlowsLetGoOfADestroyedStory) {
+// A page flow never points at a story that is gone, nor at one whose chain the page left.
+TEST_F(ArticleFlowEntryStoreTest, PageFlowsLetGoOfStoriesTheyNoLongerRun) {
+    const auto twoFrames = MakePage("story:T|story:T", 6);
     PageFlowEntry* flow = page_->GetCurrentFrame()->FindFlow("story");
+    PageFlowEntry* shown = twoFrames->GetCurrentFrame()->FindFlow("story");
     {
         ArticleFlowEntry story("Main");
         ASSERT_TRUE(story.AddFlowPair(*page_, "story", -1).IsOk());
+        ASSERT_TRUE(story.AddFlowPair(*twoFrames, "story", -1).IsOk());
+        // The page shows its other frame: both frames' flows have run the story.
+        ASSERT_TRUE(twoFrames->NextFrame());
+        ASSERT_TRUE(story.AddFlowPair(*twoFrames, "story", -1).IsOk());
+        PageFlowEntry* other = twoFrames->GetCurrentFrame()->FindFlow("story");
         EXPECT_EQ(flow->GetArticleFlow(), &story);
+        EXPECT_EQ(shown->GetArticleFlow(), &story);
+        EXPECT_EQ(other->GetArticleFlow(), &story);
+
+        std::unique_ptr<FlowLinkRecord> record;
+        ASSERT_TRUE(story.RemovePairOfPage(*page_, record).IsOk());
+        EXPECT_EQ(flow->GetArticleFlow(), nullptr);
     }
-    EXPECT_EQ(flow->GetArticleFlow(), nullptr);
+    EXPECT_EQ(shown->GetArticleFlow(), nullptr);
+    EXPECT_EQ(twoFrames->GetCurrentFrame()->FindFlow("story")->GetArticleFlow(), nullptr);
 }
 
 } // namespace

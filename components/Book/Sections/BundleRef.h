@@ -1,0 +1,23 @@
+#pragma once
+
+#include "PersistentStorage/PersistentRef.h"
+
+class PageBundle;
+
+// The handle through which a bundle link holds its section. A section the handle holds (inline)
+// is stored in a child storage of the storage being written, named "PageBundle" and the
+// section's id, and the handle stores its identity: the hold flag, the file name (ending in that
+// child's name) and the id. Written to a stream of no storage, the section's record follows the
+// identity in the stream instead. A section already registered under the stored identity is
+// taken as it is; any other is made and loaded from where its name points.
+class BundleRef final : public InlineRef<PageBundle> {
+public:
+    BundleRef();
+    explicit BundleRef(PageBundle* target);
+    ~BundleRef() override;
+
+    UT_TypedError Write(coll::BinaryOutStream& out, bool inPlace) override;
+
+protected:
+    PageBundle* FindTarget(const FileName& name, int32_t id, bool isInline) override;
+};

@@ -14,6 +14,7 @@
 
 class ArticleFlowEntry;
 class BookHost;
+class BundleLink;
 class GuideLine;
 class OrderedList;
 class PageBundleInterface;

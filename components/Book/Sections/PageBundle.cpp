@@ -158,11 +158,10 @@ bool PageBundle::SetTitle(const std::string& title) {
     return !title_.empty();
 }
 
-UT_TypedError
-PageBundle::RemoveSetRef(const SetRef& ref,
-                         std::vector<std::unique_ptr<FlowLinkRecord>>* removedPairs) {
-    const UT_TypedError status =
-        ForEachArticle([&](ArticleEntry& article) { return article.RemovePage(ref, removedPairs); });
+UT_TypedError PageBundle::RemoveSetRef(const SetRef& ref,
+                                       std::vector<std::unique_ptr<FlowLinkRecord>>* removedPairs) {
+    const UT_TypedError status = ForEachArticle(
+        [&](ArticleEntry& article) { return article.RemovePage(ref, removedPairs); });
     if (status.IsOk()) {
         (void)setRefs_.Remove(ref);
     }
@@ -244,7 +243,7 @@ UT_TypedError PageBundle::RemoveArticles(const Article& list, ArticleList* remov
     UT_TypedError status = UT_TypedError::Ok();
     for (size_t i = 0; i < list.Count() && status.IsOk(); ++i) {
         std::unique_ptr<ArticleEntry> taken;
-        status = articles_.Remove(*list.At(i), &taken);
+        status = articles_.Take(*list.At(i), taken);
         if (taken != nullptr && removed != nullptr) {
             removed->push_back(std::move(taken));
         }

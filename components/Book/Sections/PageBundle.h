@@ -100,6 +100,7 @@ public:
     // through the reference runs through the copy next.
     [[nodiscard]] UT_TypedError DuplicateSetRef(const SetRef& ref);
     SetRef* GetSetRefAt(size_t index) const { return setRefs_.SetRefAt(index); }
+    ListSetRefs& GetSetRefs() { return setRefs_; }
     int32_t IndexOfSetRef(const SetRef* ref) const { return setRefs_.IndexOf(ref); }
     // One page per set reference from the placement on, each moved by its reference's own
     // placement; stops at the first failure.
@@ -114,7 +115,8 @@ public:
     // Each article takes the content of the other section's article that matches it best; the
     // other section's articles that matched none leave it for `leftovers`.
     [[nodiscard]] UT_TypedError MergeArticlesFrom(PageBundle& other, ArticleList& leftovers);
-    // The listed articles leave the section, in list order, for `removed` (deleted when null).
+    // The listed articles (those very objects) leave the section, in list order, for `removed`
+    // (deleted when null).
     [[nodiscard]] UT_TypedError RemoveArticles(const Article& list, ArticleList* removed = nullptr);
     Article& GetArticles() { return articles_; }
     const Article& GetArticles() const { return articles_; }

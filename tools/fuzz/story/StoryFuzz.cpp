@@ -41,12 +41,23 @@ bool PagesNameStory(const ListSetRefs& pages, const void* story) {
     return false;
 }
 
+// A text read back has advanced its serial counter once for every stored marker (each is taken
+// from the text's pool), so a story holding a text writes its record again alike but for that
+// counter: the same size, the same characters; without a text, the very same bytes.
 void CheckRoundTrip(ArticleFlowEntry& story) {
     const std::string first = StoredOrAbort(story);
     ArticleFlowEntry back;
     coll::MemoryBinaryStream again(first);
-    if (!back.ReadVersioned(again).IsOk() || StoredOrAbort(back) != first ||
-        !back.IsEqualTo(story)) {
+    if (!back.ReadVersioned(again).IsOk() || !back.IsEqualTo(story) ||
+        back.HasImage() != story.HasImage() || back.HasText() != story.HasText()) {
+        std::abort();
+    }
+    const std::string second = StoredOrAbort(back);
+    const bool same = story.HasText()
+                          ? second.size() == first.size() &&
+                                back.GetText()->ToString() == story.GetText()->ToString()
+                          : second == first;
+    if (!same) {
         std::abort();
     }
 }

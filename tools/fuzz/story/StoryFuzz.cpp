@@ -41,9 +41,10 @@ bool PagesNameStory(const ListSetRefs& pages, const void* story) {
     return false;
 }
 
-// A text read back has advanced its serial counter once for every stored marker (each is taken
-// from the text's pool), so a story holding a text writes its record again alike but for that
-// counter: the same size, the same characters; without a text, the very same bytes.
+// The content's own records are not compared to the byte: a text read back has advanced its
+// serial counter once for every stored marker (each is taken from the text's pool), and an
+// image's inline parts may take new ids when written again. A story with content writes its
+// record again the same size, with the same characters; without content, the very same bytes.
 void CheckRoundTrip(ArticleFlowEntry& story) {
     const std::string first = StoredOrAbort(story);
     ArticleFlowEntry back;
@@ -53,10 +54,10 @@ void CheckRoundTrip(ArticleFlowEntry& story) {
         std::abort();
     }
     const std::string second = StoredOrAbort(back);
-    const bool same = story.HasText()
-                          ? second.size() == first.size() &&
-                                back.GetText()->ToString() == story.GetText()->ToString()
-                          : second == first;
+    const bool sameText =
+        !story.HasText() || back.GetText()->ToString() == story.GetText()->ToString();
+    const bool same =
+        story.HasContent() ? second.size() == first.size() && sameText : second == first;
     if (!same) {
         std::abort();
     }

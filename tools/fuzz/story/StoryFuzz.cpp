@@ -1,6 +1,6 @@
 // Reads a story from arbitrary bytes: the pages of a section (a "ListSetRefs" record, whose
 // frames hold the page flows), then a story record whose pairs name those pages. Every story
-// read is written and read back equal, copied (the copy equal to it), walked, and
+// read is written and read back to the same bytes, copied (the copy equal to it), walked, and
 // its chain edited page by page; content moves from the copy into it.
 // Readers must only ever return a status: no crash, no read out of bounds, no allocation beyond
 // the input, no page flow left pointing at a story that is gone, and nothing left alive.
@@ -41,16 +41,24 @@ bool PagesNameStory(const ListSetRefs& pages, const void* story) {
     return false;
 }
 
-// Read back, the story is equal and holds the same characters. (Not always the same bytes: a
-// text with markers, such as the style reference a story gives its text, reads back with a
-// higher marker counter.)
+// The content's own records are not compared to the byte: a text read back has advanced its
+// serial counter once for every stored marker (each is taken from the text's pool), and an
+// image's inline parts may take new ids when written again. A story with content writes its
+// record again the same size, with the same characters; without content, the very same bytes.
 void CheckRoundTrip(ArticleFlowEntry& story) {
     const std::string first = StoredOrAbort(story);
     ArticleFlowEntry back;
     coll::MemoryBinaryStream again(first);
     if (!back.ReadVersioned(again).IsOk() || !back.IsEqualTo(story) ||
-        back.HasText() != story.HasText() ||
-        (story.HasText() && back.GetText()->ToString() != story.GetText()->ToString())) {
+        back.HasImage() != story.HasImage() || back.HasText() != story.HasText()) {
+        std::abort();
+    }
+    const std::string second = StoredOrAbort(back);
+    const bool sameText =
+        !story.HasText() || back.GetText()->ToString() == story.GetText()->ToString();
+    const bool same =
+        story.HasContent() ? second.size() == first.size() && sameText : second == first;
+    if (!same) {
         std::abort();
     }
 }

@@ -20,10 +20,15 @@ UT_TypedError BundleInst::AddAt(PageBundle& section, PagePlacement placement) {
     return Bundle::Add(section);
 }
 
-UT_TypedError BundleInst::Remove(const PageBundle& section) {
+// A section out of the book no longer knows the page list: pages it gains meanwhile would land
+// in the book without it, and again when it comes back.
+UT_TypedError BundleInst::Remove(PageBundle& section) {
     const UT_TypedError status = Detach(section);
-    if (status.IsOk() && pageList_ != nullptr) {
-        (void)pageList_->RemovePagesOfBundle(&section);
+    if (status.IsOk()) {
+        section.SetPageList(nullptr);
+        if (pageList_ != nullptr) {
+            (void)pageList_->RemovePagesOfBundle(&section);
+        }
     }
     return status;
 }

@@ -18,9 +18,9 @@ public:
     // The section's pages go into the page list from the placement on; when that fails the
     // section stays out (pages published before the failure stay) and the status is returned.
     [[nodiscard]] UT_TypedError AddAt(PageBundle& section, PagePlacement placement);
-    // Out of the collection with its pages; not deleted. BookError SectionState when it is not
-    // here.
-    [[nodiscard]] UT_TypedError Remove(const PageBundle& section);
+    // Out of the collection with its pages, and no longer tied to the page list; not deleted.
+    // BookError SectionState when it is not here.
+    [[nodiscard]] UT_TypedError Remove(PageBundle& section);
     // Out with its pages (DeleteByName goes through it too).
     PageBundle* DetachByName(std::string_view name) override;
     [[nodiscard]] UT_TypedError Delete(PageBundle& section);

@@ -115,6 +115,7 @@ TEST_F(BundleCollectionsTest, PlacedSectionsBringAndTakeTheirPages) {
     EXPECT_EQ(book.Spelt(), "B1");
     std::unique_ptr<PageBundle> removed(&a);
     EXPECT_EQ(removed->GetSetRefCount(), 2u);
+    EXPECT_EQ(removed->GetPageList(), nullptr);
 
     // Add links a section read back without touching pages.
     PageBundle& read = *NewSection("R", {"s:T"}).release();

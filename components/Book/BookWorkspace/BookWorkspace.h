@@ -7,6 +7,7 @@
 #include "Book/Sections/BundleLink.h"
 #include "Book/Sections/BundlePublish.h"
 #include "Book/Sections/ListPage.h"
+#include "Book/Sections/PageBundle.h"
 #include "Book/Tables/FunctionDefinitionReader.h"
 #include "Book/Tables/OrderedList.h"
 #include "Graphic/Palette.h"
@@ -65,6 +66,17 @@ public:
     // The page's 1-based number; 1 when it is not in the book.
     int32_t GetPageNumber(const Page& page) const;
 
+    // A section asks to be replaced: the replacement takes over the old section's articles
+    // (those it has no match for go to `leftovers`) and its place. An old section that is not
+    // in the book changes nothing.
+    [[nodiscard]] UT_TypedError ReplaceSection(PageBundle& replacement, PageBundle& old,
+                                               PageBundle::ArticleList& leftovers);
+    [[nodiscard]] UT_TypedError ReplaceSectionWithCopy(const PageBundle& source, PageBundle& old,
+                                                       PageBundle::ArticleList& leftovers);
+    // BookError SectionState when nothing is published under the name.
+    [[nodiscard]] UT_TypedError ReplaceSectionWithPublished(std::string_view name, PageBundle& old,
+                                                            PageBundle::ArticleList& leftovers);
+
     // BookWorkspaceInterface
     void Initialise() override;
     uint32_t GetPageCount() const override { return pages_.GetCount(); }
@@ -72,6 +84,10 @@ public:
     Page* GetPage(int64_t number) const override;
     [[nodiscard]] UT_TypedError CreateEmptyBundle(PagePlacement placement,
                                                   Page** page = nullptr) override;
+    std::unique_ptr<FrameNode> BuildPageTree(PageBundle* section, PageFrame* frame,
+                                             bool withMasters) override;
+    std::unique_ptr<PageRemovalRecord> RemovePageForUndo(int32_t number) override;
+    [[nodiscard]] UT_TypedError RestorePage(PageRemovalRecord& record) override;
     [[nodiscard]] UT_TypedError InsertBundle(PageBundle& section, PagePlacement placement) override;
     [[nodiscard]] UT_TypedError InsertPublishedCopy(std::string_view name,
                                                     PagePlacement placement) override;
@@ -131,6 +147,8 @@ public:
 
 private:
     UT_TypedError ReadLegacy(coll::BinaryInStream& in);
+    void GiveBackPairs(PageBundle& section, SetRef& ref,
+                       std::vector<std::unique_ptr<FlowLinkRecord>>& pairs);
     // Every page, in book order, gets a copy of the print layout.
     void SpreadImpositionSettings();
 

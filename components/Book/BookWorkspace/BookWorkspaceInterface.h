@@ -11,6 +11,9 @@
 #include <string_view>
 
 class FileName;
+class FrameNode;
+class PageFrame;
+struct PageRemovalRecord;
 class GuideLine;
 class ImpositionSettings;
 class NamedWorkspace;
@@ -47,6 +50,15 @@ public:
     // page now at the placement.
     [[nodiscard]] virtual UT_TypedError CreateEmptyBundle(PagePlacement placement,
                                                           Page** page = nullptr) = 0;
+    // The tree of the page frame, with the book's and the section's masters when asked:
+    // leading masters first, then the frame, then the trailing masters. The caller owns it.
+    virtual std::unique_ptr<FrameNode> BuildPageTree(PageBundle* section, PageFrame* frame,
+                                                     bool withMasters) = 0;
+    // Takes page n out for undo; null, and nothing changes, when that fails.
+    virtual std::unique_ptr<PageRemovalRecord> RemovePageForUndo(int32_t number) = 0;
+    // Puts the page back at its number; BookError SectionState when its section has left.
+    [[nodiscard]] virtual UT_TypedError RestorePage(PageRemovalRecord& record) = 0;
+
     // The book takes the section; a page number past the end plus one places it at page 1.
     [[nodiscard]] virtual UT_TypedError InsertBundle(PageBundle& section,
                                                      PagePlacement placement) = 0;

@@ -4,9 +4,9 @@
 #include "Book/Items/GuideLine.h"
 #include "Book/Items/ShapeItem.h"
 #include "Book/Sections/Page.h"
+#include "BookWorkspaceTesting.h"
 #include "FileStorage/StructuredStorage.h"
 #include "FileStorageTesting.h"
-#include "SectionsTesting.h"
 #include "Shape/ShapeKinds.h"
 #include "Style/Style.h"
 #include "Text/Text.h"
@@ -15,9 +15,9 @@
 
 namespace {
 
+using booktest::kEnd;
+using booktest::Spelt;
 using sectiontest::NewSection;
-
-constexpr PagePlacement kEnd{PagePlacement::kNoPage, PagePlacement::AtEnd};
 
 ShapeItem& NewBox(std::string_view name, double x) {
     auto* item = new ShapeItem(std::make_unique<RectangleShape>(RealRect(x, 0, x + 10, 10)));
@@ -82,17 +82,6 @@ void MakeBook(BookWorkspace& book) {
     ImpositionSettings settings;
     ASSERT_TRUE(settings.SetLayoutType(3));
     ASSERT_TRUE(book.SetImpositionSettings(settings).IsOk());
-}
-
-std::string Spelt(const BookWorkspace& book) {
-    std::string out;
-    for (uint32_t n = 1; n <= book.GetPageCount(); ++n) {
-        const Page* page = book.GetPage(n);
-        const PageBundle* section = page->GetBundle();
-        out += (n == 1 ? "" : " ") + section->GetName() +
-               std::to_string(section->IndexOfSetRef(page->GetSetRef()) + 1);
-    }
-    return out;
 }
 
 void ExpectSameSection(const PageBundle& saved, const PageBundle& read) {

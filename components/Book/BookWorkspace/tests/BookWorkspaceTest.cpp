@@ -2,31 +2,14 @@
 #include "Book/BookWorkspace/DefaultStyles.h"
 #include "Book/Items/GuideLine.h"
 #include "Book/Sections/Page.h"
-#include "SectionsTesting.h"
+#include "BookWorkspaceTesting.h"
 #include "Style/Style.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using sectiontest::NewSection;
-
-class BookWorkspaceTest : public sectiontest::SectionsFixture {
-protected:
-    void TearDown() override {
-        book.reset();
-        sectiontest::SectionsFixture::TearDown();
-    }
-
-    // Places a new section at the end of the book.
-    PageBundle& Place(std::string_view name, std::initializer_list<std::string_view> pages) {
-        PageBundle& section = *NewSection(name, pages).release();
-        EXPECT_TRUE(book->InsertBundle(section, PagePlacement{-1, PagePlacement::AtEnd}).IsOk());
-        return section;
-    }
-
-    std::unique_ptr<BookWorkspace> book = CreateBookWorkspace();
-};
+class BookWorkspaceTest : public booktest::BookFixture {};
 
 TEST_F(BookWorkspaceTest, ANewBookHasNoPagesAndTheTwoDefaultStyles) {
     EXPECT_EQ(book->GetPageCount(), 0u);

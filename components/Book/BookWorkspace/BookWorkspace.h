@@ -15,6 +15,7 @@
 #include "Style/StyleTable.h"
 #include "Workspace/Workspace.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -34,6 +35,8 @@
 // definitions 1.6, extra text 1.7, current page 1.8, extra properties 1.9. A 1.10 record has no
 // print layout in "Data" (its pages keep their own); a record below 1.10 gives every page a copy
 // of the book's.
+class Text;
+
 class BookWorkspace final : public BookWorkspaceInterface,
                             public BookHost,
                             public PersistentComposite {
@@ -131,6 +134,9 @@ public:
     int32_t GetCurrentPage() const override;
     int32_t SetCurrentPage(int32_t number) override;
     std::map<std::string, std::string>& GetExtraProperties() override { return extraProperties_; }
+    void SetNamedText(std::string_view name, std::string_view value) override;
+    void RemoveNamedText(std::string_view name) override;
+    const std::map<std::string, std::string>& GetNamedTexts() override;
 
     // BookHost
     ListPage* GetPageList() override { return &pages_; }
@@ -147,6 +153,9 @@ public:
 
 private:
     UT_TypedError ReadLegacy(coll::BinaryInStream& in);
+    // Runs the step on the text of every story of the book; articles whose step answered true
+    // are laid out again.
+    void VisitStoryTexts(const std::function<bool(Text&)>& step);
     void GiveBackPairs(PageBundle& section, SetRef& ref,
                        std::vector<std::unique_ptr<FlowLinkRecord>>& pairs);
     // Every page, in book order, gets a copy of the print layout.

@@ -123,4 +123,12 @@ public:
     // Takes a page of the book only; answers the value held before.
     virtual int32_t SetCurrentPage(int32_t number) = 0;
     virtual std::map<std::string, std::string>& GetExtraProperties() = 0;
+
+    // Named texts, kept with the book's styles. A new value releases the ranges of stories
+    // tied to the name (their characters stay); removing the name deletes them with their
+    // characters.
+    virtual void SetNamedText(std::string_view name, std::string_view value) = 0;
+    virtual void RemoveNamedText(std::string_view name) = 0;
+    // In name order.
+    virtual const std::map<std::string, std::string>& GetNamedTexts() = 0;
 };

@@ -187,3 +187,43 @@ TEST_F(BookEditingTest, APageTreeListsTheMastersAroundTheFrame) {
 }
 
 } // namespace
+
+namespace {
+
+class NamedTextTest : public BookEditingTest {
+protected:
+    Text& StoryText(PageBundle& section) { return *Story(section).GetText(); }
+    static void Name(Text& text, const std::string& name, int32_t start, int32_t end) {
+        text.AddNamedItem(name, TextRange(text.PositionAt(start), text.PositionAt(end)));
+    }
+};
+
+TEST_F(NamedTextTest, ChangingOrRemovingANameReachesTheStoriesUsingIt) {
+    Text& first = StoryText(PlaceStory("A", 1));
+    Text& second = StoryText(PlaceStory("B", 2));
+    Name(first, "who", 0, 1);
+    Name(second, "who", 2, 4);
+    Name(second, "when", 0, 0);
+
+    // A new name only joins the table.
+    book->SetNamedText("who", "Anna");
+    EXPECT_EQ(book->GetNamedTexts().at("who"), "Anna");
+    EXPECT_EQ(first.NamedItemCount(), 1u);
+
+    // A new value releases the ranges of that name and keeps their characters.
+    book->SetNamedText("who", "Bea");
+    EXPECT_EQ(book->GetNamedTexts().at("who"), "Bea");
+    EXPECT_EQ(first.NamedItemCount(), 0u);
+    EXPECT_EQ(second.NamedItemCount(), 1u);
+    EXPECT_EQ(second.ToString(), u"words");
+
+    // Removing deletes the ranges with their characters; an absent name changes nothing.
+    book->RemoveNamedText("absent");
+    book->SetNamedText("when", "now");
+    book->RemoveNamedText("when");
+    EXPECT_EQ(book->GetNamedTexts().count("when"), 0u);
+    EXPECT_EQ(second.ToString(), u"ords");
+    EXPECT_EQ(second.NamedItemCount(), 0u);
+}
+
+} // namespace

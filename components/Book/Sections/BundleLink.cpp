@@ -7,10 +7,13 @@
 #include "Book/Sections/PageBundle.h"
 #include "PersistentStorage/InlineRefVector.h"
 
-BundleLink::BundleLink(BookHost* workspace) : workspace_(workspace) {}
+BundleLink::BundleLink(BookHost* workspace) : workspace_(workspace) {
+    bundleRef_.SetLink(this);
+}
 
 BundleLink::BundleLink(const BundleLink& source, UT_ReferenceResolver& context)
     : PersistentObject(source), workspace_(source.workspace_) {
+    bundleRef_.SetLink(this);
     TakeCopyOf(bundleRef_, source.bundleRef_, context);
     AttachBundleToWorkspace();
 }
@@ -19,9 +22,14 @@ BundleLink::~BundleLink() {
     page_.reset();
 }
 
+// A section made while reading whose masters lead back here is let go: the links would go round
+// for ever.
 UT_TypedError BundleLink::Read(coll::BinaryInStream& in) {
     page_.reset();
-    const UT_TypedError status = bundleRef_.ReadVersioned(in);
+    UT_TypedError status = bundleRef_.ReadVersioned(in);
+    if (status.IsOk() && bundleRef_ && bundleRef_->LeadsTo(*this)) {
+        status = BookError(BookError::WrongBundleLink);
+    }
     if (status.IsOk()) {
         CreatePage();
         AttachBundleToWorkspace();

@@ -1,5 +1,6 @@
 #include "Book/Sections/BundleRef.h"
 
+#include "Book/BookError.h"
 #include "Book/Sections/PageBundle.h"
 #include "FileStorage/BinaryStorageStream.h"
 #include "FileStorage/Storage.h"
@@ -34,8 +35,24 @@ UT_TypedError BundleRef::Write(coll::BinaryOutStream& out, bool inPlace) {
 // A section stored in a child storage is shared by identity: one already registered is taken.
 // One stored in the stream itself is always read anew.
 PageBundle* BundleRef::FindTarget(const FileName& name, int32_t id, bool) {
+    refused_ = false;
     if (persist_detail::LastStoredComponent(name) == kInlineComponent) {
         return nullptr;
     }
-    return PersistentRef<PageBundle>::FindTarget(name, id, false);
+    PageBundle* found = PersistentRef<PageBundle>::FindTarget(name, id, false);
+    if (found != nullptr && link_ != nullptr && found->LeadsTo(*link_)) {
+        refused_ = true;
+        return nullptr;
+    }
+    return found;
+}
+
+std::unique_ptr<PageBundle> BundleRef::CreateTarget(coll::BinaryInStream& in,
+                                                    UT_TypedError& status) {
+    if (refused_) {
+        refused_ = false;
+        status = BookError(BookError::WrongBundleLink);
+        return nullptr;
+    }
+    return InlineRef<PageBundle>::CreateTarget(in, status);
 }

@@ -11,6 +11,8 @@
 #include "Book/Sections/Page.h"
 #include "Utility/UT_StreamHelpers.h"
 
+#include <set>
+
 PageBundle::PageBundle() : setRefs_(this) {}
 
 PageBundle::PageBundle(std::string_view name) : name_(name), setRefs_(this) {}
@@ -261,6 +263,27 @@ void PageBundle::AttachToWorkspace(BookHost* workspace) {
             return UT_TypedError::Ok();
         });
     }
+}
+
+bool PageBundle::LeadsTo(const BundleLink& link) const {
+    std::vector<const PageBundle*> toVisit{this};
+    std::set<const PageBundle*> seen;
+    while (!toVisit.empty()) {
+        const PageBundle* section = toVisit.back();
+        toVisit.pop_back();
+        if (!seen.insert(section).second) {
+            continue;
+        }
+        for (const BundleLink* own : {&section->trailingLink_, &section->leadingLink_}) {
+            if (own == &link) {
+                return true;
+            }
+            if (own->GetBundle() != nullptr) {
+                toVisit.push_back(own->GetBundle());
+            }
+        }
+    }
+    return false;
 }
 
 void PageBundle::RelinkArticleFlows() {

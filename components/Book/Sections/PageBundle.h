@@ -126,6 +126,8 @@ public:
     BookHost* GetWorkspace() const { return workspace_; }
     void SetPageList(ListPage* pageList) { pageList_ = pageList; }
     ListPage* GetPageList() const { return pageList_; }
+    // Whether the link is one of this section's, or of the sections its masters lead to.
+    bool LeadsTo(const BundleLink& link) const;
     BundleLink& GetTrailingLink() { return trailingLink_; }
     BundleLink& GetLeadingLink() { return leadingLink_; }
 

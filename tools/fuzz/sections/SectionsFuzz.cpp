@@ -152,8 +152,12 @@ void ReadSection(coll::BinaryInStream& in) {
         Step(book, placed, record, op, a);
         CheckPages(book);
     }
-    if (!record.IsDetached()) {
-        Check(placed.GetSetRefCount() == 0 || book.pages.GetCount() == placed.GetSetRefCount());
+    // While the section is in the book every page set of it has its page there (page sets
+    // removed leave theirs, and pages placed past the end leave empty slots before them).
+    for (uint32_t i = 0; !record.IsDetached() && i < placed.GetSetRefCount(); ++i) {
+        InsertPosition position;
+        const Page* page = placed.GetSetRefAt(i)->GetPage();
+        Check(page != nullptr && book.pages.FindPage(page, position).IsOk());
     }
 }
 

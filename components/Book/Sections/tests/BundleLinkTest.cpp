@@ -6,6 +6,7 @@
 #include "FileStorage/StructuredStorage.h"
 #include "FileStorageTesting.h"
 #include "SectionsTesting.h"
+#include "Utility/UT_StreamHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -144,6 +145,40 @@ TEST_F(BundleLinkTest, FailedReadLeavesNoSectionAndTheNextPageBuildsTheDefault) 
     EXPECT_FALSE(back.ReadVersioned(in).IsOk());
     EXPECT_EQ(back.GetBundle(), nullptr);
     EXPECT_EQ(back.GetPage()->GetBundle()->GetName(), "BackForeBundle");
+}
+
+TEST_F(BundleLinkTest, SectionIsNeverItsOwnMaster) {
+    // A section record whose trailing link names the section itself by its identity.
+    const FileName file("/books/masters.qmk");
+    coll::MemoryBinaryStream record;
+    record.Put(int16_t{1}).Put(int16_t{1});
+    WriteString(record, "Self");
+    record.Put(int16_t{0}).Put(int16_t{0}).Put(int16_t{1}).Put(int16_t{1});
+    record.Put(int32_t{0});
+    WriteFileName(record, file);
+    record.Put(int32_t{9});
+    BundleLink none;
+    ASSERT_TRUE(none.WriteVersioned(record).IsOk());
+
+    PageBundle self;
+    self.SetFileNameAndId(file, 9);
+    coll::MemoryBinaryStream in(record.Data());
+    EXPECT_EQ(self.ReadVersioned(in), BookError(BookError::WrongBundleLink));
+    EXPECT_EQ(self.GetTrailingLink().GetBundle(), nullptr);
+    self.AttachToWorkspace(nullptr);
+
+    // Nor through another section: the other is let go.
+    auto other = NewSection("Other", {"s:T"});
+    other->SetFileNameAndId(file, 10);
+    BundleLink& back = other->GetLeadingLink();
+    coll::MemoryBinaryStream loop;
+    loop.Put(int16_t{0}).Put(int16_t{0}).Put(int16_t{1}).Put(int16_t{1});
+    loop.Put(int32_t{0});
+    WriteFileName(loop, file);
+    loop.Put(int32_t{10});
+    coll::MemoryBinaryStream loopIn(loop.Data());
+    EXPECT_EQ(back.ReadVersioned(loopIn), BookError(BookError::WrongBundleLink));
+    EXPECT_EQ(back.GetBundle(), nullptr);
 }
 
 } // namespace

@@ -13,6 +13,12 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <filesystem>
+#include <random>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 
 using booktest::kEnd;
@@ -173,6 +179,60 @@ TEST_F(BookRoundTripTest, ABookSavedIntoACompoundFileOpensEqual) {
     read->GetImpositionSettings(settings);
     EXPECT_EQ(settings.GetLayoutType(), 3);
     EXPECT_EQ(read->GetPage(5)->Imposition().GetLayoutType(), 3);
+}
+
+// Saving writes a whole new file beside the old and renames it over: a save killed at any moment
+// leaves the old book or the new one, never a broken file, and the temporary it left is cleared
+// by the next writer. (A saved book keeps its sections' storages, and with them the file, so
+// each save is of a book made afresh.)
+TEST_F(BookRoundTripTest, ASaveKilledAtAnyMomentLeavesAWholeBook) {
+    fs_testing::TempTree tree;
+    const FileName file(tree.Path() + "/book.qmk");
+    const auto save = [&file] {
+        auto book = CreateBookWorkspace();
+        MakeBook(*book);
+        StructuredStorage root(file, StorageModeCreateReadWrite);
+        return root.IsOk() &&
+               book->SaveToStorage(root, BookWorkspace::kStorageName, false).IsOk() &&
+               root.Commit().IsOk();
+    };
+    ASSERT_TRUE(save());
+    std::mt19937 random(45);
+    int replaced = 0;
+    for (int round = 0; round < 200; ++round) {
+        const auto before = std::filesystem::last_write_time(tree.Path() + "/book.qmk");
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (;;) {
+                (void)save();
+            }
+        }
+        // A save takes some 100 ms here (most of it syncing), so kills fall before, inside and
+        // after saves.
+        ::usleep(std::uniform_int_distribution<useconds_t>(0, 250000)(random));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        replaced += std::filesystem::last_write_time(tree.Path() + "/book.qmk") != before ? 1 : 0;
+
+        {
+            StructuredStorage root(file, StorageModeRead);
+            ASSERT_TRUE(root.IsOk()) << round;
+            ASSERT_TRUE(read->LoadFromStorage(root, BookWorkspace::kStorageName).IsOk()) << round;
+            ASSERT_EQ(Spelt(*read), "Front1 Body1 Body2 Body3 Back1") << round;
+        }
+        // The book read lets go of the file before the next writer starts.
+        read->Initialise();
+    }
+    // Some kills came after a save had ended.
+    EXPECT_GT(replaced, 0);
+    ASSERT_TRUE(save());
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(tree.Path())) {
+        names.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(names, std::vector<std::string>{"book.qmk"});
 }
 
 } // namespace

@@ -118,13 +118,19 @@ UT_TypedError BookWorkspace::CreateEmptyBundle(PagePlacement placement, Page** p
     set->AddFrame(*new PageFrame, -1);
     section->AddFrameSet(*set, -1);
     const UT_TypedError status = sections_.AddAt(*section, placement);
-    if (!status.IsOk() && !sections_.Contains(*section)) {
-        Bundle::DeleteSection(section);
-    }
+    DropIfRefused(*section);
     if (page != nullptr) {
         *page = GetPageAt(placement);
     }
     return status;
+}
+
+// A section the book made that did not get in goes, with any pages it published before.
+void BookWorkspace::DropIfRefused(PageBundle& section) {
+    if (!sections_.Contains(section)) {
+        (void)pages_.RemovePagesOfBundle(&section);
+        Bundle::DeleteSection(&section);
+    }
 }
 
 UT_TypedError BookWorkspace::InsertBundle(PageBundle& section, PagePlacement placement) {
@@ -140,9 +146,7 @@ UT_TypedError BookWorkspace::InsertCopy(const PageBundle& section, PagePlacement
     auto* copy = new PageBundle(section, context);
     (void)copy->ReflowArticles();
     const UT_TypedError status = InsertBundle(*copy, placement);
-    if (!status.IsOk() && !sections_.Contains(*copy)) {
-        Bundle::DeleteSection(copy);
-    }
+    DropIfRefused(*copy);
     return status;
 }
 

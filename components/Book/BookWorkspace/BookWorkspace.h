@@ -153,6 +153,7 @@ public:
 
 private:
     UT_TypedError ReadLegacy(coll::BinaryInStream& in);
+    void DropIfRefused(PageBundle& section);
     // Runs the step on the text of every story of the book; articles whose step answered true
     // are laid out again.
     void VisitStoryTexts(const std::function<bool(Text&)>& step);

@@ -32,9 +32,7 @@ UT_TypedError BookWorkspace::ReplaceSectionWithCopy(const PageBundle& source, Pa
     CloneContext context(CopyPurpose::Insert);
     auto* copy = new PageBundle(source, context);
     const UT_TypedError status = ReplaceSection(*copy, old, leftovers);
-    if (!sections_.Contains(*copy)) {
-        Bundle::DeleteSection(copy);
-    }
+    DropIfRefused(*copy);
     return status;
 }
 

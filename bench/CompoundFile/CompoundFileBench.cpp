@@ -479,7 +479,7 @@ BENCHMARK(BM_CpAndSyncOfSameSize)->Unit(benchmark::kMillisecond)->UseRealTime()-
 BENCHMARK(BM_OneLargeStreamAgainstCpAndSync)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
-    ->Iterations(5);
+    ->Iterations(10);
 BENCHMARK(BM_ManyStreamsAgainstCpAndSync)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()

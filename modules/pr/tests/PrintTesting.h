@@ -1,0 +1,61 @@
+#pragma once
+
+// A print server of the tests' own: queues that take the formats a test gives them, and every
+// call written down; any step can be made to fail.
+
+#include "pr/PrintQueueServer.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+class FakeQueueServer : public PrintQueueServer {
+public:
+    QueueLookup lookup = QueueLookup::Found;
+    std::vector<std::string> formats;
+    bool anyQueueTakes = true;
+    bool create = true;
+    bool start = true;
+    bool write = true;
+    bool finish = true;
+
+    int32_t anyQueueQuestions = 0;
+    std::vector<std::string> calls;
+    std::vector<std::size_t> blocks;
+    std::string data;
+
+    QueueLookup DocumentFormats(std::string_view queue, std::vector<std::string>& found) override {
+        calls.push_back("formats " + std::string(queue));
+        found = formats;
+        return lookup;
+    }
+    bool AnyQueueTakes(std::string_view format) override {
+        ++anyQueueQuestions;
+        return anyQueueTakes && std::find(formats.begin(), formats.end(), format) != formats.end();
+    }
+    bool CreateJob(std::string_view queue, std::string_view title, int32_t copies,
+                   int32_t& jobId) override {
+        calls.push_back("create " + std::string(queue) + " '" + std::string(title) + "' " +
+                        std::to_string(copies));
+        jobId = 7;
+        return create;
+    }
+    bool StartDocument(std::string_view, int32_t jobId, std::string_view name,
+                       std::string_view format) override {
+        calls.push_back("start " + std::to_string(jobId) + " '" + std::string(name) + "' " +
+                        std::string(format));
+        return start;
+    }
+    bool WriteData(std::span<const char> bytes) override {
+        blocks.push_back(bytes.size());
+        data.append(bytes.data(), bytes.size());
+        return write;
+    }
+    bool FinishDocument(std::string_view) override {
+        calls.push_back("finish");
+        return finish;
+    }
+    void CancelJob(std::string_view, int32_t jobId) override {
+        calls.push_back("cancel " + std::to_string(jobId));
+    }
+};

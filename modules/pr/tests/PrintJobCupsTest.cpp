@@ -8,6 +8,7 @@
 
 #include "Imposition/ImpositionLayout.h"
 #include "PdfSheets.h"
+#include "PrintTesting.h"
 #include "WindowsUtility/WU_PrinterQuery.h"
 #include "pr/CupsQueueServer.h"
 #include "pr/PrintPageSource.h"
@@ -293,6 +294,7 @@ protected:
     static std::string startError_;
 
     ScratchFolder scratch{"cups"};
+    PrivateRuntimeFolder runtime{scratch.Path()};
     ImpositionSettings settings{UT_PaperSize(1)};
     UT_PaperSetup setup;
     CupsQueueServer queues{server_ != nullptr ? server_->Socket() : std::string()};

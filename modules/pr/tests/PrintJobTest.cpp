@@ -44,36 +44,15 @@ private:
     RealRect page_;
 };
 
-// Sets an environment variable for one test and puts the old value back.
-class ScopedEnvironment {
-public:
-    ScopedEnvironment(const char* name, const std::string& value) : name_(name) {
-        if (const char* old = std::getenv(name)) {
-            old_ = old;
-            hadOld_ = true;
-        }
-        setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnvironment() {
-        if (hadOld_) {
-            setenv(name_, old_.c_str(), 1);
-        } else {
-            unsetenv(name_);
-        }
-    }
-
-private:
-    const char* name_;
-    std::string old_;
-    bool hadOld_ = false;
-};
-
 struct JobFixture : ::testing::Test {
     ScratchFolder scratch{"printjob"};
     ImpositionSettings settings{UT_PaperSize(1)};
     UT_PaperSetup setup;
     FakeQueueServer server;
     PrintProcessorInstaller installer{server};
+
+    // Temporary files go to a private folder of the test's own.
+    PrivateRuntimeFolder runtime{scratch.Path()};
 
     JobFixture() {
         setup.physicalPage = UT_PaperSize(1);
@@ -252,10 +231,7 @@ TEST_F(JobFixture, SheetChoiceWritesEmptySheetsAsEmptyPages) {
 }
 
 TEST_F(JobFixture, TemporaryScriptLivesInThePrivateFolderAndGoesWithTheJob) {
-    const std::filesystem::path runtime = scratch.Path() / "runtime";
-    std::filesystem::create_directory(runtime);
-    std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
-    const ScopedEnvironment env("XDG_RUNTIME_DIR", runtime.string());
+    const std::filesystem::path& folder = runtime.Path();
     server.formats = {"application/pdf"};
     // Refused and accepted deliveries alike leave nothing behind.
     for (const bool accepted : {false, true}) {
@@ -266,7 +242,7 @@ TEST_F(JobFixture, TemporaryScriptLivesInThePrivateFolderAndGoesWithTheJob) {
             PrintJob job("", 0);
             ASSERT_TRUE(job.IsTemporary());
             script = job.ScriptFileName();
-            EXPECT_EQ(std::filesystem::path(script).parent_path(), runtime);
+            EXPECT_EQ(std::filesystem::path(script).parent_path(), folder);
             struct stat info;
             ASSERT_EQ(stat(script.c_str(), &info), 0);
             EXPECT_EQ(info.st_mode & 0777, 0600u);
@@ -277,7 +253,7 @@ TEST_F(JobFixture, TemporaryScriptLivesInThePrivateFolderAndGoesWithTheJob) {
             EXPECT_EQ(message, accepted ? 0 : SpoolMessage::kWrite);
         }
         EXPECT_FALSE(std::filesystem::exists(script));
-        EXPECT_TRUE(std::filesystem::is_empty(runtime));
+        EXPECT_TRUE(std::filesystem::is_empty(folder));
     }
 }
 

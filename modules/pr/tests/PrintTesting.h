@@ -6,6 +6,8 @@
 #include "pr/PrintQueueServer.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -58,4 +60,47 @@ public:
     void CancelJob(std::string_view, int32_t jobId) override {
         calls.push_back("cancel " + std::to_string(jobId));
     }
+};
+
+// Sets an environment variable for one test and puts the old value back.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(const char* name, const std::string& value) : name_(name) {
+        if (const char* old = std::getenv(name)) {
+            old_ = old;
+            hadOld_ = true;
+        }
+        setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnvironment() {
+        if (hadOld_) {
+            setenv(name_, old_.c_str(), 1);
+        } else {
+            unsetenv(name_);
+        }
+    }
+
+private:
+    const char* name_;
+    std::string old_;
+    bool hadOld_ = false;
+};
+
+// A private folder inside a test's scratch folder, made the user's runtime folder while the test
+// runs, so temporary print files land there and not in the home folder.
+class PrivateRuntimeFolder {
+public:
+    explicit PrivateRuntimeFolder(const std::filesystem::path& parent)
+        : path_(Made(parent / "runtime")), environment_("XDG_RUNTIME_DIR", path_.string()) {}
+    const std::filesystem::path& Path() const { return path_; }
+
+private:
+    static std::filesystem::path Made(const std::filesystem::path& path) {
+        std::filesystem::create_directories(path);
+        std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+        return path;
+    }
+
+    std::filesystem::path path_;
+    ScopedEnvironment environment_;
 };

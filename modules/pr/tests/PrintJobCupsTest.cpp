@@ -2,7 +2,8 @@
 // the test: its own configuration folder and local socket, our filter and MIME files in its
 // folders, and two queues whose devices write files. Queue "book" takes PDF, so engine script
 // reaches it through our filter; queue "postscript" is a PostScript printer no filter of ours
-// reaches. A 16-page booklet is printed along both routes and the PDF that arrives is checked.
+// reaches; queue "closed" takes PDF but accepts no jobs. A 16-page booklet is printed along both
+// routes and the PDF that arrives is checked.
 
 #include "pr/PrintJob.h"
 
@@ -105,10 +106,13 @@ public:
         WriteText(
             root_ / "ppd/postscript.ppd",
             Ppd("PostScript printer", "application/postscript application/postscript 0 testcopy"));
+        fs::copy_file(root_ / "ppd/book.ppd", root_ / "ppd/closed.ppd");
         std::string printers;
-        for (const char* queue : {"book", "postscript"}) {
-            printers += std::string("<Printer ") + queue + ">\nState Idle\nAccepting Yes\n" +
-                        "DeviceURI file://" + (root_ / "out" / queue).string() + "\n</Printer>\n";
+        for (const char* queue : {"book", "postscript", "closed"}) {
+            const bool accepting = std::string(queue) != "closed";
+            printers += std::string("<Printer ") + queue + ">\nState Idle\nAccepting " +
+                        (accepting ? "Yes" : "No") + "\nDeviceURI file://" +
+                        (root_ / "out" / queue).string() + "\n</Printer>\n";
         }
         WriteText(root_ / "printers.conf", printers);
         WriteText(root_ / "cupsd.conf", "Listen " + Socket() +
@@ -343,8 +347,29 @@ TEST_F(CupsDeliveryTest, QueueWithoutOurFilterRefusesScript) {
     EXPECT_FALSE(queues.FinishDocument("postscript"));
     EXPECT_EQ(cupsLastError(), IPP_STATUS_ERROR_DOCUMENT_FORMAT_NOT_SUPPORTED);
     queues.CancelJob("postscript", jobId);
-    EXPECT_EQ(SendToQueue(queues, {"nowhere", job.ScriptFileName(), script, "t", "t", 1}),
-              SpoolMessage::kNoQueue);
+}
+
+TEST_F(CupsDeliveryTest, FailedStepsGiveTheirMessages) {
+    const fs::path pdf = scratch.Path() / "one.pdf";
+    WriteText(pdf, "%PDF-1.4\n");
+    const std::string script(PrintProcessorInstaller::kScriptFormat);
+    struct Case {
+        const char* queue;
+        std::string file;
+        std::string format;
+        int32_t message;
+    };
+    const Case cases[] = {
+        {"nowhere", pdf.string(), "application/pdf", SpoolMessage::kNoQueue},
+        {"postscript", pdf.string(), script, SpoolMessage::kFormatRefused},
+        {"book", (scratch.Path() / "gone.pdf").string(), "application/pdf",
+         SpoolMessage::kOpenFile},
+        {"closed", pdf.string(), "application/pdf", SpoolMessage::kCreateJob},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.queue);
+        EXPECT_EQ(SendToQueue(queues, {c.queue, c.file, c.format, "t", "t", 1}), c.message);
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <cups/cups.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -87,6 +88,7 @@ bool CupsQueueServer::AnyQueueTakes(std::string_view format) {
     if (Connection() == nullptr) {
         return false;
     }
+    // One answer for all queues: each queue's formats come as one attribute of its group.
     const IppHandle response(
         cupsDoRequest(http_, Request(IPP_OP_CUPS_GET_PRINTERS, {}).release(), "/"));
     std::vector<std::string> formats;
@@ -96,12 +98,7 @@ bool CupsQueueServer::AnyQueueTakes(std::string_view format) {
             AppendStrings(a, formats);
         }
     }
-    for (const std::string& f : formats) {
-        if (f == format) {
-            return true;
-        }
-    }
-    return false;
+    return std::find(formats.begin(), formats.end(), format) != formats.end();
 }
 
 bool CupsQueueServer::CreateJob(std::string_view queue, std::string_view title, int32_t copies,

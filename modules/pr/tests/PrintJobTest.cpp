@@ -461,6 +461,20 @@ TEST_F(JobFixture, RawSpoolingOnlyToQueuesThatTakeScript) {
     EXPECT_EQ(fake.anyQueueQuestions, 1);
 }
 
+TEST_F(JobFixture, RendersToEitherFileFormat) {
+    const std::pair<ScriptOutputFormat, std::string> cases[] = {
+        {ScriptOutputFormat::Pdf, "%PDF-"}, {ScriptOutputFormat::PostScript, "%!PS"}};
+    for (const auto& [format, magic] : cases) {
+        SCOPED_TRACE(magic);
+        PrintJob job("", 0);
+        WriteJob(job, 1);
+        const std::filesystem::path out = scratch.Path() / "rendered";
+        std::string error;
+        ASSERT_TRUE(job.RenderScriptFile(out.string(), format, error)) << error;
+        EXPECT_EQ(ReadFile(out).substr(0, magic.size()), magic);
+    }
+}
+
 TEST_F(JobFixture, ProgressCanStopTheRender) {
     PrintJob job("", 0);
     setup.pageRange = IntRange(1, 2);

@@ -3,19 +3,15 @@
 #include "Book/BookError.h"
 #include "Book/Items/PageItem.h"
 
-#include <cassert>
 #include <limits>
 
-ListPageItems::ListPageItems(PageItemOwner* owner) : owner_(owner) {
-    elements_.reserve(capacity_);
-}
+ListPageItems::ListPageItems(PageItemOwner* owner) : elements_(kNewCapacity), owner_(owner) {}
 
 ListPageItems::ListPageItems(PageItemOwner* owner, const ListPageItems& source,
                              UT_ReferenceResolver& context)
-    : PersistentStreamList<PageItemInlineRef>(source), capacity_(kCopiedCapacity), owner_(owner) {
-    elements_.reserve(capacity_);
-    for (const Slot& slot : source.elements_) {
-        AppendCopy(*slot, context);
+    : PersistentStreamList<PageItemInlineRef>(source), elements_(kCopiedCapacity), owner_(owner) {
+    for (const PageItemInlineRef& element : source.elements_) {
+        AppendCopy(element, context);
     }
 }
 
@@ -24,20 +20,7 @@ ListPageItems::~ListPageItems() {
 }
 
 PageItem* ListPageItems::ItemAt(size_t index) const {
-    return index < elements_.size() ? elements_[index]->Get() : nullptr;
-}
-
-void ListPageItems::Reserve() {
-    if (elements_.size() == capacity_) {
-        capacity_ = static_cast<uint32_t>(elements_.size()) + kGrowth;
-        elements_.reserve(capacity_);
-    }
-}
-
-void ListPageItems::InsertSlot(size_t index, Slot slot) {
-    assert(index <= elements_.size());
-    Reserve();
-    elements_.insert(elements_.begin() + static_cast<std::ptrdiff_t>(index), std::move(slot));
+    return elements_.TargetAt(index);
 }
 
 void ListPageItems::TellOwner(PageItem* item) const {
@@ -46,23 +29,15 @@ void ListPageItems::TellOwner(PageItem* item) const {
     }
 }
 
-void ListPageItems::EraseAt(size_t index) {
-    assert(index < elements_.size());
-    Slot slot = std::move(elements_[index]);
-    elements_.erase(elements_.begin() + static_cast<std::ptrdiff_t>(index));
-    slot.reset();
-}
-
 void ListPageItems::InsertItemAt(PageItem* item, int32_t position) {
     if (item == nullptr) {
         return;
     }
-    // Assigning the item as a pointer makes the element its inline holder, taking the mark
-    // from any element that held it before.
-    auto slot = std::make_unique<PageItemInlineRef>();
-    slot->AssignPointer(item);
-    const bool append = position <= 0 || static_cast<size_t>(position) > elements_.size();
-    InsertSlot(append ? elements_.size() : static_cast<size_t>(position) - 1, std::move(slot));
+    // The element becomes the item's inline holder, taking the mark from any element that held
+    // it before.
+    const bool append = position <= 0 || static_cast<uint32_t>(position) > elements_.Count();
+    elements_.InsertTarget(append ? elements_.Count() : static_cast<size_t>(position) - 1, item,
+                           RefHold::Inline);
     TellOwner(item);
 }
 
@@ -80,7 +55,7 @@ UT_TypedError ListPageItems::RemoveItem(const PageItem* item) {
     if (index < 0) {
         return BookError(BookError::NotInList);
     }
-    EraseAt(static_cast<size_t>(index));
+    (void)elements_.Remove(item);
     return UT_TypedError::Ok();
 }
 
@@ -125,55 +100,30 @@ UT_TypedError ListPageItems::MoveItemBefore(PageItem* item, const PageItem* anch
 }
 
 void ListPageItems::PrependReference(PageItem* item) {
-    // Assigned from another reference, the element counts the item but never holds it.
-    auto slot = std::make_unique<PageItemInlineRef>();
-    slot->Assign(VirtualRef<PageItem>(item));
-    InsertSlot(0, std::move(slot));
+    elements_.InsertTarget(0, item, RefHold::Counted);
 }
 
 int32_t ListPageItems::IndexOf(const PageItem* item) const {
-    if (item == nullptr) {
-        return -1;
-    }
-    for (size_t i = 0; i < elements_.size(); ++i) {
-        if (elements_[i]->Get() == item) {
-            return static_cast<int32_t>(i);
-        }
-    }
-    return -1;
+    return item != nullptr ? elements_.IndexOf(item) : -1;
 }
 
 size_t ListPageItems::CountOf(const PageItem* item) const {
-    size_t count = 0;
-    for (const Slot& slot : elements_) {
-        count += item != nullptr && slot->Get() == item ? 1 : 0;
-    }
-    return count;
+    return item != nullptr ? elements_.CountOf(item) : 0;
 }
 
 size_t ListPageItems::RemoveAll(const PageItem* item) {
-    size_t removed = 0;
-    for (int32_t index = IndexOf(item); index >= 0; index = IndexOf(item)) {
-        EraseAt(static_cast<size_t>(index));
-        ++removed;
-    }
-    return removed;
+    return item != nullptr ? elements_.RemoveAll(item) : 0;
 }
 
 void ListPageItems::Clear() {
-    std::vector<Slot> released = std::move(elements_);
-    elements_.clear();
-    capacity_ = kGrowth;
-    elements_.reserve(capacity_);
-    cursor_ = -1;
-    released.clear();
+    elements_.Clear(kGrowth);
 }
 
 bool ListPageItems::Equals(const ListPageItems& other) const {
-    if (elements_.size() != other.elements_.size()) {
+    if (elements_.Count() != other.elements_.Count()) {
         return false;
     }
-    for (size_t i = 0; i < elements_.size(); ++i) {
+    for (size_t i = 0; i < elements_.Count(); ++i) {
         const PageItem* a = ItemAt(i);
         const PageItem* b = other.ItemAt(i);
         if (a == nullptr || b == nullptr ? a != b : !a->IsEqual(*b)) {
@@ -185,14 +135,14 @@ bool ListPageItems::Equals(const ListPageItems& other) const {
 
 void ListPageItems::SetOwner(PageItemOwner* owner) {
     owner_ = owner;
-    for (size_t i = 0; i < elements_.size(); ++i) {
-        TellOwner(ItemAt(i));
+    for (const PageItemInlineRef& element : elements_) {
+        TellOwner(element.Get());
     }
 }
 
 UT_TypedError ListPageItems::ApplyToAll(coll::BinaryInStream& in) {
     UT_TypedError status = UT_TypedError::Ok();
-    for (size_t i = 0; i < elements_.size() && status.IsOk(); ++i) {
+    for (size_t i = 0; i < elements_.Count() && status.IsOk(); ++i) {
         if (PageItem* item = ItemAt(i)) {
             status = item->ReadConnection(in);
         }
@@ -202,7 +152,7 @@ UT_TypedError ListPageItems::ApplyToAll(coll::BinaryInStream& in) {
 
 UT_TypedError ListPageItems::ApplyToAllWithTwoArgs(coll::BinaryOutStream& out, bool inPlace) {
     UT_TypedError status = UT_TypedError::Ok();
-    for (size_t i = 0; i < elements_.size() && status.IsOk(); ++i) {
+    for (size_t i = 0; i < elements_.Count() && status.IsOk(); ++i) {
         if (PageItem* item = ItemAt(i)) {
             status = item->WriteConnection(out, inPlace);
         }
@@ -211,43 +161,13 @@ UT_TypedError ListPageItems::ApplyToAllWithTwoArgs(coll::BinaryOutStream& out, b
 }
 
 void ListPageItems::AppendCopy(const PageItemInlineRef& source, UT_ReferenceResolver& context) {
-    Reserve();
-    elements_.push_back(std::make_unique<PageItemInlineRef>());
-    PageItemInlineRef& element = *elements_.back();
-    element.ResolveCopyOf(source, context);
-    if (source.HoldsInline()) {
-        // The copy registers with the context, which hands it to the element waiting above; the
-        // element then holds it inline.
-        std::unique_ptr<PageItem> copy = source.CopyTarget(*source, context);
-        if (copy != nullptr && element.Get() == copy.get()) {
-            (void)copy.release();
-        }
-    }
-    if (!element && source) {
-        element.Assign(source);
-    }
-    TellOwner(element.Get());
+    TellOwner(elements_.AppendCopy(source, context).Get());
 }
 
 UT_TypedError ListPageItems::ReadElement(coll::BinaryInStream& in, PageItemInlineRef*& element) {
-    auto slot = std::make_unique<PageItemInlineRef>();
-    const UT_TypedError status = slot->ReadVersioned(in);
-    element = nullptr;
-    if (!status.IsOk() || !*slot) {
-        return status;
+    const UT_TypedError status = elements_.ReadAppend(in, element);
+    if (element != nullptr) {
+        TellOwner(element->Get());
     }
-    Reserve();
-    element = slot.get();
-    elements_.push_back(std::move(slot));
-    TellOwner(element->Get());
     return status;
-}
-
-PageItemInlineRef* ListPageItems::Next() {
-    if (cursor_ < static_cast<int32_t>(elements_.size())) {
-        ++cursor_;
-    }
-    return cursor_ < static_cast<int32_t>(elements_.size())
-               ? elements_[static_cast<size_t>(cursor_)].get()
-               : nullptr;
 }

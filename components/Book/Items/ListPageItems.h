@@ -1,13 +1,12 @@
 #pragma once
 
 #include "Book/Items/ItemFactory.h"
+#include "PersistentStorage/InlineRefVector.h"
 #include "PersistentStorage/PersistentList.h"
 #include "Utility/UT_TypedError.h"
 
 #include <cstdint>
-#include <memory>
 #include <string_view>
-#include <vector>
 
 class PageItem;
 class PageItemOwner;
@@ -24,8 +23,9 @@ class PageItemOwner;
 // position past the end append. Lookups answer 0-based indices, -1 when absent.
 //
 // The slots grow only when full, to count + 64; a new list has 10, a copied one 50, and Clear
-// leaves 64. Elements live at fixed addresses, so an element keeps holding its item however the
-// list is reordered, and a copy context may wait on an element until the copy completes.
+// leaves 64. Elements live at fixed addresses (InlineRefVector), so an element keeps holding its
+// item however the list is reordered, and a copy context may wait on an element until the copy
+// completes.
 //
 // Stored form ("ListPageItems", version 0.0): the count (uint32), then each element as a
 // versioned page-item reference (an inline item with its kind and record).
@@ -45,9 +45,9 @@ public:
 
     std::string_view TypeName() const override { return "ListPageItems"; }
 
-    uint32_t GetCount() const { return static_cast<uint32_t>(elements_.size()); }
-    size_t Count() const override { return elements_.size(); }
-    uint32_t Capacity() const { return capacity_; }
+    uint32_t GetCount() const { return elements_.Count(); }
+    size_t Count() const override { return elements_.Count(); }
+    uint32_t Capacity() const { return elements_.Capacity(); }
     PageItemOwner* GetOwner() const { return owner_; }
     // The item at a 0-based index; null past the end (or for an element still waiting on a
     // copy).
@@ -93,24 +93,14 @@ public:
     // PersistentListOf: one stored element read and appended; an element that names no item is
     // read and dropped.
     UT_TypedError ReadElement(coll::BinaryInStream& in, PageItemInlineRef*& element) override;
-    void Rewind() override { cursor_ = -1; }
-    PageItemInlineRef* Next() override;
+    void Rewind() override { elements_.Rewind(); }
+    PageItemInlineRef* Next() override { return elements_.Next(); }
 
 private:
-    using Slot = std::unique_ptr<PageItemInlineRef>;
-
-    // Makes room for one more element by the growth rule.
-    void Reserve();
-    void InsertSlot(size_t index, Slot slot);
     void TellOwner(PageItem* item) const;
-    // Takes the element out of the list before letting it go, so an item deleted with it never
-    // sees the list half changed.
-    void EraseAt(size_t index);
     // Removes the item and inserts it again at the 1-based position; the item lives through it.
     UT_TypedError Restack(PageItem* item, int32_t position);
 
-    std::vector<Slot> elements_;
-    uint32_t capacity_ = kNewCapacity;
-    int32_t cursor_ = -1;
+    InlineRefVector<PageItemInlineRef> elements_;
     PageItemOwner* owner_ = nullptr;
 };

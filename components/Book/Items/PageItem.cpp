@@ -11,6 +11,7 @@
 #include "Collections/BinaryStream.h"
 #include "Graphic/PageRenderer.h"
 #include "GraphicSupport/GeometryTolerance.h"
+#include "PersistentStorage/InlineRefVector.h"
 #include "Shape/ShapeKinds.h"
 #include "Style/LocalStyleTable.h"
 #include "Style/StyleAttributeIds.h"
@@ -76,19 +77,7 @@ PageItem::PageItem(const PageItem& source, UT_ReferenceResolver& context)
 }
 
 void PageItem::CopyStyleTable(const PageItem& source, UT_ReferenceResolver& context) {
-    styleTable_.ResolveCopyOf(source.styleTable_, context);
-    if (source.styleTable_.HoldsInline()) {
-        // The copy registers with the context, which hands it to the reference waiting above;
-        // from then on that reference holds it inline.
-        std::unique_ptr<StyleTable> copy =
-            source.styleTable_.CopyTarget(*source.styleTable_, context);
-        if (copy != nullptr && styleTable_.Get() == copy.get()) {
-            (void)copy.release();
-        }
-    }
-    if (!styleTable_ && source.styleTable_) {
-        styleTable_.Assign(source.styleTable_);
-    }
+    TakeCopyOf(styleTable_, source.styleTable_, context);
 }
 
 PageItem::~PageItem() {

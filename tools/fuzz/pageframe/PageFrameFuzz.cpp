@@ -1,12 +1,16 @@
 // Reads a stored page frame from arbitrary bytes: its items, their connections, its page flows,
 // thumbnail and frame tree. A frame read whole is written and read back to the same bytes,
 // copied (and must equal its copy's bytes), then re-stacked, grouped and ungrouped by the steps
-// the rest of the input picks. Readers must only ever return a status: no crash, no read out of
-// bounds, and nothing left alive, connected items included.
+// the rest of the input picks. The same bytes are then read as a frame set, a set reference and
+// a list of set references: each read whole is written and read back to the same bytes and
+// copied, and the list is walked, cut and added to by the steps after it. Readers must only
+// ever return a status: no crash, no read out of bounds, and nothing left alive, connected items
+// included.
 
 #include "Book/Frames/PageFrame.h"
 #include "Book/Items/CloneContext.h"
 #include "Book/Items/ItemFactory.h"
+#include "Book/Sets/ListSetRefs.h"
 #include "BookFuzzing.h"
 #include "Collections/MemoryStreamBuf.h"
 #include "FileStorage/ObjectRegistry.h"
@@ -119,12 +123,110 @@ void ReadFrame(coll::BinaryInStream& in) {
     (void)StoredOrAbort(frame);
 }
 
+// The bytes read into a new T and stored again; a read that fails is a fault.
+template <class T, class... Owner>
+std::string RestoredOrAbort(const std::string& bytes, Owner... owner) {
+    coll::MemoryBinaryStream in(bytes);
+    T back(owner...);
+    if (!back.ReadVersioned(in).IsOk()) {
+        std::abort();
+    }
+    return StoredOrAbort(back);
+}
+
+// Reads an object of type T; one read whole must write, read back and copy. Its stored form
+// settles after one round: a reference that shows no frame of its set (its stored frame was not
+// in the set) is stored showing none, which reads back showing the first frame.
+template <class T, class... Owner>
+std::unique_ptr<T> ReadWhole(coll::BinaryInStream& in, Owner... owner) {
+    auto object = std::make_unique<T>(owner...);
+    if (!object->ReadVersioned(in).IsOk()) {
+        return nullptr;
+    }
+    const std::string second = RestoredOrAbort<T>(StoredOrAbort(*object), owner...);
+    if (RestoredOrAbort<T>(second, owner...) != second) {
+        std::abort();
+    }
+    CloneContext context;
+    if constexpr (sizeof...(Owner) == 0) {
+        T copy(*object, context);
+        (void)copy.Equals(*object);
+    } else {
+        T copy(owner..., *object, context);
+    }
+    return object;
+}
+
+void StepSetRefs(ListSetRefs& list, uint8_t op, uint8_t a, uint8_t b) {
+    if (list.GetCount() == 0) {
+        return;
+    }
+    SetRef& ref = *list.SetRefAt(a % list.GetCount());
+    PageFrameSet* set = ref.GetFrameSet();
+    const PersistentRef<SetRef> hold(&ref);
+    switch (op % 6) {
+    case 0:
+        (void)ref.NextFrame();
+        break;
+    case 1:
+        (void)ref.RemoveCurrentFrame();
+        break;
+    case 2:
+        if (set != nullptr) {
+            (void)list.AddNewSetRef(*set, static_cast<int8_t>(b));
+        }
+        break;
+    case 3:
+        (void)list.Remove(ref);
+        break;
+    case 4:
+        if (set != nullptr && set->GetCount() != 0) {
+            ref.SelectFrame(*set->FrameAt(b % set->GetCount()));
+        }
+        break;
+    default:
+        (void)ref.PurgeEmptyFlows();
+        (void)ref.HasFilledFlowNamed("story");
+        break;
+    }
+}
+
+// The steps follow the list's record.
+void ReadSets(std::string_view bytes) {
+    {
+        coll::MemoryBinaryStream in(bytes);
+        (void)ReadWhole<PageFrameSet>(in);
+    }
+    {
+        coll::MemoryBinaryStream in(bytes);
+        (void)ReadWhole<SetRef>(in);
+    }
+    coll::MemoryBinaryStream steps(bytes);
+    std::unique_ptr<ListSetRefs> list = ReadWhole<ListSetRefs>(steps, nullptr);
+    if (list == nullptr) {
+        return;
+    }
+    for (int round = 0; round < kSteps && steps.Good(); ++round) {
+        uint8_t op = 0, a = 0, b = 0;
+        steps.Get(op).Get(a).Get(b);
+        if (steps.Good()) {
+            StepSetRefs(*list, op, a, b);
+        }
+    }
+    (void)StoredOrAbort(*list);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     RegisterBookKindsOnce();
-    coll::MemoryBinaryStream in(std::string_view(reinterpret_cast<const char*>(data), size));
-    ReadFrame(in);
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    {
+        coll::MemoryBinaryStream in(bytes);
+        ReadFrame(in);
+    }
+    ObjectRegistry::ResetAllForTest();
+    ReadSets(bytes);
     ObjectRegistry::ResetAllForTest();
     return 0;
 }

@@ -1,0 +1,66 @@
+#include "Book/Sets/ListSetRefs.h"
+
+#include "Book/BookError.h"
+
+#include <memory>
+
+ListSetRefs::ListSetRefs(PageBundleLayout* owner) : refs_(kNewCapacity), owner_(owner) {}
+
+ListSetRefs::ListSetRefs(PageBundleLayout* owner, const ListSetRefs& source,
+                         UT_ReferenceResolver& context)
+    : PersistentStreamList<SetRefHandle>(source), refs_(kNewCapacity), owner_(owner) {
+    for (const SetRefHandle& element : source.refs_) {
+        if (SetRef* ref = refs_.AppendCopy(element, context).Get()) {
+            ref->SetList(this);
+        }
+    }
+}
+
+ListSetRefs::~ListSetRefs() {
+    // References counted elsewhere outlive the list; they must not point to it afterwards.
+    for (const SetRefHandle& element : refs_) {
+        if (element && element->GetList() == this) {
+            element->SetList(nullptr);
+        }
+    }
+}
+
+void ListSetRefs::InsertAt(SetRef& ref, int32_t position) {
+    const bool append = position < 0 || static_cast<uint32_t>(position) >= refs_.Count();
+    refs_.InsertTarget(append ? refs_.Count() : static_cast<size_t>(position), &ref,
+                       RefHold::Inline);
+    ref.SetList(this);
+}
+
+SetRef& ListSetRefs::AddNewSetRef(PageFrameSet& set, int32_t position) {
+    auto ref = std::make_unique<SetRef>();
+    ref->SetFrameSet(&set);
+    InsertAt(*ref, position);
+    return *ref.release();
+}
+
+UT_TypedError ListSetRefs::Remove(const SetRef& ref) {
+    const int32_t index = IndexOf(&ref);
+    if (index < 0) {
+        return BookError(BookError::NotInList);
+    }
+    const SetRefHandle removed = refs_.RemoveAt(static_cast<size_t>(index));
+    if (removed->GetList() == this && IndexOf(removed.Get()) < 0) {
+        removed->SetList(nullptr);
+    }
+    return UT_TypedError::Ok();
+}
+
+UT_TypedError ListSetRefs::ReadElement(coll::BinaryInStream& in, SetRefHandle*& element) {
+    const UT_TypedError status = refs_.ReadAppend(in, element);
+    if (element != nullptr) {
+        // The list owns what it reads, also a reference stored by identity only, unless another
+        // element holds it already: the holder stays the one stored first, so the list is stored
+        // as it was read.
+        if ((*element)->InlineHolder() == nullptr) {
+            element->AssignPointer(element->Get());
+        }
+        (*element)->SetList(this);
+    }
+    return status;
+}

@@ -42,4 +42,11 @@ struct ParseResult {
 // Executes a script; answers false with result.error set on the first error.
 bool ParseScript(std::string_view text, const ParseOptions& options, ParseResult& result);
 
+// Reads the text as one function definition, the way a script holding it would, and runs
+// nothing: true when the text is exactly one definition that parses. Otherwise result.error
+// says why and result.line is the line of the text (from 1) where it was found. Programs check
+// definitions they take from files with it, so that a broken one is refused where it enters and
+// never breaks a later page render.
+bool CheckDefinition(std::string_view text, ParseResult& result);
+
 } // namespace rendara

@@ -15,6 +15,10 @@ std::string FoldFunctionName(std::string_view name) {
     return folded;
 }
 
+std::string FunctionDefinitionRecord::FoldName(std::string_view name) {
+    return FoldFunctionName(name);
+}
+
 FunctionDefinitionRecord::FunctionDefinitionRecord(std::string_view name, std::string_view text)
     : name_(FoldFunctionName(name)), text_(text) {}
 

@@ -21,6 +21,8 @@ public:
     FunctionDefinitionRecord(std::string_view name, std::string_view text);
 
     const std::string& GetName() const { return name_; }
+    // How a name table of records folds the names it is asked for.
+    static std::string FoldName(std::string_view name);
     const std::string& GetText() const { return text_; }
 
     // Changes the record only when both strings were read; the name read is folded too.

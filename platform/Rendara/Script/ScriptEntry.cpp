@@ -5,6 +5,7 @@
 
 #include "Rendara/Engine.h"
 #include "Rendara/Script/Interpreter.h"
+#include "Rendara/Script/Parser.h"
 #include "Rendara/Script/ScriptFailure.h"
 
 #include <algorithm>
@@ -76,6 +77,33 @@ bool ParseScript(std::string_view text, const ParseOptions& options, ParseResult
         result.line = failure.Line();
     } catch (const std::bad_alloc&) {
         result.page = nullptr;
+        result.error = "out of memory";
+        result.line = 0;
+    }
+    return false;
+}
+
+bool CheckDefinition(std::string_view text, ParseResult& result) {
+    result = ParseResult{};
+    const script::Limits limits;
+    try {
+        if (text.size() > limits.maxScriptBytes) {
+            throw script::ScriptFailure(0, "definition is larger than " +
+                                               std::to_string(limits.maxScriptBytes) + " bytes");
+        }
+        script::Parser parser(text, limits, script::SourceKind::Body);
+        script::Item item;
+        if (!parser.Next(item) || item.kind != script::ItemKind::Function) {
+            throw script::ScriptFailure(std::max(item.line, 1), "expected a function definition");
+        }
+        if (parser.Next(item)) {
+            throw script::ScriptFailure(item.line, "text follows the function definition");
+        }
+        return true;
+    } catch (const script::ScriptFailure& failure) {
+        result.error = failure.what();
+        result.line = failure.Line();
+    } catch (const std::bad_alloc&) {
         result.error = "out of memory";
         result.line = 0;
     }

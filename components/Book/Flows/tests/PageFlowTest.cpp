@@ -52,9 +52,9 @@ protected:
 TEST_F(PageFlowTest, FlowsAreKeptByBucketThenInsertionAndFoundByExactName) {
     // Buckets of the names: Main 3, AutoPageFlow-11 4, Side 9, AutoPageFlow-1 12, flow and
     // story both 18.
-    EXPECT_EQ(BookNameTable<PageFlowEntry>::BucketOf("flow"), 18u);
-    EXPECT_EQ(BookNameTable<PageFlowEntry>::BucketOf("story"), 18u);
     PageFlow flows;
+    EXPECT_EQ(flows.BucketOf("flow"), 18u);
+    EXPECT_EQ(flows.BucketOf("story"), 18u);
     for (const char* name :
          {"story", "Main", "flow", "AutoPageFlow-11", "Side", "AutoPageFlow-1"}) {
         Add(flows, name);

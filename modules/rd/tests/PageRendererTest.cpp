@@ -1,0 +1,258 @@
+// The page renderer over a page of the book model: the direct and script routes draw the same
+// pixels, the engine's PDF of the page matches its raster, the screen script's exact text, text
+// runs, and the temporary script file of the file route.
+
+#include "Book/Frames/CallbackBinding.h"
+#include "Book/Items/IdNameRef.h"
+#include "FileStorage/ObjectRegistry.h"
+#include "PageTesting.h"
+#include "Rendara/Rendara.h"
+#include "Text/TextRange.h"
+#include "rd/EngineApiDevice.h"
+#include "rd/EngineSession.h"
+#include "rd/PrivateScriptFile.h"
+#include "rd/RasterTarget.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <regex>
+#include <vector>
+
+#include <sys/stat.h>
+
+namespace {
+
+using namespace page_testing;
+namespace fs = std::filesystem;
+
+constexpr float k150Dpi = 150.0f / 25.4f;
+
+// A folder of the test's own, removed afterwards.
+class Scratch {
+public:
+    Scratch() {
+        std::string pattern = (fs::temp_directory_path() / "qmrdXXXXXX").string();
+        dir_ = mkdtemp(pattern.data()) != nullptr ? pattern : "";
+    }
+    ~Scratch() { fs::remove_all(dir_); }
+    fs::path Path(const std::string& name) const { return dir_ / name; }
+    const fs::path& Dir() const { return dir_; }
+
+private:
+    fs::path dir_;
+};
+
+class PageRendererTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RD_reset();
+        EngineSession::ResetForTesting();
+        RegisterPageKinds();
+        WritePicture(scratch_.Path("picture.bmp"), 64, 48);
+    }
+    void TearDown() override { ObjectRegistry::ResetAllForTest(); }
+
+    PageSpec Spec(int words) const {
+        PageSpec spec;
+        spec.text = Words(words);
+        spec.picture = scratch_.Path("picture.bmp");
+        return spec;
+    }
+
+    Scratch scratch_;
+};
+
+// Dark pixels in a rectangle of page millimetres (y upwards).
+int DarkPixels(const WU_Dib& bitmap, double x0, double y0, double x1, double y1) {
+    int count = 0;
+    const int h = bitmap.GetHeight();
+    for (int y = static_cast<int>(h - y1 * k150Dpi); y < static_cast<int>(h - y0 * k150Dpi); ++y) {
+        for (int x = static_cast<int>(x0 * k150Dpi); x < static_cast<int>(x1 * k150Dpi); ++x) {
+            count += Grey(bitmap, x, y) < 128 ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+TEST_F(PageRendererTest, ScriptRoutesDrawThePixelsOfTheDirectRoute) {
+    DemoPage page(Spec(700));
+    const Rendered direct = RenderPage(page.Root(), Route::Direct, k150Dpi);
+    ASSERT_EQ(direct.result, 1) << direct.error;
+    // Both columns hold text, the picture and the shapes drew.
+    EXPECT_GT(DarkPixels(*direct.bitmap, 15, 150, 102, 282), 20000);
+    EXPECT_GT(DarkPixels(*direct.bitmap, 108, 150, 195, 282), 20000);
+    EXPECT_GT(DarkPixels(*direct.bitmap, 15, 20, 102, 140), 1000);
+    EXPECT_GT(DarkPixels(*direct.bitmap, 108, 28, 192, 135), 1000);
+    for (const Route route : {Route::Memory, Route::File}) {
+        SCOPED_TRACE(route == Route::Memory ? "memory" : "file");
+        const Rendered scripted = RenderPage(page.Root(), route, k150Dpi);
+        ASSERT_EQ(scripted.result, 1) << scripted.error;
+        const Difference d = Compare(*direct.bitmap, *scripted.bitmap, 0);
+        EXPECT_EQ(d.share, 0.0) << "mean " << d.mean;
+    }
+}
+
+TEST_F(PageRendererTest, TheEnginesPdfOfThePageMatchesItsRaster) {
+    DemoPage page(Spec(700));
+    const Rendered direct = RenderPage(page.Root(), Route::Direct, k150Dpi);
+    ASSERT_EQ(direct.result, 1) << direct.error;
+
+    const fs::path pdf = scratch_.Path("page.pdf");
+    RD_gob pageObject = nullptr;
+    EngineApiDevice device(&pageObject);
+    device.SetStringParam("output_file", pdf.string());
+    device.BeginDevice("pdf");
+    device.EndDevice();
+    device.BeginDefaultDocument();
+    device.BeginPage("1");
+    EnginePageRenderer renderer(device, nullptr, k150Dpi, k150Dpi,
+                                MeasureUnit(MeasureUnit::Millimetre));
+    ASSERT_EQ(CallbackBinding(page.Root(), renderer).IsReady(), 1);
+    ASSERT_NE(RD_render(pageObject), 0) << RD_error();
+    ASSERT_NE(RD_end_document(), 0) << RD_error();
+
+    const std::string command =
+        "pdftoppm -r 150 -gray -singlefile " + pdf.string() + " " + scratch_.Path("page").string();
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    WU_Dib rasterised;
+    ASSERT_TRUE(ReadGreyPgm(scratch_.Path("page.pgm"), rasterised));
+    // The rasteriser rounds the page's size up to whole pixels.
+    ASSERT_NEAR(rasterised.GetWidth(), direct.bitmap->GetWidth(), 1);
+    ASSERT_NEAR(rasterised.GetHeight(), direct.bitmap->GetHeight(), 1);
+    // Two rasterisers hint and place small glyphs differently (by up to a pixel), so single
+    // pixels of text differ; the page's darkness and every millimetre of it agree.
+    const Difference d = Compare(*direct.bitmap, rasterised, 64);
+    EXPECT_LT(d.mean, 12.0);
+    EXPECT_LT(std::fabs(MeanGrey(*direct.bitmap) - MeanGrey(rasterised)), 0.5);
+    EXPECT_LT(BlockDifference(*direct.bitmap, rasterised, 6), 5.0);
+}
+
+TEST_F(PageRendererTest, AMinimalScreenScriptReadsExactly) {
+    FrameNode root;
+    root.AppendNode(IdNameRef(), nullptr);
+    std::unique_ptr<EnginePageRenderer> renderer = EnginePageRenderer::PageRendererForView(
+        nullptr, nullptr, 0, MeasureUnit(MeasureUnit::Millimetre));
+    renderer->UseScriptMemoryDevice();
+    renderer->SetDisplayQuality(0);
+    renderer->BeginRaster();
+    renderer->SetComments(false);
+    // Without a raster target the blocks are written and nothing is rendered.
+    EXPECT_EQ(CallbackBinding(root, *renderer).IsReady(), 1);
+    EXPECT_EQ(renderer->ScriptText(), "#[device zeph_renderer\n"
+                                      "set_dev_param(\"antialias\", 0);\n"
+                                      "#]device\n"
+                                      "#[document 0.000 0.000 210.000 297.000\n"
+                                      "#[page 1\n"
+                                      "rect(0,0,0,0);\n"
+                                      "auto dummy=path();\n"
+                                      "auto ob=array(dummy);\n"
+                                      "ob[0]=dummy;\n"
+                                      "ob[1]=dummy;\n"
+                                      "ob[0]=ob[1] over ob[0];\n"
+                                      "page:=ob[0];\n"
+                                      "#]page\n"
+                                      "#]document\n");
+}
+
+// The glyph statements of a script: the codes and the advance text of each.
+std::vector<std::pair<std::string, std::string>> GlyphRuns(std::string_view script) {
+    static const std::regex glyphs(
+        R"re(ob\[\d+\]:?=draw\(text\(\[array ([0-9,]*)\],"([^"]*)"\)\);)re");
+    std::vector<std::pair<std::string, std::string>> runs;
+    const std::string text(script);
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), glyphs);
+         it != std::sregex_iterator(); ++it) {
+        runs.emplace_back((*it)[1], (*it)[2]);
+    }
+    return runs;
+}
+
+TEST_F(PageRendererTest, TextRunsSpanBlanksAndFollowTheCapitalsAttribute) {
+    struct Case {
+        const char* name;
+        const char16_t* text;
+        bool capitals;
+        const char* codes;
+        size_t advances;
+    };
+    const Case cases[] = {
+        {"A, blank, B: one run, one advance over the blank", u"A B", false, "65,66", 1},
+        {"one letter: an empty advance list", u"A", false, "65", 0},
+        {"capitals: lower case drawn upper case", u"ab", true, "65,66", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PageSpec spec;
+        spec.text = c.text;
+        spec.textOnly = true;
+        spec.capitals = c.capitals;
+        DemoPage page(spec);
+        std::unique_ptr<EnginePageRenderer> renderer = EnginePageRenderer::PageRendererForView(
+            nullptr, nullptr, 0, MeasureUnit(MeasureUnit::Millimetre));
+        renderer->UseScriptMemoryDevice();
+        renderer->BeginRaster();
+        ASSERT_EQ(CallbackBinding(page.Root(), *renderer).IsReady(), 1);
+        const auto runs = GlyphRuns(renderer->ScriptText());
+        ASSERT_EQ(runs.size(), 1u) << renderer->ScriptText();
+        EXPECT_EQ(runs[0].first, c.codes);
+        const std::string& advances = runs[0].second;
+        EXPECT_EQ(advances.empty() ? 0 : std::count(advances.begin(), advances.end(), ' ') + 1,
+                  static_cast<long>(c.advances));
+        if (c.advances == 1) {
+            EXPECT_NEAR(std::stod(advances), page.LetterDistance(0, 1 + (c.capitals ? 0 : 1)),
+                        0.001);
+        }
+    }
+}
+
+TEST_F(PageRendererTest, TheScriptFileIsPrivateAndGoneAfterRelease) {
+    Scratch runtime;
+    Scratch open;
+    fs::permissions(open.Dir(), fs::perms::all);
+    const std::string saved = std::getenv("XDG_RUNTIME_DIR") ? std::getenv("XDG_RUNTIME_DIR") : "";
+    struct Case {
+        const char* name;
+        const fs::path* runtime;
+        bool inRuntime;
+    };
+    const Case cases[] = {
+        {"a private runtime folder holds it", &runtime.Dir(), true},
+        {"a runtime folder others may enter is passed over", &open.Dir(), false},
+    };
+    DemoPage page(Spec(50));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setenv("XDG_RUNTIME_DIR", c.runtime->c_str(), 1);
+        std::string file;
+        {
+            WU_Dib bitmap(100, 100, 24);
+            RasterTarget target;
+            target.SetSource(&bitmap);
+            target.SetScale(1, 1);
+            std::unique_ptr<EnginePageRenderer> renderer = EnginePageRenderer::PageRendererForView(
+                &target, nullptr, 0, MeasureUnit(MeasureUnit::Millimetre));
+            ASSERT_TRUE(renderer->UseScriptFileDevice());
+            file = renderer->ScriptFileName();
+            EXPECT_EQ(fs::path(file).parent_path() == *c.runtime, c.inRuntime) << file;
+            struct stat info {};
+            ASSERT_EQ(stat(file.c_str(), &info), 0);
+            EXPECT_EQ(info.st_mode & 0777, 0600u);
+            renderer->BeginRaster();
+            EXPECT_EQ(CallbackBinding(page.Root(), *renderer).IsReady(), 1)
+                << renderer->ErrorText();
+            EXPECT_TRUE(fs::exists(file));
+        }
+        EXPECT_FALSE(fs::exists(file));
+    }
+    if (saved.empty()) {
+        unsetenv("XDG_RUNTIME_DIR");
+    } else {
+        setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
+    }
+}
+
+} // namespace

@@ -161,6 +161,7 @@ void DemoPage::AddColumns(const PageSpec& spec) {
         auto* item = new TextFrameItem;
         (void)item->SetShape(RectangleShape(column));
         (void)frame_->AddFrameToFlow(*item, chain, -1);
+        lastColumn_ = item;
     }
     FlowRegions regions(chain);
     GetTypesetterEngine(EngineKind::Basic)
@@ -196,6 +197,11 @@ void DemoPage::AddShapes() {
     auto* oval = new ShapeItem(
         std::make_unique<EllipseShape>(RealPoint(150 * kMm, 120 * kMm), 40 * kMm, 12 * kMm));
     (void)frame_->AddItem(*oval);
+}
+
+int32_t DemoPage::CharactersSet() const {
+    const TextPosition& end = lastColumn_->GetTextRange().End();
+    return end.IsValid() ? end.Offset() + 1 : static_cast<int32_t>(text_->Length());
 }
 
 double DemoPage::LetterDistance(int32_t first, int32_t second) const {
@@ -249,13 +255,16 @@ bool ReadGreyPgm(const std::filesystem::path& path, WU_Dib& bitmap) {
     return true;
 }
 
-Rendered RenderPage(FrameNode& root, Route route, float pixelsPerMm) {
+Rendered RenderPage(FrameNode& root, Route route, float pixelsPerMm, WU_Dib* into) {
     Rendered rendered;
-    rendered.bitmap =
-        std::make_unique<WU_Dib>(static_cast<int32_t>(std::lround(kPageWidth * pixelsPerMm)),
-                                 static_cast<int32_t>(std::lround(kPageHeight * pixelsPerMm)), 24);
+    if (into == nullptr) {
+        rendered.bitmap = std::make_unique<WU_Dib>(
+            static_cast<int32_t>(std::lround(kPageWidth * pixelsPerMm)),
+            static_cast<int32_t>(std::lround(kPageHeight * pixelsPerMm)), 24);
+        into = rendered.bitmap.get();
+    }
     RasterTarget target;
-    target.SetSource(rendered.bitmap.get());
+    target.SetSource(into);
     target.SetScale(pixelsPerMm, pixelsPerMm);
     std::unique_ptr<EnginePageRenderer> renderer = EnginePageRenderer::PageRendererForView(
         &target, nullptr, 0, MeasureUnit(MeasureUnit::Millimetre));

@@ -18,6 +18,8 @@
 #include <memory>
 #include <string>
 
+class TextFrameItem;
+
 namespace page_testing {
 
 // What the page holds.
@@ -51,6 +53,8 @@ public:
     ~DemoPage();
     FrameNode& Root() { return frame_->GetFrameTree(); }
     Text& GetText() { return *text_; }
+    // The characters laid into the columns.
+    int32_t CharactersSet() const;
     // The distance in millimetres between the laid-out letters of two characters.
     double LetterDistance(int32_t first, int32_t second) const;
 
@@ -64,6 +68,7 @@ private:
     std::unique_ptr<Text> text_;
     std::unique_ptr<Image> image_;
     std::unique_ptr<PageFrame> frame_;
+    TextFrameItem* lastColumn_ = nullptr;
 };
 
 // Registers the kinds the page is made of.
@@ -75,14 +80,15 @@ void WritePicture(const std::filesystem::path& path, int w, int h);
 
 enum class Route { Direct, Memory, File };
 
-// A render of a root into an A4 bitmap at the resolution, by the route.
+// A render of a root into an A4 bitmap at the resolution, by the route; into the given bitmap
+// when there is one (the result then holds none).
 struct Rendered {
     std::unique_ptr<WU_Dib> bitmap;
     int32_t result = 0;
     std::string error;
     std::string script; // the memory route's text
 };
-Rendered RenderPage(FrameNode& root, Route route, float pixelsPerMm);
+Rendered RenderPage(FrameNode& root, Route route, float pixelsPerMm, WU_Dib* into = nullptr);
 
 // The mean absolute difference of the grey values of two equal-sized pixel sets, and the share
 // of pixels (0 to 1) whose grey values differ by more than `tolerance`.

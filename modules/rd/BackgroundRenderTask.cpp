@@ -47,16 +47,15 @@ UT_TypedError BackgroundRenderTask::Run() {
     {
         std::unique_ptr<EnginePageRenderer> renderer =
             EnginePageRenderer::PageRendererForView(&target_, combinations_, option_, unit_);
-        bool ready = true;
         if (!direct_) {
             if (WantsMemoryScript()) {
                 renderer->UseScriptMemoryDevice();
             } else {
-                ready = renderer->UseScriptFileDevice();
+                (void)renderer->UseScriptFileDevice();
             }
         }
         bool rendered = false;
-        if (ready && root_ != nullptr) {
+        if (root_ != nullptr) {
             renderer->BeginRaster();
             renderer->SetComments(false);
             rendered = CallbackBinding(*root_, *renderer).IsReady() != 0;

@@ -31,7 +31,14 @@ EngineApiDevice::EngineApiDevice(RD_gob* pageHolder)
     : pageHolder_(pageHolder), objects_(kInitialObjects, nullptr) {}
 
 EngineApiDevice::~EngineApiDevice() {
+    ReleaseDummy();
     pageHolder_ = nullptr;
+}
+
+void EngineApiDevice::ReleaseDummy() {
+    for (; dummyReferences_ > 0; --dummyReferences_) {
+        RD_dec_ref_gob(dummy_);
+    }
 }
 
 void EngineApiDevice::SetClipDepth(int32_t n) {
@@ -90,7 +97,7 @@ void EngineApiDevice::OpDocument(double x0, double y0, double x1, double y1) {
 }
 
 void EngineApiDevice::OpEndPage() {
-    RD_dec_ref_gob(dummy_);
+    ReleaseDummy();
 }
 
 void EngineApiDevice::OpPageFill() {
@@ -260,6 +267,7 @@ void EngineApiDevice::OpDash(double on, double off) {
 
 void EngineApiDevice::OpSlotEmpty(int32_t n) {
     RD_inc_ref_gob(dummy_);
+    ++dummyReferences_;
     Object(n) = dummy_;
 }
 
@@ -280,6 +288,7 @@ void EngineApiDevice::OpSlotToPage(int32_t n) {
 }
 
 void EngineApiDevice::OpResetObjects() {
+    ReleaseDummy();
     RD_rect(0, 0, 1, 1);
     dummy_ = RD_path();
     RD_gc_color_flat(1, 1, 1);

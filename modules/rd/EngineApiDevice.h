@@ -100,10 +100,14 @@ private:
     // Puts the object into slot n, or over what the slot holds.
     void Store(RD_gob object, int32_t n, bool compose);
     RD_gob& Page() { return *pageHolder_; }
+    // Gives back every reference the slots took on the empty object.
+    void ReleaseDummy();
 
     RD_gob* pageHolder_;
     std::vector<RD_gob> objects_;
     RD_gob dummy_ = nullptr;
+    // Each slot set empty holds a reference of its own; all go when the page ends.
+    int32_t dummyReferences_ = 0;
     RD_gob clip_ = nullptr;
     std::string deviceName_;
     std::string deviceClassName_;

@@ -140,15 +140,17 @@ bool EnginePageRenderer::UseScriptFileDevice() {
     DropDevice();
     if (scriptFile_.empty()) {
         scriptFile_ = MakePrivateScriptFile();
-        if (scriptFile_.empty()) {
-            return false;
-        }
     }
-    file_ = std::make_unique<std::ofstream>(scriptFile_, std::ios::out | std::ios::trunc);
-    if (!file_->is_open()) {
+    if (!scriptFile_.empty()) {
+        file_ = std::make_unique<std::ofstream>(scriptFile_, std::ios::out | std::ios::trunc);
+    }
+    if (file_ == nullptr || !file_->is_open()) {
         file_.reset();
-        (void)std::remove(scriptFile_.c_str());
-        scriptFile_.clear();
+        if (!scriptFile_.empty()) {
+            (void)std::remove(scriptFile_.c_str());
+            scriptFile_.clear();
+        }
+        UseScriptMemoryDevice();
         return false;
     }
     SetDevice(std::make_unique<ScriptWriterDevice>(*file_));

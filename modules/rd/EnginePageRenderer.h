@@ -50,8 +50,9 @@ public:
 
     // The routes.
     void UseEngineApiDevice();
-    // False, with no device, when the temporary file cannot be made or opened.
-    [[nodiscard]] bool UseScriptFileDevice();
+    // False when the temporary file cannot be made or opened: the script then goes to memory,
+    // so the renderer always has a device.
+    bool UseScriptFileDevice();
     void UseScriptMemoryDevice();
     void SetComments(bool on);
     void SetOption(int32_t option);

@@ -19,10 +19,12 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <regex>
 #include <vector>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -209,24 +211,52 @@ TEST_F(PageRendererTest, TextRunsSpanBlanksAndFollowTheCapitalsAttribute) {
     }
 }
 
+// Sets an environment variable for the life of the object.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(const char* name, const std::string& value) : name_(name) {
+        const char* old = std::getenv(name);
+        saved_ = old != nullptr ? std::optional<std::string>(old) : std::nullopt;
+        setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnvironment() {
+        if (saved_) {
+            setenv(name_, saved_->c_str(), 1);
+        } else {
+            unsetenv(name_);
+        }
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> saved_;
+};
+
 TEST_F(PageRendererTest, TheScriptFileIsPrivateAndGoneAfterRelease) {
     Scratch runtime;
     Scratch open;
     fs::permissions(open.Dir(), fs::perms::all);
-    const std::string saved = std::getenv("XDG_RUNTIME_DIR") ? std::getenv("XDG_RUNTIME_DIR") : "";
+    const fs::path ours = fs::temp_directory_path() / ("quillmark-" + std::to_string(geteuid()));
+    enum class Place { Runtime, OurFolder, Memory };
     struct Case {
         const char* name;
-        const fs::path* runtime;
-        bool inRuntime;
+        fs::path runtime;
+        fs::path temp;
+        Place place;
     };
     const Case cases[] = {
-        {"a private runtime folder holds it", &runtime.Dir(), true},
-        {"a runtime folder others may enter is passed over", &open.Dir(), false},
+        {"a private runtime folder holds it", runtime.Dir(), fs::temp_directory_path(),
+         Place::Runtime},
+        {"a runtime folder others may enter is passed over for ours", open.Dir(),
+         fs::temp_directory_path(), Place::OurFolder},
+        {"without a private folder the script stays in memory", open.Dir(),
+         open.Path("missing/folder"), Place::Memory},
     };
     DemoPage page(Spec(50));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        setenv("XDG_RUNTIME_DIR", c.runtime->c_str(), 1);
+        const ScopedEnvironment runtimeFolder("XDG_RUNTIME_DIR", c.runtime.string());
+        const ScopedEnvironment tempFolder("TMPDIR", c.temp.string());
         std::string file;
         {
             WU_Dib bitmap(100, 100, 24);
@@ -235,23 +265,26 @@ TEST_F(PageRendererTest, TheScriptFileIsPrivateAndGoneAfterRelease) {
             target.SetScale(1, 1);
             std::unique_ptr<EnginePageRenderer> renderer = EnginePageRenderer::PageRendererForView(
                 &target, nullptr, 0, MeasureUnit(MeasureUnit::Millimetre));
-            ASSERT_TRUE(renderer->UseScriptFileDevice());
+            EXPECT_EQ(renderer->UseScriptFileDevice(), c.place != Place::Memory);
             file = renderer->ScriptFileName();
-            EXPECT_EQ(fs::path(file).parent_path() == *c.runtime, c.inRuntime) << file;
-            struct stat info {};
-            ASSERT_EQ(stat(file.c_str(), &info), 0);
-            EXPECT_EQ(info.st_mode & 0777, 0600u);
+            if (c.place == Place::Memory) {
+                EXPECT_EQ(file, "");
+            } else {
+                EXPECT_EQ(fs::path(file).parent_path(),
+                          c.place == Place::Runtime ? c.runtime : ours);
+                struct stat info {};
+                ASSERT_EQ(stat(file.c_str(), &info), 0);
+                EXPECT_EQ(info.st_mode & 0777, 0600u);
+            }
             renderer->BeginRaster();
             EXPECT_EQ(CallbackBinding(page.Root(), *renderer).IsReady(), 1)
                 << renderer->ErrorText();
-            EXPECT_TRUE(fs::exists(file));
+            EXPECT_LT(MeanGrey(bitmap), 255.0);
+            EXPECT_EQ(renderer->ScriptText().empty(), c.place != Place::Memory);
         }
-        EXPECT_FALSE(fs::exists(file));
-    }
-    if (saved.empty()) {
-        unsetenv("XDG_RUNTIME_DIR");
-    } else {
-        setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
+        if (!file.empty()) {
+            EXPECT_FALSE(fs::exists(file));
+        }
     }
 }
 

@@ -271,6 +271,7 @@ Rendered RenderPage(FrameNode& root, Route route, float pixelsPerMm, WU_Dib* int
     if (route == Route::Memory) {
         renderer->UseScriptMemoryDevice();
     } else if (route == Route::File && !renderer->UseScriptFileDevice()) {
+        rendered.error = "no script file";
         return rendered;
     }
     renderer->BeginRaster();

@@ -297,19 +297,20 @@ void EnginePageRenderer::EndFrame(Shape& shape, const Style*) {
     }
 }
 
-int32_t EnginePageRenderer::PixelsX(double micrometres) const {
-    const RasterTarget* target = target_;
-    if (target == nullptr && job_ != nullptr) {
-        target = job_->Target();
+const RasterTarget* EnginePageRenderer::ActiveTarget() const {
+    if (target_ == nullptr && job_ != nullptr) {
+        return job_->Target();
     }
+    return target_;
+}
+
+int32_t EnginePageRenderer::PixelsX(double micrometres) const {
+    const RasterTarget* target = ActiveTarget();
     return ToPixels(micrometres, target != nullptr ? target->XResolution() : xResolution_);
 }
 
 int32_t EnginePageRenderer::PixelsY(double micrometres) const {
-    const RasterTarget* target = target_;
-    if (target == nullptr && job_ != nullptr) {
-        target = job_->Target();
-    }
+    const RasterTarget* target = ActiveTarget();
     return ToPixels(micrometres, target != nullptr ? target->YResolution() : yResolution_);
 }
 

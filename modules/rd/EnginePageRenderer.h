@@ -126,6 +126,8 @@ private:
     void DropDevice();
     void CloseScriptFile();
     bool HasRaster() const { return target_ != nullptr || source_ != nullptr; }
+    // The view's target, or the one the render job made for a device context.
+    const RasterTarget* ActiveTarget() const;
     // Hands the page to the render job; false when nothing could be handed over.
     bool HandOver();
     void DrawFramed(Image& image, const Shape& drawn, const Shape& imageRect, const Shape* clip,

@@ -241,8 +241,11 @@ void EngineApiDevice::OpImage(std::string_view path, int32_t n, bool compose) {
     Store(RD_in(RD_image(Str(path).c_str()), clip_), n, compose);
 }
 
-void EngineApiDevice::OpDocumentImage(RdDocumentHeader&, int32_t n, bool) {
-    MarkSlotEmpty(n);
+void EngineApiDevice::OpDocumentImage(RdDocumentHeader&, int32_t n, bool compose) {
+    // Nothing is drawn; what the slot already holds (the frame's fill) stays.
+    if (!compose) {
+        OpSlotEmpty(n);
+    }
 }
 
 void EngineApiDevice::OpSetAntialiasing(int32_t n) {

@@ -13,9 +13,9 @@
 //
 // Where it differs from the script writer: the reset draws a unit rectangle as the empty object
 // and fills the page white; the engine device opens with the document, after the parameters set
-// before it; an engine document in an image frame leaves its slot empty, and a named frame
-// combination composes "over", since neither has a direct call. Numbers go to the engine with
-// the script's three decimals, so both routes draw the same pixels.
+// before it; an engine document in an image frame draws nothing (its slot keeps what it held), and
+// a named frame combination composes "over", since neither has a direct call. Numbers go to the
+// engine with the script's three decimals, so both routes draw the same pixels.
 class EngineApiDevice : public OutputDevice {
 public:
     // The holder is borrowed and outlives the device.

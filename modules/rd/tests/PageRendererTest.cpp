@@ -8,6 +8,8 @@
 #include "PageTesting.h"
 #include "Rendara/Rendara.h"
 #include "Text/TextRange.h"
+#include "WindowsUtility/WU_DeviceContext.h"
+#include "WindowsUtility/WU_RecordingSurface.h"
 #include "rd/EngineApiDevice.h"
 #include "rd/EngineSession.h"
 #include "rd/PrivateScriptFile.h"
@@ -158,6 +160,28 @@ TEST_F(PageRendererTest, AMinimalScreenScriptReadsExactly) {
                                       "page:=ob[0];\n"
                                       "#]page\n"
                                       "#]document\n");
+}
+
+TEST_F(PageRendererTest, ARenderForADeviceContextIsCopiedIntoItsClipBox) {
+    DemoPage page(Spec(200));
+    WU_RecordingSurface surface;
+    // A printer of 2 pixels a millimetre; its clip box a part of the sheet.
+    WU_DeviceContext dc(DeviceMetrics::ForRaster(WU_DeviceKind::Printer, 420, 594, 51, 24),
+                        &surface);
+    dc.Metrics().clipBox = UT_IntRect{10, 20, 110, 90};
+    ASSERT_TRUE(dc.Metrics().SetMappingMode(WU_MappingMode::LoMetric));
+    const DeviceMetrics before = dc.Metrics();
+    std::unique_ptr<EnginePageRenderer> renderer = EnginePageRenderer::PageRendererForPrint(
+        &dc, false, 0, nullptr, MeasureUnit(MeasureUnit::Millimetre));
+    renderer->BeginRaster();
+    EXPECT_EQ(renderer->PixelsX(10000), 20);
+    ASSERT_EQ(CallbackBinding(page.Root(), *renderer).IsReady(), 1) << renderer->ErrorText();
+    // The bitmap, 100 by 70 pixels, goes to the clip box in pixels; the mapping comes back.
+    ASSERT_EQ(surface.Calls().size(), 1u);
+    EXPECT_EQ(surface.Calls()[0].rfind("StretchBand 10 20 110 90 from 24 bits 0 100x70", 0), 0u)
+        << surface.Calls()[0];
+    EXPECT_EQ(dc.Metrics().mappingMode, before.mappingMode);
+    EXPECT_EQ(dc.Metrics().windowExtent, before.windowExtent);
 }
 
 // The glyph statements of a script: the codes and the advance text of each.

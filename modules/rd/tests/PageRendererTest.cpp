@@ -202,13 +202,14 @@ TEST_F(PageRendererTest, TextRunsSpanBlanksAndFollowTheCapitalsAttribute) {
         const char* name;
         const char16_t* text;
         bool capitals;
-        const char* codes;
-        size_t advances;
+        int32_t largeFrom;
+        std::vector<std::string> codes; // of each run
     };
     const Case cases[] = {
-        {"A, blank, B: one run, one advance over the blank", u"A B", false, "65,66", 1},
-        {"one letter: an empty advance list", u"A", false, "65", 0},
-        {"capitals: lower case drawn upper case", u"ab", true, "65,66", 1},
+        {"A, blank, B: one run, one advance over the blank", u"A B", false, -1, {"65,66"}},
+        {"one letter: an empty advance list", u"A", false, -1, {"65"}},
+        {"capitals: lower case drawn upper case", u"ab", true, -1, {"65,66"}},
+        {"a style change inside a word: two runs", u"ABC", false, 1, {"65", "66,67"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -216,21 +217,35 @@ TEST_F(PageRendererTest, TextRunsSpanBlanksAndFollowTheCapitalsAttribute) {
         spec.text = c.text;
         spec.textOnly = true;
         spec.capitals = c.capitals;
+        spec.largeFrom = c.largeFrom;
         DemoPage page(spec);
         std::unique_ptr<EnginePageRenderer> renderer = EnginePageRenderer::PageRendererForView(
             nullptr, nullptr, 0, MeasureUnit(MeasureUnit::Millimetre));
         renderer->UseScriptMemoryDevice();
         renderer->BeginRaster();
         ASSERT_EQ(CallbackBinding(page.Root(), *renderer).IsReady(), 1);
-        const auto runs = GlyphRuns(renderer->ScriptText());
-        ASSERT_EQ(runs.size(), 1u) << renderer->ScriptText();
-        EXPECT_EQ(runs[0].first, c.codes);
-        const std::string& advances = runs[0].second;
-        EXPECT_EQ(advances.empty() ? 0 : std::count(advances.begin(), advances.end(), ' ') + 1,
-                  static_cast<long>(c.advances));
-        if (c.advances == 1) {
-            EXPECT_NEAR(std::stod(advances), page.LetterDistance(0, 1 + (c.capitals ? 0 : 1)),
+        const std::string script(renderer->ScriptText());
+        const auto runs = GlyphRuns(script);
+        ASSERT_EQ(runs.size(), c.codes.size()) << script;
+        for (size_t r = 0; r < runs.size(); ++r) {
+            EXPECT_EQ(runs[r].first, c.codes[r]);
+            // n letters, n - 1 advances.
+            const std::string& advances = runs[r].second;
+            EXPECT_EQ(advances.empty() ? 0 : std::count(advances.begin(), advances.end(), ' ') + 1,
+                      std::count(c.codes[r].begin(), c.codes[r].end(), ','));
+        }
+        if (c.codes.size() == 1 && runs[0].second.find(' ') == std::string::npos &&
+            !runs[0].second.empty()) {
+            // The advance is the distance between the two letters as laid out.
+            EXPECT_NEAR(std::stod(runs[0].second),
+                        page.LetterDistance(0, static_cast<int32_t>(page.GetText().Length()) - 1),
                         0.001);
+        }
+        if (c.codes.size() == 2) {
+            // The second run starts with a move to its own first letter.
+            const size_t second = script.find("text([array " + c.codes[1]);
+            const size_t move = script.rfind("move(", second);
+            EXPECT_GT(move, script.find("text([array " + c.codes[0]));
         }
     }
 }

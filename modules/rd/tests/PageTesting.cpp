@@ -150,6 +150,12 @@ void DemoPage::AddColumns(const PageSpec& spec) {
         dynamic_cast<StyleAttributeList&>(*text_->GetAttributeList(StyleAttributeList::kKindId));
     runs.SetTable(&styles_);
     runs.AddReference(text_->PositionAt(0), "Body");
+    if (spec.largeFrom >= 0) {
+        Style* large = styles_.Styles().Insert(std::make_unique<Style>("Large", &styles_, ""));
+        large->SetString(style_attr::FontFace, "Liberation Serif");
+        large->SetMeasure(style_attr::FontSize, PointSize(2 * spec.points));
+        runs.AddReference(text_->PositionAt(spec.largeFrom), "Large");
+    }
 
     auto flow = std::make_unique<PageFlowEntry>("story");
     PageFlowEntry& chain = *flow;

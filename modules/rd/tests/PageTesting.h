@@ -32,6 +32,8 @@ struct PageSpec {
     bool textOnly = false;
     // The body style draws capitals.
     bool capitals = false;
+    // From this character on, a style of twice the size (none when negative).
+    int32_t largeFrom = -1;
     std::filesystem::path picture; // a picture file for the image frame
 };
 

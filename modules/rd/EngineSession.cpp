@@ -76,13 +76,13 @@ struct EngineDeviceCallbacks {
     }
 };
 
-EngineSession::EngineSession() : previous_(currentSession) {
+EngineSession::EngineSession() {
     currentSession = this;
 }
 
 EngineSession::~EngineSession() {
     if (currentSession == this) {
-        currentSession = previous_;
+        currentSession = nullptr;
     }
 }
 

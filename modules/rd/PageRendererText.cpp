@@ -11,8 +11,8 @@
 #include "Typesetter/TypesettingAttributes.h"
 #include "rd/OutputDevice.h"
 
+#include <algorithm>
 #include <cmath>
-#include <limits>
 #include <numbers>
 #include <vector>
 
@@ -83,18 +83,19 @@ std::vector<PlacedLetter> LettersIn(const TypesettingAttributes& lines, int32_t 
 void EnginePageRenderer::DrawTextRange(const TextRange& range, int32_t frameNumber) {
     rotationTaken_ = false;
     const TextPosition& start = range.Start();
-    Text* text = start.IsValid() ? start.GetText() : nullptr;
+    Text* text = start.IsValid() && frameNumber >= 0 ? start.GetText() : nullptr;
     const auto* lines =
         text != nullptr ? dynamic_cast<const TypesettingAttributes*>(text->FindAttributeList(
                               TypesettingAttributes::kKindId, static_cast<uint32_t>(frameNumber)))
                         : nullptr;
-    if (lines == nullptr || frameNumber < 0) {
+    if (lines == nullptr) {
         return;
     }
     const int32_t first = start.Offset();
+    const int32_t textEnd = static_cast<int32_t>(text->Length()) - 1;
     const int32_t last = range.End().IsValid() && range.End().GetText() == text
-                             ? range.End().Offset()
-                             : std::numeric_limits<int32_t>::max();
+                             ? std::min(range.End().Offset(), textEnd)
+                             : textEnd;
     const std::vector<PlacedLetter> letters = LettersIn(*lines, first, last);
     if (letters.empty()) {
         return;
@@ -131,7 +132,7 @@ void EnginePageRenderer::DrawTextRange(const TextRange& range, int32_t frameNumb
         }
         walker.Move(letter.offset - at);
         at = letter.offset;
-        const char16_t* code = walker.ConstCharPtr();
+        const char16_t* code = walker.IsValid() ? walker.ConstCharPtr() : nullptr;
         if (code == nullptr) {
             break;
         }

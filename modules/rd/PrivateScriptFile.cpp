@@ -1,7 +1,6 @@
 #include "rd/PrivateScriptFile.h"
 
 #include <cstdlib>
-#include <string_view>
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -68,7 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     const uint8_t options = data[0];
     auto list = std::make_unique<TypesettingAttributes>();
-    coll::MemoryBinaryStream in(std::string_view(reinterpret_cast<const char*>(data + 1), size - 1));
+    coll::MemoryBinaryStream in(
+        std::string_view(reinterpret_cast<const char*>(data + 1), size - 1));
     if (!list->ReadVersioned(in).IsOk()) {
         return 0;
     }

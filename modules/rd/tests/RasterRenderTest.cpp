@@ -16,7 +16,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <iterator>
 #include <optional>
 #include <vector>
 
@@ -207,6 +211,46 @@ TEST_F(RasterRenderTest, ATaskThatIsStoppedShowsNoErrorAndLeavesTheWindow) {
             EXPECT_LT(MeanGrey(bitmap), 255.0);
         }
     }
+}
+
+TEST_F(RasterRenderTest, WithTheMemoryPreferenceOffATaskRendersFromAFileItRemoves) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "qmrtXXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const std::filesystem::path folder = pattern;
+    const char* saved = std::getenv("XDG_RUNTIME_DIR");
+    const std::string savedValue = saved != nullptr ? saved : "";
+    setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
+    BackgroundRenderTask::SetUseMemoryBuffer(false);
+
+    // Files in the folder while the rows come.
+    struct FolderWatch : BandWindow {
+        std::filesystem::path folder;
+        size_t seen = 0;
+        void StretchBand(const UT_IntRect& destination, const WU_DibBand& band) override {
+            BandWindow::StretchBand(destination, band);
+            seen = std::max<size_t>(seen, std::distance(std::filesystem::directory_iterator(folder),
+                                                        std::filesystem::directory_iterator()));
+        }
+    } window;
+    window.folder = folder;
+    WU_Dib bitmap(50, 50, 24);
+    RasterTarget target;
+    target.SetSource(&bitmap);
+    target.SetScale(1, 1);
+    FrameNode root;
+    BackgroundRenderTask task(target, &window, 0, false, MeasureUnit(MeasureUnit::Millimetre),
+                              &root, nullptr, nullptr);
+    EXPECT_TRUE(task.Run().IsOk());
+    EXPECT_EQ(window.seen, 1u);
+    EXPECT_TRUE(std::filesystem::is_empty(folder));
+
+    BackgroundRenderTask::SetUseMemoryBuffer(true);
+    if (saved != nullptr) {
+        setenv("XDG_RUNTIME_DIR", savedValue.c_str(), 1);
+    } else {
+        unsetenv("XDG_RUNTIME_DIR");
+    }
+    std::filesystem::remove_all(folder);
 }
 
 TEST_F(RasterRenderTest, AnEngineFailureIsShownWithTheEnginesText) {

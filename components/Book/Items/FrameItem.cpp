@@ -127,7 +127,7 @@ bool FrameItem::Move(const RealVector& offset) {
     shape_->Move(offset);
     UpdateConnections();
     if (ArticleFlowEntry* flow = HoldsText() ? FindArticleFlow() : nullptr) {
-        flow->SetLayoutPending();
+        flow->SetLayoutPending(1);
     }
     return true;
 }
@@ -139,7 +139,7 @@ bool FrameItem::Scale(const RealPoint& origin, double xFactor, double yFactor) {
     shape_->ScaleAbout(origin, xFactor, yFactor);
     UpdateConnections();
     if (ArticleFlowEntry* flow = HoldsText() ? FindArticleFlow() : nullptr) {
-        flow->SetLayoutPending();
+        flow->SetLayoutPending(1);
     }
     return true;
 }

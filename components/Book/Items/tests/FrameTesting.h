@@ -19,6 +19,8 @@ namespace booktest {
 // An article flow that keeps a style table of its own and remembers what frames asked of it.
 class ArticleFlowStandIn final : public ArticleFlowEntry {
 public:
+    using ArticleFlowEntry::SetText;
+
     const Style* FindStyle(std::string_view name) const override {
         return styles.FindOwnStyle(name);
     }
@@ -39,7 +41,7 @@ public:
         imageFile = file.FullPath();
         return UT_TypedError::Ok();
     }
-    void SetLayoutPending() override { layoutPending = true; }
+    void SetLayoutPending(int32_t pending) override { layoutPending = pending != 0; }
 
     StyleTable styles;
     std::vector<StyleTable*> relinked;

@@ -131,6 +131,11 @@ void PrintJob::BeginDocument(double width, double height) {
 
 void PrintJob::EndDocument() {
     Device().EndDocument();
+    // The writer buffers its lines: a script that could not be written shows in the status
+    // only once it has been pushed out.
+    if (stream_ != nullptr) {
+        stream_->flush();
+    }
 }
 
 void PrintJob::BeginSheet(std::string_view name) {

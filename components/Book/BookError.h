@@ -22,6 +22,7 @@ public:
         NoGroup = 14,        // a group or shared container is needed and there is none
         TargetNotGroup = 15, // the target of a group operation is not a group
         NoFrame = 16,        // a flow segment's frame reference leads to no framed item
+        Overset = 17,        // a story's layout ended with text left over
     };
     constexpr explicit BookError(uint32_t code) : UT_LibraryError(code & 0xFFFF) {}
 };

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "Book/Articles/ArticleFlowEntryInterface.h"
+#include "Book/Articles/ArticleFlowLayout.h"
+#include "Book/Articles/FlowChain.h"
 #include "Book/Articles/FlowText.h"
 #include "Book/Articles/ListFlowPairs.h"
 #include "FileStorage/RegisteredObject.h"
@@ -43,7 +45,8 @@ enum class StoredTextUse { Keep, FreshCopy };
 class ArticleFlowEntry : public ArticleFlowEntryInterface,
                          public PersistentComposite,
                          public Registration<ArticleFlowEntry>,
-                         public SharedCount {
+                         public SharedCount,
+                         public FlowChain {
 public:
     ArticleFlowEntry();
     // A story of that name with a new table of its own falling back on `parentTable`.
@@ -108,7 +111,19 @@ public:
     void SetLayoutPending(int32_t pending) override { layoutPending_ = pending; }
     int32_t GetLayoutPending() const override { return layoutPending_; }
     int32_t FrameNumberOf(const FrameItem& frame) const override;
-    FlowSegment* CurrentSegment() const { return currentSegment_; }
+    FlowSegment* CurrentSegment() const { return layout_.CurrentSegment(); }
+    // What the last layout came to: text left over, pages added.
+    const FlowLayoutReport& LastLayout() const { return layout_.LastReport(); }
+    // The frames of the chain as the engines and the text browser walk them.
+    FlowFrameSource& FrameSource() const { return Layout(); }
+    // Every page flow of the chain names this story as the one running through it.
+    void AdoptPageFlows() { Layout().AdoptPageFlows(this); }
+
+    // FlowChain: the pairs' page flows, and a page added through the section of the last pair's
+    // page (when that section adds pages).
+    size_t PairCount() const override { return pairs_.Count(); }
+    PageFlowEntry* ResolvePair(size_t index) const override;
+    PageFlowEntry* AddPageAfterLastPair() override;
 
     // Switches.
     int32_t SetAutoAddPages(int32_t on) override { return std::exchange(autoAddPages_, on); }
@@ -143,7 +158,10 @@ public:
 
 private:
     // The layout's operations (ArticleFlowLayout.cpp).
-    UT_TypedError LayOutText();
+    // The switches go to the layout before it is used.
+    ArticleFlowLayout& Layout() const;
+    // Clears the text frames, lays the text out through them and clears layoutPending.
+    UT_TypedError LayOutText(Text* text);
     UT_TypedError PlaceImage(Image* image);
     void ClearTextFrames();
     void AttachTextToPageFlows();
@@ -161,6 +179,6 @@ private:
     int32_t framewise_ = 0;
     std::string tag_;
     int32_t layoutPending_ = 0;
-    FlowSegment* currentSegment_ = nullptr;
+    mutable ArticleFlowLayout layout_{*this};
     StoredTextUse storedTextUse_ = StoredTextUse::Keep;
 };

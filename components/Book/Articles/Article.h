@@ -1,0 +1,60 @@
+#pragma once
+
+#include "Book/Articles/ArticleEntry.h"
+#include "PersistentStorage/PersistentList.h"
+#include "Utility/UT_TypedError.h"
+
+#include <memory>
+#include <vector>
+
+class UT_ReferenceResolver;
+
+// The articles of a section, in the order they were added. The list owns them; a working list
+// made from it holds the same articles and owns none: it serves matching, from which articles
+// are taken out as they are matched.
+//
+// Stored form ("Article", version 0.0): the count (uint32), then each article versioned.
+class Article : public PersistentStreamList<ArticleEntry> {
+public:
+    Article() = default;
+    // A copy of every article, made through the context.
+    Article(const Article& source, UT_ReferenceResolver& context);
+    Article(const Article&) = delete;
+    Article& operator=(const Article&) = delete;
+    ~Article() override;
+
+    // The same articles, owned by the source.
+    static std::unique_ptr<Article> WorkingList(const Article& source);
+    bool IsWorkingList() const { return !owns_; }
+
+    std::string_view TypeName() const override { return "Article"; }
+
+    void Add(std::unique_ptr<ArticleEntry> article);
+    // Takes out the first article whose stories equal the given one's. An owning list hands it
+    // to `removed`, or deletes it when that is null. BookError NoSuchArticle when none does.
+    [[nodiscard]] UT_TypedError Remove(const ArticleEntry& article,
+                                       std::unique_ptr<ArticleEntry>* removed = nullptr);
+    // On a working list: the article matching the given one best (the first of the highest
+    // score above 0); the first article whose stories equal its stories leaves the list. Null
+    // when none scores.
+    ArticleEntry* BestMatchFor(const ArticleEntry& article);
+    // Appends every article of this working list to the other working list.
+    void AddAllTo(Article& other) const;
+
+    size_t Count() const override { return entries_.size(); }
+    ArticleEntry* At(size_t index) const {
+        return index < entries_.size() ? entries_[index] : nullptr;
+    }
+
+    // PersistentListOf: an article read whole is appended; a failed one is deleted.
+    UT_TypedError ReadElement(coll::BinaryInStream& in, ArticleEntry*& element) override;
+    void Rewind() override { cursor_ = 0; }
+    ArticleEntry* Next() override {
+        return cursor_ < entries_.size() ? entries_[cursor_++] : nullptr;
+    }
+
+private:
+    std::vector<ArticleEntry*> entries_;
+    bool owns_ = true;
+    size_t cursor_ = 0;
+};

@@ -22,7 +22,16 @@ const BoxItem* LastLetterOf(const TypesetItem* item) {
 
 } // namespace
 
-LineRecord::LineRecord(const BaselinePath& baseline) : baseline_(baseline) {}
+namespace {
+
+// Words, spaces and fills of a line of ordinary measure, so that its row seldom grows.
+constexpr size_t kLineItems = 32;
+
+} // namespace
+
+LineRecord::LineRecord(const BaselinePath& baseline) : baseline_(baseline) {
+    ReserveItems(kLineItems);
+}
 
 LineRecord::~LineRecord() = default;
 
@@ -207,13 +216,18 @@ void LineRecord::LayOutLine(LineLayoutState& state, LineSink& sink) {
             state.top = 0.0;
             state.bottom = 0.0;
             sink.AddLine(baseline_);
+            sink.ExpectWords(static_cast<size_t>(WordCount()));
         }
         sink.BeginWord();
         double top = 0.0;
         double bottom = 0.0;
         const auto* word = dynamic_cast<const WordItem*>(item.get());
+        if (word != nullptr) {
+            sink.ExpectLetters(static_cast<size_t>(word->LetterCount()));
+        }
         const auto layLetter = [&](const TypesetItem& part) {
-            if (const auto* letter = dynamic_cast<const BoxItem*>(&part)) {
+            if (const auto* letter =
+                    part.IsGlue() ? nullptr : dynamic_cast<const BoxItem*>(&part)) {
                 sink.AddLetter(*letter, state.parameter);
                 if (letter->Height() > top + kLengthTolerance) {
                     top = letter->Height();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Utility/UT_NodePool.h"
+
 #include <cstdint>
 #include <memory>
 
@@ -29,6 +31,8 @@ enum class Direction { Stretch, Shrink };
 class TypesetItem {
 public:
     static constexpr int32_t kSpaceCode = 32;
+    // Items live for a line or less and are made for every letter and space.
+    UT_POOLED_ALLOCATION
 
     TypesetItem() = default;
     TypesetItem(double minimum, double natural, double maximum, ItemOrder order);

@@ -2,6 +2,7 @@
 
 #include "PersistentStorage/Persistent.h"
 #include "Text/TextPosition.h"
+#include "Utility/UT_NodePool.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -20,6 +21,7 @@ public:
     static constexpr uint32_t kShortListCode = 4;
 
     void Append(double parameter) { values_.push_back(parameter); }
+    void Reserve(size_t count) { values_.reserve(count); }
     size_t Count() const { return values_.size(); }
     bool Empty() const { return values_.empty(); }
     // Throws std::out_of_range for an index outside the list.
@@ -48,6 +50,9 @@ private:
 // end parameter. A word stored below 1.0 has no end parameter: it ends at its last letter.
 class TypesetWord : public PersistentObject {
 public:
+    // A layout makes one for every word of the text.
+    UT_POOLED_ALLOCATION
+
     TypesetWord() = default;
     TypesetWord(const TypesetWord&) = delete;
     TypesetWord& operator=(const TypesetWord&) = delete;

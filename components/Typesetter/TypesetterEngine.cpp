@@ -331,7 +331,7 @@ void TypesetterEngine::PlaceLetter(std::unique_ptr<BoxItem> letter) {
         }
         openWord_->AddLetter(std::move(letter));
     } else {
-        openWord_ = std::make_unique<WordItem>();
+        openWord_ = NewWord();
         openWord_->AddLetter(std::move(letter));
     }
     letterSpacing_.reset();
@@ -356,7 +356,10 @@ EngineFlags TypesetterEngine::EndWord() {
         if (fit.taken && word->IsCut()) {
             overflow_ = true;
         }
-        openWord_.reset(); // a refused word is read again on the next line
+        // A refused word is read again on the next line.
+        if (openWord_ != nullptr) {
+            RecycleWord(std::move(openWord_));
+        }
     }
     if (!fit.full) {
         return 0;
@@ -453,8 +456,45 @@ void TypesetterEngine::CommitLines() {
             box->LayOutLines(*list);
         }
     }
+    for (const auto& box : boxes_) {
+        RecycleItemsOf(*box);
+    }
     boxes_.clear();
     lineStart_ = true;
+}
+
+namespace {
+
+// Enough for the words of a few lines; more would only hold memory.
+constexpr size_t kSpareWords = 64;
+
+} // namespace
+
+std::unique_ptr<WordItem> TypesetterEngine::NewWord() {
+    if (spareWords_.empty()) {
+        return std::make_unique<WordItem>();
+    }
+    std::unique_ptr<WordItem> word = std::move(spareWords_.back());
+    spareWords_.pop_back();
+    return word;
+}
+
+void TypesetterEngine::RecycleWord(std::unique_ptr<WordItem> word) {
+    if (spareWords_.size() < kSpareWords) {
+        word->Reuse();
+        spareWords_.push_back(std::move(word));
+    }
+}
+
+void TypesetterEngine::RecycleItemsOf(SegmentBox& box) {
+    box.ReleaseItemsInto(released_);
+    for (auto& item : released_) {
+        if (auto* word = dynamic_cast<WordItem*>(item.get())) {
+            (void)item.release();
+            RecycleWord(std::unique_ptr<WordItem>(word));
+        }
+    }
+    released_.clear();
 }
 
 void TypesetterEngine::AppendItem(std::unique_ptr<TypesetItem> item) {
@@ -479,7 +519,12 @@ void TypesetterEngine::SetTrailingItem(std::unique_ptr<GlueItem> item) {
 
 std::unique_ptr<BoxItem> TypesetterEngine::MakeLetter(const TextPosition& position) {
     auto letter = std::make_unique<LetterItem>(CharAt(position), GetFont(), GetWritingMode());
-    letter->SetPosition(position);
+    // The characters stand still while the letter lives (until its line is committed).
+    if (const TextMarker* marker = position.Marker(); marker != nullptr && marker->IsValid()) {
+        letter->SetPlace(marker->Block(), marker->Index());
+    } else {
+        letter->SetPosition(position);
+    }
     return letter;
 }
 

@@ -135,6 +135,10 @@ private:
     bool IsParagraphStart(char16_t ch);
     void PushBackNoEndLetter();
     void Reposition();
+    // Words are made for every word of the text and die with their line; their rows are kept.
+    std::unique_ptr<WordItem> NewWord();
+    void RecycleWord(std::unique_ptr<WordItem> word);
+    void RecycleItemsOf(SegmentBox& box);
 
     Text* text_ = nullptr;
     TypesettingAttributes* attributes_ = nullptr;
@@ -161,6 +165,8 @@ private:
     bool fontChanged_ = false;
     bool placedInRegion_ = false;
     std::vector<std::unique_ptr<SegmentBox>> boxes_;
+    std::vector<std::unique_ptr<WordItem>> spareWords_;
+    ItemChain released_;
     char16_t currentChar_ = 0;
     char16_t previousChar_ = 0;
     // The character before the next letter of the open word, for kerning.

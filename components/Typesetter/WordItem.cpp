@@ -13,6 +13,14 @@ BoxItem* WordItem::LastLetter() const {
     return dynamic_cast<BoxItem*>(LastNonGlue());
 }
 
+size_t WordItem::LetterCount() const {
+    size_t count = 0;
+    for (const auto& item : Items()) {
+        count += item->IsGlue() ? 0 : 1;
+    }
+    return count;
+}
+
 void WordItem::CutAtWidth(double width) {
     const double limit = width - kLengthTolerance;
     double sum = 0.0;
@@ -31,6 +39,13 @@ void WordItem::CutAtWidth(double width) {
     DetachFrom(keep);
     Trim();
     cut_ = dropped || ListNatural() > width + kLengthTolerance;
+}
+
+void WordItem::Reuse() {
+    Clear();
+    TypesetItem::SetRatio(Direction::Stretch, 0.0F);
+    TypesetItem::SetRatio(Direction::Shrink, 0.0F);
+    cut_ = false;
 }
 
 void WordItem::ItemsChanged() {

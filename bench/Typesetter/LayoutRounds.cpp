@@ -1,0 +1,285 @@
+// Layout of the benchmark text (LayoutScene.h) timed by the wall clock in interleaved rounds
+// beside its anchor, pdfTeX setting the same words into the same measure: once whole (PDF
+// written) and once breaking lines and pages only (pages dropped, nothing written). Prints
+// medians with the spread, allocations per character and the heap the layout takes at its peak
+// (a counting operator new), the process's peak resident size, and the time per character from
+// 100,000 to 10,000,000 characters.
+//
+//   LayoutRounds [rounds] [characters]      defaults 11 and 1,000,000
+//
+// Without pdftex on the path our figures are printed alone.
+
+#include "LayoutScene.h"
+#include "Typesetter/TypesetterEngine.h"
+#include "Typesetter/TypesetterEngines.h"
+
+#include <malloc.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <new>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Counted while a layout runs: every operator new, and the heap held (usable sizes).
+struct HeapCount {
+    bool on = false;
+    size_t allocations = 0;
+    long long live = 0;
+    long long peak = 0;
+};
+HeapCount g_heap;
+
+void* Allocate(size_t size) {
+    void* p = std::malloc(size == 0 ? 1 : size);
+    if (p == nullptr) {
+        throw std::bad_alloc();
+    }
+    if (g_heap.on) {
+        ++g_heap.allocations;
+        g_heap.live += static_cast<long long>(malloc_usable_size(p));
+        g_heap.peak = std::max(g_heap.peak, g_heap.live);
+    }
+    return p;
+}
+
+void Free(void* p) {
+    if (p != nullptr && g_heap.on) {
+        g_heap.live -= static_cast<long long>(malloc_usable_size(p));
+    }
+    std::free(p);
+}
+
+} // namespace
+
+void* operator new(size_t size) {
+    return Allocate(size);
+}
+void* operator new[](size_t size) {
+    return Allocate(size);
+}
+void operator delete(void* p) noexcept {
+    Free(p);
+}
+void operator delete[](void* p) noexcept {
+    Free(p);
+}
+void operator delete(void* p, size_t) noexcept {
+    Free(p);
+}
+void operator delete[](void* p, size_t) noexcept {
+    Free(p);
+}
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::time_point from) {
+    return std::chrono::duration<double>(Clock::now() - from).count();
+}
+
+struct Spread {
+    double median;
+    double low;
+    double high;
+};
+
+Spread SpreadOf(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return {values[values.size() / 2], values.front(), values.back()};
+}
+
+void PrintRow(const char* what, const std::vector<double>& seconds) {
+    const Spread s = SpreadOf(seconds);
+    std::printf("  %-44s median %7.3f s   spread %.3f .. %.3f s\n", what, s.median, s.low, s.high);
+}
+
+// One layout of the whole text; the lines stay in the text until the next.
+struct OurRun {
+    double seconds = 0.0;
+    size_t allocations = 0;
+    long long peakHeap = 0;
+};
+
+OurRun LayOutOnce(layout_scene::Scene& scene) {
+    layout_scene::RegionChain chain(layout_scene::FirstRegion());
+    TypesetterEngine& engine = GetTypesetterEngine(EngineKind::Basic);
+    // The lines of the previous run go first, so that they are not counted against this one.
+    scene.text->RemoveAttributeList(TypesettingAttributes::kKindId);
+    g_heap = HeapCount{true, 0, 0, 0};
+    const Clock::time_point start = Clock::now();
+    engine.LayOut(scene.Whole(), chain, 0);
+    OurRun run{Seconds(start), g_heap.allocations, g_heap.peak};
+    g_heap.on = false;
+    return run;
+}
+
+// The same words for plain pdfTeX: 10 pt type on 12 pt, a 100 mm measure, 180 mm pages,
+// justified, no indent, no hyphenation (the first pass takes every paragraph, so no second
+// pass looks for hyphens).
+std::string TexSource(const std::u16string& text, bool shipPages) {
+    std::string tex = "\\pdfoutput=1 \\pdfcompresslevel=0\n"
+                      "\\hsize=100mm \\vsize=180mm \\pdfpagewidth=120mm \\pdfpageheight=200mm\n"
+                      "\\font\\body=cmr10 \\body \\baselineskip=12pt \\parindent=0pt\n"
+                      "\\pretolerance=10000 \\hyphenpenalty=10000 \\exhyphenpenalty=10000\n"
+                      "\\hbadness=10000 \\vbadness=10000 \\hfuzz=\\maxdimen\n";
+    if (!shipPages) {
+        tex += "\\output={\\setbox0=\\box255 \\deadcycles=0}\n";
+    }
+    for (const char16_t c : text) {
+        if (c == u'\n') {
+            tex += "\n\n";
+        } else {
+            tex += static_cast<char>(c);
+        }
+    }
+    tex += "\n\\par\\vfill\\penalty-20000\\end\n";
+    return tex;
+}
+
+bool HavePdfTex() {
+    return std::system("command -v pdftex >/dev/null 2>&1") == 0;
+}
+
+// The wall time of a whole pdftex process on the file, or a negative value when it failed.
+double RunPdfTex(const std::filesystem::path& folder, const std::string& name) {
+    const Clock::time_point start = Clock::now();
+    const pid_t child = fork();
+    if (child == 0) {
+        if (chdir(folder.c_str()) != 0) {
+            _exit(127);
+        }
+        std::freopen("/dev/null", "w", stdout);
+        execlp("pdftex", "pdftex", "-interaction=batchmode", name.c_str(),
+               static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    const double seconds = Seconds(start);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : -1.0;
+}
+
+long PeakResidentKiB() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+void Scaling() {
+    // The pools keep what the smaller texts took, so the larger ones count only what they add.
+    std::printf("\nTime per character (median of 3 rounds; 1 at 10,000,000):\n");
+    for (const size_t characters : {100'000UL, 1'000'000UL, 10'000'000UL}) {
+        layout_scene::Scene scene(characters);
+        const int rounds = characters >= 10'000'000UL ? 1 : 3;
+        std::vector<double> seconds;
+        std::optional<OurRun> run;
+        for (int r = 0; r < rounds; ++r) {
+            const OurRun one = LayOutOnce(scene);
+            seconds.push_back(one.seconds);
+            if (!run) {
+                run = one;
+            }
+        }
+        const double median = SpreadOf(seconds).median;
+        std::printf("  %10zu characters  %8.3f s  %6.1f ns/character  %.2f allocations/character"
+                    "  heap peak %.1f MiB\n",
+                    characters, median, 1e9 * median / static_cast<double>(characters),
+                    static_cast<double>(run->allocations) / static_cast<double>(characters),
+                    static_cast<double>(run->peakHeap) / (1024.0 * 1024.0));
+        scene.text.reset();
+        ReleaseTypesetterEngines();
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 11;
+    const size_t characters =
+        argc > 2 ? static_cast<size_t>(std::max(1L, std::atol(argv[2]))) : 1'000'000UL;
+
+    layout_scene::Scene scene(characters);
+    const bool tex = HavePdfTex();
+    std::filesystem::path folder;
+    if (tex) {
+        char pattern[] = "/tmp/layout-rounds-XXXXXX";
+        if (mkdtemp(pattern) == nullptr) {
+            std::perror("mkdtemp");
+            return 1;
+        }
+        folder = pattern;
+        const std::u16string text = scene.text->ToString();
+        std::ofstream(folder / "whole.tex") << TexSource(text, true);
+        std::ofstream(folder / "breaking.tex") << TexSource(text, false);
+    }
+
+    std::vector<double> ours;
+    std::vector<double> texWhole;
+    std::vector<double> texBreaking;
+    // Allocations and heap are those of the first run, which starts the process's pools.
+    std::optional<OurRun> first;
+    std::vector<std::function<void()>> steps{[&] {
+        const OurRun run = LayOutOnce(scene);
+        ours.push_back(run.seconds);
+        if (!first) {
+            first = run;
+        }
+    }};
+    if (tex) {
+        steps.emplace_back([&] { texWhole.push_back(RunPdfTex(folder, "whole.tex")); });
+        steps.emplace_back([&] { texBreaking.push_back(RunPdfTex(folder, "breaking.tex")); });
+    }
+    // Each round starts with the next step, so that no side always runs first.
+    for (int r = 0; r < rounds; ++r) {
+        for (size_t i = 0; i < steps.size(); ++i) {
+            steps[(static_cast<size_t>(r) + i) % steps.size()]();
+        }
+    }
+
+    std::printf("Layout of %zu characters (%zu paragraphs) into 100 x 180 mm regions: %zu lines,"
+                " %d regions; %d interleaved rounds, wall time\n",
+                characters, scene.paragraphs, scene.LineCount(),
+                GetTypesetterEngine(EngineKind::Basic).RegionCount(), rounds);
+    PrintRow("ours: layout", ours);
+    if (tex) {
+        const bool failed =
+            std::any_of(texWhole.begin(), texWhole.end(), [](double s) { return s < 0.0; }) ||
+            std::any_of(texBreaking.begin(), texBreaking.end(), [](double s) { return s < 0.0; });
+        if (failed) {
+            std::printf("  pdftex failed: see the logs in %s\n", folder.c_str());
+        } else {
+            PrintRow("pdfTeX (cmr10): whole run, PDF written", texWhole);
+            PrintRow("pdfTeX (cmr10): line and page breaking only", texBreaking);
+            std::filesystem::remove_all(folder);
+        }
+    } else {
+        std::printf("  pdftex is not on the path: no anchor in this run\n");
+    }
+    std::printf("  allocations: %.3f per character (%zu), first run\n",
+                static_cast<double>(first->allocations) / static_cast<double>(characters),
+                first->allocations);
+    std::printf("  heap taken by the layout at its peak: %.1f MiB (the lines it made included),"
+                " first run\n",
+                static_cast<double>(first->peakHeap) / (1024.0 * 1024.0));
+    std::printf("  digest of the lines: %llu\n",
+                static_cast<unsigned long long>(layout_scene::DigestOf(*scene.Lines())));
+    std::printf("  peak resident size of this process so far: %.1f MiB\n",
+                static_cast<double>(PeakResidentKiB()) / 1024.0);
+    scene.text.reset();
+    ReleaseTypesetterEngines();
+    Scaling();
+    return 0;
+}

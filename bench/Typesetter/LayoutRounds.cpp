@@ -1,11 +1,13 @@
 // Layout of the benchmark text (LayoutScene.h) timed by the wall clock in interleaved rounds
 // beside its anchor, pdfTeX setting the same words into the same measure: once whole (PDF
-// written) and once breaking lines and pages only (pages dropped, nothing written). Prints
+// written), once breaking lines and pages only (pages dropped, nothing written), and once on an
+// empty page, which is what starting the program costs. Our CPU time is printed too, as the
+// wall time of a busy machine says little. Prints
 // medians with the spread, allocations per character and the heap the layout takes at its peak
 // (a counting operator new), the process's peak resident size, and the time per character from
 // 100,000 to 10,000,000 characters.
 //
-//   LayoutRounds [rounds] [characters]      defaults 11 and 1,000,000
+//   LayoutRounds [rounds] [characters] [--no-scaling]      defaults 11 and 1,000,000
 //
 // Without pdftex on the path our figures are printed alone.
 
@@ -90,6 +92,12 @@ double Seconds(Clock::time_point from) {
     return std::chrono::duration<double>(Clock::now() - from).count();
 }
 
+double CpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
+}
+
 struct Spread {
     double median;
     double low;
@@ -109,6 +117,7 @@ void PrintRow(const char* what, const std::vector<double>& seconds) {
 // One layout of the whole text; the lines stay in the text until the next.
 struct OurRun {
     double seconds = 0.0;
+    double cpuSeconds = 0.0;
     size_t allocations = 0;
     long long peakHeap = 0;
 };
@@ -119,9 +128,10 @@ OurRun LayOutOnce(layout_scene::Scene& scene) {
     // The lines of the previous run go first, so that they are not counted against this one.
     scene.text->RemoveAttributeList(TypesettingAttributes::kKindId);
     g_heap = HeapCount{true, 0, 0, 0};
+    const double cpuStart = CpuSeconds();
     const Clock::time_point start = Clock::now();
     engine.LayOut(scene.Whole(), chain, 0);
-    OurRun run{Seconds(start), g_heap.allocations, g_heap.peak};
+    OurRun run{Seconds(start), CpuSeconds() - cpuStart, g_heap.allocations, g_heap.peak};
     g_heap.on = false;
     return run;
 }
@@ -129,7 +139,7 @@ OurRun LayOutOnce(layout_scene::Scene& scene) {
 // The same words for plain pdfTeX: 10 pt type on 12 pt, a 100 mm measure, 180 mm pages,
 // justified, no indent, no hyphenation (the first pass takes every paragraph, so no second
 // pass looks for hyphens).
-std::string TexSource(const std::u16string& text, bool shipPages) {
+std::string TexSource(const std::u16string& text, bool shipPages, bool empty = false) {
     std::string tex = "\\pdfoutput=1 \\pdfcompresslevel=0\n"
                       "\\hsize=100mm \\vsize=180mm \\pdfpagewidth=120mm \\pdfpageheight=200mm\n"
                       "\\font\\body=cmr10 \\body \\baselineskip=12pt \\parindent=0pt\n"
@@ -137,6 +147,9 @@ std::string TexSource(const std::u16string& text, bool shipPages) {
                       "\\hbadness=10000 \\vbadness=10000 \\hfuzz=\\maxdimen\n";
     if (!shipPages) {
         tex += "\\output={\\setbox0=\\box255 \\deadcycles=0}\n";
+    }
+    if (empty) {
+        return tex + "\\end\n";
     }
     for (const char16_t c : text) {
         if (c == u'\n') {
@@ -179,11 +192,12 @@ long PeakResidentKiB() {
 }
 
 void Scaling() {
-    // The pools keep what the smaller texts took, so the larger ones count only what they add.
-    std::printf("\nTime per character (median of 3 rounds; 1 at 10,000,000):\n");
+    // The pools keep what the smaller texts took, so the larger ones count only what they add. A
+    // first run also pays for the memory it is the first to touch; the later ones reuse it.
+    std::printf("\nTime per character, median of 3 rounds (the first round alone):\n");
     for (const size_t characters : {100'000UL, 1'000'000UL, 10'000'000UL}) {
         layout_scene::Scene scene(characters);
-        const int rounds = characters >= 10'000'000UL ? 1 : 3;
+        const int rounds = 3;
         std::vector<double> seconds;
         std::optional<OurRun> run;
         for (int r = 0; r < rounds; ++r) {
@@ -194,9 +208,10 @@ void Scaling() {
             }
         }
         const double median = SpreadOf(seconds).median;
-        std::printf("  %10zu characters  %8.3f s  %6.1f ns/character  %.2f allocations/character"
-                    "  heap peak %.1f MiB\n",
+        std::printf("  %10zu characters  %8.3f s  %6.1f ns/character (%6.1f)  %.2f allocations/"
+                    "character  heap peak %.1f MiB\n",
                     characters, median, 1e9 * median / static_cast<double>(characters),
+                    1e9 * seconds.front() / static_cast<double>(characters),
                     static_cast<double>(run->allocations) / static_cast<double>(characters),
                     static_cast<double>(run->peakHeap) / (1024.0 * 1024.0));
         scene.text.reset();
@@ -212,6 +227,13 @@ int main(int argc, char** argv) {
         argc > 2 ? static_cast<size_t>(std::max(1L, std::atol(argv[2]))) : 1'000'000UL;
 
     layout_scene::Scene scene(characters);
+    // The font the layout measures with is opened before the resident size is taken.
+    {
+        layout_scene::Scene warm(1000);
+        layout_scene::RegionChain chain(layout_scene::FirstRegion());
+        GetTypesetterEngine(EngineKind::Basic).LayOut(warm.Whole(), chain, 0);
+    }
+    const long residentBefore = PeakResidentKiB();
     const bool tex = HavePdfTex();
     std::filesystem::path folder;
     if (tex) {
@@ -224,16 +246,20 @@ int main(int argc, char** argv) {
         const std::u16string text = scene.text->ToString();
         std::ofstream(folder / "whole.tex") << TexSource(text, true);
         std::ofstream(folder / "breaking.tex") << TexSource(text, false);
+        std::ofstream(folder / "empty.tex") << TexSource(text, false, true);
     }
 
     std::vector<double> ours;
+    std::vector<double> oursCpu;
     std::vector<double> texWhole;
     std::vector<double> texBreaking;
+    std::vector<double> texEmpty;
     // Allocations and heap are those of the first run, which starts the process's pools.
     std::optional<OurRun> first;
     std::vector<std::function<void()>> steps{[&] {
         const OurRun run = LayOutOnce(scene);
         ours.push_back(run.seconds);
+        oursCpu.push_back(run.cpuSeconds);
         if (!first) {
             first = run;
         }
@@ -241,6 +267,7 @@ int main(int argc, char** argv) {
     if (tex) {
         steps.emplace_back([&] { texWhole.push_back(RunPdfTex(folder, "whole.tex")); });
         steps.emplace_back([&] { texBreaking.push_back(RunPdfTex(folder, "breaking.tex")); });
+        steps.emplace_back([&] { texEmpty.push_back(RunPdfTex(folder, "empty.tex")); });
     }
     // Each round starts with the next step, so that no side always runs first.
     for (int r = 0; r < rounds; ++r) {
@@ -254,15 +281,20 @@ int main(int argc, char** argv) {
                 characters, scene.paragraphs, scene.LineCount(),
                 GetTypesetterEngine(EngineKind::Basic).RegionCount(), rounds);
     PrintRow("ours: layout", ours);
+    PrintRow("ours: layout, CPU time", oursCpu);
     if (tex) {
-        const bool failed =
-            std::any_of(texWhole.begin(), texWhole.end(), [](double s) { return s < 0.0; }) ||
-            std::any_of(texBreaking.begin(), texBreaking.end(), [](double s) { return s < 0.0; });
+        const auto anyFailed = [](const std::vector<double>& seconds) {
+            return std::any_of(seconds.begin(), seconds.end(), [](double s) { return s < 0.0; });
+        };
+        const bool failed = anyFailed(texWhole) || anyFailed(texBreaking) || anyFailed(texEmpty);
         if (failed) {
             std::printf("  pdftex failed: see the logs in %s\n", folder.c_str());
         } else {
             PrintRow("pdfTeX (cmr10): whole run, PDF written", texWhole);
             PrintRow("pdfTeX (cmr10): line and page breaking only", texBreaking);
+            PrintRow("pdfTeX: an empty page (starting the program)", texEmpty);
+            std::printf("  pdfTeX's breaking less its start, medians: %.3f s\n",
+                        SpreadOf(texBreaking).median - SpreadOf(texEmpty).median);
             std::filesystem::remove_all(folder);
         }
     } else {
@@ -276,10 +308,14 @@ int main(int argc, char** argv) {
                 static_cast<double>(first->peakHeap) / (1024.0 * 1024.0));
     std::printf("  digest of the lines: %llu\n",
                 static_cast<unsigned long long>(layout_scene::DigestOf(*scene.Lines())));
-    std::printf("  peak resident size of this process so far: %.1f MiB\n",
+    std::printf("  peak resident size of this process: %.1f MiB before the first layout (the text"
+                " made), %.1f MiB after the rounds\n",
+                static_cast<double>(residentBefore) / 1024.0,
                 static_cast<double>(PeakResidentKiB()) / 1024.0);
     scene.text.reset();
     ReleaseTypesetterEngines();
-    Scaling();
+    if (argc <= 3 || std::string(argv[3]) != "--no-scaling") {
+        Scaling();
+    }
     return 0;
 }

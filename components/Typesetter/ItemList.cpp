@@ -101,7 +101,10 @@ ItemList::ItemList(ItemOrder order) : TypesetItem(0.0, 0.0, 0.0, order) {}
 
 void ItemList::Append(std::unique_ptr<TypesetItem> item) {
     items_.push_back(std::move(item));
-    Recompute();
+    // The sums run over the row in order, so adding the new item's part to them is the same
+    // sum as recomputing it, to the bit.
+    AddToSums(*items_.back());
+    ItemsChanged();
 }
 
 void ItemList::AppendChain(ItemChain chain) {
@@ -195,19 +198,23 @@ std::vector<TypesetItem*> ItemList::ItemsOfOrderAtLeast(int32_t order) const {
     return list;
 }
 
+void ItemList::AddToSums(const TypesetItem& item) {
+    listMinimum_ += item.Minimum();
+    listNatural_ += item.Natural();
+    // Once a fill has joined, the list has no finite maximum any more.
+    if (listOrder_ <= kFinite && item.Order() <= kFinite) {
+        listMaximum_ += item.Maximum();
+    }
+    listOrder_ = std::max(listOrder_, item.Order());
+}
+
 void ItemList::Recompute() {
     listMinimum_ = 0.0;
     listNatural_ = 0.0;
     listMaximum_ = 0.0;
     listOrder_ = kFinite;
     for (const auto& item : items_) {
-        listMinimum_ += item->Minimum();
-        listNatural_ += item->Natural();
-        // Once a fill has joined, the list has no finite maximum any more.
-        if (listOrder_ <= kFinite && item->Order() <= kFinite) {
-            listMaximum_ += item->Maximum();
-        }
-        listOrder_ = std::max(listOrder_, item->Order());
+        AddToSums(*item);
     }
     ItemsChanged();
 }

@@ -66,6 +66,7 @@ protected:
     void ReserveItems(size_t count) { items_.reserve(count); }
 
 private:
+    void AddToSums(const TypesetItem& item);
     void Recompute();
 
     ItemChain items_;

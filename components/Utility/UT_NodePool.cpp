@@ -12,7 +12,7 @@ namespace {
 class ChunkStore {
 public:
     std::byte* NewChunk() {
-        auto chunk = std::make_unique<std::byte[]>(UT_NodePool::kChunkBytes);
+        auto chunk = std::make_unique_for_overwrite<std::byte[]>(UT_NodePool::kChunkBytes);
         std::byte* bytes = chunk.get();
         const std::lock_guard<std::mutex> lock(mutex_);
         chunks_.push_back(std::move(chunk));

@@ -15,7 +15,9 @@
 #include "Typesetter/TypesetterEngine.h"
 #include "Typesetter/TypesetterEngines.h"
 
+#include <fcntl.h>
 #include <malloc.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -166,18 +168,24 @@ bool HavePdfTex() {
     return std::system("command -v pdftex >/dev/null 2>&1") == 0;
 }
 
-// The wall time of a whole pdftex process on the file, or a negative value when it failed.
+// The wall time of a whole pdftex process on the file, or a negative value when it failed. The
+// process is spawned without copying this one's pages for writing (as fork would), so that the
+// layout rounds after it do not pay for copies of the memory they touch.
 double RunPdfTex(const std::filesystem::path& folder, const std::string& name) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    std::string program = "pdftex";
+    std::string mode = "-interaction=batchmode";
+    std::string file = name;
+    char* args[] = {program.data(), mode.data(), file.data(), nullptr};
     const Clock::time_point start = Clock::now();
-    const pid_t child = fork();
-    if (child == 0) {
-        if (chdir(folder.c_str()) != 0) {
-            _exit(127);
-        }
-        std::freopen("/dev/null", "w", stdout);
-        execlp("pdftex", "pdftex", "-interaction=batchmode", name.c_str(),
-               static_cast<char*>(nullptr));
-        _exit(127);
+    pid_t child = 0;
+    const int spawned = posix_spawnp(&child, "pdftex", &actions, nullptr, args, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+        return -1.0;
     }
     int status = 0;
     waitpid(child, &status, 0);

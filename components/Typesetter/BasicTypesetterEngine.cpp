@@ -200,7 +200,7 @@ double BasicTypesetterEngine::GetLineAdvance() {
         if (Rules().IsWordCharacter(ch) || Rules().IsNewline(ch)) {
             break;
         }
-        Current().Next();
+        MoveOn();
     }
     Paragraph();
     if (!FirstLine()) {

@@ -1,6 +1,7 @@
 #include "Typesetter/TypesetterEngine.h"
 
 #include "Shape/ShapeOutline.h"
+#include "Style/StyleAttributeList.h"
 #include "Text/Text.h"
 #include "Text/TextRange.h"
 #include "Typesetter/OutlineBaseline.h"
@@ -8,6 +9,7 @@
 #include "Typesetter/TypesettingAttributes.h"
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace {
@@ -54,7 +56,10 @@ void TypesetterEngine::Reset() {
     moreLines_ = false;
     explicitStart_.reset();
     current_ = TextPosition();
+    styleAt_ = TextPosition();
+    styleFollowed_ = false;
     end_ = TextPosition();
+    endOffset_ = -1;
     start_ = TextPosition();
     lastCommitted_ = TextPosition();
     boxes_.clear();
@@ -78,6 +83,7 @@ void TypesetterEngine::Begin(const TextRange& range, TypesetRegionSource* source
     if (!end_.IsValid() && text_->Length() > 0) {
         end_ = text_->PositionAt(text_->Length() - 1);
     }
+    endOffset_ = end_.IsValid() ? end_.Offset() : -1;
     start_ = current_;
     if (current_.IsValid() && current_.Offset() == 0 && !range.End().IsValid()) {
         // The whole text is set: its lines are made afresh.
@@ -98,7 +104,7 @@ TypesettingAttributes* TypesetterEngine::Attributes() {
 void TypesetterEngine::LayOut(const TextRange& range, TypesetRegionSource& source, int32_t index,
                               const IntPair* /*copyFit*/) {
     Begin(range, &source, index);
-    AttachStyle(current_);
+    FollowStyleFrom(current_);
     currentChar_ = HasMoreCharacters() ? CharAt(current_) : 0;
     std::unique_ptr<TypesetRegionIterator> regions = source.NewRegionIterator();
     while (regions != nullptr && regions->Advance()) {
@@ -118,7 +124,7 @@ void TypesetterEngine::LayOut(const TextRange& range, TypesetRegionSource& sourc
     if (regionGroup_ != -1) {
         EndRegionGroup(regionGroup_);
     }
-    DetachStyle();
+    StopFollowingStyle();
     Reset();
 }
 
@@ -139,12 +145,12 @@ bool TypesetterEngine::LayOutInRegion(const TextRange& range, TypesetRegion& reg
             }
         }
     }
-    AttachStyle(current_);
+    FollowStyleFrom(current_);
     currentChar_ = HasMoreCharacters() ? CharAt(current_) : 0;
     explicitStart_ = start;
     const EngineFlags f = LayOutRegion(region);
     ++regionCount_;
-    DetachStyle();
+    StopFollowingStyle();
     Reset();
     return (f & LineEmpty) == 0;
 }
@@ -409,7 +415,7 @@ void TypesetterEngine::Reposition() {
         last = &lastCommitted_;
     }
     if (!last->IsValid()) {
-        current_ = start_;
+        MoveTo(start_);
         SkipSpaces();
         lineStart_ = true;
         breakPending_ = false;
@@ -421,7 +427,7 @@ void TypesetterEngine::Reposition() {
     if (!after.IsValid()) {
         return;
     }
-    current_ = after;
+    MoveTo(after);
     SkipSpaces();
     if (HasMoreCharacters() && rules_->IsNewline(CharAt(current_))) {
         // The full line ends its paragraph as well: the newline is taken here, so that the
@@ -429,7 +435,7 @@ void TypesetterEngine::Reposition() {
         inParagraph_ = false;
         breakPending_ = false;
         EndParagraph();
-        current_.Next();
+        MoveOn();
     }
 }
 
@@ -439,7 +445,7 @@ void TypesetterEngine::SkipSpaces() {
         if (!rules_->IsSpace(ch) || rules_->IsNewline(ch)) {
             return;
         }
-        current_.Next();
+        MoveOn();
     }
 }
 
@@ -548,12 +554,70 @@ std::unique_ptr<BoxItem> TypesetterEngine::NextLetter() {
                 font.GetKerning(kernPrevious_, static_cast<char16_t>(letter->CharacterCode()));
         }
     }
-    current_.Next();
+    MoveOn();
     return letter;
 }
 
+void TypesetterEngine::MoveOn() {
+    current_.Next();
+    FollowStyle();
+}
+
+void TypesetterEngine::MoveTo(const TextPosition& position) {
+    current_ = position;
+    FollowStyle();
+}
+
+void TypesetterEngine::FollowStyleFrom(const TextPosition& position) {
+    styleAt_.Rebind(position);
+    AttachStyle(styleAt_);
+    styleFollowed_ = true;
+    styleFrom_ = 0;
+    styleTo_ = 0;
+    FollowStyle();
+}
+
+void TypesetterEngine::StopFollowingStyle() {
+    DetachStyle();
+    styleFollowed_ = false;
+}
+
+void TypesetterEngine::FollowStyle() {
+    if (!styleFollowed_) {
+        return;
+    }
+    const int32_t at = current_.IsValid() ? current_.Offset() : -1;
+    if (at >= 0 && at >= styleFrom_ && at < styleTo_) {
+        return;
+    }
+    styleAt_ = current_; // tells the resolver, which seeks the runs there
+    // No stretch stands for a position on no character: the next move catches up at once.
+    styleFrom_ = 0;
+    styleTo_ = 0;
+    const auto* runs = text_ != nullptr ? dynamic_cast<const StyleAttributeList*>(
+                                              text_->FindAttributeList(StyleAttributeList::kKindId))
+                                        : nullptr;
+    if (at < 0 || runs == nullptr) {
+        return;
+    }
+    // The references are in the order of their offsets: the first one after the position.
+    size_t low = 0;
+    size_t high = runs->Count();
+    while (low < high) {
+        const size_t middle = low + (high - low) / 2;
+        if (runs->At(middle).Position().Offset() <= at) {
+            low = middle + 1;
+        } else {
+            high = middle;
+        }
+    }
+    styleFrom_ = low > 0 ? std::max(0, runs->At(low - 1).Position().Offset()) : 0;
+    styleTo_ = low < runs->Count() ? runs->At(low).Position().Offset()
+                                   : std::numeric_limits<int32_t>::max();
+}
+
 bool TypesetterEngine::HasMoreCharacters() const {
-    return current_.IsValid() && end_.IsValid() && current_ <= end_;
+    return endOffset_ >= 0 && current_.IsValid() && current_.Offset() <= endOffset_;
 }
 
 char16_t TypesetterEngine::CharAt(const TextPosition& position) const {

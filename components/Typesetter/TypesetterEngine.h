@@ -120,7 +120,10 @@ protected:
     Text* GetText() const { return text_; }
     TypesetRegion* GetRegion() const { return region_; }
     const BreakRules& Rules() const { return *rules_; }
-    TextPosition& Current() { return current_; }
+    const TextPosition& Current() const { return current_; }
+    // Moves the current position on by one character, or to another position.
+    void MoveOn();
+    void MoveTo(const TextPosition& position);
     bool InParagraph() const { return inParagraph_; }
     bool FirstLine() const { return firstLine_; }
     const SizedFont& DefaultFont() const { return defaultFont_; }
@@ -135,6 +138,13 @@ private:
     bool IsParagraphStart(char16_t ch);
     void PushBackNoEndLetter();
     void Reposition();
+    // The style resolver follows a position of its own, which catches up with the current one
+    // only when the current one leaves the stretch between the style references around it:
+    // within it the resolver would find the same styles, so moving it character by character
+    // (a marker move and a seek of the runs each) would tell it nothing.
+    void FollowStyleFrom(const TextPosition& position);
+    void FollowStyle();
+    void StopFollowingStyle();
     // Words are made for every word of the text and die with their line; their rows are kept.
     std::unique_ptr<WordItem> NewWord();
     void RecycleWord(std::unique_ptr<WordItem> word);
@@ -144,8 +154,15 @@ private:
     TypesettingAttributes* attributes_ = nullptr;
     TextPosition current_;
     TextPosition end_;
+    // The offset of end_, which stays while the characters do, as they do during a layout.
+    int32_t endOffset_ = -1;
     TextPosition start_;
     TextPosition lastCommitted_;
+    TextPosition styleAt_;
+    bool styleFollowed_ = false;
+    // The offsets from the reference in force at styleAt_ up to the next one.
+    int32_t styleFrom_ = 0;
+    int32_t styleTo_ = 0;
     TypesetRegionSource* source_ = nullptr;
     std::unique_ptr<WordItem> openWord_;
     TypesetRegion* region_ = nullptr;

@@ -14,6 +14,7 @@ public:
     BoxItem() : TypesetItem(0.0, 0.0, 0.0, ItemOrder::Finite) {}
 
     int32_t CharacterCode() const override { return code_; }
+    BoxItem* AsLetter() override { return this; }
 
     const RealRect& Box() const { return box_; }
     // Takes the box; every width becomes its x extent and the extra value 0.

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -14,10 +15,13 @@ std::unique_ptr<GlueItem> SectionFill() {
 }
 
 const BoxItem* LastLetterOf(const TypesetItem* item) {
-    if (const auto* word = dynamic_cast<const WordItem*>(item)) {
+    if (item == nullptr) {
+        return nullptr;
+    }
+    if (const WordItem* word = item->AsWord()) {
         return word->LastLetter();
     }
-    return dynamic_cast<const BoxItem*>(item);
+    return item->AsLetter();
 }
 
 } // namespace
@@ -221,13 +225,12 @@ void LineRecord::LayOutLine(LineLayoutState& state, LineSink& sink) {
         sink.BeginWord();
         double top = 0.0;
         double bottom = 0.0;
-        const auto* word = dynamic_cast<const WordItem*>(item.get());
+        const WordItem* word = std::as_const(*item).AsWord();
         if (word != nullptr) {
             sink.ExpectLetters(static_cast<size_t>(word->LetterCount()));
         }
         const auto layLetter = [&](const TypesetItem& part) {
-            if (const auto* letter =
-                    part.IsGlue() ? nullptr : dynamic_cast<const BoxItem*>(&part)) {
+            if (const auto* letter = part.IsGlue() ? nullptr : part.AsLetter()) {
                 sink.AddLetter(*letter, state.parameter);
                 if (letter->Height() > top + kLengthTolerance) {
                     top = letter->Height();

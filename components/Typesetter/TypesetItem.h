@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <memory>
 
+class BoxItem;
+class WordItem;
+
 // Lengths of the typesetter are micrometres; two lengths within this count as equal.
 inline constexpr double kLengthTolerance = 0.1;
 
@@ -44,6 +47,12 @@ public:
     virtual int32_t CharacterCode() const { return kSpaceCode; }
     virtual bool IsDiscardable() const { return false; }
     virtual bool IsGlue() const { return false; }
+    // The item as a letter or a word, or null: asked for every item of every line laid out,
+    // where a cast would look the classes up each time.
+    virtual BoxItem* AsLetter() { return nullptr; }
+    const BoxItem* AsLetter() const { return const_cast<TypesetItem*>(this)->AsLetter(); }
+    virtual WordItem* AsWord() { return nullptr; }
+    const WordItem* AsWord() const { return const_cast<TypesetItem*>(this)->AsWord(); }
 
     double Minimum() const { return minimum_; }
     double Natural() const { return natural_; }

@@ -56,6 +56,8 @@ void TypesetterEngine::Reset() {
     moreLines_ = false;
     explicitStart_.reset();
     current_ = TextPosition();
+    cursor_ = Cursor();
+    currentBehind_ = false;
     styleAt_ = TextPosition();
     styleFollowed_ = false;
     end_ = TextPosition();
@@ -75,6 +77,7 @@ void TypesetterEngine::Begin(const TextRange& range, TypesetRegionSource* source
     overflow_ = false;
     regionCount_ = 0;
     current_ = range.Start();
+    SetCursor(current_);
     text_ = range.Start().GetText();
     if (text_ == nullptr) {
         return;
@@ -105,7 +108,7 @@ void TypesetterEngine::LayOut(const TextRange& range, TypesetRegionSource& sourc
                               const IntPair* /*copyFit*/) {
     Begin(range, &source, index);
     FollowStyleFrom(current_);
-    currentChar_ = HasMoreCharacters() ? CharAt(current_) : 0;
+    currentChar_ = HasMoreCharacters() ? CurrentChar() : 0;
     std::unique_ptr<TypesetRegionIterator> regions = source.NewRegionIterator();
     while (regions != nullptr && regions->Advance()) {
         TypesetRegion* region = regions->Current();
@@ -146,7 +149,7 @@ bool TypesetterEngine::LayOutInRegion(const TextRange& range, TypesetRegion& reg
         }
     }
     FollowStyleFrom(current_);
-    currentChar_ = HasMoreCharacters() ? CharAt(current_) : 0;
+    currentChar_ = HasMoreCharacters() ? CurrentChar() : 0;
     explicitStart_ = start;
     const EngineFlags f = LayOutRegion(region);
     ++regionCount_;
@@ -166,7 +169,7 @@ EngineFlags TypesetterEngine::LayOutRegion(TypesetRegion& region) {
     firstLine_ = true;
     placedInRegion_ = false;
     region.Prepare();
-    region.SetTextStart(current_);
+    region.SetTextStart(Current());
     StartRegion();
     frameAngle_ = GetFrameAngle();
     verticalAlignmentCode_ = GetVerticalAlignment();
@@ -429,7 +432,7 @@ void TypesetterEngine::Reposition() {
     }
     MoveTo(after);
     SkipSpaces();
-    if (HasMoreCharacters() && rules_->IsNewline(CharAt(current_))) {
+    if (HasMoreCharacters() && rules_->IsNewline(CurrentChar())) {
         // The full line ends its paragraph as well: the newline is taken here, so that the
         // paragraph ends and no empty line follows.
         inParagraph_ = false;
@@ -441,7 +444,7 @@ void TypesetterEngine::Reposition() {
 
 void TypesetterEngine::SkipSpaces() {
     while (HasMoreCharacters()) {
-        const char16_t ch = CharAt(current_);
+        const char16_t ch = CurrentChar();
         if (!rules_->IsSpace(ch) || rules_->IsNewline(ch)) {
             return;
         }
@@ -495,7 +498,7 @@ void TypesetterEngine::RecycleWord(std::unique_ptr<WordItem> word) {
 void TypesetterEngine::RecycleItemsOf(SegmentBox& box) {
     box.ReleaseItemsInto(released_);
     for (auto& item : released_) {
-        if (auto* word = dynamic_cast<WordItem*>(item.get())) {
+        if (WordItem* word = item->AsWord()) {
             (void)item.release();
             RecycleWord(std::unique_ptr<WordItem>(word));
         }
@@ -539,8 +542,8 @@ std::unique_ptr<BoxItem> TypesetterEngine::NextLetter() {
         return nullptr;
     }
     previousChar_ = currentChar_;
-    currentChar_ = CharAt(current_);
-    std::unique_ptr<BoxItem> letter = MakeLetter(current_);
+    currentChar_ = CurrentChar();
+    std::unique_ptr<BoxItem> letter = MakeLetterAtCursor();
     // The spacing and kerning before the letter are those of the letter's own style: they are
     // taken before the position moves on, since moving may already reach the next run.
     const bool fontChanged = TakeFontChanged();
@@ -558,14 +561,55 @@ std::unique_ptr<BoxItem> TypesetterEngine::NextLetter() {
     return letter;
 }
 
+const TextPosition& TypesetterEngine::Current() {
+    if (currentBehind_) {
+        currentBehind_ = false;
+        // A position past the text is an invalid position of it, as moving past the end gives.
+        current_ = cursor_.block != nullptr ? cursor_.block->MakePosition(cursor_.index)
+                                            : text_->PositionAt(text_->Length());
+    }
+    return current_;
+}
+
+void TypesetterEngine::SetCursor(const TextPosition& position) {
+    const TextMarker* marker = position.Marker();
+    if (marker != nullptr && marker->IsValid() && marker->Block() != nullptr) {
+        cursor_ = Cursor{marker->Block(), marker->Index(), marker->Offset()};
+    } else {
+        cursor_ = Cursor();
+    }
+}
+
 void TypesetterEngine::MoveOn() {
-    current_.Next();
+    if (cursor_.block == nullptr) {
+        return; // as a position past the text stays where it is
+    }
+    ++cursor_.index;
+    ++cursor_.offset;
+    while (cursor_.block != nullptr &&
+           static_cast<uint32_t>(cursor_.index) >= cursor_.block->Length()) {
+        cursor_.block = cursor_.block->Next();
+        cursor_.index = 0;
+    }
+    if (cursor_.block == nullptr) {
+        cursor_.offset = -1;
+    }
+    currentBehind_ = true;
     FollowStyle();
 }
 
 void TypesetterEngine::MoveTo(const TextPosition& position) {
     current_ = position;
+    currentBehind_ = false;
+    SetCursor(current_);
     FollowStyle();
+}
+
+std::unique_ptr<BoxItem> TypesetterEngine::MakeLetterAtCursor() {
+    auto letter = std::make_unique<LetterItem>(CurrentChar(), GetFont(), GetWritingMode());
+    // The characters stand still while the letter lives (until its line is committed).
+    letter->SetPlace(cursor_.block, cursor_.index);
+    return letter;
 }
 
 void TypesetterEngine::FollowStyleFrom(const TextPosition& position) {
@@ -586,11 +630,11 @@ void TypesetterEngine::FollowStyle() {
     if (!styleFollowed_) {
         return;
     }
-    const int32_t at = current_.IsValid() ? current_.Offset() : -1;
+    const int32_t at = cursor_.offset;
     if (at >= 0 && at >= styleFrom_ && at < styleTo_) {
         return;
     }
-    styleAt_ = current_; // tells the resolver, which seeks the runs there
+    styleAt_ = Current(); // tells the resolver, which seeks the runs there
     // No stretch stands for a position on no character: the next move catches up at once.
     styleFrom_ = 0;
     styleTo_ = 0;
@@ -617,7 +661,7 @@ void TypesetterEngine::FollowStyle() {
 }
 
 bool TypesetterEngine::HasMoreCharacters() const {
-    return endOffset_ >= 0 && current_.IsValid() && current_.Offset() <= endOffset_;
+    return endOffset_ >= 0 && cursor_.offset >= 0 && cursor_.offset <= endOffset_;
 }
 
 char16_t TypesetterEngine::CharAt(const TextPosition& position) const {

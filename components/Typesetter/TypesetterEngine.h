@@ -2,6 +2,7 @@
 
 #include "Font/SizedFont.h"
 #include "GraphicSupport/RealPoint.h"
+#include "Text/TextBlock.h"
 #include "Text/TextPosition.h"
 #include "Typesetter/BoxItem.h"
 #include "Typesetter/KinsokuRules.h"
@@ -120,7 +121,11 @@ protected:
     Text* GetText() const { return text_; }
     TypesetRegion* GetRegion() const { return region_; }
     const BreakRules& Rules() const { return *rules_; }
-    const TextPosition& Current() const { return current_; }
+    const TextPosition& Current();
+    // The character at the current position, or 0 past the text.
+    char16_t CurrentChar() const {
+        return cursor_.block != nullptr ? cursor_.block->Chars()[cursor_.index] : u'\0';
+    }
     // Moves the current position on by one character, or to another position.
     void MoveOn();
     void MoveTo(const TextPosition& position);
@@ -138,6 +143,17 @@ private:
     bool IsParagraphStart(char16_t ch);
     void PushBackNoEndLetter();
     void Reposition();
+    // The engine reads the text through a cursor (block, index and offset of the current
+    // character) that moves on without a marker; the current position is set from it only
+    // when it is asked for. The characters stand still during a layout.
+    struct Cursor {
+        TextBlock* block = nullptr;
+        int32_t index = 0;
+        int32_t offset = -1;
+    };
+    void SetCursor(const TextPosition& position);
+    std::unique_ptr<BoxItem> MakeLetterAtCursor();
+
     // The style resolver follows a position of its own, which catches up with the current one
     // only when the current one leaves the stretch between the style references around it:
     // within it the resolver would find the same styles, so moving it character by character
@@ -153,6 +169,9 @@ private:
     Text* text_ = nullptr;
     TypesettingAttributes* attributes_ = nullptr;
     TextPosition current_;
+    Cursor cursor_;
+    // current_ stands behind the cursor.
+    bool currentBehind_ = false;
     TextPosition end_;
     // The offset of end_, which stays while the characters do, as they do during a layout.
     int32_t endOffset_ = -1;

@@ -10,7 +10,8 @@ void WordItem::SetRatio(Direction direction, float ratio) {
 }
 
 BoxItem* WordItem::LastLetter() const {
-    return dynamic_cast<BoxItem*>(LastNonGlue());
+    TypesetItem* last = LastNonGlue();
+    return last != nullptr ? last->AsLetter() : nullptr;
 }
 
 size_t WordItem::LetterCount() const {

@@ -12,6 +12,7 @@ public:
     WordItem() : ItemList(ItemOrder::Word) {}
 
     void SetRatio(Direction direction, float ratio) override;
+    WordItem* AsWord() override { return this; }
 
     void AddLetter(std::unique_ptr<TypesetItem> item) { Append(std::move(item)); }
     // Drops the discardable items at the end.

@@ -26,7 +26,9 @@ void BoxItem::SetPosition(const TextPosition& position) {
 }
 
 void BoxItem::SetPlace(TextBlock* block, int32_t index) {
-    position_.Release();
+    if (!position_.IsEmpty()) {
+        position_.Release();
+    }
     placeBlock_ = block;
     placeIndex_ = index;
 }

@@ -68,7 +68,17 @@ public:
     // Setting a maximum makes rigid glue and fills finite glue.
     void SetMaximum(double maximum);
     // The width, kept above the minimum and, for words and finite glue, below the maximum.
-    void SetWidth(double width);
+    void SetWidth(double width) {
+        const bool bounded = order_ == static_cast<int32_t>(ItemOrder::Word) ||
+                             order_ == static_cast<int32_t>(ItemOrder::Finite);
+        if (width < minimum_ - kLengthTolerance) {
+            current_ = minimum_;
+        } else if (bounded && width > maximum_ + kLengthTolerance) {
+            current_ = maximum_;
+        } else {
+            current_ = width;
+        }
+    }
 
 protected:
     void SetWidths(double minimum, double natural, double maximum);

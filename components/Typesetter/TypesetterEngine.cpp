@@ -626,14 +626,8 @@ void TypesetterEngine::StopFollowingStyle() {
     styleFollowed_ = false;
 }
 
-void TypesetterEngine::FollowStyle() {
-    if (!styleFollowed_) {
-        return;
-    }
+void TypesetterEngine::CatchUpStyle() {
     const int32_t at = cursor_.offset;
-    if (at >= 0 && at >= styleFrom_ && at < styleTo_) {
-        return;
-    }
     styleAt_ = Current(); // tells the resolver, which seeks the runs there
     // No stretch stands for a position on no character: the next move catches up at once.
     styleFrom_ = 0;

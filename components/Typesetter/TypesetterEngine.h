@@ -159,7 +159,12 @@ private:
     // within it the resolver would find the same styles, so moving it character by character
     // (a marker move and a seek of the runs each) would tell it nothing.
     void FollowStyleFrom(const TextPosition& position);
-    void FollowStyle();
+    void FollowStyle() {
+        if (styleFollowed_ && (cursor_.offset < styleFrom_ || cursor_.offset >= styleTo_)) {
+            CatchUpStyle();
+        }
+    }
+    void CatchUpStyle();
     void StopFollowingStyle();
     // Words are made for every word of the text and die with their line; their rows are kept.
     std::unique_ptr<WordItem> NewWord();

@@ -2,6 +2,7 @@
 // pixels, the engine's PDF of the page matches its raster, the screen script's exact text, text
 // runs, and the temporary script file of the file route.
 
+#include "Book/Flows/FlowSegment.h"
 #include "Book/Frames/CallbackBinding.h"
 #include "Book/Items/IdNameRef.h"
 #include "FileStorage/ObjectRegistry.h"
@@ -84,6 +85,12 @@ int DarkPixels(const WU_Dib& bitmap, double x0, double y0, double x1, double y1)
 
 TEST_F(PageRendererTest, ScriptRoutesDrawThePixelsOfTheDirectRoute) {
     DemoPage page(Spec(700));
+    // The story's layout ran its text from the first column on into the second.
+    const FlowFrameSource& columns = page.Story().FrameSource();
+    ASSERT_EQ(columns.SegmentCount(), 2);
+    EXPECT_EQ(columns.SegmentAt(0)->GetTextStart().Offset(), 0);
+    EXPECT_GT(columns.SegmentAt(1)->GetTextStart().Offset(),
+              columns.SegmentAt(0)->GetTextEnd().Offset());
     const Rendered direct = RenderPage(page.Root(), Route::Direct, k150Dpi);
     ASSERT_EQ(direct.result, 1) << direct.error;
     // Both columns hold text, the picture and the shapes drew.

@@ -1,6 +1,5 @@
 #include "PageTesting.h"
 
-#include "Book/Flows/PageFlowCursors.h"
 #include "Book/Flows/PageFlowEntry.h"
 #include "Book/Frames/CallbackBinding.h"
 #include "Book/Frames/GroupItem.h"
@@ -8,6 +7,9 @@
 #include "Book/Items/ItemFactory.h"
 #include "Book/Items/ShapeItem.h"
 #include "Book/Items/TextFrameItem.h"
+#include "Book/Sets/PageFrameSet.h"
+#include "Book/Sets/SetRef.h"
+#include "FileStorage/FileName.h"
 #include "Font/FontSpec.h"
 #include "Graphic/ImageHandlers.h"
 #include "Shape/ShapeKinds.h"
@@ -16,7 +18,6 @@
 #include "Style/StyleAttributeList.h"
 #include "Style/StyleRegistration.h"
 #include "Text/TextRange.h"
-#include "Typesetter/TypesetterEngine.h"
 #include "Typesetter/TypesetterEngines.h"
 #include "Typesetter/TypesettingAttributes.h"
 #include "rd/RasterTarget.h"
@@ -34,27 +35,6 @@ namespace {
 constexpr double kMm = 1000.0;
 constexpr double kPageWidth = 210.0;
 constexpr double kPageHeight = 297.0;
-
-// The segments of a page flow in chain order, as the regions of a layout.
-class FlowRegions : public TypesetRegionSource {
-public:
-    explicit FlowRegions(const PageFlowEntry& flow) : flow_(flow) {}
-    std::unique_ptr<TypesetRegionIterator> NewRegionIterator() override {
-        return std::make_unique<Iterator>(flow_);
-    }
-
-private:
-    class Iterator : public TypesetRegionIterator {
-    public:
-        explicit Iterator(const PageFlowEntry& flow) : cursor_(&flow) {}
-        bool Advance() override { return cursor_.Next(); }
-        TypesetRegion* Current() const override { return cursor_.CurrentSegment(); }
-
-    private:
-        PageFlowSegmentCursor cursor_;
-    };
-    const PageFlowEntry& flow_;
-};
 
 RealRect MmRect(double x0, double y0, double x1, double y1) {
     return RealRect(x0 * kMm, y0 * kMm, x1 * kMm, y1 * kMm);
@@ -123,21 +103,36 @@ void WritePicture(const std::filesystem::path& path, int w, int h) {
         .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
 }
 
-DemoPage::DemoPage(const PageSpec& spec) : frame_(std::make_unique<PageFrame>()) {
+DemoPage::DemoPage(const PageSpec& spec) : frame_(new PageFrame) {
     RegisterPageKinds();
-    AddColumns(spec);
+    section_.article.SetParentStyleTable(&styles_);
+    auto* set = new PageFrameSet;
+    set->AddFrame(*frame_, -1);
+    page_ = new SetRef(*set);
+    section_.pages.InsertAt(*page_, -1);
+
+    AddColumns(spec.columnBottom);
     if (!spec.textOnly) {
-        AddPicture(spec);
+        AddPicture();
         AddShapes();
+    }
+    story_ = &AddStory("story");
+    // The story lays its text out through the columns as it takes it.
+    (void)story_->SetText(MakeText(spec));
+    if (!spec.textOnly) {
+        (void)AddStory("picture").SetImageFile(FileName(spec.picture.string()));
     }
 }
 
-DemoPage::~DemoPage() {
-    frame_.reset();
-    text_.reset();
+ArticleFlowEntry& DemoPage::AddStory(std::string_view name) {
+    auto story = std::make_unique<ArticleFlowEntry>(name);
+    ArticleFlowEntry& added = *story;
+    (void)added.AddFlowPair(*page_, name, -1);
+    (void)section_.article.AddFlow(std::move(story));
+    return added;
 }
 
-void DemoPage::AddColumns(const PageSpec& spec) {
+std::unique_ptr<Text> DemoPage::MakeText(const PageSpec& spec) {
     Style* body = styles_.Styles().Insert(std::make_unique<Style>("Body", &styles_, ""));
     body->SetString(style_attr::FontFace, "Liberation Serif");
     body->SetMeasure(style_attr::FontSize, PointSize(spec.points));
@@ -145,37 +140,32 @@ void DemoPage::AddColumns(const PageSpec& spec) {
     if (spec.capitals) {
         body->SetLong(style_attr::SizedFontField, 1);
     }
-    text_ = std::make_unique<Text>(spec.text);
+    auto text = std::make_unique<Text>(spec.text);
     auto& runs =
-        dynamic_cast<StyleAttributeList&>(*text_->GetAttributeList(StyleAttributeList::kKindId));
-    runs.SetTable(&styles_);
-    runs.AddReference(text_->PositionAt(0), "Body");
+        dynamic_cast<StyleAttributeList&>(*text->GetAttributeList(StyleAttributeList::kKindId));
+    runs.AddReference(text->PositionAt(0), "Body");
     if (spec.largeFrom >= 0) {
         Style* large = styles_.Styles().Insert(std::make_unique<Style>("Large", &styles_, ""));
         large->SetString(style_attr::FontFace, "Liberation Serif");
         large->SetMeasure(style_attr::FontSize, PointSize(2 * spec.points));
-        runs.AddReference(text_->PositionAt(spec.largeFrom), "Large");
+        runs.AddReference(text->PositionAt(spec.largeFrom), "Large");
     }
-
-    auto flow = std::make_unique<PageFlowEntry>("story");
-    PageFlowEntry& chain = *flow;
-    chain.SetArticleFlow(&story_);
-    (void)frame_->AddFlow(std::move(flow));
-    const double top = kPageHeight - 15.0;
-    for (const RealRect& column :
-         {MmRect(15, spec.columnBottom, 102, top), MmRect(108, spec.columnBottom, 195, top)}) {
-        auto* item = new TextFrameItem;
-        (void)item->SetShape(RectangleShape(column));
-        (void)frame_->AddFrameToFlow(*item, chain, -1);
-        lastColumn_ = item;
-    }
-    FlowRegions regions(chain);
-    GetTypesetterEngine(EngineKind::Basic)
-        .LayOut(TextRange(text_->PositionAt(0), TextPosition()), regions, 0, nullptr);
+    return text;
 }
 
-void DemoPage::AddPicture(const PageSpec& spec) {
-    image_ = std::make_unique<Image>(FileName(spec.picture.string()));
+void DemoPage::AddColumns(double bottom) {
+    (void)frame_->AddFlow(std::make_unique<PageFlowEntry>("story"));
+    const double top = kPageHeight - 15.0;
+    for (const RealRect& column : {MmRect(15, bottom, 102, top), MmRect(108, bottom, 195, top)}) {
+        auto* item = new TextFrameItem;
+        (void)item->SetShape(RectangleShape(column));
+        (void)frame_->AddFrameToFlowByName(*item, "story", -1);
+        lastColumn_ = item;
+    }
+}
+
+void DemoPage::AddPicture() {
+    (void)frame_->AddFlow(std::make_unique<PageFlowEntry>("picture"));
     auto* item = new ImageFrameItem;
     (void)item->SetShape(RectangleShape(MmRect(15, 20, 102, 140)));
     item->SetName("Picture");
@@ -186,8 +176,7 @@ void DemoPage::AddPicture(const PageSpec& spec) {
     PlacementGeometry whole;
     whole.fitMode = 0;
     style.SetPlacement(style_attr::ContentPlacement, whole);
-    (void)item->SetShownImage(image_.get());
-    (void)frame_->AddItem(*item);
+    (void)frame_->AddFrameToFlowByName(*item, "picture", -1);
 }
 
 void DemoPage::AddShapes() {
@@ -207,12 +196,12 @@ void DemoPage::AddShapes() {
 
 int32_t DemoPage::CharactersSet() const {
     const TextPosition& end = lastColumn_->GetTextRange().End();
-    return end.IsValid() ? end.Offset() + 1 : static_cast<int32_t>(text_->Length());
+    return end.IsValid() ? end.Offset() + 1 : static_cast<int32_t>(story_->GetText()->Length());
 }
 
 double DemoPage::LetterDistance(int32_t first, int32_t second) const {
     const auto* lines = dynamic_cast<const TypesettingAttributes*>(
-        text_->FindAttributeList(TypesettingAttributes::kKindId));
+        story_->GetText()->FindAttributeList(TypesettingAttributes::kKindId));
     std::optional<RealPoint> points[2];
     for (size_t l = 0; lines != nullptr && l < lines->LineCount(); ++l) {
         const TypesetLine& line = lines->LineAt(l);

@@ -1,13 +1,15 @@
 #pragma once
 
-// A page built in code from the book model for the renderer's tests and benchmark: two text
-// frames linked by a page flow with text laid out through them by the typesetter, an image
-// frame showing a small picture, a group of two shapes and a free shape. Its frame tree is what
-// a page view renders.
+// A page of a book built in code for the renderer's tests and benchmark: a section's page whose
+// frame holds two text frames linked by the page flow of a story that lays its text out through
+// them, an image frame showing the picture of a second story, a group of two shapes and a free
+// shape. The frame the page shows is what a page view renders.
 
+#include "Book/Articles/ArticleEntry.h"
 #include "Book/Articles/ArticleFlowEntry.h"
 #include "Book/Frames/PageFrame.h"
-#include "Graphic/Image.h"
+#include "Book/Sets/ListSetRefs.h"
+#include "Book/Sets/PageBundleLayout.h"
 #include "Style/StyleTable.h"
 #include "Text/Text.h"
 #include "WindowsUtility/WU_Dib.h"
@@ -37,39 +39,45 @@ struct PageSpec {
     std::filesystem::path picture; // a picture file for the image frame
 };
 
-// The story of the two text frames, as far as the frames ask of it.
-class StoryStandIn final : public ArticleFlowEntry {
+// A section of one article, as far as its pages ask of it: a page that shows another frame
+// routes the article's stories through that frame and lays them out again.
+class SectionStandIn final : public PageBundleLayout {
 public:
-    const Style* FindStyle(std::string_view) const override { return nullptr; }
-    UT_TypedError RelinkStyleListener(StyleTable*) override { return UT_TypedError::Ok(); }
-    UT_TypedError Relayout() override { return UT_TypedError::Ok(); }
-    int32_t FrameNumberOf(const FrameItem&) const override { return 0; }
-    UT_TypedError SetText(Text&) override { return UT_TypedError::Ok(); }
-    UT_TypedError SetImageFile(const FileName&) override { return UT_TypedError::Ok(); }
-    void SetLayoutPending() override {}
+    void RelinkArticleFlows() override { article.AdoptPageFlowsAll(); }
+    UT_TypedError RelayoutArticles() override { return article.RelayoutAll(); }
+
+    ListSetRefs pages{this};
+    // Declared after the pages, so the stories let go of them first.
+    ArticleEntry article{"Main"};
 };
 
 class DemoPage {
 public:
     explicit DemoPage(const PageSpec& spec);
-    ~DemoPage();
-    FrameNode& Root() { return frame_->GetFrameTree(); }
-    Text& GetText() { return *text_; }
+    DemoPage(const DemoPage&) = delete;
+    DemoPage& operator=(const DemoPage&) = delete;
+    FrameNode& Root() { return page_->GetCurrentFrame()->GetFrameTree(); }
+    // The story of the two columns.
+    ArticleFlowEntry& Story() { return *story_; }
+    Text& GetText() { return *story_->GetText(); }
     // The characters laid into the columns.
     int32_t CharactersSet() const;
     // The distance in millimetres between the laid-out letters of two characters.
     double LetterDistance(int32_t first, int32_t second) const;
 
 private:
-    void AddColumns(const PageSpec& spec);
-    void AddPicture(const PageSpec& spec);
+    void AddColumns(double bottom);
+    void AddPicture();
     void AddShapes();
+    // A story of the article running through the page flow of that name on the page.
+    ArticleFlowEntry& AddStory(std::string_view name);
+    std::unique_ptr<Text> MakeText(const PageSpec& spec);
 
-    StyleTable styles_;
-    StoryStandIn story_;
-    std::unique_ptr<Text> text_;
-    std::unique_ptr<Image> image_;
-    std::unique_ptr<PageFrame> frame_;
+    StyleTable styles_; // the book's
+    SectionStandIn section_;
+    SetRef* page_ = nullptr;
+    PageFrame* frame_ = nullptr;
+    ArticleFlowEntry* story_ = nullptr;
     TextFrameItem* lastColumn_ = nullptr;
 };
 

@@ -26,10 +26,10 @@ struct BlockChunk {
     std::vector<uint32_t> lengths;
     // The characters in the chunk's blocks before each block.
     std::vector<uint32_t> starts;
-    // Where each block keeps its markers' keys, so that locating a character fetches them along
-    // with the block rather than after it. Every block entering the chunk or moving its keys
-    // updates its entry.
-    std::vector<const uint64_t*> keys;
+    // Where each block keeps its markers and their keys, so that locating a character fetches
+    // them along with the block rather than after it. Every block entering the chunk or moving
+    // its arrays updates its entry.
+    std::vector<BlockArrays> arrays;
     int64_t length = 0;
     size_t order = 0;
 };

@@ -10,6 +10,7 @@
 #include "Text/TextRange.h"
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -199,7 +200,8 @@ private:
 
     std::vector<TextMarker*> pool_;
     // Every marker that belongs to the text, wherever it is; the text frees them when it goes.
-    std::vector<TextMarker*> markers_;
+    // A layout adds one for each word it sets: a deque grows without copying what it holds.
+    std::deque<TextMarker*> markers_;
     std::vector<std::unique_ptr<textstore::BlockChunk>> chunks_;
     // Fenwick tree over the chunk lengths (1-based), padded past the last chunk with entries no
     // offset reaches, up to every node a descent from the highest power of two can read.

@@ -195,24 +195,22 @@ void ArticleFlowLayout::AdoptPageFlows(ArticleFlowEntry* story) {
     }
 }
 
-bool ArticleFlowLayout::RunsThroughTextFrames() const {
+bool ArticleFlowLayout::AnyPageFlowStartsWith(bool (PageFlowEntry::*starts)() const) const {
     for (size_t pair = 0; pair < chain_.PairCount(); ++pair) {
         const PageFlowEntry* flow = chain_.ResolvePair(pair);
-        if (flow != nullptr && flow->StartsWithTextFrame()) {
+        if (flow != nullptr && (flow->*starts)()) {
             return true;
         }
     }
     return false;
 }
 
+bool ArticleFlowLayout::RunsThroughTextFrames() const {
+    return AnyPageFlowStartsWith(&PageFlowEntry::StartsWithTextFrame);
+}
+
 bool ArticleFlowLayout::RunsThroughImageFrames() const {
-    for (size_t pair = 0; pair < chain_.PairCount(); ++pair) {
-        const PageFlowEntry* flow = chain_.ResolvePair(pair);
-        if (flow != nullptr && flow->StartsWithImageFrame()) {
-            return true;
-        }
-    }
-    return false;
+    return AnyPageFlowStartsWith(&PageFlowEntry::StartsWithImageFrame);
 }
 
 int32_t ArticleFlowLayout::FrameNumberOf(const FrameItem& frame) const {
@@ -357,14 +355,15 @@ void ArticleFlowEntry::AttachTextToPageFlows() {
     }
 }
 
-// The text's styles are the story's: "Normal" from its start unless it names styles already.
+// The text's styles are the story's: "Normal" from its start unless it names styles already
+// (an empty text has no start to name it at).
 void ArticleFlowEntry::PrepareText(Text& text) {
     auto* styles =
         dynamic_cast<StyleAttributeList*>(text.GetAttributeList(StyleAttributeList::kKindId, 0));
     if (styles == nullptr) {
         return;
     }
-    if (styles->Count() == 0) {
+    if (styles->Count() == 0 && text.Length() > 0) {
         (void)styles->AddReference(text.PositionAt(0), "Normal");
     }
     styles->SetTable(styleTable_.Get());

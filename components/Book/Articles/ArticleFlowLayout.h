@@ -93,6 +93,7 @@ private:
     // Lays out from the current segment with the engine its frame's style asks for.
     void LayOutFrom(Text& text, int32_t frameNumber);
     bool TextLeftAfter(const Text& text, int32_t frameNumber) const;
+    bool AnyPageFlowStartsWith(bool (PageFlowEntry::*starts)() const) const;
 
     FlowChain& chain_;
     bool framewise_ = false;

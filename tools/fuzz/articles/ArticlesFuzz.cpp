@@ -1,5 +1,5 @@
 // Reads a section's articles from arbitrary bytes: an "Article" list whose articles hold their
-// stories. What was read is written and read back to the same bytes, copied, matched against
+// stories. What was read is written and read back to equal articles, copied, matched against
 // its copy, walked and looked up by every story's name (after renaming every other story), and
 // laid out. Readers must only ever return a status: no crash, no read out of bounds, no
 // allocation beyond the input, and nothing left alive.
@@ -41,12 +41,20 @@ void ReadArticles(coll::BinaryInStream& in) {
     if (!articles.ReadVersioned(in).IsOk()) {
         return;
     }
-    const std::string first = StoredOrAbort(articles);
+    // Read back, the articles hold equal stories. (Not the same bytes: a text with style
+    // references reads back with a higher marker counter.)
     {
+        const std::string first = StoredOrAbort(articles);
         Article back;
         coll::MemoryBinaryStream again(first);
-        if (!back.ReadVersioned(again).IsOk() || StoredOrAbort(back) != first) {
+        if (!back.ReadVersioned(again).IsOk() || back.Count() != articles.Count()) {
             std::abort();
+        }
+        for (size_t i = 0; i < articles.Count(); ++i) {
+            if (back.At(i)->NameRef() != articles.At(i)->NameRef() ||
+                !back.At(i)->Flows().IsEqualTo(articles.At(i)->Flows())) {
+                std::abort();
+            }
         }
     }
     std::unique_ptr<Article> copied;

@@ -41,12 +41,24 @@ bool PagesNameStory(const ListSetRefs& pages, const void* story) {
     return false;
 }
 
+// The content's own records are not compared to the byte: a text read back has advanced its
+// serial counter once for every stored marker (each is taken from the text's pool), and an
+// image's inline parts may take new ids when written again. A story with content writes its
+// record again the same size, with the same characters; without content, the very same bytes.
 void CheckRoundTrip(ArticleFlowEntry& story) {
     const std::string first = StoredOrAbort(story);
     ArticleFlowEntry back;
     coll::MemoryBinaryStream again(first);
-    if (!back.ReadVersioned(again).IsOk() || StoredOrAbort(back) != first ||
-        !back.IsEqualTo(story)) {
+    if (!back.ReadVersioned(again).IsOk() || !back.IsEqualTo(story) ||
+        back.HasImage() != story.HasImage() || back.HasText() != story.HasText()) {
+        std::abort();
+    }
+    const std::string second = StoredOrAbort(back);
+    const bool sameText =
+        !story.HasText() || back.GetText()->ToString() == story.GetText()->ToString();
+    const bool same =
+        story.HasContent() ? second.size() == first.size() && sameText : second == first;
+    if (!same) {
         std::abort();
     }
 }

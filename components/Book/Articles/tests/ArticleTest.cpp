@@ -8,6 +8,7 @@
 #include "Book/BookError.h"
 #include "Book/Items/CloneContext.h"
 #include "Style/Style.h"
+#include "Style/StyleAttributeList.h"
 #include "Style/StyleTable.h"
 #include "Text/Text.h"
 
@@ -46,6 +47,22 @@ TEST_F(ArticleTest, StoriesFallBackOnTheArticlesTableWhenTheyJoinAndWhenItComes)
     ArticleFlowEntry& late = AddStory(article, "late");
     EXPECT_NE(early.FindStyle("Normal"), nullptr);
     EXPECT_NE(late.FindStyle("Normal"), nullptr);
+}
+
+// A story's text is in its "Normal" style from the start unless it names styles; an empty text
+// has no start to name it at.
+TEST_F(ArticleTest, AStoryNamesNormalForAnUnstyledTextButNotForAnEmptyOne) {
+    ArticleFlowEntry story("story");
+    struct Case {
+        std::u16string_view characters;
+        size_t references;
+    };
+    for (const Case& c : {Case{u"words", 1}, Case{u"", 0}}) {
+        ASSERT_TRUE(story.SetText(std::make_unique<Text>(c.characters)).IsOk());
+        const auto& styles = dynamic_cast<const StyleAttributeList&>(
+            *story.GetText()->GetAttributeList(StyleAttributeList::kKindId));
+        EXPECT_EQ(styles.Count(), c.references);
+    }
 }
 
 TEST_F(ArticleTest, MatchScoresCountTheNameAndTheNumberOfPlacedStories) {

@@ -32,15 +32,18 @@ UT_TypedError BundleRef::Write(coll::BinaryOutStream& out, bool inPlace) {
     return WriteIdentity(out, inPlace);
 }
 
-// A section stored in a child storage is shared by identity: one already registered is taken.
-// One stored in the stream itself is always read anew.
-PageBundle* BundleRef::FindTarget(const FileName& name, int32_t id, bool) {
+// A section is found by identity: one already registered is taken, except by the handle whose
+// stream holds its record, which always reads it anew.
+// A section another handle already counts is not taken to hold: two links would share it, and
+// the one stored first could name it before the holder stored its data.
+PageBundle* BundleRef::FindTarget(const FileName& name, int32_t id, bool isInline) {
     refused_ = false;
-    if (persist_detail::LastStoredComponent(name) == kInlineComponent) {
+    if (isInline && persist_detail::LastStoredComponent(name) == kInlineComponent) {
         return nullptr;
     }
     PageBundle* found = PersistentRef<PageBundle>::FindTarget(name, id, false);
-    if (found != nullptr && link_ != nullptr && found->LeadsTo(*link_)) {
+    const bool leadsBack = found != nullptr && link_ != nullptr && found->LeadsTo(*link_);
+    if (leadsBack || (found != nullptr && isInline && found->RefCount() > 0)) {
         refused_ = true;
         return nullptr;
     }

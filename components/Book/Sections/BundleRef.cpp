@@ -34,8 +34,9 @@ UT_TypedError BundleRef::Write(coll::BinaryOutStream& out, bool inPlace) {
 
 // A section is found by identity: one already registered is taken, except by the handle whose
 // stream holds its record, which always reads it anew.
-// A section another handle already counts is not taken to hold: two links would share it, and
-// the one stored first could name it before the holder stored its data.
+// A registered section is never taken to hold: it belongs to whatever holds or reads it (letting
+// go of it later would delete it under its reader), and two links sharing it could name it in
+// the stream before its holder stored its data.
 PageBundle* BundleRef::FindTarget(const FileName& name, int32_t id, bool isInline) {
     refused_ = false;
     if (isInline && persist_detail::LastStoredComponent(name) == kInlineComponent) {
@@ -43,7 +44,7 @@ PageBundle* BundleRef::FindTarget(const FileName& name, int32_t id, bool isInlin
     }
     PageBundle* found = PersistentRef<PageBundle>::FindTarget(name, id, false);
     const bool leadsBack = found != nullptr && link_ != nullptr && found->LeadsTo(*link_);
-    if (leadsBack || (found != nullptr && isInline && found->RefCount() > 0)) {
+    if (leadsBack || (found != nullptr && isInline)) {
         refused_ = true;
         return nullptr;
     }

@@ -45,6 +45,16 @@ UT_TypedError Article::Remove(const ArticleEntry& article, std::unique_ptr<Artic
     return UT_TypedError::Ok();
 }
 
+UT_TypedError Article::Take(const ArticleEntry& article, std::unique_ptr<ArticleEntry>& taken) {
+    const auto it = std::find(entries_.begin(), entries_.end(), &article);
+    if (it == entries_.end()) {
+        return BookError(BookError::NoSuchArticle);
+    }
+    taken.reset(owns_ ? *it : nullptr);
+    entries_.erase(it);
+    return UT_TypedError::Ok();
+}
+
 ArticleEntry* Article::BestMatchFor(const ArticleEntry& article) {
     assert(IsWorkingList());
     ArticleEntry* best = nullptr;

@@ -34,6 +34,10 @@ public:
     // to `removed`, or deletes it when that is null. BookError NoSuchArticle when none does.
     [[nodiscard]] UT_TypedError Remove(const ArticleEntry& article,
                                        std::unique_ptr<ArticleEntry>* removed = nullptr);
+    // Takes out that very article (not one with equal stories): an owning list hands it back,
+    // a working list answers null. BookError NoSuchArticle when it is not in the list.
+    [[nodiscard]] UT_TypedError Take(const ArticleEntry& article,
+                                     std::unique_ptr<ArticleEntry>& taken);
     // On a working list: the article matching the given one best (the first of the highest
     // score above 0); the first article whose stories equal its stories leaves the list. Null
     // when none scores.

@@ -10,7 +10,7 @@ namespace {
 // The placeholder: no section, no frame set, nothing to store.
 class PlaceholderPage final : public ListedPage {
 public:
-    void SetWorkspace(BookWorkspace*) override {}
+    void SetWorkspace(BookHost*) override {}
     PageBundle* GetBundle() const override { return nullptr; }
     bool CompareFrameSets(const ListedPage&) const override { return false; }
     UT_TypedError Read(coll::BinaryInStream&) override {
@@ -23,7 +23,7 @@ public:
 
 } // namespace
 
-ListPage::ListPage(BookWorkspace* owner, PageMaker makePage)
+ListPage::ListPage(BookHost* owner, PageMaker makePage)
     : owner_(owner), makePage_(std::move(makePage)) {
     slots_.reserve(capacity_);
 }

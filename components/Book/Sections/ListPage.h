@@ -37,7 +37,7 @@ public:
     // Makes the empty page that a stored page is read into.
     using PageMaker = std::function<std::unique_ptr<ListedPage>()>;
 
-    ListPage(BookWorkspace* owner, PageMaker makePage);
+    ListPage(BookHost* owner, PageMaker makePage);
     ListPage(const ListPage&) = delete;
     ListPage& operator=(const ListPage&) = delete;
     ~ListPage() override;
@@ -97,7 +97,7 @@ private:
     void MakeRoom();
     bool Matches(const Slot& slot, const ListedPage& page) const;
 
-    BookWorkspace* owner_;
+    BookHost* owner_;
     PageMaker makePage_;
     std::vector<Slot> slots_;
     uint32_t capacity_ = kInitialCapacity;

@@ -2,7 +2,7 @@
 
 #include "PersistentStorage/Persistent.h"
 
-class BookWorkspace;
+class BookHost;
 class PageBundle;
 
 // A page as the book's page list sees it: stored with its version, told which book workspace
@@ -12,7 +12,7 @@ class ListedPage : public PersistentObject {
 public:
     ~ListedPage() override = default;
 
-    virtual void SetWorkspace(BookWorkspace* workspace) = 0;
+    virtual void SetWorkspace(BookHost* workspace) = 0;
     // The section whose set references hold the page's; null for a page of no section.
     virtual PageBundle* GetBundle() const = 0;
     // True when both pages show equal frame sets, or neither shows one.

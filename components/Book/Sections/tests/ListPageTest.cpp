@@ -21,7 +21,7 @@ std::set<int>& DeletedPages() {
     return deleted;
 }
 
-BookWorkspace* const kOwner = reinterpret_cast<BookWorkspace*>(0x1000);
+BookHost* const kOwner = reinterpret_cast<BookHost*>(0x1000);
 PageBundle* const kBundleA = reinterpret_cast<PageBundle*>(0x2000);
 PageBundle* const kBundleB = reinterpret_cast<PageBundle*>(0x3000);
 
@@ -33,7 +33,7 @@ public:
         : id_(id), bundle_(bundle), frames_(frames) {}
     ~TestPage() override { DeletedPages().insert(id_); }
 
-    void SetWorkspace(BookWorkspace* workspace) override { workspace_ = workspace; }
+    void SetWorkspace(BookHost* workspace) override { workspace_ = workspace; }
     PageBundle* GetBundle() const override { return bundle_; }
     bool CompareFrameSets(const ListedPage& other) const override {
         return frames_ == static_cast<const TestPage&>(other).frames_;
@@ -48,13 +48,13 @@ public:
     }
 
     int Id() const { return id_; }
-    BookWorkspace* Workspace() const { return workspace_; }
+    BookHost* Workspace() const { return workspace_; }
 
 private:
     int32_t id_;
     PageBundle* bundle_;
     int frames_;
-    BookWorkspace* workspace_ = nullptr;
+    BookHost* workspace_ = nullptr;
 };
 
 std::unique_ptr<ListedPage> Page(int id, PageBundle* bundle = nullptr, int frames = 0) {

@@ -1,0 +1,62 @@
+#include "Book/Sections/BundleRef.h"
+
+#include "Book/BookError.h"
+#include "Book/Sections/PageBundle.h"
+#include "FileStorage/BinaryStorageStream.h"
+#include "FileStorage/Storage.h"
+#include "Utility/UT_TextHelpers.h"
+
+BundleRef::BundleRef() = default;
+
+BundleRef::BundleRef(PageBundle* target) {
+    AssignPointer(target);
+}
+
+BundleRef::~BundleRef() = default;
+
+UT_TypedError BundleRef::Write(coll::BinaryOutStream& out, bool inPlace) {
+    auto* stream = dynamic_cast<BinaryStorageStream*>(&out);
+    Storage* storage = stream != nullptr ? stream->GetParent() : nullptr;
+    if (!HoldsInline() || storage == nullptr) {
+        return InlineRef<PageBundle>::Write(out, inPlace);
+    }
+    PageBundle& bundle = *Get();
+    bundle.SetFileName(storage->GetFileName());
+    const std::string member = std::string(bundle.TypeName()) + LongToString(bundle.GetId());
+    UT_TypedError status = bundle.SaveToStorage(*storage, member, inPlace);
+    if (!status.IsOk()) {
+        return status;
+    }
+    bundle.AppendToFileName(member);
+    out.Put(int32_t{1});
+    return WriteIdentity(out, inPlace);
+}
+
+// A section is found by identity: one already registered is taken, except by the handle whose
+// stream holds its record, which always reads it anew.
+// A registered section is never taken to hold: it belongs to whatever holds or reads it (letting
+// go of it later would delete it under its reader), and two links sharing it could name it in
+// the stream before its holder stored its data.
+PageBundle* BundleRef::FindTarget(const FileName& name, int32_t id, bool isInline) {
+    refused_ = false;
+    if (isInline && persist_detail::LastStoredComponent(name) == kInlineComponent) {
+        return nullptr;
+    }
+    PageBundle* found = PersistentRef<PageBundle>::FindTarget(name, id, false);
+    const bool leadsBack = found != nullptr && link_ != nullptr && found->LeadsTo(*link_);
+    if (leadsBack || (found != nullptr && isInline)) {
+        refused_ = true;
+        return nullptr;
+    }
+    return found;
+}
+
+std::unique_ptr<PageBundle> BundleRef::CreateTarget(coll::BinaryInStream& in,
+                                                    UT_TypedError& status) {
+    if (refused_) {
+        refused_ = false;
+        status = BookError(BookError::WrongBundleLink);
+        return nullptr;
+    }
+    return InlineRef<PageBundle>::CreateTarget(in, status);
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "PersistentStorage/PersistentRef.h"
+
+class BundleLink;
+class PageBundle;
+
+// The handle through which a bundle link holds its section. A section the handle holds (inline)
+// is stored in a child storage of the storage being written, named "PageBundle" and the
+// section's id, and the handle stores its identity: the hold flag, the file name (ending in that
+// child's name) and the id. Written to a stream of no storage, the section's record follows the
+// identity in the stream instead. A section already registered under the stored identity is
+// taken as it is; any other is made and loaded from where its name points. A registered section
+// whose masters lead back to the handle's own link is refused (BookError WrongBundleLink): a
+// section may not be its own master, directly or through others.
+class BundleRef final : public InlineRef<PageBundle> {
+public:
+    BundleRef();
+    explicit BundleRef(PageBundle* target);
+    ~BundleRef() override;
+
+    UT_TypedError Write(coll::BinaryOutStream& out, bool inPlace) override;
+    // The link that holds the handle.
+    void SetLink(const BundleLink* link) { link_ = link; }
+
+protected:
+    PageBundle* FindTarget(const FileName& name, int32_t id, bool isInline) override;
+    std::unique_ptr<PageBundle> CreateTarget(coll::BinaryInStream& in,
+                                             UT_TypedError& status) override;
+
+private:
+    const BundleLink* link_ = nullptr;
+    bool refused_ = false;
+};

@@ -1,0 +1,185 @@
+#include "Book/Sections/Page.h"
+
+#include "Book/Articles/ArticleFlowEntry.h"
+#include "Book/BookError.h"
+#include "Book/BookStreamStatus.h"
+#include "Book/Items/CloneContext.h"
+#include "Book/Items/GuideLine.h"
+#include "Book/Sections/BookHost.h"
+#include "Book/Sections/ListPage.h"
+#include "Book/Sections/PageBundle.h"
+
+Page::Page() : composed_(&basicFrame_), imposition_(UT_PaperSize(1, 0)) {}
+
+Page::Page(SetRef& ref) : Page() {
+    setRef_.AssignPointer(&ref);
+    ref.SetPage(this);
+}
+
+Page::~Page() {
+    if (setRef_ && setRef_->GetPage() == this) {
+        setRef_->SetPage(nullptr);
+    }
+}
+
+UT_TypedError Page::Read(coll::BinaryInStream& in) {
+    if (setRef_ && setRef_->GetPage() == this) {
+        setRef_->SetPage(nullptr);
+    }
+    UT_TypedError status = setRef_.ReadVersioned(in);
+    if (setRef_) {
+        setRef_->SetPage(this);
+    }
+    if (status.IsOk() && VersionAtLeast(1, 1)) {
+        properties_.Read(in);
+        status = BookStreamStatus(in);
+    }
+    if (status.IsOk() && VersionAtLeast(1, 2)) {
+        status = imposition_.ReadVersioned(in);
+    }
+    return status;
+}
+
+UT_TypedError Page::Write(coll::BinaryOutStream& out, bool inPlace) {
+    UT_TypedError status = setRef_.WriteVersioned(out, inPlace);
+    if (status.IsOk()) {
+        properties_.Write(out);
+        status = BookStreamStatus(out);
+    }
+    if (status.IsOk()) {
+        status = imposition_.WriteVersioned(out, inPlace);
+    }
+    return status;
+}
+
+void Page::SetWorkspace(BookHost* workspace) {
+    workspace_ = workspace;
+}
+
+PageBundle* Page::Section() const {
+    return setRef_ ? dynamic_cast<PageBundle*>(setRef_->GetBundle()) : nullptr;
+}
+
+PageBundle* Page::GetBundle() const {
+    return Section();
+}
+
+PageBundleInterface* Page::GetSection() const {
+    return Section();
+}
+
+bool Page::CompareFrameSets(const ListedPage& other) const {
+    const auto* page = dynamic_cast<const Page*>(&other);
+    if (page == nullptr || !setRef_ || !page->setRef_) {
+        return page != nullptr && !setRef_ && !page->setRef_;
+    }
+    return setRef_->Equals(*page->setRef_);
+}
+
+void Page::LinkMaster(const BundleLink* link) {
+    if (FrameNode* tree = link != nullptr ? link->GetLinkedFrame() : nullptr) {
+        (void)composed_.LinkNode(IdNameRef(), *tree);
+    }
+}
+
+FrameNode& Page::BuildFrameTree(bool withMasters) {
+    composed_.ClearChildren();
+    PageBundle* section = Section();
+    const bool masters = withMasters && workspace_ != nullptr;
+    if (masters) {
+        LinkMaster(workspace_->GetLeadingLink());
+        LinkMaster(section != nullptr ? &section->GetLeadingLink() : nullptr);
+    }
+    if (PageFrame* frame = GetPageFrame()) {
+        (void)composed_.LinkNode(IdNameRef(), frame->GetFrameTree());
+    }
+    if (masters) {
+        LinkMaster(workspace_->GetTrailingLink());
+        LinkMaster(section != nullptr ? &section->GetTrailingLink() : nullptr);
+    }
+    return composed_;
+}
+
+PageFrame* Page::GetPageFrame() const {
+    return setRef_ ? setRef_->GetCurrentFrame() : nullptr;
+}
+
+int32_t Page::GetPageNumber() const {
+    ListPage* list = workspace_ != nullptr ? workspace_->GetPageList() : nullptr;
+    InsertPosition position;
+    if (list == nullptr || !list->FindPage(this, position).IsOk()) {
+        return 0;
+    }
+    return position.value;
+}
+
+UT_TypedError Page::AddFrame(PageFrame& frame, int32_t position) {
+    if (!setRef_) {
+        return BookError(BookError::NoSuchPageFrame);
+    }
+    return setRef_->AddFrame(frame, position);
+}
+
+UT_TypedError Page::AddFrameCopy(const PageFrame& frame, int32_t position) {
+    CloneContext context;
+    auto copy = std::make_unique<PageFrame>(frame, context);
+    const UT_TypedError status = AddFrame(*copy, position);
+    if (status.IsOk()) {
+        (void)copy.release();
+    }
+    return status;
+}
+
+UT_TypedError Page::AddToArticleFlow(ArticleFlowEntry& flow, std::string_view pageFlowName) {
+    if (!setRef_) {
+        return BookError(BookError::NoSuchPageFrame);
+    }
+    return flow.AddFlowPair(*setRef_, pageFlowName, -1);
+}
+
+UT_TypedError Page::NextFrame() {
+    return setRef_ && setRef_->NextFrame() ? UT_TypedError::Ok()
+                                           : BookError(BookError::NoSuchPageFrame);
+}
+
+void Page::RemoveCurrentFrame() {
+    if (setRef_) {
+        (void)setRef_->RemoveCurrentFrame();
+    }
+}
+
+UT_TypedError Page::SelectFrameAt(int32_t index) {
+    PageFrameSet* set = setRef_ ? setRef_->GetFrameSet() : nullptr;
+    PageFrame* frame = set != nullptr && index >= 0 ? set->FrameAt(index) : nullptr;
+    if (frame == nullptr) {
+        return BookError(BookError::NoSuchPageFrame);
+    }
+    setRef_->SelectFrame(*frame);
+    return UT_TypedError::Ok();
+}
+
+int32_t Page::IndexOfCurrentFrame() const {
+    PageFrameSet* set = setRef_ ? setRef_->GetFrameSet() : nullptr;
+    return set != nullptr ? set->IndexOfFrame(GetPageFrame()) : -1;
+}
+
+int32_t Page::GetFrameCount() const {
+    PageFrameSet* set = setRef_ ? setRef_->GetFrameSet() : nullptr;
+    return set != nullptr ? static_cast<int32_t>(set->GetCount()) : 0;
+}
+
+UT_TypedError Page::AddToSectionList(std::unique_ptr<GuideLine> guide) {
+    PageBundle* section = Section();
+    return section != nullptr ? section->AddGuide(std::move(guide))
+                              : BookError(BookError::SectionState);
+}
+
+UT_TypedError Page::RemoveFromSectionList(const GuideLine& key) {
+    PageBundle* section = Section();
+    return section != nullptr ? section->RemoveGuide(key) : BookError(BookError::SectionState);
+}
+
+OrderedList* Page::GetSectionList() const {
+    PageBundle* section = Section();
+    return section != nullptr ? &section->GetGuides() : nullptr;
+}

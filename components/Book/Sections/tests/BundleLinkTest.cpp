@@ -1,0 +1,184 @@
+// Master links: the default structure, replacing and clearing the section, copies, and the
+// section stored in a child storage of its own.
+
+#include "Book/Sections/BundleLink.h"
+#include "Book/Items/CloneContext.h"
+#include "FileStorage/StructuredStorage.h"
+#include "FileStorageTesting.h"
+#include "SectionsTesting.h"
+#include "Utility/UT_StreamHelpers.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using sectiontest::NewSection;
+
+class BundleLinkTest : public sectiontest::SectionsFixture {};
+
+TEST_F(BundleLinkTest, FirstPageBuildsTheDefaultStructureOnce) {
+    BundleLink link;
+    EXPECT_EQ(link.GetBundle(), nullptr);
+    EXPECT_EQ(link.GetLinkedFrame(), nullptr);
+
+    Page* page = link.GetPage();
+    ASSERT_NE(page, nullptr);
+    PageBundle* bundle = link.GetBundle();
+    ASSERT_NE(bundle, nullptr);
+    EXPECT_TRUE(link.OwnsBundle());
+    EXPECT_EQ(bundle->GetName(), "BackForeBundle");
+    ASSERT_EQ(bundle->GetSetRefCount(), 1u);
+    EXPECT_EQ(bundle->GetSetRefAt(0)->GetFrameSet()->GetCount(), 1u);
+    EXPECT_EQ(bundle->GetSetRefAt(0)->GetPlacement(), SetRef::kDefaultPlacement);
+    ASSERT_EQ(bundle->GetArticles().Count(), 1u);
+    EXPECT_EQ(bundle->GetArticles().At(0)->NameRef(), "Article1");
+    EXPECT_EQ(page->GetSetRef(), bundle->GetSetRefAt(0));
+    EXPECT_EQ(link.GetLinkedFrame(), &bundle->GetFrameAt(0)->GetFrameTree());
+
+    EXPECT_EQ(link.GetPage(), page);
+    EXPECT_EQ(link.GetBundle(), bundle);
+}
+
+TEST_F(BundleLinkTest, SetBundleTakesACopyOfASinglePageSection) {
+    BundleLink link;
+    auto single = NewSection("Master", {"s:T"});
+    ASSERT_TRUE(link.SetBundle(single.get()).IsOk());
+    ASSERT_NE(link.GetBundle(), nullptr);
+    EXPECT_NE(link.GetBundle(), single.get());
+    EXPECT_EQ(link.GetBundle()->GetName(), "Master");
+    EXPECT_TRUE(link.OwnsBundle());
+    Page* page = link.GetPage();
+    EXPECT_EQ(page->GetSetRef(), link.GetBundle()->GetSetRefAt(0));
+
+    // A section of another size changes nothing, the page included.
+    auto two = NewSection("Two", {"s:T", "s:T"});
+    EXPECT_EQ(link.SetBundle(two.get()), BookError(BookError::WrongBundleLink));
+    EXPECT_EQ(link.GetBundle()->GetName(), "Master");
+    EXPECT_EQ(link.GetPage(), page);
+
+    // The link's own section may be given: its copy replaces it.
+    ASSERT_TRUE(link.SetBundle(link.GetBundle()).IsOk());
+    EXPECT_EQ(link.GetBundle()->GetName(), "Master");
+
+    ASSERT_TRUE(link.SetBundle(nullptr).IsOk());
+    EXPECT_EQ(link.GetBundle(), nullptr);
+    EXPECT_EQ(link.GetPage()->GetBundle()->GetName(), "BackForeBundle");
+
+    link.Reset();
+    EXPECT_EQ(link.GetBundle(), nullptr);
+}
+
+TEST_F(BundleLinkTest, CopiesOwnCopiesOrShareWhatTheSourceOnlyRefersTo) {
+    BundleLink owner;
+    (void)owner.GetPage();
+    CloneContext context;
+    BundleLink copy(owner, context);
+    ASSERT_NE(copy.GetBundle(), nullptr);
+    EXPECT_NE(copy.GetBundle(), owner.GetBundle());
+    EXPECT_TRUE(copy.OwnsBundle());
+    EXPECT_EQ(copy.GetBundle()->GetName(), "BackForeBundle");
+
+    // A link that only refers to the section: the copy refers to the same one.
+    auto shared = NewSection("Shared", {"s:T"});
+    BundleLink referring;
+    coll::MemoryBinaryStream bytes;
+    {
+        // A handle that does not hold the section stores only its identity; read back it finds
+        // the registered section and counts it.
+        shared->SetFileNameAndId(FileName("/books/shared.qmk"), 5);
+        BundleRef counting;
+        counting.Assign(PersistentRef<PageBundle>(shared.get()));
+        bytes.Put(int16_t{0});
+        bytes.Put(int16_t{0});
+        ASSERT_TRUE(counting.WriteVersioned(bytes).IsOk());
+    }
+    coll::MemoryBinaryStream in(bytes.Data());
+    ASSERT_TRUE(referring.ReadVersioned(in).IsOk());
+    ASSERT_EQ(referring.GetBundle(), shared.get());
+    EXPECT_FALSE(referring.OwnsBundle());
+    CloneContext again;
+    BundleLink second(referring, again);
+    EXPECT_EQ(second.GetBundle(), shared.get());
+}
+
+TEST_F(BundleLinkTest, StoredSectionLivesInAChildStorageNamedByItsId) {
+    fs_testing::TempTree tree;
+    const FileName file(tree.Path() + "/book.qmk");
+    int32_t id = 0;
+    {
+        StructuredStorage root(file, StorageModeCreateReadWrite);
+        ASSERT_TRUE(root.IsOk());
+        {
+            BundleLink link;
+            (void)link.GetPage();
+            ASSERT_TRUE(link.SaveToStorage(root, "Link", false).IsOk());
+            id = link.GetBundle()->GetId();
+            EXPECT_GT(id, 0);
+        }
+        std::unique_ptr<Storage> child;
+        EXPECT_TRUE(
+            root.OpenStorage("PageBundle" + std::to_string(id), child, StorageModeRead).IsOk());
+        child.reset();
+        ASSERT_TRUE(root.Commit().IsOk());
+    }
+    StructuredStorage root(file, StorageModeReadWrite);
+    ASSERT_TRUE(root.IsOk());
+    BundleLink back;
+    ASSERT_TRUE(back.LoadFromStorage(root, "Link").IsOk());
+    ASSERT_NE(back.GetBundle(), nullptr);
+    EXPECT_TRUE(back.OwnsBundle());
+    EXPECT_EQ(back.GetBundle()->GetId(), id);
+    EXPECT_EQ(back.GetBundle()->GetName(), "BackForeBundle");
+    EXPECT_EQ(back.GetBundle()->GetSetRefCount(), 1u);
+    ASSERT_NE(back.GetLinkedFrame(), nullptr);
+}
+
+TEST_F(BundleLinkTest, FailedReadLeavesNoSectionAndTheNextPageBuildsTheDefault) {
+    BundleLink link;
+    (void)link.GetPage();
+    coll::MemoryBinaryStream out;
+    ASSERT_TRUE(link.WriteVersioned(out).IsOk());
+    std::string bytes = out.Data();
+    bytes.resize(bytes.size() - 3);
+    coll::MemoryBinaryStream in(bytes);
+    BundleLink back;
+    EXPECT_FALSE(back.ReadVersioned(in).IsOk());
+    EXPECT_EQ(back.GetBundle(), nullptr);
+    EXPECT_EQ(back.GetPage()->GetBundle()->GetName(), "BackForeBundle");
+}
+
+TEST_F(BundleLinkTest, SectionIsNeverItsOwnMaster) {
+    // A section record whose trailing link names the section itself by its identity.
+    const FileName file("/books/masters.qmk");
+    coll::MemoryBinaryStream record;
+    record.Put(int16_t{1}).Put(int16_t{1});
+    WriteString(record, "Self");
+    record.Put(int16_t{0}).Put(int16_t{0}).Put(int16_t{1}).Put(int16_t{1});
+    record.Put(int32_t{0});
+    WriteFileName(record, file);
+    record.Put(int32_t{9});
+    BundleLink none;
+    ASSERT_TRUE(none.WriteVersioned(record).IsOk());
+
+    PageBundle self;
+    self.SetFileNameAndId(file, 9);
+    coll::MemoryBinaryStream in(record.Data());
+    EXPECT_EQ(self.ReadVersioned(in), BookError(BookError::WrongBundleLink));
+    EXPECT_EQ(self.GetTrailingLink().GetBundle(), nullptr);
+    self.AttachToWorkspace(nullptr);
+
+    // Nor through another section: the other is let go.
+    auto other = NewSection("Other", {"s:T"});
+    other->SetFileNameAndId(file, 10);
+    BundleLink& back = other->GetLeadingLink();
+    coll::MemoryBinaryStream loop;
+    loop.Put(int16_t{0}).Put(int16_t{0}).Put(int16_t{1}).Put(int16_t{1});
+    loop.Put(int32_t{0});
+    WriteFileName(loop, file);
+    loop.Put(int32_t{10});
+    coll::MemoryBinaryStream loopIn(loop.Data());
+    EXPECT_EQ(back.ReadVersioned(loopIn), BookError(BookError::WrongBundleLink));
+    EXPECT_EQ(back.GetBundle(), nullptr);
+}
+
+} // namespace

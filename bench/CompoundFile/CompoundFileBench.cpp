@@ -7,7 +7,8 @@
 // 200 MB stream written in pieces, and one with 10,000 streams of 4 KB, each against cp and a
 // sync of the file written (ratio = their time / ours: 1 is as fast as the copy); and the
 // memory (resident size) a file of 160,000 streams of 1 KB takes once opened and read, and at
-// its peak on the way, against the bytes of its streams.
+// its peak on the way, against the bytes of its streams. And one 200 MB stream read back beside
+// a plain read of a file of the same size, warm and cold (both files dropped from the page cache).
 // The folder is QM_BENCH_DIR when set, else the system's temporary folder.
 
 #include "CompoundFile/CompoundFile.h"
@@ -305,6 +306,124 @@ void BM_ManyStreamsAgainstCpAndSync(benchmark::State& state) {
     });
 }
 
+// Drops a file's pages from the page cache (they are clean: the files were synced).
+void DropFromCache(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    if (fd < 0 || ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED) != 0) {
+        std::abort();
+    }
+    ::close(fd);
+}
+
+// Reads a plain file through in pieces of the buffer's size; gives the bytes read.
+size_t ReadPlainFile(const std::string& path, std::span<uint8_t> buffer) {
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    if (fd < 0) {
+        std::abort();
+    }
+    size_t total = 0;
+    for (ssize_t n = 0; (n = ::read(fd, buffer.data(), buffer.size())) > 0;) {
+        total += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    return total;
+}
+
+// Opens a compound file and reads its stream "Large" through in pieces of the buffer's size;
+// gives the bytes read.
+size_t ReadLargeStream(const std::string& path, std::span<uint8_t> buffer) {
+    std::shared_ptr<CfStorage> root;
+    std::shared_ptr<CfStream> stream;
+    if (CompoundFile::Open(path, CfRead | CfShareExclusive, root) != CfResult::Ok ||
+        root->OpenStream(u"Large", CfRead | CfShareExclusive, stream) != CfResult::Ok) {
+        std::abort();
+    }
+    size_t total = 0;
+    for (size_t n = 0;; total += n) {
+        if (stream->Read(buffer, n) != CfResult::Ok) {
+            std::abort();
+        }
+        if (n == 0) {
+            return total;
+        }
+    }
+}
+
+constexpr size_t kLargeStream = 200'000'000;
+
+// A compound file of one 200 MB stream, "Large", and a plain file of the same size beside it,
+// both synced.
+void MakeLargeFiles(const std::string& ours, const std::string& plain) {
+    constexpr size_t kPiece = 64 * 1024;
+    {
+        const auto root = NewFileOfStreams(ours, 0, 0);
+        std::shared_ptr<CfStream> stream;
+        if (root->CreateStream(u"Large", kMode | CfCreate, stream) != CfResult::Ok) {
+            std::abort();
+        }
+        for (size_t done = 0; done < kLargeStream; done += kPiece) {
+            const size_t n = std::min(kPiece, kLargeStream - done);
+            WriteOrAbort(*stream, std::span(Block()).subspan(done % (Block().size() - kPiece), n));
+        }
+        stream.reset();
+        if (root->Commit() != CfResult::Ok) {
+            std::abort();
+        }
+    }
+    Cp(ours, true);
+    std::filesystem::rename(Folder() / "cp.bin", plain);
+    ::sync();
+}
+
+// One 200 MB stream read back beside a plain read of a file of the same size, in pieces of
+// state.range(1) bytes into one buffer; with a cold cache (both files dropped from the page
+// cache before each read) when state.range(0) is 1. The two take turns at going first. The
+// time is ours; the counters give both, the ratio of throughputs over all rounds (plain time /
+// ours: 1 is as fast as the plain read), and the median, lowest and highest of the rounds'.
+void BM_OneLargeStreamReadAgainstPlainRead(benchmark::State& state) {
+    const bool cold = state.range(0) != 0;
+    const std::string ours = (Folder() / "large.cfb").string();
+    const std::string plain = (Folder() / "plain.bin").string();
+    if (!std::filesystem::exists(ours) || !std::filesystem::exists(plain)) {
+        MakeLargeFiles(ours, plain);
+    }
+    std::vector<uint8_t> buffer(static_cast<size_t>(state.range(1)));
+    double oursTotal = 0;
+    double plainTotal = 0;
+    std::vector<double> roundRatios;
+    for (auto _ : state) {
+        double timed[2] = {0, 0};
+        const bool oursFirst = roundRatios.size() % 2 == 0;
+        for (int turn = 0; turn < 2; ++turn) {
+            const bool isOurs = (turn == 0) == oursFirst;
+            if (cold) {
+                DropFromCache(ours);
+                DropFromCache(plain);
+            }
+            const auto start = Clock::now();
+            const size_t read =
+                isOurs ? ReadLargeStream(ours, buffer) : ReadPlainFile(plain, buffer);
+            timed[isOurs ? 0 : 1] = SecondsSince(start);
+            if (read != (isOurs ? kLargeStream : std::filesystem::file_size(plain))) {
+                state.SkipWithError("short read");
+                return;
+            }
+        }
+        state.SetIterationTime(timed[0]);
+        oursTotal += timed[0];
+        plainTotal += timed[1];
+        roundRatios.push_back(timed[1] / timed[0]);
+    }
+    const auto rounds = static_cast<double>(state.iterations());
+    state.counters["ours_ms"] = 1e3 * oursTotal / rounds;
+    state.counters["plain_ms"] = 1e3 * plainTotal / rounds;
+    state.counters["ratio"] = plainTotal / oursTotal;
+    std::ranges::sort(roundRatios);
+    state.counters["median_round_ratio"] = roundRatios[roundRatios.size() / 2];
+    state.counters["lowest_round_ratio"] = roundRatios.front();
+    state.counters["highest_round_ratio"] = roundRatios.back();
+}
+
 // A field of /proc/self/status in bytes ("VmRSS", "VmHWM").
 size_t StatusBytes(const std::string& field) {
     std::ifstream status("/proc/self/status");
@@ -360,11 +479,17 @@ BENCHMARK(BM_CpAndSyncOfSameSize)->Unit(benchmark::kMillisecond)->UseRealTime()-
 BENCHMARK(BM_OneLargeStreamAgainstCpAndSync)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
-    ->Iterations(5);
+    ->Iterations(10);
 BENCHMARK(BM_ManyStreamsAgainstCpAndSync)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(5);
+BENCHMARK(BM_OneLargeStreamReadAgainstPlainRead)
+    ->ArgNames({"cold", "piece"})
+    ->ArgsProduct({{0, 1}, {1 << 20, kLargeStream}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(10);
 BENCHMARK(BM_MemoryOfManySmallStreams)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

@@ -16,6 +16,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <random>
 #include <string>
@@ -278,5 +279,81 @@ void BM_SeekTheRunStarts(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SeekTheRunStarts)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kNanosecond);
+
+// The seek of a resolver beside its anchor and its share of the text's own work, in rounds that
+// take turns: each round times 20,000 random seeks with a look-up (as BM_SeekAResolver), the same
+// offsets found in a sorted array of run starts (the anchor), and the same moves of a position no
+// resolver follows (what the text's positions cost of the seek). Wall time per seek; the
+// counters give the median of the rounds and, for ours, the lowest and highest round, as a busy
+// machine sways single rounds.
+void BM_SeekAgainstItsAnchor(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    constexpr int kSeeks = 20'000;
+    Scene scene(static_cast<int>(state.range(0)));
+    TextPosition followed = scene.text->PositionAt(0);
+    TextPosition alone = scene.text->PositionAt(0);
+    StyleAttributeResolver resolver(followed);
+    std::mt19937 random(7);
+    std::vector<int32_t> offsets(kSeeks);
+    std::vector<double> ours;
+    std::vector<double> anchor;
+    std::vector<double> positions;
+    const auto perSeek = [](Clock::time_point start) {
+        return std::chrono::duration<double, std::nano>(Clock::now() - start).count() / kSeeks;
+    };
+    for (auto _ : state) {
+        for (int32_t& offset : offsets) {
+            offset = static_cast<int32_t>(random() % kLength);
+        }
+        const size_t round = ours.size();
+        for (size_t turn = 0; turn < 3; ++turn) {
+            const auto start = Clock::now();
+            switch ((turn + round) % 3) {
+            case 0: {
+                double sum = 0;
+                for (const int32_t offset : offsets) {
+                    followed = scene.text->PositionAt(offset);
+                    double size = 0;
+                    (void)resolver.GetMeasure(style_attr::FontSize, size);
+                    sum += size;
+                }
+                benchmark::DoNotOptimize(sum);
+                ours.push_back(perSeek(start));
+                break;
+            }
+            case 1:
+                for (const int32_t offset : offsets) {
+                    benchmark::DoNotOptimize(
+                        std::upper_bound(scene.runStarts.begin(), scene.runStarts.end(), offset));
+                }
+                anchor.push_back(perSeek(start));
+                break;
+            default:
+                for (const int32_t offset : offsets) {
+                    alone = scene.text->PositionAt(offset);
+                    benchmark::DoNotOptimize(alone.Marker());
+                }
+                positions.push_back(perSeek(start));
+                break;
+            }
+        }
+        state.SetIterationTime(ours.back() * kSeeks * 1e-9);
+    }
+    const auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    state.counters["ours_ns"] = median(ours);
+    state.counters["ours_lowest_ns"] = *std::min_element(ours.begin(), ours.end());
+    state.counters["ours_highest_ns"] = *std::max_element(ours.begin(), ours.end());
+    state.counters["anchor_ns"] = median(anchor);
+    state.counters["position_alone_ns"] = median(positions);
+}
+BENCHMARK(BM_SeekAgainstItsAnchor)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(25);
 
 } // namespace

@@ -31,6 +31,7 @@ public:
     static constexpr size_t kGroup = 64;
     // Groups per band.
     static constexpr size_t kBand = 64;
+    static constexpr size_t kProbesPerLine = 64 / sizeof(Probe);
 
     size_t Size() const { return probes_.size(); }
 
@@ -53,23 +54,28 @@ public:
     size_t CountAtOrBefore(
         int32_t offset, uint32_t stamp, const Measure& measure,
         const InGroup& inGroup = [](size_t, size_t) {}) const {
-        const size_t groupCount = groups_.size();
-        const size_t groups =
-            Count(groups_.data(), groupCount, offset, [&](Group& group, size_t g) {
-                return OffsetNow(group.head, group.shift + bandShifts_[g / kBand], stamp,
-                                 [&] { return At(g * kGroup, stamp, measure).offset; });
-            });
+        const size_t groups = GroupsAtOrBefore(offset, stamp, measure);
         if (groups == 0) {
             return 0;
         }
         // The answer lies in the last group whose first item is at or before the offset.
         const size_t first = (groups - 1) * kGroup;
         const int64_t shift = ShiftOf(groups - 1);
-        const size_t count = std::min(kGroup, probes_.size() - first);
+        const size_t count = FetchGroup(groups - 1);
         inGroup(first, count);
         return first + Count(probes_.data() + first, count, offset, [&](Probe& probe, size_t i) {
                    return OffsetNow(probe, shift, stamp, [&] { return measure(first + i); });
                });
+    }
+
+    // Asks for the probes a search for the offset will read, so that they come in while the
+    // caller does other work; `inGroup` as for CountAtOrBefore.
+    template <class Measure, class InGroup>
+    void Fetch(int32_t offset, uint32_t stamp, const Measure& measure,
+               const InGroup& inGroup) const {
+        if (const size_t groups = GroupsAtOrBefore(offset, stamp, measure); groups != 0) {
+            inGroup((groups - 1) * kGroup, FetchGroup(groups - 1));
+        }
     }
 
     // Item i stands at the offset, as measured at the stamp; or gives its role.
@@ -132,6 +138,26 @@ private:
         return base + (offsetOf(entries[base], base) <= offset ? 1 : 0);
     }
 
+    // How many groups have their first item at or before the offset.
+    template <class Measure>
+    size_t GroupsAtOrBefore(int32_t offset, uint32_t stamp, const Measure& measure) const {
+        return Count(groups_.data(), groups_.size(), offset, [&](Group& group, size_t g) {
+            return OffsetNow(group.head, group.shift + bandShifts_[g / kBand], stamp,
+                             [&] { return At(g * kGroup, stamp, measure).offset; });
+        });
+    }
+    // Asks for every line of group g at once (a group is mostly out of the cache), so that a
+    // search waits for one fetch rather than for one after another; gives its item count.
+    size_t FetchGroup(size_t g) const {
+        const size_t first = g * kGroup;
+        const size_t count = std::min(kGroup, probes_.size() - first);
+        const Probe* group = probes_.data() + first;
+        for (size_t i = 0; i < count; i += kProbesPerLine) {
+            __builtin_prefetch(group + i);
+        }
+        __builtin_prefetch(group + count - 1);
+        return count;
+    }
     // The offset a stored probe stands for now, its group's and band's shift added; measured
     // first (`measureNow()`) when the probe is older than the stamp.
     template <class MeasureNow>

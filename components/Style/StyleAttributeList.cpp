@@ -70,17 +70,25 @@ void StyleAttributeList::NextStamp() const {
     }
 }
 
+void StyleAttributeList::FetchHandles(size_t first, size_t count) const {
+    const auto* handles = refs_.Refs().data() + first;
+    for (size_t i = 0; i < count; i += 8) {
+        __builtin_prefetch(handles + i);
+    }
+}
+
 size_t StyleAttributeList::UpperBound(int32_t offset) const {
+    // A walk reads the references found next: their handles come in while the group is
+    // searched.
     return probes_.CountAtOrBefore(
         offset, Stamp(), [this](size_t i) { return refs_.At(i).Offset(); },
-        [this](size_t first, size_t count) {
-            // A walk reads the references found next: their handles come in while the group
-            // is searched.
-            const auto* handles = refs_.Refs().data() + first;
-            for (size_t i = 0; i < count; i += 8) {
-                __builtin_prefetch(handles + i);
-            }
-        });
+        [this](size_t first, size_t count) { FetchHandles(first, count); });
+}
+
+void StyleAttributeList::Fetch(int32_t offset) const {
+    probes_.Fetch(
+        offset, Stamp(), [this](size_t i) { return refs_.At(i).Offset(); },
+        [this](size_t first, size_t count) { FetchHandles(first, count); });
 }
 
 StyleAttributeList::Role StyleAttributeList::RoleOf(const StyleReference& reference) {

@@ -157,6 +157,9 @@ private:
 
     // The first index whose reference's offset is above `offset`.
     size_t UpperBound(int32_t offset) const;
+    // Asks for what UpperBound(offset) will read, so that it comes in meanwhile.
+    void Fetch(int32_t offset) const;
+    void FetchHandles(size_t first, size_t count) const;
     // The place in the sort of its last reference at or before the offset, or -1.
     ptrdiff_t LastOfSort(Sort sort, int32_t offset) const;
     const StyleReference& OfSort(Sort sort, ptrdiff_t place) const {

@@ -38,11 +38,26 @@ void StyleAttributesState::MovedTo(const TextPosition& position, int32_t n) {
     Follow(n, &position);
 }
 
+namespace {
+
+// A move farther than this, out of the references around the cursor, is expected to search.
+constexpr int32_t kFar = 64;
+
+} // namespace
+
 void StyleAttributesState::Follow(int32_t n, const TextPosition* to) {
     // While the characters stand, the offset is where the last one was plus n: no marker needs
     // measuring, only the position's own move.
     const Text* text = position_.GetText();
     const bool known = text != nullptr && offset_ >= 0 && offsetChanges_ == text->Changes();
+    if (const int64_t moved = int64_t{offset_} + n;
+        known && list_ != nullptr && (n < -kFar || n > kFar) && moved >= 0 &&
+        moved < text->Length() &&
+        !(stayChanges_ == offsetChanges_ && stayFrom_ <= moved && moved < stayTo_)) {
+        // A long way to other runs: they are searched for there, and what the search reads
+        // comes in while the position moves.
+        list_->Fetch(static_cast<int32_t>(moved));
+    }
     if (to != nullptr) {
         position_.MoveAlong(*to, n);
     } else {

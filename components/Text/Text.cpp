@@ -30,7 +30,7 @@ Text::Text() {
     chunk->blocks.push_back(std::move(block));
     chunk->lengths.push_back(0);
     chunk->starts.push_back(0);
-    chunk->keys.push_back(nullptr);
+    chunk->arrays.emplace_back();
     chunks_.push_back(std::move(chunk));
     index_.assign(TreeSize(1), 0);
 }
@@ -200,6 +200,17 @@ const TextBlock& Text::BlockAt(size_t i) const {
     return *LastBlockPtr();
 }
 
+namespace {
+
+// Asks for the first two cache lines from the address (the second by address: the array behind
+// it may be shorter).
+void FetchTwoLines(const void* address) {
+    __builtin_prefetch(address);
+    __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(address) + 64));
+}
+
+} // namespace
+
 void Text::Locate(int64_t offset, TextBlock*& block, uint32_t& index) const {
     // Down the tree to the chunk, then through the chunk's block starts to the block. Offsets
     // looked for come in no order, so both searches choose without branching.
@@ -233,12 +244,12 @@ void Text::Locate(int64_t offset, TextBlock*& block, uint32_t& index) const {
         // Where the block ends: the next one's start, read with this one's.
         const int64_t end = s + 1 < count ? int64_t{starts[s + 1]} : chunk.length;
         if (rest < end) {
-            // The block's keys are read next: fetch their first two cache lines while the block
-            // comes (the second by address, as the block may hold fewer keys).
-            if (const uint64_t* keys = chunk.keys[s]; keys != nullptr) {
-                const auto address = reinterpret_cast<uintptr_t>(keys);
-                __builtin_prefetch(keys);
-                __builtin_prefetch(reinterpret_cast<const void*>(address + 64));
+            // The block's keys and markers are read next: fetch the first two cache lines of
+            // each while the block comes (the second by address, as the block may hold fewer).
+            const textstore::BlockArrays& arrays = chunk.arrays[s];
+            if (arrays.keys != nullptr) {
+                FetchTwoLines(arrays.keys);
+                FetchTwoLines(arrays.markers);
             }
             block = chunk.blocks[s].get();
             index = static_cast<uint32_t>(rest - *at);
@@ -277,11 +288,11 @@ void Text::LinkAfter(const TextBlock& previous, std::unique_ptr<TextBlock> block
     const size_t slot = previous.slot_ + 1;
     const bool appending = slot == chunk.blocks.size() && chunk.order + 1 == chunks_.size();
     const uint32_t length = block->length_;
-    const uint64_t* keys = block->keys_.data();
+    const textstore::BlockArrays arrays = block->Arrays();
     block->chunk_ = &chunk;
     chunk.blocks.insert(chunk.blocks.begin() + static_cast<std::ptrdiff_t>(slot), std::move(block));
     chunk.lengths.insert(chunk.lengths.begin() + static_cast<std::ptrdiff_t>(slot), length);
-    chunk.keys.insert(chunk.keys.begin() + static_cast<std::ptrdiff_t>(slot), keys);
+    chunk.arrays.insert(chunk.arrays.begin() + static_cast<std::ptrdiff_t>(slot), arrays);
     // The new block starts where the previous one ends; the length change below moves the rest.
     chunk.starts.insert(chunk.starts.begin() + static_cast<std::ptrdiff_t>(slot),
                         chunk.starts[slot - 1] + chunk.lengths[slot - 1]);
@@ -305,14 +316,14 @@ void Text::SplitChunk(textstore::BlockChunk& chunk, size_t from) {
         block.slot_ = s - from;
         next->lengths.push_back(chunk.lengths[s]);
         next->starts.push_back(static_cast<uint32_t>(next->length));
-        next->keys.push_back(chunk.keys[s]);
+        next->arrays.push_back(chunk.arrays[s]);
         next->length += chunk.lengths[s];
         next->blocks.push_back(std::move(chunk.blocks[s]));
     }
     chunk.blocks.resize(from);
     chunk.lengths.resize(from);
     chunk.starts.resize(from);
-    chunk.keys.resize(from);
+    chunk.arrays.resize(from);
     chunk.length -= next->length;
     const size_t order = chunk.order + 1;
     chunks_.insert(chunks_.begin() + static_cast<std::ptrdiff_t>(order), std::move(next));
@@ -327,7 +338,7 @@ void Text::RemoveBlock(TextBlock& block) {
     chunk.lengths.erase(chunk.lengths.begin() + static_cast<std::ptrdiff_t>(slot));
     // An empty block: the starts after it stay as they are.
     chunk.starts.erase(chunk.starts.begin() + static_cast<std::ptrdiff_t>(slot));
-    chunk.keys.erase(chunk.keys.begin() + static_cast<std::ptrdiff_t>(slot));
+    chunk.arrays.erase(chunk.arrays.begin() + static_cast<std::ptrdiff_t>(slot));
     for (size_t s = slot; s < chunk.blocks.size(); ++s) {
         chunk.blocks[s]->slot_ = s;
     }

@@ -10,6 +10,7 @@
 #include "Text/TextRange.h"
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -25,10 +26,10 @@ struct BlockChunk {
     std::vector<uint32_t> lengths;
     // The characters in the chunk's blocks before each block.
     std::vector<uint32_t> starts;
-    // Where each block keeps its markers' keys, so that locating a character fetches them along
-    // with the block rather than after it. Every block entering the chunk or moving its keys
-    // updates its entry.
-    std::vector<const uint64_t*> keys;
+    // Where each block keeps its markers and their keys, so that locating a character fetches
+    // them along with the block rather than after it. Every block entering the chunk or moving
+    // its arrays updates its entry.
+    std::vector<BlockArrays> arrays;
     int64_t length = 0;
     size_t order = 0;
 };
@@ -199,7 +200,8 @@ private:
 
     std::vector<TextMarker*> pool_;
     // Every marker that belongs to the text, wherever it is; the text frees them when it goes.
-    std::vector<TextMarker*> markers_;
+    // A layout adds one for each word it sets: a deque grows without copying what it holds.
+    std::deque<TextMarker*> markers_;
     std::vector<std::unique_ptr<textstore::BlockChunk>> chunks_;
     // Fenwick tree over the chunk lengths (1-based), padded past the last chunk with entries no
     // offset reaches, up to every node a descent from the highest power of two can read.

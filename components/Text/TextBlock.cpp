@@ -80,13 +80,26 @@ TextPosition TextBlock::MakePosition(int32_t i) {
 
 void TextBlock::InsertMarker(TextMarker* marker) {
     const uint64_t key = KeyOf(*marker);
-    const auto at = static_cast<ptrdiff_t>(CountBefore(keys_, key, true));
-    markers_.insert(markers_.begin() + at, marker);
-    keys_.insert(keys_.begin() + at, key);
+    const size_t at = CountBefore(keys_, key, true);
+    // The few markers after it shift by hand: cheaper than a library move for so short a run.
+    markers_.push_back(marker);
+    keys_.push_back(key);
+    TextMarker** markers = markers_.data();
+    uint64_t* keys = keys_.data();
+    for (size_t m = markers_.size() - 1; m > at; --m) {
+        markers[m] = markers[m - 1];
+        keys[m] = keys[m - 1];
+    }
+    markers[at] = marker;
+    keys[at] = key;
     if (chunk_ != nullptr) {
-        chunk_->keys[slot_] = keys_.data();
+        chunk_->arrays[slot_] = Arrays();
     }
     text_->serialsFresh_ = false;
+}
+
+textstore::BlockArrays TextBlock::Arrays() const {
+    return {keys_.data(), markers_.data()};
 }
 
 size_t TextBlock::SlotOf(const TextMarker* marker) const {
@@ -102,8 +115,14 @@ size_t TextBlock::SlotOf(const TextMarker* marker) const {
 void TextBlock::RemoveMarker(TextMarker* marker) {
     const size_t slot = SlotOf(marker);
     if (slot < markers_.size()) {
-        keys_.erase(keys_.begin() + static_cast<ptrdiff_t>(slot));
-        markers_.erase(markers_.begin() + static_cast<ptrdiff_t>(slot));
+        TextMarker** markers = markers_.data();
+        uint64_t* keys = keys_.data();
+        for (size_t m = slot + 1; m < markers_.size(); ++m) {
+            markers[m - 1] = markers[m];
+            keys[m - 1] = keys[m];
+        }
+        markers_.pop_back();
+        keys_.pop_back();
     }
     text_->serialsFresh_ = false;
 }

@@ -11,6 +11,12 @@ class TextPosition;
 
 namespace textstore {
 struct BlockChunk;
+
+// Where a block keeps its markers and their keys, as its chunk notes it for locating.
+struct BlockArrays {
+    const uint64_t* keys = nullptr;
+    TextMarker* const* markers = nullptr;
+};
 } // namespace textstore
 
 // One link of a text's chain of characters: at most MaxLength UTF-16 units, zero-terminated, and
@@ -61,6 +67,8 @@ private:
     // removing and inserting it would: after the markers with a key not above its new one. The
     // markers it passes close up behind it; nothing else in the block moves.
     void MoveMarker(TextMarker* marker, int32_t index, uint32_t serial);
+    // Where markers_ and keys_ keep their entries, for the chunk.
+    textstore::BlockArrays Arrays() const;
     // The place of the marker in markers_.
     size_t SlotOf(const TextMarker* marker) const;
     void SetLength(uint32_t length);

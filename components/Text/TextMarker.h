@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Utility/UT_NodePool.h"
+
 #include <cstdint>
 
 class Text;
@@ -10,6 +12,8 @@ class TextBlock;
 // before its text was known) belongs to no text and keeps index 0 and the stored serial.
 class TextMarker {
 public:
+    UT_POOLED_ALLOCATION
+
     TextMarker() = default;
     TextMarker(const TextMarker&) = delete;
     TextMarker& operator=(const TextMarker&) = delete;

@@ -196,11 +196,11 @@ double BasicTypesetterEngine::GetLineAdvance() {
     // Spaces that open the paragraph are passed over, so that the spacing read next is the new
     // paragraph's.
     while (HasMoreCharacters()) {
-        const char16_t ch = CharAt(Current());
+        const char16_t ch = CurrentChar();
         if (Rules().IsWordCharacter(ch) || Rules().IsNewline(ch)) {
             break;
         }
-        Current().Next();
+        MoveOn();
     }
     Paragraph();
     if (!FirstLine()) {

@@ -2,6 +2,7 @@
 
 #include "Font/CharClass.h"
 #include "Font/SizedFont.h"
+#include "Text/TextBlock.h"
 
 void BoxItem::SetBox(const RealRect& box) {
     box_ = box;
@@ -9,6 +10,27 @@ void BoxItem::SetBox(const RealRect& box) {
     SetWidths(width, width, width);
     SetWidth(width);
     extra_ = 0.0;
+}
+
+const TextPosition& BoxItem::Position() const {
+    if (placeBlock_ != nullptr) {
+        position_.Rebind(placeBlock_->MakePosition(placeIndex_));
+        placeBlock_ = nullptr;
+    }
+    return position_;
+}
+
+void BoxItem::SetPosition(const TextPosition& position) {
+    placeBlock_ = nullptr;
+    position_.Rebind(position);
+}
+
+void BoxItem::SetPlace(TextBlock* block, int32_t index) {
+    if (!position_.IsEmpty()) {
+        position_.Release();
+    }
+    placeBlock_ = block;
+    placeIndex_ = index;
 }
 
 void BoxItem::SetHeightDepth(double height, double depth) {

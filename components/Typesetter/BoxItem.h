@@ -5,6 +5,7 @@
 #include "Typesetter/TypesetItem.h"
 
 class SizedFont;
+class TextBlock;
 
 // A rigid item with a box: the base of the letters. Its widths are the box's x extent; height
 // and depth are its extent above and below the baseline (depth negative below it).
@@ -13,6 +14,7 @@ public:
     BoxItem() : TypesetItem(0.0, 0.0, 0.0, ItemOrder::Finite) {}
 
     int32_t CharacterCode() const override { return code_; }
+    BoxItem* AsLetter() override { return this; }
 
     const RealRect& Box() const { return box_; }
     // Takes the box; every width becomes its x extent and the extra value 0.
@@ -25,16 +27,22 @@ public:
     double Depth() const { return depth_; }
 
     void SetCharacterCode(int32_t code) { code_ = code; }
-    const TextPosition& Position() const { return position_; }
-    void SetPosition(const TextPosition& position) { position_.Rebind(position); }
+    const TextPosition& Position() const;
+    void SetPosition(const TextPosition& position);
+    // The letter's character as a block and an index: the position is made only when asked for,
+    // which during a layout is for the first letter of each word and the last of each line. The
+    // characters must not change while the letter holds such a place.
+    void SetPlace(TextBlock* block, int32_t index);
 
 private:
     RealRect box_;
     int32_t code_ = 0;
+    int32_t placeIndex_ = 0;
     double extra_ = 0.0;
     double height_ = 0.0;
     double depth_ = 0.0;
-    TextPosition position_;
+    mutable TextBlock* placeBlock_ = nullptr;
+    mutable TextPosition position_;
 };
 
 enum class WritingMode { Horizontal, Vertical };

@@ -21,11 +21,21 @@ void CharacterSet::Remove(char16_t code) {
     }
 }
 
-bool BreakRules::IsWordCharacter(char16_t ch) const {
-    return CharClass::IsLetterOrDigit(ch) || CharClass::IsPunctuation(ch) || IsTab(ch);
+BreakRules::BreakRules() {
+    for (char16_t ch = 0; ch < kAsciiEnd; ++ch) {
+        asciiSpace_[ch] = CharClass::IsWhiteSpace(ch);
+        asciiWordCharacter_[ch] = CharClass::IsLetterOrDigit(ch) || CharClass::IsPunctuation(ch);
+    }
 }
 
-bool BreakRules::IsSpace(char16_t ch) const {
+bool BreakRules::IsWordCharacter(char16_t ch) const {
+    if (ch < kAsciiEnd) {
+        return asciiWordCharacter_[ch] || IsTab(ch);
+    }
+    return CharClass::IsLetterOrDigit(ch) || CharClass::IsPunctuation(ch);
+}
+
+bool BreakRules::IsSpaceBeyondAscii(char16_t ch) {
     return CharClass::IsWhiteSpace(ch);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -25,13 +26,19 @@ enum class JapaneseRules : int32_t { Off = 0, On = 1 };
 // no-end sets start empty and are kept for the engine to consult.
 class BreakRules {
 public:
-    BreakRules() = default;
+    // Below this the character classes come from a table the rules make once.
+    static constexpr char16_t kAsciiEnd = 128;
+
+    BreakRules();
     virtual ~BreakRules() = default;
 
     bool IsTab(char16_t ch) const { return ch == u'\t'; }
     bool IsNewline(char16_t ch) const { return ch == u'\n'; }
     virtual bool IsWordCharacter(char16_t ch) const;
-    bool IsSpace(char16_t ch) const;
+    // Asked several times for every character the engine reads.
+    bool IsSpace(char16_t ch) const {
+        return ch < kAsciiEnd ? asciiSpace_[ch] : IsSpaceBeyondAscii(ch);
+    }
     // May a line break before ch, with previous the character before it?
     virtual bool MayBreakBetween(char16_t ch, char16_t previous) const;
     bool IsNotSpace(char16_t ch) const { return !IsSpace(ch); }
@@ -47,6 +54,10 @@ public:
     JapaneseRules GetJapaneseRules() const { return japanese_; }
 
 private:
+    static bool IsSpaceBeyondAscii(char16_t ch);
+
+    std::array<bool, kAsciiEnd> asciiSpace_{};
+    std::array<bool, kAsciiEnd> asciiWordCharacter_{};
     JapaneseRules japanese_ = JapaneseRules::Off;
     CharacterSet noStart_;
     CharacterSet noEnd_;

@@ -11,6 +11,25 @@ constexpr int32_t kHighestOrder = static_cast<int32_t>(ItemOrder::LastLineFill);
 
 using ItemView = std::vector<TypesetItem*>;
 
+// The views of the badness computations: each is filled afresh on every call, and a line's
+// badness is asked for with every word that does not fit, so their room is kept. The
+// computations never call each other while a view is in use.
+ItemView& StretchView() {
+    thread_local ItemView view;
+    view.clear();
+    return view;
+}
+ItemView& ShrinkView() {
+    thread_local ItemView view;
+    view.clear();
+    return view;
+}
+ItemView& LevelView() {
+    thread_local ItemView view;
+    view.clear();
+    return view;
+}
+
 float Clamp(float badness) {
     return std::min(badness, kWorstBadness);
 }
@@ -66,16 +85,14 @@ double NaturalOf(std::span<TypesetItem* const> items) {
 }
 
 // The items up to the trailing discardable run, as the line would end.
-ItemView WithoutTrailingDiscardables(const ItemChain& items) {
+void AddWithoutTrailingDiscardables(const ItemChain& items, ItemView& view) {
     size_t end = items.size();
     while (end > 0 && items[end - 1]->IsDiscardable()) {
         --end;
     }
-    ItemView view;
     for (size_t i = 0; i < end; ++i) {
         view.push_back(items[i].get());
     }
-    return view;
 }
 
 } // namespace
@@ -84,7 +101,10 @@ ItemList::ItemList(ItemOrder order) : TypesetItem(0.0, 0.0, 0.0, order) {}
 
 void ItemList::Append(std::unique_ptr<TypesetItem> item) {
     items_.push_back(std::move(item));
-    Recompute();
+    // The sums run over the row in order, so adding the new item's part to them is the same
+    // sum as recomputing it, to the bit.
+    AddToSums(*items_.back());
+    ItemsChanged();
 }
 
 void ItemList::AppendChain(ItemChain chain) {
@@ -147,6 +167,13 @@ void ItemList::Clear() {
     Recompute();
 }
 
+void ItemList::ReleaseInto(ItemChain& chain) {
+    for (auto& item : items_) {
+        chain.push_back(std::move(item));
+    }
+    Clear();
+}
+
 TypesetItem* ItemList::LastNonGlue() const {
     for (auto it = items_.rbegin(); it != items_.rend(); ++it) {
         if (!(*it)->IsGlue()) {
@@ -171,25 +198,29 @@ std::vector<TypesetItem*> ItemList::ItemsOfOrderAtLeast(int32_t order) const {
     return list;
 }
 
+void ItemList::AddToSums(const TypesetItem& item) {
+    listMinimum_ += item.Minimum();
+    listNatural_ += item.Natural();
+    // Once a fill has joined, the list has no finite maximum any more.
+    if (listOrder_ <= kFinite && item.Order() <= kFinite) {
+        listMaximum_ += item.Maximum();
+    }
+    listOrder_ = std::max(listOrder_, item.Order());
+}
+
 void ItemList::Recompute() {
     listMinimum_ = 0.0;
     listNatural_ = 0.0;
     listMaximum_ = 0.0;
     listOrder_ = kFinite;
     for (const auto& item : items_) {
-        listMinimum_ += item->Minimum();
-        listNatural_ += item->Natural();
-        // Once a fill has joined, the list has no finite maximum any more.
-        if (listOrder_ <= kFinite && item->Order() <= kFinite) {
-            listMaximum_ += item->Maximum();
-        }
-        listOrder_ = std::max(listOrder_, item->Order());
+        AddToSums(*item);
     }
     ItemsChanged();
 }
 
 float ItemList::LevelBadness(Direction direction, int32_t order, double& remaining, Force force) {
-    ItemView view;
+    ItemView& view = LevelView();
     for (const auto& item : items_) {
         view.push_back(item.get());
     }
@@ -197,7 +228,8 @@ float ItemList::LevelBadness(Direction direction, int32_t order, double& remaini
 }
 
 float ItemList::StretchBadness(TypesetItem* chain, double target) {
-    ItemView view = WithoutTrailingDiscardables(items_);
+    ItemView& view = StretchView();
+    AddWithoutTrailingDiscardables(items_, view);
     if (std::all_of(view.begin(), view.end(),
                     [](const TypesetItem* item) { return item->IsGlue(); })) {
         return kWorstBadness;
@@ -243,14 +275,14 @@ float ItemList::StretchBadness(TypesetItem* chain, double target) {
 }
 
 float ItemList::ShrinkBadness(TypesetItem* first, TypesetItem* chain, double target) {
-    ItemView view;
+    ItemView& view = ShrinkView();
     if (first != nullptr) {
         for (const auto& item : items_) {
             view.push_back(item.get());
         }
         view.push_back(first);
     } else {
-        view = WithoutTrailingDiscardables(items_);
+        AddWithoutTrailingDiscardables(items_, view);
     }
     if (chain != nullptr) {
         view.push_back(chain);

@@ -31,6 +31,8 @@ public:
     // The run of discardable items at the end.
     ItemChain PopTrailingDiscardable();
     void Clear();
+    // Moves every item to the end of the chain, so that the caller can reuse them.
+    void ReleaseInto(ItemChain& chain);
 
     size_t Count() const { return items_.size(); }
     const ItemChain& Items() const { return items_; }
@@ -61,8 +63,10 @@ public:
 protected:
     // Called after every change of the row, with the sums up to date.
     virtual void ItemsChanged() {}
+    void ReserveItems(size_t count) { items_.reserve(count); }
 
 private:
+    void AddToSums(const TypesetItem& item);
     void Recompute();
 
     ItemChain items_;

@@ -66,6 +66,9 @@ bool KinsokuRules::MayBreakBetween(char16_t ch, char16_t previous) const {
     if (IsSpace(ch)) {
         return true;
     }
+    if (GetJapaneseRules() == JapaneseRules::Off && ch < kAsciiEnd && previous < kAsciiEnd) {
+        return false; // no CJK character among them
+    }
     const bool cjk = IsCjkCharacter(ch);
     const bool previousCjk = IsCjkCharacter(previous);
     if (GetJapaneseRules() == JapaneseRules::Off) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -14,15 +15,27 @@ std::unique_ptr<GlueItem> SectionFill() {
 }
 
 const BoxItem* LastLetterOf(const TypesetItem* item) {
-    if (const auto* word = dynamic_cast<const WordItem*>(item)) {
+    if (item == nullptr) {
+        return nullptr;
+    }
+    if (const WordItem* word = item->AsWord()) {
         return word->LastLetter();
     }
-    return dynamic_cast<const BoxItem*>(item);
+    return item->AsLetter();
 }
 
 } // namespace
 
-LineRecord::LineRecord(const BaselinePath& baseline) : baseline_(baseline) {}
+namespace {
+
+// Words, spaces and fills of a line of ordinary measure, so that its row seldom grows.
+constexpr size_t kLineItems = 32;
+
+} // namespace
+
+LineRecord::LineRecord(const BaselinePath& baseline) : baseline_(baseline) {
+    ReserveItems(kLineItems);
+}
 
 LineRecord::~LineRecord() = default;
 
@@ -207,13 +220,17 @@ void LineRecord::LayOutLine(LineLayoutState& state, LineSink& sink) {
             state.top = 0.0;
             state.bottom = 0.0;
             sink.AddLine(baseline_);
+            sink.ExpectWords(static_cast<size_t>(WordCount()));
         }
         sink.BeginWord();
         double top = 0.0;
         double bottom = 0.0;
-        const auto* word = dynamic_cast<const WordItem*>(item.get());
+        const WordItem* word = std::as_const(*item).AsWord();
+        if (word != nullptr) {
+            sink.ExpectLetters(static_cast<size_t>(word->LetterCount()));
+        }
         const auto layLetter = [&](const TypesetItem& part) {
-            if (const auto* letter = dynamic_cast<const BoxItem*>(&part)) {
+            if (const auto* letter = part.IsGlue() ? nullptr : part.AsLetter()) {
                 sink.AddLetter(*letter, state.parameter);
                 if (letter->Height() > top + kLengthTolerance) {
                     top = letter->Height();

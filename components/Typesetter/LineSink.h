@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 class BaselinePath;
 class BoxItem;
 
@@ -13,6 +15,10 @@ public:
     virtual void AddLetter(const BoxItem& letter, double parameter) = 0;
     virtual void EndWord(double parameter) = 0;
     virtual void SetLineExtent(double top, double bottom) = 0;
+    // How many words follow the line just added, and letters the word just begun: room can be
+    // made for them at once.
+    virtual void ExpectWords(size_t count) { (void)count; }
+    virtual void ExpectLetters(size_t count) { (void)count; }
 };
 
 // Shared by the sections of one segment while they are laid out in turn: the sections make one

@@ -24,6 +24,12 @@ void SegmentBox::ApplyTab(const TabGroup& tab) {
     tab.Apply(*this);
 }
 
+void SegmentBox::ReleaseItemsInto(ItemChain& chain) {
+    for (const auto& record : records_) {
+        record->ReleaseInto(chain);
+    }
+}
+
 void SegmentBox::LayOutLines(LineSink& sink) {
     LineLayoutState state;
     for (const auto& record : records_) {

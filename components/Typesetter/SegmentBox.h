@@ -32,6 +32,8 @@ public:
 
     void ApplyTab(const TabGroup& tab);
     void LayOutLines(LineSink& sink);
+    // Moves the items of every section to the end of the chain; the box is done with them.
+    void ReleaseItemsInto(ItemChain& chain);
 
 private:
     std::unique_ptr<BaselinePath> baseline_;

@@ -34,18 +34,6 @@ void TypesetItem::SetMaximum(double maximum) {
     }
 }
 
-void TypesetItem::SetWidth(double width) {
-    const bool bounded = order_ == static_cast<int32_t>(ItemOrder::Word) ||
-                         order_ == static_cast<int32_t>(ItemOrder::Finite);
-    if (width < minimum_ - kLengthTolerance) {
-        current_ = minimum_;
-    } else if (bounded && width > maximum_ + kLengthTolerance) {
-        current_ = maximum_;
-    } else {
-        current_ = width;
-    }
-}
-
 void TypesetItem::SetWidths(double minimum, double natural, double maximum) {
     minimum_ = minimum;
     natural_ = natural;

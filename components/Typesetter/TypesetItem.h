@@ -1,7 +1,12 @@
 #pragma once
 
+#include "Utility/UT_NodePool.h"
+
 #include <cstdint>
 #include <memory>
+
+class BoxItem;
+class WordItem;
 
 // Lengths of the typesetter are micrometres; two lengths within this count as equal.
 inline constexpr double kLengthTolerance = 0.1;
@@ -29,6 +34,8 @@ enum class Direction { Stretch, Shrink };
 class TypesetItem {
 public:
     static constexpr int32_t kSpaceCode = 32;
+    // Items live for a line or less and are made for every letter and space.
+    UT_POOLED_ALLOCATION
 
     TypesetItem() = default;
     TypesetItem(double minimum, double natural, double maximum, ItemOrder order);
@@ -40,6 +47,12 @@ public:
     virtual int32_t CharacterCode() const { return kSpaceCode; }
     virtual bool IsDiscardable() const { return false; }
     virtual bool IsGlue() const { return false; }
+    // The item as a letter or a word, or null: asked for every item of every line laid out,
+    // where a cast would look the classes up each time.
+    virtual BoxItem* AsLetter() { return nullptr; }
+    const BoxItem* AsLetter() const { return const_cast<TypesetItem*>(this)->AsLetter(); }
+    virtual WordItem* AsWord() { return nullptr; }
+    const WordItem* AsWord() const { return const_cast<TypesetItem*>(this)->AsWord(); }
 
     double Minimum() const { return minimum_; }
     double Natural() const { return natural_; }
@@ -55,7 +68,17 @@ public:
     // Setting a maximum makes rigid glue and fills finite glue.
     void SetMaximum(double maximum);
     // The width, kept above the minimum and, for words and finite glue, below the maximum.
-    void SetWidth(double width);
+    void SetWidth(double width) {
+        const bool bounded = order_ == static_cast<int32_t>(ItemOrder::Word) ||
+                             order_ == static_cast<int32_t>(ItemOrder::Finite);
+        if (width < minimum_ - kLengthTolerance) {
+            current_ = minimum_;
+        } else if (bounded && width > maximum_ + kLengthTolerance) {
+            current_ = maximum_;
+        } else {
+            current_ = width;
+        }
+    }
 
 protected:
     void SetWidths(double minimum, double natural, double maximum);

@@ -5,6 +5,7 @@
 #include "Typesetter/Baseline.h"
 #include "Typesetter/TypesetRecordList.h"
 #include "Typesetter/TypesetWord.h"
+#include "Utility/UT_NodePool.h"
 
 #include <cstdint>
 #include <iosfwd>
@@ -47,6 +48,8 @@ private:
 // version 1.0 stores its baseline as 1.1 does.
 class TypesetLine : public PersistentObject {
 public:
+    UT_POOLED_ALLOCATION
+
     TypesetLine() = default;
     explicit TypesetLine(const BaselinePath& baseline) : baseline_(LineBaseline::From(baseline)) {}
     TypesetLine(const TypesetLine&) = delete;
@@ -68,6 +71,7 @@ public:
     TypesetWord& WordAt(size_t index) { return *words_.Items()[index]; }
     const TypesetWord& WordAt(size_t index) const { return *words_.Items()[index]; }
     TypesetWord& AddWord();
+    void ReserveWords(size_t count) { words_.Items().reserve(count); }
     void RemoveWordAt(size_t index);
     // The offset of the first word's first letter, or -1 when the line has no placed word.
     int32_t StartOffset() const;

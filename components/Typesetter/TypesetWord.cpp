@@ -5,46 +5,75 @@
 #include "Text/Text.h"
 
 #include <algorithm>
+#include <cstring>
+#include <stdexcept>
+
+LetterParameters::~LetterParameters() {
+    ut_node_pool::Free(values_, capacity_ * sizeof(double));
+}
+
+void LetterParameters::Reserve(size_t count) {
+    if (count <= capacity_) {
+        return;
+    }
+    auto* values = static_cast<double*>(ut_node_pool::Allocate(count * sizeof(double)));
+    if (count_ > 0) {
+        std::memcpy(values, values_, count_ * sizeof(double));
+    }
+    ut_node_pool::Free(values_, capacity_ * sizeof(double));
+    values_ = values;
+    capacity_ = static_cast<uint32_t>(count);
+}
+
+double LetterParameters::At(size_t index) const {
+    if (index >= count_) {
+        throw std::out_of_range("LetterParameters::At");
+    }
+    return values_[index];
+}
 
 ptrdiff_t LetterParameters::Find(double value) const {
-    const auto it = std::find(values_.begin(), values_.end(), value);
-    return it == values_.end() ? -1 : it - values_.begin();
+    const std::span<const double> values = Values();
+    const auto it = std::find(values.begin(), values.end(), value);
+    return it == values.end() ? -1 : it - values.begin();
 }
 
 size_t LetterParameters::CountOf(double value) const {
-    return static_cast<size_t>(std::count(values_.begin(), values_.end(), value));
+    const std::span<const double> values = Values();
+    return static_cast<size_t>(std::count(values.begin(), values.end(), value));
 }
 
 void LetterParameters::RemoveAt(size_t index) {
-    if (index < values_.size()) {
-        values_.erase(values_.begin() + static_cast<ptrdiff_t>(index));
+    if (index < count_) {
+        std::memmove(values_ + index, values_ + index + 1, (count_ - index - 1) * sizeof(double));
+        --count_;
     }
 }
 
 void LetterParameters::RemoveAll(double value) {
-    std::erase(values_, value);
+    count_ = static_cast<uint32_t>(std::remove(values_, values_ + count_, value) - values_);
 }
 
 UT_TypedError LetterParameters::Read(coll::BinaryInStream& in) {
-    values_.clear();
+    count_ = 0;
     uint32_t count = 0;
     in.Get(count);
     for (uint32_t i = 0; i < count && in.Good(); ++i) {
         double value = 0.0;
         in.Get(value);
         if (in.Good()) {
-            values_.push_back(value);
+            Append(value);
         }
     }
-    if (values_.size() < count || !in.Good()) {
+    if (count_ < count || !in.Good()) {
         return FileStorageError(kShortListCode);
     }
     return UT_TypedError::Ok();
 }
 
 UT_TypedError LetterParameters::Write(coll::BinaryOutStream& out, bool) {
-    out.Put(static_cast<uint32_t>(values_.size()));
-    out.Put(values_.data(), values_.size());
+    out.Put(count_);
+    out.Put(values_, count_);
     if (!out.Good()) {
         return FileStorageError(kShortListCode);
     }
@@ -65,6 +94,7 @@ std::unique_ptr<TypesetWord> TypesetWord::Copy(Text* text) const {
     } else {
         copy->first_.Rebind(first_);
     }
+    copy->letters_.Reserve(letters_.Count());
     for (double value : letters_.Values()) {
         copy->letters_.Append(value);
     }

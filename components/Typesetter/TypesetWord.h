@@ -2,10 +2,12 @@
 
 #include "PersistentStorage/Persistent.h"
 #include "Text/TextPosition.h"
+#include "Utility/UT_NodePool.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 class Text;
@@ -19,25 +21,43 @@ public:
     // The storage code of a list that ended before its count.
     static constexpr uint32_t kShortListCode = 4;
 
-    void Append(double parameter) { values_.push_back(parameter); }
-    size_t Count() const { return values_.size(); }
-    bool Empty() const { return values_.empty(); }
+    LetterParameters() = default;
+    LetterParameters(const LetterParameters&) = delete;
+    LetterParameters& operator=(const LetterParameters&) = delete;
+    ~LetterParameters() override;
+
+    void Append(double parameter) {
+        if (count_ == capacity_) {
+            Reserve(capacity_ == 0 ? kFirstRoom : 2 * size_t{capacity_});
+        }
+        values_[count_++] = parameter;
+    }
+    // Room for that many values in all.
+    void Reserve(size_t count);
+    size_t Count() const { return count_; }
+    bool Empty() const { return count_ == 0; }
     // Throws std::out_of_range for an index outside the list.
-    double At(size_t index) const { return values_.at(index); }
-    double Last() const { return values_.back(); }
+    double At(size_t index) const;
+    double Last() const { return values_[count_ - 1]; }
     // Index of the first entry exactly equal to the value, or -1.
     ptrdiff_t Find(double value) const;
     size_t CountOf(double value) const;
     void RemoveAt(size_t index);
     void RemoveAll(double value);
-    const std::vector<double>& Values() const { return values_; }
+    std::span<const double> Values() const { return {values_, count_}; }
 
     UT_TypedError Read(coll::BinaryInStream& in) override;
     UT_TypedError Write(coll::BinaryOutStream& out, bool inPlace) override;
     void CurrentVersion(int16_t& major, int16_t& minor) const override;
 
 private:
-    std::vector<double> values_;
+    static constexpr size_t kFirstRoom = 8;
+
+    // A row for each word of a text, most of a few letters: kept in the node pool, and as a
+    // pointer and two counts, as there are as many of them as words.
+    double* values_ = nullptr;
+    uint32_t count_ = 0;
+    uint32_t capacity_ = 0;
 };
 
 // One typeset word: the text position of its first letter, the parameter of every letter along
@@ -48,6 +68,9 @@ private:
 // end parameter. A word stored below 1.0 has no end parameter: it ends at its last letter.
 class TypesetWord : public PersistentObject {
 public:
+    // A layout makes one for every word of the text.
+    UT_POOLED_ALLOCATION
+
     TypesetWord() = default;
     TypesetWord(const TypesetWord&) = delete;
     TypesetWord& operator=(const TypesetWord&) = delete;

@@ -1,6 +1,7 @@
 #include "Typesetter/TypesetterEngine.h"
 
 #include "Shape/ShapeOutline.h"
+#include "Style/StyleAttributeList.h"
 #include "Text/Text.h"
 #include "Text/TextRange.h"
 #include "Typesetter/OutlineBaseline.h"
@@ -8,6 +9,7 @@
 #include "Typesetter/TypesettingAttributes.h"
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace {
@@ -54,7 +56,12 @@ void TypesetterEngine::Reset() {
     moreLines_ = false;
     explicitStart_.reset();
     current_ = TextPosition();
+    cursor_ = Cursor();
+    currentBehind_ = false;
+    styleAt_ = TextPosition();
+    styleFollowed_ = false;
     end_ = TextPosition();
+    endOffset_ = -1;
     start_ = TextPosition();
     lastCommitted_ = TextPosition();
     boxes_.clear();
@@ -70,6 +77,7 @@ void TypesetterEngine::Begin(const TextRange& range, TypesetRegionSource* source
     overflow_ = false;
     regionCount_ = 0;
     current_ = range.Start();
+    SetCursor(current_);
     text_ = range.Start().GetText();
     if (text_ == nullptr) {
         return;
@@ -78,6 +86,7 @@ void TypesetterEngine::Begin(const TextRange& range, TypesetRegionSource* source
     if (!end_.IsValid() && text_->Length() > 0) {
         end_ = text_->PositionAt(text_->Length() - 1);
     }
+    endOffset_ = end_.IsValid() ? end_.Offset() : -1;
     start_ = current_;
     if (current_.IsValid() && current_.Offset() == 0 && !range.End().IsValid()) {
         // The whole text is set: its lines are made afresh.
@@ -98,8 +107,8 @@ TypesettingAttributes* TypesetterEngine::Attributes() {
 void TypesetterEngine::LayOut(const TextRange& range, TypesetRegionSource& source, int32_t index,
                               const IntPair* /*copyFit*/) {
     Begin(range, &source, index);
-    AttachStyle(current_);
-    currentChar_ = HasMoreCharacters() ? CharAt(current_) : 0;
+    FollowStyleFrom(current_);
+    currentChar_ = HasMoreCharacters() ? CurrentChar() : 0;
     std::unique_ptr<TypesetRegionIterator> regions = source.NewRegionIterator();
     while (regions != nullptr && regions->Advance()) {
         TypesetRegion* region = regions->Current();
@@ -118,7 +127,7 @@ void TypesetterEngine::LayOut(const TextRange& range, TypesetRegionSource& sourc
     if (regionGroup_ != -1) {
         EndRegionGroup(regionGroup_);
     }
-    DetachStyle();
+    StopFollowingStyle();
     Reset();
 }
 
@@ -139,12 +148,12 @@ bool TypesetterEngine::LayOutInRegion(const TextRange& range, TypesetRegion& reg
             }
         }
     }
-    AttachStyle(current_);
-    currentChar_ = HasMoreCharacters() ? CharAt(current_) : 0;
+    FollowStyleFrom(current_);
+    currentChar_ = HasMoreCharacters() ? CurrentChar() : 0;
     explicitStart_ = start;
     const EngineFlags f = LayOutRegion(region);
     ++regionCount_;
-    DetachStyle();
+    StopFollowingStyle();
     Reset();
     return (f & LineEmpty) == 0;
 }
@@ -160,7 +169,7 @@ EngineFlags TypesetterEngine::LayOutRegion(TypesetRegion& region) {
     firstLine_ = true;
     placedInRegion_ = false;
     region.Prepare();
-    region.SetTextStart(current_);
+    region.SetTextStart(Current());
     StartRegion();
     frameAngle_ = GetFrameAngle();
     verticalAlignmentCode_ = GetVerticalAlignment();
@@ -331,7 +340,7 @@ void TypesetterEngine::PlaceLetter(std::unique_ptr<BoxItem> letter) {
         }
         openWord_->AddLetter(std::move(letter));
     } else {
-        openWord_ = std::make_unique<WordItem>();
+        openWord_ = NewWord();
         openWord_->AddLetter(std::move(letter));
     }
     letterSpacing_.reset();
@@ -356,7 +365,10 @@ EngineFlags TypesetterEngine::EndWord() {
         if (fit.taken && word->IsCut()) {
             overflow_ = true;
         }
-        openWord_.reset(); // a refused word is read again on the next line
+        // A refused word is read again on the next line.
+        if (openWord_ != nullptr) {
+            RecycleWord(std::move(openWord_));
+        }
     }
     if (!fit.full) {
         return 0;
@@ -406,7 +418,7 @@ void TypesetterEngine::Reposition() {
         last = &lastCommitted_;
     }
     if (!last->IsValid()) {
-        current_ = start_;
+        MoveTo(start_);
         SkipSpaces();
         lineStart_ = true;
         breakPending_ = false;
@@ -418,25 +430,25 @@ void TypesetterEngine::Reposition() {
     if (!after.IsValid()) {
         return;
     }
-    current_ = after;
+    MoveTo(after);
     SkipSpaces();
-    if (HasMoreCharacters() && rules_->IsNewline(CharAt(current_))) {
+    if (HasMoreCharacters() && rules_->IsNewline(CurrentChar())) {
         // The full line ends its paragraph as well: the newline is taken here, so that the
         // paragraph ends and no empty line follows.
         inParagraph_ = false;
         breakPending_ = false;
         EndParagraph();
-        current_.Next();
+        MoveOn();
     }
 }
 
 void TypesetterEngine::SkipSpaces() {
     while (HasMoreCharacters()) {
-        const char16_t ch = CharAt(current_);
+        const char16_t ch = CurrentChar();
         if (!rules_->IsSpace(ch) || rules_->IsNewline(ch)) {
             return;
         }
-        current_.Next();
+        MoveOn();
     }
 }
 
@@ -453,8 +465,45 @@ void TypesetterEngine::CommitLines() {
             box->LayOutLines(*list);
         }
     }
+    for (const auto& box : boxes_) {
+        RecycleItemsOf(*box);
+    }
     boxes_.clear();
     lineStart_ = true;
+}
+
+namespace {
+
+// Enough for the words of a few lines; more would only hold memory.
+constexpr size_t kSpareWords = 64;
+
+} // namespace
+
+std::unique_ptr<WordItem> TypesetterEngine::NewWord() {
+    if (spareWords_.empty()) {
+        return std::make_unique<WordItem>();
+    }
+    std::unique_ptr<WordItem> word = std::move(spareWords_.back());
+    spareWords_.pop_back();
+    return word;
+}
+
+void TypesetterEngine::RecycleWord(std::unique_ptr<WordItem> word) {
+    if (spareWords_.size() < kSpareWords) {
+        word->Reuse();
+        spareWords_.push_back(std::move(word));
+    }
+}
+
+void TypesetterEngine::RecycleItemsOf(SegmentBox& box) {
+    box.ReleaseItemsInto(released_);
+    for (auto& item : released_) {
+        if (WordItem* word = item->AsWord()) {
+            (void)item.release();
+            RecycleWord(std::unique_ptr<WordItem>(word));
+        }
+    }
+    released_.clear();
 }
 
 void TypesetterEngine::AppendItem(std::unique_ptr<TypesetItem> item) {
@@ -479,7 +528,12 @@ void TypesetterEngine::SetTrailingItem(std::unique_ptr<GlueItem> item) {
 
 std::unique_ptr<BoxItem> TypesetterEngine::MakeLetter(const TextPosition& position) {
     auto letter = std::make_unique<LetterItem>(CharAt(position), GetFont(), GetWritingMode());
-    letter->SetPosition(position);
+    // The characters stand still while the letter lives (until its line is committed).
+    if (const TextMarker* marker = position.Marker(); marker != nullptr && marker->IsValid()) {
+        letter->SetPlace(marker->Block(), marker->Index());
+    } else {
+        letter->SetPosition(position);
+    }
     return letter;
 }
 
@@ -488,8 +542,8 @@ std::unique_ptr<BoxItem> TypesetterEngine::NextLetter() {
         return nullptr;
     }
     previousChar_ = currentChar_;
-    currentChar_ = CharAt(current_);
-    std::unique_ptr<BoxItem> letter = MakeLetter(current_);
+    currentChar_ = CurrentChar();
+    std::unique_ptr<BoxItem> letter = MakeLetterAtCursor();
     // The spacing and kerning before the letter are those of the letter's own style: they are
     // taken before the position moves on, since moving may already reach the next run.
     const bool fontChanged = TakeFontChanged();
@@ -503,12 +557,105 @@ std::unique_ptr<BoxItem> TypesetterEngine::NextLetter() {
                 font.GetKerning(kernPrevious_, static_cast<char16_t>(letter->CharacterCode()));
         }
     }
-    current_.Next();
+    MoveOn();
     return letter;
 }
 
+const TextPosition& TypesetterEngine::Current() {
+    if (currentBehind_) {
+        currentBehind_ = false;
+        // A position past the text is an invalid position of it, as moving past the end gives.
+        current_ = cursor_.block != nullptr ? cursor_.block->MakePosition(cursor_.index)
+                                            : text_->PositionAt(text_->Length());
+    }
+    return current_;
+}
+
+void TypesetterEngine::SetCursor(const TextPosition& position) {
+    const TextMarker* marker = position.Marker();
+    if (marker != nullptr && marker->IsValid() && marker->Block() != nullptr) {
+        cursor_ = Cursor{marker->Block(), marker->Index(), marker->Offset()};
+    } else {
+        cursor_ = Cursor();
+    }
+}
+
+void TypesetterEngine::MoveOn() {
+    if (cursor_.block == nullptr) {
+        return; // as a position past the text stays where it is
+    }
+    ++cursor_.index;
+    ++cursor_.offset;
+    while (cursor_.block != nullptr &&
+           static_cast<uint32_t>(cursor_.index) >= cursor_.block->Length()) {
+        cursor_.block = cursor_.block->Next();
+        cursor_.index = 0;
+    }
+    if (cursor_.block == nullptr) {
+        cursor_.offset = -1;
+    }
+    currentBehind_ = true;
+    FollowStyle();
+}
+
+void TypesetterEngine::MoveTo(const TextPosition& position) {
+    current_ = position;
+    currentBehind_ = false;
+    SetCursor(current_);
+    FollowStyle();
+}
+
+std::unique_ptr<BoxItem> TypesetterEngine::MakeLetterAtCursor() {
+    auto letter = std::make_unique<LetterItem>(CurrentChar(), GetFont(), GetWritingMode());
+    // The characters stand still while the letter lives (until its line is committed).
+    letter->SetPlace(cursor_.block, cursor_.index);
+    return letter;
+}
+
+void TypesetterEngine::FollowStyleFrom(const TextPosition& position) {
+    styleAt_.Rebind(position);
+    AttachStyle(styleAt_);
+    styleFollowed_ = true;
+    styleFrom_ = 0;
+    styleTo_ = 0;
+    FollowStyle();
+}
+
+void TypesetterEngine::StopFollowingStyle() {
+    DetachStyle();
+    styleFollowed_ = false;
+}
+
+void TypesetterEngine::CatchUpStyle() {
+    const int32_t at = cursor_.offset;
+    styleAt_ = Current(); // tells the resolver, which seeks the runs there
+    // No stretch stands for a position on no character: the next move catches up at once.
+    styleFrom_ = 0;
+    styleTo_ = 0;
+    const auto* runs = text_ != nullptr ? dynamic_cast<const StyleAttributeList*>(
+                                              text_->FindAttributeList(StyleAttributeList::kKindId))
+                                        : nullptr;
+    if (at < 0 || runs == nullptr) {
+        return;
+    }
+    // The references are in the order of their offsets: the first one after the position.
+    size_t low = 0;
+    size_t high = runs->Count();
+    while (low < high) {
+        const size_t middle = low + (high - low) / 2;
+        if (runs->At(middle).Position().Offset() <= at) {
+            low = middle + 1;
+        } else {
+            high = middle;
+        }
+    }
+    styleFrom_ = low > 0 ? std::max(0, runs->At(low - 1).Position().Offset()) : 0;
+    styleTo_ = low < runs->Count() ? runs->At(low).Position().Offset()
+                                   : std::numeric_limits<int32_t>::max();
+}
+
 bool TypesetterEngine::HasMoreCharacters() const {
-    return current_.IsValid() && end_.IsValid() && current_ <= end_;
+    return endOffset_ >= 0 && cursor_.offset >= 0 && cursor_.offset <= endOffset_;
 }
 
 char16_t TypesetterEngine::CharAt(const TextPosition& position) const {

@@ -2,6 +2,7 @@
 
 #include "Font/SizedFont.h"
 #include "GraphicSupport/RealPoint.h"
+#include "Text/TextBlock.h"
 #include "Text/TextPosition.h"
 #include "Typesetter/BoxItem.h"
 #include "Typesetter/KinsokuRules.h"
@@ -120,7 +121,14 @@ protected:
     Text* GetText() const { return text_; }
     TypesetRegion* GetRegion() const { return region_; }
     const BreakRules& Rules() const { return *rules_; }
-    TextPosition& Current() { return current_; }
+    const TextPosition& Current();
+    // The character at the current position, or 0 past the text.
+    char16_t CurrentChar() const {
+        return cursor_.block != nullptr ? cursor_.block->Chars()[cursor_.index] : u'\0';
+    }
+    // Moves the current position on by one character, or to another position.
+    void MoveOn();
+    void MoveTo(const TextPosition& position);
     bool InParagraph() const { return inParagraph_; }
     bool FirstLine() const { return firstLine_; }
     const SizedFont& DefaultFont() const { return defaultFont_; }
@@ -135,13 +143,50 @@ private:
     bool IsParagraphStart(char16_t ch);
     void PushBackNoEndLetter();
     void Reposition();
+    // The engine reads the text through a cursor (block, index and offset of the current
+    // character) that moves on without a marker; the current position is set from it only
+    // when it is asked for. The characters stand still during a layout.
+    struct Cursor {
+        TextBlock* block = nullptr;
+        int32_t index = 0;
+        int32_t offset = -1;
+    };
+    void SetCursor(const TextPosition& position);
+    std::unique_ptr<BoxItem> MakeLetterAtCursor();
+
+    // The style resolver follows a position of its own, which catches up with the current one
+    // only when the current one leaves the stretch between the style references around it:
+    // within it the resolver would find the same styles, so moving it character by character
+    // (a marker move and a seek of the runs each) would tell it nothing.
+    void FollowStyleFrom(const TextPosition& position);
+    void FollowStyle() {
+        if (styleFollowed_ && (cursor_.offset < styleFrom_ || cursor_.offset >= styleTo_)) {
+            CatchUpStyle();
+        }
+    }
+    void CatchUpStyle();
+    void StopFollowingStyle();
+    // Words are made for every word of the text and die with their line; their rows are kept.
+    std::unique_ptr<WordItem> NewWord();
+    void RecycleWord(std::unique_ptr<WordItem> word);
+    void RecycleItemsOf(SegmentBox& box);
 
     Text* text_ = nullptr;
     TypesettingAttributes* attributes_ = nullptr;
     TextPosition current_;
+    Cursor cursor_;
+    // current_ stands behind the cursor.
+    bool currentBehind_ = false;
     TextPosition end_;
+    // The offset of end_, which stays while the characters do, as they do during a layout.
+    int32_t endOffset_ = -1;
     TextPosition start_;
     TextPosition lastCommitted_;
+    TextPosition styleAt_;
+    bool styleFollowed_ = false;
+    // The offsets from the reference in force at styleAt_ up to the next one.
+    int32_t styleFrom_ = 0;
+    int32_t styleTo_ = 0;
     TypesetRegionSource* source_ = nullptr;
     std::unique_ptr<WordItem> openWord_;
     TypesetRegion* region_ = nullptr;
@@ -161,6 +206,8 @@ private:
     bool fontChanged_ = false;
     bool placedInRegion_ = false;
     std::vector<std::unique_ptr<SegmentBox>> boxes_;
+    std::vector<std::unique_ptr<WordItem>> spareWords_;
+    ItemChain released_;
     char16_t currentChar_ = 0;
     char16_t previousChar_ = 0;
     // The character before the next letter of the open word, for kerning.

@@ -39,7 +39,28 @@ void TypesettingAttributes::AddLetter(const TextPosition& position, double param
 }
 
 void TypesettingAttributes::AddLetter(const BoxItem& letter, double parameter) {
-    AddLetter(letter.Position(), parameter);
+    TypesetWord* word = LastWord();
+    if (word == nullptr) {
+        return;
+    }
+    // Only the first letter's position is kept: the others follow it character by character.
+    if (word->LetterCount() == 0) {
+        word->AddLetter(letter.Position(), parameter);
+    } else {
+        word->Letters().Append(parameter);
+    }
+}
+
+void TypesettingAttributes::ExpectWords(size_t count) {
+    if (!lines_.Items().empty()) {
+        lines_.Items().back()->ReserveWords(count);
+    }
+}
+
+void TypesettingAttributes::ExpectLetters(size_t count) {
+    if (TypesetWord* word = LastWord()) {
+        word->Letters().Reserve(count);
+    }
 }
 
 void TypesettingAttributes::SetWordEnd(double parameter) {

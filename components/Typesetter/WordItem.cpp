@@ -10,7 +10,16 @@ void WordItem::SetRatio(Direction direction, float ratio) {
 }
 
 BoxItem* WordItem::LastLetter() const {
-    return dynamic_cast<BoxItem*>(LastNonGlue());
+    TypesetItem* last = LastNonGlue();
+    return last != nullptr ? last->AsLetter() : nullptr;
+}
+
+size_t WordItem::LetterCount() const {
+    size_t count = 0;
+    for (const auto& item : Items()) {
+        count += item->IsGlue() ? 0 : 1;
+    }
+    return count;
 }
 
 void WordItem::CutAtWidth(double width) {
@@ -31,6 +40,13 @@ void WordItem::CutAtWidth(double width) {
     DetachFrom(keep);
     Trim();
     cut_ = dropped || ListNatural() > width + kLengthTolerance;
+}
+
+void WordItem::Reuse() {
+    Clear();
+    TypesetItem::SetRatio(Direction::Stretch, 0.0F);
+    TypesetItem::SetRatio(Direction::Shrink, 0.0F);
+    cut_ = false;
 }
 
 void WordItem::ItemsChanged() {

@@ -5,6 +5,8 @@
 #include "Utility/UT_Matrix.h"
 #include "rd/FrameCombination.h"
 
+#include <algorithm>
+#include <array>
 #include <cassert>
 
 namespace {
@@ -177,6 +179,28 @@ int32_t& OutputDevice::SlotFlag(int32_t n) {
         slotFlags_.resize(2 * static_cast<std::size_t>(n), 0);
     }
     return slotFlags_[n];
+}
+
+void OutputDevice::Glyphs(std::span<const uint16_t> codes, std::span<const double> advances) {
+    if (codes.empty()) {
+        return;
+    }
+    // Runs of up to this many letters are converted without allocating.
+    constexpr std::size_t kFixedAdvances = 4096;
+    std::array<float, kFixedAdvances> fixed;
+    std::vector<float> large;
+    const std::size_t count = std::min(advances.size(), codes.size() - 1);
+    float* millimetres = fixed.data();
+    if (count > kFixedAdvances) {
+        large.resize(count);
+        millimetres = large.data();
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        millimetres[i] = static_cast<float>(Mm(advances[i]));
+    }
+    int32_t& flag = SlotFlag(clipDepth_);
+    OpGlyphs(codes, std::span<const float>(millimetres, count), clipDepth_, flag != 0);
+    flag = 1;
 }
 
 bool OutputDevice::SlotHoldsObject(int32_t n) const {

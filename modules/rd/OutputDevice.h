@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+class AttributeGetter;
 class CombinationTable;
 class FrameCombination;
 class Image;
@@ -184,6 +185,9 @@ public:
         OpImageTransformStyle(name, i, j, k);
     }
     void SlotToPage() { OpSlotToPage(clipDepth_); }
+    // A run of letters into the current slot: the codes and the count - 1 distances between
+    // their origins (micrometres) along the baseline from the current point.
+    void Glyphs(std::span<const uint16_t> codes, std::span<const double> advances);
 
     // Object slots.
     void DrawPathToSlot();
@@ -216,7 +220,8 @@ public:
     // False, with nothing written, when the placement has no size or the link no scale.
     bool PlaceImage(Image& image, const RealRect& frame, const Shape& placement,
                     const RealPoint& offset);
-    void SetTextColour(const Style* style);
+    // The colour and tint of text, from a style or from the styles in force along a text.
+    void SetTextColour(const AttributeGetter* style);
     void DrawRectangleClip(const RealRect& rect, const Style* style);
 
     int32_t GetOptions() const { return options_; }

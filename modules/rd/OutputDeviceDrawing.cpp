@@ -413,7 +413,7 @@ void OutputDevice::DrawEngineDocument(Image& image, const RealRect& frame, const
     OpRestore();
 }
 
-void OutputDevice::SetTextColour(const Style* style) {
+void OutputDevice::SetTextColour(const AttributeGetter* style) {
     ResolvedColour colour;
     double opacity = 1.0;
     if (style != nullptr && ResolveStylePaletteColour(*style, colour)) {

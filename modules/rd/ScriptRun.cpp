@@ -5,24 +5,26 @@
 #include <algorithm>
 #include <cstring>
 
-namespace {
-
-struct Cursor {
-    std::string_view text;
-    std::size_t at = 0;
-};
-
-size_t ReadText(void* destination, size_t size, size_t count, void* cursor) {
-    auto* c = static_cast<Cursor*>(cursor);
-    const std::size_t n = std::min((c->text.size() - c->at) / size, count);
-    std::memcpy(destination, c->text.data() + c->at, n * size);
-    c->at += n * size;
-    return n;
+std::size_t ReadScriptCursor(void* destination, std::size_t size, std::size_t count, void* cursor) {
+    auto* c = static_cast<ScriptCursor*>(cursor);
+    if (size == 0 || count == 0) {
+        return 0;
+    }
+    const std::size_t remaining = c->text.size() - c->delivered;
+    const std::size_t wanted = count > remaining / size + 1 ? remaining : size * count;
+    const std::size_t bytes = std::min(wanted, remaining);
+    std::memcpy(destination, c->text.data() + c->delivered, bytes);
+    c->delivered += bytes;
+    const std::size_t whole = bytes / size;
+    const std::size_t tail = bytes % size;
+    if (tail == 0) {
+        return whole;
+    }
+    std::memset(static_cast<char*>(destination) + bytes, 0, size - tail);
+    return whole + 1;
 }
 
-} // namespace
-
 bool RunScriptText(std::string_view script) {
-    Cursor cursor{script};
-    return RD_parse(ReadText, nullptr, &cursor, nullptr, nullptr) != 0;
+    ScriptCursor cursor{script};
+    return RD_parse(ReadScriptCursor, nullptr, &cursor, nullptr, nullptr) != 0;
 }

@@ -57,7 +57,7 @@ ScriptWriterDevice::~ScriptWriterDevice() {
 
 void ScriptWriterDevice::Line(const std::string& text) {
     if (out_ != nullptr) {
-        *out_ << text << std::endl;
+        *out_ << text << '\n';
     }
 }
 

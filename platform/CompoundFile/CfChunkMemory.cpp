@@ -30,6 +30,12 @@ constexpr size_t kAlignment = 16;
 // Slabs may hold this much beyond twice the live chunks in them before small chunks go to the
 // ordinary heap instead.
 constexpr size_t kSlackAllowed = 8 * kSlabSize;
+// Mappings of chunks given back are kept for later chunks up to this much in all: memory
+// touched for the first time costs far more than filling it (on a virtual machine whose host
+// takes back what the guest frees, fifty times more), and the next large stream written or
+// read for writing mostly needs the same sizes again. The kernel may take their pages back
+// whenever it needs memory; until then they are reused without a fault.
+constexpr size_t kRetainedAllowed = size_t{256} << 20;
 
 struct Slab {
     uint8_t* base = nullptr;
@@ -42,7 +48,7 @@ class Pool {
 public:
     Chunk Allocate(size_t size) {
         if (size >= kSlabSize) {
-            return OwnMapping(size);
+            return OwnMapping((size + kSlabSize - 1) / kSlabSize * kSlabSize);
         }
         const size_t rounded = (size + kAlignment - 1) / kAlignment * kAlignment;
         std::lock_guard lock(mutex_);
@@ -66,12 +72,11 @@ public:
             return;
         }
         auto* slab = static_cast<Slab*>(chunk.owner);
+        std::lock_guard lock(mutex_);
         if (chunk.capacity >= kSlabSize) {
-            ::munmap(slab->base, slab->size);
-            delete slab;
+            Retain(slab);
             return;
         }
-        std::lock_guard lock(mutex_);
         CF_POISON(chunk.data, chunk.capacity);
         liveBytes_ -= chunk.capacity;
         if (--slab->chunks > 0) {
@@ -86,10 +91,52 @@ public:
     }
 
 private:
-    static Chunk OwnMapping(size_t size) {
-        const size_t rounded = (size + kSlabSize - 1) / kSlabSize * kSlabSize;
-        auto* slab = new Slab{MapHugePages(rounded), rounded, rounded, 1};
-        return {slab->base, rounded, slab};
+    // A chunk of a mapping of its own, `size` a whole number of slabs: the smallest kept
+    // mapping of that size up to twice that (the last kept of equals), or a new one.
+    Chunk OwnMapping(size_t size) {
+        {
+            std::lock_guard lock(mutex_);
+            auto best = retained_.end();
+            for (auto it = retained_.begin(); it != retained_.end(); ++it) {
+                if ((*it)->size >= size && (*it)->size <= 2 * size &&
+                    (best == retained_.end() || (*it)->size <= (*best)->size)) {
+                    best = it;
+                }
+            }
+            if (best != retained_.end()) {
+                Slab* slab = *best;
+                retained_.erase(best);
+                retainedBytes_ -= slab->size;
+                CF_UNPOISON(slab->base, slab->size);
+                return {slab->base, slab->size, slab};
+            }
+        }
+        auto* slab = new Slab{nullptr, size, size, 1};
+        try {
+            slab->base = MapHugePages(size);
+        } catch (...) {
+            delete slab;
+            throw;
+        }
+        return {slab->base, size, slab};
+    }
+
+    // Keeps the mapping of a chunk given back, its pages free for the kernel to take, or
+    // unmaps it when enough are kept.
+    void Retain(Slab* slab) noexcept {
+        if (retainedBytes_ + slab->size > kRetainedAllowed ||
+            ::madvise(slab->base, slab->size, MADV_FREE) != 0) {
+            Unmap(slab);
+            return;
+        }
+        try {
+            retained_.push_back(slab);
+        } catch (...) {
+            Unmap(slab);
+            return;
+        }
+        retainedBytes_ += slab->size;
+        CF_POISON(slab->base, slab->size);
     }
 
     void NewCurrent() {
@@ -117,8 +164,10 @@ private:
 
     std::mutex mutex_;
     Slab* current_ = nullptr;
-    size_t slabBytes_ = 0; // shared slabs mapped
-    size_t liveBytes_ = 0; // of which handed out and not given back
+    size_t slabBytes_ = 0;        // shared slabs mapped
+    size_t liveBytes_ = 0;        // of which handed out and not given back
+    std::vector<Slab*> retained_; // mappings of chunks given back, kept for reuse
+    size_t retainedBytes_ = 0;
 };
 
 Pool& ThePool() {

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <sys/file.h>
@@ -87,10 +88,18 @@ private:
     int fd_;
 };
 
-// The file's bytes, read piece by piece as the reader asks for them.
+// The file's bytes, read piece by piece as the reader (or later a large stream) asks for them.
 class FileSource final : public ImageSource {
 public:
-    FileSource(int fd, uint64_t size) : fd_(fd), size_(size) {}
+    // Closes `fd` at the end when `owned`.
+    FileSource(int fd, uint64_t size, bool owned = false) : fd_(fd), size_(size), owned_(owned) {}
+    ~FileSource() override {
+        if (owned_) {
+            ::close(fd_);
+        }
+    }
+    FileSource(const FileSource&) = delete;
+    FileSource& operator=(const FileSource&) = delete;
     uint64_t Size() const override { return size_; }
 
     CfResult ReadAt(uint64_t at, std::span<uint8_t> into) const override {
@@ -115,6 +124,7 @@ public:
 private:
     int fd_;
     uint64_t size_;
+    bool owned_;
 };
 
 // The file behind `fd` as the reader's source; fails for anything but a regular file of a size
@@ -132,6 +142,26 @@ CfResult SourceOf(int fd, std::optional<FileSource>& source) {
     }
     source.emplace(fd, static_cast<uint64_t>(st.st_size));
     return CfResult::Ok;
+}
+
+// The file behind `fd` as a source that large streams go on reading from after the open: on a
+// file description of its own, so that it neither holds nor lets go the writer's lock (which
+// belongs to the description) and stays with the file a save renames away. Null where the
+// system gives no second description; the streams are then read at once.
+std::shared_ptr<const ImageSource> LastingSourceOf(int fd, uint64_t size) {
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    const int own = ::open(self.c_str(), O_RDONLY | O_CLOEXEC);
+    if (own < 0) {
+        return nullptr;
+    }
+    struct stat held {};
+    struct stat opened {};
+    if (::fstat(fd, &held) != 0 || ::fstat(own, &opened) != 0 || held.st_ino != opened.st_ino ||
+        held.st_dev != opened.st_dev) {
+        ::close(own);
+        return nullptr;
+    }
+    return std::make_shared<const FileSource>(own, size, true);
 }
 
 } // namespace
@@ -233,7 +263,9 @@ CfResult FileState::Open(const std::string& path, bool writable) {
     if (const CfResult r = SourceOf(fd.Get(), source); r != CfResult::Ok) {
         return r;
     }
-    if (const CfResult r = ReadTree(*source, tree_); r != CfResult::Ok) {
+    const std::shared_ptr<const ImageSource> lasting = LastingSourceOf(fd.Get(), source->Size());
+    if (const CfResult r = lasting ? ReadTree(lasting, tree_) : ReadTree(*source, tree_);
+        r != CfResult::Ok) {
         return r;
     }
     if (writable) {

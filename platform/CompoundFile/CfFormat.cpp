@@ -85,7 +85,9 @@ size_t RunEnd(const std::vector<uint32_t>& sectors, size_t from) {
 
 class Reader {
 public:
-    explicit Reader(const ImageSource& source) : source_(source), size_(source.Size()) {}
+    // Large streams refer to `shared` for their bytes when it is given (it is `source`).
+    explicit Reader(const ImageSource& source, std::shared_ptr<const ImageSource> shared = nullptr)
+        : source_(source), shared_(std::move(shared)), size_(source.Size()) {}
 
     CfResult Read(std::unique_ptr<Node>& root);
 
@@ -118,10 +120,14 @@ private:
     // chain. Each sector may belong to one chain only, which also stops every cycle.
     CfResult Chain(uint32_t start, uint64_t limit, bool exact, std::vector<uint32_t>& out);
     CfResult MiniChain(uint32_t start, uint64_t count, std::vector<uint32_t>& out);
+    // Claims the `count` sectors from `start` when the chain from there runs through them in
+    // order (as every chain of ours does), without listing them; else claims nothing.
+    bool ClaimRun(uint32_t start, uint32_t count);
     // Where the tree refers to the bytes of the file at `offset`.
     const uint8_t* ImageAt(uint64_t offset, uint64_t count);
 
     const ImageSource& source_;
+    std::shared_ptr<const ImageSource> shared_;
     uint64_t size_;
     std::array<uint8_t, kHeaderSize> header_{};
     uint32_t sectorCount_ = 0;
@@ -270,6 +276,23 @@ CfResult Reader::Chain(uint32_t start, uint64_t limit, bool exact, std::vector<u
     return exact || sector == kEndOfChain ? CfResult::Ok : CfResult::FileCorrupt;
 }
 
+bool Reader::ClaimRun(uint32_t start, uint32_t count) {
+    uint32_t claimed = 0;
+    for (uint32_t sector = start; claimed < count; ++sector) {
+        if (sector >= sectorCount_ || sector >= fat_.size() || claimed_[sector] ||
+            (claimed + 1 < count && fat_[sector] != sector + 1)) {
+            // Given back: the chain is walked again the general way.
+            for (uint32_t i = 0; i < claimed; ++i) {
+                claimed_[start + i] = 0;
+            }
+            return false;
+        }
+        claimed_[sector] = 1;
+        ++claimed;
+    }
+    return true;
+}
+
 CfResult Reader::MiniChain(uint32_t start, uint64_t count, std::vector<uint32_t>& out) {
     out.clear();
     uint32_t sector = start;
@@ -379,13 +402,32 @@ CfResult Reader::ReadStream(uint32_t id, Node& node) {
     if (size == 0) {
         return CfResult::Ok;
     }
-    std::vector<uint32_t> sectors;
     const bool mini = size < kMiniStreamCutoff;
     if (size > (mini ? miniStreamSize_ : size_)) {
         return CfResult::FileCorrupt; // checked before anything is allocated
     }
-    const CfResult r = mini ? MiniChain(start, CeilDiv(size, kMiniSectorSize), sectors)
-                            : Chain(start, CeilDiv(size, kSectorSize), true, sectors);
+    const auto count = static_cast<uint32_t>(CeilDiv(size, mini ? kMiniSectorSize : kSectorSize));
+    // A stream in one run of sectors is not copied: a large one is read from the file when
+    // asked for, another refers to the part of the file read once the tree stands (a small one
+    // only when the mini stream lies in the file too).
+    if (!mini && ClaimRun(start, count)) {
+        // The last sector lies furthest into the file.
+        const uint64_t tail = size - uint64_t{count - 1} * kSectorSize;
+        if (!InFile(start + count - 1, tail)) {
+            return CfResult::FileCorrupt;
+        }
+        const uint64_t offset = SectorOffset(start);
+        if (shared_ && size >= kStreamLeftInFile) {
+            node.fileRun = std::make_shared<const FileRun>(
+                FileRun{.file = shared_, .at = offset, .size = size});
+        } else {
+            node.imageRun = std::span(ImageAt(offset, size), size);
+            node.image = image_;
+        }
+        return CfResult::Ok;
+    }
+    std::vector<uint32_t> sectors;
+    const CfResult r = mini ? MiniChain(start, count, sectors) : Chain(start, count, true, sectors);
     if (r != CfResult::Ok) {
         return r;
     }
@@ -396,8 +438,6 @@ CfResult Reader::ReadStream(uint32_t id, Node& node) {
             return CfResult::FileCorrupt;
         }
     }
-    // A stream in one run of sectors is not copied: the node refers to the part of the file
-    // read once the tree stands (a small one only when the mini stream lies in the file too).
     if (IsRun(sectors) && (!mini || miniStreamInFile_)) {
         const uint64_t offset = mini ? miniStreamOffset_ + uint64_t{sectors[0]} * kMiniSectorSize
                                      : SectorOffset(sectors[0]);
@@ -584,6 +624,10 @@ CfResult ReadTree(const ImageSource& source, std::unique_ptr<Node>& root) {
     return Reader(source).Read(root);
 }
 
+CfResult ReadTree(const std::shared_ptr<const ImageSource>& source, std::unique_ptr<Node>& root) {
+    return Reader(*source, source).Read(root);
+}
+
 CfResult ReadTree(std::span<const uint8_t> bytes, std::unique_ptr<Node>& root) {
     return ReadTree(BytesSource(bytes), root);
 }
@@ -759,17 +803,25 @@ CfResult FileImage::Build(const Node& root) {
         const Node& node = *entries[i].node;
         if (node.type == CfElementType::Stream && node.Size() > 0 &&
             node.Size() < kMiniStreamCutoff) {
-            node.Read(0,
-                      std::span(miniStream_).subspan(size_t{entries[i].start} * kMiniSectorSize));
+            size_t read = 0;
+            if (const CfResult r = node.Read(
+                    0, std::span(miniStream_).subspan(size_t{entries[i].start} * kMiniSectorSize),
+                    read);
+                r != CfResult::Ok) {
+                return r;
+            }
         }
     }
 
     pieces_.clear();
+    loaded_.clear();
     pieces_.reserve(2 * bigStreams.size() + 8); // streams we wrote are mostly one chunk
     pieces_.push_back(header_);
     for (uint32_t i : bigStreams) {
         const Node& node = *entries[i].node;
-        node.AppendPieces(pieces_);
+        if (const CfResult r = node.AppendPieces(pieces_, loaded_); r != CfResult::Ok) {
+            return r;
+        }
         if (const size_t tail = node.Size() % kSectorSize; tail != 0) {
             pieces_.push_back(std::span(kZeros.data(), kSectorSize - tail));
         }

@@ -32,16 +32,6 @@ constexpr uint32_t kNoEntry = 0xFFFFFFFF;
 // Larger files are refused before a byte is allocated.
 constexpr uint64_t kMaxFileSize = uint64_t{1} << 32;
 
-// Where the reader takes a file's bytes from: the file itself or bytes already in memory.
-class ImageSource {
-public:
-    virtual ~ImageSource() = default;
-    virtual uint64_t Size() const = 0;
-    // Fills `into` with the bytes from `at`: ReadFault when the system fails to read them,
-    // FileCorrupt when the file ends first (it shrank while being read).
-    [[nodiscard]] virtual CfResult ReadAt(uint64_t at, std::span<uint8_t> into) const = 0;
-};
-
 class BytesSource final : public ImageSource {
 public:
     explicit BytesSource(std::span<const uint8_t> bytes) : bytes_(bytes) {}
@@ -58,6 +48,12 @@ private:
 // before the stream bytes come in; streams stored in one run of sectors then share a single
 // read of the part of the file that holds them, instead of each having a copy.
 [[nodiscard]] CfResult ReadTree(const ImageSource& source, std::unique_ptr<Node>& root);
+// The same, but streams of kStreamLeftInFile bytes and more stored in one run are not read:
+// their nodes keep `source` and read from it when asked, as a large stream is mostly read once
+// into memory of the caller's (or not at all), where a copy of ours would only be in the way.
+[[nodiscard]] CfResult ReadTree(const std::shared_ptr<const ImageSource>& source,
+                                std::unique_ptr<Node>& root);
+constexpr uint64_t kStreamLeftInFile = uint64_t{1} << 20;
 [[nodiscard]] CfResult ReadTree(std::span<const uint8_t> bytes, std::unique_ptr<Node>& root);
 
 // A file image built from a tree: small tables of its own plus the stream contents in place,
@@ -77,6 +73,8 @@ private:
     Table<uint8_t> miniFat_;
     Table<uint8_t> fat_;
     Table<uint8_t> difat_;
+    // Streams read from their files for this save.
+    std::vector<std::shared_ptr<uint8_t[]>> loaded_;
     std::vector<std::span<const uint8_t>> pieces_;
     uint64_t size_ = 0;
 };

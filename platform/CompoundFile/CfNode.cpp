@@ -5,35 +5,77 @@
 
 namespace cf {
 
-size_t Node::Read(uint64_t at, std::span<uint8_t> into) const {
+CfResult Node::Read(uint64_t at, std::span<uint8_t> into, size_t& read) const {
+    read = 0;
     if (data) {
-        return data->Read(at, into);
+        read = data->Read(at, into);
+        return CfResult::Ok;
     }
-    if (at >= imageRun.size()) {
-        return 0;
+    const uint64_t size = Size();
+    if (at >= size) {
+        return CfResult::Ok;
     }
-    const auto n = static_cast<size_t>(std::min<uint64_t>(into.size(), imageRun.size() - at));
-    std::memcpy(into.data(), imageRun.data() + at, n);
-    return n;
+    const auto n = static_cast<size_t>(std::min<uint64_t>(into.size(), size - at));
+    if (fileRun) {
+        if (const CfResult r = fileRun->file->ReadAt(fileRun->at + at, into.first(n));
+            r != CfResult::Ok) {
+            return r;
+        }
+    } else {
+        std::memcpy(into.data(), imageRun.data() + at, n);
+    }
+    read = n;
+    return CfResult::Ok;
 }
 
-void Node::AppendPieces(std::vector<std::span<const uint8_t>>& out) const {
+CfResult Node::AppendPieces(std::vector<std::span<const uint8_t>>& out,
+                            std::vector<std::shared_ptr<uint8_t[]>>& loaded) const {
     if (data) {
         data->AppendPieces(out);
+    } else if (fileRun) {
+        const auto size = static_cast<size_t>(fileRun->size);
+        std::shared_ptr<uint8_t[]> bytes = NewImageBuffer(size);
+        if (const CfResult r = fileRun->file->ReadAt(fileRun->at, std::span(bytes.get(), size));
+            r != CfResult::Ok) {
+            return r;
+        }
+        out.emplace_back(bytes.get(), size);
+        loaded.push_back(std::move(bytes));
     } else if (!imageRun.empty()) {
         out.push_back(imageRun);
     }
+    return CfResult::Ok;
 }
 
-StreamBytes& Node::MutableData() {
-    if (!data) {
+CfResult Node::MutableData(StreamBytes*& out) {
+    if (fileRun) {
+        auto bytes = std::make_shared<StreamBytes>();
+        bytes->Reserve(fileRun->size);
+        // Read through a buffer of at most 1 MB, not a second copy of the whole stream.
+        std::vector<uint8_t> buffer(
+            static_cast<size_t>(std::min<uint64_t>(fileRun->size, 1 << 20)));
+        for (uint64_t done = 0; done < fileRun->size;) {
+            const auto n =
+                static_cast<size_t>(std::min<uint64_t>(buffer.size(), fileRun->size - done));
+            if (const CfResult r =
+                    fileRun->file->ReadAt(fileRun->at + done, std::span(buffer).first(n));
+                r != CfResult::Ok) {
+                return r;
+            }
+            bytes->Write(done, std::span(buffer).first(n));
+            done += n;
+        }
+        data = std::move(bytes);
+        fileRun.reset();
+    } else if (!data) {
         data = std::make_shared<StreamBytes>(imageRun);
         image.reset();
         imageRun = {};
     } else if (data.use_count() > 1) {
         data = std::make_shared<StreamBytes>(*data);
     }
-    return *data;
+    out = data.get();
+    return CfResult::Ok;
 }
 
 std::unique_ptr<Node> NewNode(std::u16string_view name, CfElementType type) {

@@ -29,28 +29,53 @@ struct NameLess {
 
 using Bytes = std::vector<uint8_t>;
 
+// Where a file's bytes are read from: the file itself or bytes already in memory.
+class ImageSource {
+public:
+    virtual ~ImageSource() = default;
+    virtual uint64_t Size() const = 0;
+    // Fills `into` with the bytes from `at`: ReadFault when the system fails to read them,
+    // FileCorrupt when the file ends first (it shrank while being read).
+    [[nodiscard]] virtual CfResult ReadAt(uint64_t at, std::span<uint8_t> into) const = 0;
+};
+
+// The bytes of a large stream where they lie in its file, read only when asked for.
+struct FileRun {
+    std::shared_ptr<const ImageSource> file;
+    uint64_t at = 0;
+    uint64_t size = 0;
+};
+
 struct Node {
     std::u16string name;
     CfElementType type = CfElementType::Storage;
     // Stream contents: owned bytes (shared between a transacted copy and its base until one
-    // side writes), or, until the first change, a run of the file image they were read from.
+    // side writes), or, until the first change, a run of the file image they were read from, or
+    // for a large stream where they lie in the file.
     std::shared_ptr<StreamBytes> data;
     std::shared_ptr<const uint8_t[]> image; // keeps `imageRun` alive
     std::span<const uint8_t> imageRun;
+    std::shared_ptr<const FileRun> fileRun;
     std::map<std::u16string, std::unique_ptr<Node>, NameLess> children;
     bool open = false; // a handle is open on this element
 
-    uint64_t Size() const { return data ? data->Size() : imageRun.size(); }
-    // Copies up to `into.size()` bytes of the contents from `at`; gives their count.
-    size_t Read(uint64_t at, std::span<uint8_t> into) const;
-    // Appends the contents to `out` as pieces in order.
-    void AppendPieces(std::vector<std::span<const uint8_t>>& out) const;
-    // The stream contents for writing, first made private when shared.
-    StreamBytes& MutableData();
+    uint64_t Size() const {
+        return data ? data->Size() : fileRun ? fileRun->size : imageRun.size();
+    }
+    // Copies up to `into.size()` bytes of the contents from `at` and gives their count in
+    // `read`; fails only when the file a large stream lies in cannot be read.
+    [[nodiscard]] CfResult Read(uint64_t at, std::span<uint8_t> into, size_t& read) const;
+    // Appends the contents to `out` as pieces in order; a stream still in its file is read
+    // into a buffer kept in `loaded` first.
+    [[nodiscard]] CfResult AppendPieces(std::vector<std::span<const uint8_t>>& out,
+                                        std::vector<std::shared_ptr<uint8_t[]>>& loaded) const;
+    // The stream contents for writing, first made private when shared or read from the file.
+    [[nodiscard]] CfResult MutableData(StreamBytes*& out);
     void ShareContents(const Node& other) {
         data = other.data;
         image = other.image;
         imageRun = other.imageRun;
+        fileRun = other.fileRun;
     }
 };
 

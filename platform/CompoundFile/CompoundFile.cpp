@@ -505,9 +505,9 @@ CfResult CfStream::Read(std::span<uint8_t> into, size_t& read) {
     if (position_ >= size || into.empty()) {
         return CfResult::Ok;
     }
-    read = node_->Read(position_, into);
+    const CfResult r = node_->Read(position_, into, read);
     position_ += read;
-    return CfResult::Ok;
+    return r;
 }
 
 CfResult CfStream::Write(std::span<const uint8_t> bytes, size_t& written) {
@@ -525,7 +525,11 @@ CfResult CfStream::Write(std::span<const uint8_t> bytes, size_t& written) {
         return CfResult::MediumFull;
     }
     return Guarded([&] {
-        node_->MutableData().Write(position_, bytes);
+        cf::StreamBytes* data = nullptr;
+        if (const CfResult r = node_->MutableData(data); r != CfResult::Ok) {
+            return r;
+        }
+        data->Write(position_, bytes);
         position_ += bytes.size();
         written = bytes.size();
         parent_->Changed();
@@ -571,7 +575,11 @@ CfResult CfStream::SetSize(uint64_t size) {
         return CfResult::MediumFull;
     }
     return Guarded([&] {
-        node_->MutableData().Resize(size);
+        cf::StreamBytes* data = nullptr;
+        if (const CfResult r = node_->MutableData(data); r != CfResult::Ok) {
+            return r;
+        }
+        data->Resize(size);
         parent_->Changed();
         return CfResult::Ok;
     });

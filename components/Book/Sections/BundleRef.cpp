@@ -32,15 +32,19 @@ UT_TypedError BundleRef::Write(coll::BinaryOutStream& out, bool inPlace) {
     return WriteIdentity(out, inPlace);
 }
 
-// A section stored in a child storage is shared by identity: one already registered is taken.
-// One stored in the stream itself is always read anew.
-PageBundle* BundleRef::FindTarget(const FileName& name, int32_t id, bool) {
+// A section is found by identity: one already registered is taken, except by the handle whose
+// stream holds its record, which always reads it anew.
+// A registered section is never taken to hold: it belongs to whatever holds or reads it (letting
+// go of it later would delete it under its reader), and two links sharing it could name it in
+// the stream before its holder stored its data.
+PageBundle* BundleRef::FindTarget(const FileName& name, int32_t id, bool isInline) {
     refused_ = false;
-    if (persist_detail::LastStoredComponent(name) == kInlineComponent) {
+    if (isInline && persist_detail::LastStoredComponent(name) == kInlineComponent) {
         return nullptr;
     }
     PageBundle* found = PersistentRef<PageBundle>::FindTarget(name, id, false);
-    if (found != nullptr && link_ != nullptr && found->LeadsTo(*link_)) {
+    const bool leadsBack = found != nullptr && link_ != nullptr && found->LeadsTo(*link_);
+    if (leadsBack || (found != nullptr && isInline)) {
         refused_ = true;
         return nullptr;
     }

@@ -3,6 +3,7 @@
 #include "Book/BookError.h"
 
 #include <memory>
+#include <unordered_set>
 
 ListSetRefs::ListSetRefs(PageBundleLayout* owner) : refs_(kNewCapacity), owner_(owner) {}
 
@@ -63,4 +64,28 @@ UT_TypedError ListSetRefs::ReadElement(coll::BinaryInStream& in, SetRefHandle*& 
         (*element)->SetList(this);
     }
     return status;
+}
+
+UT_TypedError ListSetRefs::WriteAllElements(coll::BinaryOutStream& out, bool inPlace) {
+    HoldEachSetFirst();
+    return PersistentStreamList<SetRefHandle>::WriteAllElements(out, inPlace);
+}
+
+void ListSetRefs::HoldEachSetFirst() {
+    std::unordered_set<const PageFrameSet*> seen;
+    for (size_t i = 0; i < refs_.Count(); ++i) {
+        SetRef* ref = refs_.TargetAt(i);
+        const PageFrameSet* set = ref != nullptr ? ref->GetFrameSet() : nullptr;
+        if (set == nullptr || !seen.insert(set).second || ref->OwnsFrameSet()) {
+            continue;
+        }
+        bool heldLater = set->InlineHolder() == nullptr;
+        for (size_t j = i + 1; j < refs_.Count() && !heldLater; ++j) {
+            const SetRef* later = refs_.TargetAt(j);
+            heldLater = later != nullptr && later->GetFrameSet() == set && later->OwnsFrameSet();
+        }
+        if (heldLater) {
+            ref->TakeFrameSetHold();
+        }
+    }
 }

@@ -59,10 +59,16 @@ public:
     // dropped; a failed one ends the read with its status.
     size_t Count() const override { return refs_.Count(); }
     UT_TypedError ReadElement(coll::BinaryInStream& in, SetRefHandle*& element) override;
+    // Before the elements are written, the first reference to each set holds it when its holder
+    // is a later reference of this list or none: a reference stored by identity ahead of the
+    // record holding its set could not be read back.
+    UT_TypedError WriteAllElements(coll::BinaryOutStream& out, bool inPlace) override;
     void Rewind() override { refs_.Rewind(); }
     SetRefHandle* Next() override { return refs_.Next(); }
 
 private:
+    void HoldEachSetFirst();
+
     InlineRefVector<SetRefHandle> refs_;
     PageBundleLayout* owner_ = nullptr;
 };

@@ -87,6 +87,12 @@ void SetRef::SetFrameSet(PageFrameSet* set) {
     ResetCursor();
 }
 
+void SetRef::TakeFrameSetHold() {
+    if (frameSet_ && !frameSet_.HoldsInline()) {
+        frameSet_.AssignPointer(frameSet_.Get());
+    }
+}
+
 void SetRef::ResetCursor() {
     if (!frameSet_) {
         return;

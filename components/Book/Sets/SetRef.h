@@ -59,6 +59,9 @@ public:
     // Counts the set (without owning it) and shows its first frame.
     void SetFrameSet(PageFrameSet* set);
     bool OwnsFrameSet() const { return frameSet_.HoldsInline(); }
+    // This reference becomes the one that holds its set inline (and so stores it), taking the
+    // hold from whichever reference had it.
+    void TakeFrameSetHold();
     // With a set: this reference shows it, from its first frame (the cursor is made if need be).
     void ResetCursor();
     bool HasCursor() const { return cursor_.has_value(); }

@@ -5,6 +5,7 @@
 #include "pr/PrintSheets.h"
 
 #include "Imposition/ImpositionLayout.h"
+#include "PdfSheets.h"
 #include "Rendara/Rendara.h"
 #include "rd/ScriptRun.h"
 #include "rd/ScriptWriterDevice.h"
@@ -32,13 +33,6 @@ struct SheetsFixture : ::testing::Test {
     SheetsFixture() {
         setup.physicalPage = UT_PaperSize(1);
         setup.printableArea = UT_PaperSize(1);
-    }
-
-    // The colour page p is filled with: red rises and green falls with the page number.
-    static void FillPage(OutputDevice& device, int32_t p, const RealRect& page) {
-        device.SetColour(p / 16.0, 1 - p / 16.0, 0.5);
-        device.RectPath(page.min.x, page.min.y, page.max.x - page.min.x, page.max.y - page.min.y);
-        device.OpDrawPathOnPage();
     }
 
     RealRect PageRect() const {
@@ -120,55 +114,11 @@ TEST_F(SheetsFixture, SheetChoiceAndSheetsOfPagesBeyondTheCount) {
     EXPECT_EQ(out.str(), "");
 }
 
-// A page of a PPM image (P6, 8 bits).
-struct Raster {
-    int columns = 0;
-    int rows = 0;
-    std::vector<uint8_t> rgb;
-};
-
-bool ReadPpm(const std::filesystem::path& path, Raster& raster) {
-    std::ifstream in(path, std::ios::binary);
-    std::string magic;
-    int maxValue = 0;
-    in >> magic >> raster.columns >> raster.rows >> maxValue;
-    in.get();
-    if (magic != "P6" || maxValue != 255 || raster.columns <= 0 || raster.rows <= 0) {
-        return false;
-    }
-    raster.rgb.resize(static_cast<std::size_t>(raster.columns) * raster.rows * 3);
-    in.read(reinterpret_cast<char*>(raster.rgb.data()),
-            static_cast<std::streamsize>(raster.rgb.size()));
-    return static_cast<bool>(in);
-}
-
 constexpr int kDotsPerInch = 20;
-
-// The page whose fill colour lies at sheet millimetres (x, y), 0 for none.
-int32_t PageAtMm(const Raster& r, double x, double y, int dotsPerInch = kDotsPerInch) {
-    const int column = static_cast<int>(x / 25.4 * dotsPerInch);
-    const int row = static_cast<int>((297 - y) / 25.4 * dotsPerInch);
-    if (column < 0 || column >= r.columns || row < 0 || row >= r.rows) {
-        return 0;
-    }
-    const uint8_t* px = &r.rgb[(static_cast<std::size_t>(row) * r.columns + column) * 3];
-    const int p = static_cast<int>(std::lround(px[0] * 16.0 / 255));
-    const bool isFill = std::abs(px[0] + px[1] - 255) < 12 && std::abs(px[2] - 128) < 12;
-    return isFill ? p : 0;
-}
 
 // Prints the job to a PDF through the engine and reads its sheets back as pixels.
 class PdfFixture : public SheetsFixture {
 protected:
-    PdfFixture() {
-        std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        std::replace(test.begin(), test.end(), '/', '-');
-        dir_ = std::filesystem::temp_directory_path() /
-               ("qm-imposed-" + std::to_string(::getpid()) + "-" + test);
-        std::filesystem::create_directories(dir_);
-    }
-    ~PdfFixture() override { std::filesystem::remove_all(dir_); }
-
     // The job's sheets at `dotsPerInch`; false when the engine or the rasteriser failed.
     bool PrintToSheets(int32_t pageCount, int dotsPerInch, std::vector<Raster>& sheets) {
         std::ostringstream out;
@@ -184,36 +134,17 @@ protected:
                                     [&](OutputDevice& d, int32_t p) { FillPage(d, p, page); });
             device.EndDocument();
         }
-        const std::string pdf = (dir_ / "job.pdf").string();
+        const std::filesystem::path pdf = scratch_.Path() / "job.pdf";
         RD_reset();
         if (RD_init(0) == 0 || RD_set_dev_param("output_file", pdf.c_str(), 0) == 0 ||
             !RunScriptText(out.str())) {
             ADD_FAILURE() << RD_error();
             return false;
         }
-        const std::string prefix = (dir_ / "sheet").string();
-        if (std::system(("pdftoppm -r " + std::to_string(dotsPerInch) + " \"" + pdf + "\" \"" +
-                         prefix + "\"")
-                            .c_str()) != 0) {
-            return false;
-        }
-        std::vector<std::filesystem::path> files;
-        for (const auto& entry : std::filesystem::directory_iterator(dir_)) {
-            if (entry.path().extension() == ".ppm") {
-                files.push_back(entry.path());
-            }
-        }
-        std::sort(files.begin(), files.end()); // pdftoppm pads the numbers to one width
-        sheets.assign(files.size(), Raster());
-        for (std::size_t i = 0; i < files.size(); ++i) {
-            if (!ReadPpm(files[i], sheets[i])) {
-                return false;
-            }
-        }
-        return true;
+        return RasterisePdf(pdf, dotsPerInch, sheets);
     }
 
-    std::filesystem::path dir_;
+    ScratchFolder scratch_{"imposed"};
 };
 
 TEST_F(PdfFixture, CropMarksSurviveTheBleedClip) {
@@ -281,7 +212,7 @@ TEST_P(ImposedPdfTest, SixteenPagesLandOnTheirSheets) {
                 const double sy = m.Get(1, 0) * x + m.Get(1, 1) * y + m.Get(1, 2);
                 EXPECT_TRUE(sx > 0 && sx < 210 && sy > 0 && sy < 297)
                     << "page " << p << " at " << sx << ", " << sy;
-                EXPECT_EQ(PageAtMm(raster, sx, sy), p)
+                EXPECT_EQ(PageAtMm(raster, sx, sy, kDotsPerInch), p)
                     << "sheet " << s << " slot " << k << " at " << sx << ", " << sy;
             }
             seen[static_cast<std::size_t>(p)] = true;

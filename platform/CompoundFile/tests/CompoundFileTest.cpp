@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <unistd.h>
 
@@ -471,3 +472,72 @@ TEST_F(Handles, RootStatNamesTheFile) {
 }
 
 } // namespace
+
+// Streams of 1 MB and more are read from the file when asked for, not at the open: what a
+// reader sees must not change for that, through saves of other writers, its own changes and
+// saves, and a file cut short under it.
+TEST_F(Handles, LargeStreamsReadFromTheFileAsAtTheOpen) {
+    const std::string path = PathOf("large.cfb");
+    const auto large = Pattern((size_t{1} << 20) + 777, 11);
+    {
+        std::shared_ptr<CfStorage> root;
+        ASSERT_EQ(CompoundFile::Create(path, kCreateReadWrite, root), CfResult::Ok);
+        PutStream(*root, u"Large", large);
+        PutStream(*root, u"Small", Pattern(300, 12));
+    }
+    std::shared_ptr<CfStorage> reader;
+    ASSERT_EQ(CompoundFile::Open(path, kRead, reader), CfResult::Ok);
+    std::shared_ptr<CfStream> stream;
+    ASSERT_EQ(reader->OpenStream(u"Large", kRead, stream), CfResult::Ok);
+    // Pieces from a seek into the middle to past the end.
+    uint64_t at = 0;
+    size_t n = 0;
+    ASSERT_EQ(stream->Seek(5000, CfSeek::Set, at), CfResult::Ok);
+    std::vector<uint8_t> got;
+    std::vector<uint8_t> piece(300'001);
+    do {
+        ASSERT_EQ(stream->Read(piece, n), CfResult::Ok);
+        got.insert(got.end(), piece.begin(), piece.begin() + static_cast<ptrdiff_t>(n));
+    } while (n > 0);
+    EXPECT_TRUE(std::equal(got.begin(), got.end(), large.begin() + 5000, large.end()));
+    EXPECT_EQ(got.size(), large.size() - 5000);
+    stream.reset();
+
+    // Another writer saves new contents: the reader keeps reading the file it opened.
+    {
+        std::shared_ptr<CfStorage> writer;
+        ASSERT_EQ(CompoundFile::Open(path, kReadWrite, writer), CfResult::Ok);
+        PutStream(*writer, u"Large", Pattern(large.size(), 13));
+    }
+    EXPECT_EQ(GetStream(*reader, u"Large"), large);
+    EXPECT_EQ(StreamOnDisk(path, u"Large"), Pattern(large.size(), 13));
+
+    // A writer saves, then changes a large stream in the middle and saves again: the bytes it
+    // did not change come from the file it opened, which the first save replaced.
+    {
+        std::shared_ptr<CfStorage> writer;
+        ASSERT_EQ(CompoundFile::Open(path, kReadWrite, writer), CfResult::Ok);
+        PutStream(*writer, u"Second", Pattern(300, 14));
+        ASSERT_EQ(writer->Commit(), CfResult::Ok);
+        std::shared_ptr<CfStream> changing;
+        ASSERT_EQ(writer->OpenStream(u"Large", kReadWrite, changing), CfResult::Ok);
+        ASSERT_EQ(changing->Seek(1000, CfSeek::Set, at), CfResult::Ok);
+        ASSERT_EQ(changing->Write(std::vector<uint8_t>(10, 0xEE), n), CfResult::Ok);
+        changing.reset();
+        ASSERT_EQ(writer->Commit(), CfResult::Ok);
+    }
+    auto changed = Pattern(large.size(), 13);
+    std::fill_n(changed.begin() + 1000, 10, 0xEE);
+    EXPECT_EQ(StreamOnDisk(path, u"Large"), changed);
+    EXPECT_EQ(StreamOnDisk(path, u"Second"), Pattern(300, 14));
+
+    // A file cut short after the open: the bytes that are gone fail to read, not read as
+    // something else.
+    std::shared_ptr<CfStorage> cut;
+    ASSERT_EQ(CompoundFile::Open(path, kRead, cut), CfResult::Ok);
+    ASSERT_EQ(::truncate(path.c_str(), 4096), 0);
+    ASSERT_EQ(cut->OpenStream(u"Large", kRead, stream), CfResult::Ok);
+    ASSERT_EQ(stream->Seek(10000, CfSeek::Set, at), CfResult::Ok);
+    EXPECT_EQ(stream->Read(piece, n), CfResult::FileCorrupt);
+    EXPECT_EQ(n, 0u);
+}

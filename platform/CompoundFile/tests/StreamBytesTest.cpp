@@ -110,4 +110,28 @@ TEST(StreamBytes, ReadsBackAsOneVectorWould) {
     }
 }
 
+// Large chunks given back are kept and handed out again, with what was written in them: the
+// gaps and growth of the next contents must still read as zeros.
+TEST(StreamBytes, ReusedLargeChunksReadAsFreshOnes) {
+    constexpr size_t kLarge = size_t{6} << 20;
+    const uint8_t* used = nullptr;
+    {
+        cf::StreamBytes old;
+        old.Write(0, std::vector<uint8_t>(kLarge, 0xFF));
+        std::vector<std::span<const uint8_t>> pieces;
+        old.AppendPieces(pieces);
+        used = pieces.back().data();
+    }
+    const cf::Chunk again = cf::AllocateChunk(kLarge);
+    EXPECT_EQ(again.data, used) << "the last chunk's mapping is kept for a chunk of its size";
+    cf::ReleaseChunk(again);
+
+    cf::StreamBytes bytes;
+    bytes.Resize(kLarge / 2);
+    bytes.Write(kLarge - 10, std::vector<uint8_t>(10, 0x11));
+    std::vector<uint8_t> model(kLarge, 0);
+    std::fill(model.end() - 10, model.end(), 0x11);
+    EXPECT_EQ(Contents(bytes), model);
+}
+
 } // namespace

@@ -11,17 +11,8 @@
 
 namespace {
 
-// A flow that is only an identity here.
-class Flow : public ArticleFlowEntry {
-public:
-    const Style* FindStyle(std::string_view) const override { return nullptr; }
-    UT_TypedError RelinkStyleListener(StyleTable*) override { return UT_TypedError::Ok(); }
-    UT_TypedError Relayout() override { return UT_TypedError::Ok(); }
-    int32_t FrameNumberOf(const FrameItem&) const override { return 0; }
-    UT_TypedError SetText(Text&) override { return UT_TypedError::Ok(); }
-    UT_TypedError SetImageFile(const FileName&) override { return UT_TypedError::Ok(); }
-    void SetLayoutPending() override {}
-};
+// A flow is only an identity here.
+using Flow = ArticleFlowEntry;
 
 class Article : public ArticleFlowDirectory::Article {
 public:

@@ -173,6 +173,35 @@ TEST_F(ListSetRefsRecordTest, AReferenceStoredTwiceStaysHeldByTheFirstElement) {
     EXPECT_EQ(Stored(back), bytes);
 }
 
+// A reference that only counts its set, stored ahead of the one holding it (or after the
+// holder left), must still read back in a fresh book: the first one stores the set.
+TEST_F(ListSetRefsRecordTest, ASharedSetIsStoredByTheFirstReferenceToIt) {
+    for (const bool holderRemoved : {false, true}) {
+        SCOPED_TRACE(holderRemoved);
+        std::string bytes;
+        {
+            ListSetRefs list;
+            Add(list, "ab");
+            Add(list, "c");
+            PageFrameSet* set = list.SetRefAt(0)->GetFrameSet();
+            list.AddNewSetRef(*set, holderRemoved ? -1 : 0);
+            if (holderRemoved) {
+                ASSERT_TRUE(list.Remove(*list.SetRefAt(0)).IsOk());
+            }
+            bytes = Stored(list);
+        }
+        coll::MemoryBinaryStream in(bytes);
+        ListSetRefs back;
+        ASSERT_TRUE(back.ReadVersioned(in).IsOk());
+        EXPECT_EQ(Refs(back), holderRemoved ? "[c] | [a] b" : "[a] b | [a] b | [c]");
+        EXPECT_TRUE(back.SetRefAt(0)->OwnsFrameSet());
+        if (!holderRemoved) {
+            EXPECT_EQ(back.SetRefAt(1)->GetFrameSet(), back.SetRefAt(0)->GetFrameSet());
+            EXPECT_FALSE(back.SetRefAt(1)->OwnsFrameSet());
+        }
+    }
+}
+
 TEST_F(ListSetRefsRecordTest, DamagedRecordsFailWithTheReferencesReadBefore) {
     constexpr size_t kCountAt = 4; // after the version header
     std::string manyMore = bytes_;

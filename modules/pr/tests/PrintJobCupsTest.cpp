@@ -1,0 +1,375 @@
+// Delivery through a real CUPS server that the test starts for itself, as whichever user runs
+// the test: its own configuration folder and local socket, our filter and MIME files in its
+// folders, and two queues whose devices write files. Queue "book" takes PDF, so engine script
+// reaches it through our filter; queue "postscript" is a PostScript printer no filter of ours
+// reaches; queue "closed" takes PDF but accepts no jobs. A 16-page booklet is printed along both
+// routes and the PDF that arrives is checked.
+
+#include "pr/PrintJob.h"
+
+#include "Imposition/ImpositionLayout.h"
+#include "PdfSheets.h"
+#include "PrintTesting.h"
+#include "WindowsUtility/WU_PrinterQuery.h"
+#include "pr/CupsQueueServer.h"
+#include "pr/PrintPageSource.h"
+#include "pr/PrintProcessorInstaller.h"
+
+#include <gtest/gtest.h>
+
+#include <cups/cups.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <thread>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The first of the candidates that exists, else "".
+std::string FirstExisting(std::initializer_list<const char*> candidates) {
+    for (const char* path : candidates) {
+        if (access(path, X_OK) == 0) {
+            return path;
+        }
+    }
+    return {};
+}
+
+void WriteText(const fs::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string Ppd(const std::string& model, const std::string& filter) {
+    return "*PPD-Adobe: \"4.3\"\n*FormatVersion: \"4.3\"\n*FileVersion: \"1.0\"\n"
+           "*LanguageVersion: English\n*LanguageEncoding: ISOLatin1\n*PCFileName: \"TEST.PPD\"\n"
+           "*Manufacturer: \"Test\"\n*Product: \"(Test)\"\n*ModelName: \"" +
+           model + "\"\n*ShortNickName: \"" + model + "\"\n*NickName: \"" + model +
+           "\"\n*PSVersion: \"(3010.000) 0\"\n*LanguageLevel: \"3\"\n*ColorDevice: True\n"
+           "*DefaultColorSpace: RGB\n*FileSystem: False\n*Throughput: \"1\"\n"
+           "*TTRasterizer: Type42\n*cupsFilter2: \"" +
+           filter +
+           "\"\n*OpenUI *PageSize: PickOne\n*DefaultPageSize: A4\n*PageSize A4/A4: \"\"\n"
+           "*CloseUI: *PageSize\n*DefaultImageableArea: A4\n"
+           "*ImageableArea A4/A4: \"0 0 595 842\"\n*DefaultPaperDimension: A4\n"
+           "*PaperDimension A4/A4: \"595 842\"\n";
+}
+
+// A CUPS server of the test's own, stopped and removed at the end.
+class TestCupsServer {
+public:
+    // Empty when it runs; otherwise why it could not be started.
+    std::string Start() {
+        const std::string cupsd = FirstExisting({"/usr/sbin/cupsd", "/usr/local/sbin/cupsd"});
+        const std::string exec =
+            FirstExisting({"/usr/lib/cups/daemon/cups-exec", "/usr/libexec/cups/daemon/cups-exec"});
+        if (cupsd.empty() || exec.empty()) {
+            return "skip";
+        }
+        // A short path under /tmp: the socket's path must fit its address.
+        char folder[] = "/tmp/qmcupsXXXXXX";
+        if (mkdtemp(folder) == nullptr) {
+            return "cannot make the server's folder";
+        }
+        root_ = folder;
+        // Run as root, the server runs filters as its own unprivileged user, who must reach
+        // them.
+        fs::permissions(root_, fs::perms::owner_all | fs::perms::group_read |
+                                   fs::perms::group_exec | fs::perms::others_read |
+                                   fs::perms::others_exec);
+        for (const char* sub : {"bin/filter", "bin/daemon", "share/mime", "ppd", "spool/temp",
+                                "cache", "state", "log", "out"}) {
+            fs::create_directories(root_ / sub);
+        }
+        fs::create_symlink(exec, root_ / "bin/daemon/cups-exec");
+        fs::copy_file(QM_SCRIPT_FILTER, root_ / "bin/filter/quillmark-scripttopdf");
+        for (const char* file : {"quillmark.types", "quillmark.convs"}) {
+            fs::copy_file(fs::path(QM_FILTER_SOURCE_DIR) / file, root_ / "share/mime" / file);
+        }
+        // With no filter at all the server writes nothing to a file device, so the PDF printer
+        // has a copying filter of its own.
+        WriteText(root_ / "bin/filter/testcopy",
+                  "#!/bin/sh\nif [ -n \"$6\" ]; then exec cat \"$6\"; else exec cat; fi\n");
+        fs::permissions(root_ / "bin/filter/testcopy",
+                        fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                            fs::perms::others_read | fs::perms::others_exec);
+        WriteText(root_ / "share/mime/test.types", "application/pdf pdf string(0,%PDF)\n"
+                                                   "application/postscript ps string(0,%!)\n");
+        WriteText(root_ / "ppd/book.ppd",
+                  Ppd("PDF printer", "application/pdf application/pdf 0 testcopy"));
+        WriteText(
+            root_ / "ppd/postscript.ppd",
+            Ppd("PostScript printer", "application/postscript application/postscript 0 testcopy"));
+        fs::copy_file(root_ / "ppd/book.ppd", root_ / "ppd/closed.ppd");
+        std::string printers;
+        for (const char* queue : {"book", "postscript", "closed"}) {
+            const bool accepting = std::string(queue) != "closed";
+            printers += std::string("<Printer ") + queue + ">\nState Idle\nAccepting " +
+                        (accepting ? "Yes" : "No") + "\nDeviceURI file://" +
+                        (root_ / "out" / queue).string() + "\n</Printer>\n";
+        }
+        WriteText(root_ / "printers.conf", printers);
+        WriteText(root_ / "cupsd.conf", "Listen " + Socket() +
+                                            "\nLogLevel info\nBrowsing No\nWebInterface No\n"
+                                            "DefaultAuthType None\n<Location />\nOrder allow,deny\n"
+                                            "Allow all\n</Location>\n<Policy default>\n"
+                                            "<Limit All>\nOrder deny,allow\n</Limit>\n</Policy>\n");
+        const std::string r = root_.string();
+        WriteText(root_ / "cups-files.conf",
+                  "ServerRoot " + r + "\nServerBin " + r + "/bin\nDataDir " + r +
+                      "/share\nRequestRoot " + r + "/spool\nTempDir " + r +
+                      "/spool/temp\nCacheDir " + r + "/cache\nStateDir " + r +
+                      "/state\nAccessLog " + r + "/log/access_log\nErrorLog " + r +
+                      "/log/error_log\nPageLog " + r + "/log/page_log\nPrintcap " + r +
+                      "/printcap\nFileDevice Yes\n");
+        pid_ = fork();
+        if (pid_ == 0) {
+            const std::string conf = r + "/cupsd.conf";
+            const std::string files = r + "/cups-files.conf";
+            execl(cupsd.c_str(), "cupsd", "-f", "-c", conf.c_str(), "-s", files.c_str(),
+                  static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        for (int i = 0; i < 200; ++i) {
+            if (http_t* http = Connect()) {
+                httpClose(http);
+                return {};
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return "the server did not start; see " + r + "/log/error_log";
+    }
+
+    ~TestCupsServer() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+        if (!root_.empty() && std::getenv("QM_KEEP_CUPS") == nullptr) {
+            fs::remove_all(root_);
+        }
+    }
+
+    std::string Socket() const { return (root_ / "cups.sock").string(); }
+    fs::path Output(const std::string& queue) const { return root_ / "out" / queue; }
+    http_t* Connect() const {
+        return httpConnect2(Socket().c_str(), 0, nullptr, AF_UNSPEC, HTTP_ENCRYPTION_NEVER, 1, 1000,
+                            nullptr);
+    }
+
+    // Waits until the queue's last job has ended; its name and copies, or false on time-out.
+    bool WaitForLastJob(const std::string& queue, std::string& title, int& copies) const {
+        http_t* http = Connect();
+        bool ended = false;
+        for (int i = 0; i < 1200 && http != nullptr && !ended; ++i) {
+            cups_job_t* jobs = nullptr;
+            const int count = cupsGetJobs2(http, &jobs, queue.c_str(), 0, CUPS_WHICHJOBS_ALL);
+            if (count > 0) {
+                const cups_job_t& last = jobs[count - 1];
+                ended = last.state >= IPP_JSTATE_STOPPED;
+                title = last.title != nullptr ? last.title : "";
+                copies = Copies(http, last.id);
+            }
+            cupsFreeJobs(count, jobs);
+            if (!ended) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
+        }
+        httpClose(http);
+        return ended;
+    }
+
+private:
+    static int Copies(http_t* http, int jobId) {
+        ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+        char uri[HTTP_MAX_URI];
+        snprintf(uri, sizeof uri, "ipp://localhost/jobs/%d", jobId);
+        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
+        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+                     cupsUser());
+        ipp_t* response = cupsDoRequest(http, request, "/");
+        ipp_attribute_t* copies = ippFindAttribute(response, "copies", IPP_TAG_INTEGER);
+        const int n = copies != nullptr ? ippGetInteger(copies, 0) : 0;
+        ippDelete(response);
+        return n;
+    }
+
+    fs::path root_;
+    pid_t pid_ = -1;
+};
+
+class NumberedPages : public PrintPageSource {
+public:
+    explicit NumberedPages(const RealRect& page) : page_(page) {}
+    void DrawPage(OutputDevice& device, int32_t page, const PrintPageQuality&) override {
+        FillPage(device, page, page_);
+    }
+
+private:
+    RealRect page_;
+};
+
+class CupsDeliveryTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        server_ = new TestCupsServer;
+        startError_ = server_->Start();
+    }
+    static void TearDownTestSuite() {
+        delete server_;
+        server_ = nullptr;
+    }
+    void SetUp() override {
+        if (startError_ == "skip") {
+            GTEST_SKIP() << "cupsd is not installed (Debian package cups-daemon): the delivery "
+                            "through a CUPS server of the test's own is not tested";
+        }
+        ASSERT_EQ(startError_, "");
+        ASSERT_TRUE(settings.SetLayoutType(4)); // a booklet: two pages a side
+        setup.physicalPage = UT_PaperSize(1);
+        setup.printableArea = UT_PaperSize(1);
+        setup.pageRange = IntRange(1, kPages);
+    }
+
+    // The booklet written as the print command writes it.
+    void WriteBook(PrintJob& job) {
+        job.SetPrintProcessor(installer);
+        job.deviceClassName = "gdi_print";
+        job.deviceName = "book";
+        job.documentName = kTitle;
+        job.copies = 2;
+        job.SetDevMode(DevModeBuffer::ForPrinter("book", {}));
+        job.WriteDeviceBlock();
+        job.BeginDocument(210000, 297000);
+        UT_PaperSize panel;
+        settings.GetPageSize(panel);
+        NumberedPages pages(RealRect(0, 0, panel.GetWidth(), panel.GetHeight()));
+        job.PrintPages(pages, settings, setup, kPages, 11.8f, 11.8f);
+        job.EndDocument();
+        ASSERT_EQ(job.GetStatus(), PrintJob::Status::Ok);
+    }
+
+    // The PDF that reached queue "book": one sheet per page, each page where the layout put it.
+    void CheckArrivedBook() {
+        std::string title;
+        int copies = 0;
+        ASSERT_TRUE(server_->WaitForLastJob("book", title, copies));
+        EXPECT_EQ(title, kTitle);
+        EXPECT_EQ(copies, 2);
+        const fs::path pdf = scratch.Path() / "arrived.pdf";
+        fs::copy_file(server_->Output("book"), pdf, fs::copy_options::overwrite_existing);
+        std::vector<Raster> sheets;
+        ASSERT_TRUE(RasterisePdf(pdf, kDotsPerInch, sheets));
+        const auto layout = ImpositionLayout::Create(settings, setup, kPages);
+        const IntRange range = layout->GetSheetRange(setup.pageRange);
+        ASSERT_EQ(static_cast<int32_t>(sheets.size()), range.maximum - range.minimum + 1);
+        UT_PaperSize panel;
+        settings.GetPageSize(panel);
+        int32_t placed = 0;
+        for (int32_t s = range.minimum; s <= range.maximum; ++s) {
+            for (int32_t k = 1; k <= layout->SlotsOnSheet(s); ++k) {
+                const int32_t p = layout->PageAt(s, k);
+                UT_Matrix m;
+                layout->ComputePlacement(s, k, m);
+                const double x = panel.GetWidth() * 0.0005;
+                const double y = panel.GetHeight() * 0.0005;
+                const double sx = m.Get(0, 0) * x + m.Get(0, 1) * y + m.Get(0, 2);
+                const double sy = m.Get(1, 0) * x + m.Get(1, 1) * y + m.Get(1, 2);
+                EXPECT_EQ(PageAtMm(sheets[static_cast<std::size_t>(s - range.minimum)], sx, sy,
+                                   kDotsPerInch),
+                          p)
+                    << "sheet " << s << " slot " << k;
+                ++placed;
+            }
+        }
+        EXPECT_EQ(placed, kPages);
+    }
+
+    static constexpr int32_t kPages = 16;
+    static constexpr int kDotsPerInch = 20;
+    static constexpr const char* kTitle = "Ann's \"Book\"";
+    static TestCupsServer* server_;
+    static std::string startError_;
+
+    ScratchFolder scratch{"cups"};
+    PrivateRuntimeFolder runtime{scratch.Path()};
+    ImpositionSettings settings{UT_PaperSize(1)};
+    UT_PaperSetup setup;
+    CupsQueueServer queues{server_ != nullptr ? server_->Socket() : std::string()};
+    PrintProcessorInstaller installer{queues};
+};
+
+TestCupsServer* CupsDeliveryTest::server_ = nullptr;
+std::string CupsDeliveryTest::startError_;
+
+TEST_F(CupsDeliveryTest, ScriptRenderedByOurFilterOnTheServer) {
+    EXPECT_TRUE(installer.IsInstalled());
+    EXPECT_TRUE(installer.PrinterUsesProcessor("book"));
+    PrintJob job("", 0);
+    WriteBook(job);
+    int32_t error = 0;
+    ASSERT_EQ(job.SpoolRaw(kTitle, &error), 1) << error;
+    CheckArrivedBook();
+}
+
+TEST_F(CupsDeliveryTest, RenderedHereAndSentAsPdf) {
+    PrintJob job("", 0);
+    WriteBook(job);
+    int32_t message = 0;
+    std::string error;
+    ASSERT_TRUE(job.SubmitToPrintServer(queues, kTitle, message, error)) << message << error;
+    CheckArrivedBook();
+}
+
+TEST_F(CupsDeliveryTest, QueueWithoutOurFilterRefusesScript) {
+    EXPECT_FALSE(installer.PrinterUsesProcessor("postscript"));
+    PrintJob job("", 0);
+    WriteBook(job);
+    job.deviceName = "postscript";
+    int32_t error = 0;
+    EXPECT_EQ(job.SpoolRaw(kTitle, &error), 0);
+    EXPECT_EQ(error, 0); // the route is simply not taken
+    const std::string script(PrintProcessorInstaller::kScriptFormat);
+    EXPECT_EQ(SendToQueue(queues, {"postscript", job.ScriptFileName(), script, "t", "t", 1}),
+              SpoolMessage::kFormatRefused);
+    // The server itself refuses engine script for that queue, by its MIME type.
+    int32_t jobId = 0;
+    ASSERT_TRUE(queues.CreateJob("postscript", "t", 1, jobId));
+    ASSERT_TRUE(queues.StartDocument("postscript", jobId, "t", script));
+    const std::string text = "#!Rendara\r\n";
+    EXPECT_TRUE(queues.WriteData(text));
+    EXPECT_FALSE(queues.FinishDocument("postscript"));
+    EXPECT_EQ(cupsLastError(), IPP_STATUS_ERROR_DOCUMENT_FORMAT_NOT_SUPPORTED);
+    queues.CancelJob("postscript", jobId);
+}
+
+TEST_F(CupsDeliveryTest, FailedStepsGiveTheirMessages) {
+    const fs::path pdf = scratch.Path() / "one.pdf";
+    WriteText(pdf, "%PDF-1.4\n");
+    const std::string script(PrintProcessorInstaller::kScriptFormat);
+    struct Case {
+        const char* queue;
+        std::string file;
+        std::string format;
+        int32_t message;
+    };
+    const Case cases[] = {
+        {"nowhere", pdf.string(), "application/pdf", SpoolMessage::kNoQueue},
+        {"postscript", pdf.string(), script, SpoolMessage::kFormatRefused},
+        {"book", (scratch.Path() / "gone.pdf").string(), "application/pdf",
+         SpoolMessage::kOpenFile},
+        {"closed", pdf.string(), "application/pdf", SpoolMessage::kCreateJob},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.queue);
+        EXPECT_EQ(SendToQueue(queues, {c.queue, c.file, c.format, "t", "t", 1}), c.message);
+    }
+}
+
+} // namespace

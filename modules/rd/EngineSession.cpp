@@ -1,0 +1,153 @@
+#include "rd/EngineSession.h"
+
+#include "Utility/UT_JobQueue.h"
+#include "WindowsUtility/WU_Raster.h"
+#include "rd/RasterTarget.h"
+#include "rd/ScriptRun.h"
+
+#include <cstddef>
+#include <span>
+
+namespace {
+
+bool engineStarted = false;
+EngineSession* currentSession = nullptr;
+
+constexpr const char* kImageAreaKeys[] = {"image_area_min_x", "image_area_min_y",
+                                          "image_area_max_x", "image_area_max_y"};
+
+} // namespace
+
+// The raster device's callbacks: the engine calls them while it renders.
+struct EngineDeviceCallbacks {
+    static int Open(RD_DeviceDescription* d) {
+        EngineSession* session = currentSession;
+        if (session == nullptr || session->target_ == nullptr) {
+            RD_error_set("-1#No raster target for the device driver.");
+            return 0;
+        }
+        const RasterTarget& t = *session->target_;
+        for (const char* key : kImageAreaKeys) {
+            double value = 0;
+            if (RD_get_dev_param(key, 0, &value) == 0) {
+                RD_error_set("-1#No image area passed to the device driver.");
+                return 0;
+            }
+        }
+        const UT_IntRect& image = t.GetImageRect();
+        d->rows = image.bottom - image.top;
+        d->columns = image.right - image.left;
+        d->xResolution = t.XResolution();
+        d->yResolution = t.YResolution();
+        double antialias = 0;
+        d->antialiasMode =
+            RD_get_dev_param("antialias", 0, &antialias) != 0 && antialias != 0 ? 3 : 0;
+        const int32_t height = t.Source() != nullptr ? t.Source()->GetHeight() : image.bottom;
+        d->transform[0] = t.XResolution() * t.Zoom();
+        d->transform[1] = 0;
+        d->transform[2] = 0;
+        d->transform[3] = -(t.YResolution() * t.Zoom());
+        d->transform[4] = static_cast<float>(-image.left);
+        d->transform[5] = static_cast<float>(height - image.top);
+        d->pixelFormat = RD_PIXEL_RGB24;
+        session->rows_ = 0;
+        return 1;
+    }
+
+    static int Step(RD_DeviceDescription*) { return 1; }
+
+    static int Row(RD_DeviceDescription* d, const uint8_t* pixels, int32_t) {
+        EngineSession* session = currentSession;
+        if (session == nullptr || session->target_ == nullptr) {
+            return 0;
+        }
+        RasterTarget& t = *session->target_;
+        if (UT_JobQueue* queue = t.JobQueue(); queue != nullptr && !queue->PumpMessages()) {
+            session->stopped_ = true;
+            return 0;
+        }
+        const auto width = static_cast<std::size_t>(d->columns > 0 ? d->columns : 0);
+        if (!t.WriteRow(session->NextRow(), std::span<const uint8_t>(pixels, width * 3))) {
+            session->filled_ = true;
+            return 0;
+        }
+        t.CountRow();
+        return 1;
+    }
+};
+
+EngineSession::EngineSession() {
+    currentSession = this;
+}
+
+EngineSession::~EngineSession() {
+    if (currentSession == this) {
+        currentSession = nullptr;
+    }
+}
+
+EngineSession* EngineSession::Current() {
+    return currentSession;
+}
+
+void EngineSession::ResetForTesting() {
+    engineStarted = false;
+}
+
+bool EngineSession::StartEngine() {
+    if (engineStarted) {
+        return true;
+    }
+    using C = EngineDeviceCallbacks;
+    const bool started =
+        RD_init(0) != 0 && RD_register_raster_output_device(kDeviceName, "screen", C::Open, C::Step,
+                                                            C::Row, C::Step, C::Step) != 0;
+    error_ = started ? std::string() : std::string(RD_error());
+    engineStarted = started;
+    return started;
+}
+
+bool EngineSession::SetRasterTarget(RasterTarget* target) {
+    rasterRender_ = true;
+    rows_ = 0;
+    target_ = target;
+    return StartEngine();
+}
+
+bool EngineSession::ParseFile(const std::string& path, RD_ProgressCallback progress) {
+    if (progress != nullptr) {
+        RD_set_callback(progress);
+    }
+    stopped_ = filled_ = false;
+    const int result = RD_parse_file(path.c_str(), nullptr, nullptr);
+    if (progress != nullptr) {
+        RD_set_callback(nullptr);
+    }
+    return Finish(result);
+}
+
+bool EngineSession::ParseText(std::string_view text) {
+    ScriptCursor cursor{text};
+    stopped_ = filled_ = false;
+    return Finish(RD_parse(ReadScriptCursor, nullptr, &cursor, nullptr, nullptr));
+}
+
+bool EngineSession::Render(RD_gob page) {
+    stopped_ = filled_ = false;
+    return Finish(RD_render(page));
+}
+
+int32_t EngineSession::ImageLeft() const {
+    return target_ != nullptr ? target_->GetImageRect().left : 0;
+}
+
+int32_t EngineSession::ImageTop() const {
+    return target_ != nullptr ? target_->GetImageRect().top : 0;
+}
+
+bool EngineSession::Finish(int result) {
+    // A full image is a finished render; a stopped one has nothing to report.
+    const bool ok = result != 0 || filled_;
+    error_ = ok || stopped_ ? std::string() : std::string(RD_error());
+    return ok;
+}

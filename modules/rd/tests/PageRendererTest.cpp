@@ -1,0 +1,337 @@
+// The page renderer over a page of the book model: the direct and script routes draw the same
+// pixels, the engine's PDF of the page matches its raster, the screen script's exact text, text
+// runs, and the temporary script file of the file route.
+
+#include "Book/Flows/FlowSegment.h"
+#include "Book/Frames/CallbackBinding.h"
+#include "Book/Items/IdNameRef.h"
+#include "FileStorage/ObjectRegistry.h"
+#include "PageTesting.h"
+#include "Rendara/Rendara.h"
+#include "Text/TextRange.h"
+#include "WindowsUtility/WU_DeviceContext.h"
+#include "WindowsUtility/WU_RecordingSurface.h"
+#include "rd/EngineApiDevice.h"
+#include "rd/EngineSession.h"
+#include "rd/PrivateScriptFile.h"
+#include "rd/RasterTarget.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <regex>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace page_testing;
+namespace fs = std::filesystem;
+
+constexpr float k150Dpi = 150.0f / 25.4f;
+
+// A folder of the test's own, removed afterwards.
+class Scratch {
+public:
+    Scratch() {
+        std::string pattern = (fs::temp_directory_path() / "qmrdXXXXXX").string();
+        dir_ = mkdtemp(pattern.data()) != nullptr ? pattern : "";
+    }
+    ~Scratch() { fs::remove_all(dir_); }
+    fs::path Path(const std::string& name) const { return dir_ / name; }
+    const fs::path& Dir() const { return dir_; }
+
+private:
+    fs::path dir_;
+};
+
+class PageRendererTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RD_reset();
+        EngineSession::ResetForTesting();
+        RegisterPageKinds();
+        WritePicture(scratch_.Path("picture.bmp"), 64, 48);
+    }
+    void TearDown() override { ObjectRegistry::ResetAllForTest(); }
+
+    PageSpec Spec(int words) const {
+        PageSpec spec;
+        spec.text = Words(words);
+        spec.picture = scratch_.Path("picture.bmp");
+        return spec;
+    }
+
+    Scratch scratch_;
+};
+
+// Dark pixels in a rectangle of page millimetres (y upwards).
+int DarkPixels(const WU_Dib& bitmap, double x0, double y0, double x1, double y1) {
+    int count = 0;
+    const int h = bitmap.GetHeight();
+    for (int y = static_cast<int>(h - y1 * k150Dpi); y < static_cast<int>(h - y0 * k150Dpi); ++y) {
+        for (int x = static_cast<int>(x0 * k150Dpi); x < static_cast<int>(x1 * k150Dpi); ++x) {
+            count += Grey(bitmap, x, y) < 128 ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+TEST_F(PageRendererTest, ScriptRoutesDrawThePixelsOfTheDirectRoute) {
+    DemoPage page(Spec(700));
+    // The story's layout ran its text from the first column on into the second.
+    const FlowFrameSource& columns = page.Story().FrameSource();
+    ASSERT_EQ(columns.SegmentCount(), 2);
+    EXPECT_EQ(columns.SegmentAt(0)->GetTextStart().Offset(), 0);
+    EXPECT_GT(columns.SegmentAt(1)->GetTextStart().Offset(),
+              columns.SegmentAt(0)->GetTextEnd().Offset());
+    const Rendered direct = RenderPage(page.Root(), Route::Direct, k150Dpi);
+    ASSERT_EQ(direct.result, 1) << direct.error;
+    // Both columns hold text, the picture and the shapes drew.
+    EXPECT_GT(DarkPixels(*direct.bitmap, 15, 150, 102, 282), 20000);
+    EXPECT_GT(DarkPixels(*direct.bitmap, 108, 150, 195, 282), 20000);
+    EXPECT_GT(DarkPixels(*direct.bitmap, 15, 20, 102, 140), 1000);
+    EXPECT_GT(DarkPixels(*direct.bitmap, 108, 28, 192, 135), 1000);
+    for (const Route route : {Route::Memory, Route::File}) {
+        SCOPED_TRACE(route == Route::Memory ? "memory" : "file");
+        const Rendered scripted = RenderPage(page.Root(), route, k150Dpi);
+        ASSERT_EQ(scripted.result, 1) << scripted.error;
+        const Difference d = Compare(*direct.bitmap, *scripted.bitmap, 0);
+        EXPECT_EQ(d.share, 0.0) << "mean " << d.mean;
+    }
+}
+
+TEST_F(PageRendererTest, TheEnginesPdfOfThePageMatchesItsRaster) {
+    DemoPage page(Spec(700));
+    const Rendered direct = RenderPage(page.Root(), Route::Direct, k150Dpi);
+    ASSERT_EQ(direct.result, 1) << direct.error;
+
+    const fs::path pdf = scratch_.Path("page.pdf");
+    RD_gob pageObject = nullptr;
+    EngineApiDevice device(&pageObject);
+    device.SetStringParam("output_file", pdf.string());
+    device.BeginDevice("pdf");
+    device.EndDevice();
+    device.BeginDefaultDocument();
+    device.BeginPage("1");
+    EnginePageRenderer renderer(device, nullptr, k150Dpi, k150Dpi,
+                                MeasureUnit(MeasureUnit::Millimetre));
+    ASSERT_EQ(CallbackBinding(page.Root(), renderer).IsReady(), 1);
+    ASSERT_NE(RD_render(pageObject), 0) << RD_error();
+    ASSERT_NE(RD_end_document(), 0) << RD_error();
+
+    const std::string command =
+        "pdftoppm -r 150 -gray -singlefile " + pdf.string() + " " + scratch_.Path("page").string();
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    WU_Dib rasterised;
+    ASSERT_TRUE(ReadGreyPgm(scratch_.Path("page.pgm"), rasterised));
+    // The rasteriser rounds the page's size up to whole pixels.
+    ASSERT_NEAR(rasterised.GetWidth(), direct.bitmap->GetWidth(), 1);
+    ASSERT_NEAR(rasterised.GetHeight(), direct.bitmap->GetHeight(), 1);
+    // Two rasterisers hint and place small glyphs differently (by up to a pixel), so single
+    // pixels of text differ; the page's darkness and every millimetre of it agree.
+    const Difference d = Compare(*direct.bitmap, rasterised, 64);
+    EXPECT_LT(d.mean, 12.0);
+    EXPECT_LT(std::fabs(MeanGrey(*direct.bitmap) - MeanGrey(rasterised)), 0.5);
+    EXPECT_LT(BlockDifference(*direct.bitmap, rasterised, 6), 5.0);
+}
+
+TEST_F(PageRendererTest, AMinimalScreenScriptReadsExactly) {
+    FrameNode root;
+    root.AppendNode(IdNameRef(), nullptr);
+    std::unique_ptr<EnginePageRenderer> renderer = EnginePageRenderer::PageRendererForView(
+        nullptr, nullptr, 0, MeasureUnit(MeasureUnit::Millimetre));
+    renderer->UseScriptMemoryDevice();
+    renderer->SetDisplayQuality(0);
+    renderer->BeginRaster();
+    renderer->SetComments(false);
+    // Without a raster target the blocks are written and nothing is rendered.
+    EXPECT_EQ(CallbackBinding(root, *renderer).IsReady(), 1);
+    EXPECT_EQ(renderer->ScriptText(), "#[device zeph_renderer\n"
+                                      "set_dev_param(\"antialias\", 0);\n"
+                                      "#]device\n"
+                                      "#[document 0.000 0.000 210.000 297.000\n"
+                                      "#[page 1\n"
+                                      "rect(0,0,0,0);\n"
+                                      "auto dummy=path();\n"
+                                      "auto ob=array(dummy);\n"
+                                      "ob[0]=dummy;\n"
+                                      "ob[1]=dummy;\n"
+                                      "ob[0]=ob[1] over ob[0];\n"
+                                      "page:=ob[0];\n"
+                                      "#]page\n"
+                                      "#]document\n");
+}
+
+TEST_F(PageRendererTest, ARenderForADeviceContextIsCopiedIntoItsClipBox) {
+    DemoPage page(Spec(200));
+    WU_RecordingSurface surface;
+    // A printer of 2 pixels a millimetre; its clip box a part of the sheet.
+    WU_DeviceContext dc(DeviceMetrics::ForRaster(WU_DeviceKind::Printer, 420, 594, 51, 24),
+                        &surface);
+    dc.Metrics().clipBox = UT_IntRect{10, 20, 110, 90};
+    ASSERT_TRUE(dc.Metrics().SetMappingMode(WU_MappingMode::LoMetric));
+    const DeviceMetrics before = dc.Metrics();
+    std::unique_ptr<EnginePageRenderer> renderer = EnginePageRenderer::PageRendererForPrint(
+        &dc, false, 0, nullptr, MeasureUnit(MeasureUnit::Millimetre));
+    renderer->BeginRaster();
+    EXPECT_EQ(renderer->PixelsX(10000), 20);
+    ASSERT_EQ(CallbackBinding(page.Root(), *renderer).IsReady(), 1) << renderer->ErrorText();
+    // The bitmap, 100 by 70 pixels, goes to the clip box in pixels; the mapping comes back.
+    ASSERT_EQ(surface.Calls().size(), 1u);
+    EXPECT_EQ(surface.Calls()[0].rfind("StretchBand 10 20 110 90 from 24 bits 0 100x70", 0), 0u)
+        << surface.Calls()[0];
+    EXPECT_EQ(dc.Metrics().mappingMode, before.mappingMode);
+    EXPECT_EQ(dc.Metrics().windowExtent, before.windowExtent);
+}
+
+// The glyph statements of a script: the codes and the advance text of each.
+std::vector<std::pair<std::string, std::string>> GlyphRuns(std::string_view script) {
+    static const std::regex glyphs(
+        R"re(ob\[\d+\]:?=draw\(text\(\[array ([0-9,]*)\],"([^"]*)"\)\);)re");
+    std::vector<std::pair<std::string, std::string>> runs;
+    const std::string text(script);
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), glyphs);
+         it != std::sregex_iterator(); ++it) {
+        runs.emplace_back((*it)[1], (*it)[2]);
+    }
+    return runs;
+}
+
+TEST_F(PageRendererTest, TextRunsSpanBlanksAndFollowTheCapitalsAttribute) {
+    struct Case {
+        const char* name;
+        const char16_t* text;
+        bool capitals;
+        int32_t largeFrom;
+        std::vector<std::string> codes; // of each run
+    };
+    const Case cases[] = {
+        {"A, blank, B: one run, one advance over the blank", u"A B", false, -1, {"65,66"}},
+        {"one letter: an empty advance list", u"A", false, -1, {"65"}},
+        {"capitals: lower case drawn upper case", u"ab", true, -1, {"65,66"}},
+        {"a style change inside a word: two runs", u"ABC", false, 1, {"65", "66,67"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PageSpec spec;
+        spec.text = c.text;
+        spec.textOnly = true;
+        spec.capitals = c.capitals;
+        spec.largeFrom = c.largeFrom;
+        DemoPage page(spec);
+        std::unique_ptr<EnginePageRenderer> renderer = EnginePageRenderer::PageRendererForView(
+            nullptr, nullptr, 0, MeasureUnit(MeasureUnit::Millimetre));
+        renderer->UseScriptMemoryDevice();
+        renderer->BeginRaster();
+        ASSERT_EQ(CallbackBinding(page.Root(), *renderer).IsReady(), 1);
+        const std::string script(renderer->ScriptText());
+        const auto runs = GlyphRuns(script);
+        ASSERT_EQ(runs.size(), c.codes.size()) << script;
+        for (size_t r = 0; r < runs.size(); ++r) {
+            EXPECT_EQ(runs[r].first, c.codes[r]);
+            // n letters, n - 1 advances.
+            const std::string& advances = runs[r].second;
+            EXPECT_EQ(advances.empty() ? 0 : std::count(advances.begin(), advances.end(), ' ') + 1,
+                      std::count(c.codes[r].begin(), c.codes[r].end(), ','));
+        }
+        if (c.codes.size() == 1 && runs[0].second.find(' ') == std::string::npos &&
+            !runs[0].second.empty()) {
+            // The advance is the distance between the two letters as laid out.
+            EXPECT_NEAR(std::stod(runs[0].second),
+                        page.LetterDistance(0, static_cast<int32_t>(page.GetText().Length()) - 1),
+                        0.001);
+        }
+        if (c.codes.size() == 2) {
+            // The second run starts with a move to its own first letter.
+            const size_t second = script.find("text([array " + c.codes[1]);
+            const size_t move = script.rfind("move(", second);
+            EXPECT_GT(move, script.find("text([array " + c.codes[0]));
+        }
+    }
+}
+
+// Sets an environment variable for the life of the object.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(const char* name, const std::string& value) : name_(name) {
+        const char* old = std::getenv(name);
+        saved_ = old != nullptr ? std::optional<std::string>(old) : std::nullopt;
+        setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnvironment() {
+        if (saved_) {
+            setenv(name_, saved_->c_str(), 1);
+        } else {
+            unsetenv(name_);
+        }
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> saved_;
+};
+
+TEST_F(PageRendererTest, TheScriptFileIsPrivateAndGoneAfterRelease) {
+    Scratch runtime;
+    Scratch open;
+    fs::permissions(open.Dir(), fs::perms::all);
+    const fs::path ours = fs::temp_directory_path() / ("quillmark-" + std::to_string(geteuid()));
+    enum class Place { Runtime, OurFolder, Memory };
+    struct Case {
+        const char* name;
+        fs::path runtime;
+        fs::path temp;
+        Place place;
+    };
+    const Case cases[] = {
+        {"a private runtime folder holds it", runtime.Dir(), fs::temp_directory_path(),
+         Place::Runtime},
+        {"a runtime folder others may enter is passed over for ours", open.Dir(),
+         fs::temp_directory_path(), Place::OurFolder},
+        {"without a private folder the script stays in memory", open.Dir(),
+         open.Path("missing/folder"), Place::Memory},
+    };
+    DemoPage page(Spec(50));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ScopedEnvironment runtimeFolder("XDG_RUNTIME_DIR", c.runtime.string());
+        const ScopedEnvironment tempFolder("TMPDIR", c.temp.string());
+        std::string file;
+        {
+            WU_Dib bitmap(100, 100, 24);
+            RasterTarget target;
+            target.SetSource(&bitmap);
+            target.SetScale(1, 1);
+            std::unique_ptr<EnginePageRenderer> renderer = EnginePageRenderer::PageRendererForView(
+                &target, nullptr, 0, MeasureUnit(MeasureUnit::Millimetre));
+            EXPECT_EQ(renderer->UseScriptFileDevice(), c.place != Place::Memory);
+            file = renderer->ScriptFileName();
+            if (c.place == Place::Memory) {
+                EXPECT_EQ(file, "");
+            } else {
+                EXPECT_EQ(fs::path(file).parent_path(),
+                          c.place == Place::Runtime ? c.runtime : ours);
+                struct stat info {};
+                ASSERT_EQ(stat(file.c_str(), &info), 0);
+                EXPECT_EQ(info.st_mode & 0777, 0600u);
+            }
+            renderer->BeginRaster();
+            EXPECT_EQ(CallbackBinding(page.Root(), *renderer).IsReady(), 1)
+                << renderer->ErrorText();
+            EXPECT_LT(MeanGrey(bitmap), 255.0);
+            EXPECT_EQ(renderer->ScriptText().empty(), c.place != Place::Memory);
+        }
+        if (!file.empty()) {
+            EXPECT_FALSE(fs::exists(file));
+        }
+    }
+}
+
+} // namespace

@@ -123,6 +123,11 @@ TEST_F(BookRoundTripTest, ABookSavedIntoACompoundFileOpensEqual) {
         ASSERT_TRUE(saved->SaveToStorage(root, BookWorkspace::kStorageName, false).IsOk());
         ASSERT_TRUE(root.Commit().IsOk());
     }
+    // The book saved is closed before it is opened again: a section of an open book is never
+    // taken to hold by a book being read. What it is compared with is the same book made anew.
+    saved = CreateBookWorkspace();
+    MakeBook(*saved);
+    ASSERT_FALSE(HasFatalFailure());
     // Opened into a workspace that held another book.
     ASSERT_TRUE(read->InsertBundle(*NewSection("Stale", {"s:T"}).release(), kEnd).IsOk());
     ASSERT_TRUE(read->AddGuide(std::make_unique<VerticalGuideLine>()).IsOk());

@@ -1,0 +1,243 @@
+#include "Book/Articles/ArticleFlowEntry.h"
+#include "Book/BookWorkspace/BookWorkspace.h"
+#include "Book/Frames/GroupItem.h"
+#include "Book/Items/GuideLine.h"
+#include "Book/Items/ShapeItem.h"
+#include "Book/Sections/Page.h"
+#include "BookWorkspaceTesting.h"
+#include "FileStorage/StructuredStorage.h"
+#include "FileStorageTesting.h"
+#include "Shape/ShapeKinds.h"
+#include "Style/Style.h"
+#include "Text/Text.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <random>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using booktest::kEnd;
+using booktest::Spelt;
+using sectiontest::NewSection;
+
+ShapeItem& NewBox(std::string_view name, double x) {
+    auto* item = new ShapeItem(std::make_unique<RectangleShape>(RealRect(x, 0, x + 10, 10)));
+    item->SetName(name);
+    return *item;
+}
+
+PageFrame& FirstFrame(const PageBundle& section, size_t index) {
+    return *section.GetSetRefAt(index)->GetFrameSet()->FrameAt(0);
+}
+
+// A small book: a cover with an image frame, a body whose story runs through the text frames of
+// its three pages, a back page with a group, a master with a background frame behind every
+// page, and the book's guides, palette, definitions, styles and free values.
+void MakeBook(BookWorkspace& book) {
+    PageBundle& front = *NewSection("Front", {"cover:I"}).release();
+    PageBundle& body = *NewSection("Body", {"story:T", "story:T", "story:T"}).release();
+    PageBundle& back = *NewSection("Back", {"notes:T"}).release();
+    for (PageBundle* section : {&front, &body, &back}) {
+        ASSERT_TRUE(book.InsertBundle(*section, kEnd).IsOk());
+    }
+
+    auto article = std::make_unique<ArticleEntry>("Main");
+    auto flow = std::make_unique<ArticleFlowEntry>("story");
+    for (size_t i = 0; i < 3; ++i) {
+        ASSERT_TRUE(flow->AddFlowPair(*body.GetSetRefAt(i), "story", -1).IsOk());
+    }
+    ASSERT_TRUE(flow->SetText(std::make_unique<Text>(u"A story over three pages.")).IsOk());
+    ASSERT_TRUE(article->AddFlow(std::move(flow)).IsOk());
+    ASSERT_TRUE(body.AddArticle(std::move(article)).IsOk());
+
+    PageFrame& backFrame = FirstFrame(back, 0);
+    ShapeItem& a = NewBox("A", 0);
+    ShapeItem& b = NewBox("B", 50);
+    auto& group = *new GroupItem;
+    group.SetName("G");
+    for (PageItem* item :
+         {static_cast<PageItem*>(&a), static_cast<PageItem*>(&b), static_cast<PageItem*>(&group)}) {
+        ASSERT_TRUE(backFrame.AddItem(*item).IsOk());
+    }
+    ASSERT_TRUE(backFrame.AddToGroup(group, a, -1).IsOk());
+    ASSERT_TRUE(backFrame.AddToGroup(group, b, -1).IsOk());
+
+    auto master = NewSection("Master", {"bg:-"});
+    ASSERT_TRUE(FirstFrame(*master, 0).AddItem(NewBox("Background", 0)).IsOk());
+    ASSERT_TRUE(book.SetLeadingBundle(master.get()).IsOk());
+    ASSERT_TRUE(book.PublishCopy(front).IsOk());
+
+    auto guide = std::make_unique<HorizontalGuideLine>();
+    guide->SetPosition(12000.0);
+    ASSERT_TRUE(book.AddGuide(std::move(guide)).IsOk());
+    int32_t id = 0;
+    ASSERT_TRUE(book.GetPalette().AddColour("Red", 0, 0, id).IsOk());
+    ASSERT_TRUE(book.GetDefinitions()
+                    .Add(std::make_unique<FunctionDefinitionRecord>("blend", "extern blend()\n"))
+                    .IsOk());
+    ASSERT_TRUE(book.AddStyle(std::make_unique<Style>("Caption", nullptr, "Normal")).IsOk());
+    book.SetTitle("Guide");
+    ASSERT_TRUE(book.SetExtraText("notes").IsOk());
+    book.GetExtraProperties()["edition"] = "2";
+    (void)book.SetCurrentPage(4);
+    ImpositionSettings settings;
+    ASSERT_TRUE(settings.SetLayoutType(3));
+    ASSERT_TRUE(book.SetImpositionSettings(settings).IsOk());
+}
+
+void ExpectSameSection(const PageBundle& saved, const PageBundle& read) {
+    EXPECT_EQ(read.GetName(), saved.GetName());
+    ASSERT_EQ(read.GetSetRefCount(), saved.GetSetRefCount()) << saved.GetName();
+    for (size_t i = 0; i < saved.GetSetRefCount(); ++i) {
+        EXPECT_TRUE(read.GetSetRefAt(i)->Equals(*saved.GetSetRefAt(i))) << saved.GetName() << i;
+    }
+    ASSERT_EQ(read.GetArticles().Count(), saved.GetArticles().Count());
+}
+
+class BookRoundTripTest : public sectiontest::SectionsFixture {
+protected:
+    void TearDown() override {
+        saved.reset();
+        read.reset();
+        sectiontest::SectionsFixture::TearDown();
+    }
+
+    std::unique_ptr<BookWorkspace> saved = CreateBookWorkspace();
+    std::unique_ptr<BookWorkspace> read = CreateBookWorkspace();
+};
+
+TEST_F(BookRoundTripTest, ABookSavedIntoACompoundFileOpensEqual) {
+    MakeBook(*saved);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(Spelt(*saved), "Front1 Body1 Body2 Body3 Back1");
+    fs_testing::TempTree tree;
+    const FileName file(tree.Path() + "/book.qmk");
+    {
+        StructuredStorage root(file, StorageModeCreateReadWrite);
+        ASSERT_TRUE(root.IsOk());
+        ASSERT_TRUE(saved->SaveToStorage(root, BookWorkspace::kStorageName, false).IsOk());
+        ASSERT_TRUE(root.Commit().IsOk());
+    }
+    // The book saved is closed before it is opened again: a section of an open book is never
+    // taken to hold by a book being read. What it is compared with is the same book made anew.
+    saved = CreateBookWorkspace();
+    MakeBook(*saved);
+    ASSERT_FALSE(HasFatalFailure());
+    // Opened into a workspace that held another book.
+    ASSERT_TRUE(read->InsertBundle(*NewSection("Stale", {"s:T"}).release(), kEnd).IsOk());
+    ASSERT_TRUE(read->AddGuide(std::make_unique<VerticalGuideLine>()).IsOk());
+    read->Initialise();
+    StructuredStorage root(file, StorageModeRead);
+    ASSERT_TRUE(root.IsOk());
+    {
+        std::unique_ptr<Storage> bookStorage;
+        ASSERT_TRUE(root.OpenStorage("Book Storage", bookStorage, StorageModeRead).IsOk());
+        for (const char* stream : {"Data", "ListPage", "BundleInstIds", "BundlePublishIds"}) {
+            std::unique_ptr<BinaryStorageStream> member;
+            EXPECT_TRUE(bookStorage->OpenStream(stream, member, StorageModeRead).IsOk()) << stream;
+        }
+    }
+    ASSERT_TRUE(read->LoadFromStorage(root, BookWorkspace::kStorageName).IsOk());
+
+    EXPECT_EQ(Spelt(*read), "Front1 Body1 Body2 Body3 Back1");
+    ASSERT_EQ(read->GetSections()->GetCount(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+        ExpectSameSection(*saved->GetSections()->At(i), *read->GetSections()->At(i));
+    }
+    ASSERT_EQ(read->GetPublishedBundles().GetCount(), 1u);
+    ExpectSameSection(*saved->GetPublishedBundles().At(0), *read->GetPublishedBundles().At(0));
+
+    const ArticleFlowEntry* story =
+        read->GetSections()->At(1)->GetArticles().At(0)->FindFlow("story");
+    ASSERT_NE(story, nullptr);
+    EXPECT_TRUE(
+        story->IsEqualTo(*saved->GetSections()->At(1)->GetArticles().At(0)->FindFlow("story")));
+    ASSERT_NE(story->GetText(), nullptr);
+    EXPECT_EQ(story->GetText()->ToString(), u"A story over three pages.");
+
+    const PageBundle* master = read->GetLeadingLink()->GetBundle();
+    ASSERT_NE(master, nullptr);
+    ExpectSameSection(*saved->GetLeadingLink()->GetBundle(), *master);
+    EXPECT_EQ(read->GetTrailingLink()->GetBundle(), nullptr);
+
+    ASSERT_EQ(read->GetGuides().GetCount(), 1u);
+    EXPECT_EQ(read->GetGuides().ElementAt(0)->GetKind(), GuideLine::Horizontal);
+    EXPECT_EQ(read->GetGuides().ElementAt(0)->GetPosition(), 12000.0);
+    std::string text;
+    EXPECT_TRUE(read->GetPalette().ColourName(1, text));
+    EXPECT_EQ(text, "Red");
+    EXPECT_NE(read->GetDefinitions().Find("blend"), nullptr);
+    EXPECT_EQ(read->GetDefinitions().GetCount(), 1u);
+    EXPECT_TRUE(read->EnsuredStyleTable().IsEqual(saved->EnsuredStyleTable()));
+    read->GetTitle(text);
+    EXPECT_EQ(text, "Guide");
+    ASSERT_TRUE(read->GetExtraText(text).IsOk());
+    EXPECT_EQ(text, "notes");
+    EXPECT_EQ(read->GetExtraProperties(), saved->GetExtraProperties());
+    EXPECT_EQ(read->GetCurrentPage(), 4);
+    ImpositionSettings settings;
+    read->GetImpositionSettings(settings);
+    EXPECT_EQ(settings.GetLayoutType(), 3);
+    EXPECT_EQ(read->GetPage(5)->Imposition().GetLayoutType(), 3);
+}
+
+// Saving writes a whole new file beside the old and renames it over: a save killed at any moment
+// leaves the old book or the new one, never a broken file, and the temporary it left is cleared
+// by the next writer. (A saved book keeps its sections' storages, and with them the file, so
+// each save is of a book made afresh.)
+TEST_F(BookRoundTripTest, ASaveKilledAtAnyMomentLeavesAWholeBook) {
+    fs_testing::TempTree tree;
+    const FileName file(tree.Path() + "/book.qmk");
+    const auto save = [&file] {
+        auto book = CreateBookWorkspace();
+        MakeBook(*book);
+        StructuredStorage root(file, StorageModeCreateReadWrite);
+        return root.IsOk() &&
+               book->SaveToStorage(root, BookWorkspace::kStorageName, false).IsOk() &&
+               root.Commit().IsOk();
+    };
+    ASSERT_TRUE(save());
+    std::mt19937 random(45);
+    int replaced = 0;
+    for (int round = 0; round < 200; ++round) {
+        const auto before = std::filesystem::last_write_time(tree.Path() + "/book.qmk");
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (;;) {
+                (void)save();
+            }
+        }
+        // A save takes some 100 ms here (most of it syncing), so kills fall before, inside and
+        // after saves.
+        ::usleep(std::uniform_int_distribution<useconds_t>(0, 250000)(random));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        replaced += std::filesystem::last_write_time(tree.Path() + "/book.qmk") != before ? 1 : 0;
+
+        {
+            StructuredStorage root(file, StorageModeRead);
+            ASSERT_TRUE(root.IsOk()) << round;
+            ASSERT_TRUE(read->LoadFromStorage(root, BookWorkspace::kStorageName).IsOk()) << round;
+            ASSERT_EQ(Spelt(*read), "Front1 Body1 Body2 Body3 Back1") << round;
+        }
+        // The book read lets go of the file before the next writer starts.
+        read->Initialise();
+    }
+    // Some kills came after a save had ended.
+    EXPECT_GT(replaced, 0);
+    ASSERT_TRUE(save());
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(tree.Path())) {
+        names.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(names, std::vector<std::string>{"book.qmk"});
+}
+
+} // namespace

@@ -53,6 +53,9 @@ TEST_F(ArticleFlowEntryIteratorTest, BookWithoutStoriesHasNothingToShow) {
     EXPECT_FALSE(it.GetDescription(description));
     EXPECT_EQ(description, "No description available");
     EXPECT_FALSE(it.GetCurrentSectionName(description));
+    book.SetTitle("Atlas");
+    it.GetWorkspaceName(description);
+    EXPECT_EQ(description, "Atlas");
 }
 
 TEST_F(ArticleFlowEntryIteratorTest, StepsInOrderOfFirstAppearanceAndWrapsAround) {

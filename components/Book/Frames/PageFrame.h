@@ -148,6 +148,7 @@ public:
     std::string MakeUniqueFlowName() const;
     // The items under the point, back to front.
     ListPageItems& CollectHits(double x, double y) { return hitList_.CollectHits(x, y); }
+    FrameHitList& GetHitList() { return hitList_; }
 
     // Equal flows, items and trees, and the same names.
     bool Equals(const PageFrame& other) const;

@@ -139,6 +139,10 @@ public:
     void SetNamedText(std::string_view name, std::string_view value) override;
     void RemoveNamedText(std::string_view name) override;
     const std::map<std::string, std::string>& GetNamedTexts() override;
+    NamedTextPosition FirstNamedText() const override;
+    void NextNamedText(NamedTextPosition& position, std::string& name,
+                       std::string& value) const override;
+    int32_t Accept(BundleVisitor& visitor) override;
 
     // BookHost
     ListPage* GetPageList() override { return &pages_; }

@@ -304,3 +304,7 @@ UT_TypedError PageBundle::RemoveGuide(const GuideLine& key) {
 int32_t PageBundle::Accept(BundleVisitor& visitor) {
     return visitor.VisitBundle(*this);
 }
+
+StyleTable* PageBundle::BookStyleTable() {
+    return workspace_ != nullptr ? workspace_->GetStyleTable() : nullptr;
+}

@@ -145,9 +145,13 @@ public:
     // The visitor's section operation; 0 tells a walk to stop.
     int32_t Accept(BundleVisitor& visitor);
 
+    // A cursor over the section's articles (PageBundleArticleIterator.h).
+    class ArticleIterator;
+
     // PageBundleLayout
     void RelinkArticleFlows() override;
     [[nodiscard]] UT_TypedError RelayoutArticles() override { return ReflowArticles(); }
+    StyleTable* BookStyleTable() override;
     // SectionPages: the stories' overflow gets a page copied from the given one.
     SetRef* AddPageAfter(SetRef& page) override;
 

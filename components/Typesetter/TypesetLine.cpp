@@ -3,8 +3,10 @@
 #include "Collections/BinaryStream.h"
 #include "PersistentStorage/PersistentStorageError.h"
 #include "Text/Text.h"
+#include "Typesetter/BoxItem.h"
 #include "Unit/Length.h"
 
+#include <algorithm>
 #include <cmath>
 #include <ostream>
 #include <string>
@@ -51,13 +53,19 @@ void DumpCharacter(std::ostream& out, char16_t c) {
 }
 
 void DumpWord(std::ostream& out, const TypesetWord& word, const std::string& indent) {
-    out << "NChars[" << word.LetterCount() << "] Positions{" << word.FirstPosition() << ", (";
+    out << "NChars[" << word.LetterCount() << "] Positions{";
+    if (word.StartOffset() < 0) {
+        out << "NULL";
+    } else {
+        out << word.StartOffset();
+    }
+    out << ", (";
     const auto& values = word.Letters().Values();
     for (size_t i = 0; i < values.size(); ++i) {
         out << (i == 0 ? "" : ", ") << values[i];
     }
     out << ")}\n" << indent << "Letters: ";
-    Text* text = word.FirstPosition().GetText();
+    Text* text = word.GetText();
     const int32_t start = word.StartOffset();
     for (size_t i = 0; i < values.size(); ++i) {
         out << (i == 0 ? "" : ", ");
@@ -114,8 +122,19 @@ std::unique_ptr<TypesetLine> TypesetLine::Copy(Text* text) const {
     copy->baseline_ = baseline_;
     copy->top_ = top_;
     copy->bottom_ = bottom_;
+    if (!anchor_.IsEmpty()) {
+        copy->anchor_.Rebind(text != nullptr ? text->PositionAt(AnchorOffset()) : anchor_);
+    }
+    copy->words_.Items().reserve(words_.Count());
     for (const auto& word : words_.Items()) {
-        auto wordCopy = word->Copy(text);
+        std::unique_ptr<TypesetWord> wordCopy;
+        if (word->FromAnchor()) {
+            wordCopy = std::make_unique<TypesetWord>();
+            wordCopy->fromAnchor_ = word->fromAnchor_;
+            word->CopyLettersInto(*wordCopy);
+        } else {
+            wordCopy = word->Copy(text);
+        }
         wordCopy->SetLine(copy.get());
         copy->words_.Items().push_back(std::move(wordCopy));
     }
@@ -140,6 +159,55 @@ int32_t TypesetLine::StartOffset() const {
     return words_.Items().empty() ? -1 : words_.Items().front()->StartOffset();
 }
 
+void TypesetLine::PlaceWordAt(TypesetWord& word, const BoxItem& letter) {
+    if (anchor_.IsEmpty()) {
+        anchor_.Rebind(letter.Position());
+        word.SetFirstPosition(anchor_);
+        return;
+    }
+    const int32_t anchor = AnchorOffset();
+    const int32_t offset = letter.Offset();
+    if (anchor < 0 || offset < anchor) {
+        word.SetFirstPosition(letter.Position());
+    } else {
+        word.SetFirstFromAnchor(offset - anchor);
+    }
+}
+
+void TypesetLine::MakeWordPositions() {
+    for (const auto& word : words_.Items()) {
+        (void)word->FirstPosition();
+    }
+    anchor_.Release();
+}
+
+void TypesetLine::Inserted(int32_t at, int32_t count) {
+    // An anchor at or after the insertion moved with every word after it.
+    const int32_t anchor = AnchorOffset();
+    if (anchor < 0 || anchor >= at) {
+        return;
+    }
+    for (const auto& word : words_.Items()) {
+        if (word->FromAnchor() && anchor + word->fromAnchor_ >= at) {
+            word->fromAnchor_ += count;
+        }
+    }
+}
+
+bool TypesetLine::DeletionMovesWords(int32_t from, int32_t to) const {
+    const int32_t anchor = AnchorOffset();
+    if (anchor_.IsEmpty() || to < anchor) {
+        return false;
+    }
+    int32_t last = -1;
+    for (const auto& word : words_.Items()) {
+        if (word->FromAnchor()) {
+            last = std::max(last, word->fromAnchor_);
+        }
+    }
+    return last >= 0 && (anchor < 0 || from <= anchor + last);
+}
+
 void TypesetLine::Move(const RealVector& by) {
     if (baseline_) {
         baseline_->Move(by);
@@ -147,6 +215,9 @@ void TypesetLine::Move(const RealVector& by) {
 }
 
 void TypesetLine::BindToText(Text& text) {
+    if (!anchor_.IsEmpty() && anchor_.GetText() != &text) {
+        anchor_.Rebind(text.PositionAt(AnchorOffset()));
+    }
     for (const auto& word : words_.Items()) {
         word->BindToText(text);
     }

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 
+class BoxItem;
 class Text;
 
 // The baseline a typeset line keeps: a copy of its segment's baseline by its two ends, which is
@@ -76,6 +77,19 @@ public:
     // The offset of the first word's first letter, or -1 when the line has no placed word.
     int32_t StartOffset() const;
 
+    // Where the word's first letter stands (the line's first placed letter becomes the anchor,
+    // and the words after it keep their distance from it).
+    void PlaceWordAt(TypesetWord& word, const BoxItem& letter);
+    // The position the line's words measure their distances from (empty when none does).
+    const TextPosition& Anchor() const { return anchor_; }
+    int32_t AnchorOffset() const { return anchor_.IsValid() ? anchor_.Offset() : -1; }
+    // Gives every word its own position and drops the anchor.
+    void MakeWordPositions();
+    // Keeps the distances right after `count` characters were inserted at `at`.
+    void Inserted(int32_t at, int32_t count);
+    // True when deleting the characters from..to (inclusive) would change a distance.
+    bool DeletionMovesWords(int32_t from, int32_t to) const;
+
     // Moves the baseline; the letter parameters stay as they are.
     void Move(const RealVector& by);
     void BindToText(Text& text);
@@ -90,6 +104,8 @@ public:
 private:
     std::optional<LineBaseline> baseline_;
     TypesetRecordList<TypesetWord> words_;
+    // The character the words' distances count from.
+    TextPosition anchor_;
     double top_ = 0.0;
     double bottom_ = 0.0;
 };

@@ -3,6 +3,7 @@
 #include "Collections/BinaryStream.h"
 #include "FileStorage/FileStorageError.h"
 #include "Text/Text.h"
+#include "Typesetter/TypesetLine.h"
 
 #include <algorithm>
 #include <cstring>
@@ -92,23 +93,61 @@ std::unique_ptr<TypesetWord> TypesetWord::Copy(Text* text) const {
     if (text != nullptr) {
         copy->first_.Rebind(text->PositionAt(StartOffset()));
     } else {
-        copy->first_.Rebind(first_);
+        copy->first_.Rebind(FirstPosition());
     }
-    copy->letters_.Reserve(letters_.Count());
-    for (double value : letters_.Values()) {
-        copy->letters_.Append(value);
-    }
-    copy->end_ = end_;
+    CopyLettersInto(*copy);
     return copy;
 }
 
+void TypesetWord::CopyLettersInto(TypesetWord& copy) const {
+    copy.letters_.Reserve(letters_.Count());
+    for (double value : letters_.Values()) {
+        copy.letters_.Append(value);
+    }
+    copy.end_ = end_;
+}
+
+const TextPosition& TypesetWord::FirstPosition() const {
+    if (fromAnchor_ >= 0) {
+        Text* text = GetText();
+        if (text != nullptr) {
+            first_.Rebind(text->PositionAt(StartOffset()));
+        }
+        fromAnchor_ = -1;
+    }
+    return first_;
+}
+
 int32_t TypesetWord::StartOffset() const {
+    if (fromAnchor_ >= 0) {
+        const int32_t anchor = line_ != nullptr ? line_->AnchorOffset() : -1;
+        return anchor < 0 ? -1 : anchor + fromAnchor_;
+    }
     return first_.IsValid() ? first_.Offset() : -1;
+}
+
+Text* TypesetWord::GetText() const {
+    if (fromAnchor_ >= 0) {
+        return line_ != nullptr ? line_->Anchor().GetText() : nullptr;
+    }
+    return first_.GetText();
+}
+
+void TypesetWord::SetFirstPosition(const TextPosition& position) {
+    fromAnchor_ = -1;
+    first_.Rebind(position);
+}
+
+void TypesetWord::SetFirstFromAnchor(int32_t distance) {
+    if (!first_.IsEmpty()) {
+        first_.Release();
+    }
+    fromAnchor_ = distance;
 }
 
 void TypesetWord::AddLetter(const TextPosition& position, double parameter) {
     if (letters_.Empty()) {
-        first_.Rebind(position);
+        SetFirstPosition(position);
     }
     letters_.Append(parameter);
 }
@@ -121,6 +160,9 @@ double TypesetWord::ParameterAt(ptrdiff_t index) const {
 }
 
 void TypesetWord::BindToText(Text& text) {
+    if (fromAnchor_ >= 0) {
+        return;
+    }
     if (first_.GetText() != nullptr && first_.GetText() != &text) {
         first_.Rebind(text.PositionAt(StartOffset()));
     } else {
@@ -143,7 +185,7 @@ UT_TypedError TypesetWord::Read(coll::BinaryInStream& in) {
 }
 
 UT_TypedError TypesetWord::Write(coll::BinaryOutStream& out, bool inPlace) {
-    WriteTextPosition(out, first_);
+    WriteTextPosition(out, FirstPosition());
     UT_TypedError status = letters_.WriteVersioned(out, inPlace);
     if (!status.IsOk()) {
         return status;

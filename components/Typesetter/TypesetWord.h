@@ -64,6 +64,10 @@ private:
 // the line's baseline, and the parameter where the word ends. Letter i stands on the character
 // at the first position + i.
 //
+// A layout sets one word for every few characters, so a word it makes keeps its first position
+// as a distance from its line's anchor (TypesetLine::Anchor) and takes a marker of its own only
+// when someone asks for the position; the line keeps the distances right through edits.
+//
 // Stored form (version 1.0): the first position, the letter parameters with their version, the
 // end parameter. A word stored below 1.0 has no end parameter: it ends at its last letter.
 class TypesetWord : public PersistentObject {
@@ -79,10 +83,18 @@ public:
     // character index of that text.
     std::unique_ptr<TypesetWord> Copy(Text* text = nullptr) const;
 
-    const TextPosition& FirstPosition() const { return first_; }
+    // Makes the word's own position when it still stands at a distance from its line's anchor.
+    const TextPosition& FirstPosition() const;
     // Offset of the first letter in its text, or -1 while it stands on no character.
     int32_t StartOffset() const;
-    void SetFirstPosition(const TextPosition& position) { first_.Rebind(position); }
+    // The text of the first position, without making the position.
+    Text* GetText() const;
+    void SetFirstPosition(const TextPosition& position);
+    // The first letter stands this many characters after the line's anchor.
+    void SetFirstFromAnchor(int32_t distance);
+    // True while the first position is kept as a distance from the line's anchor.
+    bool FromAnchor() const { return fromAnchor_ >= 0; }
+    int32_t DistanceFromAnchor() const { return fromAnchor_; }
     // Appends a letter; the first letter's position becomes the word's first position.
     void AddLetter(const TextPosition& position, double parameter);
 
@@ -107,7 +119,14 @@ public:
     bool ReadInPart() const { return false; }
 
 private:
-    TextPosition first_;
+    friend class TypesetLine;
+
+    // The letters and the end parameter into the copy.
+    void CopyLettersInto(TypesetWord& copy) const;
+
+    // The distance from the line's anchor, or -1 when first_ is the word's position.
+    mutable int32_t fromAnchor_ = -1;
+    mutable TextPosition first_;
     LetterParameters letters_;
     double end_ = 0.0;
     TypesetLine* line_ = nullptr;

@@ -125,8 +125,8 @@ std::unique_ptr<TypesetLine> TypesetLine::Copy(Text* text) const {
     if (!anchor_.IsEmpty()) {
         copy->anchor_.Rebind(text != nullptr ? text->PositionAt(AnchorOffset()) : anchor_);
     }
-    copy->words_.Items().reserve(words_.Count());
-    for (const auto& word : words_.Items()) {
+    copy->words_.reserve(words_.size());
+    for (const auto& word : words_) {
         std::unique_ptr<TypesetWord> wordCopy;
         if (word->FromAnchor()) {
             wordCopy = std::make_unique<TypesetWord>();
@@ -136,7 +136,7 @@ std::unique_ptr<TypesetLine> TypesetLine::Copy(Text* text) const {
             wordCopy = word->Copy(text);
         }
         wordCopy->SetLine(copy.get());
-        copy->words_.Items().push_back(std::move(wordCopy));
+        copy->words_.push_back(std::move(wordCopy));
     }
     return copy;
 }
@@ -144,19 +144,19 @@ std::unique_ptr<TypesetLine> TypesetLine::Copy(Text* text) const {
 TypesetWord& TypesetLine::AddWord() {
     auto word = std::make_unique<TypesetWord>();
     word->SetLine(this);
-    words_.Items().push_back(std::move(word));
-    return *words_.Items().back();
+    words_.push_back(std::move(word));
+    return *words_.back();
 }
 
 void TypesetLine::RemoveWordAt(size_t index) {
-    auto& items = words_.Items();
+    auto& items = words_;
     if (index < items.size()) {
         items.erase(items.begin() + static_cast<ptrdiff_t>(index));
     }
 }
 
 int32_t TypesetLine::StartOffset() const {
-    return words_.Items().empty() ? -1 : words_.Items().front()->StartOffset();
+    return words_.empty() ? -1 : words_.front()->StartOffset();
 }
 
 void TypesetLine::PlaceWordAt(TypesetWord& word, const BoxItem& letter) {
@@ -175,7 +175,7 @@ void TypesetLine::PlaceWordAt(TypesetWord& word, const BoxItem& letter) {
 }
 
 void TypesetLine::MakeWordPositions() {
-    for (const auto& word : words_.Items()) {
+    for (const auto& word : words_) {
         (void)word->FirstPosition();
     }
     anchor_.Release();
@@ -187,7 +187,7 @@ void TypesetLine::Inserted(int32_t at, int32_t count) {
     if (anchor < 0 || anchor >= at) {
         return;
     }
-    for (const auto& word : words_.Items()) {
+    for (const auto& word : words_) {
         if (word->FromAnchor() && anchor + word->fromAnchor_ >= at) {
             word->fromAnchor_ += count;
         }
@@ -200,7 +200,7 @@ bool TypesetLine::DeletionMovesWords(int32_t from, int32_t to) const {
         return false;
     }
     int32_t last = -1;
-    for (const auto& word : words_.Items()) {
+    for (const auto& word : words_) {
         if (word->FromAnchor()) {
             last = std::max(last, word->fromAnchor_);
         }
@@ -218,7 +218,7 @@ void TypesetLine::BindToText(Text& text) {
     if (!anchor_.IsEmpty() && anchor_.GetText() != &text) {
         anchor_.Rebind(text.PositionAt(AnchorOffset()));
     }
-    for (const auto& word : words_.Items()) {
+    for (const auto& word : words_) {
         word->BindToText(text);
     }
 }
@@ -229,7 +229,7 @@ void TypesetLine::Dump(std::ostream& out, const std::string& indent) const {
         baseline_->Dump(out);
     }
     out << '\n';
-    const auto& words = words_.Items();
+    const auto& words = words_;
     for (size_t j = 0; j < words.size(); ++j) {
         out << indent << "Word[" << j + 1 << "] ";
         DumpWord(out, *words[j], indent);
@@ -263,11 +263,7 @@ UT_TypedError TypesetLine::Read(coll::BinaryInStream& in) {
     if (!in.Good()) {
         return PersistentStorageError(PersistentStorageError::StreamFailed);
     }
-    const UT_TypedError status = words_.ReadVersioned(in);
-    for (const auto& word : words_.Items()) {
-        word->SetLine(this);
-    }
-    return status;
+    return ReadWords(in);
 }
 
 UT_TypedError TypesetLine::Write(coll::BinaryOutStream& out, bool inPlace) {
@@ -278,7 +274,42 @@ UT_TypedError TypesetLine::Write(coll::BinaryOutStream& out, bool inPlace) {
         out.Put(baseline_->Kind()).Put(start.x).Put(start.y).Put(end.x).Put(end.y);
     }
     out.Put(top_).Put(bottom_);
-    return words_.WriteVersioned(out, inPlace);
+    return WriteWords(out, inPlace);
+}
+
+// The words are stored as a persistent list of version 0.0 would store them: its version, a
+// 32-bit count, then each word with its version. A line keeps them in a plain row, as a layout
+// makes a line for every few words.
+UT_TypedError TypesetLine::ReadWords(coll::BinaryInStream& in) {
+    int16_t major = 0;
+    int16_t minor = 0;
+    uint32_t count = 0;
+    in.Get(major).Get(minor).Get(count);
+    UT_TypedError status = UT_TypedError::Ok();
+    for (uint32_t i = 0; i < count && status.IsOk() && in.Good(); ++i) {
+        auto word = std::make_unique<TypesetWord>();
+        status = word->ReadVersioned(in);
+        if (status.IsOk() || word->ReadInPart()) {
+            word->SetLine(this);
+            words_.push_back(std::move(word));
+        }
+    }
+    if (status.IsOk() && !in.Good()) {
+        status = PersistentStorageError(PersistentStorageError::StreamFailed);
+    }
+    return status;
+}
+
+UT_TypedError TypesetLine::WriteWords(coll::BinaryOutStream& out, bool inPlace) {
+    out.Put(int16_t{0}).Put(int16_t{0}).Put(static_cast<uint32_t>(words_.size()));
+    UT_TypedError status = UT_TypedError::Ok();
+    for (size_t i = 0; i < words_.size() && status.IsOk(); ++i) {
+        status = words_[i]->WriteVersioned(out, inPlace);
+    }
+    if (status.IsOk() && !out.Good()) {
+        status = PersistentStorageError(PersistentStorageError::StreamFailed);
+    }
+    return status;
 }
 
 void TypesetLine::CurrentVersion(int16_t& major, int16_t& minor) const {

@@ -3,7 +3,6 @@
 #include "GraphicSupport/RealPoint.h"
 #include "PersistentStorage/Persistent.h"
 #include "Typesetter/Baseline.h"
-#include "Typesetter/TypesetRecordList.h"
 #include "Typesetter/TypesetWord.h"
 #include "Utility/UT_NodePool.h"
 
@@ -11,6 +10,7 @@
 #include <iosfwd>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class BoxItem;
 class Text;
@@ -68,11 +68,11 @@ public:
         bottom_ = bottom;
     }
 
-    size_t WordCount() const { return words_.Count(); }
-    TypesetWord& WordAt(size_t index) { return *words_.Items()[index]; }
-    const TypesetWord& WordAt(size_t index) const { return *words_.Items()[index]; }
+    size_t WordCount() const { return words_.size(); }
+    TypesetWord& WordAt(size_t index) { return *words_[index]; }
+    const TypesetWord& WordAt(size_t index) const { return *words_[index]; }
     TypesetWord& AddWord();
-    void ReserveWords(size_t count) { words_.Items().reserve(count); }
+    void ReserveWords(size_t count) { words_.reserve(count); }
     void RemoveWordAt(size_t index);
     // The offset of the first word's first letter, or -1 when the line has no placed word.
     int32_t StartOffset() const;
@@ -99,11 +99,14 @@ public:
     UT_TypedError Write(coll::BinaryOutStream& out, bool inPlace) override;
     void CurrentVersion(int16_t& major, int16_t& minor) const override;
     // A line whose word list was cut keeps the words read before the damage.
-    bool ReadInPart() const { return words_.Count() > 0; }
+    bool ReadInPart() const { return !words_.empty(); }
 
 private:
+    UT_TypedError ReadWords(coll::BinaryInStream& in);
+    UT_TypedError WriteWords(coll::BinaryOutStream& out, bool inPlace);
+
     std::optional<LineBaseline> baseline_;
-    TypesetRecordList<TypesetWord> words_;
+    std::vector<std::unique_ptr<TypesetWord>> words_;
     // The character the words' distances count from.
     TextPosition anchor_;
     double top_ = 0.0;

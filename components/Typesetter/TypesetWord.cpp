@@ -2,6 +2,7 @@
 
 #include "Collections/BinaryStream.h"
 #include "FileStorage/FileStorageError.h"
+#include "PersistentStorage/PersistentStorageError.h"
 #include "Text/Text.h"
 #include "Typesetter/TypesetLine.h"
 
@@ -72,18 +73,28 @@ UT_TypedError LetterParameters::Read(coll::BinaryInStream& in) {
     return UT_TypedError::Ok();
 }
 
-UT_TypedError LetterParameters::Write(coll::BinaryOutStream& out, bool) {
+UT_TypedError LetterParameters::ReadVersioned(coll::BinaryInStream& in) {
+    int16_t major = 0;
+    int16_t minor = 0;
+    in.Get(major).Get(minor);
+    if (!in.Good()) {
+        return PersistentStorageError(PersistentStorageError::StreamFailed);
+    }
+    const UT_TypedError status = Read(in);
+    if (status.IsOk() && !in.Good()) {
+        return PersistentStorageError(PersistentStorageError::StreamFailed);
+    }
+    return status;
+}
+
+UT_TypedError LetterParameters::WriteVersioned(coll::BinaryOutStream& out) {
+    out.Put(int16_t{0}).Put(int16_t{0});
     out.Put(count_);
     out.Put(values_, count_);
     if (!out.Good()) {
         return FileStorageError(kShortListCode);
     }
     return UT_TypedError::Ok();
-}
-
-void LetterParameters::CurrentVersion(int16_t& major, int16_t& minor) const {
-    major = 0;
-    minor = 0;
 }
 
 // TypesetWord ---------------------------------------------------------------------------------
@@ -184,9 +195,9 @@ UT_TypedError TypesetWord::Read(coll::BinaryInStream& in) {
     return UT_TypedError::Ok();
 }
 
-UT_TypedError TypesetWord::Write(coll::BinaryOutStream& out, bool inPlace) {
+UT_TypedError TypesetWord::Write(coll::BinaryOutStream& out, bool) {
     WriteTextPosition(out, FirstPosition());
-    UT_TypedError status = letters_.WriteVersioned(out, inPlace);
+    UT_TypedError status = letters_.WriteVersioned(out);
     if (!status.IsOk()) {
         return status;
     }

@@ -16,7 +16,10 @@ class TypesetLine;
 // The parameters of a word's letters along its line's baseline, one per letter in order.
 // Stored form (version 0.0): a 32-bit count, then that many doubles. The count is never trusted
 // ahead of the bytes: values are read one at a time until the stream ends.
-class LetterParameters : public PersistentObject {
+//
+// Stored only as a part of its word, so it reads and writes its version header itself rather
+// than carrying a persistent object's table and fields in each of a layout's words.
+class LetterParameters {
 public:
     // The storage code of a list that ended before its count.
     static constexpr uint32_t kShortListCode = 4;
@@ -24,7 +27,7 @@ public:
     LetterParameters() = default;
     LetterParameters(const LetterParameters&) = delete;
     LetterParameters& operator=(const LetterParameters&) = delete;
-    ~LetterParameters() override;
+    ~LetterParameters();
 
     void Append(double parameter) {
         if (count_ == capacity_) {
@@ -46,12 +49,14 @@ public:
     void RemoveAll(double value);
     std::span<const double> Values() const { return {values_, count_}; }
 
-    UT_TypedError Read(coll::BinaryInStream& in) override;
-    UT_TypedError Write(coll::BinaryOutStream& out, bool inPlace) override;
-    void CurrentVersion(int16_t& major, int16_t& minor) const override;
+    // The version header, then the list; a stream that fails gives StreamFailed.
+    UT_TypedError ReadVersioned(coll::BinaryInStream& in);
+    UT_TypedError WriteVersioned(coll::BinaryOutStream& out);
 
 private:
     static constexpr size_t kFirstRoom = 8;
+
+    UT_TypedError Read(coll::BinaryInStream& in);
 
     // A row for each word of a text, most of a few letters: kept in the node pool, and as a
     // pointer and two counts, as there are as many of them as words.

@@ -126,37 +126,33 @@ std::unique_ptr<TypesetLine> TypesetLine::Copy(Text* text) const {
         copy->anchor_.Rebind(text != nullptr ? text->PositionAt(AnchorOffset()) : anchor_);
     }
     copy->words_.reserve(words_.size());
-    for (const auto& word : words_) {
-        std::unique_ptr<TypesetWord> wordCopy;
-        if (word->FromAnchor()) {
-            wordCopy = std::make_unique<TypesetWord>();
-            wordCopy->fromAnchor_ = word->fromAnchor_;
-            word->CopyLettersInto(*wordCopy);
+    for (const TypesetWord& word : words_) {
+        if (word.FromAnchor()) {
+            TypesetWord& wordCopy = copy->words_.emplace_back();
+            wordCopy.fromAnchor_ = word.fromAnchor_;
+            word.CopyLettersInto(wordCopy);
         } else {
-            wordCopy = word->Copy(text);
+            copy->words_.push_back(word.Copy(text));
         }
-        wordCopy->SetLine(copy.get());
-        copy->words_.push_back(std::move(wordCopy));
+        copy->words_.back().SetLine(copy.get());
     }
     return copy;
 }
 
 TypesetWord& TypesetLine::AddWord() {
-    auto word = std::make_unique<TypesetWord>();
-    word->SetLine(this);
-    words_.push_back(std::move(word));
-    return *words_.back();
+    TypesetWord& word = words_.emplace_back();
+    word.SetLine(this);
+    return word;
 }
 
 void TypesetLine::RemoveWordAt(size_t index) {
-    auto& items = words_;
-    if (index < items.size()) {
-        items.erase(items.begin() + static_cast<ptrdiff_t>(index));
+    if (index < words_.size()) {
+        words_.erase(words_.begin() + static_cast<ptrdiff_t>(index));
     }
 }
 
 int32_t TypesetLine::StartOffset() const {
-    return words_.empty() ? -1 : words_.front()->StartOffset();
+    return words_.empty() ? -1 : words_.front().StartOffset();
 }
 
 void TypesetLine::PlaceWordAt(TypesetWord& word, const BoxItem& letter) {
@@ -175,8 +171,8 @@ void TypesetLine::PlaceWordAt(TypesetWord& word, const BoxItem& letter) {
 }
 
 void TypesetLine::MakeWordPositions() {
-    for (const auto& word : words_) {
-        (void)word->FirstPosition();
+    for (const TypesetWord& word : words_) {
+        (void)word.FirstPosition();
     }
     anchor_.Release();
 }
@@ -187,9 +183,9 @@ void TypesetLine::Inserted(int32_t at, int32_t count) {
     if (anchor < 0 || anchor >= at) {
         return;
     }
-    for (const auto& word : words_) {
-        if (word->FromAnchor() && anchor + word->fromAnchor_ >= at) {
-            word->fromAnchor_ += count;
+    for (TypesetWord& word : words_) {
+        if (word.FromAnchor() && anchor + word.fromAnchor_ >= at) {
+            word.fromAnchor_ += count;
         }
     }
 }
@@ -200,9 +196,9 @@ bool TypesetLine::DeletionMovesWords(int32_t from, int32_t to) const {
         return false;
     }
     int32_t last = -1;
-    for (const auto& word : words_) {
-        if (word->FromAnchor()) {
-            last = std::max(last, word->fromAnchor_);
+    for (const TypesetWord& word : words_) {
+        if (word.FromAnchor()) {
+            last = std::max(last, word.fromAnchor_);
         }
     }
     return last >= 0 && (anchor < 0 || from <= anchor + last);
@@ -218,8 +214,8 @@ void TypesetLine::BindToText(Text& text) {
     if (!anchor_.IsEmpty() && anchor_.GetText() != &text) {
         anchor_.Rebind(text.PositionAt(AnchorOffset()));
     }
-    for (const auto& word : words_) {
-        word->BindToText(text);
+    for (TypesetWord& word : words_) {
+        word.BindToText(text);
     }
 }
 
@@ -232,7 +228,7 @@ void TypesetLine::Dump(std::ostream& out, const std::string& indent) const {
     const auto& words = words_;
     for (size_t j = 0; j < words.size(); ++j) {
         out << indent << "Word[" << j + 1 << "] ";
-        DumpWord(out, *words[j], indent);
+        DumpWord(out, words[j], indent);
         out << '\n';
     }
     out << indent << "Total Words = " << words.size() << '\n';
@@ -266,7 +262,7 @@ UT_TypedError TypesetLine::Read(coll::BinaryInStream& in) {
     return ReadWords(in);
 }
 
-UT_TypedError TypesetLine::Write(coll::BinaryOutStream& out, bool inPlace) {
+UT_TypedError TypesetLine::Write(coll::BinaryOutStream& out, bool) {
     out.Put(static_cast<int32_t>(baseline_ ? BaselineFlag::Present : BaselineFlag::None));
     if (baseline_) {
         const RealPoint& start = baseline_->Start();
@@ -274,7 +270,7 @@ UT_TypedError TypesetLine::Write(coll::BinaryOutStream& out, bool inPlace) {
         out.Put(baseline_->Kind()).Put(start.x).Put(start.y).Put(end.x).Put(end.y);
     }
     out.Put(top_).Put(bottom_);
-    return WriteWords(out, inPlace);
+    return WriteWords(out);
 }
 
 // The words are stored as a persistent list of version 0.0 would store them: its version, a
@@ -287,10 +283,10 @@ UT_TypedError TypesetLine::ReadWords(coll::BinaryInStream& in) {
     in.Get(major).Get(minor).Get(count);
     UT_TypedError status = UT_TypedError::Ok();
     for (uint32_t i = 0; i < count && status.IsOk() && in.Good(); ++i) {
-        auto word = std::make_unique<TypesetWord>();
-        status = word->ReadVersioned(in);
-        if (status.IsOk() || word->ReadInPart()) {
-            word->SetLine(this);
+        TypesetWord word;
+        status = word.ReadVersioned(in);
+        if (status.IsOk()) {
+            word.SetLine(this);
             words_.push_back(std::move(word));
         }
     }
@@ -300,11 +296,11 @@ UT_TypedError TypesetLine::ReadWords(coll::BinaryInStream& in) {
     return status;
 }
 
-UT_TypedError TypesetLine::WriteWords(coll::BinaryOutStream& out, bool inPlace) {
+UT_TypedError TypesetLine::WriteWords(coll::BinaryOutStream& out) {
     out.Put(int16_t{0}).Put(int16_t{0}).Put(static_cast<uint32_t>(words_.size()));
     UT_TypedError status = UT_TypedError::Ok();
     for (size_t i = 0; i < words_.size() && status.IsOk(); ++i) {
-        status = words_[i]->WriteVersioned(out, inPlace);
+        status = words_[i].WriteVersioned(out);
     }
     if (status.IsOk() && !out.Good()) {
         status = PersistentStorageError(PersistentStorageError::StreamFailed);

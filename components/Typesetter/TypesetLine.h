@@ -69,8 +69,8 @@ public:
     }
 
     size_t WordCount() const { return words_.size(); }
-    TypesetWord& WordAt(size_t index) { return *words_[index]; }
-    const TypesetWord& WordAt(size_t index) const { return *words_[index]; }
+    TypesetWord& WordAt(size_t index) { return words_[index]; }
+    const TypesetWord& WordAt(size_t index) const { return words_[index]; }
     TypesetWord& AddWord();
     void ReserveWords(size_t count) { words_.reserve(count); }
     void RemoveWordAt(size_t index);
@@ -103,10 +103,11 @@ public:
 
 private:
     UT_TypedError ReadWords(coll::BinaryInStream& in);
-    UT_TypedError WriteWords(coll::BinaryOutStream& out, bool inPlace);
+    UT_TypedError WriteWords(coll::BinaryOutStream& out);
 
     std::optional<LineBaseline> baseline_;
-    std::vector<std::unique_ptr<TypesetWord>> words_;
+    // The words in place: a layout makes a line for every few words.
+    std::vector<TypesetWord> words_;
     // The character the words' distances count from.
     TextPosition anchor_;
     double top_ = 0.0;

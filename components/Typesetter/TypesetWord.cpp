@@ -9,9 +9,21 @@
 #include <algorithm>
 #include <cstring>
 #include <stdexcept>
+#include <utility>
 
 LetterParameters::~LetterParameters() {
     ut_node_pool::Free(values_, capacity_ * sizeof(double));
+}
+
+LetterParameters::LetterParameters(LetterParameters&& other) noexcept
+    : values_(std::exchange(other.values_, nullptr)), count_(std::exchange(other.count_, 0)),
+      capacity_(std::exchange(other.capacity_, 0)) {}
+
+LetterParameters& LetterParameters::operator=(LetterParameters&& other) noexcept {
+    std::swap(values_, other.values_);
+    std::swap(count_, other.count_);
+    std::swap(capacity_, other.capacity_);
+    return *this;
 }
 
 void LetterParameters::Reserve(size_t count) {
@@ -99,14 +111,28 @@ UT_TypedError LetterParameters::WriteVersioned(coll::BinaryOutStream& out) {
 
 // TypesetWord ---------------------------------------------------------------------------------
 
-std::unique_ptr<TypesetWord> TypesetWord::Copy(Text* text) const {
-    auto copy = std::make_unique<TypesetWord>();
+TypesetWord::TypesetWord(TypesetWord&& other) noexcept
+    : first_(std::move(other.first_)), letters_(std::move(other.letters_)), end_(other.end_),
+      line_(other.line_), fromAnchor_(other.fromAnchor_) {}
+
+TypesetWord& TypesetWord::operator=(TypesetWord&& other) noexcept {
+    first_.Rebind(other.first_);
+    other.first_.Release();
+    letters_ = std::move(other.letters_);
+    end_ = other.end_;
+    line_ = other.line_;
+    fromAnchor_ = other.fromAnchor_;
+    return *this;
+}
+
+TypesetWord TypesetWord::Copy(Text* text) const {
+    TypesetWord copy;
     if (text != nullptr) {
-        copy->first_.Rebind(text->PositionAt(StartOffset()));
+        copy.first_.Rebind(text->PositionAt(StartOffset()));
     } else {
-        copy->first_.Rebind(FirstPosition());
+        copy.first_.Rebind(FirstPosition());
     }
-    CopyLettersInto(*copy);
+    CopyLettersInto(copy);
     return copy;
 }
 
@@ -181,31 +207,39 @@ void TypesetWord::BindToText(Text& text) {
     }
 }
 
-UT_TypedError TypesetWord::Read(coll::BinaryInStream& in) {
+UT_TypedError TypesetWord::ReadVersioned(coll::BinaryInStream& in) {
+    int16_t major = 0;
+    int16_t minor = 0;
+    in.Get(major).Get(minor);
+    if (!in.Good()) {
+        return PersistentStorageError(PersistentStorageError::StreamFailed);
+    }
     ReadTextPosition(in, first_);
     UT_TypedError status = letters_.ReadVersioned(in);
     if (!status.IsOk()) {
         return status;
     }
-    if (VersionAtLeast(1, 0)) {
+    if (major >= 1) {
         in.Get(end_);
     } else {
         end_ = letters_.Empty() ? 0.0 : letters_.Last();
     }
+    if (!in.Good()) {
+        return PersistentStorageError(PersistentStorageError::StreamFailed);
+    }
     return UT_TypedError::Ok();
 }
 
-UT_TypedError TypesetWord::Write(coll::BinaryOutStream& out, bool) {
+UT_TypedError TypesetWord::WriteVersioned(coll::BinaryOutStream& out) {
+    out.Put(kMajor).Put(kMinor);
     WriteTextPosition(out, FirstPosition());
     UT_TypedError status = letters_.WriteVersioned(out);
     if (!status.IsOk()) {
         return status;
     }
     out.Put(end_);
+    if (!out.Good()) {
+        return PersistentStorageError(PersistentStorageError::StreamFailed);
+    }
     return UT_TypedError::Ok();
-}
-
-void TypesetWord::CurrentVersion(int16_t& major, int16_t& minor) const {
-    major = 1;
-    minor = 0;
 }

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "PersistentStorage/Persistent.h"
 #include "Text/TextPosition.h"
 #include "Utility/UT_NodePool.h"
+#include "Utility/UT_TypedError.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -27,6 +27,8 @@ public:
     LetterParameters() = default;
     LetterParameters(const LetterParameters&) = delete;
     LetterParameters& operator=(const LetterParameters&) = delete;
+    LetterParameters(LetterParameters&& other) noexcept;
+    LetterParameters& operator=(LetterParameters&& other) noexcept;
     ~LetterParameters();
 
     void Append(double parameter) {
@@ -74,19 +76,20 @@ private:
 // when someone asks for the position; the line keeps the distances right through edits.
 //
 // Stored form (version 1.0): the first position, the letter parameters with their version, the
-// end parameter. A word stored below 1.0 has no end parameter: it ends at its last letter.
-class TypesetWord : public PersistentObject {
+// end parameter. A word stored below 1.0 has no end parameter: it ends at its last letter. Words
+// are stored only inside their line, which keeps them in a row of its own, so a word reads and
+// writes its version header itself rather than being a persistent object.
+class TypesetWord {
 public:
-    // A layout makes one for every word of the text.
-    UT_POOLED_ALLOCATION
-
     TypesetWord() = default;
     TypesetWord(const TypesetWord&) = delete;
     TypesetWord& operator=(const TypesetWord&) = delete;
+    TypesetWord(TypesetWord&& other) noexcept;
+    TypesetWord& operator=(TypesetWord&& other) noexcept;
 
     // A copy with no owning line; for another text, the first position stands at the same
     // character index of that text.
-    std::unique_ptr<TypesetWord> Copy(Text* text = nullptr) const;
+    TypesetWord Copy(Text* text = nullptr) const;
 
     // Makes the word's own position when it still stands at a distance from its line's anchor.
     const TextPosition& FirstPosition() const;
@@ -117,22 +120,23 @@ public:
     // Points the first position at the same index of the text (or binds a stored one to it).
     void BindToText(Text& text);
 
-    UT_TypedError Read(coll::BinaryInStream& in) override;
-    UT_TypedError Write(coll::BinaryOutStream& out, bool inPlace) override;
-    void CurrentVersion(int16_t& major, int16_t& minor) const override;
-    // A word that failed to read is never kept.
-    bool ReadInPart() const { return false; }
+    // The version header, then the word; a word that fails to read is never kept.
+    UT_TypedError ReadVersioned(coll::BinaryInStream& in);
+    UT_TypedError WriteVersioned(coll::BinaryOutStream& out);
 
 private:
     friend class TypesetLine;
 
+    static constexpr int16_t kMajor = 1;
+    static constexpr int16_t kMinor = 0;
+
     // The letters and the end parameter into the copy.
     void CopyLettersInto(TypesetWord& copy) const;
 
-    // The distance from the line's anchor, or -1 when first_ is the word's position.
-    mutable int32_t fromAnchor_ = -1;
     mutable TextPosition first_;
     LetterParameters letters_;
     double end_ = 0.0;
     TypesetLine* line_ = nullptr;
+    // The distance from the line's anchor, or -1 when first_ is the word's position.
+    mutable int32_t fromAnchor_ = -1;
 };

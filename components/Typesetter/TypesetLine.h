@@ -45,8 +45,9 @@ private:
 // (micrometres; the highest letter above the baseline and the lowest depth below it).
 //
 // Stored form (version 1.2): a 32-bit baseline flag; with a baseline, its kind and points; top
-// and bottom; the words as a persistent list. Version 1.1 has no top and bottom (both 0);
-// version 1.0 stores its baseline as 1.1 does.
+// and bottom; the words as a persistent list (version 0.0, a 32-bit count, each word with its
+// version). Version 1.1 has no top and bottom (both 0); version 1.0 stores its baseline as 1.1
+// does.
 class TypesetLine : public PersistentObject {
 public:
     UT_POOLED_ALLOCATION

@@ -11,6 +11,17 @@
 #include <stdexcept>
 #include <utility>
 
+namespace {
+
+// The major and minor version before a part of a word; false when the stream ends inside them.
+bool ReadVersionHeader(coll::BinaryInStream& in, int16_t& major) {
+    int16_t minor = 0;
+    in.Get(major).Get(minor);
+    return in.Good();
+}
+
+} // namespace
+
 LetterParameters::~LetterParameters() {
     ut_node_pool::Free(values_, capacity_ * sizeof(double));
 }
@@ -87,9 +98,7 @@ UT_TypedError LetterParameters::Read(coll::BinaryInStream& in) {
 
 UT_TypedError LetterParameters::ReadVersioned(coll::BinaryInStream& in) {
     int16_t major = 0;
-    int16_t minor = 0;
-    in.Get(major).Get(minor);
-    if (!in.Good()) {
+    if (!ReadVersionHeader(in, major)) {
         return PersistentStorageError(PersistentStorageError::StreamFailed);
     }
     const UT_TypedError status = Read(in);
@@ -209,9 +218,7 @@ void TypesetWord::BindToText(Text& text) {
 
 UT_TypedError TypesetWord::ReadVersioned(coll::BinaryInStream& in) {
     int16_t major = 0;
-    int16_t minor = 0;
-    in.Get(major).Get(minor);
-    if (!in.Good()) {
+    if (!ReadVersionHeader(in, major)) {
         return PersistentStorageError(PersistentStorageError::StreamFailed);
     }
     ReadTextPosition(in, first_);

@@ -47,6 +47,9 @@ public:
     // Called right after `count` characters from `at` were deleted (the deletion the lists
     // allowed), before anything else moves.
     virtual void Deleted(int32_t /*at*/, int32_t /*count*/) {}
+    // Called when the text is about to write its markers: a list that keeps places as offsets
+    // of its own makes positions for those it stores.
+    virtual void BeforeStore() {}
     // Tells apart several lists of one kind in one text.
     virtual uint32_t SubKind() const { return 0; }
     virtual void SetSubKind(uint32_t) {}

@@ -28,6 +28,9 @@ void Text::CurrentVersion(int16_t& major, int16_t& minor) const {
 }
 
 UT_TypedError Text::Write(coll::BinaryOutStream& out, bool inPlace) {
+    for (const auto& list : lists_.Items()) {
+        list->BeforeStore();
+    }
     out.Put(serialCounter_).Put(length_);
     for (const TextBlock* block = FirstBlockPtr(); block != nullptr; block = block->Next()) {
         WriteUtf8(out, std::u16string_view(block->Chars(), block->Length()));

@@ -20,6 +20,13 @@ const TextPosition& BoxItem::Position() const {
     return position_;
 }
 
+int32_t BoxItem::Offset() const {
+    if (placeBlock_ != nullptr) {
+        return placeBlock_->StartOffset() + placeIndex_;
+    }
+    return position_.IsValid() ? position_.Offset() : -1;
+}
+
 void BoxItem::SetPosition(const TextPosition& position) {
     placeBlock_ = nullptr;
     position_.Rebind(position);

@@ -28,6 +28,8 @@ public:
 
     void SetCharacterCode(int32_t code) { code_ = code; }
     const TextPosition& Position() const;
+    // The offset of the letter's character, without making a position; -1 when it has none.
+    int32_t Offset() const;
     void SetPosition(const TextPosition& position);
     // The letter's character as a block and an index: the position is made only when asked for,
     // which during a layout is for the first letter of each word and the last of each line. The

@@ -174,7 +174,7 @@ bool TypesetCursor::ToLineEnd() {
     const TypesetWord& word = line->WordAt(word_);
     position_ = word.StartOffset() + static_cast<int32_t>(word.LetterCount()) - 1;
     // The spaces and newlines after the last word belong to the line.
-    if (Text* text = word.FirstPosition().GetText(); text != nullptr && position_ >= 0) {
+    if (Text* text = word.GetText(); text != nullptr && position_ >= 0) {
         for (;;) {
             const TextPosition next = text->PositionAt(position_ + 1);
             const char16_t* c = next.ConstCharPtr();

@@ -3,8 +3,10 @@
 #include "Collections/BinaryStream.h"
 #include "PersistentStorage/PersistentStorageError.h"
 #include "Text/Text.h"
+#include "Typesetter/BoxItem.h"
 #include "Unit/Length.h"
 
+#include <algorithm>
 #include <cmath>
 #include <ostream>
 #include <string>
@@ -51,13 +53,19 @@ void DumpCharacter(std::ostream& out, char16_t c) {
 }
 
 void DumpWord(std::ostream& out, const TypesetWord& word, const std::string& indent) {
-    out << "NChars[" << word.LetterCount() << "] Positions{" << word.FirstPosition() << ", (";
+    out << "NChars[" << word.LetterCount() << "] Positions{";
+    if (word.StartOffset() < 0) {
+        out << "NULL";
+    } else {
+        out << word.StartOffset();
+    }
+    out << ", (";
     const auto& values = word.Letters().Values();
     for (size_t i = 0; i < values.size(); ++i) {
         out << (i == 0 ? "" : ", ") << values[i];
     }
     out << ")}\n" << indent << "Letters: ";
-    Text* text = word.FirstPosition().GetText();
+    Text* text = word.GetText();
     const int32_t start = word.StartOffset();
     for (size_t i = 0; i < values.size(); ++i) {
         out << (i == 0 ? "" : ", ");
@@ -114,30 +122,86 @@ std::unique_ptr<TypesetLine> TypesetLine::Copy(Text* text) const {
     copy->baseline_ = baseline_;
     copy->top_ = top_;
     copy->bottom_ = bottom_;
-    for (const auto& word : words_.Items()) {
-        auto wordCopy = word->Copy(text);
-        wordCopy->SetLine(copy.get());
-        copy->words_.Items().push_back(std::move(wordCopy));
+    if (!anchor_.IsEmpty()) {
+        copy->anchor_.Rebind(text != nullptr ? text->PositionAt(AnchorOffset()) : anchor_);
+    }
+    copy->words_.reserve(words_.size());
+    for (const TypesetWord& word : words_) {
+        if (word.FromAnchor()) {
+            TypesetWord& wordCopy = copy->words_.emplace_back();
+            wordCopy.fromAnchor_ = word.fromAnchor_;
+            word.CopyLettersInto(wordCopy);
+        } else {
+            copy->words_.push_back(word.Copy(text));
+        }
+        copy->words_.back().SetLine(copy.get());
     }
     return copy;
 }
 
 TypesetWord& TypesetLine::AddWord() {
-    auto word = std::make_unique<TypesetWord>();
-    word->SetLine(this);
-    words_.Items().push_back(std::move(word));
-    return *words_.Items().back();
+    TypesetWord& word = words_.emplace_back();
+    word.SetLine(this);
+    return word;
 }
 
 void TypesetLine::RemoveWordAt(size_t index) {
-    auto& items = words_.Items();
-    if (index < items.size()) {
-        items.erase(items.begin() + static_cast<ptrdiff_t>(index));
+    if (index < words_.size()) {
+        words_.erase(words_.begin() + static_cast<ptrdiff_t>(index));
     }
 }
 
 int32_t TypesetLine::StartOffset() const {
-    return words_.Items().empty() ? -1 : words_.Items().front()->StartOffset();
+    return words_.empty() ? -1 : words_.front().StartOffset();
+}
+
+void TypesetLine::PlaceWordAt(TypesetWord& word, const BoxItem& letter) {
+    if (anchor_.IsEmpty()) {
+        anchor_.Rebind(letter.Position());
+        word.SetFirstPosition(anchor_);
+        return;
+    }
+    const int32_t anchor = AnchorOffset();
+    const int32_t offset = letter.Offset();
+    if (anchor < 0 || offset < anchor) {
+        word.SetFirstPosition(letter.Position());
+    } else {
+        word.SetFirstFromAnchor(offset - anchor);
+    }
+}
+
+void TypesetLine::MakeWordPositions() {
+    for (const TypesetWord& word : words_) {
+        (void)word.FirstPosition();
+    }
+    anchor_.Release();
+}
+
+void TypesetLine::Inserted(int32_t at, int32_t count) {
+    // An anchor at or after the insertion moved with every word after it.
+    const int32_t anchor = AnchorOffset();
+    if (anchor < 0 || anchor >= at) {
+        return;
+    }
+    for (TypesetWord& word : words_) {
+        if (word.FromAnchor() && anchor + word.fromAnchor_ >= at) {
+            word.fromAnchor_ += count;
+        }
+    }
+}
+
+bool TypesetLine::DeletionMovesWords(int32_t from, int32_t to) const {
+    const int32_t anchor = AnchorOffset();
+    if (anchor_.IsEmpty() || to < anchor) {
+        return false;
+    }
+    int32_t last = -1;
+    for (const TypesetWord& word : words_) {
+        if (word.FromAnchor()) {
+            last = std::max(last, word.fromAnchor_);
+        }
+    }
+    return last >= 0 && (anchor < 0 || from <= anchor + last);
 }
 
 void TypesetLine::Move(const RealVector& by) {
@@ -147,8 +211,11 @@ void TypesetLine::Move(const RealVector& by) {
 }
 
 void TypesetLine::BindToText(Text& text) {
-    for (const auto& word : words_.Items()) {
-        word->BindToText(text);
+    if (!anchor_.IsEmpty() && anchor_.GetText() != &text) {
+        anchor_.Rebind(text.PositionAt(AnchorOffset()));
+    }
+    for (TypesetWord& word : words_) {
+        word.BindToText(text);
     }
 }
 
@@ -158,10 +225,10 @@ void TypesetLine::Dump(std::ostream& out, const std::string& indent) const {
         baseline_->Dump(out);
     }
     out << '\n';
-    const auto& words = words_.Items();
+    const auto& words = words_;
     for (size_t j = 0; j < words.size(); ++j) {
         out << indent << "Word[" << j + 1 << "] ";
-        DumpWord(out, *words[j], indent);
+        DumpWord(out, words[j], indent);
         out << '\n';
     }
     out << indent << "Total Words = " << words.size() << '\n';
@@ -192,14 +259,10 @@ UT_TypedError TypesetLine::Read(coll::BinaryInStream& in) {
     if (!in.Good()) {
         return PersistentStorageError(PersistentStorageError::StreamFailed);
     }
-    const UT_TypedError status = words_.ReadVersioned(in);
-    for (const auto& word : words_.Items()) {
-        word->SetLine(this);
-    }
-    return status;
+    return ReadWords(in);
 }
 
-UT_TypedError TypesetLine::Write(coll::BinaryOutStream& out, bool inPlace) {
+UT_TypedError TypesetLine::Write(coll::BinaryOutStream& out, bool) {
     out.Put(static_cast<int32_t>(baseline_ ? BaselineFlag::Present : BaselineFlag::None));
     if (baseline_) {
         const RealPoint& start = baseline_->Start();
@@ -207,7 +270,42 @@ UT_TypedError TypesetLine::Write(coll::BinaryOutStream& out, bool inPlace) {
         out.Put(baseline_->Kind()).Put(start.x).Put(start.y).Put(end.x).Put(end.y);
     }
     out.Put(top_).Put(bottom_);
-    return words_.WriteVersioned(out, inPlace);
+    return WriteWords(out);
+}
+
+// The words are stored as a persistent list of version 0.0 would store them: its version, a
+// 32-bit count, then each word with its version. A line keeps them in a plain row, as a layout
+// makes a line for every few words.
+UT_TypedError TypesetLine::ReadWords(coll::BinaryInStream& in) {
+    int16_t major = 0;
+    int16_t minor = 0;
+    uint32_t count = 0;
+    in.Get(major).Get(minor).Get(count);
+    UT_TypedError status = UT_TypedError::Ok();
+    for (uint32_t i = 0; i < count && status.IsOk() && in.Good(); ++i) {
+        TypesetWord word;
+        status = word.ReadVersioned(in);
+        if (status.IsOk()) {
+            word.SetLine(this);
+            words_.push_back(std::move(word));
+        }
+    }
+    if (status.IsOk() && !in.Good()) {
+        status = PersistentStorageError(PersistentStorageError::StreamFailed);
+    }
+    return status;
+}
+
+UT_TypedError TypesetLine::WriteWords(coll::BinaryOutStream& out) {
+    out.Put(int16_t{0}).Put(int16_t{0}).Put(static_cast<uint32_t>(words_.size()));
+    UT_TypedError status = UT_TypedError::Ok();
+    for (size_t i = 0; i < words_.size() && status.IsOk(); ++i) {
+        status = words_[i].WriteVersioned(out);
+    }
+    if (status.IsOk() && !out.Good()) {
+        status = PersistentStorageError(PersistentStorageError::StreamFailed);
+    }
+    return status;
 }
 
 void TypesetLine::CurrentVersion(int16_t& major, int16_t& minor) const {

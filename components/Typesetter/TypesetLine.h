@@ -3,7 +3,6 @@
 #include "GraphicSupport/RealPoint.h"
 #include "PersistentStorage/Persistent.h"
 #include "Typesetter/Baseline.h"
-#include "Typesetter/TypesetRecordList.h"
 #include "Typesetter/TypesetWord.h"
 #include "Utility/UT_NodePool.h"
 
@@ -11,7 +10,9 @@
 #include <iosfwd>
 #include <memory>
 #include <optional>
+#include <vector>
 
+class BoxItem;
 class Text;
 
 // The baseline a typeset line keeps: a copy of its segment's baseline by its two ends, which is
@@ -44,8 +45,9 @@ private:
 // (micrometres; the highest letter above the baseline and the lowest depth below it).
 //
 // Stored form (version 1.2): a 32-bit baseline flag; with a baseline, its kind and points; top
-// and bottom; the words as a persistent list. Version 1.1 has no top and bottom (both 0);
-// version 1.0 stores its baseline as 1.1 does.
+// and bottom; the words as a persistent list (version 0.0, a 32-bit count, each word with its
+// version). Version 1.1 has no top and bottom (both 0); version 1.0 stores its baseline as 1.1
+// does.
 class TypesetLine : public PersistentObject {
 public:
     UT_POOLED_ALLOCATION
@@ -67,14 +69,27 @@ public:
         bottom_ = bottom;
     }
 
-    size_t WordCount() const { return words_.Count(); }
-    TypesetWord& WordAt(size_t index) { return *words_.Items()[index]; }
-    const TypesetWord& WordAt(size_t index) const { return *words_.Items()[index]; }
+    size_t WordCount() const { return words_.size(); }
+    TypesetWord& WordAt(size_t index) { return words_[index]; }
+    const TypesetWord& WordAt(size_t index) const { return words_[index]; }
     TypesetWord& AddWord();
-    void ReserveWords(size_t count) { words_.Items().reserve(count); }
+    void ReserveWords(size_t count) { words_.reserve(count); }
     void RemoveWordAt(size_t index);
     // The offset of the first word's first letter, or -1 when the line has no placed word.
     int32_t StartOffset() const;
+
+    // Where the word's first letter stands (the line's first placed letter becomes the anchor,
+    // and the words after it keep their distance from it).
+    void PlaceWordAt(TypesetWord& word, const BoxItem& letter);
+    // The position the line's words measure their distances from (empty when none does).
+    const TextPosition& Anchor() const { return anchor_; }
+    int32_t AnchorOffset() const { return anchor_.IsValid() ? anchor_.Offset() : -1; }
+    // Gives every word its own position and drops the anchor.
+    void MakeWordPositions();
+    // Keeps the distances right after `count` characters were inserted at `at`.
+    void Inserted(int32_t at, int32_t count);
+    // True when deleting the characters from..to (inclusive) would change a distance.
+    bool DeletionMovesWords(int32_t from, int32_t to) const;
 
     // Moves the baseline; the letter parameters stay as they are.
     void Move(const RealVector& by);
@@ -85,11 +100,17 @@ public:
     UT_TypedError Write(coll::BinaryOutStream& out, bool inPlace) override;
     void CurrentVersion(int16_t& major, int16_t& minor) const override;
     // A line whose word list was cut keeps the words read before the damage.
-    bool ReadInPart() const { return words_.Count() > 0; }
+    bool ReadInPart() const { return !words_.empty(); }
 
 private:
+    UT_TypedError ReadWords(coll::BinaryInStream& in);
+    UT_TypedError WriteWords(coll::BinaryOutStream& out);
+
     std::optional<LineBaseline> baseline_;
-    TypesetRecordList<TypesetWord> words_;
+    // The words in place: a layout makes a line for every few words.
+    std::vector<TypesetWord> words_;
+    // The character the words' distances count from.
+    TextPosition anchor_;
     double top_ = 0.0;
     double bottom_ = 0.0;
 };

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-// An owning persistent list of typeset records (lines or words). Reading makes each record
+// An owning persistent list of typeset records (a text's lines). Reading makes each record
 // empty, reads it with its version and keeps it when it read whole, or when it kept a part
 // worth having (a line keeps the words read before a damaged one). The first record that fails
 // ends the read with its status, so a cut list keeps what came before the damage.

@@ -2,14 +2,39 @@
 
 #include "Collections/BinaryStream.h"
 #include "FileStorage/FileStorageError.h"
+#include "PersistentStorage/PersistentStorageError.h"
 #include "Text/Text.h"
+#include "Typesetter/TypesetLine.h"
 
 #include <algorithm>
 #include <cstring>
 #include <stdexcept>
+#include <utility>
+
+namespace {
+
+// The major and minor version before a part of a word; false when the stream ends inside them.
+bool ReadVersionHeader(coll::BinaryInStream& in, int16_t& major) {
+    int16_t minor = 0;
+    in.Get(major).Get(minor);
+    return in.Good();
+}
+
+} // namespace
 
 LetterParameters::~LetterParameters() {
     ut_node_pool::Free(values_, capacity_ * sizeof(double));
+}
+
+LetterParameters::LetterParameters(LetterParameters&& other) noexcept
+    : values_(std::exchange(other.values_, nullptr)), count_(std::exchange(other.count_, 0)),
+      capacity_(std::exchange(other.capacity_, 0)) {}
+
+LetterParameters& LetterParameters::operator=(LetterParameters&& other) noexcept {
+    std::swap(values_, other.values_);
+    std::swap(count_, other.count_);
+    std::swap(capacity_, other.capacity_);
+    return *this;
 }
 
 void LetterParameters::Reserve(size_t count) {
@@ -71,7 +96,20 @@ UT_TypedError LetterParameters::Read(coll::BinaryInStream& in) {
     return UT_TypedError::Ok();
 }
 
-UT_TypedError LetterParameters::Write(coll::BinaryOutStream& out, bool) {
+UT_TypedError LetterParameters::ReadVersioned(coll::BinaryInStream& in) {
+    int16_t major = 0;
+    if (!ReadVersionHeader(in, major)) {
+        return PersistentStorageError(PersistentStorageError::StreamFailed);
+    }
+    const UT_TypedError status = Read(in);
+    if (status.IsOk() && !in.Good()) {
+        return PersistentStorageError(PersistentStorageError::StreamFailed);
+    }
+    return status;
+}
+
+UT_TypedError LetterParameters::WriteVersioned(coll::BinaryOutStream& out) {
+    out.Put(int16_t{0}).Put(int16_t{0});
     out.Put(count_);
     out.Put(values_, count_);
     if (!out.Good()) {
@@ -80,35 +118,82 @@ UT_TypedError LetterParameters::Write(coll::BinaryOutStream& out, bool) {
     return UT_TypedError::Ok();
 }
 
-void LetterParameters::CurrentVersion(int16_t& major, int16_t& minor) const {
-    major = 0;
-    minor = 0;
-}
-
 // TypesetWord ---------------------------------------------------------------------------------
 
-std::unique_ptr<TypesetWord> TypesetWord::Copy(Text* text) const {
-    auto copy = std::make_unique<TypesetWord>();
+TypesetWord::TypesetWord(TypesetWord&& other) noexcept
+    : first_(std::move(other.first_)), letters_(std::move(other.letters_)), end_(other.end_),
+      line_(other.line_), fromAnchor_(other.fromAnchor_) {}
+
+TypesetWord& TypesetWord::operator=(TypesetWord&& other) noexcept {
+    first_.Rebind(other.first_);
+    other.first_.Release();
+    letters_ = std::move(other.letters_);
+    end_ = other.end_;
+    line_ = other.line_;
+    fromAnchor_ = other.fromAnchor_;
+    return *this;
+}
+
+TypesetWord TypesetWord::Copy(Text* text) const {
+    TypesetWord copy;
     if (text != nullptr) {
-        copy->first_.Rebind(text->PositionAt(StartOffset()));
+        copy.first_.Rebind(text->PositionAt(StartOffset()));
     } else {
-        copy->first_.Rebind(first_);
+        copy.first_.Rebind(FirstPosition());
     }
-    copy->letters_.Reserve(letters_.Count());
-    for (double value : letters_.Values()) {
-        copy->letters_.Append(value);
-    }
-    copy->end_ = end_;
+    CopyLettersInto(copy);
     return copy;
 }
 
+void TypesetWord::CopyLettersInto(TypesetWord& copy) const {
+    copy.letters_.Reserve(letters_.Count());
+    for (double value : letters_.Values()) {
+        copy.letters_.Append(value);
+    }
+    copy.end_ = end_;
+}
+
+const TextPosition& TypesetWord::FirstPosition() const {
+    if (fromAnchor_ >= 0) {
+        Text* text = GetText();
+        if (text != nullptr) {
+            first_.Rebind(text->PositionAt(StartOffset()));
+        }
+        fromAnchor_ = -1;
+    }
+    return first_;
+}
+
 int32_t TypesetWord::StartOffset() const {
+    if (fromAnchor_ >= 0) {
+        const int32_t anchor = line_ != nullptr ? line_->AnchorOffset() : -1;
+        return anchor < 0 ? -1 : anchor + fromAnchor_;
+    }
     return first_.IsValid() ? first_.Offset() : -1;
+}
+
+Text* TypesetWord::GetText() const {
+    if (fromAnchor_ >= 0) {
+        return line_ != nullptr ? line_->Anchor().GetText() : nullptr;
+    }
+    return first_.GetText();
+}
+
+void TypesetWord::SetFirstPosition(const TextPosition& position) {
+    fromAnchor_ = -1;
+    first_.Rebind(position);
+}
+
+void TypesetWord::SetFirstFromAnchor(int32_t distance) {
+    if (!first_.IsEmpty()) {
+        first_.Release();
+    }
+    fromAnchor_ = distance;
 }
 
 void TypesetWord::AddLetter(const TextPosition& position, double parameter) {
     if (letters_.Empty()) {
-        first_.Rebind(position);
+        SetFirstPosition(position);
     }
     letters_.Append(parameter);
 }
@@ -121,6 +206,9 @@ double TypesetWord::ParameterAt(ptrdiff_t index) const {
 }
 
 void TypesetWord::BindToText(Text& text) {
+    if (fromAnchor_ >= 0) {
+        return;
+    }
     if (first_.GetText() != nullptr && first_.GetText() != &text) {
         first_.Rebind(text.PositionAt(StartOffset()));
     } else {
@@ -128,31 +216,37 @@ void TypesetWord::BindToText(Text& text) {
     }
 }
 
-UT_TypedError TypesetWord::Read(coll::BinaryInStream& in) {
+UT_TypedError TypesetWord::ReadVersioned(coll::BinaryInStream& in) {
+    int16_t major = 0;
+    if (!ReadVersionHeader(in, major)) {
+        return PersistentStorageError(PersistentStorageError::StreamFailed);
+    }
     ReadTextPosition(in, first_);
     UT_TypedError status = letters_.ReadVersioned(in);
     if (!status.IsOk()) {
         return status;
     }
-    if (VersionAtLeast(1, 0)) {
+    if (major >= 1) {
         in.Get(end_);
     } else {
         end_ = letters_.Empty() ? 0.0 : letters_.Last();
     }
+    if (!in.Good()) {
+        return PersistentStorageError(PersistentStorageError::StreamFailed);
+    }
     return UT_TypedError::Ok();
 }
 
-UT_TypedError TypesetWord::Write(coll::BinaryOutStream& out, bool inPlace) {
-    WriteTextPosition(out, first_);
-    UT_TypedError status = letters_.WriteVersioned(out, inPlace);
+UT_TypedError TypesetWord::WriteVersioned(coll::BinaryOutStream& out) {
+    out.Put(kMajor).Put(kMinor);
+    WriteTextPosition(out, FirstPosition());
+    UT_TypedError status = letters_.WriteVersioned(out);
     if (!status.IsOk()) {
         return status;
     }
     out.Put(end_);
+    if (!out.Good()) {
+        return PersistentStorageError(PersistentStorageError::StreamFailed);
+    }
     return UT_TypedError::Ok();
-}
-
-void TypesetWord::CurrentVersion(int16_t& major, int16_t& minor) const {
-    major = 1;
-    minor = 0;
 }

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "PersistentStorage/Persistent.h"
 #include "Text/TextPosition.h"
 #include "Utility/UT_NodePool.h"
+#include "Utility/UT_TypedError.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -16,7 +16,10 @@ class TypesetLine;
 // The parameters of a word's letters along its line's baseline, one per letter in order.
 // Stored form (version 0.0): a 32-bit count, then that many doubles. The count is never trusted
 // ahead of the bytes: values are read one at a time until the stream ends.
-class LetterParameters : public PersistentObject {
+//
+// Stored only as a part of its word, so it reads and writes its version header itself rather
+// than carrying a persistent object's table and fields in each of a layout's words.
+class LetterParameters {
 public:
     // The storage code of a list that ended before its count.
     static constexpr uint32_t kShortListCode = 4;
@@ -24,7 +27,9 @@ public:
     LetterParameters() = default;
     LetterParameters(const LetterParameters&) = delete;
     LetterParameters& operator=(const LetterParameters&) = delete;
-    ~LetterParameters() override;
+    LetterParameters(LetterParameters&& other) noexcept;
+    LetterParameters& operator=(LetterParameters&& other) noexcept;
+    ~LetterParameters();
 
     void Append(double parameter) {
         if (count_ == capacity_) {
@@ -46,12 +51,14 @@ public:
     void RemoveAll(double value);
     std::span<const double> Values() const { return {values_, count_}; }
 
-    UT_TypedError Read(coll::BinaryInStream& in) override;
-    UT_TypedError Write(coll::BinaryOutStream& out, bool inPlace) override;
-    void CurrentVersion(int16_t& major, int16_t& minor) const override;
+    // The version header, then the list; a stream that fails gives StreamFailed.
+    UT_TypedError ReadVersioned(coll::BinaryInStream& in);
+    UT_TypedError WriteVersioned(coll::BinaryOutStream& out);
 
 private:
     static constexpr size_t kFirstRoom = 8;
+
+    UT_TypedError Read(coll::BinaryInStream& in);
 
     // A row for each word of a text, most of a few letters: kept in the node pool, and as a
     // pointer and two counts, as there are as many of them as words.
@@ -64,25 +71,38 @@ private:
 // the line's baseline, and the parameter where the word ends. Letter i stands on the character
 // at the first position + i.
 //
+// A layout sets one word for every few characters, so a word it makes keeps its first position
+// as a distance from its line's anchor (TypesetLine::Anchor) and takes a marker of its own only
+// when someone asks for the position; the line keeps the distances right through edits.
+//
 // Stored form (version 1.0): the first position, the letter parameters with their version, the
-// end parameter. A word stored below 1.0 has no end parameter: it ends at its last letter.
-class TypesetWord : public PersistentObject {
+// end parameter. A word stored below 1.0 has no end parameter: it ends at its last letter. Words
+// are stored only inside their line, which keeps them in a row of its own, so a word reads and
+// writes its version header itself rather than being a persistent object.
+class TypesetWord {
 public:
-    // A layout makes one for every word of the text.
-    UT_POOLED_ALLOCATION
-
     TypesetWord() = default;
     TypesetWord(const TypesetWord&) = delete;
     TypesetWord& operator=(const TypesetWord&) = delete;
+    TypesetWord(TypesetWord&& other) noexcept;
+    TypesetWord& operator=(TypesetWord&& other) noexcept;
 
     // A copy with no owning line; for another text, the first position stands at the same
     // character index of that text.
-    std::unique_ptr<TypesetWord> Copy(Text* text = nullptr) const;
+    TypesetWord Copy(Text* text = nullptr) const;
 
-    const TextPosition& FirstPosition() const { return first_; }
+    // Makes the word's own position when it still stands at a distance from its line's anchor.
+    const TextPosition& FirstPosition() const;
     // Offset of the first letter in its text, or -1 while it stands on no character.
     int32_t StartOffset() const;
-    void SetFirstPosition(const TextPosition& position) { first_.Rebind(position); }
+    // The text of the first position, without making the position.
+    Text* GetText() const;
+    void SetFirstPosition(const TextPosition& position);
+    // The first letter stands this many characters after the line's anchor.
+    void SetFirstFromAnchor(int32_t distance);
+    // True while the first position is kept as a distance from the line's anchor.
+    bool FromAnchor() const { return fromAnchor_ >= 0; }
+    int32_t DistanceFromAnchor() const { return fromAnchor_; }
     // Appends a letter; the first letter's position becomes the word's first position.
     void AddLetter(const TextPosition& position, double parameter);
 
@@ -100,15 +120,23 @@ public:
     // Points the first position at the same index of the text (or binds a stored one to it).
     void BindToText(Text& text);
 
-    UT_TypedError Read(coll::BinaryInStream& in) override;
-    UT_TypedError Write(coll::BinaryOutStream& out, bool inPlace) override;
-    void CurrentVersion(int16_t& major, int16_t& minor) const override;
-    // A word that failed to read is never kept.
-    bool ReadInPart() const { return false; }
+    // The version header, then the word; a word that fails to read is never kept.
+    UT_TypedError ReadVersioned(coll::BinaryInStream& in);
+    UT_TypedError WriteVersioned(coll::BinaryOutStream& out);
 
 private:
-    TextPosition first_;
+    friend class TypesetLine;
+
+    static constexpr int16_t kMajor = 1;
+    static constexpr int16_t kMinor = 0;
+
+    // The letters and the end parameter into the copy.
+    void CopyLettersInto(TypesetWord& copy) const;
+
+    mutable TextPosition first_;
     LetterParameters letters_;
     double end_ = 0.0;
     TypesetLine* line_ = nullptr;
+    // The distance from the line's anchor, or -1 when first_ is the word's position.
+    mutable int32_t fromAnchor_ = -1;
 };

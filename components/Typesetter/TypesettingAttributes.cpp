@@ -43,12 +43,11 @@ void TypesettingAttributes::AddLetter(const BoxItem& letter, double parameter) {
     if (word == nullptr) {
         return;
     }
-    // Only the first letter's position is kept: the others follow it character by character.
+    // Only the first letter's place is kept: the others follow it character by character.
     if (word->LetterCount() == 0) {
-        word->AddLetter(letter.Position(), parameter);
-    } else {
-        word->Letters().Append(parameter);
+        lines_.Items().back()->PlaceWordAt(*word, letter);
     }
+    word->Letters().Append(parameter);
 }
 
 void TypesettingAttributes::ExpectWords(size_t count) {
@@ -104,6 +103,9 @@ void TypesettingAttributes::RemoveDeletedLetters(const TextRange& range) {
     auto& lines = lines_.Items();
     for (size_t l = lines.size(); l-- > 0;) {
         TypesetLine& line = *lines[l];
+        if (line.DeletionMovesWords(from, to)) {
+            line.MakeWordPositions();
+        }
         for (size_t w = line.WordCount(); w-- > 0;) {
             TypesetWord& word = line.WordAt(w);
             const int32_t start = word.StartOffset();
@@ -119,7 +121,7 @@ void TypesettingAttributes::RemoveDeletedLetters(const TextRange& range) {
             if (word.LetterCount() == 0) {
                 line.RemoveWordAt(w);
             } else if (start >= from && start <= to) {
-                Text* text = word.FirstPosition().GetText();
+                Text* text = word.GetText();
                 word.SetFirstPosition(text->PositionAt(static_cast<int64_t>(to) + 1));
             }
         }
@@ -202,6 +204,23 @@ void TypesettingAttributes::AttachText(Text& text) {
 bool TypesettingAttributes::AllowDelete(const TextRange& range) {
     RemoveDeletedLetters(range);
     return true;
+}
+
+void TypesettingAttributes::Inserted(const TextRange& range) {
+    if (!range.Start().IsValid() || !range.End().IsValid()) {
+        return;
+    }
+    const int32_t at = range.Start().Offset();
+    const int32_t count = range.End().Offset() - at + 1;
+    for (const auto& line : lines_.Items()) {
+        line->Inserted(at, count);
+    }
+}
+
+void TypesettingAttributes::BeforeStore() {
+    for (const auto& line : lines_.Items()) {
+        line->MakeWordPositions();
+    }
 }
 
 // Registration --------------------------------------------------------------------------------

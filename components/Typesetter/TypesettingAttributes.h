@@ -75,7 +75,8 @@ public:
     uint32_t FactoryIndex() const override { return kFactoryIndex; }
     void AttachText(Text& text) override;
     bool AllowDelete(const TextRange& range) override;
-    void Inserted(const TextRange&) override {}
+    void Inserted(const TextRange& range) override;
+    void BeforeStore() override;
     uint32_t SubKind() const override { return static_cast<uint32_t>(index_); }
     void SetSubKind(uint32_t sub) override { index_ = static_cast<int32_t>(sub); }
 

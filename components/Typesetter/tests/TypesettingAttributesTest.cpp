@@ -4,6 +4,7 @@
 #include "Style/StyleRegistration.h"
 #include "Text/Text.h"
 #include "TypesetTesting.h"
+#include "Typesetter/BoxItem.h"
 #include "Typesetter/SegmentBox.h"
 #include "Typesetter/TypesetCursor.h"
 
@@ -15,10 +16,15 @@
 
 namespace {
 
+// How the letters come in: with a position each, or as the layout gives them, as items from
+// which the line keeps only each word's distance from its first letter.
+enum class Letters { Positions, Items };
+
 // Lines written as "offset:letters" words, lines separated by "|": "0:3 4:3 | 8:3". The letter
 // on character o stands at parameter o/100 and a word ends at (its last offset + 1)/100; each
 // line's baseline runs from (0, y) to (100 mm, y) for line number y, top 5 and bottom -2.
-void Build(TypesettingAttributes& list, Text& text, const std::string& layout) {
+void Build(TypesettingAttributes& list, Text& text, const std::string& layout,
+           Letters letters = Letters::Positions) {
     std::istringstream in(layout);
     std::string token;
     bool newLine = true;
@@ -38,7 +44,13 @@ void Build(TypesettingAttributes& list, Text& text, const std::string& layout) {
         const int count = std::stoi(token.substr(token.find(':') + 1));
         list.AddWord();
         for (int o = start; o < start + count; ++o) {
-            list.AddLetter(text.PositionAt(o), o / 100.0);
+            if (letters == Letters::Items) {
+                BoxItem letter;
+                letter.SetPosition(text.PositionAt(o));
+                list.AddLetter(letter, o / 100.0);
+            } else {
+                list.AddLetter(text.PositionAt(o), o / 100.0);
+            }
         }
         list.SetWordEnd((start + count) / 100.0);
     }
@@ -188,6 +200,76 @@ TEST_F(TypesettingAttributesTest, DeletingCharactersRemovesTheirLetters) {
         (void)text.PositionAt(c.from).Delete(c.count);
         EXPECT_EQ(Describe(*list), c.after);
         EXPECT_EQ(list->LastLineIndex(), static_cast<int32_t>(list->LineCount()) - 1);
+    }
+}
+
+// Words laid out from letter items keep their characters through edits, stores and copies as
+// words holding a position each do.
+TEST_F(TypesettingAttributesTest, LaidOutWordsFollowEditsAsPositionedWordsDo) {
+    struct Edit {
+        const char* name;
+        int at;
+        int deleted;
+        const char16_t* inserted;
+    };
+    const Edit edits[] = {
+        {"insert before everything", 0, 0, u"xy"},
+        {"insert inside the first word", 1, 0, u"xy"},
+        {"insert at a later word", 4, 0, u"xy"},
+        {"insert inside a later word", 13, 0, u"xy"},
+        {"insert between the lines", 7, 0, u"xy"},
+        {"append", 14, 0, u"xy"},
+        {"delete the first letter", 0, 1, nullptr},
+        {"delete the first word", 0, 4, nullptr},
+        {"delete inside a later word", 5, 1, nullptr},
+        {"delete a later word", 4, 3, nullptr},
+        {"delete from one word into the next", 2, 3, nullptr},
+        {"delete across the lines", 6, 4, nullptr},
+        {"delete a space", 3, 1, nullptr},
+    };
+    const auto edit = [](Text& text, const Edit& e) {
+        if (e.inserted == nullptr) {
+            (void)text.PositionAt(e.at).Delete(e.deleted);
+        } else if (e.at == static_cast<int>(text.Length())) {
+            text.Append(e.inserted);
+        } else {
+            (void)text.PositionAt(e.at).InsertString(e.inserted);
+        }
+    };
+    for (const Edit& e : edits) {
+        SCOPED_TRACE(e.name);
+        Text positioned(u"abc def\nghi jk");
+        Text laidOut(u"abc def\nghi jk");
+        auto* expected = dynamic_cast<TypesettingAttributes*>(positioned.GetAttributeList(0));
+        auto* list = dynamic_cast<TypesettingAttributes*>(laidOut.GetAttributeList(0));
+        Build(*expected, positioned, kTwoLines);
+        Build(*list, laidOut, kTwoLines, Letters::Items);
+        ASSERT_EQ(Describe(*list), Describe(*expected));
+        EXPECT_TRUE(list->LineAt(1).WordAt(1).FromAnchor());
+
+        edit(positioned, e);
+        edit(laidOut, e);
+        EXPECT_EQ(Describe(*list), Describe(*expected));
+        // A second edit inside the first line, after the line may have given up its distances.
+        const Edit again{"", 5, 0, u"z"};
+        edit(positioned, again);
+        edit(laidOut, again);
+        EXPECT_EQ(Describe(*list), Describe(*expected));
+        EXPECT_EQ(Dumped(*list), Dumped(*expected));
+
+        Text copy(laidOut);
+        auto* copied = dynamic_cast<TypesettingAttributes*>(copy.FindAttributeList(0));
+        ASSERT_NE(copied, nullptr);
+        EXPECT_EQ(Describe(*copied), Describe(*expected));
+
+        coll::MemoryBinaryStream stream;
+        ASSERT_TRUE(laidOut.WriteVersioned(stream).IsOk());
+        Text read;
+        coll::MemoryBinaryStream in(stream.Data());
+        ASSERT_TRUE(read.ReadVersioned(in).IsOk());
+        auto* readList = dynamic_cast<TypesettingAttributes*>(read.FindAttributeList(0));
+        ASSERT_NE(readList, nullptr);
+        EXPECT_EQ(Describe(*readList), Describe(*expected));
     }
 }
 

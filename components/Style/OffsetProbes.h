@@ -138,13 +138,25 @@ private:
         return base + (offsetOf(entries[base], base) <= offset ? 1 : 0);
     }
 
-    // How many groups have their first item at or before the offset.
+    // How many groups have their first item at or before the offset. The answer found last is
+    // tried first: a search often follows a fetch for the same offset, or one near it, and two
+    // heads tell whether it still holds, whatever changed meanwhile.
     template <class Measure>
     size_t GroupsAtOrBefore(int32_t offset, uint32_t stamp, const Measure& measure) const {
-        return Count(groups_.data(), groups_.size(), offset, [&](Group& group, size_t g) {
+        const auto headAt = [&](size_t g) {
+            Group& group = groups_[g];
             return OffsetNow(group.head, group.shift + bandShifts_[g / kBand], stamp,
                              [&] { return At(g * kGroup, stamp, measure).offset; });
-        });
+        };
+        const size_t size = groups_.size();
+        if (const size_t last = lastGroups_; last <= size &&
+                                             (last == 0 || headAt(last - 1) <= offset) &&
+                                             (last == size || headAt(last) > offset)) {
+            return last;
+        }
+        lastGroups_ =
+            Count(groups_.data(), size, offset, [&](Group&, size_t g) { return headAt(g); });
+        return lastGroups_;
     }
     // Asks for every line of group g at once (a group is mostly out of the cache), so that a
     // search waits for one fetch rather than for one after another; gives its item count.
@@ -193,4 +205,6 @@ private:
     mutable std::vector<Group> groups_;
     // Per band: the shift pending for the items of all its groups.
     std::vector<int64_t> bandShifts_;
+    // The answer of the last search through the groups, tried first by the next.
+    mutable size_t lastGroups_ = 0;
 };

@@ -19,13 +19,15 @@
 // places into their probes.
 class OffsetProbes {
 public:
-    // An offset as measured at a stamp of the owner, and a two-bit role the owner gives it.
+    // An offset as measured at a stamp of the owner, and a two-bit role and an eight-bit tag
+    // the owner gives it.
     struct Probe {
         int32_t offset = -1;
-        uint32_t stamp : 30 = 0;
+        uint32_t stamp : 22 = 0;
+        uint32_t tag : 8 = 0;
         uint32_t role : 2 = 0;
     };
-    static constexpr uint32_t kStampMask = (1u << 30) - 1;
+    static constexpr uint32_t kStampMask = (1u << 22) - 1;
     // Items per group: a search runs through the probes of each group's first item, a short
     // array that stays in the cache, and then through one group.
     static constexpr size_t kGroup = 64;
@@ -78,9 +80,13 @@ public:
         }
     }
 
-    // Item i stands at the offset, as measured at the stamp; or gives its role.
+    // Item i stands at the offset, as measured at the stamp; or takes the role and tag of
+    // `label`.
     void Set(size_t i, int32_t offset, uint32_t stamp);
-    void SetRole(size_t i, uint32_t role) { probes_[i].role = role; }
+    void SetLabel(size_t i, const Probe& label) {
+        probes_[i].role = label.role;
+        probes_[i].tag = label.tag;
+    }
 
     // An item put in before item i (at the end when i is the size).
     void Insert(size_t i, Probe probe);

@@ -425,8 +425,22 @@ bool StyleAttributeResolver::LookUpStyles(const StyleAttributesState& state) con
     if (sameCurrent && sameModifier) {
         return false;
     }
-    const Style* current = sameCurrent ? current_ : table.FindStyle(state.CurrentName());
-    const Style* modifier = sameModifier ? modifier_ : table.FindStyle(state.ModifierName());
+    if (!fresh || !byTags) {
+        foundByTag_.reset();
+    }
+    const auto find = [&](uint32_t tag, const std::string& name) {
+        if (names == nullptr || tag == StyleAttributeList::kUntagged) {
+            return table.FindStyle(name);
+        }
+        if (!foundByTag_.test(tag)) {
+            stylesByTag_.resize(StyleAttributeList::kUntagged);
+            stylesByTag_[tag] = table.FindStyle(name);
+            foundByTag_.set(tag);
+        }
+        return stylesByTag_[tag];
+    };
+    const Style* current = sameCurrent ? current_ : find(currentTag_, state.CurrentName());
+    const Style* modifier = sameModifier ? modifier_ : find(modifierTag_, state.ModifierName());
     if (!sameCurrent) {
         currentName_ = state.CurrentName();
     }

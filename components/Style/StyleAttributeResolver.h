@@ -7,9 +7,12 @@
 #include "Text/AttributeState.h"
 #include "Text/TextPosition.h"
 
+#include <bitset>
 #include <cstddef>
 #include <cstdint>
 #include <iosfwd>
+#include <string>
+#include <vector>
 
 class Style;
 class StyleAttributeList;
@@ -193,6 +196,9 @@ private:
     mutable uint32_t currentTag_ = 0;
     mutable uint32_t modifierTag_ = 0;
     mutable const StyleAttributeList* tagsOf_ = nullptr;
+    // The styles of the tags of that list at generation_, for the tags found.
+    mutable std::vector<const Style*> stylesByTag_;
+    mutable std::bitset<256> foundByTag_;
     mutable bool lookedUp_ = false;
     mutable float scale_ = 0.0f;
 };

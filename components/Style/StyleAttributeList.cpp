@@ -136,6 +136,16 @@ ptrdiff_t StyleAttributeList::LastOfSort(Sort sort, int32_t offset) const {
     return static_cast<ptrdiff_t>(count) - 1;
 }
 
+ptrdiff_t StyleAttributeList::LastOfSort(Sort sort, int32_t offset, ptrdiff_t hint) const {
+    const auto count = static_cast<ptrdiff_t>(sorted_[sort].refs.size());
+    if (const uint32_t stamp = Stamp();
+        hint >= -1 && hint < count && (hint < 0 || OffsetOfSort(sort, hint, stamp) <= offset) &&
+        (hint + 1 == count || OffsetOfSort(sort, hint + 1, stamp) > offset)) {
+        return hint;
+    }
+    return LastOfSort(sort, offset);
+}
+
 void StyleAttributeList::SortAll() {
     probes_.Clear();
     for (const auto& reference : refs_.Refs()) {

@@ -172,6 +172,8 @@ private:
     void FetchHandles(size_t first, size_t count) const;
     // The place in the sort of its last reference at or before the offset, or -1.
     ptrdiff_t LastOfSort(Sort sort, int32_t offset) const;
+    // The same, `hint` looked at first: two probes tell whether it is the answer.
+    ptrdiff_t LastOfSort(Sort sort, int32_t offset, ptrdiff_t hint) const;
     const StyleReference& OfSort(Sort sort, ptrdiff_t place) const {
         return *sorted_[sort].refs[static_cast<size_t>(place)];
     }

@@ -57,8 +57,11 @@ void StyleAttributesState::Follow(int32_t n, const TextPosition* to) {
         moved < text->Length() &&
         !(stayChanges_ == offsetChanges_ && stayFrom_ <= moved && moved < stayTo_)) {
         // A long way to other runs: they are searched for there, and what the search reads
-        // comes in while the position moves.
+        // comes in while the paragraph style there is found and the position moves. The
+        // paragraph style in force at the reference the search finds is that at the offset.
         list_->Fetch(static_cast<int32_t>(moved));
+        paragraphHint_ =
+            list_->LastOfSort(StyleAttributeList::Currents, static_cast<int32_t>(moved));
     }
     if (to != nullptr) {
         position_.MoveAlong(*to, n);
@@ -250,7 +253,7 @@ StyleAttributesState::Walk StyleAttributesState::WalkOn(Walk walk, ptrdiff_t fro
         }
     }
     if (!haveCurrent) {
-        if (const ptrdiff_t i = list_->LastOfSort(Sort::Currents, at);
+        if (const ptrdiff_t i = list_->LastOfSort(Sort::Currents, at, paragraphHint_);
             i >= 0 && passed(Sort::Currents, i)) {
             walk.current = &list_->OfSort(Sort::Currents, i);
             walk.currentTag = list_->ProbeOfSort(Sort::Currents, i, stamp).tag;

@@ -108,6 +108,9 @@ private:
     static constexpr uint64_t kUnmeasured = ~uint64_t{0};
     int32_t offset_ = -1;
     uint64_t offsetChanges_ = kUnmeasured;
+    // The place in the paragraph styles of the last one at or before the offset a far move
+    // goes to, found while the references there are fetched; a walk checks it before using it.
+    ptrdiff_t paragraphHint_ = -1;
 };
 
 // Reads the attributes in force at a position of a text: from the modifier style, else the

@@ -19,13 +19,15 @@
 // places into their probes.
 class OffsetProbes {
 public:
-    // An offset as measured at a stamp of the owner, and a two-bit role the owner gives it.
+    // An offset as measured at a stamp of the owner, and a two-bit role and an eight-bit tag
+    // the owner gives it.
     struct Probe {
         int32_t offset = -1;
-        uint32_t stamp : 30 = 0;
+        uint32_t stamp : 22 = 0;
+        uint32_t tag : 8 = 0;
         uint32_t role : 2 = 0;
     };
-    static constexpr uint32_t kStampMask = (1u << 30) - 1;
+    static constexpr uint32_t kStampMask = (1u << 22) - 1;
     // Items per group: a search runs through the probes of each group's first item, a short
     // array that stays in the cache, and then through one group.
     static constexpr size_t kGroup = 64;
@@ -78,9 +80,13 @@ public:
         }
     }
 
-    // Item i stands at the offset, as measured at the stamp; or gives its role.
+    // Item i stands at the offset, as measured at the stamp; or takes the role and tag of
+    // `label`.
     void Set(size_t i, int32_t offset, uint32_t stamp);
-    void SetRole(size_t i, uint32_t role) { probes_[i].role = role; }
+    void SetLabel(size_t i, const Probe& label) {
+        probes_[i].role = label.role;
+        probes_[i].tag = label.tag;
+    }
 
     // An item put in before item i (at the end when i is the size).
     void Insert(size_t i, Probe probe);
@@ -138,13 +144,25 @@ private:
         return base + (offsetOf(entries[base], base) <= offset ? 1 : 0);
     }
 
-    // How many groups have their first item at or before the offset.
+    // How many groups have their first item at or before the offset. The answer found last is
+    // tried first: a search often follows a fetch for the same offset, or one near it, and two
+    // heads tell whether it still holds, whatever changed meanwhile.
     template <class Measure>
     size_t GroupsAtOrBefore(int32_t offset, uint32_t stamp, const Measure& measure) const {
-        return Count(groups_.data(), groups_.size(), offset, [&](Group& group, size_t g) {
+        const auto headAt = [&](size_t g) {
+            Group& group = groups_[g];
             return OffsetNow(group.head, group.shift + bandShifts_[g / kBand], stamp,
                              [&] { return At(g * kGroup, stamp, measure).offset; });
-        });
+        };
+        const size_t size = groups_.size();
+        if (const size_t last = lastGroups_; last <= size &&
+                                             (last == 0 || headAt(last - 1) <= offset) &&
+                                             (last == size || headAt(last) > offset)) {
+            return last;
+        }
+        lastGroups_ =
+            Count(groups_.data(), size, offset, [&](Group&, size_t g) { return headAt(g); });
+        return lastGroups_;
     }
     // Asks for every line of group g at once (a group is mostly out of the cache), so that a
     // search waits for one fetch rather than for one after another; gives its item count.
@@ -193,4 +211,6 @@ private:
     mutable std::vector<Group> groups_;
     // Per band: the shift pending for the items of all its groups.
     std::vector<int64_t> bandShifts_;
+    // The answer of the last search through the groups, tried first by the next.
+    mutable size_t lastGroups_ = 0;
 };

@@ -91,6 +91,19 @@ void StyleAttributeList::Fetch(int32_t offset) const {
         [this](size_t first, size_t count) { FetchHandles(first, count); });
 }
 
+uint32_t StyleAttributeList::TagOf(const std::string& name) const {
+    if (const auto found = tags_.find(name); found != tags_.end()) {
+        return found->second;
+    }
+    if (tagNames_.size() == kUntagged) {
+        return kUntagged;
+    }
+    const auto tag = static_cast<uint32_t>(tagNames_.size());
+    tagNames_.push_back(name);
+    tags_.emplace(name, tag);
+    return tag;
+}
+
 StyleAttributeList::Role StyleAttributeList::RoleOf(const StyleReference& reference) {
     if (reference.IsCurrent()) {
         return Paragraph;
@@ -121,6 +134,16 @@ ptrdiff_t StyleAttributeList::LastOfSort(Sort sort, int32_t offset) const {
     const size_t count = sorted.probes.CountAtOrBefore(
         offset, stamp, [&sorted](size_t i) { return sorted.refs[i]->Offset(); });
     return static_cast<ptrdiff_t>(count) - 1;
+}
+
+ptrdiff_t StyleAttributeList::LastOfSort(Sort sort, int32_t offset, ptrdiff_t hint) const {
+    const auto count = static_cast<ptrdiff_t>(sorted_[sort].refs.size());
+    if (const uint32_t stamp = Stamp();
+        hint >= -1 && hint < count && (hint < 0 || OffsetOfSort(sort, hint, stamp) <= offset) &&
+        (hint + 1 == count || OffsetOfSort(sort, hint + 1, stamp) > offset)) {
+        return hint;
+    }
+    return LastOfSort(sort, offset);
 }
 
 void StyleAttributeList::SortAll() {
@@ -431,7 +454,7 @@ bool StyleAttributeList::AllowDelete(const TextRange& range) {
             if (IsOfSort(*kept[k], static_cast<Sort>(sort))) {
                 sorted.refs[place] = kept[k].get();
                 sorted.probes.Set(place, keptAt[k], stamp);
-                sorted.probes.SetRole(place, RoleOf(*kept[k]));
+                sorted.probes.SetLabel(place, ProbeOf(*kept[k], -1, 0));
                 ++place;
             }
         }
@@ -442,7 +465,7 @@ bool StyleAttributeList::AllowDelete(const TextRange& range) {
     const size_t keptCount = kept.size();
     for (size_t k = 0; k < keptCount; ++k) {
         probes_.Set(lo + k, keptAt[k], stamp);
-        probes_.SetRole(lo + k, RoleOf(*kept[k]));
+        probes_.SetLabel(lo + k, ProbeOf(*kept[k], -1, 0));
     }
     std::move(kept.begin(), kept.end(), refs.begin() + static_cast<ptrdiff_t>(lo));
     refs.erase(refs.begin() + static_cast<ptrdiff_t>(lo + keptCount),

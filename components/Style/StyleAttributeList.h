@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 class StyleAttributesState;
@@ -36,6 +37,9 @@ class StyleAttributeList : public AttributeList {
 public:
     static constexpr uint32_t kKindId = 1;
     static constexpr uint32_t kFactoryIndex = 1;
+    // The tag of the empty name, and of a name met after every tag was given.
+    static constexpr uint32_t kEmptyNameTag = 0;
+    static constexpr uint32_t kUntagged = 255;
 
     StyleAttributeList();
     ~StyleAttributeList() override;
@@ -110,13 +114,19 @@ private:
     static bool BoundsRun(const Probe& probe, int64_t last) {
         return probe.role == RunStart || (probe.role == RunEnd && probe.offset != last);
     }
-    static Probe ProbeOf(const StyleReference& reference, int32_t offset, uint32_t stamp) {
+    Probe ProbeOf(const StyleReference& reference, int32_t offset, uint32_t stamp) const {
         Probe probe;
         probe.offset = offset;
         probe.stamp = stamp;
         probe.role = RoleOf(reference);
+        probe.tag = TagOf(reference.Name());
         return probe;
     }
+    // Each name the references carry gets a tag, kept in their probes, so that a walk tells the
+    // names it ends on without reading the references; the tags of a list never change their
+    // names.
+    uint32_t TagOf(const std::string& name) const;
+    const std::string& NameOfTag(uint32_t tag) const { return tagNames_[tag]; }
     // References of one sort in list order, so that the nearest one at or before an offset is
     // one binary search away however far back it stands.
     enum Sort : size_t { Currents, Modifiers, Scaled, SortCount };
@@ -162,6 +172,8 @@ private:
     void FetchHandles(size_t first, size_t count) const;
     // The place in the sort of its last reference at or before the offset, or -1.
     ptrdiff_t LastOfSort(Sort sort, int32_t offset) const;
+    // The same, `hint` looked at first: two probes tell whether it is the answer.
+    ptrdiff_t LastOfSort(Sort sort, int32_t offset, ptrdiff_t hint) const;
     const StyleReference& OfSort(Sort sort, ptrdiff_t place) const {
         return *sorted_[sort].refs[static_cast<size_t>(place)];
     }
@@ -190,6 +202,9 @@ private:
     std::vector<StyleAttributesState*> states_;
     mutable uint32_t stamp_ = 1;
     mutable uint64_t seenChanges_ = 0;
+    // The names by tag and the tags by name; the empty name is tag 0.
+    mutable std::vector<std::string> tagNames_{std::string()};
+    mutable std::unordered_map<std::string, uint32_t> tags_{{std::string(), kEmptyNameTag}};
 };
 
 // Makes the style-run kind (id 1) and sets its creator at index 1 of the attribute-list

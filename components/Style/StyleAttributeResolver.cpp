@@ -15,7 +15,9 @@
 // The state -----------------------------------------------------------------------------------
 
 StyleAttributesState::StyleAttributesState(StyleAttributeList& list)
-    : list_(&list), current_(&empty_), modifier_(&empty_) {}
+    : list_(&list), current_(&empty_), modifier_(&empty_),
+      currentTag_(StyleAttributeList::kEmptyNameTag),
+      modifierTag_(StyleAttributeList::kEmptyNameTag) {}
 
 StyleAttributesState::~StyleAttributesState() {
     if (list_ != nullptr) {
@@ -55,8 +57,11 @@ void StyleAttributesState::Follow(int32_t n, const TextPosition* to) {
         moved < text->Length() &&
         !(stayChanges_ == offsetChanges_ && stayFrom_ <= moved && moved < stayTo_)) {
         // A long way to other runs: they are searched for there, and what the search reads
-        // comes in while the position moves.
+        // comes in while the paragraph style there is found and the position moves. The
+        // paragraph style in force at the reference the search finds is that at the offset.
         list_->Fetch(static_cast<int32_t>(moved));
+        paragraphHint_ =
+            list_->LastOfSort(StyleAttributeList::Currents, static_cast<int32_t>(moved));
     }
     if (to != nullptr) {
         position_.MoveAlong(*to, n);
@@ -120,9 +125,11 @@ void StyleAttributesState::Forget(const StyleReference* reference) {
     // at a deleted reference.
     if (current_ == reference) {
         current_ = &empty_;
+        currentTag_ = StyleAttributeList::kEmptyNameTag;
     }
     if (modifier_ == reference) {
         modifier_ = &empty_;
+        modifierTag_ = StyleAttributeList::kEmptyNameTag;
     }
     if (walk_.current == reference) {
         walk_.current = nullptr;
@@ -187,8 +194,10 @@ void StyleAttributesState::Pass(Walk& walk, ptrdiff_t index, uint32_t stamp, int
     const StyleAttributeList::Probe& probe = list_->ProbeAt(at, stamp);
     if (probe.role == StyleAttributeList::Paragraph) {
         walk.current = &list_->At(at);
+        walk.currentTag = probe.tag;
     } else if (StyleAttributeList::BoundsRun(probe, last)) {
         walk.run = &list_->At(at);
+        walk.runTag = probe.tag;
         walk.runStarts = probe.role == StyleAttributeList::RunStart;
     }
     if (list_->HasScales() && list_->At(at).Scale() > 0.0f) {
@@ -229,14 +238,14 @@ StyleAttributesState::Walk StyleAttributesState::WalkOn(Walk walk, ptrdiff_t fro
         const StyleAttributeList::Probe& probe = list_->ProbeAt(index, stamp);
         if (!haveCurrent && probe.role == StyleAttributeList::Paragraph) {
             walk.current = &list_->At(index);
+            walk.currentTag = probe.tag;
             haveCurrent = true;
         }
         if (!haveRun && StyleAttributeList::BoundsRun(probe, last)) {
             walk.run = &list_->At(index);
+            walk.runTag = probe.tag;
             walk.runStarts = probe.role == StyleAttributeList::RunStart;
             haveRun = true;
-            // Its name is read once the walk is done: it comes in while the rest is searched.
-            __builtin_prefetch(&walk.run->Name());
         }
         if (!haveScale && list_->At(index).Scale() > 0.0f) {
             walk.scale = list_->At(index).Scale();
@@ -244,9 +253,10 @@ StyleAttributesState::Walk StyleAttributesState::WalkOn(Walk walk, ptrdiff_t fro
         }
     }
     if (!haveCurrent) {
-        if (const ptrdiff_t i = list_->LastOfSort(Sort::Currents, at);
+        if (const ptrdiff_t i = list_->LastOfSort(Sort::Currents, at, paragraphHint_);
             i >= 0 && passed(Sort::Currents, i)) {
             walk.current = &list_->OfSort(Sort::Currents, i);
+            walk.currentTag = list_->ProbeOfSort(Sort::Currents, i, stamp).tag;
         }
     }
     if (!haveRun) {
@@ -260,9 +270,11 @@ StyleAttributesState::Walk StyleAttributesState::WalkOn(Walk walk, ptrdiff_t fro
             --run;
         }
         if (run >= 0 && passed(Sort::Modifiers, run)) {
+            const StyleAttributeList::Probe& probe =
+                list_->ProbeOfSort(Sort::Modifiers, run, stamp);
             walk.run = &list_->OfSort(Sort::Modifiers, run);
-            walk.runStarts = list_->ProbeOfSort(Sort::Modifiers, run, stamp).role ==
-                             StyleAttributeList::RunStart;
+            walk.runTag = probe.tag;
+            walk.runStarts = probe.role == StyleAttributeList::RunStart;
         }
     }
     if (!haveScale) {
@@ -282,12 +294,16 @@ StyleAttributesState::Walk StyleAttributesState::WalkBackFrom(ptrdiff_t index) c
 void StyleAttributesState::Update() {
     current_ = &empty_;
     modifier_ = &empty_;
+    currentTag_ = StyleAttributeList::kEmptyNameTag;
+    modifierTag_ = StyleAttributeList::kEmptyNameTag;
     if (list_ != nullptr && cursor_ >= 0) {
         if (walk_.current != nullptr) {
             current_ = walk_.current;
+            currentTag_ = walk_.currentTag;
         }
         if (walk_.run != nullptr && walk_.runStarts) {
             modifier_ = walk_.run;
+            modifierTag_ = walk_.runTag;
         }
     }
     if (Owner() != seenOwner_) {
@@ -297,6 +313,12 @@ void StyleAttributesState::Update() {
     if (resolver_ != nullptr) {
         resolver_->Update(*this);
     }
+}
+
+const std::string& StyleAttributesState::NameOf(const StyleReference& reference,
+                                                uint32_t tag) const {
+    return list_ != nullptr && tag != StyleAttributeList::kUntagged ? list_->NameOfTag(tag)
+                                                                    : reference.Name();
 }
 
 void StyleAttributesState::Dump(std::ostream& out) const {
@@ -380,25 +402,53 @@ bool StyleAttributeResolver::LookUpStyles(const StyleAttributesState& state) con
         return false;
     }
     const StyleTable& table = *table_;
-    const std::string& currentName = state.CurrentReference().Name();
-    const std::string& modifierName = state.ModifierReference().Name();
     const uint64_t generation = table.Generation();
     scale_ = state.Scale();
     // The same names in an unchanged table give the same styles: only a name that changed is
-    // looked up again.
+    // looked up again. Tags of the same list tell without reading the names.
     const bool fresh = lookedUp_ && generation == generation_;
-    const bool sameCurrent = fresh && currentName == currentName_;
-    const bool sameModifier = fresh && modifierName == modifierName_;
+    const StyleAttributeList* names = state.Names();
+    const bool byTags = names != nullptr && names == tagsOf_;
+    const auto same = [&](uint32_t tag, uint32_t seenTag, const std::string& name,
+                          const std::string& seen) {
+        if (byTags && tag != StyleAttributeList::kUntagged &&
+            seenTag != StyleAttributeList::kUntagged) {
+            return tag == seenTag;
+        }
+        return name == seen;
+    };
+    const bool sameCurrent =
+        fresh && same(state.CurrentTag(), currentTag_, state.CurrentName(), currentName_);
+    const bool sameModifier =
+        fresh && same(state.ModifierTag(), modifierTag_, state.ModifierName(), modifierName_);
+    // The tags stand for the names kept from here on: the same names, or those taken below.
+    currentTag_ = state.CurrentTag();
+    modifierTag_ = state.ModifierTag();
+    tagsOf_ = names;
     if (sameCurrent && sameModifier) {
         return false;
     }
-    const Style* current = sameCurrent ? current_ : table.FindStyle(currentName);
-    const Style* modifier = sameModifier ? modifier_ : table.FindStyle(modifierName);
+    if (!fresh || !byTags) {
+        foundByTag_.reset();
+    }
+    const auto find = [&](uint32_t tag, const std::string& name) {
+        if (names == nullptr || tag == StyleAttributeList::kUntagged) {
+            return table.FindStyle(name);
+        }
+        if (!foundByTag_.test(tag)) {
+            stylesByTag_.resize(StyleAttributeList::kUntagged);
+            stylesByTag_[tag] = table.FindStyle(name);
+            foundByTag_.set(tag);
+        }
+        return stylesByTag_[tag];
+    };
+    const Style* current = sameCurrent ? current_ : find(currentTag_, state.CurrentName());
+    const Style* modifier = sameModifier ? modifier_ : find(modifierTag_, state.ModifierName());
     if (!sameCurrent) {
-        currentName_ = currentName;
+        currentName_ = state.CurrentName();
     }
     if (!sameModifier) {
-        modifierName_ = modifierName;
+        modifierName_ = state.ModifierName();
     }
     if (!fresh) {
         // DefaultStyle as the table's default style stands at the end of the cascade anyway,

@@ -7,9 +7,12 @@
 #include "Text/AttributeState.h"
 #include "Text/TextPosition.h"
 
+#include <bitset>
 #include <cstddef>
 #include <cstdint>
 #include <iosfwd>
+#include <string>
+#include <vector>
 
 class Style;
 class StyleAttributeList;
@@ -31,6 +34,14 @@ public:
     // The references in force, or the empty reference (empty name) when none applies.
     const StyleReference& CurrentReference() const { return *current_; }
     const StyleReference& ModifierReference() const { return *modifier_; }
+    // Their names, told by the tags of the list (StyleAttributeList::kUntagged when a name has
+    // none): equal tags of one list are equal names, and a tagged name is read from the list
+    // rather than from its reference.
+    const StyleAttributeList* Names() const { return list_; }
+    uint32_t CurrentTag() const { return currentTag_; }
+    uint32_t ModifierTag() const { return modifierTag_; }
+    const std::string& CurrentName() const { return NameOf(*current_, currentTag_); }
+    const std::string& ModifierName() const { return NameOf(*modifier_, modifierTag_); }
     // The scale of the nearest reference at or before the position with a positive scale, or 0.
     float Scale() const { return walk_.scale; }
     const TextPosition& Position() const { return position_; }
@@ -44,6 +55,9 @@ private:
     struct Walk {
         const StyleReference* current = nullptr;
         const StyleReference* run = nullptr;
+        // Their tags, from their probes.
+        uint32_t currentTag = 0;
+        uint32_t runTag = 0;
         // Whether `run` starts its run, known from its role without reading it.
         bool runStarts = false;
         float scale = 0.0f;
@@ -70,6 +84,7 @@ private:
     // at its offset, as passing every reference between would leave it.
     Walk WalkOn(Walk walk, ptrdiff_t from, ptrdiff_t to) const;
     void Update();
+    const std::string& NameOf(const StyleReference& reference, uint32_t tag) const;
 
     StyleAttributeList* list_;
     // The owner as a resolver, found once for each owner.
@@ -80,6 +95,8 @@ private:
     TextPosition position_;
     const StyleReference* current_;
     const StyleReference* modifier_;
+    uint32_t currentTag_;
+    uint32_t modifierTag_;
     StyleReference empty_;
     Walk walk_;
     // The offsets between which the cursor stays (the cursor's reference's and the next one's),
@@ -91,6 +108,9 @@ private:
     static constexpr uint64_t kUnmeasured = ~uint64_t{0};
     int32_t offset_ = -1;
     uint64_t offsetChanges_ = kUnmeasured;
+    // The place in the paragraph styles of the last one at or before the offset a far move
+    // goes to, found while the references there are fetched; a walk checks it before using it.
+    ptrdiff_t paragraphHint_ = -1;
 };
 
 // Reads the attributes in force at a position of a text: from the modifier style, else the
@@ -175,6 +195,13 @@ private:
     // The names the styles were looked up by, while lookedUp_ holds.
     mutable std::string currentName_;
     mutable std::string modifierName_;
+    // Their tags in the list `tagsOf_`, which tell a name unchanged without reading it.
+    mutable uint32_t currentTag_ = 0;
+    mutable uint32_t modifierTag_ = 0;
+    mutable const StyleAttributeList* tagsOf_ = nullptr;
+    // The styles of the tags of that list at generation_, for the tags found.
+    mutable std::vector<const Style*> stylesByTag_;
+    mutable std::bitset<256> foundByTag_;
     mutable bool lookedUp_ = false;
     mutable float scale_ = 0.0f;
 };

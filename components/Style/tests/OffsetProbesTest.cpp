@@ -89,12 +89,17 @@ public:
                        << "item " << i << " at " << offset << ", not " << truth_[i];
             }
         }
-        const auto expected = static_cast<size_t>(
-            std::upper_bound(truth_.begin(), truth_.end(), probeAt) - truth_.begin());
-        const size_t found = probes_.CountAtOrBefore(probeAt, stamp_, Measure{&truth_});
-        if (found != expected) {
-            return ::testing::AssertionFailure()
-                   << found << " items at or before " << probeAt << ", not " << expected;
+        // The offset, then offsets near it and it again, so that a search starts from the
+        // answer of the last one, also across the changes between steps.
+        for (const int delta : {0, 1, -1, 2, 70, -70, 300, 0}) {
+            const int at = probeAt + delta;
+            const auto expected = static_cast<size_t>(
+                std::upper_bound(truth_.begin(), truth_.end(), at) - truth_.begin());
+            const size_t found = probes_.CountAtOrBefore(at, stamp_, Measure{&truth_});
+            if (found != expected) {
+                return ::testing::AssertionFailure()
+                       << found << " items at or before " << at << ", not " << expected;
+            }
         }
         return ::testing::AssertionSuccess();
     }

@@ -347,64 +347,74 @@ TEST_F(StyleRunsModelTest, RandomEditsAndMovesAgreeWithAPlainModel) {
 
 // Hundreds of references, so that a search runs through several groups of them: references
 // added between others, edits and far jumps of the followed position, each checked against the
-// model, catch offsets kept beside the references that no longer match their positions.
+// model, catch offsets kept beside the references that no longer match their positions. With
+// three names of each kind, and with more names than a list has tags for, so that names told by
+// tag and names read from their references meet.
 TEST_F(StyleRunsModelTest, ManyReferencesStayFoundThroughAddsEditsAndJumps) {
-    StyleTable table;
-    for (const char* name : {"P0", "P1", "P2", "M0", "M1", "M2"}) {
-        table.Styles().Insert(std::make_unique<Style>(name, &table, ""));
-    }
-    std::mt19937 random(11);
-    const auto below = [&](int n) { return static_cast<int>(random() % static_cast<uint32_t>(n)); };
-    constexpr int kLength = 3000;
-    Text text(Letters(kLength));
-    RunsModel model(kLength);
-    StyleAttributeList& runs = RunsOf(text);
-    runs.SetTable(&table);
-    for (int at = 0; at + 12 < kLength - 1; at += 10) {
-        const std::string which = std::to_string(at / 10 % 3);
-        if (at % 50 == 0) {
-            runs.AddReference(text.PositionAt(at), "P" + which);
-            model.Add(at, ModelReference::Current, "P" + which);
-        }
-        runs.AddModifierReference(TextRange(text.PositionAt(at + 2), text.PositionAt(at + 5)),
-                                  "M" + which);
-        model.Add(at + 2, ModelReference::Start, "M" + which);
-        model.Add(at + 5, ModelReference::End, "");
-    }
-    TextPosition followed = text.PositionAt(0);
-    StyleAttributeResolver resolver(followed);
-    for (int step = 0; step < 1500; ++step) {
-        const int length = model.Length();
-        const int at = below(length - 1);
-        switch (below(6)) {
-        case 0:
-            runs.AddReference(text.PositionAt(at), "P" + std::to_string(below(3)));
-            model.Add(at, ModelReference::Current, runs.StyleNameAt(text.PositionAt(at)));
-            break;
-        case 1:
-            text.PositionAt(at).InsertString(u"+");
-            model.Insert(at, 1);
-            break;
-        case 2:
-            if (at + 1 < length - 1) {
-                text.PositionAt(at).Delete(1);
-                model.Delete(at, 1);
+    for (const int names : {3, 300}) {
+        StyleTable table;
+        for (int n = 0; n < names; ++n) {
+            for (const char* kind : {"P", "M"}) {
+                table.Styles().Insert(
+                    std::make_unique<Style>(kind + std::to_string(n), &table, ""));
             }
-            break;
-        case 3:
-            followed.Move(below(9) - 4);
-            break;
-        default:
-            followed = text.PositionAt(at);
-            break;
         }
-        if (!followed.IsValid()) {
-            followed = text.PositionAt(below(model.Length()));
+        std::mt19937 random(11);
+        const auto below = [&](int n) {
+            return static_cast<int>(random() % static_cast<uint32_t>(n));
+        };
+        constexpr int kLength = 3000;
+        Text text(Letters(kLength));
+        RunsModel model(kLength);
+        StyleAttributeList& runs = RunsOf(text);
+        runs.SetTable(&table);
+        for (int at = 0; at + 12 < kLength - 1; at += 10) {
+            const std::string which = std::to_string(at / 10 % names);
+            if (at % 50 == 0) {
+                runs.AddReference(text.PositionAt(at), "P" + which);
+                model.Add(at, ModelReference::Current, "P" + which);
+            }
+            runs.AddModifierReference(TextRange(text.PositionAt(at + 2), text.PositionAt(at + 5)),
+                                      "M" + which);
+            model.Add(at + 2, ModelReference::Start, "M" + which);
+            model.Add(at + 5, ModelReference::End, "");
         }
-        ASSERT_TRUE(AgreeWithTheModel(text, runs, resolver, model, followed, below(model.Length())))
-            << "step " << step;
+        TextPosition followed = text.PositionAt(0);
+        StyleAttributeResolver resolver(followed);
+        for (int step = 0; step < 1500; ++step) {
+            const int length = model.Length();
+            const int at = below(length - 1);
+            switch (below(6)) {
+            case 0:
+                runs.AddReference(text.PositionAt(at), "P" + std::to_string(below(names)));
+                model.Add(at, ModelReference::Current, runs.StyleNameAt(text.PositionAt(at)));
+                break;
+            case 1:
+                text.PositionAt(at).InsertString(u"+");
+                model.Insert(at, 1);
+                break;
+            case 2:
+                if (at + 1 < length - 1) {
+                    text.PositionAt(at).Delete(1);
+                    model.Delete(at, 1);
+                }
+                break;
+            case 3:
+                followed.Move(below(9) - 4);
+                break;
+            default:
+                followed = text.PositionAt(at);
+                break;
+            }
+            if (!followed.IsValid()) {
+                followed = text.PositionAt(below(model.Length()));
+            }
+            ASSERT_TRUE(
+                AgreeWithTheModel(text, runs, resolver, model, followed, below(model.Length())))
+                << names << " names, step " << step;
+        }
+        EXPECT_EQ(DescribeWithScales(runs), model.Describe());
     }
-    EXPECT_EQ(DescribeWithScales(runs), model.Describe());
 }
 
 } // namespace

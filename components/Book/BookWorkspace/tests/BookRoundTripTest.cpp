@@ -318,6 +318,31 @@ TEST_F(BookLayoutRoundTripTest, AStoryIsLaidOutTheSameInTheBookOpened) {
     EXPECT_EQ(Frames(after), frames);
 }
 
+// A saved book keeps the storages it was saved into, and with them its file, so that a later
+// save can write back into them; once it lets them go, the file is free and the same book
+// saves afresh into it, and opens whole.
+TEST_F(BookRoundTripTest, ABookThatLetGoOfItsStoragesSavesAfreshIntoItsFile) {
+    MakeBook(*saved);
+    ASSERT_FALSE(HasFatalFailure());
+    fs_testing::TempTree tree;
+    const FileName file(tree.Path() + "/book.qmk");
+    const auto save = [&] {
+        StructuredStorage root(file, StorageModeCreateReadWrite);
+        return root.IsOk() &&
+               saved->SaveToStorage(root, BookWorkspace::kStorageName, false).IsOk() &&
+               root.Commit().IsOk();
+    };
+    ASSERT_TRUE(save());
+    EXPECT_FALSE(StructuredStorage(file, StorageModeCreateReadWrite).IsOk());
+    saved->ReleaseStorage();
+    ASSERT_TRUE(save());
+    saved.reset();
+    StructuredStorage root(file, StorageModeRead);
+    ASSERT_TRUE(root.IsOk());
+    ASSERT_TRUE(read->LoadFromStorage(root, BookWorkspace::kStorageName).IsOk());
+    EXPECT_EQ(Spelt(*read), "Front1 Body1 Body2 Body3 Back1");
+}
+
 // Every storage and stream under `storage` as our reader lists them, in the lines of
 // list_compound_file.py ("storage PATH", "stream PATH SIZE").
 void ListTree(const std::shared_ptr<CfStorage>& storage, const std::string& prefix,

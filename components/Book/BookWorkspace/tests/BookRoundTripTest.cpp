@@ -103,6 +103,13 @@ void MakeBook(BookWorkspace& book) {
     ASSERT_TRUE(book.SetImpositionSettings(settings).IsOk());
 }
 
+// Saves the book afresh into a new compound file of that name.
+bool SaveBook(BookWorkspace& book, const FileName& file) {
+    StructuredStorage root(file, StorageModeCreateReadWrite);
+    return root.IsOk() && book.SaveToStorage(root, BookWorkspace::kStorageName, false).IsOk() &&
+           root.Commit().IsOk();
+}
+
 void ExpectSameSection(const PageBundle& saved, const PageBundle& read) {
     EXPECT_EQ(read.GetName(), saved.GetName());
     ASSERT_EQ(read.GetSetRefCount(), saved.GetSetRefCount()) << saved.GetName();
@@ -130,12 +137,7 @@ TEST_F(BookRoundTripTest, ABookSavedIntoACompoundFileOpensEqual) {
     ASSERT_EQ(Spelt(*saved), "Front1 Body1 Body2 Body3 Back1");
     fs_testing::TempTree tree;
     const FileName file(tree.Path() + "/book.qmk");
-    {
-        StructuredStorage root(file, StorageModeCreateReadWrite);
-        ASSERT_TRUE(root.IsOk());
-        ASSERT_TRUE(saved->SaveToStorage(root, BookWorkspace::kStorageName, false).IsOk());
-        ASSERT_TRUE(root.Commit().IsOk());
-    }
+    ASSERT_TRUE(SaveBook(*saved, file));
     // The book saved is closed before it is opened again: a section of an open book is never
     // taken to hold by a book being read. What it is compared with is the same book made anew.
     saved = CreateBookWorkspace();
@@ -299,12 +301,7 @@ TEST_F(BookLayoutRoundTripTest, AStoryIsLaidOutTheSameInTheBookOpened) {
 
     fs_testing::TempTree tree;
     const FileName file(tree.Path() + "/book.qmk");
-    {
-        StructuredStorage root(file, StorageModeCreateReadWrite);
-        ASSERT_TRUE(root.IsOk());
-        ASSERT_TRUE(saved->SaveToStorage(root, BookWorkspace::kStorageName, false).IsOk());
-        ASSERT_TRUE(root.Commit().IsOk());
-    }
+    ASSERT_TRUE(SaveBook(*saved, file));
     saved.reset();
     StructuredStorage root(file, StorageModeRead);
     ASSERT_TRUE(root.IsOk());
@@ -326,12 +323,7 @@ TEST_F(BookRoundTripTest, ABookThatLetGoOfItsStoragesSavesAfreshIntoItsFile) {
     ASSERT_FALSE(HasFatalFailure());
     fs_testing::TempTree tree;
     const FileName file(tree.Path() + "/book.qmk");
-    const auto save = [&] {
-        StructuredStorage root(file, StorageModeCreateReadWrite);
-        return root.IsOk() &&
-               saved->SaveToStorage(root, BookWorkspace::kStorageName, false).IsOk() &&
-               root.Commit().IsOk();
-    };
+    const auto save = [&] { return SaveBook(*saved, file); };
     ASSERT_TRUE(save());
     EXPECT_FALSE(StructuredStorage(file, StorageModeCreateReadWrite).IsOk());
     saved->ReleaseStorage();
@@ -372,12 +364,7 @@ TEST_F(BookRoundTripTest, AnotherReaderListsTheSavedBookAsOursDoes) {
     ASSERT_FALSE(HasFatalFailure());
     fs_testing::TempTree tree;
     const std::string path = tree.Path() + "/book.qmk";
-    {
-        StructuredStorage root{FileName(path), StorageModeCreateReadWrite};
-        ASSERT_TRUE(root.IsOk());
-        ASSERT_TRUE(saved->SaveToStorage(root, BookWorkspace::kStorageName, false).IsOk());
-        ASSERT_TRUE(root.Commit().IsOk());
-    }
+    ASSERT_TRUE(SaveBook(*saved, FileName(path)));
     saved.reset();
 
     std::vector<std::string> ours;
@@ -422,10 +409,7 @@ TEST_F(BookRoundTripTest, ASaveKilledAtAnyMomentLeavesAWholeBook) {
     const auto save = [&file] {
         auto book = CreateBookWorkspace();
         MakeBook(*book);
-        StructuredStorage root(file, StorageModeCreateReadWrite);
-        return root.IsOk() &&
-               book->SaveToStorage(root, BookWorkspace::kStorageName, false).IsOk() &&
-               root.Commit().IsOk();
+        return SaveBook(*book, file);
     };
     ASSERT_TRUE(save());
     std::mt19937 random(45);

@@ -1,5 +1,5 @@
 // Saving and opening a whole book of 1,000 pages, beside a plain copy of the saved file. Every
-// page shows one frame holding a text frame of the book's one story (about 2,400 characters of
+// page shows one frame holding a text frame of the book's one story (about 5,100 characters of
 // it, in "Normal"), an image frame and a group of two rectangles; the book is made with the
 // workspace's own operations and its story laid out before it is saved.
 //
@@ -7,12 +7,12 @@
 // as when an open book is saved), opens the file into a cleared workspace, and copies the file
 // with read, write and a sync of the copy (the least the same bytes cost; the save syncs its
 // file too); the copy goes first in every other round, and every step starts with no unwritten
-// data pending.
-// The counters give the medians of the rounds in milliseconds, their spread (slowest less
-// fastest, as a share of the median), the ratios to the copy (our time / the copy's), and the
-// memory of each step: the highest resident size on the way above the size before it, and for
-// the open what stays resident with the book. The folder is QM_BENCH_DIR when set, else the
-// system's temporary folder.
+// data pending. The counters and the summary printed after the run give, for each step, the
+// median of the rounds in milliseconds, their spread (slowest less fastest, as a share of the
+// median), the ratio to the copy (our time / the copy's), the processor time (which a busy
+// machine sways less than the wall time), the highest resident size on the way above the size
+// before the step, and the resident size after it above that. The folder is QM_BENCH_DIR when
+// set, else the system's temporary folder.
 
 #include "Book/Articles/ArticleFlowEntry.h"
 #include "Book/BookWorkspace/BookWorkspace.h"
@@ -44,6 +44,7 @@
 #include <random>
 #include <source_location>
 #include <string>
+#include <time.h>
 #include <unistd.h>
 #include <vector>
 
@@ -219,10 +220,19 @@ size_t StatusBytes(const std::string& field) {
     return 0;
 }
 
-// One step of a round: its wall time, the highest resident size on the way above the size
-// before it, and the resident size after it above the size before it.
+// The processor time the process has taken so far: beside the wall time, a figure that other
+// programs running on the machine sway less.
+double CpuSeconds() {
+    timespec now{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
+}
+
+// One step of a round: its wall and processor time, the highest resident size on the way above
+// the size before it, and the resident size after it above the size before it.
 struct Step {
     double seconds = 0;
+    double cpuSeconds = 0;
     double peakBytes = 0;
     double keptBytes = 0;
 };
@@ -233,10 +243,12 @@ Step Measure(Run run) {
     ::malloc_trim(0);
     std::ofstream("/proc/self/clear_refs") << "5"; // the peak starts afresh from here
     const auto before = static_cast<double>(StatusBytes("VmRSS"));
+    const double cpuStart = CpuSeconds();
     const auto start = Clock::now();
     run();
     Step step;
     step.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    step.cpuSeconds = CpuSeconds() - cpuStart;
     step.peakBytes = static_cast<double>(StatusBytes("VmHWM")) - before;
     step.keptBytes = static_cast<double>(StatusBytes("VmRSS")) - before;
     return step;
@@ -256,21 +268,24 @@ double Spread(const std::vector<double>& values) {
 // after the run.
 void Report(benchmark::State& state, const std::string& name, const std::vector<Step>& steps,
             const std::vector<Step>& copies) {
-    std::vector<double> seconds, peaks, kept, ratios;
+    std::vector<double> seconds, cpu, peaks, kept, ratios;
     for (size_t i = 0; i < steps.size(); ++i) {
         seconds.push_back(steps[i].seconds);
+        cpu.push_back(steps[i].cpuSeconds);
         peaks.push_back(steps[i].peakBytes);
         kept.push_back(steps[i].keptBytes);
         ratios.push_back(steps[i].seconds / copies[i].seconds);
     }
     state.counters[name + "_ms"] = 1e3 * Median(seconds);
     state.counters[name + "_spread"] = Spread(seconds);
+    state.counters[name + "_cpu_ms"] = 1e3 * Median(cpu);
     state.counters[name + "_per_copy"] = Median(ratios);
     state.counters[name + "_peak_MB"] = Median(peaks) / 1e6;
     state.counters[name + "_kept_MB"] = Median(kept) / 1e6;
-    std::printf("%-5s %9.1f ms  spread %5.1f%%  %6.2f x copy  peak %7.1f MB  kept %7.1f MB\n",
+    std::printf("%-5s %8.1f ms  spread %5.1f%%  %6.2f x copy  cpu %8.1f ms  peak %6.1f MB  kept "
+                "%6.1f MB\n",
                 name.c_str(), 1e3 * Median(seconds), 1e2 * Spread(seconds), Median(ratios),
-                Median(peaks) / 1e6, Median(kept) / 1e6);
+                1e3 * Median(cpu), Median(peaks) / 1e6, Median(kept) / 1e6);
 }
 
 void BM_SaveAndOpenAgainstCopy(benchmark::State& state) {

@@ -47,7 +47,9 @@ public:
     // or saved from a member the collection opened itself); the one held before is let go.
     void SetStorage(Storage& storage);
     void SetStorage(std::unique_ptr<Storage> storage);
-    void ReleaseStorage();
+    // Lets go of the attached storage. Collections whose members keep storages of their own
+    // let go of those too, so that nothing of the file stays held.
+    virtual void ReleaseStorage();
 
     // Classes that defer loading set this; while it is set AttachAndLoad only remembers.
     bool IsLoaded() const { return loaded_; }

@@ -467,18 +467,34 @@ void Text::MoveMarker(TextMarker& marker, TextBlock* block, int32_t index) {
     }
 }
 
+// The table is the markers in block order, sorted by serial keeping that order among equal
+// serials (serials read from a file may repeat; the first marker wins). It is built from the
+// blocks' keys, which hold the serials beside the markers, so no marker is visited; markers a
+// text makes, and files we write, have their serials rising along the text nearly everywhere,
+// so the sort has little to do. A layout read back looks its words up in text order, each
+// close to the one before.
 TextPosition Text::FindMarker(uint32_t serial) {
     if (!serialsFresh_) {
-        serials_.clear();
+        size_t count = 0;
         for (const TextBlock* block = FirstBlockPtr(); block != nullptr; block = block->Next()) {
-            for (TextMarker* marker : block->markers_) {
-                serials_.emplace(marker->serial_, marker);
+            count += block->markers_.size();
+        }
+        serials_.clear();
+        serials_.reserve(count);
+        for (const TextBlock* block = FirstBlockPtr(); block != nullptr; block = block->Next()) {
+            for (size_t m = 0; m < block->markers_.size(); ++m) {
+                serials_.emplace_back(static_cast<uint32_t>(block->keys_[m]), block->markers_[m]);
             }
+        }
+        const auto bySerial = [](const auto& a, const auto& b) { return a.first < b.first; };
+        if (!std::ranges::is_sorted(serials_, bySerial)) {
+            std::ranges::stable_sort(serials_, bySerial);
         }
         serialsFresh_ = true;
     }
-    const auto it = serials_.find(serial);
-    if (it == serials_.end()) {
+    const auto it = std::ranges::lower_bound(serials_, serial, {},
+                                             [](const auto& entry) { return entry.first; });
+    if (it == serials_.end() || it->first != serial) {
         return TextPosition(AcquireMarker());
     }
     return TextPosition(it->second);

@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace textstore {
@@ -219,8 +220,8 @@ private:
     Shift lastShift_;
     std::string source_;
     std::vector<std::unique_ptr<NamedTextRange>> named_;
-    // Serial -> first valid marker with it, built when a serial is looked up and dropped when
-    // valid markers come or go.
-    std::unordered_map<uint32_t, TextMarker*> serials_;
+    // (serial, marker) of every valid marker, by serial and then in block order; built when a
+    // serial is looked up and dropped when valid markers come or go.
+    std::vector<std::pair<uint32_t, TextMarker*>> serials_;
     bool serialsFresh_ = false;
 };

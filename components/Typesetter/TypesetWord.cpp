@@ -79,15 +79,29 @@ void LetterParameters::RemoveAll(double value) {
     count_ = static_cast<uint32_t>(std::remove(values_, values_ + count_, value) - values_);
 }
 
+// The values come in pieces, each taken from the stream at once, and the room grows only as
+// they arrive, so a damaged count never takes more memory than the stream holds. The values
+// wholly there before the stream ends are kept.
 UT_TypedError LetterParameters::Read(coll::BinaryInStream& in) {
     count_ = 0;
     uint32_t count = 0;
     in.Get(count);
-    for (uint32_t i = 0; i < count && in.Good(); ++i) {
-        double value = 0.0;
-        in.Get(value);
-        if (in.Good()) {
-            Append(value);
+    constexpr size_t kPiece = 64;
+    unsigned char bytes[kPiece * sizeof(double)];
+    while (count_ < count && in.Good()) {
+        const size_t want = std::min<size_t>(count - count_, kPiece);
+        const std::streamsize got = in.Buffer()->sgetn(
+            reinterpret_cast<char*>(bytes), static_cast<std::streamsize>(want * sizeof(double)));
+        const size_t whole = got > 0 ? static_cast<size_t>(got) / sizeof(double) : 0;
+        if (count_ + whole > capacity_) {
+            Reserve(std::max(count_ + whole, 2 * size_t{capacity_}));
+        }
+        for (size_t i = 0; i < whole; ++i) {
+            values_[count_++] =
+                coll::detail::DecodeLittleEndian<double>(bytes + i * sizeof(double));
+        }
+        if (whole < want) {
+            in.SetState(coll::BinaryInStream::EofBit | coll::BinaryInStream::FailBit);
         }
     }
     if (count_ < count || !in.Good()) {

@@ -17,6 +17,22 @@ InsertPosition PositionOf(PagePlacement placement) {
     return {placement.page, placement.code};
 }
 
+void ReleaseSectionStorages(PageBundle& section);
+
+// The masters of the two links, and theirs, let go of their storages.
+void ReleaseMasterStorages(BundleLink& leading, BundleLink& trailing) {
+    for (BundleLink* link : {&leading, &trailing}) {
+        if (PageBundle* master = link->GetBundle()) {
+            ReleaseSectionStorages(*master);
+        }
+    }
+}
+
+void ReleaseSectionStorages(PageBundle& section) {
+    section.ReleaseStorage();
+    ReleaseMasterStorages(section.GetLeadingLink(), section.GetTrailingLink());
+}
+
 void EmptyWorkspaceItems(NamedWorkspace& items) {
     while (items.GetCount() > 0) {
         (void)items.RemoveAt(items.GetCount() - 1);
@@ -396,6 +412,20 @@ UT_TypedError BookWorkspace::ReadLegacy(coll::BinaryInStream& in) {
     trailingLink_.SetWorkspace(this);
     leadingLink_.SetWorkspace(this);
     return status;
+}
+
+// Each section keeps the storage it was read from or saved into, and each storage its file.
+void BookWorkspace::ReleaseStorage() {
+    PersistentComposite::ReleaseStorage();
+    for (Bundle* sections :
+         {static_cast<Bundle*>(&sections_), static_cast<Bundle*>(&publishedBundles_)}) {
+        sections->ReleaseStorage();
+        for (size_t i = 0; i < sections->GetCount(); ++i) {
+            ReleaseSectionStorages(*sections->At(i));
+        }
+    }
+    pages_.ReleaseStorage();
+    ReleaseMasterStorages(leadingLink_, trailingLink_);
 }
 
 UT_TypedError BookWorkspace::WriteChildren(Storage& storage, bool inPlace) {

@@ -61,6 +61,9 @@ public:
     UT_TypedError Write(coll::BinaryOutStream& out, bool inPlace) override;
     UT_TypedError ReadChildren(Storage& storage) override;
     UT_TypedError WriteChildren(Storage& storage, bool inPlace) override;
+    // Lets go of its own storage and of those its sections, published sections and masters kept
+    // from the last read or save, and so of the book's file.
+    void ReleaseStorage() override;
 
     // "Normal" and "Image" into the style table.
     [[nodiscard]] UT_TypedError BuildDefaultStyles();

@@ -1,23 +1,36 @@
 #include "Book/Articles/ArticleFlowEntry.h"
 #include "Book/BookWorkspace/BookWorkspace.h"
+#include "Book/Flows/FlowSegment.h"
 #include "Book/Frames/GroupItem.h"
 #include "Book/Items/GuideLine.h"
 #include "Book/Items/ShapeItem.h"
 #include "Book/Sections/Page.h"
 #include "BookWorkspaceTesting.h"
+#include "CompoundFile/CompoundFile.h"
 #include "FileStorage/StructuredStorage.h"
 #include "FileStorageTesting.h"
+#include "FontTesting.h"
 #include "Shape/ShapeKinds.h"
 #include "Style/Style.h"
+#include "Style/StyleAttributeIds.h"
+#include "Style/StyleAttributeList.h"
 #include "Text/Text.h"
+#include "Typesetter/TypesetterEngines.h"
+#include "Typesetter/TypesettingAttributes.h"
+#include "Utility/UT_Utf8.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <random>
+#include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -90,6 +103,13 @@ void MakeBook(BookWorkspace& book) {
     ASSERT_TRUE(book.SetImpositionSettings(settings).IsOk());
 }
 
+// Saves the book afresh into a new compound file of that name.
+bool SaveBook(BookWorkspace& book, const FileName& file) {
+    StructuredStorage root(file, StorageModeCreateReadWrite);
+    return root.IsOk() && book.SaveToStorage(root, BookWorkspace::kStorageName, false).IsOk() &&
+           root.Commit().IsOk();
+}
+
 void ExpectSameSection(const PageBundle& saved, const PageBundle& read) {
     EXPECT_EQ(read.GetName(), saved.GetName());
     ASSERT_EQ(read.GetSetRefCount(), saved.GetSetRefCount()) << saved.GetName();
@@ -117,12 +137,7 @@ TEST_F(BookRoundTripTest, ABookSavedIntoACompoundFileOpensEqual) {
     ASSERT_EQ(Spelt(*saved), "Front1 Body1 Body2 Body3 Back1");
     fs_testing::TempTree tree;
     const FileName file(tree.Path() + "/book.qmk");
-    {
-        StructuredStorage root(file, StorageModeCreateReadWrite);
-        ASSERT_TRUE(root.IsOk());
-        ASSERT_TRUE(saved->SaveToStorage(root, BookWorkspace::kStorageName, false).IsOk());
-        ASSERT_TRUE(root.Commit().IsOk());
-    }
+    ASSERT_TRUE(SaveBook(*saved, file));
     // The book saved is closed before it is opened again: a section of an open book is never
     // taken to hold by a book being read. What it is compared with is the same book made anew.
     saved = CreateBookWorkspace();
@@ -186,6 +201,204 @@ TEST_F(BookRoundTripTest, ABookSavedIntoACompoundFileOpensEqual) {
     EXPECT_EQ(read->GetPage(5)->Imposition().GetLayoutType(), 3);
 }
 
+// The same book with its story in the fixture face, long enough to run through all three text
+// frames of the body (each of two lines), and laid out.
+void MakeLaidOutBook(BookWorkspace& book) {
+    MakeBook(book);
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    auto body = std::make_unique<Style>("Body", nullptr, "Normal");
+    body->SetString(style_attr::FontFace, fixture::kKerned);
+    body->SetMeasure(style_attr::FontSize, 4000.0);
+    ASSERT_TRUE(book.AddStyle(std::move(body)).IsOk());
+    ArticleFlowEntry& story = *book.GetSections()->At(1)->GetArticles().At(0)->FindFlow("story");
+    for (int32_t i = 0; i < story.FrameSource().SegmentCount(); ++i) {
+        ASSERT_TRUE(story.FrameSource().SegmentAt(i)->GetFrameInterface()->SetShape(
+            RectangleShape(RealRect(0, 0, 40000, 12000))));
+    }
+    std::u16string words;
+    for (int w = 0; w < 24; ++w) {
+        words += std::u16string(w % 3 == 0 ? u"mix" : w % 3 == 1 ? u"AV" : u"Him") + u' ';
+    }
+    auto text = std::make_unique<Text>(words);
+    auto& runs =
+        dynamic_cast<StyleAttributeList&>(*text->GetAttributeList(StyleAttributeList::kKindId));
+    ASSERT_TRUE(runs.AddReference(text->PositionAt(0), "Body"));
+    ASSERT_TRUE(story.SetText(std::move(text)).IsOk());
+}
+
+ArticleFlowEntry& StoryOf(BookWorkspace& book) {
+    return *book.GetSections()->At(1)->GetArticles().At(0)->FindFlow("story");
+}
+
+// The story's lines as "baseline y, first x: the characters" and each frame's part of the text
+// as "frame i: start-end".
+std::string Lines(const Text& text) {
+    std::string out;
+    const auto* lines = dynamic_cast<const TypesettingAttributes*>(
+        text.FindAttributeList(TypesettingAttributes::kKindId));
+    const std::u16string characters = text.ToString();
+    for (size_t l = 0; lines != nullptr && l < lines->LineCount(); ++l) {
+        const TypesetLine& line = lines->LineAt(l);
+        const RealPoint start = line.Baseline()->Start();
+        out +=
+            std::to_string(std::lround(start.y)) + "," + std::to_string(std::lround(start.x)) + ":";
+        for (size_t w = 0; w < line.WordCount(); ++w) {
+            const TypesetWord& word = line.WordAt(w);
+            for (size_t c = 0; c < word.LetterCount(); ++c) {
+                out +=
+                    static_cast<char>(characters.at(static_cast<size_t>(word.StartOffset()) + c));
+            }
+        }
+        out += "\n";
+    }
+    return out;
+}
+
+std::string Frames(const ArticleFlowEntry& story) {
+    std::string out;
+    for (int32_t i = 0; i < story.FrameSource().SegmentCount(); ++i) {
+        const FlowSegment& segment = *story.FrameSource().SegmentAt(i);
+        out += "frame " + std::to_string(i) + ": " +
+               std::to_string(segment.GetTextStart().Offset()) + "-" +
+               std::to_string(segment.GetTextEnd().Offset()) + "\n";
+    }
+    return out;
+}
+
+// The story reads back with the lines it was laid out in, and laid out again in the book opened
+// it gives the same lines and every frame the same characters.
+class BookLayoutRoundTripTest : public BookRoundTripTest {
+protected:
+    struct Faces : FontTest {
+        static bool Add() { return AddFixtures(); }
+    };
+    static void SetUpTestSuite() {
+        static const bool added = Faces::Add();
+        ASSERT_TRUE(added);
+    }
+    void SetUp() override {
+        BookRoundTripTest::SetUp();
+        RegisterTypesettingKind();
+        ClearFontCache();
+    }
+    void TearDown() override {
+        BookRoundTripTest::TearDown();
+        ReleaseTypesetterEngines();
+        ClearFontCache();
+    }
+};
+
+TEST_F(BookLayoutRoundTripTest, AStoryIsLaidOutTheSameInTheBookOpened) {
+    MakeLaidOutBook(*saved);
+    ASSERT_FALSE(HasFatalFailure());
+    const ArticleFlowEntry& before = StoryOf(*saved);
+    const std::string lines = Lines(*before.GetText());
+    const std::string frames = Frames(before);
+    // More lines than a frame holds, and every frame holds some.
+    ASSERT_GT(std::count(lines.begin(), lines.end(), '\n'), 4) << lines;
+    ASSERT_EQ(frames.find("-1"), std::string::npos) << frames;
+    EXPECT_FALSE(before.LastLayout().overflow);
+
+    fs_testing::TempTree tree;
+    const FileName file(tree.Path() + "/book.qmk");
+    ASSERT_TRUE(SaveBook(*saved, file));
+    saved.reset();
+    StructuredStorage root(file, StorageModeRead);
+    ASSERT_TRUE(root.IsOk());
+    ASSERT_TRUE(read->LoadFromStorage(root, BookWorkspace::kStorageName).IsOk());
+    ArticleFlowEntry& after = StoryOf(*read);
+    ASSERT_NE(after.GetText(), nullptr);
+    EXPECT_EQ(Lines(*after.GetText()), lines);
+
+    ASSERT_TRUE(after.Relayout().IsOk());
+    EXPECT_EQ(Lines(*after.GetText()), lines);
+    EXPECT_EQ(Frames(after), frames);
+}
+
+// A saved book keeps the storages it was saved into, and with them its file, so that a later
+// save can write back into them; once it lets them go, the file is free and the same book
+// saves afresh into it, and opens whole.
+TEST_F(BookRoundTripTest, ABookThatLetGoOfItsStoragesSavesAfreshIntoItsFile) {
+    MakeBook(*saved);
+    ASSERT_FALSE(HasFatalFailure());
+    fs_testing::TempTree tree;
+    const FileName file(tree.Path() + "/book.qmk");
+    const auto save = [&] { return SaveBook(*saved, file); };
+    ASSERT_TRUE(save());
+    EXPECT_FALSE(StructuredStorage(file, StorageModeCreateReadWrite).IsOk());
+    saved->ReleaseStorage();
+    ASSERT_TRUE(save());
+    saved.reset();
+    StructuredStorage root(file, StorageModeRead);
+    ASSERT_TRUE(root.IsOk());
+    ASSERT_TRUE(read->LoadFromStorage(root, BookWorkspace::kStorageName).IsOk());
+    EXPECT_EQ(Spelt(*read), "Front1 Body1 Body2 Body3 Back1");
+}
+
+// Every storage and stream under `storage` as our reader lists them, in the lines of
+// list_compound_file.py ("storage PATH", "stream PATH SIZE").
+void ListTree(const std::shared_ptr<CfStorage>& storage, const std::string& prefix,
+              std::vector<std::string>& lines) {
+    std::vector<CfStat> children;
+    ASSERT_EQ(storage->Enumerate(children), CfResult::Ok);
+    for (const CfStat& child : children) {
+        const std::string path = prefix + UT_Utf8FromUtf16(child.name);
+        if (child.type == CfElementType::Stream) {
+            lines.push_back("stream " + path + " " + std::to_string(child.size));
+            continue;
+        }
+        lines.push_back("storage " + path);
+        std::shared_ptr<CfStorage> inner;
+        ASSERT_EQ(storage->OpenStorage(child.name, CfRead | CfShareExclusive, inner), CfResult::Ok);
+        ListTree(inner, path + "/", lines);
+    }
+}
+
+// Another reader (olefile) finds in a saved book the storages and streams ours finds, with the
+// same sizes, and reads every stream through.
+TEST_F(BookRoundTripTest, AnotherReaderListsTheSavedBookAsOursDoes) {
+    if (::access("/usr/bin/python3", X_OK) != 0) {
+        GTEST_SKIP() << "/usr/bin/python3 is not installed";
+    }
+    MakeBook(*saved);
+    ASSERT_FALSE(HasFatalFailure());
+    fs_testing::TempTree tree;
+    const std::string path = tree.Path() + "/book.qmk";
+    ASSERT_TRUE(SaveBook(*saved, FileName(path)));
+    saved.reset();
+
+    std::vector<std::string> ours;
+    {
+        std::shared_ptr<CfStorage> root;
+        ASSERT_EQ(CompoundFile::Open(path, CfRead | CfShareDenyWrite, root), CfResult::Ok);
+        ListTree(root, "", ours);
+    }
+    ASSERT_FALSE(HasFatalFailure());
+    std::sort(ours.begin(), ours.end());
+    std::string expected;
+    for (const std::string& line : ours) {
+        expected += line + "\n";
+    }
+    // A book of sections, pages and published sections in storages of their own.
+    EXPECT_NE(expected.find("storage Book Storage/BundleInst"), std::string::npos) << expected;
+    EXPECT_NE(expected.find("stream Book Storage/ListPage "), std::string::npos) << expected;
+
+    const std::string command =
+        "/usr/bin/python3 " BOOK_WORKSPACE_TEST_DIR "/list_compound_file.py '" + path + "'";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string listed;
+    char buffer[4096];
+    for (size_t n = 0; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+        listed.append(buffer, n);
+    }
+    const int status = ::pclose(pipe);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_NE(WEXITSTATUS(status), 2) << "python3-olefile is not installed";
+    ASSERT_EQ(WEXITSTATUS(status), 0) << listed;
+    EXPECT_EQ(listed, expected);
+}
+
 // Saving writes a whole new file beside the old and renames it over: a save killed at any moment
 // leaves the old book or the new one, never a broken file, and the temporary it left is cleared
 // by the next writer. (A saved book keeps its sections' storages, and with them the file, so
@@ -196,10 +409,7 @@ TEST_F(BookRoundTripTest, ASaveKilledAtAnyMomentLeavesAWholeBook) {
     const auto save = [&file] {
         auto book = CreateBookWorkspace();
         MakeBook(*book);
-        StructuredStorage root(file, StorageModeCreateReadWrite);
-        return root.IsOk() &&
-               book->SaveToStorage(root, BookWorkspace::kStorageName, false).IsOk() &&
-               root.Commit().IsOk();
+        return SaveBook(*book, file);
     };
     ASSERT_TRUE(save());
     std::mt19937 random(45);

@@ -22,13 +22,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <random>
 #include <string>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -411,7 +414,13 @@ TEST_F(BookRoundTripTest, ASaveKilledAtAnyMomentLeavesAWholeBook) {
         MakeBook(*book);
         return SaveBook(*book, file);
     };
+    // Kills must fall before, inside and after saves, however slow a save is on this machine
+    // and under its load, so the window is a few times what one save takes here.
+    const auto start = std::chrono::steady_clock::now();
     ASSERT_TRUE(save());
+    const auto took = std::chrono::duration_cast<std::chrono::microseconds>(
+        std::chrono::steady_clock::now() - start);
+    const int64_t window = std::max<int64_t>(250000, 3 * took.count());
     std::mt19937 random(45);
     int replaced = 0;
     for (int round = 0; round < 200; ++round) {
@@ -423,9 +432,8 @@ TEST_F(BookRoundTripTest, ASaveKilledAtAnyMomentLeavesAWholeBook) {
                 (void)save();
             }
         }
-        // A save takes some 100 ms here (most of it syncing), so kills fall before, inside and
-        // after saves.
-        ::usleep(std::uniform_int_distribution<useconds_t>(0, 250000)(random));
+        std::this_thread::sleep_for(
+            std::chrono::microseconds(std::uniform_int_distribution<int64_t>(0, window)(random)));
         ::kill(child, SIGKILL);
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);

@@ -14,6 +14,21 @@ if(QM_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# lld links the large sanitizer test programs several times faster than the system's default
+# linker; the build falls back to that linker where lld is missing.
+include(CheckLinkerFlag)
+check_linker_flag(CXX -fuse-ld=lld QM_HAVE_LLD)
+if(QM_HAVE_LLD)
+  add_link_options(-fuse-ld=lld)
+endif()
+
+# Test programs and fuzz drivers are linked at a fixed address: the sanitizers give every check
+# its own static record, and a position-independent program relocates each of them (millions in
+# the larger tests) every time it starts, which is every single test.
+function(qm_fixed_address_program name)
+  target_link_options(${name} PRIVATE -no-pie)
+endfunction()
+
 function(qm_add_folder folder)
   if(EXISTS ${PROJECT_SOURCE_DIR}/${folder}/CMakeLists.txt)
     add_subdirectory(${folder})
@@ -38,6 +53,7 @@ function(qm_test name)
   endif()
   cmake_parse_arguments(ARG "NO_MAIN" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
+  qm_fixed_address_program(${name})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock)
   if(NOT ARG_NO_MAIN)
     target_link_libraries(${name} PRIVATE GTest::gtest_main)
@@ -60,6 +76,7 @@ add_custom_target(fuzz_targets)
 function(qm_fuzz_target name)
   cmake_parse_arguments(ARG "" "CORPUS" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
+  qm_fixed_address_program(${name})
   # Drivers of one family share small headers kept beside them in tools/fuzz.
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tools/fuzz)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS})

@@ -45,6 +45,8 @@ function(qm_library name)
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_DEPS} PRIVATE ${ARG_DEPS})
 endfunction()
 
+option(QM_UNITY_TESTS "Compile the test files of each test program in batches" ON)
+
 # qm_test(<name> SOURCES ... DEPS ...): a GoogleTest executable registered with CTest.
 # Test names are discovered when CTest runs, so building never executes a test binary.
 function(qm_test name)
@@ -54,6 +56,13 @@ function(qm_test name)
   cmake_parse_arguments(ARG "NO_MAIN" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   qm_fixed_address_program(${name})
+  # Most of a test file's build time goes to the framework and library headers every test file
+  # reads, so a program's test files compile together in batches. Helpers in a file's anonymous
+  # namespace then need names of their own within the program; a file whose helpers clash is
+  # kept apart with the source property SKIP_UNITY_BUILD_INCLUSION.
+  if(QM_UNITY_TESTS)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  endif()
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock)
   if(NOT ARG_NO_MAIN)
     target_link_libraries(${name} PRIVATE GTest::gtest_main)

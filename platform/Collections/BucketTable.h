@@ -30,6 +30,11 @@ public:
     }
 
     size_t BucketCount() const { return buckets_.size(); }
+    // The entries of one bucket (index below BucketCount) in the order they came in.
+    const std::vector<Entry>& Bucket(size_t index) const {
+        assert(index < buckets_.size());
+        return buckets_[index];
+    }
     size_t Count() const { return count_; }
     bool Empty() const { return count_ == 0; }
     size_t BucketOf(const Key& key) const {

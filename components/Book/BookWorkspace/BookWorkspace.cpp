@@ -4,6 +4,7 @@
 #include "Book/BookStreamStatus.h"
 #include "Book/Frames/PageFrame.h"
 #include "Book/Items/CloneContext.h"
+#include "Book/Sections/BundleVisitor.h"
 #include "Book/Sections/Page.h"
 #include "Book/Sections/PageBundle.h"
 #include "Book/Sets/PageFrameSet.h"
@@ -295,6 +296,10 @@ int32_t BookWorkspace::SetCurrentPage(int32_t number) {
         currentPage_ = number;
     }
     return previous;
+}
+
+int32_t BookWorkspace::Accept(BundleVisitor& visitor) {
+    return visitor.VisitWorkspace(*this);
 }
 
 UT_TypedError BookWorkspace::Write(coll::BinaryOutStream& out, bool inPlace) {

@@ -69,16 +69,18 @@ public:
     // The page's 1-based number; 1 when it is not in the book.
     int32_t GetPageNumber(const Page& page) const;
 
-    // A section asks to be replaced: the replacement takes over the old section's articles
-    // (those it has no match for go to `leftovers`) and its place. An old section that is not
-    // in the book changes nothing.
+    // A section asks to be replaced (BookHost). A replacement the book holds already, placed or
+    // published, is refused (BookError SectionState), unless it is the old section itself,
+    // which changes nothing.
     [[nodiscard]] UT_TypedError ReplaceSection(PageBundle& replacement, PageBundle& old,
-                                               PageBundle::ArticleList& leftovers);
+                                               ArticleList& leftovers,
+                                               const ArticleFlow& drop) override;
     [[nodiscard]] UT_TypedError ReplaceSectionWithCopy(const PageBundle& source, PageBundle& old,
-                                                       PageBundle::ArticleList& leftovers);
-    // BookError SectionState when nothing is published under the name.
+                                                       ArticleList& leftovers,
+                                                       const ArticleFlow& drop);
     [[nodiscard]] UT_TypedError ReplaceSectionWithPublished(std::string_view name, PageBundle& old,
-                                                            PageBundle::ArticleList& leftovers);
+                                                            ArticleList& leftovers,
+                                                            const ArticleFlow& drop) override;
 
     // BookWorkspaceInterface
     void Initialise() override;
@@ -137,6 +139,10 @@ public:
     void SetNamedText(std::string_view name, std::string_view value) override;
     void RemoveNamedText(std::string_view name) override;
     const std::map<std::string, std::string>& GetNamedTexts() override;
+    NamedTextPosition FirstNamedText() const override;
+    void NextNamedText(NamedTextPosition& position, std::string& name,
+                       std::string& value) const override;
+    int32_t Accept(BundleVisitor& visitor) override;
 
     // BookHost
     ListPage* GetPageList() override { return &pages_; }

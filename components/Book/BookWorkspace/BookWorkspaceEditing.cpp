@@ -13,13 +13,18 @@ PageRemovalRecord::~PageRemovalRecord() {
 }
 
 UT_TypedError BookWorkspace::ReplaceSection(PageBundle& replacement, PageBundle& old,
-                                            PageBundle::ArticleList& leftovers) {
+                                            ArticleList& leftovers, const ArticleFlow& drop) {
     if (!sections_.Contains(old)) {
         return UT_TypedError::Ok();
     }
+    // Deleting the old section would delete a replacement that is the old section; one the
+    // book holds already would be held twice.
+    if (sections_.Contains(replacement) || publishedBundles_.Contains(replacement)) {
+        return &replacement == &old ? UT_TypedError::Ok() : BookError(BookError::SectionState);
+    }
     PagePlacement placement{1, PagePlacement::AtPageNumber};
     (void)old.FindSetRefPage(0, placement);
-    const UT_TypedError status = replacement.MergeArticlesFrom(old, leftovers);
+    const UT_TypedError status = replacement.MergeArticlesFrom(old, leftovers, drop);
     if (!status.IsOk()) {
         return status;
     }
@@ -28,21 +33,23 @@ UT_TypedError BookWorkspace::ReplaceSection(PageBundle& replacement, PageBundle&
 }
 
 UT_TypedError BookWorkspace::ReplaceSectionWithCopy(const PageBundle& source, PageBundle& old,
-                                                    PageBundle::ArticleList& leftovers) {
+                                                    ArticleList& leftovers,
+                                                    const ArticleFlow& drop) {
     CloneContext context(CopyPurpose::Insert);
     auto* copy = new PageBundle(source, context);
-    const UT_TypedError status = ReplaceSection(*copy, old, leftovers);
+    const UT_TypedError status = ReplaceSection(*copy, old, leftovers, drop);
     DropIfRefused(*copy);
     return status;
 }
 
 UT_TypedError BookWorkspace::ReplaceSectionWithPublished(std::string_view name, PageBundle& old,
-                                                         PageBundle::ArticleList& leftovers) {
+                                                         ArticleList& leftovers,
+                                                         const ArticleFlow& drop) {
     const PageBundle* published = publishedBundles_.FindByName(name);
     if (published == nullptr) {
         return BookError(BookError::SectionState);
     }
-    return ReplaceSectionWithCopy(*published, old, leftovers);
+    return ReplaceSectionWithCopy(*published, old, leftovers, drop);
 }
 
 std::unique_ptr<PageRemovalRecord> BookWorkspace::RemovePageForUndo(int32_t number) {

@@ -7,9 +7,11 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
+class BundleVisitor;
 class FileName;
 class FrameNode;
 class PageFrame;
@@ -131,4 +133,14 @@ public:
     virtual void RemoveNamedText(std::string_view name) = 0;
     // In name order.
     virtual const std::map<std::string, std::string>& GetNamedTexts() = 0;
+    // A place in a walk over the named texts: the name the next step gives; none past the last.
+    // Texts set or removed during a walk leave the place valid.
+    using NamedTextPosition = std::optional<std::string>;
+    virtual NamedTextPosition FirstNamedText() const = 0;
+    // Gives the text at the place and moves on; does nothing at none.
+    virtual void NextNamedText(NamedTextPosition& position, std::string& name,
+                               std::string& value) const = 0;
+
+    // The visitor's operation for a book, with this one; its answer.
+    virtual int32_t Accept(BundleVisitor& visitor) = 0;
 };

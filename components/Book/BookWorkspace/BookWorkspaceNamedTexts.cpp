@@ -28,6 +28,36 @@ const std::map<std::string, std::string>& BookWorkspace::GetNamedTexts() {
     return EnsuredStyleTable().StringMap();
 }
 
+// The place is a name, not an iterator, so that a text set or removed between two steps never
+// leaves the walk holding a dead entry: the next step goes on from the first name at or after it.
+BookWorkspaceInterface::NamedTextPosition BookWorkspace::FirstNamedText() const {
+    if (styleTable_.Get() == nullptr || styleTable_->StringMap().empty()) {
+        return std::nullopt;
+    }
+    return styleTable_->StringMap().begin()->first;
+}
+
+void BookWorkspace::NextNamedText(NamedTextPosition& position, std::string& name,
+                                  std::string& value) const {
+    if (!position) {
+        return;
+    }
+    if (styleTable_.Get() == nullptr) {
+        position.reset();
+        return;
+    }
+    const auto& texts = styleTable_->StringMap();
+    auto at = texts.lower_bound(*position);
+    if (at == texts.end()) {
+        position.reset();
+        return;
+    }
+    name = at->first;
+    value = at->second;
+    ++at;
+    position = at != texts.end() ? std::optional<std::string>(at->first) : std::nullopt;
+}
+
 // Every story of the sections and of every master, each once; an article whose text changed is
 // laid out again.
 void BookWorkspace::VisitStoryTexts(const std::function<bool(Text&)>& step) {

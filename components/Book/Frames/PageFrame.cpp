@@ -5,6 +5,9 @@
 #include "Book/Items/FrameItem.h"
 #include "Book/Items/IdNameRef.h"
 #include "Book/Items/PageItem.h"
+#include "Book/Sets/PageBundleLayout.h"
+#include "Book/Sets/PageFrameSet.h"
+#include "Book/Sets/SetRef.h"
 
 #include <algorithm>
 #include <vector>
@@ -460,4 +463,10 @@ const PageItemInterface* PageFrame::FirstItem() const {
 
 const PageItemInterface* PageFrame::LastItem() const {
     return items_.GetCount() != 0 ? items_.ItemAt(items_.GetCount() - 1) : nullptr;
+}
+
+StyleTable* PageFrame::BookStyleTable() const {
+    const SetRef* shownBy = ownerSet_ != nullptr ? ownerSet_->GetShownBy() : nullptr;
+    PageBundleLayout* section = shownBy != nullptr ? shownBy->GetBundle() : nullptr;
+    return section != nullptr ? section->BookStyleTable() : nullptr;
 }

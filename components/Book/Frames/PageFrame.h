@@ -148,6 +148,7 @@ public:
     std::string MakeUniqueFlowName() const;
     // The items under the point, back to front.
     ListPageItems& CollectHits(double x, double y) { return hitList_.CollectHits(x, y); }
+    FrameHitList& GetHitList() { return hitList_; }
 
     // Equal flows, items and trees, and the same names.
     bool Equals(const PageFrame& other) const;
@@ -155,8 +156,8 @@ public:
     // PageItemOwner
     const PageItemInterface* FirstItem() const override;
     const PageItemInterface* LastItem() const override;
-    // None until frame sets lead to the book.
-    StyleTable* BookStyleTable() const override { return nullptr; }
+    // Through the owning set, the set reference that shows it and that reference's section.
+    StyleTable* BookStyleTable() const override;
 
 private:
     // Whether the item stands in this frame: in the list, or a member of a group that does.

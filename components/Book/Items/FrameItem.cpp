@@ -182,6 +182,10 @@ void FrameItem::GetDecoratedBounds(RealRect& rect) const {
     }
 }
 
+bool FrameItem::AttachTo(FrameHolder* holder) {
+    return std::exchange(holder_, holder) != holder;
+}
+
 double FrameItem::GetRotationQuadrant() {
     RefreshArticleStyles();
     double angle = 0.0;

@@ -31,6 +31,8 @@ public:
     ArticleFlowEntry* GetArticleFlow() const override { return FindArticleFlow(); }
     PageFlowEntry* GetPageFlow() const override { return pageFlow_; }
     double GetRotationQuadrant() override;
+    bool AttachTo(FrameHolder* holder) override;
+    FrameHolder* GetHolder() const override { return holder_; }
 
     // PageItemInterface
     bool IsFrame() const override { return true; }
@@ -101,4 +103,5 @@ private:
 
     VirtualInlineRef<Shape> shape_;
     PageFlowEntry* pageFlow_ = nullptr;
+    FrameHolder* holder_ = nullptr;
 };

@@ -3,6 +3,7 @@
 #include "Book/Items/PageItemInterface.h"
 
 class ArticleFlowEntry;
+class FrameHolder;
 class PageFlowEntry;
 
 // What page views, the typesetter and the renderer ask of a framed item (text, basic and image
@@ -15,4 +16,8 @@ public:
     // The turn of the item's style rounded down to a quarter turn: one of 0, 1.570796327,
     // 3.141592654 and 4.712388981 (the decimals books have always used, not multiples of pi).
     virtual double GetRotationQuadrant() = 0;
+    // Attaches the frame to the holder (null detaches it); true when the holder changed. Copies
+    // of the frame start detached.
+    virtual bool AttachTo(FrameHolder* holder) = 0;
+    virtual FrameHolder* GetHolder() const = 0;
 };

@@ -140,6 +140,10 @@ bool ArticleFlowEntryIterator::GetDescription(std::string& description) const {
     return true;
 }
 
+void ArticleFlowEntryIterator::GetWorkspaceName(std::string& name) const {
+    workspace_.GetTitle(name);
+}
+
 ThumbnailImage* ArticleFlowEntryIterator::GetCurrentPageThumbnail() const {
     Page* page = PageAt(pageIndex_);
     PageFrame* frame = page != nullptr ? page->GetPageFrame() : nullptr;

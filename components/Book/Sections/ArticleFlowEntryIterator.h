@@ -44,6 +44,8 @@ public:
     int32_t GetPageIndex() const { return pageIndex_; }
     // The thumbnail of the frame the page at the page index shows; null without pages.
     ThumbnailImage* GetCurrentPageThumbnail() const;
+    // The book's title.
+    void GetWorkspaceName(std::string& name) const;
     bool GetCurrentName(std::string& name) const;
     // The name of the placed section one of whose articles holds the current story.
     bool GetCurrentSectionName(std::string& name) const;

@@ -3,18 +3,28 @@
 #include "Book/Items/PagePlacement.h"
 #include "Utility/UT_TypedError.h"
 
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class ArticleEntry;
+class ArticleFlow;
 class BundleLink;
 class BundleInst;
 class ListPage;
 class PageBundle;
 class StyleTable;
 
-// The book workspace as its pages, sections and section-removal records reach it: the page
-// list, the two master links of the book, its style table, its sections, and the moves of
-// sections and pages that keep the page list in step with them. The book workspace implements
-// it.
+// The book workspace as its pages, sections, section-removal records and story browsers reach
+// it: its title, the page list, the two master links of the book, its style table, its
+// sections, the moves of sections and pages that keep the page list in step with them, and the
+// replacement of a page's section. The book workspace implements it.
 class BookHost {
 public:
+    using ArticleList = std::vector<std::unique_ptr<ArticleEntry>>;
+
+    virtual void GetTitle(std::string& title) const = 0;
     virtual ListPage* GetPageList() = 0;
     // The master drawn behind every page (leading) and the one drawn in front (trailing).
     virtual BundleLink* GetLeadingLink() = 0;
@@ -30,6 +40,19 @@ public:
                                                       PagePlacement placement) = 0;
     // Moves the page at one placement to the other.
     [[nodiscard]] virtual UT_TypedError MovePage(PagePlacement from, PagePlacement to) = 0;
+    // The replacement takes the old section's place and its articles' content; the old
+    // section's articles that matched none go to `leftovers`, the stories named in `drop` leave
+    // those that matched, and the old section is deleted with its pages. An old section that is
+    // not in the book changes nothing. The book owns the replacement once it is placed.
+    [[nodiscard]] virtual UT_TypedError ReplaceSection(PageBundle& replacement, PageBundle& old,
+                                                       ArticleList& leftovers,
+                                                       const ArticleFlow& drop) = 0;
+    // The same with a copy of the section published under the name (BookError SectionState
+    // when there is none); a copy that does not get in is deleted.
+    [[nodiscard]] virtual UT_TypedError ReplaceSectionWithPublished(std::string_view name,
+                                                                    PageBundle& old,
+                                                                    ArticleList& leftovers,
+                                                                    const ArticleFlow& drop) = 0;
 
 protected:
     ~BookHost() = default;

@@ -2,13 +2,15 @@
 
 #include <cstdint>
 
+class BookWorkspace;
 class Bundle;
 class BundleInst;
 class BundlePublish;
 class PageBundle;
 
-// Walks sections and their collections: one operation per kind, each answering 0 to stop a
-// walk. Every operation does nothing and goes on unless a visitor overrides it.
+// Walks sections, their collections and the book that holds them: one operation per kind, each
+// answering 0 to stop a walk. Every operation does nothing and goes on unless a visitor overrides
+// it.
 class BundleVisitor {
 public:
     virtual ~BundleVisitor() = default;
@@ -17,4 +19,5 @@ public:
     virtual int32_t VisitCollection(Bundle&) { return 1; }
     virtual int32_t VisitPublished(BundlePublish&) { return 1; }
     virtual int32_t VisitPlaced(BundleInst&) { return 1; }
+    virtual int32_t VisitWorkspace(BookWorkspace&) { return 1; }
 };

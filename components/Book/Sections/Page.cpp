@@ -3,6 +3,8 @@
 #include "Book/Articles/ArticleFlowEntry.h"
 #include "Book/BookError.h"
 #include "Book/BookStreamStatus.h"
+#include "Book/Flows/PageFlowEntry.h"
+#include "Book/Frames/PageFrame.h"
 #include "Book/Items/CloneContext.h"
 #include "Book/Items/GuideLine.h"
 #include "Book/Sections/BookHost.h"
@@ -104,6 +106,77 @@ PageFrame* Page::GetPageFrame() const {
     return setRef_ ? setRef_->GetCurrentFrame() : nullptr;
 }
 
+template <class Operation>
+UT_TypedError Page::OnFrame(Operation operation) const {
+    PageFrame* frame = GetPageFrame();
+    return frame != nullptr ? operation(*frame) : BookError(BookError::NoSuchPageFrame);
+}
+
+FrameHitList* Page::GetHitList() const {
+    PageFrame* frame = GetPageFrame();
+    return frame != nullptr ? &frame->GetHitList() : nullptr;
+}
+
+ListPageItems* Page::GetItems() const {
+    PageFrame* frame = GetPageFrame();
+    return frame != nullptr ? &frame->GetItems() : nullptr;
+}
+
+PageFlow* Page::GetFlows() const {
+    PageFrame* frame = GetPageFrame();
+    return frame != nullptr ? &frame->GetFlows() : nullptr;
+}
+
+ThumbnailImage* Page::GetThumbnail() const {
+    PageFrame* frame = GetPageFrame();
+    return frame != nullptr ? &frame->GetThumbnail() : nullptr;
+}
+
+void Page::SetThumbnail(const ThumbnailImage& image) {
+    if (PageFrame* frame = GetPageFrame()) {
+        frame->SetThumbnail(image);
+    }
+}
+
+void Page::RebuildFrameTree() {
+    if (PageFrame* frame = GetPageFrame()) {
+        frame->RebuildFrameTree();
+    }
+}
+
+UT_TypedError Page::AddItem(PageItemInterface& item) {
+    return OnFrame([&](PageFrame& frame) { return frame.AddItem(item); });
+}
+
+UT_TypedError Page::AddFlow(std::unique_ptr<PageFlowEntry> flow) {
+    return OnFrame([&](PageFrame& frame) { return frame.AddFlow(std::move(flow)); });
+}
+
+UT_TypedError Page::RemoveItem(PageItemInterface& item) {
+    return OnFrame([&](PageFrame& frame) { return frame.RemoveItem(item); });
+}
+
+UT_TypedError Page::BringToFront(PageItemInterface& item) {
+    return OnFrame([&](PageFrame& frame) { return frame.BringToFront(item); });
+}
+
+UT_TypedError Page::SendToBack(PageItemInterface& item) {
+    return OnFrame([&](PageFrame& frame) { return frame.SendToBack(item); });
+}
+
+UT_TypedError Page::AddToGroup(PageItemInterface& group, PageItemInterface& item,
+                               int32_t position) {
+    return OnFrame([&](PageFrame& frame) { return frame.AddToGroup(group, item, position); });
+}
+
+UT_TypedError Page::RemoveFromGroup(PageItemInterface& group, PageItemInterface& item) {
+    return OnFrame([&](PageFrame& frame) { return frame.RemoveFromGroup(group, item); });
+}
+
+UT_TypedError Page::Ungroup(PageItemInterface& group) {
+    return OnFrame([&](PageFrame& frame) { return frame.Ungroup(group); });
+}
+
 int32_t Page::GetPageNumber() const {
     ListPage* list = workspace_ != nullptr ? workspace_->GetPageList() : nullptr;
     InsertPosition position;
@@ -128,6 +201,26 @@ UT_TypedError Page::AddFrameCopy(const PageFrame& frame, int32_t position) {
         (void)copy.release();
     }
     return status;
+}
+
+// The workspace may delete this page (with its section) before answering: nothing of the page
+// is touched after the call.
+UT_TypedError Page::InsertSection(PageBundleInterface& section, BookHost::ArticleList& leftovers,
+                                  const ArticleFlow& drop) {
+    PageBundle* own = Section();
+    if (own == nullptr || workspace_ == nullptr) {
+        return BookError(BookError::SectionState);
+    }
+    return workspace_->ReplaceSection(section.GetBundle(), *own, leftovers, drop);
+}
+
+UT_TypedError Page::InsertSectionByName(std::string_view name, BookHost::ArticleList& leftovers,
+                                        const ArticleFlow& drop) {
+    PageBundle* own = Section();
+    if (own == nullptr || workspace_ == nullptr) {
+        return BookError(BookError::SectionState);
+    }
+    return workspace_->ReplaceSectionWithPublished(name, *own, leftovers, drop);
 }
 
 UT_TypedError Page::AddToArticleFlow(ArticleFlowEntry& flow, std::string_view pageFlowName) {

@@ -5,6 +5,7 @@
 #include "Book/Items/ImpositionSettings.h"
 #include "Book/Items/PropertyMap.h"
 #include "Book/Sections/ListedPage.h"
+#include "Book/Sections/PageInterface.h"
 #include "Book/Sets/SetRef.h"
 #include "PersistentStorage/PersistentRef.h"
 #include "Utility/UT_TypedError.h"
@@ -12,14 +13,7 @@
 #include <cstdint>
 #include <string_view>
 
-class ArticleFlowEntry;
-class BookHost;
 class BundleLink;
-class GuideLine;
-class OrderedList;
-class PageBundleInterface;
-class PageFlow;
-class PageFrame;
 
 // One page of the book: it shows the frame its section's set reference (SetRef) currently
 // selects, and adds what belongs to the page itself: its string properties, its print-layout
@@ -33,7 +27,7 @@ class PageFrame;
 //
 // Stored form (version 1.2): the set reference (its identity), the properties, then the
 // print-layout settings versioned. Before 1.1 only the reference; before 1.2 no settings.
-class Page final : public ListedPage {
+class Page final : public ListedPage, public PageInterface {
 public:
     Page();
     explicit Page(SetRef& ref);
@@ -53,47 +47,69 @@ public:
     PageBundle* GetBundle() const override;
     bool CompareFrameSets(const ListedPage& other) const override;
 
-    BookHost* GetWorkspace() const { return workspace_; }
     SetRef* GetSetRef() const { return setRef_.Get(); }
+    FrameNode& GetComposedTree() { return composed_; }
+    const ImpositionSettings& Imposition() const { return imposition_; }
+
+    // PageInterface
+    BookHost* GetWorkspace() const override { return workspace_; }
     // With masters and a workspace, in drawing order: the book's leading master, the section's
     // leading master, the page's frame, the book's trailing master, the section's trailing
     // master; otherwise the page's frame alone. A master without a frame adds nothing.
-    FrameNode& BuildFrameTree(bool withMasters);
-    FrameNode& GetComposedTree() { return composed_; }
-
-    // The frame shown; null when none.
-    PageFrame* GetPageFrame() const;
-    PageBundleInterface* GetSection() const;
-    // 1-based place in the workspace's page list; 0 outside a book.
-    int32_t GetPageNumber() const;
-
-    // The frame joins the set, owned by it, and is shown (1-based position).
-    [[nodiscard]] UT_TypedError AddFrame(PageFrame& frame, int32_t position);
-    [[nodiscard]] UT_TypedError AddFrameCopy(const PageFrame& frame, int32_t position);
+    FrameNode& BuildFrameTree(bool withMasters) override;
+    PageFrame* GetPageFrame() const override;
+    FrameHitList* GetHitList() const override;
+    ListPageItems* GetItems() const override;
+    PageFlow* GetFlows() const override;
+    PageBundleInterface* GetSection() const override;
+    int32_t GetPageNumber() const override;
+    [[nodiscard]] UT_TypedError AddItem(PageItemInterface& item) override;
+    [[nodiscard]] UT_TypedError AddFlow(std::unique_ptr<PageFlowEntry> flow) override;
+    [[nodiscard]] UT_TypedError AddFrame(PageFrame& frame, int32_t position) override;
+    [[nodiscard]] UT_TypedError AddFrameCopy(const PageFrame& frame, int32_t position) override;
+    // BookError SectionState for a page of no section or outside a book.
+    [[nodiscard]] UT_TypedError InsertSection(PageBundleInterface& section,
+                                              BookHost::ArticleList& leftovers,
+                                              const ArticleFlow& drop) override;
+    [[nodiscard]] UT_TypedError InsertSectionByName(std::string_view name,
+                                                    BookHost::ArticleList& leftovers,
+                                                    const ArticleFlow& drop) override;
     [[nodiscard]] UT_TypedError AddToArticleFlow(ArticleFlowEntry& flow,
-                                                 std::string_view pageFlowName);
-    // BookError NoSuchPageFrame with fewer than two frames.
-    [[nodiscard]] UT_TypedError NextFrame();
-    void RemoveCurrentFrame();
-    // BookError NoSuchPageFrame for an index outside the set.
-    [[nodiscard]] UT_TypedError SelectFrameAt(int32_t index);
-    int32_t IndexOfCurrentFrame() const;
-    int32_t GetFrameCount() const;
-
-    // The section's guides; BookError SectionState for a page of no section.
-    [[nodiscard]] UT_TypedError AddToSectionList(std::unique_ptr<GuideLine> guide);
-    [[nodiscard]] UT_TypedError RemoveFromSectionList(const GuideLine& key);
-    OrderedList* GetSectionList() const;
-
-    PropertyMap& GetProperties() { return properties_; }
-    void SetImpositionSettings(const ImpositionSettings& settings) { imposition_ = settings; }
-    void GetImpositionSettings(ImpositionSettings& settings) const { settings = imposition_; }
-    const ImpositionSettings& Imposition() const { return imposition_; }
+                                                 std::string_view pageFlowName) override;
+    [[nodiscard]] UT_TypedError RemoveItem(PageItemInterface& item) override;
+    [[nodiscard]] UT_TypedError NextFrame() override;
+    void RemoveCurrentFrame() override;
+    [[nodiscard]] UT_TypedError BringToFront(PageItemInterface& item) override;
+    [[nodiscard]] UT_TypedError SendToBack(PageItemInterface& item) override;
+    [[nodiscard]] UT_TypedError AddToSectionList(std::unique_ptr<GuideLine> guide) override;
+    [[nodiscard]] UT_TypedError RemoveFromSectionList(const GuideLine& key) override;
+    OrderedList* GetSectionList() const override;
+    void SetThumbnail(const ThumbnailImage& image) override;
+    ThumbnailImage* GetThumbnail() const override;
+    [[nodiscard]] UT_TypedError AddToGroup(PageItemInterface& group, PageItemInterface& item,
+                                           int32_t position) override;
+    [[nodiscard]] UT_TypedError RemoveFromGroup(PageItemInterface& group,
+                                                PageItemInterface& item) override;
+    [[nodiscard]] UT_TypedError Ungroup(PageItemInterface& group) override;
+    [[nodiscard]] UT_TypedError SelectFrameAt(int32_t index) override;
+    int32_t IndexOfCurrentFrame() const override;
+    int32_t GetFrameCount() const override;
+    PropertyMap& GetProperties() override { return properties_; }
+    void RebuildFrameTree() override;
+    void SetImpositionSettings(const ImpositionSettings& settings) override {
+        imposition_ = settings;
+    }
+    void GetImpositionSettings(ImpositionSettings& settings) const override {
+        settings = imposition_;
+    }
 
 private:
     PageBundle* Section() const;
     // Links the frame tree of a master link, when it has one, under the composed root.
     void LinkMaster(const BundleLink* link);
+    // The frame's operation on the item(s); BookError NoSuchPageFrame without a frame.
+    template <class Operation>
+    UT_TypedError OnFrame(Operation operation) const;
 
     PersistentRef<SetRef> setRef_;
     BasicFrameItem basicFrame_;

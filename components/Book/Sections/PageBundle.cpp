@@ -228,12 +228,12 @@ UT_TypedError PageBundle::FindSetRefPage(size_t index, PagePlacement& position) 
     return status;
 }
 
-UT_TypedError PageBundle::MergeArticlesFrom(PageBundle& other, ArticleList& leftovers) {
+UT_TypedError PageBundle::MergeArticlesFrom(PageBundle& other, ArticleList& leftovers,
+                                            const ArticleFlow& drop) {
     std::unique_ptr<Article> candidates = Article::WorkingList(other.articles_);
-    const ArticleFlow none;
     const UT_TypedError status = ForEachArticle([&](ArticleEntry& article) {
         ArticleEntry* match = candidates->BestMatchFor(article);
-        return match != nullptr ? article.TakeOverContentFrom(*match, none) : UT_TypedError::Ok();
+        return match != nullptr ? article.TakeOverContentFrom(*match, drop) : UT_TypedError::Ok();
     });
     if (!status.IsOk()) {
         return status;
@@ -303,4 +303,8 @@ UT_TypedError PageBundle::RemoveGuide(const GuideLine& key) {
 
 int32_t PageBundle::Accept(BundleVisitor& visitor) {
     return visitor.VisitBundle(*this);
+}
+
+StyleTable* PageBundle::BookStyleTable() {
+    return workspace_ != nullptr ? workspace_->GetStyleTable() : nullptr;
 }

@@ -112,9 +112,12 @@ public:
     [[nodiscard]] UT_TypedError FindSetRefPage(size_t index, PagePlacement& position) const;
 
     using ArticleList = std::vector<std::unique_ptr<ArticleEntry>>;
-    // Each article takes the content of the other section's article that matches it best; the
-    // other section's articles that matched none leave it for `leftovers`.
-    [[nodiscard]] UT_TypedError MergeArticlesFrom(PageBundle& other, ArticleList& leftovers);
+    // Each article takes the content of the other section's article that matches it best, which
+    // then loses the stories named in `drop`; the other section's articles that matched none
+    // leave it for `leftovers`. Stops at the first failure (a story named in `drop` that a
+    // matched article lacks is one: BookError NoSuchName), and then nothing is handed back.
+    [[nodiscard]] UT_TypedError MergeArticlesFrom(PageBundle& other, ArticleList& leftovers,
+                                                  const ArticleFlow& drop);
     // The listed articles (those very objects) leave the section, in list order, for `removed`
     // (deleted when null).
     [[nodiscard]] UT_TypedError RemoveArticles(const Article& list, ArticleList* removed = nullptr);
@@ -142,9 +145,13 @@ public:
     // The visitor's section operation; 0 tells a walk to stop.
     int32_t Accept(BundleVisitor& visitor);
 
+    // A cursor over the section's articles (PageBundleArticleIterator.h).
+    class ArticleIterator;
+
     // PageBundleLayout
     void RelinkArticleFlows() override;
     [[nodiscard]] UT_TypedError RelayoutArticles() override { return ReflowArticles(); }
+    StyleTable* BookStyleTable() override;
     // SectionPages: the stories' overflow gets a page copied from the given one.
     SetRef* AddPageAfter(SetRef& page) override;
 

@@ -103,6 +103,7 @@ public:
         return entry;
     }
 
+    const Table& GetTable() const { return table_; }
     typename Table::const_iterator begin() const { return table_.begin(); }
     typename Table::const_iterator end() const { return table_.end(); }
 

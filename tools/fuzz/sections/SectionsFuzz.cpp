@@ -8,8 +8,8 @@
 // a status: no crash, no read out of bounds, no allocation beyond the input, and nothing left
 // alive.
 
+#include "Book/BookWorkspace/BookWorkspace.h"
 #include "Book/Items/CloneContext.h"
-#include "Book/Sections/BookHost.h"
 #include "Book/Sections/BundleInst.h"
 #include "Book/Sections/BundlePublish.h"
 #include "Book/Sections/ListPage.h"
@@ -36,32 +36,6 @@ void Check(bool condition) {
     }
 }
 
-class FuzzBook final : public BookHost {
-public:
-    ListPage* GetPageList() override { return &pages; }
-    BundleLink* GetLeadingLink() override { return &leading; }
-    BundleLink* GetTrailingLink() override { return &trailing; }
-    StyleTable* GetStyleTable() override { return nullptr; }
-    BundleInst* GetSections() override { return &sections; }
-    UT_TypedError RemoveSection(PageBundle& section) override { return sections.Remove(section); }
-    UT_TypedError InsertSection(PageBundle& section, PagePlacement placement) override {
-        return sections.AddAt(section, placement);
-    }
-    UT_TypedError MovePage(PagePlacement from, PagePlacement to) override {
-        std::unique_ptr<ListedPage> page = pages.RemoveAt({from.page, from.code});
-        if (page == nullptr) {
-            return UT_TypedError(1);
-        }
-        return pages.InsertPage(std::move(page), {to.page, to.code}, ListPage::PastEnd::LandAtEnd);
-    }
-
-    BundleInst sections{&pages, this};
-    BundlePublish published{this};
-    ListPage pages{this, [] { return std::make_unique<Page>(); }};
-    BundleLink leading{this};
-    BundleLink trailing{this};
-};
-
 std::string RestoredOrAbort(const std::string& bytes) {
     coll::MemoryBinaryStream in(bytes);
     PageBundle back;
@@ -71,13 +45,13 @@ std::string RestoredOrAbort(const std::string& bytes) {
 
 // Every page of the book shows a page set of a placed section, and composes without masters
 // to its own frame alone.
-void CheckPages(FuzzBook& book) {
-    for (uint32_t n = 1; n <= book.pages.GetCount(); ++n) {
-        auto* page = dynamic_cast<Page*>(book.pages.PageAt(n));
+void CheckPages(BookWorkspace& book) {
+    for (uint32_t n = 1; n <= book.GetPageList()->GetCount(); ++n) {
+        auto* page = dynamic_cast<Page*>(book.GetPageList()->PageAt(n));
         if (page == nullptr) {
             continue;
         }
-        Check(page->GetBundle() == nullptr || book.sections.Contains(*page->GetBundle()));
+        Check(page->GetBundle() == nullptr || book.GetSections()->Contains(*page->GetBundle()));
         Check(page->GetPageNumber() == static_cast<int32_t>(n));
         (void)page->BuildFrameTree(true);
         const int32_t own = page->BuildFrameTree(false).GetChildList().GetCount();
@@ -85,7 +59,7 @@ void CheckPages(FuzzBook& book) {
     }
 }
 
-void Step(FuzzBook& book, PageBundle& section, SortedItemRefs& record, uint8_t op, uint8_t a) {
+void Step(BookWorkspace& book, PageBundle& section, SortedItemRefs& record, uint8_t op, uint8_t a) {
     const uint32_t count = section.GetSetRefCount();
     SetRef* ref = count != 0 ? section.GetSetRefAt(a % count) : nullptr;
     switch (op % 7) {
@@ -106,10 +80,10 @@ void Step(FuzzBook& book, PageBundle& section, SortedItemRefs& record, uint8_t o
         (void)record.Reattach();
         break;
     case 4:
-        (void)book.published.PublishCopy(section);
+        (void)book.GetPublishedBundles().PublishCopy(section);
         break;
     case 5:
-        (void)book.leading.SetBundle(&section);
+        (void)book.GetLeadingLink()->SetBundle(&section);
         break;
     default:
         (void)section.CleanUpFlows();
@@ -118,7 +92,7 @@ void Step(FuzzBook& book, PageBundle& section, SortedItemRefs& record, uint8_t o
 }
 
 void ReadSection(coll::BinaryInStream& in) {
-    FuzzBook book;
+    BookWorkspace book;
     auto section = std::make_unique<PageBundle>();
     if (!section->ReadVersioned(in).IsOk()) {
         return;
@@ -136,11 +110,11 @@ void ReadSection(coll::BinaryInStream& in) {
         (void)stored.ReadVersioned(in);
     }
     PageBundle& placed = *section.release();
-    if (!book.sections.AddAt(placed, {PagePlacement::kNoPage, PagePlacement::AtEnd}).IsOk()) {
+    if (!book.GetSections()->AddAt(placed, {PagePlacement::kNoPage, PagePlacement::AtEnd}).IsOk()) {
         Bundle::DeleteSection(&placed);
         return;
     }
-    (void)book.trailing.GetPage();
+    (void)book.GetTrailingLink()->GetPage();
     CheckPages(book);
     SortedItemRefs record(book, placed);
     for (int round = 0; round < kSteps && in.Good(); ++round) {
@@ -157,7 +131,7 @@ void ReadSection(coll::BinaryInStream& in) {
     for (uint32_t i = 0; !record.IsDetached() && i < placed.GetSetRefCount(); ++i) {
         InsertPosition position;
         const Page* page = placed.GetSetRefAt(i)->GetPage();
-        Check(page != nullptr && book.pages.FindPage(page, position).IsOk());
+        Check(page != nullptr && book.GetPageList()->FindPage(page, position).IsOk());
     }
 }
 

@@ -144,18 +144,43 @@ TEST_F(BookEditingTest, AReplacementTakesTheSectionsPlaceAndItsStory) {
     auto replacement = sectiontest::NewSection("R", {"story:T", "story:T", "story:T"});
     ASSERT_TRUE(replacement->AddArticle(std::make_unique<ArticleEntry>("Main")).IsOk());
     PageBundle::ArticleList leftovers;
+    const ArticleFlow none;
     PageBundle& placed = *replacement.release();
-    ASSERT_TRUE(book->ReplaceSection(placed, old, leftovers).IsOk());
+    ASSERT_TRUE(book->ReplaceSection(placed, old, leftovers, none).IsOk());
     EXPECT_EQ(Spelt(*book), "A1 R1 R2 R3 C1");
     EXPECT_EQ(book->GetSections()->FindByName("B"), nullptr);
     EXPECT_TRUE(leftovers.empty());
 
     // A section that is not in the book is not replaced.
     auto loose = sectiontest::NewSection("Loose", {"s:T"});
-    EXPECT_TRUE(book->ReplaceSectionWithCopy(*loose, *loose, leftovers).IsOk());
-    EXPECT_EQ(book->ReplaceSectionWithPublished("None", placed, leftovers),
+    EXPECT_TRUE(book->ReplaceSectionWithCopy(*loose, *loose, leftovers, none).IsOk());
+    EXPECT_EQ(book->ReplaceSectionWithPublished("None", placed, leftovers, none),
               BookError(BookError::SectionState));
     EXPECT_EQ(Spelt(*book), "A1 R1 R2 R3 C1");
+}
+
+TEST_F(BookEditingTest, AReplacementTheBookHoldsAlreadyChangesNothing) {
+    PageBundle& first = PlaceStory("A", 1);
+    PageBundle& second = PlaceStory("B", 2);
+    ASSERT_TRUE(book->PublishCopy(first).IsOk());
+    PageBundle& published = *book->GetPublishedBundles().FindByName("A");
+    PageBundle::ArticleList leftovers;
+    const ArticleFlow none;
+    // The section itself, which replacing would delete before placing it.
+    EXPECT_TRUE(book->ReplaceSection(second, second, leftovers, none).IsOk());
+    // Placed or published elsewhere, it would be held twice.
+    EXPECT_EQ(book->ReplaceSection(first, second, leftovers, none),
+              BookError(BookError::SectionState));
+    EXPECT_EQ(book->ReplaceSection(published, second, leftovers, none),
+              BookError(BookError::SectionState));
+    EXPECT_EQ(Spelt(*book), "A1 B1 B2");
+    EXPECT_EQ(Story(second).GetText()->ToString(), u"words");
+
+    // Its published copy takes the place and the story, named by a page of the section.
+    ASSERT_TRUE(book->ReplaceSectionWithPublished("A", second, leftovers, none).IsOk());
+    EXPECT_EQ(Spelt(*book), "A1 A1");
+    EXPECT_NE(book->GetSections()->At(1), &published);
+    EXPECT_TRUE(leftovers.empty());
 }
 
 TEST_F(BookEditingTest, APageTreeListsTheMastersAroundTheFrame) {

@@ -1,11 +1,16 @@
 #include "Book/BookWorkspace/BookWorkspace.h"
 #include "Book/BookWorkspace/DefaultStyles.h"
 #include "Book/Items/GuideLine.h"
+#include "Book/Sections/BundleVisitor.h"
 #include "Book/Sections/Page.h"
 #include "BookWorkspaceTesting.h"
 #include "Style/Style.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -85,6 +90,58 @@ TEST_F(BookWorkspaceTest, InitialiseLeavesNothingOfTheBookBefore) {
     // The print layout is the book document's setting and stays.
     book->GetImpositionSettings(settings);
     EXPECT_EQ(settings.GetLayoutType(), 3);
+}
+
+TEST_F(BookWorkspaceTest, AcceptHandsTheBookToTheVisitorsBookOperation) {
+    struct BookVisitor : BundleVisitor {
+        int32_t VisitWorkspace(BookWorkspace& visited) override {
+            seen = &visited;
+            return 7;
+        }
+        BookWorkspace* seen = nullptr;
+    } visitor;
+    BookWorkspaceInterface& asInterface = *book;
+    EXPECT_EQ(asInterface.Accept(visitor), 7);
+    EXPECT_EQ(visitor.seen, book.get());
+    BundleVisitor plain;
+    EXPECT_EQ(book->Accept(plain), 1);
+}
+
+// The named texts walked step by step: in name order, and a text removed or added ahead of the
+// walk is left out or met, as a fresh walk would.
+TEST_F(BookWorkspaceTest, TheNamedTextsAreWalkedInNameOrderWhileTheyChange) {
+    using Texts = std::vector<std::pair<std::string, std::string>>;
+    EXPECT_FALSE(book->FirstNamedText());
+    auto walk = [this](auto duringFirstStep) {
+        Texts seen;
+        auto position = book->FirstNamedText();
+        for (std::string name, value; position;) {
+            book->NextNamedText(position, name, value);
+            seen.emplace_back(name, value);
+            if (seen.size() == 1) {
+                duringFirstStep();
+            }
+        }
+        return seen;
+    };
+    book->SetNamedText("who", "Anna");
+    book->SetNamedText("date", "May");
+    book->SetNamedText("place", "Oslo");
+    EXPECT_EQ(walk([] {}), (Texts{{"date", "May"}, {"place", "Oslo"}, {"who", "Anna"}}));
+    EXPECT_EQ(walk([this] {
+                  book->RemoveNamedText("place");
+                  book->SetNamedText("title", "Notes");
+              }),
+              (Texts{{"date", "May"}, {"title", "Notes"}, {"who", "Anna"}}));
+
+    // A step at none, or past the last text, changes nothing it is given.
+    std::optional<std::string> none;
+    std::string name = "n", value = "v";
+    book->NextNamedText(none, name, value);
+    std::optional<std::string> past = std::string("zzz");
+    book->NextNamedText(past, name, value);
+    EXPECT_FALSE(past);
+    EXPECT_EQ(name + value, "nv");
 }
 
 } // namespace

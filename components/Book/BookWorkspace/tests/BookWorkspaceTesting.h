@@ -20,19 +20,7 @@ inline PagePlacement AtPage(int32_t number) {
     return {number, PagePlacement::AtPageNumber};
 }
 
-inline std::string Spelt(const BookWorkspace& book) {
-    std::string out;
-    for (uint32_t n = 1; n <= book.GetPageCount(); ++n) {
-        const Page* page = book.GetPage(n);
-        const PageBundle* section = page != nullptr ? page->GetBundle() : nullptr;
-        out += (n == 1 ? "" : " ") +
-               (section == nullptr
-                    ? std::string("_")
-                    : section->GetName() +
-                          std::to_string(section->IndexOfSetRef(page->GetSetRef()) + 1));
-    }
-    return out;
-}
+using sectiontest::Spelt;
 
 class BookFixture : public sectiontest::SectionsFixture {
 protected:
@@ -43,9 +31,7 @@ protected:
 
     // Places a new section of the given page sets at the end of the book.
     PageBundle& Place(std::string_view name, std::initializer_list<std::string_view> pages) {
-        PageBundle& section = *sectiontest::NewSection(name, pages).release();
-        EXPECT_TRUE(book->InsertBundle(section, kEnd).IsOk());
-        return section;
+        return sectiontest::Place(*book, name, pages);
     }
 
     std::unique_ptr<BookWorkspace> book = CreateBookWorkspace();

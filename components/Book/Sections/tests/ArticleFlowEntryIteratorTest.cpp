@@ -8,7 +8,8 @@
 
 namespace {
 
-using sectiontest::TestBook;
+using sectiontest::Place;
+using sectiontest::Spelt;
 
 class ArticleFlowEntryIteratorTest : public sectiontest::SectionsFixture {
 protected:
@@ -38,11 +39,11 @@ protected:
         return names;
     }
 
-    TestBook book;
+    BookWorkspace book;
 };
 
 TEST_F(ArticleFlowEntryIteratorTest, BookWithoutStoriesHasNothingToShow) {
-    book.Place("A", {"pic:I"});
+    Place(book, "A", {"pic:I"});
     ArticleTextIterator it(book, 1, nullptr, false);
     EXPECT_EQ(it.GetCount(), 0u);
     EXPECT_EQ(it.GetCurrent(), nullptr);
@@ -52,10 +53,13 @@ TEST_F(ArticleFlowEntryIteratorTest, BookWithoutStoriesHasNothingToShow) {
     EXPECT_FALSE(it.GetDescription(description));
     EXPECT_EQ(description, "No description available");
     EXPECT_FALSE(it.GetCurrentSectionName(description));
+    book.SetTitle("Atlas");
+    it.GetWorkspaceName(description);
+    EXPECT_EQ(description, "Atlas");
 }
 
 TEST_F(ArticleFlowEntryIteratorTest, StepsInOrderOfFirstAppearanceAndWrapsAround) {
-    PageBundle& a = book.Place("A", {"pic:I", "later:T", "main:T", "pic:I", "main:T"});
+    PageBundle& a = Place(book, "A", {"pic:I", "later:T", "main:T", "pic:I", "main:T"});
     Story(a, "main", {2, 4}, "the lead");
     Story(a, "later", {1});
     Story(a, "pic", {0, 3});
@@ -86,7 +90,7 @@ TEST_F(ArticleFlowEntryIteratorTest, StepsInOrderOfFirstAppearanceAndWrapsAround
 }
 
 TEST_F(ArticleFlowEntryIteratorTest, StartsAtTheStartStoryOnlyWhereItIsShown) {
-    PageBundle& a = book.Place("A", {"one:T", "two:T one:T"});
+    PageBundle& a = Place(book, "A", {"one:T", "two:T one:T"});
     ArticleFlowEntry& one = Story(a, "one", {0, 1});
     ArticleFlowEntry& two = Story(a, "two", {1});
 

@@ -14,7 +14,8 @@
 namespace {
 
 using sectiontest::NewSection;
-using sectiontest::TestBook;
+using sectiontest::Place;
+using sectiontest::Spelt;
 
 class BundleCollectionsTest : public sectiontest::SectionsFixture {};
 
@@ -92,36 +93,36 @@ TEST_F(BundleCollectionsTest, PublishingReplacesTheNamesakeAndNeverItself) {
 }
 
 TEST_F(BundleCollectionsTest, PlacedSectionsBringAndTakeTheirPages) {
-    TestBook book;
-    PageBundle& a = book.Place("A", {"s:T", "s:T"});
-    book.Place("B", {"s:T"});
+    BookWorkspace book;
+    PageBundle& a = Place(book, "A", {"s:T", "s:T"});
+    Place(book, "B", {"s:T"});
     PageBundle& c = *NewSection("C", {"s:T", "s:T"}).release();
-    ASSERT_TRUE(book.sections.AddAt(c, {2, PagePlacement::AtPageNumber}).IsOk());
-    EXPECT_EQ(book.Spelt(), "A1 C1 C2 A2 B1");
-    EXPECT_EQ(c.GetPageList(), &book.pages);
+    ASSERT_TRUE(book.GetSections()->AddAt(c, {2, PagePlacement::AtPageNumber}).IsOk());
+    EXPECT_EQ(Spelt(book), "A1 C1 C2 A2 B1");
+    EXPECT_EQ(c.GetPageList(), book.GetPageList());
     EXPECT_EQ(c.GetWorkspace(), &book);
-    EXPECT_EQ(book.pages.PageAt(1)->GetBundle(), &a);
+    EXPECT_EQ(book.GetPageList()->PageAt(1)->GetBundle(), &a);
 
-    ASSERT_TRUE(book.sections.DeleteByName("C").IsOk());
-    EXPECT_EQ(book.Spelt(), "A1 A2 B1");
-    EXPECT_EQ(Names(book.sections), "A B");
+    ASSERT_TRUE(book.GetSections()->DeleteByName("C").IsOk());
+    EXPECT_EQ(Spelt(book), "A1 A2 B1");
+    EXPECT_EQ(Names(*book.GetSections()), "A B");
 
     // A section that is not placed: nothing changes.
     auto loose = NewSection("Loose", {"s:T"});
-    EXPECT_EQ(book.sections.Remove(*loose), BookError(BookError::SectionState));
-    EXPECT_EQ(book.Spelt(), "A1 A2 B1");
+    EXPECT_EQ(book.GetSections()->Remove(*loose), BookError(BookError::SectionState));
+    EXPECT_EQ(Spelt(book), "A1 A2 B1");
 
-    ASSERT_TRUE(book.sections.Remove(a).IsOk());
-    EXPECT_EQ(book.Spelt(), "B1");
+    ASSERT_TRUE(book.GetSections()->Remove(a).IsOk());
+    EXPECT_EQ(Spelt(book), "B1");
     std::unique_ptr<PageBundle> removed(&a);
     EXPECT_EQ(removed->GetSetRefCount(), 2u);
     EXPECT_EQ(removed->GetPageList(), nullptr);
 
     // Add links a section read back without touching pages.
     PageBundle& read = *NewSection("R", {"s:T"}).release();
-    ASSERT_TRUE(book.sections.Add(read).IsOk());
-    EXPECT_EQ(book.Spelt(), "B1");
-    EXPECT_EQ(read.GetPageList(), &book.pages);
+    ASSERT_TRUE(book.GetSections()->Add(read).IsOk());
+    EXPECT_EQ(Spelt(book), "B1");
+    EXPECT_EQ(read.GetPageList(), book.GetPageList());
 }
 
 TEST_F(BundleCollectionsTest, StoredAsAnIdStreamAndAChildStoragePerSection) {
@@ -131,12 +132,12 @@ TEST_F(BundleCollectionsTest, StoredAsAnIdStreamAndAChildStoragePerSection) {
         StructuredStorage root(file, StorageModeCreateReadWrite);
         ASSERT_TRUE(root.IsOk());
         {
-            TestBook book;
-            PageBundle& first = book.Place("A", {"s:T"});
-            PageBundle& second = book.Place("B", {"s:T", "s:T"});
+            BookWorkspace book;
+            PageBundle& first = Place(book, "A", {"s:T"});
+            PageBundle& second = Place(book, "B", {"s:T", "s:T"});
             first.SetFileNameAndId(root.GetFileName(), 3);
             second.SetFileNameAndId(root.GetFileName(), 7);
-            ASSERT_TRUE(book.sections.WriteToStorage(root, false).IsOk());
+            ASSERT_TRUE(book.GetSections()->WriteToStorage(root, false).IsOk());
         }
         std::unique_ptr<BinaryStorageStream> ids;
         ASSERT_TRUE(root.OpenStream("BundleInstIds", ids, StorageModeRead).IsOk());
@@ -158,13 +159,13 @@ TEST_F(BundleCollectionsTest, StoredAsAnIdStreamAndAChildStoragePerSection) {
     }
     StructuredStorage root(file, StorageModeRead);
     ASSERT_TRUE(root.IsOk());
-    TestBook book;
-    ASSERT_TRUE(book.sections.ReadFromStorage(root).IsOk());
-    EXPECT_EQ(Names(book.sections), "A B");
-    EXPECT_EQ(book.sections.At(1)->GetId(), 7);
-    EXPECT_EQ(book.sections.At(1)->GetSetRefCount(), 2u);
-    EXPECT_EQ(book.sections.At(1)->GetPageList(), &book.pages);
-    EXPECT_EQ(book.pages.GetCount(), 0u);
+    BookWorkspace book;
+    ASSERT_TRUE(book.GetSections()->ReadFromStorage(root).IsOk());
+    EXPECT_EQ(Names(*book.GetSections()), "A B");
+    EXPECT_EQ(book.GetSections()->At(1)->GetId(), 7);
+    EXPECT_EQ(book.GetSections()->At(1)->GetSetRefCount(), 2u);
+    EXPECT_EQ(book.GetSections()->At(1)->GetPageList(), book.GetPageList());
+    EXPECT_EQ(book.GetPageList()->GetCount(), 0u);
 }
 
 } // namespace

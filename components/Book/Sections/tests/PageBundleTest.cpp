@@ -8,9 +8,12 @@
 #include "FileStorage/StructuredStorage.h"
 #include "FileStorageTesting.h"
 #include "SectionsTesting.h"
+#include "Text/Text.h"
 #include "Utility/UT_StreamHelpers.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -22,8 +25,9 @@ std::unique_ptr<GuideLine> NewGuide(double position) {
 }
 
 using sectiontest::NewSection;
+using sectiontest::Place;
 using sectiontest::SectionsFixture;
-using sectiontest::TestBook;
+using sectiontest::Spelt;
 
 class PageBundleTest : public SectionsFixture {};
 
@@ -56,22 +60,22 @@ TEST_F(PageBundleTest, AddSetRefInsertsAtPositionAndPublishesItsPage) {
     };
     for (const Case& c : {Case{-1, "Body1 Body2 Body3"}, Case{2, "Body1 Body2 Body3"},
                           Case{9, "Body1 Body2 Body3"}, Case{0, "Body2 Body3 Body1"}}) {
-        TestBook book;
-        PageBundle& section = book.Place("Body", {"s:T", "s:T"});
+        BookWorkspace book;
+        PageBundle& section = Place(book, "Body", {"s:T", "s:T"});
         SetRef& added = *booktest::MakePage("s:T", sectiontest::NextPageId()).release();
         ASSERT_TRUE(section.AddSetRef(added, c.position).IsOk());
         // The page goes where its own placement says (the end); the set at the position.
         const int32_t index = c.position == 0 ? 0 : 2;
         EXPECT_EQ(section.IndexOfSetRef(&added), index) << c.position;
-        EXPECT_EQ(book.Spelt(), c.expected) << c.position;
+        EXPECT_EQ(Spelt(book), c.expected) << c.position;
         ASSERT_NE(added.GetPage(), nullptr);
         EXPECT_EQ(added.GetPage()->GetPageNumber(), 3);
     }
 }
 
 TEST_F(PageBundleTest, DuplicatedPageSetLandsRightAfterWithStoriesThroughIt) {
-    TestBook book;
-    PageBundle& section = book.Place("Body", {"story:T", "story:T"});
+    BookWorkspace book;
+    PageBundle& section = Place(book, "Body", {"story:T", "story:T"});
     auto article = std::make_unique<ArticleEntry>("Main");
     auto flow = std::make_unique<ArticleFlowEntry>("story");
     ASSERT_TRUE(flow->AddFlowPair(*section.GetSetRefAt(0), "story", -1).IsOk());
@@ -82,7 +86,7 @@ TEST_F(PageBundleTest, DuplicatedPageSetLandsRightAfterWithStoriesThroughIt) {
 
     ASSERT_TRUE(section.DuplicateSetRef(*section.GetSetRefAt(0)).IsOk());
     EXPECT_EQ(section.GetSetRefCount(), 3u);
-    EXPECT_EQ(book.Spelt(), "Body1 Body2 Body3");
+    EXPECT_EQ(Spelt(book), "Body1 Body2 Body3");
     EXPECT_EQ(section.GetSetRefAt(1)->GetPlacement(),
               (PagePlacement{2, PagePlacement::AtPageNumber}));
     ASSERT_EQ(story.Pairs().Count(), 3u);
@@ -96,9 +100,9 @@ TEST_F(PageBundleTest, DuplicatedPageSetLandsRightAfterWithStoriesThroughIt) {
 }
 
 TEST_F(PageBundleTest, FindSetRefPageAnswersThePageNumber) {
-    TestBook book;
-    book.Place("A", {"s:T"});
-    PageBundle& section = book.Place("B", {"s:T", "s:T"});
+    BookWorkspace book;
+    Place(book, "A", {"s:T"});
+    PageBundle& section = Place(book, "B", {"s:T", "s:T"});
     PagePlacement position;
     ASSERT_TRUE(section.FindSetRefPage(1, position).IsOk());
     EXPECT_EQ(position, (PagePlacement{3, PagePlacement::AtPageNumber}));
@@ -133,12 +137,69 @@ TEST_F(PageBundleTest, MergingArticlesTakesMatchesAndHandsBackTheRest) {
 
     PageBundle::ArticleList leftovers;
     // The articles' stories are equal (none): the one handed back is the one that matched none.
-    ASSERT_TRUE(mine->MergeArticlesFrom(*theirs, leftovers).IsOk());
+    ASSERT_TRUE(mine->MergeArticlesFrom(*theirs, leftovers, ArticleFlow()).IsOk());
     ASSERT_EQ(leftovers.size(), 1u);
     EXPECT_EQ(leftovers[0]->NameRef(), "Sidebar");
     ASSERT_EQ(theirs->GetArticles().Count(), 1u);
     EXPECT_EQ(theirs->GetArticles().At(0)->NameRef(), "Main");
     EXPECT_EQ(mine->GetArticles().Count(), 1u);
+}
+
+// A story of the section's article "Main" (made when missing) through its first page, taking
+// content over, with the given text.
+ArticleFlowEntry& AddStory(PageBundle& section, std::string_view name, std::u16string_view text) {
+    if (section.GetArticles().Count() == 0) {
+        EXPECT_TRUE(section.AddArticle(std::make_unique<ArticleEntry>("Main")).IsOk());
+    }
+    auto flow = std::make_unique<ArticleFlowEntry>(name);
+    EXPECT_TRUE(flow->AddFlowPair(*section.GetSetRefAt(0), name, -1).IsOk());
+    (void)flow->SetTakeOverContent(1);
+    EXPECT_TRUE(flow->SetText(std::make_unique<Text>(text)).IsOk());
+    ArticleFlowEntry& story = *flow;
+    EXPECT_TRUE(section.GetArticles().At(0)->AddFlow(std::move(flow)).IsOk());
+    return story;
+}
+
+TEST_F(PageBundleTest, MergedArticlesLoseTheStoriesNamedForDropping) {
+    struct Case {
+        const char* drop;
+        UT_TypedError status;
+        std::vector<std::string> stillTheirs; // the matched article's stories afterwards
+        size_t leftovers;
+    };
+    const Case cases[] = {
+        {"", UT_TypedError::Ok(), {"body", "note"}, 1},
+        {"note", UT_TypedError::Ok(), {"body"}, 1},
+        // A named story the matched article lacks stops the merge: nothing is handed back.
+        {"absent", BookError(BookError::NoSuchName), {"body", "note"}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.drop);
+        auto mine = NewSection("Mine", {"body:T"});
+        auto theirs = NewSection("Theirs", {"body:T note:T"});
+        ArticleFlowEntry& body = AddStory(*mine, "body", u"new");
+        AddStory(*theirs, "body", u"kept words");
+        AddStory(*theirs, "note", u"aside");
+        ASSERT_TRUE(theirs->AddArticle(std::make_unique<ArticleEntry>("Sidebar")).IsOk());
+        ArticleEntry& matched = *theirs->GetArticles().At(0);
+
+        ArticleFlow drop;
+        if (*c.drop != 0) {
+            (void)drop.Add(std::make_unique<ArticleFlowEntry>(c.drop));
+        }
+        PageBundle::ArticleList leftovers;
+        EXPECT_EQ(mine->MergeArticlesFrom(*theirs, leftovers, drop), c.status);
+        // The matching story's text moves over whether or not anything is dropped.
+        EXPECT_EQ(body.GetText()->ToString(), u"kept words");
+        std::vector<std::string> names;
+        for (const ArticleFlowEntry* flow : matched.Flows().Flows()) {
+            names.push_back(flow->NameRef());
+        }
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, c.stillTheirs);
+        EXPECT_EQ(leftovers.size(), c.leftovers);
+        EXPECT_EQ(theirs->GetArticles().Count(), 2u - c.leftovers);
+    }
 }
 
 TEST_F(PageBundleTest, GuidesAreAddedRemovedAndNotCopied) {

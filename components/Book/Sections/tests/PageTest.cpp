@@ -11,7 +11,8 @@
 namespace {
 
 using sectiontest::NewSection;
-using sectiontest::TestBook;
+using sectiontest::Place;
+using sectiontest::Spelt;
 
 class PageTest : public sectiontest::SectionsFixture {};
 
@@ -28,26 +29,26 @@ const FrameNode* TreeOf(BundleLink& link) {
 }
 
 TEST_F(PageTest, ComposedTreePutsMastersBehindAndInFront) {
-    TestBook book;
-    PageBundle& section = book.Place("A", {"s:T"});
-    auto& page = static_cast<Page&>(*book.pages.PageAt(1));
+    BookWorkspace book;
+    PageBundle& section = Place(book, "A", {"s:T"});
+    auto& page = static_cast<Page&>(*book.GetPageList()->PageAt(1));
     const FrameNode* own = &page.GetPageFrame()->GetFrameTree();
 
     // Without masters, or with no master sections, the page's frame alone.
     EXPECT_EQ(Children(page.BuildFrameTree(false)), std::vector<const FrameNode*>{own});
     EXPECT_EQ(Children(page.BuildFrameTree(true)), std::vector<const FrameNode*>{own});
 
-    (void)book.leading.GetPage();
+    (void)book.GetLeadingLink()->GetPage();
     EXPECT_EQ(Children(page.BuildFrameTree(true)),
-              (std::vector<const FrameNode*>{TreeOf(book.leading), own}));
+              (std::vector<const FrameNode*>{TreeOf(*book.GetLeadingLink()), own}));
 
-    (void)book.trailing.GetPage();
+    (void)book.GetTrailingLink()->GetPage();
     (void)section.GetLeadingPage();
     (void)section.GetTrailingPage();
-    EXPECT_EQ(
-        Children(page.BuildFrameTree(true)),
-        (std::vector<const FrameNode*>{TreeOf(book.leading), TreeOf(section.GetLeadingLink()), own,
-                                       TreeOf(book.trailing), TreeOf(section.GetTrailingLink())}));
+    EXPECT_EQ(Children(page.BuildFrameTree(true)),
+              (std::vector<const FrameNode*>{
+                  TreeOf(*book.GetLeadingLink()), TreeOf(section.GetLeadingLink()), own,
+                  TreeOf(*book.GetTrailingLink()), TreeOf(section.GetTrailingLink())}));
     EXPECT_EQ(Children(page.BuildFrameTree(false)), std::vector<const FrameNode*>{own});
 
     // A page outside a book lists its own frame alone.
@@ -56,10 +57,10 @@ TEST_F(PageTest, ComposedTreePutsMastersBehindAndInFront) {
 }
 
 TEST_F(PageTest, DeletingTheComposedTreeLeavesTheTreesItShows) {
-    TestBook book;
-    PageBundle& section = book.Place("A", {"s:T"});
-    (void)book.leading.GetPage();
-    PageFrame* master = book.leading.GetBundle()->GetFrameAt(0);
+    BookWorkspace book;
+    PageBundle& section = Place(book, "A", {"s:T"});
+    (void)book.GetLeadingLink()->GetPage();
+    PageFrame* master = book.GetLeadingLink()->GetBundle()->GetFrameAt(0);
     ASSERT_TRUE(master->AddItem(*new TextFrameItem).IsOk());
     const int32_t masterChildren = master->GetFrameTree().GetChildList().GetCount();
     {
@@ -69,15 +70,17 @@ TEST_F(PageTest, DeletingTheComposedTreeLeavesTheTreesItShows) {
         page->GetComposedTree().ClearChildren();
     }
     EXPECT_EQ(master->GetFrameTree().GetChildList().GetCount(), masterChildren);
-    EXPECT_EQ(book.leading.GetLinkedFrame(), &master->GetFrameTree());
-    EXPECT_EQ(Children(static_cast<Page&>(*book.pages.PageAt(1)).BuildFrameTree(true)).size(), 2u);
+    EXPECT_EQ(book.GetLeadingLink()->GetLinkedFrame(), &master->GetFrameTree());
+    EXPECT_EQ(
+        Children(static_cast<Page&>(*book.GetPageList()->PageAt(1)).BuildFrameTree(true)).size(),
+        2u);
 }
 
 TEST_F(PageTest, NumbersFramesAndTheSectionsGuides) {
-    TestBook book;
-    book.Place("A", {"s:T"});
-    PageBundle& section = book.Place("B", {"s:T|s:T|s:I"});
-    auto& page = static_cast<Page&>(*book.pages.PageAt(2));
+    BookWorkspace book;
+    Place(book, "A", {"s:T"});
+    PageBundle& section = Place(book, "B", {"s:T|s:T|s:I"});
+    auto& page = static_cast<Page&>(*book.GetPageList()->PageAt(2));
     EXPECT_EQ(page.GetPageNumber(), 2);
     EXPECT_EQ(page.GetSection(), &section);
     EXPECT_EQ(page.GetFrameCount(), 3);

@@ -1,0 +1,7 @@
+#include "BookInterface/ItemCursorHolder.h"
+
+#include "Book/Items/PageItem.h"
+
+PageItemInterface* ItemCursorHolder::GetItemInterface() {
+    return cursor_ != nullptr ? cursor_->NextItem() : nullptr;
+}

@@ -14,6 +14,21 @@ if(QM_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# lld links the large sanitizer test programs several times faster than the system's default
+# linker; the build falls back to that linker where lld is missing.
+include(CheckLinkerFlag)
+check_linker_flag(CXX -fuse-ld=lld QM_HAVE_LLD)
+if(QM_HAVE_LLD)
+  add_link_options(-fuse-ld=lld)
+endif()
+
+# Test programs and fuzz drivers are linked at a fixed address: the sanitizers give every check
+# its own static record, and a position-independent program relocates each of them (millions in
+# the larger tests) every time it starts, which is every single test.
+function(qm_fixed_address_program name)
+  target_link_options(${name} PRIVATE -no-pie)
+endfunction()
+
 function(qm_add_folder folder)
   if(EXISTS ${PROJECT_SOURCE_DIR}/${folder}/CMakeLists.txt)
     add_subdirectory(${folder})
@@ -30,6 +45,8 @@ function(qm_library name)
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_DEPS} PRIVATE ${ARG_DEPS})
 endfunction()
 
+option(QM_UNITY_TESTS "Compile the test files of each test program in batches" ON)
+
 # qm_test(<name> SOURCES ... DEPS ...): a GoogleTest executable registered with CTest.
 # Test names are discovered when CTest runs, so building never executes a test binary.
 function(qm_test name)
@@ -38,6 +55,16 @@ function(qm_test name)
   endif()
   cmake_parse_arguments(ARG "NO_MAIN" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
+  qm_fixed_address_program(${name})
+  # Most of a test file's build time goes to the framework and library headers every test file
+  # reads, so a program's test files compile together in batches. Helpers in a file's anonymous
+  # namespace then need names of their own within the program; a file whose helpers clash is
+  # kept apart with the source property SKIP_UNITY_BUILD_INCLUSION.
+  if(QM_UNITY_TESTS)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    # GCC takes a batched file for a header and warns of every fixture of its anonymous namespace.
+    target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+  endif()
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock)
   if(NOT ARG_NO_MAIN)
     target_link_libraries(${name} PRIVATE GTest::gtest_main)
@@ -60,6 +87,7 @@ add_custom_target(fuzz_targets)
 function(qm_fuzz_target name)
   cmake_parse_arguments(ARG "" "CORPUS" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
+  qm_fixed_address_program(${name})
   # Drivers of one family share small headers kept beside them in tools/fuzz.
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tools/fuzz)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS})

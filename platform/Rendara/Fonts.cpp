@@ -4,6 +4,15 @@
 #include <fontconfig/fontconfig.h>
 #include FT_ADVANCES_H
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QM_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(QM_ADDRESS_SANITIZER)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 unsigned long RD_Font::GlyphIndex(uint32_t code) const {
     return FT_Get_Char_Index(face, code);
 }
@@ -74,10 +83,20 @@ bool MatchFont(const std::string& name, std::string& file, int& index) {
     return true;
 }
 
+// Loads fontconfig's configuration. Under LeakSanitizer the blocks it leaves unreachable are
+// made with the leak checker looking away: a process that ends with leaks to report, even ones
+// the suppression below then drops, spends a second reading its symbols.
+bool LoadFontConfiguration() {
+#if defined(__SANITIZE_ADDRESS__) || defined(QM_ADDRESS_SANITIZER)
+    __lsan::ScopedDisabler unchecked;
+#endif
+    return FcInit() == FcTrue;
+}
+
 } // namespace
 
 bool StartFontLibraries(std::string& error) {
-    if (!FcInit()) {
+    if (!LoadFontConfiguration()) {
         error = "the font configuration cannot be read";
         return false;
     }
@@ -181,11 +200,6 @@ bool FontCache::Open(RD_Font& font, std::string& error) {
 // fontconfig keeps a few blocks of its parsed configuration unreachable for the life of the
 // process. Under LeakSanitizer that would fail every program that chose a font, so the leak
 // checker is told to look past that library; the hook exists only in sanitizer builds.
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QM_ADDRESS_SANITIZER 1
-#endif
-#endif
 #if defined(__SANITIZE_ADDRESS__) || defined(QM_ADDRESS_SANITIZER)
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:libfontconfig.so\n";

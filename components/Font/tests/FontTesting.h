@@ -8,6 +8,21 @@
 
 #include <string>
 
+// fontconfig leaves blocks of every configuration it parses unreachable. Parsed with the leak
+// checker looking away, they are never reported: a leak report, even one the fontconfig
+// suppression then drops, costs each test process a second of reading symbols.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QM_FONT_TESTING_LEAK_CHECK 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(QM_FONT_TESTING_LEAK_CHECK)
+#include <sanitizer/lsan_interface.h>
+using FontConfigLeakPause = __lsan::ScopedDisabler;
+#else
+struct FontConfigLeakPause {};
+#endif
+
 // The fixture fonts (see fixtures/make_fixture_font.py): an em of 2000 units and these values.
 namespace fixture {
 inline constexpr double kEm = 2000;
@@ -27,6 +42,7 @@ protected:
         ASSERT_TRUE(added);
     }
     static bool AddFixtures() {
+        [[maybe_unused]] const FontConfigLeakPause unchecked;
         // Systems that reject bitmap fonts would hide the bitmap fixture from fontconfig
         // altogether; it is let in, so that the font cache itself must refuse it.
         static constexpr const char* kAcceptBitmap =

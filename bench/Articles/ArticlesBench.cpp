@@ -5,6 +5,7 @@
 // counters give the medians of the rounds, their spread (slowest less fastest, as a share of the
 // median) and the median of the rounds' own overheads.
 
+#include "BenchSupport.h"
 #include "Book/Articles/ArticleFlowLayout.h"
 #include "Book/Articles/FlowChain.h"
 #include "Book/Flows/PageFlowEntry.h"
@@ -43,19 +44,7 @@ using Clock = std::chrono::steady_clock;
 
 // Words of 2 to 9 letters, about 6 characters with their space.
 std::u16string Words(size_t characters) {
-    std::mt19937 random(27);
-    std::uniform_int_distribution<int> length(2, 9);
-    std::uniform_int_distribution<int> letter(0, 25);
-    std::u16string text;
-    text.reserve(characters + 16);
-    for (int words = 1; text.size() < characters; ++words) {
-        const int n = length(random);
-        for (int i = 0; i < n; ++i) {
-            text += static_cast<char16_t>(u'a' + letter(random));
-        }
-        text += words % kWordsPerParagraph == 0 ? u'\n' : u' ';
-    }
-    return text;
+    return bench_support::Words(characters, 27, kWordsPerParagraph);
 }
 
 // The frame rectangles: two beside each other on each page, pages one below the other.

@@ -14,6 +14,7 @@
 // before the step, and the resident size after it above that. The folder is QM_BENCH_DIR when
 // set, else the system's temporary folder.
 
+#include "BenchSupport.h"
 #include "Book/Articles/ArticleFlowEntry.h"
 #include "Book/BookWorkspace/BookWorkspace.h"
 #include "Book/Frames/GroupItem.h"
@@ -58,17 +59,7 @@ constexpr int kRounds = 7;
 using Clock = std::chrono::steady_clock;
 
 std::filesystem::path Folder() {
-    static const std::filesystem::path folder = [] {
-        const char* dir = std::getenv("QM_BENCH_DIR");
-        std::string pattern = ((dir != nullptr ? std::filesystem::path(dir)
-                                               : std::filesystem::temp_directory_path()) /
-                               "book-bench-XXXXXX")
-                                  .string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            std::abort();
-        }
-        return std::filesystem::path(pattern);
-    }();
+    static const std::filesystem::path folder = bench_support::MakeFolder("book-bench");
     return folder;
 }
 
@@ -82,19 +73,7 @@ void Check(bool condition, std::source_location where = std::source_location::cu
 
 // Words of 2 to 9 letters in paragraphs of about 100 words.
 std::u16string Words(size_t characters) {
-    std::mt19937 random(45);
-    std::uniform_int_distribution<int> length(2, 9);
-    std::uniform_int_distribution<int> letter(0, 25);
-    std::u16string text;
-    text.reserve(characters + 16);
-    for (int words = 1; text.size() < characters; ++words) {
-        const int n = length(random);
-        for (int i = 0; i < n; ++i) {
-            text += static_cast<char16_t>(u'a' + letter(random));
-        }
-        text += words % 100 == 0 ? u'\n' : u' ';
-    }
-    return text;
+    return bench_support::Words(characters, 45, 100);
 }
 
 FrameItem& Framed(FrameItem& item, const RealRect& rect) {
@@ -208,18 +187,6 @@ void Copy(const std::string& source, const std::string& target) {
     ::close(out);
 }
 
-// A field of /proc/self/status in bytes ("VmRSS", "VmHWM").
-size_t StatusBytes(const std::string& field) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.starts_with(field + ":")) {
-            return std::stoull(line.substr(field.size() + 1)) * 1024;
-        }
-    }
-    return 0;
-}
-
 // The processor time the process has taken so far: beside the wall time, a figure that other
 // programs running on the machine sway less.
 double CpuSeconds() {
@@ -241,16 +208,16 @@ template <class Run>
 Step Measure(Run run) {
     ::sync();
     ::malloc_trim(0);
-    std::ofstream("/proc/self/clear_refs") << "5"; // the peak starts afresh from here
-    const auto before = static_cast<double>(StatusBytes("VmRSS"));
+    bench_support::ResetPeakResident();
+    const auto before = static_cast<double>(bench_support::StatusBytes("VmRSS"));
     const double cpuStart = CpuSeconds();
     const auto start = Clock::now();
     run();
     Step step;
     step.seconds = std::chrono::duration<double>(Clock::now() - start).count();
     step.cpuSeconds = CpuSeconds() - cpuStart;
-    step.peakBytes = static_cast<double>(StatusBytes("VmHWM")) - before;
-    step.keptBytes = static_cast<double>(StatusBytes("VmRSS")) - before;
+    step.peakBytes = static_cast<double>(bench_support::StatusBytes("VmHWM")) - before;
+    step.keptBytes = static_cast<double>(bench_support::StatusBytes("VmRSS")) - before;
     return step;
 }
 

@@ -11,6 +11,7 @@
 // a plain read of a file of the same size, warm and cold (both files dropped from the page cache).
 // The folder is QM_BENCH_DIR when set, else the system's temporary folder.
 
+#include "BenchSupport.h"
 #include "CompoundFile/CompoundFile.h"
 
 #include <benchmark/benchmark.h>
@@ -36,17 +37,7 @@ constexpr size_t kStreamSize = 100 * 1024 + 9; // not a whole number of sectors
 constexpr uint32_t kMode = CfReadWrite | CfShareExclusive;
 
 std::filesystem::path Folder() {
-    const char* dir = std::getenv("QM_BENCH_DIR");
-    static const std::filesystem::path folder = [&] {
-        std::string pattern = ((dir != nullptr ? std::filesystem::path(dir)
-                                               : std::filesystem::temp_directory_path()) /
-                               "cf-bench-XXXXXX")
-                                  .string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            std::abort();
-        }
-        return std::filesystem::path(pattern);
-    }();
+    static const std::filesystem::path folder = bench_support::MakeFolder("cf-bench");
     return folder;
 }
 
@@ -424,23 +415,6 @@ void BM_OneLargeStreamReadAgainstPlainRead(benchmark::State& state) {
     state.counters["highest_round_ratio"] = roundRatios.back();
 }
 
-// A field of /proc/self/status in bytes ("VmRSS", "VmHWM").
-size_t StatusBytes(const std::string& field) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.starts_with(field + ":")) {
-            return std::stoull(line.substr(field.size() + 1)) * 1024;
-        }
-    }
-    return 0;
-}
-
-// Starts the peak resident size afresh from the present one.
-void ResetPeakResident() {
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
-
 // The heap a file of many small streams takes once open and every stream read through the
 // interface, against the bytes of the streams themselves.
 void BM_MemoryOfManySmallStreams(benchmark::State& state) {
@@ -452,16 +426,18 @@ void BM_MemoryOfManySmallStreams(benchmark::State& state) {
     double peakRatio = 0;
     for (auto _ : state) {
         ::malloc_trim(0);
-        ResetPeakResident();
-        const size_t residentBefore = StatusBytes("VmRSS");
+        bench_support::ResetPeakResident();
+        const size_t residentBefore = bench_support::StatusBytes("VmRSS");
         const auto root = OpenAndReadAll(path, kCount, kSize);
         if (root == nullptr) {
             state.SkipWithError("stream read back differs");
             return;
         }
         ::malloc_trim(0);
-        ratio = static_cast<double>(StatusBytes("VmRSS") - residentBefore) / (kCount * kSize);
-        peakRatio = static_cast<double>(StatusBytes("VmHWM") - residentBefore) / (kCount * kSize);
+        ratio = static_cast<double>(bench_support::StatusBytes("VmRSS") - residentBefore) /
+                (kCount * kSize);
+        peakRatio = static_cast<double>(bench_support::StatusBytes("VmHWM") - residentBefore) /
+                    (kCount * kSize);
     }
     state.counters["data_MB"] = kCount * kSize / 1e6;
     state.counters["ratio"] = ratio;          // resident once everything was read

@@ -75,7 +75,7 @@ UT_NodePool& UT_NodePool::ForThread() {
 
 namespace ut_node_pool {
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(QM_ADDRESS_SANITIZER)
 
 void* Allocate(size_t size) {
     return ::operator new(size);

@@ -142,7 +142,7 @@ ArticleFlowEntry* Story(BookWorkspace& book) {
     return article != nullptr ? article->FindFlow("story") : nullptr;
 }
 
-// The story's text frames that show text.
+// The story's text frames that show some of its text.
 int FramesWithText(BookWorkspace& book) {
     const ArticleFlowEntry* story = Story(book);
     if (story == nullptr) {
@@ -150,7 +150,8 @@ int FramesWithText(BookWorkspace& book) {
     }
     int shown = 0;
     for (int32_t i = 0; i < story->FrameSource().SegmentCount(); ++i) {
-        shown += story->FrameSource().SegmentAt(i)->GetTextEnd().IsValid() ? 1 : 0;
+        const TextPosition end = story->FrameSource().SegmentAt(i)->GetTextEnd();
+        shown += end.IsValid() && end.GetText() == story->GetText() ? 1 : 0;
     }
     return shown;
 }
@@ -290,9 +291,11 @@ void BM_SaveAndOpenAgainstCopy(benchmark::State& state) {
         copies.push_back(copied);
         state.SetIterationTime(saves.back().seconds + opens.back().seconds);
     }
-    // The book opened is the book saved: its story, laid out again, fills the same frames.
+    // The book opened is the book saved: its frames show the story's text as they did, and the
+    // story, laid out again, fills the same frames.
     ArticleFlowEntry* story = Story(*opened);
     Check(opened->GetPageCount() == kPages && story != nullptr);
+    Check(FramesWithText(*opened) == shown);
     const auto start = Clock::now();
     (void)story->Relayout();
     state.counters["layout_after_open_ms"] =

@@ -7,6 +7,20 @@
 #include "Text/TextRange.h"
 #include "Utility/UT_StreamHelpers.h"
 
+namespace {
+
+// A position read with its frame holds only the serial of its marker until it meets its text,
+// which is read after the frame; a position of another text moves to the same offset.
+void MovePosition(TextPosition& position, Text& text) {
+    if (position.GetText() == nullptr) {
+        position.SetText(text);
+    } else {
+        position = text.PositionAt(position.Offset());
+    }
+}
+
+} // namespace
+
 PageFlowEntry::PageFlowEntry(std::string name) : name_(std::move(name)), segments_(this) {}
 
 PageFlowEntry::PageFlowEntry(const PageFlowEntry& source, UT_ReferenceResolver& context)
@@ -92,11 +106,10 @@ void PageFlowEntry::MoveTextTo(Text& text) {
                               ? dynamic_cast<TextFrameItemInterface*>(frame)
                               : nullptr;
         if (textFrame != nullptr && textFrame->GetTextRange().Start().IsValid()) {
-            // The same offsets in the other text.
             TextRange& range = textFrame->GetTextRange();
-            range.Start() = text.PositionAt(range.Start().Offset());
+            MovePosition(range.Start(), text);
             if (range.End().IsValid()) {
-                range.End() = text.PositionAt(range.End().Offset());
+                MovePosition(range.End(), text);
             }
         }
     }

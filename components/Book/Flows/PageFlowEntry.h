@@ -66,7 +66,8 @@ public:
 
     bool StartsWithImageFrame() const { return FirstFrameKind() == 3; }
     bool StartsWithTextFrame() const { return FirstFrameKind() == 1; }
-    // Moves the ranges of the text frames that show text onto the given text.
+    // Moves the ranges of the text frames that show text onto the given text: a range read from
+    // a stream finds the markers it was saved with, a range of another text its offsets.
     void MoveTextTo(Text& text);
 
 private:

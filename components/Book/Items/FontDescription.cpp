@@ -77,8 +77,12 @@ UT_TypedError FontDescription::Read(coll::BinaryInStream& in) {
         return BookStreamStatus(in);
     }
     logFont = block;
-    size = points * kPointLength;
-    secondValue = tenths * kSecondValueScale;
+    // A value that is no finite number would make the description unequal even to itself.
+    const auto finiteOr = [](double value, double fallback) {
+        return std::isfinite(value) ? value : fallback;
+    };
+    size = finiteOr(points * kPointLength, kDefaultSize);
+    secondValue = finiteOr(tenths * kSecondValueScale, kDefaultSecondValue);
     intValue = number;
     colour = readColour;
     return UT_TypedError::Ok();

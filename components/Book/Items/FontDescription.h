@@ -63,7 +63,8 @@ public:
     bool Equals(const FontDescription& other) const;
 
     [[nodiscard]] UT_TypedError Write(coll::BinaryOutStream& out) const;
-    // Changes the description only when the whole record was read.
+    // Changes the description only when the whole record was read; a size or second value
+    // that is no finite number reads as the default.
     [[nodiscard]] UT_TypedError Read(coll::BinaryInStream& in);
 
     LogFontBlock logFont;

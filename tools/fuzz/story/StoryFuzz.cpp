@@ -6,6 +6,7 @@
 // the input, no page flow left pointing at a story that is gone, and nothing left alive.
 
 #include "Book/Articles/ArticleFlowEntry.h"
+#include "Book/Flows/FlowSegment.h"
 #include "Book/Items/CloneContext.h"
 #include "Book/Sets/ListSetRefs.h"
 #include "BookFuzzing.h"
@@ -41,12 +42,28 @@ bool PagesNameStory(const ListSetRefs& pages, const void* story) {
     return false;
 }
 
+// A frame of the story's chain that shows a range read with it shows a range of the story's text
+// (or nothing, where the text has no marker of the serial stored).
+void CheckFramesShowTheStory(const ArticleFlowEntry& story) {
+    for (int32_t i = 0; i < story.FrameSource().SegmentCount(); ++i) {
+        const TextPosition start = story.FrameSource().SegmentAt(i)->GetTextStart();
+        if (start.IsValid() && start.GetText() != story.GetText()) {
+            std::abort();
+        }
+    }
+}
+
 // The content's own records are not compared to the byte: a text read back has advanced its
 // serial counter once for every stored marker (each is taken from the text's pool), and an
 // image's inline parts may take new ids when written again. A story with content writes its
 // record again the same size, with the same characters; without content, the very same bytes.
+// The story read back runs through the same frames and would take over the parts of the text
+// they show, each a marker more in its text's record: the frames show nothing while it reads.
 void CheckRoundTrip(ArticleFlowEntry& story) {
     const std::string first = StoredOrAbort(story);
+    for (int32_t i = 0; i < story.FrameSource().SegmentCount(); ++i) {
+        story.FrameSource().SegmentAt(i)->SetTextEnd(TextPosition());
+    }
     ArticleFlowEntry back;
     coll::MemoryBinaryStream again(first);
     if (!back.ReadVersioned(again).IsOk() || !back.IsEqualTo(story) ||
@@ -104,6 +121,7 @@ void ReadStory(coll::BinaryInStream& in, StoredTextUse use) {
     auto story = std::make_unique<ArticleFlowEntry>();
     story->SetStoredTextUse(use);
     if (story->ReadVersioned(in).IsOk()) {
+        CheckFramesShowTheStory(*story);
         CheckRoundTrip(*story);
         Exercise(*story, pages);
     }

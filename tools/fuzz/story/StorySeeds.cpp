@@ -2,9 +2,10 @@
 //   story_seeds CORPUS-FOLDER
 // two pages whose frames hold page flows and a story with text and styles running through
 // both; no pages and a story holding an image; two pages and a story record of version 1.2
-// whose first pair comes again at the end.
+// whose first pair comes again at the end; two pages whose frames show parts of the story.
 
 #include "Book/Articles/ArticleFlowEntry.h"
+#include "Book/Flows/FlowSegment.h"
 #include "Book/Items/ImageFrameItem.h"
 #include "Book/Items/TextFrameItem.h"
 #include "Book/Sets/ListSetRefs.h"
@@ -73,6 +74,27 @@ std::string TwoPagesAndAStory(bool oldRecordWithRepeat) {
     return pageBytes + record.Data();
 }
 
+// The pages stored after their frames were given parts of the story's text, as a layout leaves
+// them: reading the story binds the frames' ranges to the markers of its text.
+std::string FramesShowingTheStory() {
+    ListSetRefs pages;
+    ArticleFlowEntry story("Shown");
+    SetRef* shown[] = {&AddPage(pages), &AddPage(pages)};
+    for (SetRef* page : shown) {
+        (void)story.AddFlowPair(*page, "story", -1);
+    }
+    (void)story.SetText(std::make_unique<Text>(u"Each frame shows a part of the story."));
+    Text& text = *story.GetText();
+    for (int32_t i = 0; i < story.FrameSource().SegmentCount(); ++i) {
+        const int32_t start = 20 * i;
+        story.FrameSource().SegmentAt(i)->SetTextStart(text.PositionAt(start));
+        story.FrameSource().SegmentAt(i)->SetTextEnd(text.PositionAt(start + 15));
+    }
+    // The pages first: the story names them by the identities their record gives them.
+    const std::string pageBytes = StoredOrAbort(pages);
+    return pageBytes + StoredOrAbort(story);
+}
+
 std::string StoryWithAnImage() {
     ListSetRefs pages;
     const std::string pageBytes = StoredOrAbort(pages);
@@ -93,7 +115,8 @@ int main(int argc, char** argv) {
     const std::filesystem::path corpus = argv[1];
     return Save(corpus / "two-pages-and-a-story", TwoPagesAndAStory(false)) &&
                    Save(corpus / "story-with-an-image", StoryWithAnImage()) &&
-                   Save(corpus / "old-record-with-a-repeated-pair", TwoPagesAndAStory(true))
+                   Save(corpus / "old-record-with-a-repeated-pair", TwoPagesAndAStory(true)) &&
+                   Save(corpus / "frames-showing-the-story-text", FramesShowingTheStory())
                ? 0
                : 1;
 }

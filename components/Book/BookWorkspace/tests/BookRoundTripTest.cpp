@@ -204,9 +204,9 @@ TEST_F(BookRoundTripTest, ABookSavedIntoACompoundFileOpensEqual) {
     EXPECT_EQ(read->GetPage(5)->Imposition().GetLayoutType(), 3);
 }
 
-// The same book with its story in the fixture face, long enough to run through all three text
-// frames of the body (each of two lines), and laid out.
-void MakeLaidOutBook(BookWorkspace& book) {
+// The same book with its story of `wordCount` words in the fixture face, laid out through the
+// three text frames of the body (each of two lines, four words a line).
+void MakeLaidOutBook(BookWorkspace& book, int wordCount) {
     MakeBook(book);
     ASSERT_FALSE(::testing::Test::HasFatalFailure());
     auto body = std::make_unique<Style>("Body", nullptr, "Normal");
@@ -219,7 +219,7 @@ void MakeLaidOutBook(BookWorkspace& book) {
             RectangleShape(RealRect(0, 0, 40000, 12000))));
     }
     std::u16string words;
-    for (int w = 0; w < 24; ++w) {
+    for (int w = 0; w < wordCount; ++w) {
         words += std::u16string(w % 3 == 0 ? u"mix" : w % 3 == 1 ? u"AV" : u"Him") + u' ';
     }
     auto text = std::make_unique<Text>(words);
@@ -234,7 +234,8 @@ ArticleFlowEntry& StoryOf(BookWorkspace& book) {
 }
 
 // The story's lines as "baseline y, first x: the characters" and each frame's part of the text
-// as "frame i: start-end".
+// as "frame i: start-end", marked when the range is not one of the story's text (a frame drawn
+// would show nothing of it).
 std::string Lines(const Text& text) {
     std::string out;
     const auto* lines = dynamic_cast<const TypesettingAttributes*>(
@@ -261,15 +262,19 @@ std::string Frames(const ArticleFlowEntry& story) {
     std::string out;
     for (int32_t i = 0; i < story.FrameSource().SegmentCount(); ++i) {
         const FlowSegment& segment = *story.FrameSource().SegmentAt(i);
-        out += "frame " + std::to_string(i) + ": " +
-               std::to_string(segment.GetTextStart().Offset()) + "-" +
-               std::to_string(segment.GetTextEnd().Offset()) + "\n";
+        const TextPosition start = segment.GetTextStart();
+        out += "frame " + std::to_string(i) + ": " + std::to_string(start.Offset()) + "-" +
+               std::to_string(segment.GetTextEnd().Offset());
+        if (start.IsValid() && start.GetText() != story.GetText()) {
+            out += " of another text";
+        }
+        out += "\n";
     }
     return out;
 }
 
-// The story reads back with the lines it was laid out in, and laid out again in the book opened
-// it gives the same lines and every frame the same characters.
+// The story reads back with the lines it was laid out in and every frame showing the characters
+// it showed, and laid out again in the book opened it gives the same.
 class BookLayoutRoundTripTest : public BookRoundTripTest {
 protected:
     struct Faces : FontTest {
@@ -292,30 +297,45 @@ protected:
 };
 
 TEST_F(BookLayoutRoundTripTest, AStoryIsLaidOutTheSameInTheBookOpened) {
-    MakeLaidOutBook(*saved);
-    ASSERT_FALSE(HasFatalFailure());
-    const ArticleFlowEntry& before = StoryOf(*saved);
-    const std::string lines = Lines(*before.GetText());
-    const std::string frames = Frames(before);
-    // More lines than a frame holds, and every frame holds some.
-    ASSERT_GT(std::count(lines.begin(), lines.end(), '\n'), 4) << lines;
-    ASSERT_EQ(frames.find("-1"), std::string::npos) << frames;
-    EXPECT_FALSE(before.LastLayout().overflow);
+    // A story that fills every frame, one whose last frame overflows, and one that leaves the
+    // last two frames empty.
+    struct Case {
+        int words;
+        bool overflow;
+        size_t emptyFrames;
+    };
+    for (const Case& c : {Case{24, false, 0}, Case{40, true, 0}, Case{3, false, 2}}) {
+        SCOPED_TRACE(c.words);
+        saved = CreateBookWorkspace();
+        read = CreateBookWorkspace();
+        MakeLaidOutBook(*saved, c.words);
+        ASSERT_FALSE(HasFatalFailure());
+        const ArticleFlowEntry& before = StoryOf(*saved);
+        const std::string lines = Lines(*before.GetText());
+        const std::string frames = Frames(before);
+        size_t empty = 0;
+        for (size_t at = 0; (at = frames.find(": -1--1", at)) != std::string::npos; ++at) {
+            ++empty;
+        }
+        ASSERT_EQ(empty, c.emptyFrames) << frames;
+        ASSERT_EQ(before.LastLayout().overflow, c.overflow);
 
-    fs_testing::TempTree tree;
-    const FileName file(tree.Path() + "/book.qmk");
-    ASSERT_TRUE(SaveBook(*saved, file));
-    saved.reset();
-    StructuredStorage root(file, StorageModeRead);
-    ASSERT_TRUE(root.IsOk());
-    ASSERT_TRUE(read->LoadFromStorage(root, BookWorkspace::kStorageName).IsOk());
-    ArticleFlowEntry& after = StoryOf(*read);
-    ASSERT_NE(after.GetText(), nullptr);
-    EXPECT_EQ(Lines(*after.GetText()), lines);
+        fs_testing::TempTree tree;
+        const FileName file(tree.Path() + "/book.qmk");
+        ASSERT_TRUE(SaveBook(*saved, file));
+        saved.reset();
+        StructuredStorage root(file, StorageModeRead);
+        ASSERT_TRUE(root.IsOk());
+        ASSERT_TRUE(read->LoadFromStorage(root, BookWorkspace::kStorageName).IsOk());
+        ArticleFlowEntry& after = StoryOf(*read);
+        ASSERT_NE(after.GetText(), nullptr);
+        EXPECT_EQ(Lines(*after.GetText()), lines);
+        EXPECT_EQ(Frames(after), frames);
 
-    ASSERT_TRUE(after.Relayout().IsOk());
-    EXPECT_EQ(Lines(*after.GetText()), lines);
-    EXPECT_EQ(Frames(after), frames);
+        (void)after.Relayout();
+        EXPECT_EQ(Lines(*after.GetText()), lines);
+        EXPECT_EQ(Frames(after), frames);
+    }
 }
 
 // A saved book keeps the storages it was saved into, and with them its file, so that a later

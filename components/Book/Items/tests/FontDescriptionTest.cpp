@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <limits>
 #include <string>
 
 namespace {
@@ -92,5 +94,23 @@ TEST(FontDescriptionTest, EqualityByValuesNotFace) {
         c.apply(changed);
         EXPECT_EQ(changed.Equals(FontDescription()), c.equal);
         EXPECT_EQ(FontDescription().Equals(changed), c.equal);
+    }
+}
+
+// A stored size or second value that is no finite number (or none once scaled) reads as the
+// default, so that the description read equals itself.
+TEST(FontDescriptionTest, ValuesThatAreNoFiniteNumberReadAsTheDefaults) {
+    for (const double bad : {std::numeric_limits<double>::quiet_NaN(),
+                             std::numeric_limits<double>::infinity(), 1e308}) {
+        SCOPED_TRACE(bad);
+        std::string bytes = StoredFont(FontDescription());
+        std::memcpy(bytes.data(), &bad, sizeof bad);
+        std::memcpy(bytes.data() + sizeof bad, &bad, sizeof bad);
+        FontDescription back;
+        coll::MemoryBinaryStream in(bytes);
+        ASSERT_TRUE(back.Read(in).IsOk());
+        EXPECT_EQ(back.size, FontDescription::kDefaultSize);
+        EXPECT_EQ(back.secondValue, FontDescription::kDefaultSecondValue);
+        EXPECT_TRUE(back.Equals(back));
     }
 }

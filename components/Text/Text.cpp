@@ -26,10 +26,10 @@ Text::Text() {
     auto chunk = std::make_unique<textstore::BlockChunk>();
     auto block = std::make_unique<TextBlock>(*this);
     block->chunk_ = chunk.get();
+    chunk->arrays.push_back(block->Arrays());
     chunk->blocks.push_back(std::move(block));
     chunk->lengths.push_back(0);
     chunk->starts.push_back(0);
-    chunk->arrays.emplace_back();
     chunks_.push_back(std::move(chunk));
     index_.assign(TreeSize(1), 0);
 }
@@ -201,13 +201,14 @@ const TextBlock& Text::BlockAt(size_t i) const {
 
 namespace {
 
-// Asks for the block's first line and the first two lines of its keys and of its markers (the
-// second by address: the buffer may hold fewer).
+// Reads the block's length and its first key, and asks for the next lines of its keys and
+// its markers (the second by address: the buffer may hold fewer). Both usually lie on pages the
+// TLB does not hold, and loading them has measured faster than asking for them: the two loads
+// wait together, where the marker's insertion would wait for the block and then for the keys.
 void FetchBlock(const TextBlock* block, const textstore::BlockArrays& arrays) {
     constexpr uintptr_t Line = 64;
     const auto at = reinterpret_cast<uintptr_t>(arrays.buffer);
-    __builtin_prefetch(block);
-    __builtin_prefetch(arrays.buffer);
+    asm volatile("" ::"r"(block->Length()), "r"(*reinterpret_cast<const uint64_t*>(at)));
     __builtin_prefetch(reinterpret_cast<const void*>(at + Line));
     __builtin_prefetch(reinterpret_cast<const void*>(at + arrays.bytes / 2));
     __builtin_prefetch(reinterpret_cast<const void*>(at + arrays.bytes / 2 + Line));

@@ -1,5 +1,6 @@
 #include "Text/Text.h"
 
+#include "Utility/UT_Touch.h"
 #include "Utility/UT_Utf8.h"
 
 #include <algorithm>
@@ -201,14 +202,14 @@ const TextBlock& Text::BlockAt(size_t i) const {
 
 namespace {
 
-// Reads the block's length and its first key, and asks for the next lines of its keys and
-// its markers (the second by address: the buffer may hold fewer). Both usually lie on pages the
-// TLB does not hold, and loading them has measured faster than asking for them: the two loads
-// wait together, where the marker's insertion would wait for the block and then for the keys.
+// Reads the block's length and its first key, and asks for the next lines of its keys and of its
+// markers (the second by address: the buffer may hold fewer). The two loads wait together, where
+// the marker's insertion would wait for the block and then for the keys.
 void FetchBlock(const TextBlock* block, const textstore::BlockArrays& arrays) {
     constexpr uintptr_t Line = 64;
     const auto at = reinterpret_cast<uintptr_t>(arrays.buffer);
-    asm volatile("" ::"r"(block->Length()), "r"(*reinterpret_cast<const uint64_t*>(at)));
+    UT_Touch(block->Length());
+    UT_Touch(*reinterpret_cast<const uint64_t*>(at));
     __builtin_prefetch(reinterpret_cast<const void*>(at + Line));
     __builtin_prefetch(reinterpret_cast<const void*>(at + arrays.bytes / 2));
     __builtin_prefetch(reinterpret_cast<const void*>(at + arrays.bytes / 2 + Line));

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "Utility/UT_Touch.h"
-
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -78,7 +76,6 @@ public:
     void Fetch(int32_t offset, uint32_t stamp, const Measure& measure,
                const InGroup& inGroup) const {
         if (const size_t groups = GroupsAtOrBefore(offset, stamp, measure); groups != 0) {
-            UT_Touch(probes_[(groups - 1) * kGroup].offset);
             inGroup((groups - 1) * kGroup, FetchGroup(groups - 1));
         }
     }

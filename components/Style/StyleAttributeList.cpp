@@ -5,7 +5,6 @@
 #include "Text/Text.h"
 #include "Text/TextRange.h"
 #include "Utility/UT_FactoryTable.h"
-#include "Utility/UT_Touch.h"
 
 #include <algorithm>
 #include <ostream>
@@ -72,11 +71,7 @@ void StyleAttributeList::NextStamp() const {
 }
 
 void StyleAttributeList::FetchHandles(size_t first, size_t count) const {
-    if (count == 0) {
-        return;
-    }
     const auto* handles = refs_.Refs().data() + first;
-    UT_Touch(handles->get());
     for (size_t i = 0; i < count; i += 8) {
         __builtin_prefetch(handles + i);
     }

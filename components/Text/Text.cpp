@@ -1,5 +1,6 @@
 #include "Text/Text.h"
 
+#include "Utility/UT_Touch.h"
 #include "Utility/UT_Utf8.h"
 
 #include <algorithm>
@@ -10,8 +11,7 @@
 
 namespace {
 
-// The most blocks a chunk holds; a fuller one is halved (or, when appending, a new chunk begins).
-constexpr size_t ChunkBlocks = 128;
+constexpr size_t ChunkBlocks = textstore::BlockChunk::MaxBlocks;
 
 // The entries of the offset tree past the last chunk: no offset reaches them.
 constexpr int64_t PastTheChunks = std::numeric_limits<int64_t>::max();
@@ -27,10 +27,10 @@ Text::Text() {
     auto chunk = std::make_unique<textstore::BlockChunk>();
     auto block = std::make_unique<TextBlock>(*this);
     block->chunk_ = chunk.get();
+    chunk->arrays.push_back(block->Arrays());
     chunk->blocks.push_back(std::move(block));
     chunk->lengths.push_back(0);
     chunk->starts.push_back(0);
-    chunk->arrays.emplace_back();
     chunks_.push_back(std::move(chunk));
     index_.assign(TreeSize(1), 0);
 }
@@ -202,11 +202,32 @@ const TextBlock& Text::BlockAt(size_t i) const {
 
 namespace {
 
-// Asks for the first two cache lines from the address (the second by address: the array behind
-// it may be shorter).
-void FetchTwoLines(const void* address) {
-    __builtin_prefetch(address);
-    __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(address) + 64));
+// Reads the block's length and its first key, and asks for the next lines of its keys and of its
+// markers (the second by address: the buffer may hold fewer). The two loads wait together, where
+// the marker's insertion would wait for the block and then for the keys.
+void FetchBlock(const TextBlock* block, const textstore::BlockArrays& arrays) {
+    constexpr uintptr_t Line = 64;
+    const auto at = reinterpret_cast<uintptr_t>(arrays.buffer);
+    UT_Touch(block->Length());
+    UT_Touch(*reinterpret_cast<const uint64_t*>(at));
+    __builtin_prefetch(reinterpret_cast<const void*>(at + Line));
+    __builtin_prefetch(reinterpret_cast<const void*>(at + arrays.bytes / 2));
+    __builtin_prefetch(reinterpret_cast<const void*>(at + arrays.bytes / 2 + Line));
+}
+
+// Asks for the chunk's head and starts, and for the entries of block `guess`, where blocks of the
+// text's mean length would hold the offset (blocks are mostly near full). No address waits for a
+// field of the chunk.
+void FetchHead(const textstore::BlockChunk& chunk, int64_t guess) {
+    constexpr uintptr_t Line = 64;
+    const auto head = reinterpret_cast<uintptr_t>(&chunk);
+    const auto end = reinterpret_cast<uintptr_t>(chunk.starts.data() + chunk.starts.capacity());
+    for (uintptr_t line = head; line < end; line += Line) {
+        __builtin_prefetch(reinterpret_cast<const void*>(line));
+    }
+    const auto s = std::min(static_cast<size_t>(guess), textstore::BlockChunk::MaxBlocks);
+    __builtin_prefetch(chunk.arrays.data() + s);
+    __builtin_prefetch(chunk.blocks.data() + s);
 }
 
 } // namespace
@@ -228,10 +249,8 @@ void Text::Locate(int64_t offset, TextBlock*& block, uint32_t& index) const {
     if (pos < n) {
         const textstore::BlockChunk& chunk = *chunks_[pos];
         const uint32_t* starts = chunk.starts.data();
+        FetchHead(chunk, rest * static_cast<int64_t>(blockCount_) / (int64_t{length_} + 1));
         const size_t count = chunk.starts.size();
-        for (size_t s = 0; s < count; s += 16) {
-            __builtin_prefetch(starts + s);
-        }
         // The last block starting at or before the offset (the first starts at 0) holds it,
         // unless the chunk ends first.
         const uint32_t* at = starts;
@@ -244,14 +263,9 @@ void Text::Locate(int64_t offset, TextBlock*& block, uint32_t& index) const {
         // Where the block ends: the next one's start, read with this one's.
         const int64_t end = s + 1 < count ? int64_t{starts[s + 1]} : chunk.length;
         if (rest < end) {
-            // The block's keys and markers are read next: fetch the first two cache lines of
-            // each while the block comes (the second by address, as the block may hold fewer).
-            const textstore::BlockArrays& arrays = chunk.arrays[s];
-            if (arrays.keys != nullptr) {
-                FetchTwoLines(arrays.keys);
-                FetchTwoLines(arrays.markers);
-            }
+            // The block and its markers are read next: fetch them together.
             block = chunk.blocks[s].get();
+            FetchBlock(block, chunk.arrays[s]);
             index = static_cast<uint32_t>(rest - *at);
             return;
         }
@@ -331,7 +345,7 @@ void Text::SplitChunk(textstore::BlockChunk& chunk, size_t from) {
 }
 
 void Text::RemoveBlock(TextBlock& block) {
-    assert(&block != FirstBlockPtr() && block.length_ == 0 && block.markers_.empty());
+    assert(&block != FirstBlockPtr() && block.length_ == 0 && block.markers_.Empty());
     textstore::BlockChunk& chunk = *block.chunk_;
     const size_t slot = block.slot_;
     chunk.blocks.erase(chunk.blocks.begin() + static_cast<std::ptrdiff_t>(slot));
@@ -477,13 +491,15 @@ TextPosition Text::FindMarker(uint32_t serial) {
     if (!serialsFresh_) {
         size_t count = 0;
         for (const TextBlock* block = FirstBlockPtr(); block != nullptr; block = block->Next()) {
-            count += block->markers_.size();
+            count += block->markers_.Size();
         }
         serials_.clear();
         serials_.reserve(count);
         for (const TextBlock* block = FirstBlockPtr(); block != nullptr; block = block->Next()) {
-            for (size_t m = 0; m < block->markers_.size(); ++m) {
-                serials_.emplace_back(static_cast<uint32_t>(block->keys_[m]), block->markers_[m]);
+            const uint64_t* keys = block->markers_.Keys();
+            TextMarker* const* markers = block->markers_.Markers();
+            for (size_t m = 0; m < block->markers_.Size(); ++m) {
+                serials_.emplace_back(static_cast<uint32_t>(keys[m]), markers[m]);
             }
         }
         const auto bySerial = [](const auto& a, const auto& b) { return a.first < b.first; };

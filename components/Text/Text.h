@@ -4,6 +4,7 @@
 #include "Text/AttributeList.h"
 #include "Text/AttributeListStore.h"
 #include "Text/AttributeState.h"
+#include "Text/FixedList.h"
 #include "Text/TextBlock.h"
 #include "Text/TextMarker.h"
 #include "Text/TextPosition.h"
@@ -21,20 +22,27 @@
 namespace textstore {
 
 // A run of consecutive blocks. The offset index is kept over chunks, not blocks, so a block split
-// off in the middle of a long text renumbers only the blocks of its chunk.
+// off in the middle of a long text renumbers only the blocks of its chunk. The lists lie inside
+// the chunk, the starts right behind its head: locating a character asks for the head, the starts
+// and the entries of the likely block at once, all at addresses known from the chunk's own.
 struct BlockChunk {
-    std::vector<std::unique_ptr<TextBlock>> blocks;
-    std::vector<uint32_t> lengths;
+    // The most blocks a chunk holds; a fuller one is halved (or, when appending, a new chunk
+    // begins), so it holds one more for a moment.
+    static constexpr size_t MaxBlocks = 128;
+    template <typename T>
+    using List = FixedList<T, MaxBlocks + 1>;
+
+    int64_t length = 0;
+    size_t order = 0;
     // The characters in the chunk's blocks before each block.
-    std::vector<uint32_t> starts;
+    List<uint32_t> starts;
     // Where each block keeps its markers and their keys, so that locating a character fetches
     // them along with the block rather than after it. Every block entering the chunk or moving
     // its arrays updates its entry.
-    std::vector<BlockArrays> arrays;
-    int64_t length = 0;
-    size_t order = 0;
+    List<BlockArrays> arrays;
+    List<std::unique_ptr<TextBlock>> blocks;
+    List<uint32_t> lengths;
 };
-
 } // namespace textstore
 
 // The store of an article's text: UTF-16 characters in a chain of short TextBlocks, the markers

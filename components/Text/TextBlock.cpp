@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cassert>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -20,26 +21,9 @@ uint64_t KeyOf(const TextMarker& marker) {
     return KeyOf(marker.Index(), marker.Serial());
 }
 
-// How many keys come before `key` (strictly, or also those equal to it). A block holds few
-// markers, and counting them all reads its keys with independent loads, which a cold block
-// fetches in parallel where a binary search waits for one cache line after another.
-size_t CountBefore(const std::vector<uint64_t>& keys, uint64_t key, bool equalToo) {
-    size_t count = 0;
-    if (equalToo) {
-        for (const uint64_t k : keys) {
-            count += k <= key ? 1 : 0;
-        }
-    } else {
-        for (const uint64_t k : keys) {
-            count += k < key ? 1 : 0;
-        }
-    }
-    return count;
-}
-
 // Place of the first marker whose index is at least i.
-size_t FirstAtOrAfter(const std::vector<uint64_t>& keys, int64_t i) {
-    return CountBefore(keys, KeyOf(i, 0), false);
+size_t FirstAtOrAfter(const textstore::MarkerSlots& slots, int64_t i) {
+    return slots.CountBefore(KeyOf(i, 0), false);
 }
 
 } // namespace
@@ -79,78 +63,35 @@ TextPosition TextBlock::MakePosition(int32_t i) {
 }
 
 void TextBlock::InsertMarker(TextMarker* marker) {
-    const uint64_t key = KeyOf(*marker);
-    const size_t at = CountBefore(keys_, key, true);
-    // The few markers after it shift by hand: cheaper than a library move for so short a run.
-    markers_.push_back(marker);
-    keys_.push_back(key);
-    TextMarker** markers = markers_.data();
-    uint64_t* keys = keys_.data();
-    for (size_t m = markers_.size() - 1; m > at; --m) {
-        markers[m] = markers[m - 1];
-        keys[m] = keys[m - 1];
-    }
-    markers[at] = marker;
-    keys[at] = key;
+    markers_.Insert(KeyOf(*marker), marker);
     if (chunk_ != nullptr) {
         chunk_->arrays[slot_] = Arrays();
     }
     text_->serialsFresh_ = false;
 }
 
-textstore::BlockArrays TextBlock::Arrays() const {
-    return {keys_.data(), markers_.data()};
-}
-
 size_t TextBlock::SlotOf(const TextMarker* marker) const {
-    // Serials read from a file may repeat, so the key finds the first candidate only.
-    size_t slot = CountBefore(keys_, KeyOf(*marker), false);
-    while (slot < markers_.size() && markers_[slot] != marker) {
-        ++slot;
-    }
-    assert(slot < markers_.size());
+    const size_t slot = markers_.SlotOf(marker, KeyOf(*marker));
+    assert(slot < markers_.Size());
     return slot;
 }
 
 void TextBlock::RemoveMarker(TextMarker* marker) {
     const size_t slot = SlotOf(marker);
-    if (slot < markers_.size()) {
-        TextMarker** markers = markers_.data();
-        uint64_t* keys = keys_.data();
-        for (size_t m = slot + 1; m < markers_.size(); ++m) {
-            markers[m - 1] = markers[m];
-            keys[m - 1] = keys[m];
-        }
-        markers_.pop_back();
-        keys_.pop_back();
+    if (slot < markers_.Size()) {
+        markers_.Erase(slot, slot + 1);
     }
     text_->serialsFresh_ = false;
 }
 
 void TextBlock::MoveMarker(TextMarker* marker, int32_t index, uint32_t serial) {
-    size_t slot = SlotOf(marker);
-    if (slot == markers_.size()) {
+    const size_t slot = SlotOf(marker);
+    if (slot == markers_.Size()) {
         return;
     }
     marker->index_ = index;
     marker->serial_ = serial;
-    const uint64_t key = KeyOf(index, serial);
-    uint64_t* keys = keys_.data();
-    TextMarker** markers = markers_.data();
-    const size_t count = keys_.size();
-    if (key >= keys[slot]) {
-        for (; slot + 1 < count && keys[slot + 1] <= key; ++slot) {
-            keys[slot] = keys[slot + 1];
-            markers[slot] = markers[slot + 1];
-        }
-    } else {
-        for (; slot > 0 && keys[slot - 1] > key; --slot) {
-            keys[slot] = keys[slot - 1];
-            markers[slot] = markers[slot - 1];
-        }
-    }
-    keys[slot] = key;
-    markers[slot] = marker;
+    markers_.Rekey(slot, KeyOf(index, serial));
     text_->serialsFresh_ = false;
 }
 
@@ -212,15 +153,15 @@ void TextBlock::SplitAt(uint32_t i) {
     const uint32_t moved = length_ - i;
     std::copy(chars_.begin() + i, chars_.begin() + length_, block->chars_.begin());
     block->length_ = moved;
-    const size_t first = FirstAtOrAfter(keys_, i);
-    for (size_t m = first; m < markers_.size(); ++m) {
-        markers_[m]->block_ = block.get();
-        markers_[m]->index_ -= static_cast<int32_t>(i);
-        block->keys_.push_back(keys_[m] - KeyOf(i, 0));
+    const size_t first = FirstAtOrAfter(markers_, i);
+    const uint64_t* keys = markers_.Keys();
+    TextMarker* const* markers = markers_.Markers();
+    for (size_t m = first; m < markers_.Size(); ++m) {
+        markers[m]->block_ = block.get();
+        markers[m]->index_ -= static_cast<int32_t>(i);
+        block->markers_.Append(keys[m] - KeyOf(i, 0), markers[m]);
     }
-    block->markers_.assign(markers_.begin() + static_cast<ptrdiff_t>(first), markers_.end());
-    markers_.resize(first);
-    keys_.resize(first);
+    markers_.Truncate(first);
     SetLength(i);
     text_->LinkAfter(*this, std::move(block));
 }
@@ -229,22 +170,21 @@ void TextBlock::ShiftMarkers(uint32_t at, int32_t delta) {
     if (delta == 0) {
         return;
     }
-    const size_t it = FirstAtOrAfter(keys_, at);
+    const size_t it = FirstAtOrAfter(markers_, at);
     // On a deletion the markers on [at + delta, at) go; find them before anything shifts.
-    const size_t gone = delta < 0 ? FirstAtOrAfter(keys_, int64_t{at} + delta) : it;
+    const size_t gone = delta < 0 ? FirstAtOrAfter(markers_, int64_t{at} + delta) : it;
     const uint64_t shift = static_cast<uint64_t>(static_cast<int64_t>(delta)) << 32;
-    for (size_t m = it; m < markers_.size(); ++m) {
-        markers_[m]->index_ += delta;
-        keys_[m] += shift;
+    uint64_t* keys = markers_.Keys();
+    TextMarker** markers = markers_.Markers();
+    for (size_t m = it; m < markers_.Size(); ++m) {
+        markers[m]->index_ += delta;
+        keys[m] += shift;
     }
     if (gone == it) {
         return;
     }
-    const auto from = static_cast<ptrdiff_t>(gone);
-    const auto to = static_cast<ptrdiff_t>(it);
-    std::vector<TextMarker*> detached(markers_.begin() + from, markers_.begin() + to);
-    markers_.erase(markers_.begin() + from, markers_.begin() + to);
-    keys_.erase(keys_.begin() + from, keys_.begin() + to);
+    const std::vector<TextMarker*> detached(markers + gone, markers + it);
+    markers_.Erase(gone, it);
     text_->serialsFresh_ = false;
     for (TextMarker* marker : detached) {
         marker->block_ = nullptr;

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "Text/MarkerSlots.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <span>
 
 class Text;
 class TextMarker;
@@ -11,12 +13,6 @@ class TextPosition;
 
 namespace textstore {
 struct BlockChunk;
-
-// Where a block keeps its markers and their keys, as its chunk notes it for locating.
-struct BlockArrays {
-    const uint64_t* keys = nullptr;
-    TextMarker* const* markers = nullptr;
-};
 } // namespace textstore
 
 // One link of a text's chain of characters: at most MaxLength UTF-16 units, zero-terminated, and
@@ -33,7 +29,7 @@ public:
 
     uint32_t Length() const { return length_; }
     const char16_t* Chars() const { return chars_.data(); }
-    const std::vector<TextMarker*>& Markers() const { return markers_; }
+    std::span<TextMarker* const> Markers() const { return markers_.MarkerSpan(); }
     Text& Owner() const { return *text_; }
     TextBlock* Next() const;
     TextBlock* Previous() const;
@@ -67,8 +63,8 @@ private:
     // removing and inserting it would: after the markers with a key not above its new one. The
     // markers it passes close up behind it; nothing else in the block moves.
     void MoveMarker(TextMarker* marker, int32_t index, uint32_t serial);
-    // Where markers_ and keys_ keep their entries, for the chunk.
-    textstore::BlockArrays Arrays() const;
+    // Where markers_ keeps its entries, for the chunk.
+    textstore::BlockArrays Arrays() const { return markers_.Arrays(); }
     // The place of the marker in markers_.
     size_t SlotOf(const TextMarker* marker) const;
     void SetLength(uint32_t length);
@@ -78,10 +74,9 @@ private:
     textstore::BlockChunk* chunk_ = nullptr;
     size_t slot_ = 0;
     uint32_t length_ = 0;
-    // Ahead of the characters, so that the fields an edit touches share a cache line.
-    std::vector<TextMarker*> markers_;
-    // Beside markers_, index for index: each marker's index and serial as one number, (index <<
-    // 32) | serial, so that finding a place among the markers reads no marker.
-    std::vector<uint64_t> keys_;
+    // Ahead of the characters, so that the fields an edit touches share the block's first lines.
+    // Each marker beside its index and serial as one number, so that finding a place among the
+    // markers reads no marker.
+    textstore::MarkerSlots markers_;
     std::array<char16_t, MaxLength + 1> chars_{};
 };

@@ -84,7 +84,8 @@ TextPosition& TextPosition::operator=(const TextPosition& other) {
     }
     bool known = false;
     int32_t shift = 0;
-    if (IsPlaced() && other.IsPlaced()) {
+    // Only the states of a followed position hear the distance.
+    if (IsFollowed() && IsPlaced() && other.IsPlaced()) {
         shift = other.Offset() - Offset();
         // -1 also stands for "no offset", so a step back by one is announced as a reset.
         known = shift != -1;

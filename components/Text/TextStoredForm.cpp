@@ -37,11 +37,11 @@ UT_TypedError Text::Write(coll::BinaryOutStream& out, bool inPlace) {
     }
     uint32_t markerCount = 0;
     for (const TextBlock* block = FirstBlockPtr(); block != nullptr; block = block->Next()) {
-        markerCount += static_cast<uint32_t>(block->markers_.size());
+        markerCount += static_cast<uint32_t>(block->markers_.Size());
     }
     out.Put(markerCount);
     for (const TextBlock* block = FirstBlockPtr(); block != nullptr; block = block->Next()) {
-        for (const TextMarker* marker : block->markers_) {
+        for (const TextMarker* marker : block->Markers()) {
             const MarkerRecord record{marker->serial_, static_cast<uint32_t>(marker->Offset()),
                                       static_cast<uint32_t>(marker->refs_) + marker->storedRefs_};
             out.Put(record.serial).Put(record.offset).Put(record.references);

@@ -447,15 +447,19 @@ struct RandomEdits {
     uint32_t longestDelete;
     // At least this many blocks at some step (past 128 the text has several chunks).
     size_t blocksReached;
+    // Positions held, so that blocks keep a few markers or dozens.
+    int positions;
 };
 
 // Random edits against a plain string and a list of offsets: every position must keep naming
 // its character and the blocks must stay sound, whatever the edit crosses. The long text runs
-// over many chunks of blocks, which its long inserts split and its long deletes empty.
+// over many chunks of blocks, which its long inserts split and its long deletes empty. The
+// crowded text's blocks hold dozens of markers, which splits and deletions carry and drop.
 TEST(TextTest, PositionsFollowRandomEdits) {
     const RandomEdits runs[] = {
-        {"short edits", 2000, 1500, 200, 300, 16},
-        {"long edits over many chunks", 40000, 300, 30000, 40000, 1000},
+        {"short edits", 2000, 1500, 200, 300, 16, 60},
+        {"long edits over many chunks", 40000, 300, 30000, 40000, 1000, 60},
+        {"crowded blocks", 300, 1500, 40, 50, 3, 150},
     };
     for (const RandomEdits& run : runs) {
         SCOPED_TRACE(run.name);
@@ -464,7 +468,7 @@ TEST(TextTest, PositionsFollowRandomEdits) {
         Text text(model);
         std::vector<TextPosition> positions;
         std::vector<int32_t> offsets;
-        for (int i = 0; i < 60; ++i) {
+        for (int i = 0; i < run.positions; ++i) {
             const int32_t at = static_cast<int32_t>(random() % model.size());
             positions.push_back(text.PositionAt(at));
             offsets.push_back(at);

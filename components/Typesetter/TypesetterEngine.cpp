@@ -606,10 +606,10 @@ void TypesetterEngine::MoveTo(const TextPosition& position) {
 }
 
 std::unique_ptr<BoxItem> TypesetterEngine::MakeLetterAtCursor() {
-    auto letter = std::make_unique<LetterItem>(CurrentChar(), GetFont(), GetWritingMode());
+    const SizedFont& font = GetFont();
     // The characters stand still while the letter lives (until its line is committed).
-    letter->SetPlace(cursor_.block, cursor_.index);
-    return letter;
+    return std::make_unique<LetterItem>(letterShapes_.Get(CurrentChar(), font, GetWritingMode()),
+                                        cursor_.block, cursor_.index);
 }
 
 void TypesetterEngine::FollowStyleFrom(const TextPosition& position) {

@@ -217,4 +217,5 @@ private:
     double letterKern_ = 0.0;
     int32_t index_ = 0;
     std::unique_ptr<KinsokuRules> rules_;
+    LetterShapes letterShapes_;
 };

@@ -53,8 +53,10 @@ public:
         }
     }
     virtual int32_t CharacterCode() const { return kSpaceCode; }
-    virtual bool IsDiscardable() const { return false; }
-    virtual bool IsGlue() const { return false; }
+    // Glue, and only glue, is discardable. Asked for every item of every line, so answered
+    // without a virtual call.
+    bool IsDiscardable() const { return glue_; }
+    bool IsGlue() const { return glue_; }
     // The item as a letter or a word, or null: asked for every item of every line laid out,
     // where a cast would look the classes up each time.
     virtual BoxItem* AsLetter() { return nullptr; }
@@ -107,6 +109,7 @@ protected:
         maximum_ = maximum;
     }
     void SetOrder(int32_t order) { order_ = order; }
+    void MarkGlue() { glue_ = true; }
     // For an item whose parts take its ratios too: PassRatio hands them each ratio it is given.
     void PassRatios() { passesRatio_ = true; }
     virtual void PassRatio(Direction direction, float ratio) {
@@ -118,6 +121,7 @@ private:
     double minimum_ = 0.0;
     int32_t order_ = static_cast<int32_t>(ItemOrder::Rigid);
     bool passesRatio_ = false;
+    bool glue_ = false;
     double maximum_ = 0.0;
     double natural_ = 0.0;
     double current_ = 0.0;
@@ -134,10 +138,9 @@ public:
     static std::unique_ptr<GlueItem> Fill(double minimum, double natural, ItemOrder order);
 
     GlueItem(double minimum, double natural, double maximum, ItemOrder order)
-        : TypesetItem(minimum, natural, maximum, order) {}
-
-    bool IsDiscardable() const override { return true; }
-    bool IsGlue() const override { return true; }
+        : TypesetItem(minimum, natural, maximum, order) {
+        MarkGlue();
+    }
 
     // How far the current width is from the natural one, in per mille of the room it had.
     int32_t DeviationPerMille() const;

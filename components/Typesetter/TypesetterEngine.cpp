@@ -543,16 +543,19 @@ std::unique_ptr<BoxItem> TypesetterEngine::NextLetter() {
     }
     previousChar_ = currentChar_;
     currentChar_ = CurrentChar();
-    std::unique_ptr<BoxItem> letter = MakeLetterAtCursor();
+    const LetterStyle style = GetLetterStyle();
+    std::unique_ptr<BoxItem> letter = MakeLetterAtCursor(style);
     // The spacing and kerning before the letter are those of the letter's own style: they are
     // taken before the position moves on, since moving may already reach the next run.
     const bool fontChanged = TakeFontChanged();
     letterSpacing_.reset();
     letterKern_ = 0.0;
     if (openWord_ != nullptr) {
-        letterSpacing_ = MakeLetterSpacing();
-        const SizedFont& font = GetFont();
-        if (!fontChanged && UsesPairKerning() && font.HasKerningPairs()) {
+        if (style.letterSpacing) {
+            letterSpacing_ = MakeLetterSpacing();
+        }
+        const SizedFont& font = *style.font;
+        if (!fontChanged && style.pairKerning && font.HasKerningPairs()) {
             letterKern_ =
                 font.GetKerning(kernPrevious_, static_cast<char16_t>(letter->CharacterCode()));
         }
@@ -605,10 +608,9 @@ void TypesetterEngine::MoveTo(const TextPosition& position) {
     FollowStyle();
 }
 
-std::unique_ptr<BoxItem> TypesetterEngine::MakeLetterAtCursor() {
-    const SizedFont& font = GetFont();
+std::unique_ptr<BoxItem> TypesetterEngine::MakeLetterAtCursor(const LetterStyle& style) {
     // The characters stand still while the letter lives (until its line is committed).
-    return std::make_unique<LetterItem>(letterShapes_.Get(CurrentChar(), font, GetWritingMode()),
+    return std::make_unique<LetterItem>(letterShapes_.Get(CurrentChar(), *style.font, style.mode),
                                         cursor_.block, cursor_.index);
 }
 

@@ -73,6 +73,15 @@ protected:
     virtual bool UsesPairKerning() = 0;
     virtual double GetLineSpacing() = 0;
     virtual std::unique_ptr<GlueItem> MakeLetterSpacing() = 0;
+    // What making a letter asks of the styles in force, in one call for every letter: the font
+    // (GetFont), the writing mode, pair kerning, and whether MakeLetterSpacing gives any glue.
+    struct LetterStyle {
+        const SizedFont* font = nullptr;
+        WritingMode mode = WritingMode::Horizontal;
+        bool pairKerning = false;
+        bool letterSpacing = false;
+    };
+    virtual LetterStyle GetLetterStyle() = 0;
     virtual std::unique_ptr<GlueItem> MakeWordSpacing() = 0;
     virtual void AttachStyle(const TextPosition& position) = 0;
     virtual void DetachStyle() = 0;
@@ -152,7 +161,7 @@ private:
         int32_t offset = -1;
     };
     void SetCursor(const TextPosition& position);
-    std::unique_ptr<BoxItem> MakeLetterAtCursor();
+    std::unique_ptr<BoxItem> MakeLetterAtCursor(const LetterStyle& style);
 
     // The style resolver follows a position of its own, which catches up with the current one
     // only when the current one leaves the stretch between the style references around it:

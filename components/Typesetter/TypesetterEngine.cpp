@@ -180,7 +180,7 @@ EngineFlags TypesetterEngine::LayOutRegion(TypesetRegion& region) {
     EngineFlags f = 0;
     while (moreLines_) {
         const double advance = GetLineAdvance();
-        std::vector<std::unique_ptr<BaselinePath>> segments = GetLineSegments(advance);
+        std::vector<std::unique_ptr<BaselinePath>>& segments = GetLineSegments(advance);
         if (!segments.empty()) {
             usedHeight += advance;
         }
@@ -211,10 +211,11 @@ EngineFlags TypesetterEngine::LayOutRegion(TypesetRegion& region) {
     return f;
 }
 
-std::vector<std::unique_ptr<BaselinePath>> TypesetterEngine::GetLineSegments(double advance) {
+std::vector<std::unique_ptr<BaselinePath>>& TypesetterEngine::GetLineSegments(double advance) {
     const RealVector offset = explicitStart_ ? *explicitStart_ : RealVector(0.0, advance);
     explicitStart_.reset();
-    std::vector<std::unique_ptr<BaselinePath>> baselines;
+    std::vector<std::unique_ptr<BaselinePath>>& baselines = lineSegments_;
+    baselines.clear();
     const std::unique_ptr<OutlineVector> pieces = region_->LineOutlines(offset.dx, offset.dy);
     const bool vertical = GetWritingMode() == WritingMode::Vertical;
     for (size_t i = 0; pieces != nullptr && i < pieces->Count(); ++i) {

@@ -118,7 +118,8 @@ protected:
     EngineFlags LayOutRegion(TypesetRegion& region);
     EngineFlags LayOutSegment(std::unique_ptr<BaselinePath> baseline);
     void CommitLines();
-    std::vector<std::unique_ptr<BaselinePath>> GetLineSegments(double advance);
+    // The baselines of the pieces of the next line, until the next call.
+    std::vector<std::unique_ptr<BaselinePath>>& GetLineSegments(double advance);
 
     // Moves the current position past the spaces that open a line or a paragraph; newlines and
     // tabs stay.
@@ -215,6 +216,7 @@ private:
     bool fontChanged_ = false;
     bool placedInRegion_ = false;
     std::vector<std::unique_ptr<SegmentBox>> boxes_;
+    std::vector<std::unique_ptr<BaselinePath>> lineSegments_;
     std::vector<std::unique_ptr<WordItem>> spareWords_;
     ItemChain released_;
     char16_t currentChar_ = 0;

@@ -12,7 +12,7 @@
 class UT_NodePool {
 public:
     // Sizes up to this come from the pool; larger ones from the ordinary heap.
-    static constexpr size_t kLargestNode = 256;
+    static constexpr size_t kLargestNode = 1024;
     static constexpr size_t kGrain = 8;
     static constexpr size_t kChunkBytes = 64 * 1024;
 
@@ -92,3 +92,26 @@ inline void Free(void* node, size_t size) noexcept {
     static void operator delete(void* node, size_t size) noexcept {                                \
         ut_node_pool::Free(node, size);                                                            \
     }
+
+// Rows of a standard container from the pool, for rows made and dropped as often as the nodes
+// (a line's items, a laid-out line's words). Rows above kLargestNode come from the heap.
+template <typename T>
+class UT_PoolAllocator {
+public:
+    using value_type = T;
+
+    UT_PoolAllocator() = default;
+    template <typename U>
+    UT_PoolAllocator(const UT_PoolAllocator<U>&) noexcept {}
+
+    T* allocate(size_t count) {
+        static_assert(alignof(T) <= UT_NodePool::kGrain, "pooled rows are 8-byte aligned");
+        return static_cast<T*>(ut_node_pool::Allocate(count * sizeof(T)));
+    }
+    void deallocate(T* row, size_t count) noexcept { ut_node_pool::Free(row, count * sizeof(T)); }
+
+    template <typename U>
+    bool operator==(const UT_PoolAllocator<U>&) const noexcept {
+        return true;
+    }
+};

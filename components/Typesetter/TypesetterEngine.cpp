@@ -558,7 +558,7 @@ std::unique_ptr<BoxItem> TypesetterEngine::NextLetter() {
         const SizedFont& font = *style.font;
         if (!fontChanged && style.pairKerning && font.HasKerningPairs()) {
             letterKern_ =
-                font.GetKerning(kernPrevious_, static_cast<char16_t>(letter->CharacterCode()));
+                kerning_.Get(kernPrevious_, static_cast<char16_t>(letter->CharacterCode()), font);
         }
     }
     MoveOn();

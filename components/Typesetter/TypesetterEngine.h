@@ -6,6 +6,7 @@
 #include "Text/TextPosition.h"
 #include "Typesetter/BoxItem.h"
 #include "Typesetter/KinsokuRules.h"
+#include "Typesetter/PairKerning.h"
 #include "Typesetter/SegmentBox.h"
 #include "Typesetter/TypesetItem.h"
 #include "Typesetter/WordItem.h"
@@ -229,4 +230,5 @@ private:
     int32_t index_ = 0;
     std::unique_ptr<KinsokuRules> rules_;
     LetterShapes letterShapes_;
+    PairKerning kerning_;
 };

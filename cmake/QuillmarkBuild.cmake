@@ -12,6 +12,9 @@ if(QM_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer
                       -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
+  # Code that keeps memory of its own (pools, mapped chunks) or must quiet the leak checker asks
+  # this, not the compiler: clang and gcc announce AddressSanitizer differently.
+  add_compile_definitions(QM_ADDRESS_SANITIZER=1)
 endif()
 
 # lld links the large sanitizer test programs several times faster than the system's default

@@ -187,12 +187,7 @@ std::optional<FontChoice> Choose(const FontRequest& request, FaceMatch match) {
 // fontconfig keeps a few blocks of its parsed configuration unreachable for the life of the
 // process; under LeakSanitizer that would fail every program that chooses a font. The engine
 // carries the same hook; this one is weak, so a program linking both takes one of them.
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QM_FONT_ADDRESS_SANITIZER 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__) || defined(QM_FONT_ADDRESS_SANITIZER)
+#if defined(QM_ADDRESS_SANITIZER)
 extern "C" __attribute__((weak)) const char* __lsan_default_suppressions() {
     return "leak:libfontconfig.so\n";
 }

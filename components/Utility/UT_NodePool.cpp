@@ -56,7 +56,7 @@ void UT_NodePool::FreeLarge(void* node) noexcept {
 
 namespace ut_node_pool {
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(QM_ADDRESS_SANITIZER)
 
 void* Allocate(size_t size) {
     return ::operator new(size);

@@ -592,12 +592,7 @@ UT_TypedError WU_CairoPdfSurface::Finish() {
 // fontconfig keeps a few blocks of its parsed configuration unreachable for the life of the
 // process; under LeakSanitizer that would fail every program that draws text. The font library
 // and the engine carry the same hook; this one is weak, so a program linking them takes theirs.
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QM_WU_ADDRESS_SANITIZER 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__) || defined(QM_WU_ADDRESS_SANITIZER)
+#if defined(QM_ADDRESS_SANITIZER)
 extern "C" __attribute__((weak)) const char* __lsan_default_suppressions() {
     return "leak:libfontconfig.so\n";
 }

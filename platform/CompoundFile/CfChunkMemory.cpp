@@ -6,12 +6,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define CF_ADDRESS_SANITIZER 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__) || defined(CF_ADDRESS_SANITIZER)
+#if defined(QM_ADDRESS_SANITIZER)
 #include <sanitizer/asan_interface.h>
 #define CF_SANITIZED 1
 #define CF_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)

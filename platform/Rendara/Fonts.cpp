@@ -4,12 +4,7 @@
 #include <fontconfig/fontconfig.h>
 #include FT_ADVANCES_H
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QM_ADDRESS_SANITIZER 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__) || defined(QM_ADDRESS_SANITIZER)
+#if defined(QM_ADDRESS_SANITIZER)
 #include <sanitizer/lsan_interface.h>
 #endif
 
@@ -87,7 +82,7 @@ bool MatchFont(const std::string& name, std::string& file, int& index) {
 // made with the leak checker looking away: a process that ends with leaks to report, even ones
 // the suppression below then drops, spends a second reading its symbols.
 bool LoadFontConfiguration() {
-#if defined(__SANITIZE_ADDRESS__) || defined(QM_ADDRESS_SANITIZER)
+#if defined(QM_ADDRESS_SANITIZER)
     __lsan::ScopedDisabler unchecked;
 #endif
     return FcInit() == FcTrue;
@@ -200,7 +195,7 @@ bool FontCache::Open(RD_Font& font, std::string& error) {
 // fontconfig keeps a few blocks of its parsed configuration unreachable for the life of the
 // process. Under LeakSanitizer that would fail every program that chose a font, so the leak
 // checker is told to look past that library; the hook exists only in sanitizer builds.
-#if defined(__SANITIZE_ADDRESS__) || defined(QM_ADDRESS_SANITIZER)
+#if defined(QM_ADDRESS_SANITIZER)
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:libfontconfig.so\n";
 }

@@ -11,12 +11,7 @@
 // fontconfig leaves blocks of every configuration it parses unreachable. Parsed with the leak
 // checker looking away, they are never reported: a leak report, even one the fontconfig
 // suppression then drops, costs each test process a second of reading symbols.
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QM_FONT_TESTING_LEAK_CHECK 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__) || defined(QM_FONT_TESTING_LEAK_CHECK)
+#if defined(QM_ADDRESS_SANITIZER)
 #include <sanitizer/lsan_interface.h>
 using FontConfigLeakPause = __lsan::ScopedDisabler;
 #else

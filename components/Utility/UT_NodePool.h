@@ -69,7 +69,7 @@ namespace ut_node_pool {
 
 // The calling thread's pool; under AddressSanitizer the ordinary heap, so that a use after free
 // or a leak of a pooled object is still reported.
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(QM_ADDRESS_SANITIZER)
 void* Allocate(size_t size);
 void Free(void* node, size_t size) noexcept;
 #else

@@ -43,7 +43,7 @@ SegmentEntryVector& SegmentEntryVector::operator=(const SegmentEntryVector& othe
 
 void SegmentEntryVector::InsertSorted(const SegmentEntry& entry) {
     if (count_ == capacity_) {
-        Resize(count_ + kGrowth);
+        Resize(capacity_ == 0 ? kFirstRoom : count_ + kGrowth);
     }
     // First record that lies clearly beyond the new one; everything within the tolerance stays
     // in front of it.

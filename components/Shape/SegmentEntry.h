@@ -39,14 +39,15 @@ protected:
 
 // Edge records kept in order of coordinate. A record whose coordinate lies within the geometry
 // tolerance of records already present goes after them, so near-equal edges keep the order in
-// which they were added (which decides whether touching areas join). A full vector grows to
-// count + 64.
+// which they were added (which decides whether touching areas join). A vector has no room until
+// its first record, then room for 8 (the edges of a few rectangles, as most regions hold); a
+// full vector grows to count + 64.
 class SegmentEntryVector : public SegmentItemVectorBase {
 public:
-    static constexpr uint32_t kStartCapacity = 64;
+    static constexpr uint32_t kFirstRoom = 8;
     static constexpr uint32_t kGrowth = 64;
 
-    SegmentEntryVector() { Resize(kStartCapacity); }
+    SegmentEntryVector() = default;
     SegmentEntryVector(const SegmentEntryVector& other) { *this = other; }
     SegmentEntryVector& operator=(const SegmentEntryVector& other);
 

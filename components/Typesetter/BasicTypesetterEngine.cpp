@@ -176,6 +176,16 @@ std::unique_ptr<GlueItem> BasicTypesetterEngine::MakeLetterSpacing() {
     return GlueItem::Stretchable(widths[0], widths[1], widths[2]);
 }
 
+TypesetterEngine::LetterStyle BasicTypesetterEngine::GetLetterStyle() {
+    if (characterStale_ || !font_) {
+        RefreshCharacterAttributes();
+    }
+    Paragraph();
+    const auto& q = letterSpacing_.GetFactors();
+    return LetterStyle{&*font_, writingMode_, pairKerning_,
+                       !(q[0] == 0.0f && q[1] == 0.0f && q[2] == 0.0f)};
+}
+
 double BasicTypesetterEngine::GetLineAdvance() {
     const SizedFont& font = GetFont();
     double advance = 0.0;

@@ -33,6 +33,7 @@ protected:
     bool UsesPairKerning() override;
     double GetLineSpacing() override;
     std::unique_ptr<GlueItem> MakeLetterSpacing() override;
+    LetterStyle GetLetterStyle() override;
     std::unique_ptr<GlueItem> MakeWordSpacing() override;
     void AttachStyle(const TextPosition& position) override;
     void DetachStyle() override;

@@ -14,28 +14,28 @@ void BoxItem::SetBox(const RealRect& box) {
 
 const TextPosition& BoxItem::Position() const {
     if (placeBlock_ != nullptr) {
-        position_.Rebind(placeBlock_->MakePosition(placeIndex_));
+        position_.emplace().Rebind(placeBlock_->MakePosition(placeIndex_));
         placeBlock_ = nullptr;
+    } else if (!position_) {
+        position_.emplace();
     }
-    return position_;
+    return *position_;
 }
 
 int32_t BoxItem::Offset() const {
     if (placeBlock_ != nullptr) {
         return placeBlock_->StartOffset() + placeIndex_;
     }
-    return position_.IsValid() ? position_.Offset() : -1;
+    return position_ && position_->IsValid() ? position_->Offset() : -1;
 }
 
 void BoxItem::SetPosition(const TextPosition& position) {
     placeBlock_ = nullptr;
-    position_.Rebind(position);
+    position_.emplace().Rebind(position);
 }
 
 void BoxItem::SetPlace(TextBlock* block, int32_t index) {
-    if (!position_.IsEmpty()) {
-        position_.Release();
-    }
+    position_.reset();
     placeBlock_ = block;
     placeIndex_ = index;
 }
@@ -45,7 +45,7 @@ void BoxItem::SetHeightDepth(double height, double depth) {
     depth_ = depth;
 }
 
-LetterItem::LetterItem(char16_t code, const SizedFont& font, WritingMode mode) {
+LetterShape LetterShape::Of(char16_t code, const SizedFont& font, WritingMode mode) {
     char16_t shown = code;
     if (mode == WritingMode::Horizontal && font.GetCapitals()) {
         const char32_t upper = CharClass::ToUpper(code);
@@ -59,11 +59,38 @@ LetterItem::LetterItem(char16_t code, const SizedFont& font, WritingMode mode) {
     const double advance = metrics.AdvanceAt(size);
     const double height = metrics.AscentAt(size);
     const double depth = metrics.DescentAt(size);
-    SetCharacterCode(shown);
-    if (mode == WritingMode::Horizontal) {
-        SetBox(RealRect(0.0, depth, advance, height));
-    } else {
-        SetBox(RealRect(depth, 0.0, height, advance));
-    }
-    SetHeightDepth(height, depth);
+    LetterShape shape;
+    shape.box = mode == WritingMode::Horizontal ? RealRect(0.0, depth, advance, height)
+                                                : RealRect(depth, 0.0, height, advance);
+    shape.height = height;
+    shape.depth = depth;
+    shape.shown = shown;
+    return shape;
 }
+
+bool LetterShapes::Holds(const SizedFont& font, WritingMode mode) const {
+    return metrics_ == &font.Metrics() && size_ == font.GetSize() &&
+           capitals_ == font.GetCapitals() && mode_ == mode;
+}
+
+const LetterShape& LetterShapes::Get(char16_t code, const SizedFont& font, WritingMode mode) {
+    if (code >= kTableEnd) {
+        other_ = LetterShape::Of(code, font, mode);
+        return other_;
+    }
+    if (!Holds(font, mode)) {
+        metrics_ = &font.Metrics();
+        size_ = font.GetSize();
+        capitals_ = font.GetCapitals();
+        mode_ = mode;
+        made_.fill(false);
+    }
+    if (!made_[code]) {
+        shapes_[code] = LetterShape::Of(code, font, mode);
+        made_[code] = true;
+    }
+    return shapes_[code];
+}
+
+LetterItem::LetterItem(char16_t code, const SizedFont& font, WritingMode mode)
+    : BoxItem(LetterShape::Of(code, font, mode), nullptr, 0) {}

@@ -4,8 +4,47 @@
 #include "Text/TextPosition.h"
 #include "Typesetter/TypesetItem.h"
 
+#include <array>
+#include <optional>
+
 class SizedFont;
 class TextBlock;
+
+enum class WritingMode { Horizontal, Vertical };
+
+// What a letter of a font at its size looks like: the character it shows (a capital when the
+// font asks for them), its box, and its height and depth. Letters of the same shape are alike
+// but for their place in the text.
+struct LetterShape {
+    RealRect box;
+    double height = 0.0;
+    double depth = 0.0;
+    char16_t shown = 0;
+
+    static LetterShape Of(char16_t code, const SizedFont& font, WritingMode mode);
+};
+
+// The shapes of the ASCII letters of one font, size and writing mode, each made when first
+// asked for: a layout makes a letter for nearly every character it reads, mostly of a few
+// dozen codes in the same font. Another font, size or mode starts the table afresh.
+class LetterShapes {
+public:
+    const LetterShape& Get(char16_t code, const SizedFont& font, WritingMode mode);
+
+private:
+    static constexpr char16_t kTableEnd = 128;
+
+    bool Holds(const SizedFont& font, WritingMode mode) const;
+
+    const void* metrics_ = nullptr;
+    double size_ = 0.0;
+    bool capitals_ = false;
+    WritingMode mode_ = WritingMode::Horizontal;
+    std::array<bool, kTableEnd> made_{};
+    std::array<LetterShape, kTableEnd> shapes_;
+    // The last shape made beyond the table.
+    LetterShape other_;
+};
 
 // A rigid item with a box: the base of the letters. Its widths are the box's x extent; height
 // and depth are its extent above and below the baseline (depth negative below it).
@@ -36,6 +75,15 @@ public:
     // characters must not change while the letter holds such a place.
     void SetPlace(TextBlock* block, int32_t index);
 
+protected:
+    // A box taking the shape whole, as SetBox, SetCharacterCode and SetHeightDepth would, at
+    // the place SetPlace would give it.
+    BoxItem(const LetterShape& shape, TextBlock* block, int32_t index)
+        : TypesetItem(shape.box.max.x - shape.box.min.x, shape.box.max.x - shape.box.min.x,
+                      shape.box.max.x - shape.box.min.x, ItemOrder::Finite),
+          box_(shape.box), code_(shape.shown), placeIndex_(index), height_(shape.height),
+          depth_(shape.depth), placeBlock_(block) {}
+
 private:
     RealRect box_;
     int32_t code_ = 0;
@@ -44,10 +92,10 @@ private:
     double height_ = 0.0;
     double depth_ = 0.0;
     mutable TextBlock* placeBlock_ = nullptr;
-    mutable TextPosition position_;
+    // Made only when a position is asked for or given, which few letters need: most die without
+    // one, and an empty position would still cost its destructor.
+    mutable std::optional<TextPosition> position_;
 };
-
-enum class WritingMode { Horizontal, Vertical };
 
 // A letter of a font at its size: in horizontal writing the box runs from (0, descent) to
 // (advance, ascent) and the character is set in capitals when the font asks for them; in
@@ -55,4 +103,7 @@ enum class WritingMode { Horizontal, Vertical };
 class LetterItem : public BoxItem {
 public:
     LetterItem(char16_t code, const SizedFont& font, WritingMode mode);
+    // A letter of that shape on the character at the index of the block (see SetPlace).
+    LetterItem(const LetterShape& shape, TextBlock* block, int32_t index)
+        : BoxItem(shape, block, index) {}
 };

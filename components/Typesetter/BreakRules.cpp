@@ -4,13 +4,21 @@
 
 #include <algorithm>
 
-bool CharacterSet::Contains(char16_t code) const {
+bool CharacterSet::ContainsBeyondAscii(char16_t code) const {
     return std::find(codes_.begin(), codes_.end(), code) != codes_.end();
 }
 
+void CharacterSet::SetAscii(char16_t code, bool in) {
+    if (code < kAsciiBits) {
+        const uint64_t bit = uint64_t{1} << (code % 64);
+        ascii_[code / 64] = in ? ascii_[code / 64] | bit : ascii_[code / 64] & ~bit;
+    }
+}
+
 void CharacterSet::Add(char16_t code) {
-    if (!Contains(code)) {
+    if (std::find(codes_.begin(), codes_.end(), code) == codes_.end()) {
         codes_.push_back(code);
+        SetAscii(code, true);
     }
 }
 
@@ -18,6 +26,7 @@ void CharacterSet::Remove(char16_t code) {
     const auto found = std::find(codes_.begin(), codes_.end(), code);
     if (found != codes_.end()) {
         codes_.erase(found);
+        SetAscii(code, false);
     }
 }
 

@@ -9,13 +9,23 @@
 // present and removing one that is absent change nothing.
 class CharacterSet {
 public:
-    bool Contains(char16_t code) const;
+    // Asked for the character before every break: ASCII codes are answered from a bit set.
+    bool Contains(char16_t code) const {
+        return code < kAsciiBits ? ((ascii_[code / 64] >> (code % 64)) & 1U) != 0
+                                 : ContainsBeyondAscii(code);
+    }
     void Add(char16_t code);
     void Remove(char16_t code);
     size_t Count() const { return codes_.size(); }
 
 private:
+    static constexpr char16_t kAsciiBits = 128;
+
+    bool ContainsBeyondAscii(char16_t code) const;
+    void SetAscii(char16_t code, bool in);
+
     std::vector<char16_t> codes_;
+    std::array<uint64_t, kAsciiBits / 64> ascii_{};
 };
 
 // Whether Japanese line-break rules take part in deciding break opportunities.

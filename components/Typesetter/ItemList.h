@@ -6,8 +6,10 @@
 #include <memory>
 #include <vector>
 
-// Items detached from a list or waiting to join one, in their order.
-using ItemChain = std::vector<std::unique_ptr<TypesetItem>>;
+// Items detached from a list or waiting to join one, in their order. Every line and word holds
+// its items in such a row, so the rows come from the node pool.
+using ItemChain =
+    std::vector<std::unique_ptr<TypesetItem>, UT_PoolAllocator<std::unique_ptr<TypesetItem>>>;
 
 enum class Force { No, Yes };
 

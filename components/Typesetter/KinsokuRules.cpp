@@ -62,13 +62,7 @@ bool KinsokuRules::IsWordCharacter(char16_t ch) const {
     return BreakRules::IsWordCharacter(ch) || IsCjkCharacter(ch);
 }
 
-bool KinsokuRules::MayBreakBetween(char16_t ch, char16_t previous) const {
-    if (IsSpace(ch)) {
-        return true;
-    }
-    if (GetJapaneseRules() == JapaneseRules::Off && ch < kAsciiEnd && previous < kAsciiEnd) {
-        return false; // no CJK character among them
-    }
+bool KinsokuRules::MayBreakBetweenOthers(char16_t ch, char16_t previous) const {
     const bool cjk = IsCjkCharacter(ch);
     const bool previousCjk = IsCjkCharacter(previous);
     if (GetJapaneseRules() == JapaneseRules::Off) {

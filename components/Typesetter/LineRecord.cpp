@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -205,14 +206,40 @@ void LineRecord::PlaceTrailing() {
     }
 }
 
+namespace {
+
+// A word's letters and their parameters on their way to the sink: every word of a layout passes
+// through them, so their room is kept. Laying out a line never lays out another meanwhile.
+struct WordLetters {
+    std::vector<const BoxItem*> letters;
+    std::vector<double> parameters;
+};
+
+// A width as a share of a baseline of that length; 0 on a baseline with no length.
+double ParameterAlong(double width, double length) {
+    return length > kLengthTolerance ? width / length : 0.0;
+}
+
+WordLetters& LettersOfWord() {
+    thread_local WordLetters word;
+    word.letters.clear();
+    word.parameters.clear();
+    return word;
+}
+
+} // namespace
+
 void LineRecord::LayOutLine(LineLayoutState& state, LineSink& sink) {
-    state.parameter = ParameterOf(start_);
+    // The baseline keeps its length while the line is laid out.
+    const double length = baseline_.Length();
+    const auto parameterOf = [length](double width) { return ParameterAlong(width, length); };
+    state.parameter = parameterOf(start_);
     Justify();
     PlaceTrailing();
     const Direction direction = JustifiedDirection();
     for (const auto& item : Items()) {
         if (item->IsGlue()) {
-            state.parameter += ParameterOf(item->WidthAt(direction));
+            state.parameter += parameterOf(item->WidthAt(direction));
             continue;
         }
         if (state.lineToAdd) {
@@ -225,13 +252,11 @@ void LineRecord::LayOutLine(LineLayoutState& state, LineSink& sink) {
         sink.BeginWord();
         double top = 0.0;
         double bottom = 0.0;
-        const WordItem* word = std::as_const(*item).AsWord();
-        if (word != nullptr) {
-            sink.ExpectLetters(static_cast<size_t>(word->LetterCount()));
-        }
+        WordLetters& letters = LettersOfWord();
         const auto layLetter = [&](const TypesetItem& part) {
             if (const auto* letter = part.IsGlue() ? nullptr : part.AsLetter()) {
-                sink.AddLetter(*letter, state.parameter);
+                letters.letters.push_back(letter);
+                letters.parameters.push_back(state.parameter);
                 if (letter->Height() > top + kLengthTolerance) {
                     top = letter->Height();
                 }
@@ -239,15 +264,16 @@ void LineRecord::LayOutLine(LineLayoutState& state, LineSink& sink) {
                     bottom = letter->Depth();
                 }
             }
-            state.parameter += ParameterOf(part.WidthAt(direction));
+            state.parameter += parameterOf(part.WidthAt(direction));
         };
-        if (word != nullptr) {
+        if (const WordItem* word = std::as_const(*item).AsWord()) {
             for (const auto& part : word->Items()) {
                 layLetter(*part);
             }
         } else {
             layLetter(*item);
         }
+        sink.AddLetters(letters.letters, letters.parameters);
         sink.EndWord(state.parameter);
         state.top = std::max(state.top, top);
         state.bottom = std::min(state.bottom, bottom);
@@ -264,6 +290,5 @@ double LineRecord::AvailableEnd() const {
 }
 
 double LineRecord::ParameterOf(double width) const {
-    const double length = baseline_.Length();
-    return length > kLengthTolerance ? width / length : 0.0;
+    return ParameterAlong(width, baseline_.Length());
 }

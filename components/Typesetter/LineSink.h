@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 
 class BaselinePath;
 class BoxItem;
@@ -13,12 +14,17 @@ public:
     virtual void AddLine(const BaselinePath& baseline) = 0;
     virtual void BeginWord() = 0;
     virtual void AddLetter(const BoxItem& letter, double parameter) = 0;
+    // The letters of the word just begun, each at its parameter, as AddLetter one by one.
+    virtual void AddLetters(std::span<const BoxItem* const> letters,
+                            std::span<const double> parameters) {
+        for (size_t i = 0; i < letters.size(); ++i) {
+            AddLetter(*letters[i], parameters[i]);
+        }
+    }
     virtual void EndWord(double parameter) = 0;
     virtual void SetLineExtent(double top, double bottom) = 0;
-    // How many words follow the line just added, and letters the word just begun: room can be
-    // made for them at once.
+    // How many words follow the line just added: room can be made for them at once.
     virtual void ExpectWords(size_t count) { (void)count; }
-    virtual void ExpectLetters(size_t count) { (void)count; }
 };
 
 // Shared by the sections of one segment while they are laid out in turn: the sections make one

@@ -22,7 +22,10 @@ public:
 
     const BaselinePath& Baseline() const { return *baseline_; }
     LineRecord& Current() { return *records_.back(); }
-    const std::vector<std::unique_ptr<LineRecord>>& Records() const { return records_; }
+    // A box is made for every line: its row of sections comes from the node pool.
+    using RecordRow =
+        std::vector<std::unique_ptr<LineRecord>, UT_PoolAllocator<std::unique_ptr<LineRecord>>>;
+    const RecordRow& Records() const { return records_; }
     LineRecord& OpenRecord();
 
     void MarkFinished() { finished_ = true; }
@@ -37,6 +40,6 @@ public:
 
 private:
     std::unique_ptr<BaselinePath> baseline_;
-    std::vector<std::unique_ptr<LineRecord>> records_;
+    RecordRow records_;
     bool finished_ = false;
 };

@@ -1,43 +1,11 @@
 #include "Typesetter/TypesetItem.h"
 
-TypesetItem::TypesetItem(double minimum, double natural, double maximum, ItemOrder order)
-    : minimum_(minimum), order_(static_cast<int32_t>(order)), maximum_(maximum), natural_(natural),
-      current_(natural) {}
-
-void TypesetItem::SetRatio(Direction direction, float ratio) {
-    (direction == Direction::Shrink ? shrinkRatio_ : stretchRatio_) = ratio;
-}
-
-float TypesetItem::Ratio(Direction direction) const {
-    return direction == Direction::Shrink ? shrinkRatio_ : stretchRatio_;
-}
-
-double TypesetItem::Stretchability(Direction direction) const {
-    if (direction == Direction::Shrink) {
-        return natural_ - minimum_;
-    }
-    return order_ < static_cast<int32_t>(ItemOrder::Fill) ? maximum_ - natural_ : kFillStretch;
-}
-
-double TypesetItem::WidthAt(Direction direction) const {
-    if (direction == Direction::Shrink) {
-        return natural_ - shrinkRatio_ * (natural_ - minimum_);
-    }
-    return natural_ + stretchRatio_ * Stretchability(Direction::Stretch);
-}
-
 void TypesetItem::SetMaximum(double maximum) {
     maximum_ = maximum;
     if (order_ != static_cast<int32_t>(ItemOrder::Word) &&
         order_ != static_cast<int32_t>(ItemOrder::Finite)) {
         order_ = static_cast<int32_t>(ItemOrder::Finite);
     }
-}
-
-void TypesetItem::SetWidths(double minimum, double natural, double maximum) {
-    minimum_ = minimum;
-    natural_ = natural;
-    maximum_ = maximum;
 }
 
 std::unique_ptr<GlueItem> GlueItem::Fixed(double width) {

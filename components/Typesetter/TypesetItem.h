@@ -38,15 +38,25 @@ public:
     UT_POOLED_ALLOCATION
 
     TypesetItem() = default;
-    TypesetItem(double minimum, double natural, double maximum, ItemOrder order);
+    TypesetItem(double minimum, double natural, double maximum, ItemOrder order)
+        : minimum_(minimum), order_(static_cast<int32_t>(order)), maximum_(maximum),
+          natural_(natural), current_(natural) {}
     TypesetItem(const TypesetItem&) = delete;
     TypesetItem& operator=(const TypesetItem&) = delete;
     virtual ~TypesetItem() = default;
 
-    virtual void SetRatio(Direction direction, float ratio);
+    // Sets the share of the direction in use; a word passes it on to its letters and spacing.
+    void SetRatio(Direction direction, float ratio) {
+        (direction == Direction::Shrink ? shrinkRatio_ : stretchRatio_) = ratio;
+        if (passesRatio_) {
+            PassRatio(direction, ratio);
+        }
+    }
     virtual int32_t CharacterCode() const { return kSpaceCode; }
-    virtual bool IsDiscardable() const { return false; }
-    virtual bool IsGlue() const { return false; }
+    // Glue, and only glue, is discardable. Asked for every item of every line, so answered
+    // without a virtual call.
+    bool IsDiscardable() const { return glue_; }
+    bool IsGlue() const { return glue_; }
     // The item as a letter or a word, or null: asked for every item of every line laid out,
     // where a cast would look the classes up each time.
     virtual BoxItem* AsLetter() { return nullptr; }
@@ -59,12 +69,24 @@ public:
     double Maximum() const { return maximum_; }
     double Current() const { return current_; }
     int32_t Order() const { return order_; }
-    float Ratio(Direction direction) const;
+    float Ratio(Direction direction) const {
+        return direction == Direction::Shrink ? shrinkRatio_ : stretchRatio_;
+    }
 
     // How much the item can give in that direction.
-    double Stretchability(Direction direction) const;
+    double Stretchability(Direction direction) const {
+        if (direction == Direction::Shrink) {
+            return natural_ - minimum_;
+        }
+        return order_ < static_cast<int32_t>(ItemOrder::Fill) ? maximum_ - natural_ : kFillStretch;
+    }
     // The width at the ratio of that direction.
-    double WidthAt(Direction direction) const;
+    double WidthAt(Direction direction) const {
+        if (direction == Direction::Shrink) {
+            return natural_ - shrinkRatio_ * (natural_ - minimum_);
+        }
+        return natural_ + stretchRatio_ * Stretchability(Direction::Stretch);
+    }
     // Setting a maximum makes rigid glue and fills finite glue.
     void SetMaximum(double maximum);
     // The width, kept above the minimum and, for words and finite glue, below the maximum.
@@ -81,12 +103,25 @@ public:
     }
 
 protected:
-    void SetWidths(double minimum, double natural, double maximum);
+    void SetWidths(double minimum, double natural, double maximum) {
+        minimum_ = minimum;
+        natural_ = natural;
+        maximum_ = maximum;
+    }
     void SetOrder(int32_t order) { order_ = order; }
+    void MarkGlue() { glue_ = true; }
+    // For an item whose parts take its ratios too: PassRatio hands them each ratio it is given.
+    void PassRatios() { passesRatio_ = true; }
+    virtual void PassRatio(Direction direction, float ratio) {
+        (void)direction;
+        (void)ratio;
+    }
 
 private:
     double minimum_ = 0.0;
     int32_t order_ = static_cast<int32_t>(ItemOrder::Rigid);
+    bool passesRatio_ = false;
+    bool glue_ = false;
     double maximum_ = 0.0;
     double natural_ = 0.0;
     double current_ = 0.0;
@@ -103,10 +138,9 @@ public:
     static std::unique_ptr<GlueItem> Fill(double minimum, double natural, ItemOrder order);
 
     GlueItem(double minimum, double natural, double maximum, ItemOrder order)
-        : TypesetItem(minimum, natural, maximum, order) {}
-
-    bool IsDiscardable() const override { return true; }
-    bool IsGlue() const override { return true; }
+        : TypesetItem(minimum, natural, maximum, order) {
+        MarkGlue();
+    }
 
     // How far the current width is from the natural one, in per mille of the room it had.
     int32_t DeviationPerMille() const;

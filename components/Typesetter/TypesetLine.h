@@ -108,7 +108,7 @@ private:
 
     std::optional<LineBaseline> baseline_;
     // The words in place: a layout makes a line for every few words.
-    std::vector<TypesetWord> words_;
+    std::vector<TypesetWord, UT_PoolAllocator<TypesetWord>> words_;
     // The character the words' distances count from.
     TextPosition anchor_;
     double top_ = 0.0;

@@ -50,6 +50,12 @@ void LetterParameters::Reserve(size_t count) {
     capacity_ = static_cast<uint32_t>(count);
 }
 
+void LetterParameters::Append(std::span<const double> parameters) {
+    Reserve(count_ + parameters.size());
+    std::memcpy(values_ + count_, parameters.data(), parameters.size() * sizeof(double));
+    count_ += static_cast<uint32_t>(parameters.size());
+}
+
 double LetterParameters::At(size_t index) const {
     if (index >= count_) {
         throw std::out_of_range("LetterParameters::At");

@@ -37,6 +37,7 @@ public:
         }
         values_[count_++] = parameter;
     }
+    void Append(std::span<const double> parameters);
     // Room for that many values in all.
     void Reserve(size_t count);
     size_t Count() const { return count_; }

@@ -180,7 +180,7 @@ EngineFlags TypesetterEngine::LayOutRegion(TypesetRegion& region) {
     EngineFlags f = 0;
     while (moreLines_) {
         const double advance = GetLineAdvance();
-        std::vector<std::unique_ptr<BaselinePath>> segments = GetLineSegments(advance);
+        std::vector<std::unique_ptr<BaselinePath>>& segments = GetLineSegments(advance);
         if (!segments.empty()) {
             usedHeight += advance;
         }
@@ -211,10 +211,11 @@ EngineFlags TypesetterEngine::LayOutRegion(TypesetRegion& region) {
     return f;
 }
 
-std::vector<std::unique_ptr<BaselinePath>> TypesetterEngine::GetLineSegments(double advance) {
+std::vector<std::unique_ptr<BaselinePath>>& TypesetterEngine::GetLineSegments(double advance) {
     const RealVector offset = explicitStart_ ? *explicitStart_ : RealVector(0.0, advance);
     explicitStart_.reset();
-    std::vector<std::unique_ptr<BaselinePath>> baselines;
+    std::vector<std::unique_ptr<BaselinePath>>& baselines = lineSegments_;
+    baselines.clear();
     const std::unique_ptr<OutlineVector> pieces = region_->LineOutlines(offset.dx, offset.dy);
     const bool vertical = GetWritingMode() == WritingMode::Vertical;
     for (size_t i = 0; pieces != nullptr && i < pieces->Count(); ++i) {
@@ -543,18 +544,21 @@ std::unique_ptr<BoxItem> TypesetterEngine::NextLetter() {
     }
     previousChar_ = currentChar_;
     currentChar_ = CurrentChar();
-    std::unique_ptr<BoxItem> letter = MakeLetterAtCursor();
+    const LetterStyle style = GetLetterStyle();
+    std::unique_ptr<BoxItem> letter = MakeLetterAtCursor(style);
     // The spacing and kerning before the letter are those of the letter's own style: they are
     // taken before the position moves on, since moving may already reach the next run.
     const bool fontChanged = TakeFontChanged();
     letterSpacing_.reset();
     letterKern_ = 0.0;
     if (openWord_ != nullptr) {
-        letterSpacing_ = MakeLetterSpacing();
-        const SizedFont& font = GetFont();
-        if (!fontChanged && UsesPairKerning() && font.HasKerningPairs()) {
+        if (style.letterSpacing) {
+            letterSpacing_ = MakeLetterSpacing();
+        }
+        const SizedFont& font = *style.font;
+        if (!fontChanged && style.pairKerning && font.HasKerningPairs()) {
             letterKern_ =
-                font.GetKerning(kernPrevious_, static_cast<char16_t>(letter->CharacterCode()));
+                kerning_.Get(kernPrevious_, static_cast<char16_t>(letter->CharacterCode()), font);
         }
     }
     MoveOn();
@@ -605,11 +609,10 @@ void TypesetterEngine::MoveTo(const TextPosition& position) {
     FollowStyle();
 }
 
-std::unique_ptr<BoxItem> TypesetterEngine::MakeLetterAtCursor() {
-    auto letter = std::make_unique<LetterItem>(CurrentChar(), GetFont(), GetWritingMode());
+std::unique_ptr<BoxItem> TypesetterEngine::MakeLetterAtCursor(const LetterStyle& style) {
     // The characters stand still while the letter lives (until its line is committed).
-    letter->SetPlace(cursor_.block, cursor_.index);
-    return letter;
+    return std::make_unique<LetterItem>(letterShapes_.Get(CurrentChar(), *style.font, style.mode),
+                                        cursor_.block, cursor_.index);
 }
 
 void TypesetterEngine::FollowStyleFrom(const TextPosition& position) {

@@ -6,6 +6,7 @@
 #include "Text/TextPosition.h"
 #include "Typesetter/BoxItem.h"
 #include "Typesetter/KinsokuRules.h"
+#include "Typesetter/PairKerning.h"
 #include "Typesetter/SegmentBox.h"
 #include "Typesetter/TypesetItem.h"
 #include "Typesetter/WordItem.h"
@@ -73,6 +74,15 @@ protected:
     virtual bool UsesPairKerning() = 0;
     virtual double GetLineSpacing() = 0;
     virtual std::unique_ptr<GlueItem> MakeLetterSpacing() = 0;
+    // What making a letter asks of the styles in force, in one call for every letter: the font
+    // (GetFont), the writing mode, pair kerning, and whether MakeLetterSpacing gives any glue.
+    struct LetterStyle {
+        const SizedFont* font = nullptr;
+        WritingMode mode = WritingMode::Horizontal;
+        bool pairKerning = false;
+        bool letterSpacing = false;
+    };
+    virtual LetterStyle GetLetterStyle() = 0;
     virtual std::unique_ptr<GlueItem> MakeWordSpacing() = 0;
     virtual void AttachStyle(const TextPosition& position) = 0;
     virtual void DetachStyle() = 0;
@@ -109,7 +119,8 @@ protected:
     EngineFlags LayOutRegion(TypesetRegion& region);
     EngineFlags LayOutSegment(std::unique_ptr<BaselinePath> baseline);
     void CommitLines();
-    std::vector<std::unique_ptr<BaselinePath>> GetLineSegments(double advance);
+    // The baselines of the pieces of the next line, until the next call.
+    std::vector<std::unique_ptr<BaselinePath>>& GetLineSegments(double advance);
 
     // Moves the current position past the spaces that open a line or a paragraph; newlines and
     // tabs stay.
@@ -152,7 +163,7 @@ private:
         int32_t offset = -1;
     };
     void SetCursor(const TextPosition& position);
-    std::unique_ptr<BoxItem> MakeLetterAtCursor();
+    std::unique_ptr<BoxItem> MakeLetterAtCursor(const LetterStyle& style);
 
     // The style resolver follows a position of its own, which catches up with the current one
     // only when the current one leaves the stretch between the style references around it:
@@ -206,6 +217,7 @@ private:
     bool fontChanged_ = false;
     bool placedInRegion_ = false;
     std::vector<std::unique_ptr<SegmentBox>> boxes_;
+    std::vector<std::unique_ptr<BaselinePath>> lineSegments_;
     std::vector<std::unique_ptr<WordItem>> spareWords_;
     ItemChain released_;
     char16_t currentChar_ = 0;
@@ -217,4 +229,6 @@ private:
     double letterKern_ = 0.0;
     int32_t index_ = 0;
     std::unique_ptr<KinsokuRules> rules_;
+    LetterShapes letterShapes_;
+    PairKerning kerning_;
 };

@@ -56,10 +56,16 @@ void TypesettingAttributes::ExpectWords(size_t count) {
     }
 }
 
-void TypesettingAttributes::ExpectLetters(size_t count) {
-    if (TypesetWord* word = LastWord()) {
-        word->Letters().Reserve(count);
+void TypesettingAttributes::AddLetters(std::span<const BoxItem* const> letters,
+                                       std::span<const double> parameters) {
+    TypesetWord* word = LastWord();
+    if (word == nullptr || letters.empty()) {
+        return;
     }
+    if (word->LetterCount() == 0) {
+        lines_.Items().back()->PlaceWordAt(*word, *letters.front());
+    }
+    word->Letters().Append(parameters);
 }
 
 void TypesettingAttributes::SetWordEnd(double parameter) {

@@ -41,8 +41,9 @@ public:
     void AddLetter(const BoxItem& letter, double parameter) override;
     void EndWord(double parameter) override { SetWordEnd(parameter); }
     void SetLineExtent(double top, double bottom) override { SetLineExtents(top, bottom); }
+    void AddLetters(std::span<const BoxItem* const> letters,
+                    std::span<const double> parameters) override;
     void ExpectWords(size_t count) override;
-    void ExpectLetters(size_t count) override;
 
     // Removes the lines whose first word starts inside the range (end inclusive).
     void RemoveLinesIn(const TextRange& range);

@@ -2,11 +2,10 @@
 
 #include "Typesetter/BoxItem.h"
 
-void WordItem::SetRatio(Direction direction, float ratio) {
+void WordItem::PassRatio(Direction direction, float ratio) {
     for (const auto& item : Items()) {
         item->SetRatio(direction, ratio);
     }
-    TypesetItem::SetRatio(direction, ratio);
 }
 
 BoxItem* WordItem::LastLetter() const {

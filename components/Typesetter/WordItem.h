@@ -9,9 +9,8 @@ class BoxItem;
 // the overflow.
 class WordItem : public ItemList {
 public:
-    WordItem() : ItemList(ItemOrder::Word) {}
+    WordItem() : ItemList(ItemOrder::Word) { PassRatios(); }
 
-    void SetRatio(Direction direction, float ratio) override;
     WordItem* AsWord() override { return this; }
 
     void AddLetter(std::unique_ptr<TypesetItem> item) { Append(std::move(item)); }
@@ -29,6 +28,7 @@ public:
 
 protected:
     void ItemsChanged() override;
+    void PassRatio(Direction direction, float ratio) override;
 
 private:
     bool cut_ = false;

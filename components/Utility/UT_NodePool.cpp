@@ -35,15 +35,11 @@ size_t ClassOf(size_t size) {
 
 } // namespace
 
-void* UT_NodePool::Allocate(size_t size) {
+void* UT_NodePool::AllocateMore(size_t size) {
     if (size == 0 || size > kLargestNode) {
         return ::operator new(size);
     }
     SizeClass& sizeClass = classes_[ClassOf(size)];
-    if (FreeNode* node = sizeClass.free) {
-        sizeClass.free = node->next;
-        return node;
-    }
     const auto bytes = static_cast<ptrdiff_t>((ClassOf(size) + 1) * kGrain);
     if (sizeClass.next == nullptr || sizeClass.end - sizeClass.next < bytes) {
         sizeClass.next = Chunks().NewChunk();
@@ -54,23 +50,8 @@ void* UT_NodePool::Allocate(size_t size) {
     return node;
 }
 
-void UT_NodePool::Free(void* node, size_t size) noexcept {
-    if (node == nullptr) {
-        return;
-    }
-    if (size == 0 || size > kLargestNode) {
-        ::operator delete(node);
-        return;
-    }
-    SizeClass& sizeClass = classes_[ClassOf(size)];
-    auto* freed = static_cast<FreeNode*>(node);
-    freed->next = sizeClass.free;
-    sizeClass.free = freed;
-}
-
-UT_NodePool& UT_NodePool::ForThread() {
-    thread_local UT_NodePool pool;
-    return pool;
+void UT_NodePool::FreeLarge(void* node) noexcept {
+    ::operator delete(node);
 }
 
 namespace ut_node_pool {
@@ -83,16 +64,6 @@ void* Allocate(size_t size) {
 
 void Free(void* node, size_t) noexcept {
     ::operator delete(node);
-}
-
-#else
-
-void* Allocate(size_t size) {
-    return UT_NodePool::ForThread().Allocate(size);
-}
-
-void Free(void* node, size_t size) noexcept {
-    UT_NodePool::ForThread().Free(node, size);
 }
 
 #endif

@@ -164,13 +164,16 @@ std::vector<double> Coordinates(const SegmentEntryVector& edges) {
 
 TEST(ItemRegionTest, EdgeListsGrowResizeAndLetGo) {
     SegmentItemVector edges;
-    EXPECT_EQ(edges.Capacity(), 64u);
+    EXPECT_EQ(edges.Capacity(), 0u);
     std::vector<double> expected;
     for (int i = 65; i > 0; --i) {
         edges.InsertSorted({SegmentEntry::StartEdge, double(i), 0.0, 1.0});
         expected.insert(expected.begin(), double(i));
+        if (i == 65) {
+            EXPECT_EQ(edges.Capacity(), 8u); // the first record makes room for a few
+        }
     }
-    EXPECT_EQ(edges.Capacity(), 128u); // full at 64: count + 64
+    EXPECT_EQ(edges.Capacity(), 72u); // full at 8: count + 64
     EXPECT_EQ(Coordinates(edges), expected);
 
     edges.Resize(3);

@@ -65,4 +65,31 @@ TEST_F(LetterItemTest, LettersTheFaceLacksAreAsWideAsTheEngineDrawsThem) {
     }
 }
 
+// The shape table keeps the letters of one font, size, capitals setting and mode: asked in turn
+// for each, a letter made from it is the letter the font makes, to the bit.
+TEST_F(LetterItemTest, ShapeTableAnswersForTheFontAndModeInUse) {
+    FontSpec capitals = Spec(fixture::kPlain);
+    capitals.capitals = 1;
+    const SizedFont plain(fixture::kEm, Spec(fixture::kPlain));
+    const SizedFont half(fixture::kEm / 2, Spec(fixture::kPlain));
+    const SizedFont capital(fixture::kEm, capitals);
+    LetterShapes shapes;
+    for (int round = 0; round < 2; ++round) {
+        for (const WritingMode mode : {WritingMode::Horizontal, WritingMode::Vertical}) {
+            for (const SizedFont* font : {&plain, &half, &capital}) {
+                for (const char16_t code : {u'x', u'i', u'\u4E00'}) {
+                    const LetterItem made(shapes.Get(code, *font, mode), nullptr, 0);
+                    const LetterItem expected(code, *font, mode);
+                    EXPECT_EQ(made.CharacterCode(), expected.CharacterCode());
+                    EXPECT_EQ(made.Box(), expected.Box());
+                    EXPECT_EQ(made.Natural(), expected.Natural());
+                    EXPECT_EQ(made.Current(), expected.Current());
+                    EXPECT_EQ(made.Height(), expected.Height());
+                    EXPECT_EQ(made.Depth(), expected.Depth());
+                }
+            }
+        }
+    }
+}
+
 } // namespace

@@ -1,0 +1,31 @@
+#include "Typesetter/PairKerning.h"
+
+#include "Font/SizedFont.h"
+
+#include <algorithm>
+
+bool PairKerning::Holds(const SizedFont& font) const {
+    return generation_ != 0 && metrics_ == &font.Metrics() && size_ == font.GetSize();
+}
+
+double PairKerning::Look(char16_t first, char16_t second, const SizedFont& font) {
+    if (first < kFirst || first >= kEnd || second < kFirst || second >= kEnd) {
+        return font.GetKerning(first, second);
+    }
+    if (!Holds(font)) {
+        if (entries_ == nullptr) {
+            entries_ = std::make_unique<Entry[]>(kSide * kSide);
+        }
+        metrics_ = &font.Metrics();
+        size_ = font.GetSize();
+        if (++generation_ == 0) {
+            // After four billion fonts the old generations could be taken for the new one.
+            std::fill_n(entries_.get(), kSide * kSide, Entry{});
+            generation_ = 1;
+        }
+    }
+    Entry& entry = entries_[Index(first, second)];
+    entry.kerning = font.GetKerning(first, second);
+    entry.generation = generation_;
+    return entry.kerning;
+}

@@ -430,11 +430,19 @@ TextMarker* Text::AcquireMarker() {
         marker->text_ = this;
         markers_.push_back(marker);
     }
-    marker->serial_ = ++serialCounter_;
+    marker->serial_ = NextSerial();
     marker->index_ = -1;
     marker->block_ = nullptr;
     marker->storedRefs_ = 0;
     return marker;
+}
+
+uint32_t Text::NextSerial() {
+    ++serialCounter_;
+    while (serialCounter_ == 0 || serialCounter_ == TextPosition::NoSerial) {
+        ++serialCounter_;
+    }
+    return serialCounter_;
 }
 
 void Text::ReleaseMarker(TextMarker* marker) {
@@ -467,13 +475,13 @@ void Text::MoveMarker(TextMarker& marker, int64_t i) {
 
 void Text::MoveMarker(TextMarker& marker, TextBlock* block, int32_t index) {
     if (block != nullptr && marker.block_ == block) {
-        block->MoveMarker(&marker, index, ++serialCounter_);
+        block->MoveMarker(&marker, index, NextSerial());
         return;
     }
     if (marker.block_ != nullptr) {
         marker.block_->RemoveMarker(&marker);
     }
-    marker.serial_ = ++serialCounter_;
+    marker.serial_ = NextSerial();
     marker.block_ = block;
     marker.index_ = block != nullptr ? index : -1;
     if (block != nullptr) {

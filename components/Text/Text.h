@@ -189,6 +189,10 @@ private:
     void RenumberChunks(size_t from);
 
     void AdoptMarker(TextMarker* marker);
+    // The serial a marker takes next. A counter read from a damaged file may be about to wrap;
+    // the serials that store "no position" (0 and NoSerial) are passed over, or a position on
+    // the marker would be lost when the text is saved.
+    uint32_t NextSerial();
     // Moves a marker that one handle holds alone to character i, or to the index of the block,
     // as giving it back and taking a fresh one there would: it gets the next serial and stands
     // after the markers already there; past either end of the text it becomes invalid.

@@ -10,9 +10,11 @@ ListSetRefs::ListSetRefs(PageBundleLayout* owner) : refs_(kNewCapacity), owner_(
 ListSetRefs::ListSetRefs(PageBundleLayout* owner, const ListSetRefs& source,
                          UT_ReferenceResolver& context)
     : PersistentStreamList<SetRefHandle>(source), refs_(kNewCapacity), owner_(owner) {
+    // A reference only counted is the source's still: its page stays in the source's section.
     for (const SetRefHandle& element : source.refs_) {
-        if (SetRef* ref = refs_.AppendCopy(element, context).Get()) {
-            ref->SetList(this);
+        const SetRefHandle& copy = refs_.AppendCopy(element, context);
+        if (copy && copy.HoldsInline()) {
+            copy->SetList(this);
         }
     }
 }

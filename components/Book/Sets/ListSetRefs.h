@@ -30,7 +30,7 @@ public:
 
     explicit ListSetRefs(PageBundleLayout* owner = nullptr);
     // Copies of the references the source owns (each copying the set it owns), made through
-    // the context; references it only counts are counted again.
+    // the context; references it only counts are counted again and stay linked to their list.
     ListSetRefs(PageBundleLayout* owner, const ListSetRefs& source, UT_ReferenceResolver& context);
     ListSetRefs(const ListSetRefs&) = delete;
     ListSetRefs& operator=(const ListSetRefs&) = delete;

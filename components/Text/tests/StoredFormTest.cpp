@@ -231,6 +231,26 @@ TEST_F(StoredFormTest, MarkerOffsetsAtOrBeyondTheEndGiveInvalidPositions) {
     EXPECT_EQ(read.NamedItemAt(0).Range().End().Offset(), 1);
 }
 
+TEST_F(StoredFormTest, ACounterAboutToWrapNeverGivesASerialThatStoresNoPosition) {
+    // A damaged file's counter: the next serials would be NoSerial, then 0.
+    StoredText stored(1, 2, 0xFFFFFFFD, "abcd");
+    stored.Markers({}).NoLists();
+    stored.out.Put(int32_t{0}).PutString("").Put(uint32_t{0});
+    Text read;
+    ASSERT_TRUE(Load(stored.out.Data(), read).IsOk());
+    std::vector<TextPosition> held;
+    for (int32_t at = 0; at < 4; ++at) {
+        held.push_back(read.PositionAt(at));
+        EXPECT_NE(held.back().Serial(), 0u);
+        EXPECT_NE(held.back().Serial(), TextPosition::NoSerial);
+    }
+    Text back;
+    ASSERT_TRUE(Load(Store(read), back).IsOk());
+    for (int32_t at = 0; at < 4; ++at) {
+        EXPECT_EQ(back.FindMarker(held[static_cast<size_t>(at)].Serial()).Offset(), at) << at;
+    }
+}
+
 TEST_F(StoredFormTest, AWrongStoredCountNeverFreesAMarkerInUse) {
     // The file says nobody holds marker 4, yet a list holds a position on it.
     StoredText stored(1, 2, 10, "abc");

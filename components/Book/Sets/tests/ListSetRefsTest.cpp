@@ -141,6 +141,17 @@ protected:
         secondEnd_ = Stored(prefix).size();
     }
 
+    // A list of one reference, stored inline and then again by identity only.
+    static std::string OneReferenceStoredTwice() {
+        ListSetRefs list;
+        Add(list, "ab");
+        std::string bytes = Stored(list);
+        InlineRef<SetRef> counted;
+        counted.Assign(PersistentRef<SetRef>(list.SetRefAt(0)));
+        bytes[4] = 2; // the count, after the version header
+        return bytes + Stored(counted);
+    }
+
     std::string bytes_;
     size_t firstEnd_ = 0;
     size_t secondEnd_ = 0;
@@ -156,14 +167,7 @@ TEST_F(ListSetRefsRecordTest, ReadsBackToTheSameReferencesAndBytes) {
 }
 
 TEST_F(ListSetRefsRecordTest, AReferenceStoredTwiceStaysHeldByTheFirstElement) {
-    ListSetRefs list;
-    Add(list, "ab");
-    std::string bytes = Stored(list);
-    InlineRef<SetRef> counted;
-    counted.Assign(PersistentRef<SetRef>(list.SetRefAt(0)));
-    bytes[4] = 2; // the count, after the version header
-    bytes += Stored(counted);
-
+    const std::string bytes = OneReferenceStoredTwice();
     coll::MemoryBinaryStream in(bytes);
     ListSetRefs back;
     ASSERT_TRUE(back.ReadVersioned(in).IsOk());
@@ -171,6 +175,27 @@ TEST_F(ListSetRefsRecordTest, AReferenceStoredTwiceStaysHeldByTheFirstElement) {
     EXPECT_EQ(back.SetRefAt(1), back.SetRefAt(0));
     EXPECT_TRUE(back.ElementAt(0).HoldsInline());
     EXPECT_EQ(Stored(back), bytes);
+}
+
+// A file may store one reference twice; once the element holding it is removed, the other
+// only counts it. A copy of the list counts it again, and its page stays in the source's section.
+TEST_F(ListSetRefsRecordTest, ACopyLeavesAReferenceItOnlyCountsWithTheSourceList) {
+    const std::string bytes = OneReferenceStoredTwice();
+    setstest::CountingBundle sourceBundle;
+    setstest::CountingBundle copyBundle;
+    ListSetRefs source(&sourceBundle);
+    coll::MemoryBinaryStream in(bytes);
+    ASSERT_TRUE(source.ReadVersioned(in).IsOk());
+    ASSERT_TRUE(source.Remove(*source.SetRefAt(0)).IsOk());
+    SetRef& left = *source.SetRefAt(0);
+    ASSERT_FALSE(source.ElementAt(0).HoldsInline());
+    {
+        CloneContext context(CopyPurpose::Share);
+        ListSetRefs copy(&copyBundle, source, context);
+        ASSERT_EQ(copy.GetCount(), 1u);
+        EXPECT_EQ(left.GetBundle(), &sourceBundle);
+    }
+    EXPECT_EQ(left.GetList(), &source);
 }
 
 // A reference that only counts its set, stored ahead of the one holding it (or after the

@@ -198,6 +198,8 @@ private:
     // after the markers already there; past either end of the text it becomes invalid.
     void MoveMarker(TextMarker& marker, int64_t i);
     void MoveMarker(TextMarker& marker, TextBlock* block, int32_t index);
+    UT_TypedError ReadParts(coll::BinaryInStream& in, uint32_t length);
+    void KeepStoredCounter(uint32_t counter);
     UT_TypedError ReadCharacters(coll::BinaryInStream& in, uint32_t length);
     UT_TypedError ReadMarkers(coll::BinaryInStream& in);
     UT_TypedError ReadAttributeLists(coll::BinaryInStream& in);

@@ -78,6 +78,25 @@ UT_TypedError Text::Read(coll::BinaryInStream& in) {
         return TextError(TextError::ReadFailed);
     }
     serialCounter_ = counter;
+    const UT_TypedError status = ReadParts(in, length);
+    KeepStoredCounter(counter);
+    return status;
+}
+
+// Each marker read takes a serial before its stored one replaces it. The counter goes back to
+// the stored value, so that a text read and written again stores what it was read from, unless
+// a marker standing in the text now holds a serial past it (a damaged file), which a later
+// marker must not take again.
+void Text::KeepStoredCounter(uint32_t counter) {
+    for (const TextMarker* marker : markers_) {
+        if (marker->block_ != nullptr && marker->serial_ > counter) {
+            return;
+        }
+    }
+    serialCounter_ = counter;
+}
+
+UT_TypedError Text::ReadParts(coll::BinaryInStream& in, uint32_t length) {
     UT_TypedError status = ReadCharacters(in, length);
     if (status.IsOk()) {
         status = ReadMarkers(in);

@@ -154,7 +154,8 @@ UT_TypedError ArticleFlowEntry::Read(coll::BinaryInStream& in) {
     }
     if (!VersionAtLeast(1, 0)) {
         status = ReadOldText(in);
-    } else if (GetText() != nullptr) {
+    }
+    if (status.IsOk() && GetText() != nullptr) {
         AttachTextToPageFlows();
     }
     if (status.IsOk()) {

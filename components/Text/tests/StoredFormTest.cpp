@@ -93,10 +93,8 @@ TEST_F(StoredFormTest, ATextReadsBackWithItsMarkersListsAndNamedRanges) {
     EXPECT_EQ(read.NamedItemAt(0).Range().Start().Offset(), 5);
     EXPECT_EQ(read.NamedItemAt(0).Range().End().Offset(), 20);
 
-    // Written again, only the serial counter differs (reading takes markers from the pool).
-    const std::string again = Store(read);
-    ASSERT_EQ(again.size(), bytes.size());
-    EXPECT_EQ(again.substr(8), bytes.substr(8));
+    // Written again, it stores the same bytes, its serial counter included.
+    EXPECT_EQ(Store(read), bytes);
 
     // The positions read are live: they follow edits of the text read.
     read.PositionAt(0).InsertString(u"++");

@@ -53,9 +53,8 @@ void CheckFramesShowTheStory(const ArticleFlowEntry& story) {
     }
 }
 
-// The content's own records are not compared to the byte: a text read back has advanced its
-// serial counter once for every stored marker (each is taken from the text's pool), and an
-// image's inline parts may take new ids when written again. A story with content writes its
+// The content's own records are not compared to the byte: an image's inline parts may take new
+// ids when written again. A story with content writes its
 // record again the same size, with the same characters; without content, the very same bytes.
 // The story read back runs through the same frames and would take over the parts of the text
 // they show, each a marker more in its text's record: the frames show nothing while it reads.

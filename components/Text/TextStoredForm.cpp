@@ -6,6 +6,8 @@
 #include "Text/TextError.h"
 #include "Utility/UT_StreamHelpers.h"
 
+#include <algorithm>
+
 namespace {
 
 // Stored size of one marker record: serial, offset, reference count.
@@ -84,16 +86,17 @@ UT_TypedError Text::Read(coll::BinaryInStream& in) {
 }
 
 // Each marker read takes a serial before its stored one replaces it. The counter goes back to
-// the stored value, so that a text read and written again stores what it was read from, unless
-// a marker standing in the text now holds a serial past it (a damaged file), which a later
-// marker must not take again.
+// the stored value, so that a text read and written again stores what it was read from; where a
+// marker standing in the text holds a serial past it (a damaged file), to that serial, which a
+// later marker must not take again.
 void Text::KeepStoredCounter(uint32_t counter) {
+    uint32_t highest = counter;
     for (const TextMarker* marker : markers_) {
-        if (marker->block_ != nullptr && marker->serial_ > counter) {
-            return;
+        if (marker->block_ != nullptr) {
+            highest = std::max(highest, marker->serial_);
         }
     }
-    serialCounter_ = counter;
+    serialCounter_ = highest;
 }
 
 UT_TypedError Text::ReadParts(coll::BinaryInStream& in, uint32_t length) {

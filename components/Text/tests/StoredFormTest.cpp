@@ -229,6 +229,22 @@ TEST_F(StoredFormTest, MarkerOffsetsAtOrBeyondTheEndGiveInvalidPositions) {
     EXPECT_EQ(read.NamedItemAt(0).Range().End().Offset(), 1);
 }
 
+// A damaged file's counter lies below a serial stored with a marker: the counter read takes that
+// serial, so a new marker never repeats it and the text stores the same bytes round after round.
+TEST_F(StoredFormTest, ACounterBelowAStoredSerialRisesToItOnce) {
+    StoredText stored(1, 2, 2, "abcd");
+    stored.Markers({{1, 0, 1}, {9, 2, 1}}).NoLists();
+    stored.out.Put(int32_t{0}).PutString("").Put(uint32_t{0});
+    Text read;
+    ASSERT_TRUE(Load(stored.out.Data(), read).IsOk());
+    EXPECT_EQ(read.SerialCounter(), 9u);
+    const std::string once = Store(read);
+    Text again;
+    ASSERT_TRUE(Load(once, again).IsOk());
+    EXPECT_EQ(Store(again), once);
+    EXPECT_GT(again.PositionAt(3).Serial(), 9u);
+}
+
 TEST_F(StoredFormTest, ACounterAboutToWrapNeverGivesASerialThatStoresNoPosition) {
     // A damaged file's counter: the next serials would be NoSerial, then 0.
     StoredText stored(1, 2, 0xFFFFFFFD, "abcd");

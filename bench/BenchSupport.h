@@ -1,6 +1,8 @@
 #pragma once
 // Small helpers the benchmark programs share: a private folder for their files, a text of
-// random words, and the process's resident-size figures.
+// random words, the process's resident-size figures, and a main that cleans up after itself.
+
+#include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -57,6 +59,17 @@ inline size_t StatusBytes(const std::string& field) {
 // Starts the peak resident size afresh from the present one.
 inline void ResetPeakResident() {
     std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+// The body of a benchmark program's main: runs the benchmarks the command line asks for, then
+// removes the run's folder and what the benchmarks left in it.
+inline int RunThenRemoveFolder(int argc, char** argv, const std::filesystem::path& folder) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+    return 0;
 }
 
 } // namespace bench_support

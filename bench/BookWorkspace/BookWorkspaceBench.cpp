@@ -326,9 +326,5 @@ BENCHMARK(BM_SaveAndOpenAgainstCopy)
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    std::filesystem::remove_all(Folder());
-    return 0;
+    return bench_support::RunThenRemoveFolder(argc, argv, Folder());
 }

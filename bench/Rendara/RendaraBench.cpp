@@ -4,6 +4,7 @@
 //
 // Run: RendaraBench [--benchmark_repetitions=N]; times are milliseconds per page.
 
+#include "BenchSupport.h"
 #include "Rendara/Rendara.h"
 
 #include <benchmark/benchmark.h>
@@ -166,12 +167,7 @@ struct PageBuilder {
 };
 
 std::string Folder() {
-    static std::string folder = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "rdbench-XXXXXX").string();
-        std::vector<char> buffer(pattern.begin(), pattern.end());
-        buffer.push_back(0);
-        return std::string(mkdtemp(buffer.data()) ? buffer.data() : "/tmp");
-    }();
+    static const std::string folder = bench_support::MakeFolder("rdbench").string();
     return folder;
 }
 
@@ -290,10 +286,5 @@ BENCHMARK(BM_Pdftoppm)->Arg(10)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_WritePdf)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    std::error_code ec;
-    std::filesystem::remove_all(Folder(), ec);
-    benchmark::Shutdown();
-    return 0;
+    return bench_support::RunThenRemoveFolder(argc, argv, Folder());
 }

@@ -41,6 +41,10 @@ public:
     // The name to hand the engine's load_font, so that it draws with the face measured here.
     const std::string& GetEngineFontName() const { return metrics_->GetEngineFontName(); }
     const FontMetrics& Metrics() const { return *metrics_; }
+    // The same metrics at the same size and capitals setting: every measure answers alike.
+    bool IsSameAs(const SizedFont& other) const {
+        return metrics_ == other.metrics_ && size_ == other.size_ && capitals_ == other.capitals_;
+    }
 
 private:
     std::shared_ptr<const FontMetrics> metrics_;

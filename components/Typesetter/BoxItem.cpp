@@ -69,8 +69,7 @@ LetterShape LetterShape::Of(char16_t code, const SizedFont& font, WritingMode mo
 }
 
 bool LetterShapes::Holds(const SizedFont& font, WritingMode mode) const {
-    return metrics_ == &font.Metrics() && size_ == font.GetSize() &&
-           capitals_ == font.GetCapitals() && mode_ == mode;
+    return font_ && font_->IsSameAs(font) && mode_ == mode;
 }
 
 const LetterShape& LetterShapes::Get(char16_t code, const SizedFont& font, WritingMode mode) {
@@ -79,9 +78,7 @@ const LetterShape& LetterShapes::Get(char16_t code, const SizedFont& font, Writi
         return other_;
     }
     if (!Holds(font, mode)) {
-        metrics_ = &font.Metrics();
-        size_ = font.GetSize();
-        capitals_ = font.GetCapitals();
+        font_ = font;
         mode_ = mode;
         made_.fill(false);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Font/SizedFont.h"
 #include "GraphicSupport/RealRect.h"
 #include "Text/TextPosition.h"
 #include "Typesetter/TypesetItem.h"
@@ -7,7 +8,6 @@
 #include <array>
 #include <optional>
 
-class SizedFont;
 class TextBlock;
 
 enum class WritingMode { Horizontal, Vertical };
@@ -26,7 +26,8 @@ struct LetterShape {
 
 // The shapes of the ASCII letters of one font, size and writing mode, each made when first
 // asked for: a layout makes a letter for nearly every character it reads, mostly of a few
-// dozen codes in the same font. Another font, size or mode starts the table afresh.
+// dozen codes in the same font. Another font, size or mode starts the table afresh. The table
+// holds the font it answers for, so the cache cannot let it go and give its place to another.
 class LetterShapes {
 public:
     const LetterShape& Get(char16_t code, const SizedFont& font, WritingMode mode);
@@ -36,9 +37,7 @@ private:
 
     bool Holds(const SizedFont& font, WritingMode mode) const;
 
-    const void* metrics_ = nullptr;
-    double size_ = 0.0;
-    bool capitals_ = false;
+    std::optional<SizedFont> font_;
     WritingMode mode_ = WritingMode::Horizontal;
     std::array<bool, kTableEnd> made_{};
     std::array<LetterShape, kTableEnd> shapes_;

@@ -1,11 +1,9 @@
 #include "Typesetter/PairKerning.h"
 
-#include "Font/SizedFont.h"
-
 #include <algorithm>
 
 bool PairKerning::Holds(const SizedFont& font) const {
-    return generation_ != 0 && metrics_ == &font.Metrics() && size_ == font.GetSize();
+    return font_ && font_->IsSameAs(font);
 }
 
 double PairKerning::Look(char16_t first, char16_t second, const SizedFont& font) {
@@ -16,8 +14,7 @@ double PairKerning::Look(char16_t first, char16_t second, const SizedFont& font)
         if (entries_ == nullptr) {
             entries_ = std::make_unique<Entry[]>(kSide * kSide);
         }
-        metrics_ = &font.Metrics();
-        size_ = font.GetSize();
+        font_ = font;
         if (++generation_ == 0) {
             // After four billion fonts the old generations could be taken for the new one.
             std::fill_n(entries_.get(), kSide * kSide, Entry{});

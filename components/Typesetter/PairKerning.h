@@ -1,16 +1,18 @@
 #pragma once
 
+#include "Font/SizedFont.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-
-class SizedFont;
+#include <optional>
 
 // The kerning of pairs of printable ASCII characters in one font at its size, each pair asked of
 // the font once: a layout asks for the pair before nearly every letter, and the font's own
 // answer (a hash look-up, a division and a product) costs more than the rest of the letter.
 // Another font or size starts afresh without clearing the table: entries carry the generation
-// they were made in.
+// they were made in. The table holds the font it answers for, so the cache cannot let it go and
+// give its place to another.
 class PairKerning {
 public:
     // The same value as font.GetKerning(first, second).
@@ -41,8 +43,7 @@ private:
     bool Holds(const SizedFont& font) const;
     double Look(char16_t first, char16_t second, const SizedFont& font);
 
-    const void* metrics_ = nullptr;
-    double size_ = 0.0;
+    std::optional<SizedFont> font_;
     uint32_t generation_ = 0;
     std::unique_ptr<Entry[]> entries_;
 };

@@ -2,8 +2,11 @@
 
 #include "Font/SizedFont.h"
 #include "FontTesting.h"
+#include "Typesetter/BoxItem.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -28,6 +31,21 @@ TEST_F(PairKerningTest, AnswersAsTheFontInUseDoes) {
             }
         }
     }
+}
+
+// The tables hold the font they answer for: a font the cache lets go could otherwise leave its
+// place in memory to another, which the tables would take for the font they hold.
+TEST_F(PairKerningTest, TheTablesKeepTheFontTheyAnswerFor) {
+    std::shared_ptr<FontMetrics> metrics = FontMetrics::Faceless(FontRequest{"Nothing"});
+    const std::weak_ptr<FontMetrics> watched = metrics;
+    PairKerning kerning;
+    LetterShapes shapes;
+    {
+        const SizedFont font(std::move(metrics), fixture::kEm, false);
+        (void)kerning.Get(u'A', u'V', font);
+        (void)shapes.Get(u'A', font, WritingMode::Horizontal);
+    }
+    EXPECT_FALSE(watched.expired());
 }
 
 } // namespace

@@ -13,7 +13,7 @@ enum class UT_MessageKind {
     YesNo,       // a question icon with Yes and No
 };
 
-// The answer of a message box. The numbers are those the program has always used for them.
+// The answer of a message box. The numbers are fixed: callers keep and compare them as integers.
 enum class UT_MessageAnswer : int { None = 0, Ok = 1, Cancel = 2, Yes = 6, No = 7 };
 
 // What the utilities need of the running application: its numbered strings, its message boxes

@@ -42,7 +42,8 @@ uint64_t GetUtilityOption2();
 uint64_t GetUtilityOption3();
 void ResetUtilityOptionsForTesting();
 
-// The platform identifier the program was written against; Linux answers as the NT class.
+// The platform identifier the program reports; the names of colour-calibration entries depend on
+// it. Linux answers 2, the NT class.
 inline constexpr int kPlatformIdNt = 2;
 int GetPlatformId();
 

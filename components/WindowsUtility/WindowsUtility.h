@@ -1,6 +1,6 @@
 #pragma once
 
-// WindowsUtility: the helpers that stand where the original window-system services stood.
+// WindowsUtility: the bitmap, device and drawing helpers below the user interface.
 // Bitmaps: WU_Dib (a bitmap block in the layout of a bitmap file, rows stored by depth with the
 // ordered-dither converters of Dither.h, kept here below the page renderer that shares them),
 // WU_BitmapCache (the visible part of a larger raster), WU_DibFile (a bitmap file made from a

@@ -139,7 +139,7 @@ TEST_F(DragPayload, RefusesPayloadsOfOtherProcessesAndUnknownTokens) {
         {"tag of the payload altered", changed([](WU_DragPayload& p) { p.tag = 8; })},
         {"one byte short", handle.left(23)},
         {"one byte over", handle + QByteArray(1, '\0')},
-        {"the original pointer-sized form", handle.left(12)},
+        {"a 12-byte form that carried a pointer", handle.left(12)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

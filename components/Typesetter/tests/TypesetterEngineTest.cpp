@@ -233,6 +233,36 @@ TEST_F(EngineTest, JustifiedLinesFillTheLineButNotTheLastOneAndCentredLinesSitIn
                               Number(kWidth2 - word));
 }
 
+// A modifier run sets every character from its first to its last, that one included, as the
+// runs name them (ModifierNameAt); the character after it is set in the paragraph's style again.
+TEST_F(EngineTest, AModifierRunSetsItsLastCharacterToo) {
+    AddStyle("Wide").SetMeasure(style_attr::FontSize, 2 * kSize);
+    const double x = Advance(u'x');
+    const struct {
+        const char* name;
+        int first;
+        int last;
+    } rows[] = {{"inside the word", 1, 3}, {"one letter", 2, 2}, {"to the end", 4, 5}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        MakeText(u"xxxxxx");
+        Runs().AddModifierReference(
+            TextRange(text_->PositionAt(row.first), text_->PositionAt(row.last)), "Wide");
+        regions_ = RegionList();
+        regions_.Add(kFrame);
+        LayOut();
+        const std::vector<double> xs = LetterXs(0);
+        ASSERT_EQ(xs.size(), 6u);
+        double at = 0.0;
+        for (int i = 0; i < 6; ++i) {
+            EXPECT_NEAR(xs[static_cast<size_t>(i)], at, 0.01) << "letter " << i;
+            const bool wide = Runs().ModifierNameAt(text_->PositionAt(i)) == "Wide";
+            EXPECT_EQ(wide, i >= row.first && i <= row.last) << "letter " << i;
+            at += wide ? 2 * x : x;
+        }
+    }
+}
+
 TEST_F(EngineTest, EachParagraphTakesTheAttributesOfItsStyle) {
     // A right-aligned style with a larger size between two paragraphs in Body: the cached
     // paragraph and character attributes are read again at each change of style, and back.

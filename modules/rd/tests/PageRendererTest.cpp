@@ -8,6 +8,7 @@
 #include "FileStorage/ObjectRegistry.h"
 #include "PageTesting.h"
 #include "Rendara/Rendara.h"
+#include "Style/StyleAttributeList.h"
 #include "Text/TextRange.h"
 #include "WindowsUtility/WU_DeviceContext.h"
 #include "WindowsUtility/WU_RecordingSurface.h"
@@ -254,6 +255,66 @@ TEST_F(PageRendererTest, TextRunsSpanBlanksAndFollowTheCapitalsAttribute) {
             const size_t move = script.rfind("move(", second);
             EXPECT_GT(move, script.find("text([array " + c.codes[0]));
         }
+    }
+}
+
+// Every letter is drawn in the modifier style that ModifierNameAt names on its character: a run
+// covers its last character too, also where it ends inside a word or on the text's last one.
+TEST_F(PageRendererTest, EachLetterIsDrawnInTheModifierStyleNamedOnItsCharacter) {
+    const std::u16string text = u"arrived from the end";
+    const struct {
+        const char* name;
+        int32_t first;
+        int32_t last;
+    } rows[] = {
+        {"ending inside a word", 0, 15},
+        {"one word", 8, 11},
+        {"one letter", 14, 14},
+        {"reaching the last character", 17, 19},
+    };
+    static const std::regex statement(
+        R"re(load_font\("\[font\]([^"]*)"\)|text\(\[array ([0-9,]*)\])re");
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        PageSpec spec;
+        spec.text = text;
+        spec.textOnly = true;
+        spec.emphasisFirst = row.first;
+        spec.emphasisLast = row.last;
+        DemoPage page(spec);
+        const auto& runs = dynamic_cast<const StyleAttributeList&>(
+            *page.GetText().FindAttributeList(StyleAttributeList::kKindId));
+        std::string expected;
+        for (size_t i = 0; i < text.size(); ++i) {
+            if (text[i] != u' ') {
+                const std::string& name =
+                    runs.ModifierNameAt(page.GetText().PositionAt(static_cast<int64_t>(i)));
+                expected += name == "Emphasis" ? "I" : "r";
+            }
+        }
+        std::unique_ptr<EnginePageRenderer> renderer = EnginePageRenderer::PageRendererForView(
+            nullptr, nullptr, 0, MeasureUnit(MeasureUnit::Millimetre));
+        renderer->UseScriptMemoryDevice();
+        renderer->BeginRaster();
+        ASSERT_EQ(CallbackBinding(page.Root(), *renderer).IsReady(), 1);
+        const std::string script(renderer->ScriptText());
+        // Each drawn letter as I (italic font) or r, in the order drawn.
+        std::string drawn;
+        bool italic = false;
+        for (auto it = std::sregex_iterator(script.begin(), script.end(), statement);
+             it != std::sregex_iterator(); ++it) {
+            if ((*it)[1].matched) {
+                italic = (*it)[1].str().find(":italic") != std::string::npos;
+                continue;
+            }
+            const std::string codes = (*it)[2];
+            const auto letters = std::count(codes.begin(), codes.end(), ',') + 1;
+            drawn += std::string(static_cast<size_t>(letters), italic ? 'I' : 'r');
+        }
+        EXPECT_EQ(drawn, expected);
+        EXPECT_EQ(std::count(expected.begin(), expected.end(), 'I'),
+                  row.last - row.first + 1 -
+                      std::count(text.begin() + row.first, text.begin() + row.last + 1, u' '));
     }
 }
 

@@ -150,6 +150,14 @@ std::unique_ptr<Text> DemoPage::MakeText(const PageSpec& spec) {
         large->SetMeasure(style_attr::FontSize, PointSize(2 * spec.points));
         runs.AddReference(text->PositionAt(spec.largeFrom), "Large");
     }
+    if (spec.emphasisFirst >= 0) {
+        Style* emphasis =
+            styles_.Styles().Insert(std::make_unique<Style>("Emphasis", &styles_, ""));
+        emphasis->SetLong(style_attr::Italic, 1);
+        runs.AddModifierReference(
+            TextRange(text->PositionAt(spec.emphasisFirst), text->PositionAt(spec.emphasisLast)),
+            "Emphasis");
+    }
     return text;
 }
 

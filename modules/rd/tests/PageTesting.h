@@ -36,6 +36,10 @@ struct PageSpec {
     bool capitals = false;
     // From this character on, a style of twice the size (none when negative).
     int32_t largeFrom = -1;
+    // The characters from the first to the last (both included) in an italic modifier style
+    // named "Emphasis" (none when the first is negative).
+    int32_t emphasisFirst = -1;
+    int32_t emphasisLast = -1;
     std::filesystem::path picture; // a picture file for the image frame
 };
 

@@ -108,6 +108,41 @@ TEST_F(PageRendererTest, ScriptRoutesDrawThePixelsOfTheDirectRoute) {
     }
 }
 
+// The frame's style named like the image gives the picture its soft edge: the picture fades
+// out towards the frame's outline and keeps its colours inside.
+TEST_F(PageRendererTest, APictureTakesTheSoftEdgeOfTheStyleNamedLikeItsImage) {
+    const auto meanGrey = [](const WU_Dib& bitmap, double x0, double y0, double x1, double y1) {
+        double sum = 0;
+        int count = 0;
+        const int h = bitmap.GetHeight();
+        for (int y = static_cast<int>(h - y1 * k150Dpi); y < static_cast<int>(h - y0 * k150Dpi);
+             ++y) {
+            for (int x = static_cast<int>(x0 * k150Dpi); x < static_cast<int>(x1 * k150Dpi); ++x) {
+                sum += Grey(bitmap, x, y);
+                ++count;
+            }
+        }
+        return sum / count;
+    };
+    PageSpec hard = Spec(10);
+    PageSpec soft = Spec(10);
+    soft.pictureSoftEdge = 10000.0;
+    DemoPage hardPage(hard);
+    DemoPage softPage(soft);
+    const Rendered withoutEdge = RenderPage(hardPage.Root(), Route::Direct, k150Dpi);
+    const Rendered withEdge = RenderPage(softPage.Root(), Route::Direct, k150Dpi);
+    ASSERT_EQ(withoutEdge.result, 1) << withoutEdge.error;
+    ASSERT_EQ(withEdge.result, 1) << withEdge.error;
+    // The picture fills the frame's width (15 to 102 mm) from about 48 to 112 mm up.
+    const double hardRim = meanGrey(*withoutEdge.bitmap, 15.5, 70, 16.5, 90);
+    const double softRim = meanGrey(*withEdge.bitmap, 15.5, 70, 16.5, 90);
+    EXPECT_GT(softRim, hardRim + 60) << "the rim is not faded";
+    EXPECT_NEAR(meanGrey(*withEdge.bitmap, 40, 70, 60, 90),
+                meanGrey(*withoutEdge.bitmap, 40, 70, 60, 90), 1.0);
+    const Rendered script = RenderPage(softPage.Root(), Route::Memory, k150Dpi);
+    EXPECT_NE(script.script.find("finish_edge();"), std::string::npos);
+}
+
 TEST_F(PageRendererTest, TheEnginesPdfOfThePageMatchesItsRaster) {
     DemoPage page(Spec(700));
     const Rendered direct = RenderPage(page.Root(), Route::Direct, k150Dpi);

@@ -137,6 +137,9 @@ protected:
     char16_t CurrentChar() const {
         return cursor_.block != nullptr ? cursor_.block->Chars()[cursor_.index] : u'\0';
     }
+    // The other unit of the surrogate pair the current character is a unit of: the next unit
+    // for a leading surrogate, the previous one otherwise (0 at either end of the text).
+    char16_t PairedUnit() const;
     // Moves the current position on by one character, or to another position.
     void MoveOn();
     void MoveTo(const TextPosition& position);

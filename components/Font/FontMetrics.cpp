@@ -199,11 +199,13 @@ void FontMetrics::ReadNames() {
 // A character the face does not map (and a lone surrogate) measures as the face's .notdef glyph,
 // which is what the engine draws for it; only a face that cannot load that glyph falls back to
 // the default character.
-CharMetrics FontMetrics::Measure(char16_t code) const {
+CharMetrics FontMetrics::Measure(char32_t code) const {
     if (!face_)
         return kDefaultCharMetrics;
     FT_Face face = face_.get();
-    const FT_UInt glyph = IsSurrogate(code) ? 0 : FT_Get_Char_Index(face, code);
+    const FT_UInt glyph = code <= 0xFFFF && IsSurrogate(static_cast<char16_t>(code))
+                              ? 0
+                              : FT_Get_Char_Index(face, code);
     if (FT_Load_Glyph(face, glyph, kUnscaledOutline) != 0)
         return kDefaultCharMetrics;
     const FT_Glyph_Metrics& m = face->glyph->metrics;
@@ -214,8 +216,18 @@ CharMetrics FontMetrics::Measure(char16_t code) const {
     metrics.c = static_cast<double>(m.horiAdvance - m.horiBearingX - m.width) / em;
     metrics.ascent = ascent_;
     metrics.descent = descent_;
-    metrics.code = code;
+    // The code of a character beyond the basic plane is that of its pair's leading unit.
+    metrics.code = static_cast<uint16_t>(code <= 0xFFFF ? code : 0xD7C0 + (code >> 10));
     return metrics;
+}
+
+const CharMetrics& FontMetrics::GetCodePointMetrics(char32_t code) const {
+    if (code <= 0xFFFF)
+        return GetCharMetrics(static_cast<char16_t>(code));
+    const auto found = beyond_.find(code);
+    if (found != beyond_.end())
+        return found->second;
+    return beyond_.emplace(code, Measure(code)).first->second;
 }
 
 const CharMetrics& FontMetrics::MeasureSlot(char16_t code) const {

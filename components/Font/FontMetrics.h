@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 // The metrics of one face as fractions of its em, read once and kept by the font cache; sizes
 // apply by multiplication, so one entry serves every size. Character widths and kerning pairs
@@ -39,6 +40,9 @@ public:
             return (*page)[code & 0xFF].metrics;
         return MeasureSlot(code);
     }
+    // The same for a character of any plane: one beyond the basic plane (the character of a
+    // surrogate pair) is measured by its own glyph when the face maps it.
+    const CharMetrics& GetCodePointMetrics(char32_t code) const;
     int32_t GetEmSquare() const { return em_; }
     double GetAscent() const { return ascent_; }
     // Negative for faces that reach below the baseline.
@@ -81,7 +85,7 @@ private:
     FontMetrics(const FontChoice& choice, const FontRequest& request);
     void ReadFontWide();
     void ReadNames();
-    CharMetrics Measure(char16_t code) const;
+    CharMetrics Measure(char32_t code) const;
     const CharMetrics& MeasureSlot(char16_t code) const;
     double KernSlow(char16_t first, char16_t second) const;
     int32_t ShapeKerning(char16_t first, char16_t second) const;
@@ -110,5 +114,7 @@ private:
     std::string fullName_;
 
     mutable std::array<std::unique_ptr<Page>, 256> pages_;
+    // Characters beyond the basic plane, which texts hold few of.
+    mutable std::unordered_map<char32_t, CharMetrics> beyond_;
     mutable KerningTable kerning_;
 };

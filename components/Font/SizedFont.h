@@ -28,6 +28,9 @@ public:
     const CharMetrics& GetCharMetrics(char16_t code) const {
         return metrics_->GetCharMetrics(code);
     }
+    const CharMetrics& GetCodePointMetrics(char32_t code) const {
+        return metrics_->GetCodePointMetrics(code);
+    }
     double GetAdvance(char16_t code) const { return GetCharMetrics(code).AdvanceAt(size_); }
     double GetKerning(char16_t first, char16_t second) const {
         return metrics_->GetKerning(first, second) * size_;

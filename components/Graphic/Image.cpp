@@ -275,7 +275,7 @@ void Image::SetFromDescription(const ImageDescription& record) {
 }
 
 int32_t Image::Draw(const Shape& drawn, const Shape& imageRect, const Shape* clip,
-                    PageRenderer& renderer, int32_t extra) {
+                    PageRenderer& renderer, const Style* style) {
     if (Load() == 0) {
         return 0;
     }
@@ -301,7 +301,7 @@ int32_t Image::Draw(const Shape& drawn, const Shape& imageRect, const Shape* cli
         ~ClearOnExit() { drawing = nullptr; }
     } clear{drawHandler_};
     drawHandler_ = chosen;
-    return chosen->Draw(*this, drawn, imageRect, clip, renderer, extra) != 0 ? 1 : 0;
+    return chosen->Draw(*this, drawn, imageRect, clip, renderer, style) != 0 ? 1 : 0;
 }
 
 std::string Image::DrawnFileName() {

@@ -16,6 +16,7 @@ class ImageSource;
 class PageRenderer;
 class RectangleShape;
 class Shape;
+class Style;
 struct ImageDescription;
 
 // The picture of an image frame, of the image editor and of the workspace's image icons. It
@@ -85,9 +86,10 @@ public:
     // A handler for the record's file and a link from its fields; the image loads again.
     void SetFromDescription(const ImageDescription& record);
 
-    // Draws into `drawn` the part of the picture that `imageRect` covers. 1 when a handler drew.
+    // Draws into `drawn` the part of the picture that `imageRect` covers, in the style (or none)
+    // the renderer takes its soft edge and tint from. 1 when a handler drew.
     int32_t Draw(const Shape& drawn, const Shape& imageRect, const Shape* clip,
-                 PageRenderer& renderer, int32_t extra);
+                 PageRenderer& renderer, const Style* style);
 
     // The file being drawn while Draw runs, else the image's own; empty without handler.
     std::string DrawnFileName();

@@ -15,6 +15,7 @@
 class Image;
 class PageRenderer;
 class Shape;
+class Style;
 
 // The kinds of image file handler; each number is the kind's index in the handler factory and
 // is stored with every handler.
@@ -69,7 +70,8 @@ public:
     virtual void* EmbeddedItem() const { return nullptr; }
     // Draws the file through the renderer operation of the kind; non-zero when drawn.
     virtual int32_t Draw(Image& /*image*/, const Shape& /*drawn*/, const Shape& /*imageRect*/,
-                         const Shape* /*clip*/, PageRenderer& /*renderer*/, int32_t /*extra*/) {
+                         const Shape* /*clip*/, PageRenderer& /*renderer*/,
+                         const Style* /*style*/) {
         return 0;
     }
     // Writes what the kind adds to the engine script of `image` into `out`; `context` is the

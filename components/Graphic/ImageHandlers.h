@@ -36,7 +36,7 @@ public:
 
 // The renderer operation a kind draws its file with.
 using RendererOperation = void (PageRenderer::*)(Image&, const Shape&, const Shape&, const Shape*,
-                                                 int32_t);
+                                                 const Style*);
 
 // A kind that draws by handing everything it was given to one renderer operation.
 template <class Kind, ImageHandlerType Type, RendererOperation Operation>
@@ -44,8 +44,8 @@ class DrawingHandlerKind : public ImageHandlerKind<Kind, Type> {
 public:
     using ImageHandlerKind<Kind, Type>::ImageHandlerKind;
     int32_t Draw(Image& image, const Shape& drawn, const Shape& imageRect, const Shape* clip,
-                 PageRenderer& renderer, int32_t extra) override {
-        (renderer.*Operation)(image, drawn, imageRect, clip, extra);
+                 PageRenderer& renderer, const Style* style) override {
+        (renderer.*Operation)(image, drawn, imageRect, clip, style);
         return 1;
     }
 };

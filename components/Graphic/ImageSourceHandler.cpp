@@ -104,7 +104,7 @@ void* ImageSourceHandler::EmbeddedItem() const {
 }
 
 int32_t ImageSourceHandler::Draw(Image& image, const Shape& drawn, const Shape& imageRect,
-                                 const Shape* clip, PageRenderer& renderer, int32_t extra) {
+                                 const Shape* clip, PageRenderer& renderer, const Style* style) {
     if (!source_)
         return 0;
     const RealRect d = drawn.Bounds();
@@ -136,7 +136,7 @@ int32_t ImageSourceHandler::Draw(Image& image, const Shape& drawn, const Shape& 
                           !renderPath_.empty() && FileExists(renderPath_);
     if (!reusable && !Render(px, py, rx, ry))
         return 0;
-    renderer.DrawRasterImage(image, drawn, imageRect, clip, extra);
+    renderer.DrawRasterImage(image, drawn, imageRect, clip, style);
     return 1;
 }
 

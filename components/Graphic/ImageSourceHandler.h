@@ -43,7 +43,7 @@ public:
     // draws the bitmap as a raster image. 0, drawing nothing, when there is nothing to draw at
     // that size or the source fails to render.
     int32_t Draw(Image& image, const Shape& drawn, const Shape& imageRect, const Shape* clip,
-                 PageRenderer& renderer, int32_t extra) override;
+                 PageRenderer& renderer, const Style* style) override;
 
     ImageSource* Source() const { return source_.Get(); }
     // Holds another source (or none); the rendering of the previous one is deleted.

@@ -22,7 +22,8 @@ public:
 
 // The drawing operations images and page items call. Every image operation takes the image
 // (the renderer learns its file from Image::DrawnFileName), the drawn rectangle, the image
-// rectangle, an optional clip and a value passed through from the caller.
+// rectangle, an optional clip and the style of the picture (its soft edge and tint), passed
+// through from the item that draws it; none for a plain picture.
 class PageRenderer : public PageRendererBase {
 public:
     // Device pixels covered by a length in micrometres, horizontally and vertically.
@@ -32,15 +33,15 @@ public:
     virtual int32_t UsesImageProxies() const = 0;
 
     virtual void DrawRasterImage(Image& image, const Shape& drawn, const Shape& imageRect,
-                                 const Shape* clip, int32_t extra) = 0;
+                                 const Shape* clip, const Style* style) = 0;
     virtual void DrawPhotoCdImage(Image& image, const Shape& drawn, const Shape& imageRect,
-                                  const Shape* clip, int32_t extra) = 0;
+                                  const Shape* clip, const Style* style) = 0;
     virtual void DrawEngineDocument(Image& image, const Shape& drawn, const Shape& imageRect,
-                                    const Shape* clip, int32_t extra) = 0;
+                                    const Shape* clip, const Style* style) = 0;
     virtual void DrawClipArt(Image& image, const Shape& drawn, const Shape& imageRect,
-                             const Shape* clip, int32_t extra) = 0;
+                             const Shape* clip, const Style* style) = 0;
     virtual void DrawLvImage(Image& image, const Shape& drawn, const Shape& imageRect,
-                             const Shape* clip, int32_t extra) = 0;
+                             const Shape* clip, const Style* style) = 0;
 
     // The lines laid out for the range that belong to the frame of that number in its chain
     // (0 unless the story lays out frame by frame).

@@ -32,28 +32,28 @@ int32_t RecordingPageRenderer::PixelsY(double micrometres) const {
 }
 
 void RecordingPageRenderer::DrawRasterImage(Image& image, const Shape& drawn, const Shape&,
-                                            const Shape*, int32_t extra) {
-    RecordImage("DrawRasterImage", image, drawn, extra);
+                                            const Shape*, const Style* style) {
+    RecordImage("DrawRasterImage", image, drawn, style);
 }
 
 void RecordingPageRenderer::DrawPhotoCdImage(Image& image, const Shape& drawn, const Shape&,
-                                             const Shape*, int32_t extra) {
-    RecordImage("DrawPhotoCdImage", image, drawn, extra);
+                                             const Shape*, const Style* style) {
+    RecordImage("DrawPhotoCdImage", image, drawn, style);
 }
 
 void RecordingPageRenderer::DrawEngineDocument(Image& image, const Shape& drawn, const Shape&,
-                                               const Shape*, int32_t extra) {
-    RecordImage("DrawEngineDocument", image, drawn, extra);
+                                               const Shape*, const Style* style) {
+    RecordImage("DrawEngineDocument", image, drawn, style);
 }
 
 void RecordingPageRenderer::DrawClipArt(Image& image, const Shape& drawn, const Shape&,
-                                        const Shape*, int32_t extra) {
-    RecordImage("DrawClipArt", image, drawn, extra);
+                                        const Shape*, const Style* style) {
+    RecordImage("DrawClipArt", image, drawn, style);
 }
 
 void RecordingPageRenderer::DrawLvImage(Image& image, const Shape& drawn, const Shape&,
-                                        const Shape*, int32_t extra) {
-    RecordImage("DrawLvImage", image, drawn, extra);
+                                        const Shape*, const Style* style) {
+    RecordImage("DrawLvImage", image, drawn, style);
 }
 
 void RecordingPageRenderer::DrawTextRange(const TextRange& range, int32_t frameNumber) {
@@ -96,15 +96,16 @@ std::string RecordingPageRenderer::Log() const {
     return log;
 }
 
-void RecordingPageRenderer::Record(const char* operation, const Shape& drawn, int32_t extra) {
+void RecordingPageRenderer::Record(const char* operation, const Shape& drawn, int32_t styled) {
     std::ostringstream line;
-    line << operation << ' ' << drawn.Bounds() << ' ' << extra;
+    line << operation << ' ' << drawn.Bounds() << ' ' << styled;
     calls.push_back(line.str());
 }
 
 void RecordingPageRenderer::RecordImage(const char* operation, Image& image, const Shape& drawn,
-                                        int32_t extra) {
-    Record(operation, drawn, extra);
+                                        const Style* style) {
+    imageStyle = style;
+    Record(operation, drawn, style != nullptr ? 1 : 0);
     if (const std::string file = image.DrawnFileName(); !file.empty()) {
         calls.back() += ' ' + file;
     }

@@ -17,6 +17,8 @@ public:
     std::vector<std::string> calls;
     // The range of the last DrawTextRange, which the recording cannot spell out.
     const TextRange* lastTextRange = nullptr;
+    // The style of the last image call; its line ends in 1 when there was one, else 0.
+    const Style* imageStyle = nullptr;
 
     void PushTransform(const UT_Matrix& transform) override;
     void PopTransform() override;
@@ -27,15 +29,15 @@ public:
     int32_t UsesImageProxies() const override { return usesImageProxies; }
 
     void DrawRasterImage(Image& image, const Shape& drawn, const Shape& imageRect,
-                         const Shape* clip, int32_t extra) override;
+                         const Shape* clip, const Style* style) override;
     void DrawPhotoCdImage(Image& image, const Shape& drawn, const Shape& imageRect,
-                          const Shape* clip, int32_t extra) override;
+                          const Shape* clip, const Style* style) override;
     void DrawEngineDocument(Image& image, const Shape& drawn, const Shape& imageRect,
-                            const Shape* clip, int32_t extra) override;
+                            const Shape* clip, const Style* style) override;
     void DrawClipArt(Image& image, const Shape& drawn, const Shape& imageRect, const Shape* clip,
-                     int32_t extra) override;
+                     const Style* style) override;
     void DrawLvImage(Image& image, const Shape& drawn, const Shape& imageRect, const Shape* clip,
-                     int32_t extra) override;
+                     const Style* style) override;
 
     void DrawTextRange(const TextRange& range, int32_t frameNumber) override;
     void DrawShape(Shape& shape, const Style* style) override;
@@ -50,7 +52,7 @@ public:
     std::string Log() const;
 
 private:
-    void Record(const char* operation, const Shape& drawn, int32_t extra);
+    void Record(const char* operation, const Shape& drawn, int32_t styled);
     // Also the file the image names as drawn, when it names one.
-    void RecordImage(const char* operation, Image& image, const Shape& drawn, int32_t extra);
+    void RecordImage(const char* operation, Image& image, const Shape& drawn, const Style* style);
 };

@@ -263,20 +263,23 @@ const std::string& StyleAttributeList::StyleNameAt(const TextPosition& position)
 }
 
 const std::string& StyleAttributeList::ModifierNameAt(const TextPosition& position) const {
-    const int32_t at = position.Offset();
-    // The answer is the last run start before the position, unless a run end came after it; an
-    // end on the position itself still leaves its character in the run.
+    const ptrdiff_t open = OpenRunAt(position.Offset());
+    return open >= 0 ? OfSort(Modifiers, open).Name() : NoName();
+}
+
+ptrdiff_t StyleAttributeList::OpenRunAt(int32_t at) const {
+    // An end on the offset itself still leaves its character in the run.
     const uint32_t stamp = Stamp();
     for (ptrdiff_t i = LastOfSort(Modifiers, at); i >= 0; --i) {
-        const StyleReference& reference = OfSort(Modifiers, i);
-        if (reference.StartsRun()) {
-            return reference.Name();
+        const Probe probe = ProbeOfSort(Modifiers, i, stamp);
+        if (probe.role == RunStart) {
+            return i;
         }
-        if (OffsetOfSort(Modifiers, i, stamp) != at) {
-            return NoName();
+        if (probe.offset != at) {
+            return -1;
         }
     }
-    return NoName();
+    return -1;
 }
 
 void StyleAttributeList::SetScaleAt(const TextPosition& position, float scale) {

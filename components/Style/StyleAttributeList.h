@@ -27,9 +27,8 @@ class TextRange;
 // Order: references stand by the offsets of their positions; references at one position keep
 // the order they were added in. Every change keeps that order, including the moves of an edit.
 //
-// Run ends: ModifierNameAt names a run on its last character, while the resolver's state sees
-// the run end there, so the run styles its characters up to the one before its end reference;
-// only a run that reaches the text's last character keeps that character styled.
+// Run ends: a run end stands on the run's last character, which stays in the run for
+// ModifierNameAt and for the resolver alike.
 //
 // Stored form (version 0.0): the references as a persistent list with its version words, then,
 // when they were read whole, the table reference (identity and kind) with its version words.
@@ -109,11 +108,13 @@ private:
     static Role RoleOf(const StyleReference& reference);
     // Offsets and roles of the references, kept beside them (see OffsetProbes).
     using Probe = OffsetProbes::Probe;
-    // Whether a walk sees a run start or end in the reference: a run end on the text's last
-    // character (`last`) leaves that character in its run, so it is passed over.
-    static bool BoundsRun(const Probe& probe, int64_t last) {
-        return probe.role == RunStart || (probe.role == RunEnd && probe.offset != last);
+    // Whether a walk sees a run start or end in the reference.
+    static bool BoundsRun(const Probe& probe) {
+        return probe.role == RunStart || probe.role == RunEnd;
     }
+    // The place in the modifier sort of the run start that covers the offset, or -1: the last
+    // one at or before it, unless a run end before the offset came after it.
+    ptrdiff_t OpenRunAt(int32_t at) const;
     Probe ProbeOf(const StyleReference& reference, int32_t offset, uint32_t stamp) const {
         Probe probe;
         probe.offset = offset;

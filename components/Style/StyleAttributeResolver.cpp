@@ -87,15 +87,6 @@ int32_t StyleAttributesState::Offset() {
     return offset_;
 }
 
-namespace {
-
-// The offset of the last character of the text, below every offset without a text.
-int64_t LastCharacter(const Text* text) {
-    return text != nullptr ? int64_t{text->Length()} - 1 : std::numeric_limits<int64_t>::min();
-}
-
-} // namespace
-
 void StyleAttributesState::Refresh() {
     if (list_ == nullptr) {
         cursor_ = -1;
@@ -117,6 +108,8 @@ void StyleAttributesState::Refresh() {
     }
     stayTo_ = -1;
     walk_ = WalkBackFrom(cursor_);
+    const int32_t at = Offset();
+    onRunEnd_ = at >= 0 && RunEndOf(walk_) == at;
     Update();
 }
 
@@ -169,36 +162,50 @@ void StyleAttributesState::Seek(int32_t offset) {
         walk = WalkOn(walk_, from, cursor);
     } else {
         // A few references are passed one by one.
-        const int64_t last = LastCharacter(list_->TextOfReferences());
         walk = walk_;
         while (cursor + 1 < count && offsetAt(cursor + 1) <= offset) {
             ++cursor;
-            Pass(walk, cursor, stamp, last);
+            Pass(walk, cursor, stamp);
         }
     }
+    const int32_t runEnd = RunEndOf(walk);
+    const bool onRunEnd = runEnd == offset;
     if (text != nullptr) {
         stayChanges_ = offsetChanges_;
         stayFrom_ = cursor >= 0 ? offsetAt(cursor) : 0;
         stayTo_ = cursor + 1 < count ? offsetAt(cursor + 1) : static_cast<int32_t>(text->Length());
+        // A run ending at the cursor's offset leaves the modifier there and takes it away on
+        // the next character, where no reference stands.
+        if (onRunEnd) {
+            stayTo_ = std::min(stayTo_, offset + 1);
+        } else if (runEnd >= 0 && runEnd == stayFrom_) {
+            stayFrom_ += 1;
+        }
     }
-    if (cursor == cursor_) {
+    if (cursor == cursor_ && onRunEnd == onRunEnd_) {
         return;
     }
     cursor_ = cursor;
     walk_ = walk;
+    onRunEnd_ = onRunEnd;
     Update();
 }
 
-void StyleAttributesState::Pass(Walk& walk, ptrdiff_t index, uint32_t stamp, int64_t last) const {
+void StyleAttributesState::Walk::TakeRun(const StyleReference& reference,
+                                         const OffsetProbes::Probe& probe) {
+    run = &reference;
+    runTag = probe.tag;
+    runStarts = probe.role == StyleAttributeList::RunStart;
+}
+
+void StyleAttributesState::Pass(Walk& walk, ptrdiff_t index, uint32_t stamp) const {
     const auto at = static_cast<size_t>(index);
     const StyleAttributeList::Probe& probe = list_->ProbeAt(at, stamp);
     if (probe.role == StyleAttributeList::Paragraph) {
         walk.current = &list_->At(at);
         walk.currentTag = probe.tag;
-    } else if (StyleAttributeList::BoundsRun(probe, last)) {
-        walk.run = &list_->At(at);
-        walk.runTag = probe.tag;
-        walk.runStarts = probe.role == StyleAttributeList::RunStart;
+    } else if (StyleAttributeList::BoundsRun(probe)) {
+        walk.TakeRun(list_->At(at), probe);
     }
     if (list_->HasScales() && list_->At(at).Scale() > 0.0f) {
         walk.scale = list_->At(at).Scale();
@@ -211,12 +218,11 @@ StyleAttributesState::Walk StyleAttributesState::WalkOn(Walk walk, ptrdiff_t fro
         return walk;
     }
     const uint32_t stamp = list_->Stamp();
-    const int64_t last = LastCharacter(list_->TextOfReferences());
     // A short way is passed reference by reference.
     constexpr ptrdiff_t kSteps = 8;
     if (to - from <= kSteps) {
         for (ptrdiff_t i = from + 1; i <= to; ++i) {
-            Pass(walk, i, stamp, last);
+            Pass(walk, i, stamp);
         }
         return walk;
     }
@@ -241,10 +247,8 @@ StyleAttributesState::Walk StyleAttributesState::WalkOn(Walk walk, ptrdiff_t fro
             walk.currentTag = probe.tag;
             haveCurrent = true;
         }
-        if (!haveRun && StyleAttributeList::BoundsRun(probe, last)) {
-            walk.run = &list_->At(index);
-            walk.runTag = probe.tag;
-            walk.runStarts = probe.role == StyleAttributeList::RunStart;
+        if (!haveRun && StyleAttributeList::BoundsRun(probe)) {
+            walk.TakeRun(list_->At(index), probe);
             haveRun = true;
         }
         if (!haveScale && list_->At(index).Scale() > 0.0f) {
@@ -260,21 +264,11 @@ StyleAttributesState::Walk StyleAttributesState::WalkOn(Walk walk, ptrdiff_t fro
         }
     }
     if (!haveRun) {
-        ptrdiff_t run = list_->LastOfSort(Sort::Modifiers, at);
-        while (run >= 0) {
-            const StyleAttributeList::Probe& probe =
-                list_->ProbeOfSort(Sort::Modifiers, run, stamp);
-            if (StyleAttributeList::BoundsRun(probe, last)) {
-                break;
-            }
-            --run;
-        }
-        if (run >= 0 && passed(Sort::Modifiers, run)) {
-            const StyleAttributeList::Probe& probe =
-                list_->ProbeOfSort(Sort::Modifiers, run, stamp);
-            walk.run = &list_->OfSort(Sort::Modifiers, run);
-            walk.runTag = probe.tag;
-            walk.runStarts = probe.role == StyleAttributeList::RunStart;
+        // Every modifier reference starts or ends a run.
+        if (const ptrdiff_t run = list_->LastOfSort(Sort::Modifiers, at);
+            run >= 0 && passed(Sort::Modifiers, run)) {
+            walk.TakeRun(list_->OfSort(Sort::Modifiers, run),
+                         list_->ProbeOfSort(Sort::Modifiers, run, stamp));
         }
     }
     if (!haveScale) {
@@ -304,6 +298,13 @@ void StyleAttributesState::Update() {
         if (walk_.run != nullptr && walk_.runStarts) {
             modifier_ = walk_.run;
             modifierTag_ = walk_.runTag;
+        } else if (onRunEnd_) {
+            // The character a run ends on is the run's last: the run that end closes holds.
+            if (const ptrdiff_t open = list_->OpenRunAt(offset_); open >= 0) {
+                using Sort = StyleAttributeList::Sort;
+                modifier_ = &list_->OfSort(Sort::Modifiers, open);
+                modifierTag_ = list_->ProbeOfSort(Sort::Modifiers, open, list_->Stamp()).tag;
+            }
         }
     }
     if (Owner() != seenOwner_) {

@@ -2,6 +2,7 @@
 
 #include "PersistentStorage/PersistentRef.h"
 #include "Style/AttributeGetter.h"
+#include "Style/OffsetProbes.h"
 #include "Style/StyleReference.h"
 #include "Style/StyleTable.h"
 #include "Text/AttributeState.h"
@@ -50,8 +51,7 @@ private:
     friend class StyleAttributeList;
 
     // What the references up to the cursor give: the nearest current-style reference, the
-    // nearest modifier reference that starts or ends a run (an end on the text's last character
-    // leaves that character in its run, so it is passed over), the last positive scale.
+    // nearest modifier reference (each starts or ends a run), the last positive scale.
     struct Walk {
         const StyleReference* current = nullptr;
         const StyleReference* run = nullptr;
@@ -61,7 +61,14 @@ private:
         // Whether `run` starts its run, known from its role without reading it.
         bool runStarts = false;
         float scale = 0.0f;
+
+        void TakeRun(const StyleReference& reference, const OffsetProbes::Probe& probe);
     };
+    // Where the walk's run ends (that character is still the run's), measured now since the
+    // characters may have moved; -1 when the walk's run does not end.
+    static int32_t RunEndOf(const Walk& walk) {
+        return walk.run != nullptr && !walk.runStarts ? walk.run->Offset() : -1;
+    }
 
     // The position moved by n, onto the character of `to` when there is one.
     void Follow(int32_t n, const TextPosition* to);
@@ -75,9 +82,8 @@ private:
     // The reference is about to be deleted.
     void Forget(const StyleReference* reference);
     void ListGone() { list_ = nullptr; }
-    // Takes the reference at the index into the walk, stepping forward; `last` is the offset of
-    // the text's last character.
-    void Pass(Walk& walk, ptrdiff_t index, uint32_t stamp, int64_t last) const;
+    // Takes the reference at the index into the walk, stepping forward.
+    void Pass(Walk& walk, ptrdiff_t index, uint32_t stamp) const;
     // The walk up to the index, which is the last of the references at its offset.
     Walk WalkBackFrom(ptrdiff_t index) const;
     // The walk moved on from the index `from` to the index `to`, each the last of the references
@@ -99,6 +105,8 @@ private:
     uint32_t modifierTag_;
     StyleReference empty_;
     Walk walk_;
+    // The position stands on the character the walk's run ends on.
+    bool onRunEnd_ = false;
     // The offsets between which the cursor stays (the cursor's reference's and the next one's),
     // valid while the text's characters and the list stand as they did when they were measured.
     int32_t stayFrom_ = 0;

@@ -659,12 +659,16 @@ void Text::ForgetStates(const AttributeList* list) {
 void Text::RefollowPosition(const TextPosition& from, const TextPosition& to) {
     const auto entry = listeners_.find(&from);
     if (entry == listeners_.end()) {
-        to.SetFollowed(false);
+        to.SetFollowed(listeners_.contains(&to));
         return;
     }
     std::vector<Listener> states = std::move(entry->second);
     listeners_.erase(entry);
-    listeners_[&to] = std::move(states);
+    // A position assigned to keeps the states it had and takes the other's after them.
+    auto& kept = listeners_[&to];
+    for (Listener& listener : states) {
+        kept.push_back(std::move(listener));
+    }
     ListenersChanged();
     from.SetFollowed(false);
     to.SetFollowed(true);

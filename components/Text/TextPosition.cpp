@@ -7,6 +7,7 @@
 #include "Text/TextRange.h"
 
 #include <algorithm>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -82,24 +83,48 @@ TextPosition& TextPosition::operator=(const TextPosition& other) {
     if (this == &other) {
         return *this;
     }
-    bool known = false;
-    int32_t shift = 0;
-    // Only the states of a followed position hear the distance.
-    if (IsFollowed() && IsPlaced() && other.IsPlaced()) {
-        shift = other.Offset() - Offset();
-        // -1 also stands for "no offset", so a step back by one is announced as a reset.
-        known = shift != -1;
-    }
+    const std::optional<int32_t> shift = ShiftTo(other);
     Rebind(other);
-    if (!IsPlaced() || !IsFollowed()) {
+    TellShift(shift);
+    return *this;
+}
+
+TextPosition& TextPosition::operator=(TextPosition&& other) noexcept {
+    if (this == &other) {
         return *this;
     }
-    if (!known) {
-        GetText()->NotifyReset(*this);
-    } else if (shift != 0) {
-        GetText()->NotifyMoved(*this, shift);
+    const std::optional<int32_t> shift = ShiftTo(other);
+    const bool otherFollowed = other.IsFollowed();
+    TextMarker* marker = other.Mark();
+    other.bits_ = 0;
+    SetMark(marker);
+    // This object's own states hear the step before the other's join them.
+    TellShift(shift);
+    if (otherFollowed) {
+        marker->text_->RefollowPosition(other, *this);
     }
     return *this;
+}
+
+std::optional<int32_t> TextPosition::ShiftTo(const TextPosition& other) const {
+    // Only the states of a followed position hear the distance.
+    if (!IsFollowed() || !IsPlaced() || !other.IsPlaced()) {
+        return std::nullopt;
+    }
+    const int32_t shift = other.Offset() - Offset();
+    // -1 also stands for "no offset", so a step back by one is announced as a reset.
+    return shift != -1 ? std::optional<int32_t>(shift) : std::nullopt;
+}
+
+void TextPosition::TellShift(std::optional<int32_t> shift) {
+    if (!IsPlaced() || !IsFollowed()) {
+        return;
+    }
+    if (!shift.has_value()) {
+        GetText()->NotifyReset(*this);
+    } else if (*shift != 0) {
+        GetText()->NotifyMoved(*this, *shift);
+    }
 }
 
 bool TextPosition::IsValid() const {

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <iosfwd>
+#include <optional>
 #include <string_view>
 
 class Text;
@@ -35,6 +36,9 @@ public:
     // Assignment tells the text's listeners of this position object that it moved (by the
     // distance, when both positions were valid) or that it stands somewhere new.
     TextPosition& operator=(const TextPosition& other);
+    // As the copy, without counting the marker up and down; the states that followed the other
+    // object follow this one now and hear nothing, as it stands where the other stood.
+    TextPosition& operator=(TextPosition&& other) noexcept;
 
     // Uses the other's marker without giving back a previous one: only for empty handles.
     void Share(const TextPosition& other);
@@ -109,6 +113,10 @@ private:
     bool IsPlaced() const;
     // Gives back the current marker and takes over the other's without touching its count.
     void Take(TextPosition&& other);
+    // The step to the other position that this object's states hear: none when they are told
+    // of a new place instead.
+    std::optional<int32_t> ShiftTo(const TextPosition& other) const;
+    void TellShift(std::optional<int32_t> shift);
     static void ReleaseMarker(TextMarker* marker);
     // The serial read for this position: resolved at once in a text, else kept for SetText.
     void TakeStoredSerial(uint32_t serial);

@@ -55,8 +55,27 @@ LetterShape LetterShape::Of(char16_t code, const SizedFont& font, WritingMode mo
         }
     }
     const CharMetrics& metrics = font.GetCharMetrics(shown);
+    return Measured(metrics, metrics.AdvanceAt(font.GetSize()), shown, font, mode);
+}
+
+LetterShape LetterShape::OfSurrogate(char16_t code, char16_t beside, const SizedFont& font,
+                                     WritingMode mode) {
+    using CharClass::IsLeadingSurrogate;
+    using CharClass::IsTrailingSurrogate;
+    if (IsLeadingSurrogate(code) && IsTrailingSurrogate(beside)) {
+        const CharMetrics& metrics =
+            font.GetCodePointMetrics(CharClass::FromSurrogates(code, beside));
+        return Measured(metrics, metrics.AdvanceAt(font.GetSize()), code, font, mode);
+    }
+    if (IsTrailingSurrogate(code) && IsLeadingSurrogate(beside)) {
+        return Measured(font.GetCharMetrics(code), 0.0, code, font, mode);
+    }
+    return Of(code, font, mode);
+}
+
+LetterShape LetterShape::Measured(const CharMetrics& metrics, double advance, char16_t shown,
+                                  const SizedFont& font, WritingMode mode) {
     const double size = font.GetSize();
-    const double advance = metrics.AdvanceAt(size);
     const double height = metrics.AscentAt(size);
     const double depth = metrics.DescentAt(size);
     LetterShape shape;

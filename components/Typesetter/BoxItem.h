@@ -22,6 +22,16 @@ struct LetterShape {
     char16_t shown = 0;
 
     static LetterShape Of(char16_t code, const SizedFont& font, WritingMode mode);
+    // A unit of a surrogate pair, with the other unit beside it (the next unit for a leading
+    // surrogate, the previous one for a trailing one): the pair is one character, which the
+    // leading unit shows with its width while the trailing one takes no room. A lone surrogate
+    // is the face's .notdef, as Of gives it.
+    static LetterShape OfSurrogate(char16_t code, char16_t beside, const SizedFont& font,
+                                   WritingMode mode);
+
+private:
+    static LetterShape Measured(const CharMetrics& metrics, double advance, char16_t shown,
+                                const SizedFont& font, WritingMode mode);
 };
 
 // The shapes of the ASCII letters of one font, size and writing mode, each made when first

@@ -1,5 +1,6 @@
 #include "Typesetter/TypesetterEngine.h"
 
+#include "Font/CharClass.h"
 #include "Shape/ShapeOutline.h"
 #include "Style/StyleAttributeList.h"
 #include "Text/Text.h"
@@ -294,7 +295,11 @@ EngineFlags TypesetterEngine::ProcessCharacter(char16_t ch) {
 }
 
 bool TypesetterEngine::IsBreakBefore(char16_t ch) {
-    if (!breakPending_ || !rules_->MayBreakBetween(ch, previousChar_)) {
+    // The units of a surrogate pair are one character, which no break divides (the rules take
+    // each unit for a character of the CJK ranges).
+    const bool inPair =
+        CharClass::IsTrailingSurrogate(ch) && CharClass::IsLeadingSurrogate(previousChar_);
+    if (!breakPending_ || inPair || !rules_->MayBreakBetween(ch, previousChar_)) {
         return false;
     }
     breakPending_ = false;
@@ -551,7 +556,10 @@ std::unique_ptr<BoxItem> TypesetterEngine::NextLetter() {
     const bool fontChanged = TakeFontChanged();
     letterSpacing_.reset();
     letterKern_ = 0.0;
-    if (openWord_ != nullptr) {
+    // Nothing comes between the two units of a surrogate pair, which are one character.
+    const bool trailingUnit =
+        CharClass::IsTrailingSurrogate(currentChar_) && CharClass::IsLeadingSurrogate(PairedUnit());
+    if (openWord_ != nullptr && !trailingUnit) {
         if (style.letterSpacing) {
             letterSpacing_ = MakeLetterSpacing();
         }
@@ -611,8 +619,43 @@ void TypesetterEngine::MoveTo(const TextPosition& position) {
 
 std::unique_ptr<BoxItem> TypesetterEngine::MakeLetterAtCursor(const LetterStyle& style) {
     // The characters stand still while the letter lives (until its line is committed).
-    return std::make_unique<LetterItem>(letterShapes_.Get(CurrentChar(), *style.font, style.mode),
+    const char16_t code = CurrentChar();
+    if (CharClass::IsLeadingSurrogate(code) || CharClass::IsTrailingSurrogate(code)) {
+        return std::make_unique<LetterItem>(
+            LetterShape::OfSurrogate(code, PairedUnit(), *style.font, style.mode), cursor_.block,
+            cursor_.index);
+    }
+    return std::make_unique<LetterItem>(letterShapes_.Get(code, *style.font, style.mode),
                                         cursor_.block, cursor_.index);
+}
+
+char16_t TypesetterEngine::PairedUnit() const {
+    const TextBlock* block = cursor_.block;
+    if (block == nullptr) {
+        return u'\0';
+    }
+    const auto index = static_cast<uint32_t>(cursor_.index);
+    // A pair may stand across the end of a block.
+    if (CharClass::IsLeadingSurrogate(block->Chars()[index])) {
+        if (index + 1 < block->Length()) {
+            return block->Chars()[index + 1];
+        }
+        for (block = block->Next(); block != nullptr; block = block->Next()) {
+            if (block->Length() > 0) {
+                return block->Chars()[0];
+            }
+        }
+        return u'\0';
+    }
+    if (index > 0) {
+        return block->Chars()[index - 1];
+    }
+    for (block = block->Previous(); block != nullptr; block = block->Previous()) {
+        if (block->Length() > 0) {
+            return block->Chars()[block->Length() - 1];
+        }
+    }
+    return u'\0';
 }
 
 void TypesetterEngine::FollowStyleFrom(const TextPosition& position) {
@@ -655,6 +698,17 @@ void TypesetterEngine::CatchUpStyle() {
     styleFrom_ = low > 0 ? std::max(0, runs->At(low - 1).Position().Offset()) : 0;
     styleTo_ = low < runs->Count() ? runs->At(low).Position().Offset()
                                    : std::numeric_limits<int32_t>::max();
+    // A run ending there keeps its last character and leaves the next one, where no reference
+    // stands.
+    bool endsRun = false;
+    for (size_t i = low; i > 0 && runs->At(i - 1).Position().Offset() == styleFrom_; --i) {
+        endsRun = endsRun || runs->At(i - 1).EndsRun();
+    }
+    if (endsRun && at == styleFrom_) {
+        styleTo_ = at + 1;
+    } else if (endsRun) {
+        styleFrom_ += 1;
+    }
 }
 
 bool TypesetterEngine::HasMoreCharacters() const {

@@ -137,6 +137,9 @@ protected:
     char16_t CurrentChar() const {
         return cursor_.block != nullptr ? cursor_.block->Chars()[cursor_.index] : u'\0';
     }
+    // The other unit of the surrogate pair the current character is a unit of: the next unit
+    // for a leading surrogate, the previous one otherwise (0 at either end of the text).
+    char16_t PairedUnit() const;
     // Moves the current position on by one character, or to another position.
     void MoveOn();
     void MoveTo(const TextPosition& position);
@@ -195,7 +198,8 @@ private:
     TextPosition lastCommitted_;
     TextPosition styleAt_;
     bool styleFollowed_ = false;
-    // The offsets from the reference in force at styleAt_ up to the next one.
+    // The offsets between which the styles in force at styleAt_ stay: from the reference in
+    // force (or the character after a run's last) up to the next one.
     int32_t styleFrom_ = 0;
     int32_t styleTo_ = 0;
     TypesetRegionSource* source_ = nullptr;

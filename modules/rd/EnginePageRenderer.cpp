@@ -315,36 +315,37 @@ int32_t EnginePageRenderer::PixelsY(double micrometres) const {
 }
 
 void EnginePageRenderer::DrawFramed(Image& image, const Shape& drawn, const Shape& imageRect,
-                                    const Shape* clip, bool engineDocument) {
+                                    const Shape* clip, const Style* style, bool engineDocument) {
     const Shape& itemShape = clip != nullptr ? *clip : drawn;
     if (shapesForImages_) {
         ShapeDrawer drawer(*this, nullptr);
         itemShape.GiveValues(drawer);
         return;
     }
-    device_->DrawFramedImage(image, drawn.Bounds(), imageRect, itemShape, nullptr,
+    device_->DrawFramedImage(image, drawn.Bounds(), imageRect, itemShape, style,
                              engineDocument ? ImageDrawing::EngineDocument : ImageDrawing::File,
                              GetDisplayQuality());
 }
 
 void EnginePageRenderer::DrawRasterImage(Image& image, const Shape& drawn, const Shape& imageRect,
-                                         const Shape* clip, int32_t) {
-    DrawFramed(image, drawn, imageRect, clip, false);
+                                         const Shape* clip, const Style* style) {
+    DrawFramed(image, drawn, imageRect, clip, style, false);
 }
 
 void EnginePageRenderer::DrawPhotoCdImage(Image& image, const Shape& drawn, const Shape& imageRect,
-                                          const Shape* clip, int32_t) {
-    DrawFramed(image, drawn, imageRect, clip, false);
+                                          const Shape* clip, const Style* style) {
+    DrawFramed(image, drawn, imageRect, clip, style, false);
 }
 
 void EnginePageRenderer::DrawLvImage(Image& image, const Shape& drawn, const Shape& imageRect,
-                                     const Shape* clip, int32_t) {
-    DrawFramed(image, drawn, imageRect, clip, false);
+                                     const Shape* clip, const Style* style) {
+    DrawFramed(image, drawn, imageRect, clip, style, false);
 }
 
 void EnginePageRenderer::DrawEngineDocument(Image& image, const Shape& drawn,
-                                            const Shape& imageRect, const Shape* clip, int32_t) {
-    DrawFramed(image, drawn, imageRect, clip, true);
+                                            const Shape& imageRect, const Shape* clip,
+                                            const Style* style) {
+    DrawFramed(image, drawn, imageRect, clip, style, true);
 }
 
 void EnginePageRenderer::DrawShape(Shape& shape, const Style* style) {

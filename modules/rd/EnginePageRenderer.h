@@ -76,14 +76,14 @@ public:
     int32_t PixelsY(double micrometres) const override;
     int32_t UsesImageProxies() const override { return 0; }
     void DrawRasterImage(Image& image, const Shape& drawn, const Shape& imageRect,
-                         const Shape* clip, int32_t extra) override;
+                         const Shape* clip, const Style* style) override;
     void DrawPhotoCdImage(Image& image, const Shape& drawn, const Shape& imageRect,
-                          const Shape* clip, int32_t extra) override;
+                          const Shape* clip, const Style* style) override;
     void DrawEngineDocument(Image& image, const Shape& drawn, const Shape& imageRect,
-                            const Shape* clip, int32_t extra) override;
-    void DrawClipArt(Image&, const Shape&, const Shape&, const Shape*, int32_t) override {}
+                            const Shape* clip, const Style* style) override;
+    void DrawClipArt(Image&, const Shape&, const Shape&, const Shape*, const Style*) override {}
     void DrawLvImage(Image& image, const Shape& drawn, const Shape& imageRect, const Shape* clip,
-                     int32_t extra) override;
+                     const Style* style) override;
     void DrawTextRange(const TextRange& range, int32_t frameNumber) override;
     void DrawShape(Shape& shape, const Style* style) override;
     void EndFrame(Shape& shape, const Style* style) override;
@@ -130,8 +130,9 @@ private:
     const RasterTarget* ActiveTarget() const;
     // Hands the page to the render job; false when nothing could be handed over.
     bool HandOver();
+    // The picture clipped by the item's shape, with the style's soft edge and tint.
     void DrawFramed(Image& image, const Shape& drawn, const Shape& imageRect, const Shape* clip,
-                    bool engineDocument);
+                    const Style* style, bool engineDocument);
     // The pending run drawn, then restarted on the baseline.
     void FlushRun(const BaselinePath* baseline);
 

@@ -69,9 +69,11 @@ void RtfTextBuilder::ApplyStyles(const RtfReader& reader) {
         if (name == nullptr) {
             continue;
         }
-        // A run end stands on the first character the run leaves unstyled; a run that reaches
-        // the end of the text ends on its last character, which the run then keeps.
-        const int32_t end = std::min(run.end, length - 1);
+        // A run end stands on the run's last character.
+        const int32_t end = std::min(run.end - 1, length - 1);
+        if (end < run.start) {
+            continue;
+        }
         styleList_->AddModifierReference(
             TextRange(text_->PositionAt(run.start), text_->PositionAt(end)),
             fs_detail::Utf8FromUtf16(*name));

@@ -221,8 +221,25 @@ RD_gob RD_draw(RD_gob shape) {
 RD_gob RD_wtext(const uint16_t* codes, int count, const float* advances, double x, double y) {
     if (count < 0 || count > kMaxGlyphs || (count > 0 && !codes))
         return FailObject("text: bad character count"), nullptr;
-    std::vector<uint32_t> wide(codes, codes + count);
-    return MakeRun(wide.data(), count, advances, x, y);
+    // A surrogate pair is one character, one glyph: it advances by the two units' advances.
+    std::vector<uint32_t> wide;
+    std::vector<float> steps;
+    wide.reserve(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        const uint32_t unit = codes[i];
+        const bool pair = unit >= 0xD800 && unit <= 0xDBFF && i + 1 < count &&
+                          codes[i + 1] >= 0xDC00 && codes[i + 1] <= 0xDFFF;
+        wide.push_back(pair ? 0x10000 + ((unit - 0xD800) << 10) + (codes[i + 1] - 0xDC00u) : unit);
+        if (!advances)
+            continue;
+        float step = i + 1 < count ? advances[i] : 0.0f;
+        if (pair && i + 2 < count)
+            step += advances[i + 1];
+        steps.push_back(step);
+        i += pair ? 1 : 0;
+    }
+    const float* placed = advances ? steps.data() : nullptr;
+    return MakeRun(wide.data(), static_cast<int>(wide.size()), placed, x, y);
 }
 
 RD_gob RD_text(const char* utf8, double x, double y) {

@@ -268,11 +268,12 @@ int RD_end_edge(int finish);
 RD_gob RD_path();
 // A path or glyph run drawn with the current graphic state.
 RD_gob RD_draw(RD_gob shape);
-// A glyph run: count character codes in the current font. The first origin is the current
-// point (the end of the last move, line, curve or arc) moved by (x, y) in the current
-// coordinates, or (x, y) itself when there is no current point; advances (count - 1 values,
-// millimetres along the baseline, may be null: then the font's own) place the next origins.
-// Draw it with RD_draw.
+// A glyph run: count UTF-16 units in the current font, a surrogate pair drawn as the one
+// character it stands for (the pair's two advances place the next glyph). The first origin is
+// the current point (the end of the last move, line, curve or arc) moved by (x, y) in the
+// current coordinates, or (x, y) itself when there is no current point; advances (count - 1
+// values, millimetres along the baseline, may be null: then the font's own) place the next
+// origins. Draw it with RD_draw.
 RD_gob RD_wtext(const uint16_t* codes, int count, const float* advances, double x, double y);
 // UTF-8 text in the current font with the font's own advances, placed as RD_wtext places it.
 RD_gob RD_text(const char* utf8, double x, double y);

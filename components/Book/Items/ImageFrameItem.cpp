@@ -132,6 +132,9 @@ UT_TypedError ImageFrameItem::RenderFrameContents(PageRenderer& renderer) {
     RectangleShape destination;
     Shape* frameShape = nullptr;
     (void)FitImage(width, height, source, destination, frameShape, shownImage_->Link().Quality());
-    (void)shownImage_->Draw(destination, source, frameShape, renderer, 0);
+    // The picture's own look (its soft edge, its tint) is the style named like the image.
+    const std::string& name = shownImage_->Name();
+    const Style* style = name.empty() ? nullptr : FindStyle(name);
+    (void)shownImage_->Draw(destination, source, frameShape, renderer, style);
     return UT_TypedError::Ok();
 }

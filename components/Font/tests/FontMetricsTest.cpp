@@ -66,6 +66,23 @@ TEST_F(FontMetricsTest, UnmappedCharactersAndLoneSurrogatesMeasureAsNotdef) {
     }
 }
 
+// A character beyond the basic plane (a surrogate pair in the text) measures by its own glyph,
+// or as .notdef when the face lacks it; one of the basic plane as GetCharMetrics has it.
+TEST_F(FontMetricsTest, CharactersOfEveryPlaneMeasureByTheirGlyph) {
+    const auto metrics = FontCache::Shared().Lookup(Spec(kKerned));
+    const struct {
+        char32_t code;
+        double advance; // font units
+    } rows[] = {{U'\U0001D11E', 1500}, {U'\U0001D434', 1000}, {U'A', 1300}, {U'\u4E00', 1000}};
+    for (int round = 0; round < 2; ++round) {
+        for (const auto& row : rows) {
+            SCOPED_TRACE(static_cast<int>(row.code));
+            EXPECT_DOUBLE_EQ(metrics->GetCodePointMetrics(row.code).Advance(), row.advance / kEm);
+            EXPECT_DOUBLE_EQ(metrics->GetCodePointMetrics(row.code).ascent, 1600 / kEm);
+        }
+    }
+}
+
 TEST_F(FontMetricsTest, KerningComesFromEitherTableAndOnlyForThePair) {
     struct Case {
         const char* face;

@@ -6,6 +6,7 @@
 #include "Graphic/ImageSourceHandler.h"
 #include "Graphic/MetafileSource.h"
 #include "Graphic/RecordingPageRenderer.h"
+#include "ImageTesting.h"
 
 #include "Collections/MemoryStreamBuf.h"
 #include "Rendara/PhotoCdReader.h"
@@ -27,6 +28,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
+using image_testing::PassedStyle;
 
 void Put16(Bytes& b, uint32_t v) {
     b.push_back(static_cast<uint8_t>(v));
@@ -382,13 +384,15 @@ TEST_F(ImageHandlersTest, EachKindDrawsThroughItsRendererOperation) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.handler->TypeId());
         RecordingPageRenderer renderer;
-        const int32_t result = row.handler->Draw(image_, drawn, imageRect, nullptr, renderer, 7);
+        const int32_t result =
+            row.handler->Draw(image_, drawn, imageRect, nullptr, renderer, PassedStyle());
         if (row.call == nullptr) {
             EXPECT_EQ(result, 0);
             EXPECT_EQ(renderer.Log(), "");
         } else {
             EXPECT_EQ(result, 1);
-            EXPECT_EQ(renderer.Log(), std::string(row.call) + " 1 mm 2 mm 31 mm 42 mm 7\n");
+            EXPECT_EQ(renderer.Log(), std::string(row.call) + " 1 mm 2 mm 31 mm 42 mm 1\n");
+            EXPECT_EQ(renderer.imageStyle, PassedStyle());
         }
     }
 }
@@ -492,7 +496,8 @@ TEST_F(ImageHandlersTest, SourceIsRenderedAgainOnlyWhenTheOutputNeedsMore) {
         RecordingPageRenderer renderer; // 300 dots an inch
         auto draw = [&](const RectangleShape& drawn) {
             renderer.calls.clear();
-            const int32_t result = handler.Draw(image_, drawn, imageRect, nullptr, renderer, 0);
+            const int32_t result =
+                handler.Draw(image_, drawn, imageRect, nullptr, renderer, nullptr);
             EXPECT_EQ(static_cast<size_t>(result), renderer.calls.size()) << "1 only when drawn";
             return renderer.calls.size();
         };
@@ -543,7 +548,7 @@ TEST_F(ImageHandlersTest, ReplacingTheSourceDeletesTheOldRendering) {
     ImageSourceHandler handler(new CountingSource);
     RecordingPageRenderer renderer;
     const RectangleShape rect(0, 0, 20000, 10000);
-    EXPECT_EQ(handler.Draw(image_, rect, rect, nullptr, renderer, 0), 1);
+    EXPECT_EQ(handler.Draw(image_, rect, rect, nullptr, renderer, nullptr), 1);
     const std::string old = handler.RenderPath();
     ASSERT_TRUE(fs::exists(old));
     handler.SetSource(new CountingSource);
@@ -575,7 +580,7 @@ TEST_F(ImageHandlersTest, MetafileIsMeasuredAndDrawnFromABitmapThatGoesWithTheHa
     RecordingPageRenderer renderer;
     renderer.pixelsPerMillimetre = 4.0;
     const RectangleShape rect(0, 0, 25400, 12700);
-    EXPECT_EQ(handler->Draw(image_, rect, rect, nullptr, renderer, 0), 1);
+    EXPECT_EQ(handler->Draw(image_, rect, rect, nullptr, renderer, nullptr), 1);
     EXPECT_EQ(renderer.calls.size(), 1u);
     const std::string bitmap = handler->GetImageFileName().FullPath();
     ASSERT_NE(bitmap, wmf);
@@ -591,7 +596,7 @@ TEST_F(ImageHandlersTest, MetafileIsMeasuredAndDrawnFromABitmapThatGoesWithTheHa
     handler.reset();
     EXPECT_FALSE(fs::exists(bitmap));
     EXPECT_TRUE(fs::exists(wmf));
-    EXPECT_EQ(copy->Draw(image_, rect, rect, nullptr, renderer, 0), 1);
+    EXPECT_EQ(copy->Draw(image_, rect, rect, nullptr, renderer, nullptr), 1);
     EXPECT_EQ(renderer.calls.size(), 2u);
 
     // The source read again (here a larger picture under the same name): the bitmap made from
@@ -602,7 +607,7 @@ TEST_F(ImageHandlersTest, MetafileIsMeasuredAndDrawnFromABitmapThatGoesWithTheHa
     ASSERT_TRUE(source->WriteVersioned(stored).IsOk());
     coll::MemoryBinaryStream reread(stored.Data());
     ASSERT_TRUE(source->ReadVersioned(reread).IsOk());
-    EXPECT_EQ(copy->Draw(image_, rect, rect, nullptr, renderer, 0), 1);
+    EXPECT_EQ(copy->Draw(image_, rect, rect, nullptr, renderer, nullptr), 1);
     RD_ImageFileInfo again{};
     ASSERT_EQ(RD_image_file_info(sourceHandler.RenderPath().c_str(), &again), 1) << RD_error();
     EXPECT_EQ(again.pixelsX, 203) << "twice the width of the old picture, 50.8 mm at 4 a mm";
@@ -655,7 +660,7 @@ TEST_F(ImageHandlersTest, UnreadableMetafileMeasuresNothingAndDrawsNothing) {
     EXPECT_EQ(Measure(handler).width, 0.0);
     RecordingPageRenderer renderer;
     const RectangleShape rect(0, 0, 10000, 10000);
-    EXPECT_EQ(handler.Draw(image_, rect, rect, nullptr, renderer, 0), 0);
+    EXPECT_EQ(handler.Draw(image_, rect, rect, nullptr, renderer, nullptr), 0);
     EXPECT_EQ(renderer.Log(), "");
     EXPECT_EQ(handler.RenderPath(), "");
     EXPECT_TRUE(fs::exists(wmf));

@@ -72,8 +72,9 @@ TEST_F(ImageQualityTest, DrawingUsesTheFirstVariantFoundAtOrAboveTheNeededLevel)
         Image image{FileName(own)};
         RecordingPageRenderer renderer;
         const double side = 10000 * c.ratio;
-        ASSERT_EQ(
-            image.Draw(Rect(0, 0, side, side), Rect(0, 0, 10000, 10000), nullptr, renderer, 0), 1);
+        ASSERT_EQ(image.Draw(Rect(0, 0, side, side), Rect(0, 0, 10000, 10000), nullptr, renderer,
+                             nullptr),
+                  1);
         EXPECT_EQ(DrawnFile(renderer), c.drawn);
         EXPECT_EQ(image.DrawnFileName(), own);
     }
@@ -92,10 +93,12 @@ TEST_F(ImageQualityTest, PreviewIsFoundInItsOrderAndSizesAndDrawsTheImage) {
 
     RecordingPageRenderer renderer;
     renderer.usesImageProxies = 1;
-    ASSERT_EQ(image.Draw(Rect(0, 0, 1000, 1000), Rect(0, 0, 1000, 1000), nullptr, renderer, 0), 1);
+    ASSERT_EQ(
+        image.Draw(Rect(0, 0, 1000, 1000), Rect(0, 0, 1000, 1000), nullptr, renderer, nullptr), 1);
     EXPECT_EQ(DrawnFile(renderer), tif);
     renderer.usesImageProxies = 0;
-    ASSERT_EQ(image.Draw(Rect(0, 0, 1000, 1000), Rect(0, 0, 1000, 1000), nullptr, renderer, 0), 1);
+    ASSERT_EQ(
+        image.Draw(Rect(0, 0, 1000, 1000), Rect(0, 0, 1000, 1000), nullptr, renderer, nullptr), 1);
     EXPECT_EQ(DrawnFile(renderer), own);
 
     // A preview whose file went is dropped and looked for again at the next load.

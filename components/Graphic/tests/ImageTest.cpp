@@ -21,6 +21,7 @@ namespace {
 
 using fs_testing::Int32;
 using fs_testing::Str;
+using image_testing::PassedStyle;
 using image_testing::Rect;
 
 std::string Int16(int16_t v) {
@@ -44,13 +45,15 @@ TEST_F(ImageTest, LoadIsTriedAgainUntilTheFileExists) {
     RecordingPageRenderer renderer;
     EXPECT_EQ(none.Load(), 0);
     EXPECT_EQ(none.DrawnFileName(), "");
-    EXPECT_EQ(none.Draw(Rect(0, 0, 1000, 1000), Rect(0, 0, 1000, 1000), nullptr, renderer, 0), 0);
+    EXPECT_EQ(none.Draw(Rect(0, 0, 1000, 1000), Rect(0, 0, 1000, 1000), nullptr, renderer, nullptr),
+              0);
 
     const std::string path = tree.Path() + "/pics/photo.png";
     Image image{FileName(path)};
     EXPECT_EQ(image.Width(), 0.0);
     EXPECT_FALSE(image.HasArea());
-    EXPECT_EQ(image.Draw(Rect(0, 0, 1000, 1000), Rect(0, 0, 1000, 1000), nullptr, renderer, 0), 0);
+    EXPECT_EQ(
+        image.Draw(Rect(0, 0, 1000, 1000), Rect(0, 0, 1000, 1000), nullptr, renderer, nullptr), 0);
     EXPECT_TRUE(renderer.calls.empty());
 
     tree.File("pics/photo.png", "40000 30000");
@@ -141,14 +144,17 @@ TEST_F(ImageTest, DrawsThroughTheRendererOperationOfItsKind) {
         const std::string path = tree.File(c.file, "10000 20000");
         Image image{FileName(path)};
         RecordingPageRenderer renderer;
-        EXPECT_EQ(
-            image.Draw(Rect(0, 0, 10000, 20000), Rect(0, 0, 10000, 20000), nullptr, renderer, 7),
-            1);
-        EXPECT_EQ(renderer.Log(), std::string(c.call) + " 0 mm 0 mm 10 mm 20 mm 7 " + path + "\n");
+        EXPECT_EQ(image.Draw(Rect(0, 0, 10000, 20000), Rect(0, 0, 10000, 20000), nullptr, renderer,
+                             PassedStyle()),
+                  1);
+        EXPECT_EQ(renderer.Log(), std::string(c.call) + " 0 mm 0 mm 10 mm 20 mm 1 " + path + "\n");
+        EXPECT_EQ(renderer.imageStyle, PassedStyle());
         // Nothing to draw into: no call, and no variant is looked for.
-        EXPECT_EQ(image.Draw(Rect(0, 0, 0, 20000), Rect(0, 0, 10000, 20000), nullptr, renderer, 7),
+        EXPECT_EQ(image.Draw(Rect(0, 0, 0, 20000), Rect(0, 0, 10000, 20000), nullptr, renderer,
+                             PassedStyle()),
                   0);
-        EXPECT_EQ(image.Draw(Rect(0, 0, 10000, 20000), Rect(0, 0, 10000, 0), nullptr, renderer, 7),
+        EXPECT_EQ(image.Draw(Rect(0, 0, 10000, 20000), Rect(0, 0, 10000, 0), nullptr, renderer,
+                             PassedStyle()),
                   0);
         EXPECT_EQ(renderer.calls.size(), 1u);
     }
@@ -241,7 +247,7 @@ TEST_F(ImageTest, CopyMakesNewHandlersAndACopiedMetafileKeepsItsKindThroughASave
     const std::string wmf = tree.File("chart.wmf", "not a metafile");
     Image chart{FileName(wmf)};
     RecordingPageRenderer renderer;
-    (void)chart.Draw(Rect(0, 0, 1000, 1000), Rect(0, 0, 1000, 1000), nullptr, renderer, 0);
+    (void)chart.Draw(Rect(0, 0, 1000, 1000), Rect(0, 0, 1000, 1000), nullptr, renderer, nullptr);
     Image chartCopy(chart);
     const std::string stored = Stored(chartCopy);
     coll::MemoryBinaryStream in(stored);

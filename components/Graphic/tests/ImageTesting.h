@@ -10,10 +10,17 @@
 #include "Shape/ShapeKinds.h"
 #include "Utility/UT_FactoryTable.h"
 
+#include <cstddef>
 #include <fstream>
 #include <memory>
 
 namespace image_testing {
+
+// A style the images hand on to the renderer without reading it: only its address counts.
+inline const Style* PassedStyle() {
+    alignas(std::max_align_t) static const unsigned char token[1] = {};
+    return reinterpret_cast<const Style*>(token);
+}
 
 class FakeKind : public ImageFileHandler {
 public:
@@ -36,16 +43,16 @@ public:
         return 1;
     }
     int32_t Draw(Image& image, const Shape& drawn, const Shape& imageRect, const Shape* clip,
-                 PageRenderer& renderer, int32_t extra) override {
+                 PageRenderer& renderer, const Style* style) override {
         switch (type_) {
         case ImageHandlerType::RdDocument:
-            renderer.DrawEngineDocument(image, drawn, imageRect, clip, extra);
+            renderer.DrawEngineDocument(image, drawn, imageRect, clip, style);
             break;
         case ImageHandlerType::PhotoCd:
-            renderer.DrawPhotoCdImage(image, drawn, imageRect, clip, extra);
+            renderer.DrawPhotoCdImage(image, drawn, imageRect, clip, style);
             break;
         default:
-            renderer.DrawRasterImage(image, drawn, imageRect, clip, extra);
+            renderer.DrawRasterImage(image, drawn, imageRect, clip, style);
             break;
         }
         return 1;

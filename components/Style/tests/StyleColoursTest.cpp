@@ -191,7 +191,8 @@ TEST_F(StyleColoursTest, TheHelpersReadTheStylesInForceThroughAResolver) {
         ASSERT_TRUE(ResolveStylePaletteColour(resolver, colour));
         seen += colour.Colours().first == kRed ? 'r' : 'g';
     }
-    EXPECT_EQ(seen, "rrrrggrrrr");
+    // The run covers 4 to 6, its last character included.
+    EXPECT_EQ(seen, "rrrrgggrrr");
 }
 
 TEST_F(StyleColoursTest, AResolvedColourIsStoredAsItsTwoParts) {

@@ -83,10 +83,12 @@ TEST_F(StyleResolverTest, MovingAlongTheRunsSendsTheEventsOfWhatChanged) {
     EXPECT_EQ(MoveBy(3), "4 0 1 2 ");
     EXPECT_EQ(ModifierName(), "M");
     EXPECT_EQ(MoveBy(1), "");
-    // The run's end reference stands on its last character, where the resolver sees it end.
+    // The run's end reference stands on its last character, which is still styled.
+    EXPECT_EQ(MoveBy(1), "");
+    EXPECT_EQ(ModifierName(), "M");
     EXPECT_EQ(MoveBy(1), "4 0 1 2 ");
     EXPECT_EQ(ModifierName(), "-");
-    EXPECT_EQ(MoveBy(5), "3 0 1 2 ");
+    EXPECT_EQ(MoveBy(4), "3 0 1 2 ");
     EXPECT_EQ(CurrentName(), "H");
     // Back to the run: both styles change at once.
     EXPECT_EQ(MoveBy(-7), "3 4 0 1 2 ");
@@ -94,6 +96,8 @@ TEST_F(StyleResolverTest, MovingAlongTheRunsSendsTheEventsOfWhatChanged) {
     EXPECT_EQ(ModifierName(), "M");
 }
 
+// The resolver's modifier on every character, stepped to forwards and backwards and reached at
+// once from the start, equals what ModifierNameAt names there.
 TEST_F(StyleResolverTest, OverlappingRunsAndARunThatReachesTheLastCharacter) {
     AddStyle("P");
     AddStyle("X");
@@ -103,22 +107,44 @@ TEST_F(StyleResolverTest, OverlappingRunsAndARunThatReachesTheLastCharacter) {
         const char* modifiers; // the resolver's modifier at each offset
     } rows[] = {
         // A later start takes over; the first end met ends the modifier.
-        {"CP@0 RX@2-8 RY@4-6", "--XXYY----"},
-        {"CP@0 RX@2-5", "--XXX-----"},
+        {"CP@0 RX@2-8 RY@4-6", "--XXYYY---"},
+        {"CP@0 RX@2-5", "--XXXX----"},
+        // One character; two runs that touch; a run of one character starting on another's end.
+        {"CP@0 RX@3-3", "---X------"},
+        {"CP@0 RX@2-4 RY@5-7", "--XXXYYY--"},
+        {"CP@0 RX@2-4 RY@4-4", "--XXY-----"},
         // A run reaching the text's last character keeps it styled.
         {"CP@0 RX@6-9", "------XXXX"},
         {"CP@0 RX@9-9", "---------X"},
     };
+    const auto name = [](const std::string& modifier) { return modifier.empty() ? "-" : modifier; };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.runs);
         MakeText(10, row.runs);
+        std::string stepped;
+        std::string named;
+        std::string jumped;
         Attach(0);
-        std::string seen;
         for (int i = 0; i < 10; ++i) {
-            seen += resolver_.ModifierStyle() ? resolver_.ModifierStyle()->GetName() : "-";
+            stepped += ModifierName();
+            named += name(RunsOf(*text_).ModifierNameAt(text_->PositionAt(i)));
             MoveBy(1);
         }
-        EXPECT_EQ(seen, row.modifiers);
+        std::string back(10, ' ');
+        at_ = text_->PositionAt(9);
+        for (int i = 9; i >= 0; --i) {
+            back[static_cast<size_t>(i)] = ModifierName()[0];
+            MoveBy(-1);
+        }
+        for (int i = 0; i < 10; ++i) {
+            at_ = text_->PositionAt(0);
+            MoveBy(i);
+            jumped += ModifierName();
+        }
+        EXPECT_EQ(stepped, row.modifiers);
+        EXPECT_EQ(back, row.modifiers);
+        EXPECT_EQ(named, row.modifiers);
+        EXPECT_EQ(jumped, row.modifiers);
         resolver_.Detach();
     }
 }

@@ -161,12 +161,11 @@ public:
         return out;
     }
 
-    // What a resolver at the offset stands in: paragraph style, modifier style, scale.
+    // What a resolver at the offset stands in: paragraph style, modifier style (the run
+    // ModifierNameAt names), scale.
     std::string InForce(int at) const {
         std::string current = "-";
-        std::string modifier = "-";
         float scale = 0.0f;
-        bool haveRun = false;
         bool haveScale = false;
         bool haveCurrent = false;
         for (size_t i = UpperBound(at); i-- > 0;) {
@@ -175,16 +174,13 @@ public:
                 current = reference.name;
                 haveCurrent = true;
             }
-            if (!haveRun && reference.kind != ModelReference::Current) {
-                modifier = reference.kind == ModelReference::Start ? reference.name : "-";
-                haveRun = true;
-            }
             if (!haveScale && reference.scale > 0.0f) {
                 scale = reference.scale;
                 haveScale = true;
             }
         }
-        return current + " " + modifier + " " + std::to_string(scale);
+        const std::string modifier = ModifierAt(at);
+        return current + " " + (modifier.empty() ? "-" : modifier) + " " + std::to_string(scale);
     }
 
     // ModifierNameAt: the run on the character, its end character included.
@@ -271,8 +267,8 @@ std::string InForce(const StyleAttributeResolver& resolver) {
 
 class StyleRunsModelTest : public style_testing::StyleFixture {};
 
-// The last character of the text stays out of every edit and every run, so that no run end
-// ever stands on it (where a resolver would keep its character in the run).
+// The last character of the text stays out of every edit, so that the text never empties; runs
+// may end on it.
 TEST_F(StyleRunsModelTest, RandomEditsAndMovesAgreeWithAPlainModel) {
     StyleTable table;
     for (const char* name : {"P0", "P1", "P2", "M0", "M1", "M2"}) {
@@ -299,7 +295,7 @@ TEST_F(StyleRunsModelTest, RandomEditsAndMovesAgreeWithAPlainModel) {
                 model.Add(at, ModelReference::Current, "P" + which);
                 break;
             case 1: {
-                const int last = std::min(length - 2, at + below(20));
+                const int last = std::min(length - 1, at + below(20));
                 runs.AddModifierReference(TextRange(text.PositionAt(at), text.PositionAt(last)),
                                           "M" + which);
                 model.Add(at, ModelReference::Start, "M" + which);

@@ -239,6 +239,40 @@ TEST_F(AttributeListTest, StatesFollowAPositionIntoANewObjectAndStayWhenItGoes) 
     EXPECT_FALSE(set.IsAttached());
 }
 
+TEST_F(AttributeListTest, AMoveAssignmentHandsOnTheMovedFromStatesAndTellsItsOwn) {
+    Text text(u"abcdefgh");
+    text.GetAttributeList(100);
+    TextPosition target = text.PositionAt(1);
+    std::optional<TextPosition> source(text.PositionAt(5));
+    AttributeStateSet onTarget(100);
+    AttributeStateSet onSource(100);
+    CountingLink targetTold(4, "target told: moved");
+    CountingLink sourceTold(4, "source told: moved");
+    onTarget.AddLink(&targetTold);
+    onSource.AddLink(&sourceTold);
+    onTarget.AttachAt(target);
+    onSource.AttachAt(*source);
+    Journal().clear();
+
+    // Only the target's states step; the source's stand where they stood.
+    target = std::move(*source);
+    EXPECT_TRUE(source->IsEmpty());
+    EXPECT_EQ(target.Offset(), 5);
+    EXPECT_EQ(target.Marker()->References(), 1);
+    source.reset();
+    target.Next();
+    EXPECT_EQ(Journal(), (Lines{"moved 4", "target told: moved", "moved 1", "target told: moved",
+                                "moved 1", "source told: moved"}));
+
+    // Moved onto a position of another text, the target leaves all its states behind.
+    Text other(u"xyz");
+    target = other.PositionAt(0);
+    target.Next();
+    EXPECT_EQ(Journal().size(), 6u);
+    EXPECT_TRUE(onTarget.IsAttached());
+    EXPECT_TRUE(onSource.IsAttached());
+}
+
 TEST_F(AttributeListTest, SetsStayUnattachedWithoutAListOfTheirKind) {
     Text text(u"abc");
     AttributeStateSet set(101);

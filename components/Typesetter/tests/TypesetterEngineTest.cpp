@@ -100,6 +100,59 @@ TEST_F(EngineTest, AParagraphBreaksWhereItsWordsNoLongerFitAndPlacesEveryLetter)
     EXPECT_EQ(regions_.At(0).GetTextEnd().Offset(), static_cast<int32_t>(paragraph.size()) - 1);
 }
 
+// A surrogate pair is one character: its leading unit takes the character's width (of the
+// face's own glyph, or of its .notdef when the face lacks the character) and its trailing unit
+// none, and no break comes between them. Beside other letters the pair stands as a character
+// of the CJK ranges of the basic plane does, as a word of its own; so does a unit without its
+// other half, which is a .notdef. A pair may stand across the end of a text block (128 units).
+TEST_F(EngineTest, ASurrogatePairIsOneCharacter) {
+    const auto leading = [](char16_t ch) { return ch >= 0xD800 && ch <= 0xDBFF; };
+    const auto trailing = [](char16_t ch) { return ch >= 0xDC00 && ch <= 0xDFFF; };
+    const double notdef = kNotdefAdvance * kUnit;
+    const double clef = 1500 * kUnit; // U+1D11E in the fixture face
+    const struct {
+        const char* name;
+        std::u16string text;
+        double pair; // the width of the pair's character
+    } rows[] = {
+        {"a character the face maps", u"x\U0001D11Ex", clef},
+        {"a character the face lacks", u"x\U0001D434x", notdef},
+        {"two pairs", u"x\U0001D11E\U0001D11Ex", clef},
+        {"across a block end", std::u16string(127, u'i') + u"\U0001D11Ex", clef},
+        {"a lone leading unit", u"x\xD834x", notdef},
+        {"a lone trailing unit", u"x\xDD1Ex", notdef},
+        {"two trailing units", u"x\xDD1E\xDD1Ex", notdef},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        MakeText(row.text);
+        regions_ = RegionList();
+        regions_.Add(RealRect(0.0, 0.0, 10 * kWidth, kHeight));
+        LayOut();
+        const std::u16string& t = row.text;
+        std::vector<double> expected;
+        double at = 0.0;
+        for (size_t u = 0; u < t.size(); ++u) {
+            const bool paired = u > 0 && leading(t[u - 1]) && trailing(t[u]);
+            const bool surrogate = leading(t[u]) || trailing(t[u]);
+            if (u > 0 && !paired && (surrogate || leading(t[u - 1]) || trailing(t[u - 1]))) {
+                at += kWordSpace;
+            }
+            expected.push_back(at);
+            if (paired) {
+                continue;
+            }
+            const bool pairs = leading(t[u]) && u + 1 < t.size() && trailing(t[u + 1]);
+            at += pairs ? row.pair : surrogate ? notdef : Advance(t[u]);
+        }
+        const std::vector<double> xs = LetterXs(0);
+        ASSERT_EQ(xs.size(), expected.size());
+        for (size_t u = 0; u < xs.size(); ++u) {
+            EXPECT_NEAR(xs[u], expected[u], 0.01) << "unit " << u;
+        }
+    }
+}
+
 TEST_F(EngineTest, SpacesNewlinesAndEmptyParagraphs) {
     const double x = Advance(u'x');
     const double s = kWordSpace;
@@ -231,6 +284,36 @@ TEST_F(EngineTest, JustifiedLinesFillTheLineButNotTheLastOneAndCentredLinesSitIn
     LayOut();
     EXPECT_EQ(Describe(), "46800: xxxxx@" + Number(kWidth2 - 2 * word - kWordSpace) + " xxxxx@" +
                               Number(kWidth2 - word));
+}
+
+// A modifier run sets every character from its first to its last, that one included, as the
+// runs name them (ModifierNameAt); the character after it is set in the paragraph's style again.
+TEST_F(EngineTest, AModifierRunSetsItsLastCharacterToo) {
+    AddStyle("Wide").SetMeasure(style_attr::FontSize, 2 * kSize);
+    const double x = Advance(u'x');
+    const struct {
+        const char* name;
+        int first;
+        int last;
+    } rows[] = {{"inside the word", 1, 3}, {"one letter", 2, 2}, {"to the end", 4, 5}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        MakeText(u"xxxxxx");
+        Runs().AddModifierReference(
+            TextRange(text_->PositionAt(row.first), text_->PositionAt(row.last)), "Wide");
+        regions_ = RegionList();
+        regions_.Add(kFrame);
+        LayOut();
+        const std::vector<double> xs = LetterXs(0);
+        ASSERT_EQ(xs.size(), 6u);
+        double at = 0.0;
+        for (int i = 0; i < 6; ++i) {
+            EXPECT_NEAR(xs[static_cast<size_t>(i)], at, 0.01) << "letter " << i;
+            const bool wide = Runs().ModifierNameAt(text_->PositionAt(i)) == "Wide";
+            EXPECT_EQ(wide, i >= row.first && i <= row.last) << "letter " << i;
+            at += wide ? 2 * x : x;
+        }
+    }
 }
 
 TEST_F(EngineTest, EachParagraphTakesTheAttributesOfItsStyle) {

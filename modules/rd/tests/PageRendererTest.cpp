@@ -8,6 +8,7 @@
 #include "FileStorage/ObjectRegistry.h"
 #include "PageTesting.h"
 #include "Rendara/Rendara.h"
+#include "Style/StyleAttributeList.h"
 #include "Text/TextRange.h"
 #include "WindowsUtility/WU_DeviceContext.h"
 #include "WindowsUtility/WU_RecordingSurface.h"
@@ -105,6 +106,41 @@ TEST_F(PageRendererTest, ScriptRoutesDrawThePixelsOfTheDirectRoute) {
         const Difference d = Compare(*direct.bitmap, *scripted.bitmap, 0);
         EXPECT_EQ(d.share, 0.0) << "mean " << d.mean;
     }
+}
+
+// The frame's style named like the image gives the picture its soft edge: the picture fades
+// out towards the frame's outline and keeps its colours inside.
+TEST_F(PageRendererTest, APictureTakesTheSoftEdgeOfTheStyleNamedLikeItsImage) {
+    const auto meanGrey = [](const WU_Dib& bitmap, double x0, double y0, double x1, double y1) {
+        double sum = 0;
+        int count = 0;
+        const int h = bitmap.GetHeight();
+        for (int y = static_cast<int>(h - y1 * k150Dpi); y < static_cast<int>(h - y0 * k150Dpi);
+             ++y) {
+            for (int x = static_cast<int>(x0 * k150Dpi); x < static_cast<int>(x1 * k150Dpi); ++x) {
+                sum += Grey(bitmap, x, y);
+                ++count;
+            }
+        }
+        return sum / count;
+    };
+    PageSpec hard = Spec(10);
+    PageSpec soft = Spec(10);
+    soft.pictureSoftEdge = 10000.0;
+    DemoPage hardPage(hard);
+    DemoPage softPage(soft);
+    const Rendered withoutEdge = RenderPage(hardPage.Root(), Route::Direct, k150Dpi);
+    const Rendered withEdge = RenderPage(softPage.Root(), Route::Direct, k150Dpi);
+    ASSERT_EQ(withoutEdge.result, 1) << withoutEdge.error;
+    ASSERT_EQ(withEdge.result, 1) << withEdge.error;
+    // The picture fills the frame's width (15 to 102 mm) from about 48 to 112 mm up.
+    const double hardRim = meanGrey(*withoutEdge.bitmap, 15.5, 70, 16.5, 90);
+    const double softRim = meanGrey(*withEdge.bitmap, 15.5, 70, 16.5, 90);
+    EXPECT_GT(softRim, hardRim + 60) << "the rim is not faded";
+    EXPECT_NEAR(meanGrey(*withEdge.bitmap, 40, 70, 60, 90),
+                meanGrey(*withoutEdge.bitmap, 40, 70, 60, 90), 1.0);
+    const Rendered script = RenderPage(softPage.Root(), Route::Memory, k150Dpi);
+    EXPECT_NE(script.script.find("finish_edge();"), std::string::npos);
 }
 
 TEST_F(PageRendererTest, TheEnginesPdfOfThePageMatchesItsRaster) {
@@ -254,6 +290,66 @@ TEST_F(PageRendererTest, TextRunsSpanBlanksAndFollowTheCapitalsAttribute) {
             const size_t move = script.rfind("move(", second);
             EXPECT_GT(move, script.find("text([array " + c.codes[0]));
         }
+    }
+}
+
+// Every letter is drawn in the modifier style that ModifierNameAt names on its character: a run
+// covers its last character too, also where it ends inside a word or on the text's last one.
+TEST_F(PageRendererTest, EachLetterIsDrawnInTheModifierStyleNamedOnItsCharacter) {
+    const std::u16string text = u"arrived from the end";
+    const struct {
+        const char* name;
+        int32_t first;
+        int32_t last;
+    } rows[] = {
+        {"ending inside a word", 0, 15},
+        {"one word", 8, 11},
+        {"one letter", 14, 14},
+        {"reaching the last character", 17, 19},
+    };
+    static const std::regex statement(
+        R"re(load_font\("\[font\]([^"]*)"\)|text\(\[array ([0-9,]*)\])re");
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        PageSpec spec;
+        spec.text = text;
+        spec.textOnly = true;
+        spec.emphasisFirst = row.first;
+        spec.emphasisLast = row.last;
+        DemoPage page(spec);
+        const auto& runs = dynamic_cast<const StyleAttributeList&>(
+            *page.GetText().FindAttributeList(StyleAttributeList::kKindId));
+        std::string expected;
+        for (size_t i = 0; i < text.size(); ++i) {
+            if (text[i] != u' ') {
+                const std::string& name =
+                    runs.ModifierNameAt(page.GetText().PositionAt(static_cast<int64_t>(i)));
+                expected += name == "Emphasis" ? "I" : "r";
+            }
+        }
+        std::unique_ptr<EnginePageRenderer> renderer = EnginePageRenderer::PageRendererForView(
+            nullptr, nullptr, 0, MeasureUnit(MeasureUnit::Millimetre));
+        renderer->UseScriptMemoryDevice();
+        renderer->BeginRaster();
+        ASSERT_EQ(CallbackBinding(page.Root(), *renderer).IsReady(), 1);
+        const std::string script(renderer->ScriptText());
+        // Each drawn letter as I (italic font) or r, in the order drawn.
+        std::string drawn;
+        bool italic = false;
+        for (auto it = std::sregex_iterator(script.begin(), script.end(), statement);
+             it != std::sregex_iterator(); ++it) {
+            if ((*it)[1].matched) {
+                italic = (*it)[1].str().find(":italic") != std::string::npos;
+                continue;
+            }
+            const std::string codes = (*it)[2];
+            const auto letters = std::count(codes.begin(), codes.end(), ',') + 1;
+            drawn += std::string(static_cast<size_t>(letters), italic ? 'I' : 'r');
+        }
+        EXPECT_EQ(drawn, expected);
+        EXPECT_EQ(std::count(expected.begin(), expected.end(), 'I'),
+                  row.last - row.first + 1 -
+                      std::count(text.begin() + row.first, text.begin() + row.last + 1, u' '));
     }
 }
 

@@ -11,6 +11,7 @@
 #include "Book/Sets/SetRef.h"
 #include "FileStorage/FileName.h"
 #include "Font/FontSpec.h"
+#include "Graphic/Image.h"
 #include "Graphic/ImageHandlers.h"
 #include "Shape/ShapeKinds.h"
 #include "Style/PlacementGeometry.h"
@@ -113,14 +114,18 @@ DemoPage::DemoPage(const PageSpec& spec) : frame_(new PageFrame) {
 
     AddColumns(spec.columnBottom);
     if (!spec.textOnly) {
-        AddPicture();
+        AddPicture(spec.pictureSoftEdge);
         AddShapes();
     }
     story_ = &AddStory("story");
     // The story lays its text out through the columns as it takes it.
     (void)story_->SetText(MakeText(spec));
     if (!spec.textOnly) {
-        (void)AddStory("picture").SetImageFile(FileName(spec.picture.string()));
+        ArticleFlowEntry& picture = AddStory("picture");
+        (void)picture.SetImageFile(FileName(spec.picture.string()));
+        if (spec.pictureSoftEdge > 0.0 && picture.GetImage() != nullptr) {
+            picture.GetImage()->SetName("Picture");
+        }
     }
 }
 
@@ -150,6 +155,14 @@ std::unique_ptr<Text> DemoPage::MakeText(const PageSpec& spec) {
         large->SetMeasure(style_attr::FontSize, PointSize(2 * spec.points));
         runs.AddReference(text->PositionAt(spec.largeFrom), "Large");
     }
+    if (spec.emphasisFirst >= 0) {
+        Style* emphasis =
+            styles_.Styles().Insert(std::make_unique<Style>("Emphasis", &styles_, ""));
+        emphasis->SetLong(style_attr::Italic, 1);
+        runs.AddModifierReference(
+            TextRange(text->PositionAt(spec.emphasisFirst), text->PositionAt(spec.emphasisLast)),
+            "Emphasis");
+    }
     return text;
 }
 
@@ -164,7 +177,7 @@ void DemoPage::AddColumns(double bottom) {
     }
 }
 
-void DemoPage::AddPicture() {
+void DemoPage::AddPicture(double softEdge) {
     (void)frame_->AddFlow(std::make_unique<PageFlowEntry>("picture"));
     auto* item = new ImageFrameItem;
     (void)item->SetShape(RectangleShape(MmRect(15, 20, 102, 140)));
@@ -176,6 +189,9 @@ void DemoPage::AddPicture() {
     PlacementGeometry whole;
     whole.fitMode = 0;
     style.SetPlacement(style_attr::ContentPlacement, whole);
+    if (softEdge > 0.0) {
+        style.SetMeasure(style_attr::FrameMeasure, softEdge);
+    }
     (void)frame_->AddFrameToFlowByName(*item, "picture", -1);
 }
 

@@ -36,7 +36,14 @@ struct PageSpec {
     bool capitals = false;
     // From this character on, a style of twice the size (none when negative).
     int32_t largeFrom = -1;
+    // The characters from the first to the last (both included) in an italic modifier style
+    // named "Emphasis" (none when the first is negative).
+    int32_t emphasisFirst = -1;
+    int32_t emphasisLast = -1;
     std::filesystem::path picture; // a picture file for the image frame
+    // The picture's soft edge (micrometres), from the frame's style named like the image; none
+    // when 0 (the image then has no name).
+    double pictureSoftEdge = 0.0;
 };
 
 // A section of one article, as far as its pages ask of it: a page that shows another frame
@@ -67,7 +74,7 @@ public:
 
 private:
     void AddColumns(double bottom);
-    void AddPicture();
+    void AddPicture(double softEdge);
     void AddShapes();
     // A story of the article running through the page flow of that name on the page.
     ArticleFlowEntry& AddStory(std::string_view name);

@@ -22,7 +22,7 @@ const ImportCase kImportCases[] = {
      "CHeading@0 CNormal@5"},
     {"FirstCharacterTakesStyleZero", "{\\rtf1\\ansi" + kSheet + "ab}", u"ab", "CNormal@0"},
     {"CharacterStyleGroup", "{\\rtf1\\ansi" + kSheet + R"(\pard\s7 x{\cs5 abc}y})", u"xabcy",
-     "MEmphasis@1 E@4"},
+     "MEmphasis@1 E@3"},
     {"EmptyCharacterStyleGroup", "{\\rtf1\\ansi" + kSheet + R"(\s7 x{\cs5 }y})", u"xy", ""},
     // A run reaching the end of the text keeps its last character.
     {"CharacterStyleGroupAtEnd", "{\\rtf1\\ansi" + kSheet + R"(\s7 ab{\cs5 cd}})", u"abcd",
@@ -44,7 +44,7 @@ const ImportCase kImportCases[] = {
     {"OptionalDestinations",
      R"({\rtf1\ansi{\*\generator Office 7.4;}{\*\pgdsctbl{\pgdsc0\pgdscuse451 Default Page )"
      R"(Style;}}{\*\bkmkstart b}a{\*\stylesheet{\s3 Quote;}}\s3 b{\*\fldrslt c}{\*\cs3 d}e})",
-     u"abcde", "CQuote@1 MQuote@3 E@4"},
+     u"abcde", "CQuote@1 MQuote@3 E@3"},
     // A field reads as its result: a hyperlink's address is not text.
     {"Fields",
      R"({\rtf1\ansi{\field{\*\fldinst HYPERLINK "https://example.org/"}{\fldrslt {\ul link}}} )"
@@ -101,12 +101,12 @@ TEST_F(ImportRtfTextDepthTest, RepeatedWordsDoNotNest) {
     const Imported starred = Import(marks + "\\cs2 x}y}");
     ASSERT_TRUE(starred.status.IsOk()) << starred.message;
     EXPECT_EQ(starred.Characters(), u"xy");
-    EXPECT_EQ(starred.Runs(), "MB@0 E@1");
+    EXPECT_EQ(starred.Runs(), "MB@0 E@0");
     // A later character style in the same group takes over from the earlier one.
     const Imported restyled = Import(styles + "\\cs2 b}c}");
     ASSERT_TRUE(restyled.status.IsOk()) << restyled.message;
     EXPECT_EQ(restyled.Characters().size(), 30002u);
-    EXPECT_TRUE(restyled.Runs().ends_with("MA@29999 E@30000 MB@30000 E@30001"));
+    EXPECT_TRUE(restyled.Runs().ends_with("MA@29999 E@29999 MB@30000 E@30000"));
 }
 
 TEST_F(ImportRtfTextErrorTest, MissingCharacterSetMapFails) {

@@ -38,7 +38,7 @@ TEST_F(OfficeDocumentsTest, OfficeDocumentImportsWithItsTextAndStyles) {
               u"Tabs\tand {braces} and back\\slash; \u65e5\u672c end.\n");
     // Every paragraph names its style again.
     EXPECT_EQ(imported.Runs(), "CReport Title@0 CReport Heading@16 CReport Body@24 MFigure@38 "
-                               "E@42 MKey Term@50 E@63 CReport Body@65 CReport Heading@121 "
+                               "E@41 MKey Term@50 E@62 CReport Body@65 CReport Heading@121 "
                                "CReport Body@129");
 }
 
@@ -54,8 +54,8 @@ protected:
         MakeText(u"Field notes\n"
                  u"The caf\u00e9 costs 3\u20ac \u2013 \u201cfair\u201d.\n"
                  u"Tabs\tand {braces} and back\\slash \u65e5\u672c end.",
-                 "CStoryTitle@0 CStoryBody@12 RAside@16-20 RLoud@33-37 CStoryNote@40 "
-                 "RAside@73-75");
+                 "CStoryTitle@0 CStoryBody@12 RAside@16-19 RLoud@33-36 CStoryNote@40 "
+                 "RAside@73-74");
     }
 };
 

@@ -87,7 +87,7 @@ TEST_F(RtfExportTest, WritesTablesParagraphHeadersAndCharacterGroups) {
     strong.SetUShort(style_attr::FontFamily, 4); // the same face in another family
     strong.SetLong(style_attr::FontWeight, 700);
     strong.SetLong(style_attr::Italic, 1);
-    MakeText(u"abc\nd", "CBody@0 RStrong@1-2");
+    MakeText(u"abc\nd", "CBody@0 RStrong@1-1");
 
     const std::string rtf = Export();
     const std::string sheetBody = "{\\s1\\qc\\li1439 \\f0\\fs24 Body;}";
@@ -163,7 +163,7 @@ protected:
 };
 
 TEST_F(RtfColourExportTest, WritesTheColoursOfTheStylesAndRefersToThem) {
-    MakeText(u"red\nplain.", "CBody@0 CNote@4 RAccent@1-2 RPaper@5-7 RSnow@7-8");
+    MakeText(u"red\nplain.", "CBody@0 CNote@4 RAccent@1-1 RPaper@5-6 RSnow@7-7");
     const std::string rtf = Export();
     // Numbers follow the table's order of names, so they are read from the style sheet.
     const StyleSheet sheet(rtf);

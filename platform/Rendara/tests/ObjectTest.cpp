@@ -1,6 +1,7 @@
 // Graphic objects: reference counts, stale handles, the bounds on nesting and sizes, and long
 // chains that render and free without deep recursion.
 
+#include "Rendara/Gob.h"
 #include "Rendara/Rendara.h"
 
 #include "RendaraTestSupport.h"
@@ -11,6 +12,7 @@
 #include <cmath>
 #include <limits>
 #include <pthread.h>
+#include <vector>
 
 using namespace rendara_test;
 
@@ -203,6 +205,37 @@ TEST_F(ObjectTest, PathologicalStrokesAndTextRenderQuickly) {
     EXPECT_LT(Current().raster.Grey(100, 100), 20);
     EXPECT_EQ(Current().raster.Grey(60, 40), 255);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+}
+
+// A surrogate pair is one character: one glyph at the pair's place, the next glyph placed by
+// both of the pair's advances. A unit without its other half stays a glyph of its own.
+TEST_F(ObjectTest, ASurrogatePairIsOneGlyph) {
+    RD_gc_font(RD_load_font("Liberation Sans", 0), 0, 0);
+    RD_gc_font_matrix(1, 0, 0, 1);
+    const struct {
+        const char* name;
+        std::vector<uint16_t> codes;
+        std::vector<float> advances;
+        std::vector<double> xs; // of the glyphs
+    } rows[] = {
+        {"a pair inside", {'A', 0xD834, 0xDD1E, 'B'}, {1, 2, 3}, {0, 1, 6}},
+        {"a pair at the end", {'A', 0xD834, 0xDD1E}, {1, 2}, {0, 1}},
+        {"a pair alone", {0xD834, 0xDD1E}, {2}, {0}},
+        {"a lone leading unit", {'A', 0xD834, 'B'}, {1, 2}, {0, 1, 3}},
+        {"units in the wrong order", {0xDD1E, 0xD834, 'B'}, {1, 2}, {0, 1, 3}},
+        {"a leading unit at the end", {'A', 0xD834}, {1}, {0, 1}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        RD_gob run = RD_wtext(row.codes.data(), static_cast<int>(row.codes.size()),
+                              row.advances.data(), 0, 0);
+        ASSERT_NE(run, nullptr) << RD_error();
+        const auto& glyphs = static_cast<const rendara::GlyphGob*>(run)->glyphs;
+        ASSERT_EQ(glyphs.size(), row.xs.size());
+        for (size_t i = 0; i < glyphs.size(); ++i) {
+            EXPECT_DOUBLE_EQ(glyphs[i].x, row.xs[i]) << "glyph " << i;
+        }
+    }
 }
 
 TEST_F(ObjectTest, SharedObjectsAreDrawnOnceForEveryUse) {

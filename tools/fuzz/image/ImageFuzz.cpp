@@ -147,7 +147,7 @@ void Exercise(Image& image) {
     RecordingPageRenderer renderer;
     renderer.pixelsPerMillimetre = 2.0;
     for (int pass = 0; pass < 2; ++pass) {
-        (void)image.Draw(drawn, imageRect, &drawn, renderer, pass);
+        (void)image.Draw(drawn, imageRect, &drawn, renderer, nullptr);
     }
 }
 

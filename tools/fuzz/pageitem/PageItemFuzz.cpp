@@ -47,8 +47,8 @@ public:
         return 1;
     }
     int32_t Draw(Image& image, const Shape& drawn, const Shape& imageRect, const Shape* clip,
-                 PageRenderer& renderer, int32_t extra) override {
-        renderer.DrawRasterImage(image, drawn, imageRect, clip, extra);
+                 PageRenderer& renderer, const Style* style) override {
+        renderer.DrawRasterImage(image, drawn, imageRect, clip, style);
         return 1;
     }
 

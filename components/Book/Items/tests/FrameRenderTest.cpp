@@ -104,8 +104,8 @@ public:
         return 1;
     }
     int32_t Draw(Image& image, const Shape& drawn, const Shape& imageRect, const Shape* clip,
-                 PageRenderer& renderer, int32_t extra) override {
-        renderer.DrawRasterImage(image, drawn, imageRect, clip, extra);
+                 PageRenderer& renderer, const Style* style) override {
+        renderer.DrawRasterImage(image, drawn, imageRect, clip, style);
         lastSource = imageRect.Bounds();
         lastClip = clip != nullptr ? clip->Bounds() : RealRect();
         return 1;
@@ -162,6 +162,47 @@ TEST_F(FrameRenderTest, APictureWithoutSizeIsFittedAsTheFrame) {
         ASSERT_EQ(calls.size(), 2u);
         EXPECT_EQ(calls[0], Call("DrawRasterImage", kSquare));
         EXPECT_EQ(picture.handler->lastSource, RealRect(0, 0, 1000, 1000));
+    }
+}
+
+// The picture is drawn in the style named like the image (the story's before the frame's own),
+// which the renderer takes its soft edge and tint from.
+TEST_F(FrameRenderTest, AnImageFrameDrawsItsPictureInTheStyleNamedLikeTheImage) {
+    enum class Found { None, Own, Story };
+    const struct {
+        const char* imageName;
+        bool inStory;
+        Found found;
+    } rows[] = {
+        {"", false, Found::None},
+        {"Soft", false, Found::Own},
+        {"Soft", true, Found::Story},
+        {"Missing", true, Found::None},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.imageName);
+        Picture picture(1000, 1000);
+        picture.image->SetName(row.imageName);
+        std::unique_ptr<ImageFrameItem> frame = FrameShowing(nullptr);
+        const Style* own =
+            frame->EnsureStyleTable().Styles().Insert(std::make_unique<Style>("Soft", nullptr, ""));
+        ArticleFlowStandIn story;
+        const Style* ofStory =
+            row.inStory ? story.styles.Styles().Insert(std::make_unique<Style>("Soft", nullptr, ""))
+                        : nullptr;
+        PageFlowStandIn chain(&story);
+        (void)frame->SetPageFlow(&chain);
+        ASSERT_TRUE(frame->SetShownImage(picture.image.get()).IsOk());
+
+        RecordingPageRenderer renderer;
+        ASSERT_TRUE(frame->Render(renderer).IsOk());
+        const Style* expected = row.found == Found::Own     ? own
+                                : row.found == Found::Story ? ofStory
+                                                            : nullptr;
+        EXPECT_EQ(renderer.imageStyle, expected);
+        EXPECT_EQ(renderer.calls.front(),
+                  std::string("DrawRasterImage ") + kSquare + (expected != nullptr ? " 1" : " 0"));
+        (void)frame->SetPageFlow(nullptr);
     }
 }
 

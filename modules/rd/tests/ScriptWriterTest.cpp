@@ -1,6 +1,6 @@
-// The script writer: the exact text of every statement, numbers in every locale, the device
-// settings block, engine documents pasted into a sub-page, and texts from books and printers
-// that cannot change what the script does, and numbers that are not finite.
+// The script writer: the exact text of every statement, numbers in every locale and numbers
+// that are not finite, the device settings block, engine documents pasted into a sub-page, and
+// texts from books and printers that cannot change what the script does.
 
 #include "rd/ScriptWriterDevice.h"
 

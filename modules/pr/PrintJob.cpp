@@ -52,7 +52,9 @@ PrintJob::~PrintJob() {
 }
 
 PrintJob::Status PrintJob::GetStatus() const {
-    return failed_ || (stream_ != nullptr && !stream_->good()) ? Status::ScriptFailed : Status::Ok;
+    const bool broken = failed_ || (stream_ != nullptr && !stream_->good()) ||
+                        (device_ != nullptr && device_->BlocksBroken());
+    return broken ? Status::ScriptFailed : Status::Ok;
 }
 
 OutputDevice& PrintJob::Device() {
@@ -65,6 +67,7 @@ bool PrintJob::CloseScript() {
         return !failed_;
     }
     if (device_ != nullptr) {
+        failed_ = failed_ || device_->BlocksBroken();
         device_->DetachStream();
         device_.reset();
     }
@@ -224,7 +227,8 @@ int32_t PrintJob::SpoolRaw(std::string_view title, int32_t* error) {
         return 0;
     }
     PrintProcessorInstaller& installer = Installer();
-    const bool spooled = CloseScript() && installer.SpoolFile(*this, title, PrinterName());
+    const bool spooled = GetStatus() == Status::Ok && CloseScript() &&
+                         installer.SpoolFile(*this, title, PrinterName());
     if (!spooled && error != nullptr) {
         *error = installer.LastError() != 0 ? installer.LastError() : SpoolMessage::kOpenFile;
     }

@@ -56,8 +56,9 @@ public:
 
     const std::string& ScriptFileName() const { return fileName_; }
     bool IsTemporary() const { return temporary_; }
-    // Ok while every write went through; ScriptFailed once the file could not be opened or a
-    // write failed (writing then goes on into nothing).
+    // Ok while every write went through; ScriptFailed once the file could not be opened, a
+    // write failed (writing then goes on into nothing) or a block was opened or closed where
+    // the language allows none (the engine would refuse the script).
     Status GetStatus() const;
     // The device the script is written through; only while the script is open.
     OutputDevice& Device();
@@ -98,8 +99,8 @@ public:
     // Whether the job's printer (named by its device mode) takes engine script.
     bool PrinterUsesPrintProcessor() const;
     // The script itself to the job's printer, rendered there by our filter. 0 when the printer
-    // takes no engine script (the error stays as it was); on a failed step the step's message
-    // goes to `error` when given.
+    // takes no engine script (the error stays as it was); for a failed job or a failed step a
+    // message goes to `error` when given.
     int32_t SpoolRaw(std::string_view title, int32_t* error);
 
     static constexpr int32_t kRenderFailedMessage = 15002;

@@ -2,6 +2,7 @@
 
 #include "Graphic/Image.h"
 #include "Shape/Shape.h"
+#include "WindowsUtility/WU_DeviceContext.h"
 #include "rd/EngineApiDevice.h"
 #include "rd/FrameCombination.h"
 #include "rd/PrivateScriptFile.h"
@@ -79,6 +80,7 @@ EnginePageRenderer::PageRendererForPrint(WU_DeviceContext* source, bool displayR
         new EnginePageRenderer(combinations, option, unit));
     renderer->source_ = source;
     renderer->displayResolution_ = displayResolution;
+    renderer->emptyFrameMarks_ = source == nullptr || !source->Metrics().IsPrinter();
     renderer->UseEngineApiDevice();
     return renderer;
 }
@@ -89,6 +91,7 @@ EnginePageRenderer::PageRendererForView(RasterTarget* target, const CombinationT
     std::unique_ptr<EnginePageRenderer> renderer(
         new EnginePageRenderer(combinations, option, unit));
     renderer->target_ = target;
+    renderer->emptyFrameMarks_ = true;
     renderer->UseEngineApiDevice();
     return renderer;
 }
@@ -287,7 +290,7 @@ void EnginePageRenderer::PopTransform() {
 }
 
 void EnginePageRenderer::BasicFrame() {
-    basicFramePending_ = true;
+    basicFramePending_ = emptyFrameMarks_;
 }
 
 void EnginePageRenderer::EndFrame(Shape& shape, const Style*) {

@@ -61,6 +61,9 @@ public:
     void SetOutlinesForRectangles(bool on) { outlinesForRectangles_ = on; }
     void SetUsePrintDialog(int32_t value) { usePrintDialog_ = value; }
     void SetDisplayQuality(int32_t quality) { displayQuality_ = quality; }
+    // Marks of empty frames are a screen aid: on for a view and an off-screen bitmap of a
+    // display, off for anything printed.
+    void SetEmptyFrameMarks(bool on) { emptyFrameMarks_ = on; }
 
     // Prepares the render job (with a raster target or source) and writes the device, document
     // and page blocks.
@@ -156,6 +159,7 @@ private:
     bool skipPage_ = false;
     bool shapesForImages_ = false;
     bool outlinesForRectangles_ = false;
+    bool emptyFrameMarks_ = false;
     bool basicFramePending_ = false;
     int32_t usePrintDialog_ = 0;
     int32_t displayQuality_ = 1;

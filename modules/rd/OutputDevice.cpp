@@ -52,32 +52,38 @@ void OutputDevice::EndDevice() {
 }
 
 void OutputDevice::BeginDefaultDocument() {
+    CheckOutsidePage();
     OpDocument(0, 0, 210, 297);
     state_ = State::InDocument;
 }
 
 void OutputDevice::BeginDocument(double width, double height) {
+    CheckOutsidePage();
     OpDocument(0, 0, Mm(width), Mm(height));
     state_ = State::InDocument;
 }
 
 void OutputDevice::EndDocument() {
+    CheckOutsidePage();
     OpEndDocument();
     state_ = State::AfterDocument;
 }
 
 void OutputDevice::BeginPage(std::string_view name) {
+    blocksBroken_ = blocksBroken_ || state_ != State::InDocument;
     OpPageNamed(name);
     state_ = State::InPage;
     subpageDepth_ = 0;
 }
 
 void OutputDevice::EndPage() {
+    blocksBroken_ = blocksBroken_ || state_ != State::InPage;
     OpEndPage();
     state_ = State::InDocument;
 }
 
 void OutputDevice::BeginSubpage() {
+    blocksBroken_ = blocksBroken_ || (state_ != State::InPage && state_ != State::InSubpage);
     OpSubpage();
     state_ = State::InSubpage;
     ++subpageDepth_;
@@ -85,9 +91,17 @@ void OutputDevice::BeginSubpage() {
 
 void OutputDevice::EndSubpage() {
     OpEndSubpage();
+    if (subpageDepth_ == 0) {
+        blocksBroken_ = true;
+        return;
+    }
     if (subpageDepth_-- == 1) {
         state_ = State::InPage;
     }
+}
+
+void OutputDevice::CheckOutsidePage() {
+    blocksBroken_ = blocksBroken_ || state_ == State::InPage || state_ == State::InSubpage;
 }
 
 void OutputDevice::FillPageBackground() {

@@ -229,6 +229,10 @@ public:
     bool CommentsEnabled() const { return comments_ != 0; }
     void EnableComments(bool on) { comments_ = on ? 1 : 0; }
     State GetState() const { return state_; }
+    // True once a block was opened or closed where the language allows no such thing (a page
+    // ended while a sub-page is open, a document ended inside a page): the engine refuses such
+    // a script, so whoever delivers it must know. The statement is written all the same.
+    bool BlocksBroken() const { return blocksBroken_; }
     int32_t SubpageDepth() const { return subpageDepth_; }
     int32_t ClipDepth() const { return clipDepth_; }
     std::size_t SlotCapacity() const { return slotFlags_.size(); }
@@ -236,6 +240,8 @@ public:
     void SetCombinationTable(const CombinationTable* table) { combinations_ = table; }
 
 private:
+    // Marks the blocks broken when a page or sub-page is open.
+    void CheckOutsidePage();
     // The flag of slot n, the vector grown to hold it.
     int32_t& SlotFlag(int32_t n);
     struct StyledOutline;
@@ -248,6 +254,7 @@ private:
     int32_t comments_ = 1;
     State state_ = State::Initial;
     int32_t subpageDepth_ = 0;
+    bool blocksBroken_ = false;
     int32_t clipDepth_ = 0;
     std::vector<int32_t> slotFlags_;
     const CombinationTable* combinations_ = nullptr;

@@ -5,13 +5,19 @@
 #include "Utility/UT_Utf8.h"
 
 #include <charconv>
+#include <cmath>
 #include <initializer_list>
 #include <optional>
 
 namespace {
 
-// Fixed-point with three decimals, independent of the process locale.
+// Fixed-point with three decimals, independent of the process locale. The language has no
+// word for a number that is not finite, and one such word would fail the whole script: what
+// broken geometry or a zero divisor made of a value is written as 0.
 std::string Num(double value) {
+    if (!std::isfinite(value)) {
+        value = 0.0;
+    }
     char buffer[400];
     const auto result =
         std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 3);

@@ -11,6 +11,8 @@ std::unique_ptr<FrameItem> BasicFrameItem::CloneFrame(UT_ReferenceResolver& cont
 }
 
 UT_TypedError BasicFrameItem::RenderFrameContents(PageRenderer& renderer) {
-    renderer.BasicFrame();
+    if (!pageBase_) {
+        renderer.BasicFrame();
+    }
     return UT_TypedError::Ok();
 }

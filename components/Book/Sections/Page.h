@@ -112,7 +112,7 @@ private:
     UT_TypedError OnFrame(Operation operation) const;
 
     PersistentRef<SetRef> setRef_;
-    BasicFrameItem basicFrame_;
+    BasicFrameItem basicFrame_{BasicFrameItem::PageBase{}};
     FrameNode composed_;
     BookHost* workspace_ = nullptr;
     PropertyMap properties_;

@@ -1,11 +1,13 @@
 #include "PdfSheets.h"
 
+#include "PageTesting.h"
 #include "rd/OutputDevice.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 
@@ -36,28 +38,55 @@ bool ReadPpm(const std::filesystem::path& path, Raster& raster) {
 
 } // namespace
 
-bool RasterisePdf(const std::filesystem::path& pdf, int dotsPerInch, std::vector<Raster>& pages) {
+namespace {
+
+// The page images pdftoppm made of the PDF beside it with the extra switches, in page order;
+// empty when it failed.
+std::vector<std::filesystem::path> RunPdftoppm(const std::filesystem::path& pdf, double dotsPerInch,
+                                               const std::string& switches,
+                                               const std::string& extension) {
     const std::filesystem::path folder = pdf.parent_path() / (pdf.stem().string() + "-pages");
     std::filesystem::create_directories(folder);
-    const std::string command = "pdftoppm -r " + std::to_string(dotsPerInch) + " \"" +
+    char resolution[32];
+    std::snprintf(resolution, sizeof resolution, "%.3f", dotsPerInch);
+    const std::string command = "pdftoppm -r " + std::string(resolution) + " " + switches + " \"" +
                                 pdf.string() + "\" \"" + (folder / "sheet").string() + "\"";
-    if (std::system(command.c_str()) != 0) {
-        return false;
-    }
     std::vector<std::filesystem::path> files;
+    if (std::system(command.c_str()) != 0) {
+        return files;
+    }
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        if (entry.path().extension() == ".ppm") {
+        if (entry.path().extension() == extension) {
             files.push_back(entry.path());
         }
     }
     std::sort(files.begin(), files.end()); // pdftoppm pads the numbers to one width
+    return files;
+}
+
+} // namespace
+
+bool RasterisePdf(const std::filesystem::path& pdf, int dotsPerInch, std::vector<Raster>& pages) {
+    const std::vector<std::filesystem::path> files = RunPdftoppm(pdf, dotsPerInch, "", ".ppm");
     pages.assign(files.size(), Raster());
     for (std::size_t i = 0; i < files.size(); ++i) {
         if (!ReadPpm(files[i], pages[i])) {
             return false;
         }
     }
-    return true;
+    return !files.empty();
+}
+
+bool RasterisePdfGrey(const std::filesystem::path& pdf, double dotsPerInch,
+                      std::vector<WU_Dib>& pages) {
+    const std::vector<std::filesystem::path> files = RunPdftoppm(pdf, dotsPerInch, "-gray", ".pgm");
+    pages.assign(files.size(), WU_Dib());
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (!page_testing::ReadGreyPgm(files[i], pages[i])) {
+            return false;
+        }
+    }
+    return !files.empty();
 }
 
 int32_t PageAtMm(const Raster& r, double x, double y, int dotsPerInch) {

@@ -4,6 +4,7 @@
 // folder, and the pages of a printed PDF read back as pixels.
 
 #include "GraphicSupport/RealRect.h"
+#include "WindowsUtility/WU_Dib.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -25,6 +26,10 @@ struct Raster {
 // Every page of the PDF at `dotsPerInch`, in order, rasterised beside it; false when the
 // rasteriser failed.
 bool RasterisePdf(const std::filesystem::path& pdf, int dotsPerInch, std::vector<Raster>& pages);
+
+// The same in grey, each page in a 24-bit bitmap of its grey values.
+bool RasterisePdfGrey(const std::filesystem::path& pdf, double dotsPerInch,
+                      std::vector<WU_Dib>& pages);
 
 // The page whose fill colour lies at A4 sheet millimetres (x, y, from the lower left), 0 for
 // none.

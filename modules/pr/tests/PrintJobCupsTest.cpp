@@ -3,26 +3,40 @@
 // folders, and two queues whose devices write files. Queue "book" takes PDF, so engine script
 // reaches it through our filter; queue "postscript" is a PostScript printer no filter of ours
 // reaches; queue "closed" takes PDF but accepts no jobs. A 16-page booklet is printed along both
-// routes and the PDF that arrives is checked.
+// routes and the PDF that arrives is checked, and a book of 24 pages arrives one to a sheet and
+// as a booklet with every page as the page renderer draws it on its own.
 
 #include "pr/PrintJob.h"
 
+#include "Book/Articles/ArticleFlowEntry.h"
+#include "Book/Frames/CallbackBinding.h"
+#include "Book/Sections/Page.h"
+#include "FileStorage/ObjectRegistry.h"
 #include "Imposition/ImpositionLayout.h"
+#include "PageTesting.h"
 #include "PdfSheets.h"
+#include "PrintBookTesting.h"
 #include "PrintTesting.h"
+#include "Rendara/Rendara.h"
 #include "WindowsUtility/WU_PrinterQuery.h"
+#include "pr/BookPageSource.h"
 #include "pr/CupsQueueServer.h"
 #include "pr/PrintPageSource.h"
 #include "pr/PrintProcessorInstaller.h"
+#include "rd/BookCombinationTable.h"
+#include "rd/EngineApiDevice.h"
+#include "rd/EnginePageRenderer.h"
 
 #include <gtest/gtest.h>
 
 #include <cups/cups.h>
 
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <thread>
 
 #include <sys/wait.h>
@@ -347,6 +361,175 @@ TEST_F(CupsDeliveryTest, QueueWithoutOurFilterRefusesScript) {
     EXPECT_FALSE(queues.FinishDocument("postscript"));
     EXPECT_EQ(cupsLastError(), IPP_STATUS_ERROR_DOCUMENT_FORMAT_NOT_SUPPORTED);
     queues.CancelJob("postscript", jobId);
+}
+
+// Four pixels a millimetre: every placement of these layouts falls on whole pixels.
+constexpr double kPixelsPerMm = 4.0;
+
+// Where a layout puts each page: its sheet and its placement (page to sheet millimetres).
+struct Placed {
+    int32_t sheet = 0;
+    UT_Matrix matrix;
+};
+
+// Every page of the book drawn on its own by the page renderer, each on an A4 page of a PDF
+// where its placement puts it, so that letters turned with the page are rasterised alike.
+bool RenderPagesDirectly(BookWorkspace& book, const std::map<int32_t, Placed>& placements,
+                         const fs::path& pdf, std::string& error) {
+    RD_gob pageObject = nullptr;
+    EngineApiDevice device(&pageObject);
+    device.SetStringParam("output_file", pdf.string());
+    device.BeginDevice("pdf");
+    device.EndDevice();
+    device.BeginDocument(210000, 297000);
+    const BookCombinationTable combinations(book.GetDefinitions());
+    for (const auto& [p, placed] : placements) {
+        device.BeginPage(std::to_string(p));
+        device.OpSave();
+        device.ConcatMatrix(placed.matrix);
+        {
+            EnginePageRenderer renderer(device, &combinations, kPixelsPerMm, kPixelsPerMm,
+                                        MeasureUnit(MeasureUnit::Millimetre));
+            renderer.SetSkipPage(true);
+            (void)CallbackBinding(book.GetPage(p)->BuildFrameTree(true), renderer).IsReady();
+        }
+        device.OpRestore();
+        if (RD_render(pageObject) == 0) {
+            error = RD_error();
+            return false;
+        }
+        device.EndPage();
+    }
+    device.EndDocument();
+    return RD_end_document() != 0 || (error = RD_error()).empty();
+}
+
+// A page of that many columns and rows cut out of an A4 sheet: each pixel taken from where the
+// placement puts it on the sheet.
+WU_Dib CutOutPage(const WU_Dib& sheet, const UT_Matrix& m, int columns, int rows) {
+    WU_Dib page(columns, rows, 24);
+    std::vector<uint8_t> bgr(static_cast<std::size_t>(columns) * 3);
+    for (int y = 0; y < rows; ++y) {
+        for (int x = 0; x < columns; ++x) {
+            const double px = (x + 0.5) / kPixelsPerMm;
+            const double py = (rows - y - 0.5) / kPixelsPerMm;
+            const double sx = m.Get(0, 0) * px + m.Get(0, 1) * py + m.Get(0, 2);
+            const double sy = m.Get(1, 0) * px + m.Get(1, 1) * py + m.Get(1, 2);
+            const int column = static_cast<int>(std::floor(sx * kPixelsPerMm));
+            const int row = static_cast<int>(std::floor((297.0 - sy) * kPixelsPerMm));
+            const bool inside =
+                column >= 0 && column < sheet.GetWidth() && row >= 0 && row < sheet.GetHeight();
+            const uint8_t grey =
+                inside ? static_cast<uint8_t>(page_testing::Grey(sheet, column, row)) : 255;
+            std::fill_n(bgr.begin() + 3 * x, 3, grey);
+        }
+        page.SetRowFromBgr(0, y, bgr, columns);
+    }
+    return page;
+}
+
+TEST_F(CupsDeliveryTest, ABookArrivesWithEveryPageAsItIsDrawnOnItsOwn) {
+    constexpr int32_t kBookPages = 24;
+    const fs::path picture = scratch.Path() / "picture.bmp";
+    page_testing::WritePicture(picture, 64, 48);
+    print_testing::StoryBook made = print_testing::MakeStoryBook(kBookPages, picture);
+    BookWorkspace& book = *made.book;
+    ASSERT_EQ(book.GetPageCount(), static_cast<uint32_t>(kBookPages));
+    // The story runs from the first page's frame into the last page's.
+    const FlowFrameSource& frames = made.story->FrameSource();
+    ASSERT_EQ(frames.SegmentCount(), kBookPages);
+    EXPECT_GT(frames.SegmentAt(kBookPages - 1)->GetTextStart().Offset(),
+              frames.SegmentAt(kBookPages - 2)->GetTextStart().Offset());
+    setup.pageRange = IntRange(1, kBookPages);
+
+    struct Case {
+        const char* name;
+        int32_t layoutType;
+        bool rawScript; // else rendered here and sent as PDF
+    };
+    const Case cases[] = {
+        {"one to a sheet, script rendered by our filter", 0, true},
+        {"a booklet, rendered here", 4, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(settings.SetLayoutType(c.layoutType));
+        UT_PaperSize panel;
+        settings.GetPageSize(panel);
+        const int columns = static_cast<int>(std::lround(panel.GetWidth() * 0.001 * kPixelsPerMm));
+        const int rows = static_cast<int>(std::lround(panel.GetHeight() * 0.001 * kPixelsPerMm));
+        const auto layout = ImpositionLayout::Create(settings, setup, kBookPages);
+        const IntRange range = layout->GetSheetRange(setup.pageRange);
+        std::map<int32_t, Placed> placements;
+        for (int32_t s = range.minimum; s <= range.maximum; ++s) {
+            for (int32_t k = 1; k <= layout->SlotsOnSheet(s); ++k) {
+                const int32_t p = layout->PageAt(s, k);
+                if (p >= 1 && p <= kBookPages) {
+                    placements[p].sheet = s;
+                    layout->ComputePlacement(s, k, placements[p].matrix);
+                }
+            }
+        }
+        ASSERT_EQ(placements.size(), static_cast<std::size_t>(kBookPages));
+        const fs::path folder = scratch.Path() / std::to_string(c.layoutType);
+        fs::create_directories(folder);
+
+        std::string error;
+        ASSERT_TRUE(RD_init(0) != 0 &&
+                    RenderPagesDirectly(book, placements, folder / "direct.pdf", error))
+            << error;
+        std::vector<WU_Dib> direct;
+        ASSERT_TRUE(RasterisePdfGrey(folder / "direct.pdf", kPixelsPerMm * 25.4, direct));
+        ASSERT_EQ(direct.size(), static_cast<std::size_t>(kBookPages));
+
+        PrintJob job("", 0);
+        job.SetPrintProcessor(installer);
+        job.deviceClassName = "gdi_print";
+        job.deviceName = "book";
+        job.documentName = kTitle;
+        job.SetDevMode(DevModeBuffer::ForPrinter("book", {}));
+        job.WriteDeviceBlock();
+        job.BeginDocument(210000, 297000);
+        BookPageSource pages(book, MeasureUnit(MeasureUnit::Millimetre));
+        job.PrintPages(pages, settings, setup, kBookPages, 11.8f, 11.8f);
+        job.EndDocument();
+        ASSERT_EQ(job.GetStatus(), PrintJob::Status::Ok);
+        if (c.rawScript) {
+            int32_t spoolError = 0;
+            ASSERT_EQ(job.SpoolRaw(kTitle, &spoolError), 1) << spoolError;
+        } else {
+            int32_t message = 0;
+            ASSERT_TRUE(job.SubmitToPrintServer(queues, kTitle, message, error))
+                << message << error;
+        }
+        std::string title;
+        int copies = 0;
+        ASSERT_TRUE(server_->WaitForLastJob("book", title, copies));
+        const fs::path arrived = folder / "arrived.pdf";
+        fs::copy_file(server_->Output("book"), arrived, fs::copy_options::overwrite_existing);
+        std::vector<WU_Dib> sheets;
+        ASSERT_TRUE(RasterisePdfGrey(arrived, kPixelsPerMm * 25.4, sheets));
+        ASSERT_EQ(static_cast<int32_t>(sheets.size()), range.maximum - range.minimum + 1);
+
+        for (const auto& [p, placed] : placements) {
+            SCOPED_TRACE("page " + std::to_string(p));
+            const WU_Dib drawn =
+                CutOutPage(direct[static_cast<std::size_t>(p - 1)], placed.matrix, columns, rows);
+            const WU_Dib printed =
+                CutOutPage(sheets[static_cast<std::size_t>(placed.sheet - range.minimum)],
+                           placed.matrix, columns, rows);
+            // The page has something to show, and the printed page shows the same, within the
+            // bounds of the render tests' comparison of a page's PDF with its raster.
+            EXPECT_LT(page_testing::MeanGrey(drawn), 250.0);
+            const page_testing::Difference d = page_testing::Compare(drawn, printed, 64);
+            EXPECT_LT(d.mean, 12.0);
+            EXPECT_LT(std::fabs(page_testing::MeanGrey(drawn) - page_testing::MeanGrey(printed)),
+                      0.5);
+            EXPECT_LT(page_testing::BlockDifference(drawn, printed, 6), 5.0);
+        }
+    }
+    made.book.reset();
+    ObjectRegistry::ResetAllForTest();
 }
 
 TEST_F(CupsDeliveryTest, FailedStepsGiveTheirMessages) {

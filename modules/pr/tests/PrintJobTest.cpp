@@ -24,13 +24,6 @@
 
 namespace {
 
-std::string ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 class FilledPages : public PrintPageSource {
 public:
     explicit FilledPages(const RealRect& page) : page_(page) {}

@@ -1,13 +1,16 @@
 #pragma once
 
 // A print server of the tests' own: queues that take the formats a test gives them, and every
-// call written down; any step can be made to fail.
+// call written down; any step can be made to fail. Also what the printing tests share of the
+// environment and of files.
 
 #include "pr/PrintQueueServer.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -61,6 +64,14 @@ public:
         calls.push_back("cancel " + std::to_string(jobId));
     }
 };
+
+// The whole of a file.
+inline std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
 
 // Sets an environment variable for one test and puts the old value back.
 class ScopedEnvironment {

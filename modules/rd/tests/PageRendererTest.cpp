@@ -1,10 +1,12 @@
 // The page renderer over a page of the book model: the direct and script routes draw the same
 // pixels, the engine's PDF of the page matches its raster, the screen script's exact text, text
-// runs, and the temporary script file of the file route.
+// runs, the temporary script file of the file route, and the marks of empty frames.
 
 #include "Book/Flows/FlowSegment.h"
 #include "Book/Frames/CallbackBinding.h"
+#include "Book/Items/BasicFrameItem.h"
 #include "Book/Items/IdNameRef.h"
+#include "Book/Sections/Page.h"
 #include "FileStorage/ObjectRegistry.h"
 #include "PageTesting.h"
 #include "Rendara/Rendara.h"
@@ -16,6 +18,7 @@
 #include "rd/EngineSession.h"
 #include "rd/PrivateScriptFile.h"
 #include "rd/RasterTarget.h"
+#include "rd/ScriptWriterDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +28,7 @@
 #include <filesystem>
 #include <optional>
 #include <regex>
+#include <sstream>
 #include <vector>
 
 #include <sys/stat.h>
@@ -203,6 +207,47 @@ TEST_F(PageRendererTest, AMinimalScreenScriptReadsExactly) {
                                       "page:=ob[0];\n"
                                       "#]page\n"
                                       "#]document\n");
+}
+
+TEST_F(PageRendererTest, MarksOfEmptyFramesAreForTheScreenAndNeverForThePageItself) {
+    // The mark is a thin outline of the frame's 1 mm square with its diagonals.
+    const std::string mark = "rect(0.000,0.000,1.000,1.000);";
+    Page page;
+    BasicFrameItem emptyFrame;
+    FrameNode emptyTree(&emptyFrame);
+    struct Case {
+        const char* name;
+        FrameNode& root;
+        bool printed;
+        bool marked;
+    };
+    const Case cases[] = {
+        {"the page on a screen", page.BuildFrameTree(true), false, false},
+        {"the page printed", page.BuildFrameTree(true), true, false},
+        {"an empty frame on a screen", emptyTree, false, true},
+        {"an empty frame printed", emptyTree, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string script;
+        if (c.printed) {
+            std::ostringstream out;
+            ScriptWriterDevice device(out);
+            EnginePageRenderer renderer(device, nullptr, k150Dpi, k150Dpi,
+                                        MeasureUnit(MeasureUnit::Millimetre));
+            renderer.SetSkipPage(true);
+            (void)CallbackBinding(c.root, renderer).IsReady();
+            script = out.str();
+        } else {
+            std::unique_ptr<EnginePageRenderer> renderer = EnginePageRenderer::PageRendererForView(
+                nullptr, nullptr, 0, MeasureUnit(MeasureUnit::Millimetre));
+            renderer->UseScriptMemoryDevice();
+            renderer->BeginRaster();
+            EXPECT_EQ(CallbackBinding(c.root, *renderer).IsReady(), 1);
+            script = renderer->ScriptText();
+        }
+        EXPECT_EQ(script.find(mark) != std::string::npos, c.marked) << script;
+    }
 }
 
 TEST_F(PageRendererTest, ARenderForADeviceContextIsCopiedIntoItsClipBox) {

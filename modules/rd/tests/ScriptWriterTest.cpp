@@ -1,6 +1,6 @@
-// The script writer: the exact text of every statement, numbers in every locale, the device
-// settings block, engine documents pasted into a sub-page, and texts from books and printers
-// that cannot change what the script does.
+// The script writer: the exact text of every statement, numbers in every locale and numbers
+// that are not finite, the device settings block, engine documents pasted into a sub-page, and
+// texts from books and printers that cannot change what the script does.
 
 #include "rd/ScriptWriterDevice.h"
 
@@ -12,6 +12,7 @@
 
 #include <clocale>
 #include <functional>
+#include <limits>
 #include <locale>
 #include <memory>
 #include <sstream>
@@ -277,3 +278,41 @@ TEST(ScriptWriterTest, HostileTitlesFontsPathsAndCommentsCannotChangeTheScript) 
 }
 
 } // namespace
+
+TEST(ScriptWriterTest, ANumberThatIsNotFiniteIsWrittenAsZeroAndTheScriptStillRuns) {
+    constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    const uint16_t codes[] = {72, 105};
+    const float advances[] = {std::numeric_limits<float>::infinity()};
+    std::ostringstream out;
+    ScriptWriterDevice device(out);
+    device.BeginDevice(render_testing::kCaptureDevice);
+    device.SetDoubleParam("resolution", kNan);
+    device.SetDoubleParam("resolution", 25.4);
+    device.EndDevice();
+    device.BeginDocument(20000, 20000);
+    device.BeginPage("1");
+    device.OpResetObjects();
+    device.SetClipDepth(0);
+    device.OpSave();
+    device.OpConcatMatrix(kNan, 0, 0, 1, -kInf, 0);
+    device.OpScale(std::numeric_limits<float>::quiet_NaN(), 1);
+    device.OpRestore();
+    device.OpColour(kNan, kInf, -kInf);
+    device.OpStrokeWidth(kInf);
+    device.OpRect(kNan, 0, 5, kInf);
+    device.DrawPathToSlot();
+    device.OpMove(2, kNan);
+    device.OpGlyphs(codes, advances, 0, true);
+    device.SlotToPage();
+    device.EndPage();
+    device.EndDocument();
+
+    const std::string script = out.str();
+    for (const char* word : {"nan", "inf"}) {
+        EXPECT_EQ(script.find(word), std::string::npos) << word << " in\n" << script;
+    }
+    render_testing::Capture capture;
+    ASSERT_TRUE(render_testing::RunScript(script, capture)) << RD_error() << "\n" << script;
+    EXPECT_EQ(capture.pages, 1);
+}

@@ -1,0 +1,101 @@
+#include "PrintBookTesting.h"
+
+#include "Book/Articles/ArticleEntry.h"
+#include "Book/Articles/ArticleFlowEntry.h"
+#include "Book/Flows/PageFlowEntry.h"
+#include "Book/Frames/GroupItem.h"
+#include "Book/Frames/PageFrame.h"
+#include "Book/Items/ImageFrameItem.h"
+#include "Book/Items/ShapeItem.h"
+#include "Book/Items/TextFrameItem.h"
+#include "Book/Sets/PageFrameSet.h"
+#include "FileStorage/FileName.h"
+#include "Font/FontSpec.h"
+#include "PageTesting.h"
+#include "Shape/ShapeKinds.h"
+#include "Style/Style.h"
+#include "Style/StyleAttributeIds.h"
+#include "Style/StyleAttributeList.h"
+#include "Style/StyleTable.h"
+#include "Text/Text.h"
+
+namespace print_testing {
+
+namespace {
+
+constexpr double kMm = 1000.0;
+
+RealRect MmRect(double x0, double y0, double x1, double y1) {
+    return RealRect(x0 * kMm, y0 * kMm, x1 * kMm, y1 * kMm);
+}
+
+// One page's frame: the story's text frame, the picture's frame when asked, and the shapes.
+PageFrame& MakeFrame(bool picture) {
+    auto& frame = *new PageFrame;
+    (void)frame.AddFlow(std::make_unique<PageFlowEntry>("story"));
+    auto* column = new TextFrameItem;
+    (void)column->SetShape(RectangleShape(MmRect(15, 15, 133, 150)));
+    (void)frame.AddFrameToFlowByName(*column, "story", -1);
+    if (picture) {
+        (void)frame.AddFlow(std::make_unique<PageFlowEntry>("picture"));
+        auto* image = new ImageFrameItem;
+        (void)image->SetShape(RectangleShape(MmRect(15, 158, 70, 198)));
+        (void)frame.AddFrameToFlowByName(*image, "picture", -1);
+    }
+    auto* box = new ShapeItem(std::make_unique<RectangleShape>(MmRect(80, 160, 133, 196)));
+    auto* ring =
+        new ShapeItem(std::make_unique<CircleShape>(RealPoint(106.5 * kMm, 178 * kMm), 15 * kMm));
+    auto* group = new GroupItem;
+    (void)frame.AddItem(*box);
+    (void)frame.AddItem(*ring);
+    (void)frame.AddItem(*group);
+    (void)frame.AddToGroup(*group, *box, -1);
+    (void)frame.AddToGroup(*group, *ring, -1);
+    return frame;
+}
+
+} // namespace
+
+StoryBook MakeStoryBook(int32_t pages, const std::filesystem::path& picture) {
+    page_testing::RegisterPageKinds();
+    StoryBook made;
+    made.book = CreateBookWorkspace("Story");
+    auto* section = new PageBundle("Body");
+    for (int32_t p = 0; p < pages; ++p) {
+        auto* set = new PageFrameSet;
+        set->AddFrame(MakeFrame(p % 3 == 0), -1);
+        section->AddFrameSet(*set, -1);
+    }
+    (void)made.book->InsertBundle(*section, {PagePlacement::kNoPage, PagePlacement::AtEnd});
+
+    auto article = std::make_unique<ArticleEntry>("Main");
+    auto story = std::make_unique<ArticleFlowEntry>("story");
+    auto pictures = std::make_unique<ArticleFlowEntry>("picture");
+    for (int32_t p = 0; p < pages; ++p) {
+        (void)story->AddFlowPair(*section->GetSetRefAt(static_cast<size_t>(p)), "story", -1);
+        if (p % 3 == 0) {
+            (void)pictures->AddFlowPair(*section->GetSetRefAt(static_cast<size_t>(p)), "picture",
+                                        -1);
+        }
+    }
+    made.story = story.get();
+    ArticleFlowEntry& images = *pictures;
+    (void)article->AddFlow(std::move(story));
+    (void)article->AddFlow(std::move(pictures));
+    (void)section->AddArticle(std::move(article));
+    // The story in a face of the book's own, large enough that letters turned with a booklet's
+    // page are rasterised much as upright ones.
+    StyleTable& styles = made.book->EnsuredStyleTable();
+    Style& body = *styles.Styles().Insert(std::make_unique<Style>("Body", &styles, ""));
+    body.SetString(style_attr::FontFace, "Liberation Serif");
+    body.SetMeasure(style_attr::FontSize, PointSize(14));
+    auto text = std::make_unique<Text>(page_testing::Words(260 * pages));
+    dynamic_cast<StyleAttributeList&>(*text->GetAttributeList(StyleAttributeList::kKindId))
+        .AddReference(text->PositionAt(0), "Body");
+    // Each takes its content into its frames as it is given it.
+    (void)made.story->SetText(std::move(text));
+    (void)images.SetImageFile(FileName(picture.string()));
+    return made;
+}
+
+} // namespace print_testing

@@ -146,11 +146,11 @@ void ReadGuid(In& stream, UT_Guid& guid) {
     }
 }
 
-// UTF-16 text as its UTF-8 bytes (see UT_Utf8.h), with no length and no terminator: the caller
-// stores the unit count itself.
+// UTF-16 text as its stream-form UTF-8 bytes (see UT_Utf8.h), with no length and no terminator:
+// the caller stores the unit count itself.
 template <class Out>
 void WriteUtf8(Out& stream, std::u16string_view text) {
-    const std::string bytes = UT_Utf8FromUtf16(text);
+    const std::string bytes = UT_StreamUtf8FromUtf16(text);
     stream.Put(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
 }
 
@@ -158,7 +158,7 @@ void WriteUtf8(Out& stream, std::u16string_view text) {
 // fails, leaving the rest of `out` untouched.
 template <class In>
 size_t ReadUtf8(In& stream, char16_t* out, size_t count) {
-    return UT_DecodeUtf8Units(
+    return UT_DecodeStreamUtf8Units(
         [&](uint8_t& b) {
             unsigned char byte = 0;
             stream.Get(byte);

@@ -69,7 +69,8 @@ TEST_F(BookWorkspaceTest, InitialiseLeavesNothingOfTheBookBefore) {
     ImpositionSettings settings;
     ASSERT_TRUE(settings.SetLayoutType(3));
     ASSERT_TRUE(book->SetImpositionSettings(settings).IsOk());
-    const StyleTable* before = &book->EnsuredStyleTable();
+    // Held, so that the table before stays alive to be told from the new one.
+    const PersistentRef<StyleTable> before = book->GetStyleTableRef();
 
     book->Initialise();
 
@@ -84,9 +85,11 @@ TEST_F(BookWorkspaceTest, InitialiseLeavesNothingOfTheBookBefore) {
     ASSERT_TRUE(book->GetExtraText(text).IsOk());
     EXPECT_EQ(text, "");
     EXPECT_EQ(book->GetCurrentPage(), 1);
-    EXPECT_NE(&book->EnsuredStyleTable(), before);
+    EXPECT_NE(&book->EnsuredStyleTable(), before.Get());
     EXPECT_EQ(book->EnsuredStyleTable().Styles().Count(), 2u);
     EXPECT_EQ(book->FindStyle("Extra"), nullptr);
+    // Whoever still holds the table before keeps it whole.
+    EXPECT_NE(before->FindOwnStyle("Extra"), nullptr);
     // The print layout is the book document's setting and stays.
     book->GetImpositionSettings(settings);
     EXPECT_EQ(settings.GetLayoutType(), 3);

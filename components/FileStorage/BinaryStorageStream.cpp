@@ -1,9 +1,9 @@
 #include "FileStorage/BinaryStorageStream.h"
 
-#include "FileStorage/NameText.h"
 #include "FileStorage/StoragePaths.h"
 #include "FileStorage/StructuredStorage.h"
 #include "Utility/UT_StreamHelpers.h"
+#include "Utility/UT_Utf8.h"
 
 BinaryStorageStream::BinaryStorageStream(Storage* parent, std::unique_ptr<StorageStreamBuf> buf)
     : BinaryStreamState(nullptr), StorageStream(parent) {
@@ -41,8 +41,8 @@ bool BinaryStorageStream::Open() {
         return false;
     }
     auto buf = std::make_unique<StorageStreamBuf>();
-    if (buf->Open(parent->GetIStorage(), fs_detail::Utf16FromUtf8(GetName()),
-                  StorageModeFlags(GetMode()), StorageModeCreates(GetMode())) != 0) {
+    if (buf->Open(parent->GetIStorage(), UT_Utf16FromUtf8(GetName()), StorageModeFlags(GetMode()),
+                  StorageModeCreates(GetMode())) != 0) {
         return false;
     }
     SetStreamBuf(std::move(buf));

@@ -1,8 +1,8 @@
 #include "FileStorage/FileName.h"
 
-#include "FileStorage/NameText.h"
 #include "Utility/UT_Files.h"
 #include "Utility/UT_Paths.h"
+#include "Utility/UT_Utf8.h"
 
 #include <vector>
 
@@ -156,7 +156,7 @@ const std::string& FileName::FullPath() const {
 }
 
 const char16_t* FileName::FullPathWide() const {
-    wide_ = fs_detail::Utf16FromUtf8(FullPath());
+    wide_ = UT_Utf16FromUtf8(FullPath());
     return wide_.c_str();
 }
 

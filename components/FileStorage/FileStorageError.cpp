@@ -19,6 +19,8 @@ uint32_t StorageCodeFromResult(int32_t result) {
         {0x80030021u, FileStorageError::LockViolation},
         {0x80030020u, FileStorageError::ShareViolation},
         {0x80030050u, FileStorageError::AlreadyExists},
+        {0x800300FBu, FileStorageError::Damaged},
+        {0x80030109u, FileStorageError::Damaged},
     };
     for (const Entry& entry : table) {
         if (entry.result == static_cast<uint32_t>(result)) {

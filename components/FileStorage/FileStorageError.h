@@ -20,12 +20,15 @@ public:
         LockViolation = 10,
         ShareViolation = 11,
         AlreadyExists = 12,
+        // The file is not a whole compound file: cut short, damaged, or of another kind.
+        Damaged = 13,
     };
     constexpr explicit FileStorageError(uint32_t code) : UT_CodedLibraryError(code) {}
 };
 
 // The code for a storage result: 1 for every non-negative result, a code of its own for the
-// results listed with the codes above, 2 for every other failure.
+// results listed with the codes above (a damaged file or one of another kind is Damaged), 2 for
+// every other failure.
 uint32_t StorageCodeFromResult(int32_t result);
 
 // The status a node keeps for a code: the plain success value for code 1.

@@ -1,6 +1,6 @@
 #include "FileStorage/StorageIterator.h"
 
-#include "FileStorage/NameText.h"
+#include "Utility/UT_Utf8.h"
 
 namespace fs_detail {
 
@@ -19,7 +19,7 @@ bool ChildList::Step(CfElementType type) {
 }
 
 std::string ChildList::CurrentName() const {
-    return next_ > 0 ? Utf8FromUtf16(children_[next_ - 1].name) : std::string();
+    return next_ > 0 ? UT_Utf8FromUtf16(children_[next_ - 1].name) : std::string();
 }
 
 } // namespace fs_detail

@@ -1,9 +1,9 @@
 #include "FileStorage/StructuredStorage.h"
 
 #include "FileStorage/BinaryStorageStream.h"
-#include "FileStorage/NameText.h"
 #include "FileStorage/StorageIterator.h"
 #include "FileStorage/StoragePaths.h"
+#include "Utility/UT_Utf8.h"
 
 namespace {
 
@@ -78,7 +78,7 @@ void StructuredStorage::SetStatusFromResult(CfResult result) {
 
 CfResult StructuredStorage::Stat() {
     const CfResult result = storage_->Stat(stat_);
-    SetName(result == CfResult::Ok ? fs_detail::Utf8FromUtf16(stat_.name) : std::string());
+    SetName(result == CfResult::Ok ? UT_Utf8FromUtf16(stat_.name) : std::string());
     return result;
 }
 
@@ -94,7 +94,7 @@ UT_TypedError StructuredStorage::EnsureOpen() {
         }
         return GetStatus();
     }
-    const std::u16string name = fs_detail::Utf16FromUtf8(GetName());
+    const std::u16string name = UT_Utf16FromUtf8(GetName());
     const uint32_t flags = StorageModeFlags(GetMode());
     CfResult result = StorageModeCreates(GetMode())
                           ? parentStorage_->CreateStorage(name, flags, storage_)

@@ -72,6 +72,12 @@ void Palette::Clear() {
     lastId_ = 0;
 }
 
+void Palette::EnsureScheme() {
+    if (schemes_.Count() == 0) {
+        (void)AddScheme({});
+    }
+}
+
 UT_TypedError Palette::Read(coll::BinaryInStream& in) {
     in.Get(lastId_);
     UT_TypedError status = schemes_.ReadVersioned(in);

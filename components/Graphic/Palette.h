@@ -27,6 +27,9 @@ public:
 
     // Deletes every scheme and entry; rows and columns stay.
     void Clear();
+    // A palette without schemes gets one of a generated name (every entry black in it), so that
+    // the colours added to it keep their values; a palette with schemes is left as it is.
+    void EnsureScheme();
 
     // Schemes
     // An empty name generates "Palette<n>". The new scheme copies the current one (or starts

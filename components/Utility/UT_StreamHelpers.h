@@ -15,7 +15,8 @@
 // Strings, counted strings, string maps, wide strings, GUIDs and UTF-16 text on the binary
 // streams (any stream with the operations of coll::BinaryInStream / coll::BinaryOutStream:
 // Put/Get of values and arrays, PutString/GetString, Good, SetState). Failures stay in the
-// stream's state, as for every other value.
+// stream's state, as for every other value; the helpers that answer a status answer them there
+// too.
 
 // The most bytes ReadString keeps: the room of a 2000-character buffer with its terminator.
 inline constexpr size_t UT_ReadStringLimit = 1999;
@@ -60,38 +61,44 @@ void ReadCounted(In& stream, std::string& text) {
 }
 
 // The entry count as a 32-bit integer, then key and value of each entry in the map's order.
-// The status is always success; a failed write shows in the stream's state.
+// A write the stream did not take is a failure (UT_UtilityError WriteFailed), in the status as
+// in the stream's state.
 template <class Out>
 UT_TypedError WriteStringMap(Out& stream, const std::map<std::string, std::string>& map) {
-    stream.Put(static_cast<int32_t>(map.size()));
-    for (const auto& [key, value] : map) {
-        WriteString(stream, key);
-        WriteString(stream, value);
+    if (map.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max())) {
+        stream.SetState(Out::FailBit);
+    } else {
+        stream.Put(static_cast<int32_t>(map.size()));
+        for (const auto& [key, value] : map) {
+            WriteString(stream, key);
+            WriteString(stream, value);
+        }
     }
-    return UT_TypedError::Ok();
+    return stream.Good() ? UT_TypedError::Ok() : UT_UtilityError(UT_UtilityError::WriteFailed);
 }
 
-// Empties the map, then reads the entries written by WriteStringMap; reading stops at the first
-// failure of the stream, which shows in the stream's state. A negative count is no map: the
-// stream fails, the map is left as it was and the status is UT_UtilityError BadData.
+// Reads the entries written by WriteStringMap in place of those the map held. A negative count,
+// a count that runs past the entries stored or an entry cut off is no map: the stream fails,
+// the map is left as it was and the status is UT_UtilityError BadData.
 template <class In>
 UT_TypedError ReadStringMap(In& stream, std::map<std::string, std::string>& map) {
     int32_t count = 0;
     stream.Get(count);
     if (stream.Good() && count < 0) {
         stream.SetState(In::FailBit);
-        return UT_UtilityError(UT_UtilityError::BadData);
     }
-    map.clear();
+    std::map<std::string, std::string> read;
     for (int32_t i = 0; i < count && stream.Good(); ++i) {
         std::string key;
         std::string value;
         ReadString(stream, key);
         ReadString(stream, value);
-        if (stream.Good()) {
-            map[key] = value;
-        }
+        read[std::move(key)] = std::move(value);
     }
+    if (!stream.Good()) {
+        return UT_UtilityError(UT_UtilityError::BadData);
+    }
+    map = std::move(read);
     return UT_TypedError::Ok();
 }
 
@@ -146,11 +153,11 @@ void ReadGuid(In& stream, UT_Guid& guid) {
     }
 }
 
-// UTF-16 text as its UTF-8 bytes (see UT_Utf8.h), with no length and no terminator: the caller
-// stores the unit count itself.
+// UTF-16 text as its stream-form UTF-8 bytes (see UT_Utf8.h), with no length and no terminator:
+// the caller stores the unit count itself.
 template <class Out>
 void WriteUtf8(Out& stream, std::u16string_view text) {
-    const std::string bytes = UT_Utf8FromUtf16(text);
+    const std::string bytes = UT_StreamUtf8FromUtf16(text);
     stream.Put(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
 }
 
@@ -158,7 +165,7 @@ void WriteUtf8(Out& stream, std::u16string_view text) {
 // fails, leaving the rest of `out` untouched.
 template <class In>
 size_t ReadUtf8(In& stream, char16_t* out, size_t count) {
-    return UT_DecodeUtf8Units(
+    return UT_DecodeStreamUtf8Units(
         [&](uint8_t& b) {
             unsigned char byte = 0;
             stream.Get(byte);

@@ -88,9 +88,17 @@ private:
 
 // Utility's own errors: 1 success, 2 busy (a background task already runs), 3 not run (the
 // program is quitting), 4 a failed render without an engine message, 5 stored data that cannot
-// be what it claims (a negative count, say). Numbers 1 and 2 test OK.
+// be what it claims (a negative count, say), 6 a stream that did not take what was written.
+// Numbers 1 and 2 test OK.
 class UT_UtilityError : public UT_CodedLibraryError<UT_ErrorDomain::Utility, 2> {
 public:
-    enum Number : uint32_t { Success = 1, Busy = 2, NotRun = 3, RenderFailed = 4, BadData = 5 };
+    enum Number : uint32_t {
+        Success = 1,
+        Busy = 2,
+        NotRun = 3,
+        RenderFailed = 4,
+        BadData = 5,
+        WriteFailed = 6,
+    };
     constexpr explicit UT_UtilityError(uint32_t number) : UT_CodedLibraryError(number) {}
 };

@@ -1,28 +1,138 @@
 #include "Utility/UT_Utf8.h"
 
+namespace {
+
+constexpr char32_t kReplacement = 0xFFFD;
+
+bool IsSurrogate(char32_t c) {
+    return c >= 0xD800 && c <= 0xDFFF;
+}
+
+// One code point as 1 to 3 bytes: the real form below U+10000, and the stream form of a unit.
+void PutUpTo3Bytes(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+}
+
+void PutUtf8(std::string& out, char32_t c) {
+    if (c < 0x10000) {
+        PutUpTo3Bytes(out, c);
+        return;
+    }
+    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+}
+
+// The sequence at `at`: its code point and length, or nothing valid (length 0).
+struct Decoded {
+    char32_t code = 0;
+    size_t length = 0;
+};
+
+Decoded DecodeAt(std::string_view text, size_t at) {
+    const auto b = static_cast<uint8_t>(text[at]);
+    size_t length = 0;
+    char32_t code = 0;
+    char32_t least = 0;
+    if (b < 0x80) {
+        return {b, 1};
+    }
+    if ((b & 0xE0) == 0xC0) {
+        length = 2;
+        code = b & 0x1F;
+        least = 0x80;
+    } else if ((b & 0xF0) == 0xE0) {
+        length = 3;
+        code = b & 0x0F;
+        least = 0x800;
+    } else if ((b & 0xF8) == 0xF0) {
+        length = 4;
+        code = b & 0x07;
+        least = 0x10000;
+    } else {
+        return {};
+    }
+    if (at + length > text.size()) {
+        return {};
+    }
+    for (size_t k = 1; k < length; ++k) {
+        const auto next = static_cast<uint8_t>(text[at + k]);
+        if ((next & 0xC0) != 0x80) {
+            return {};
+        }
+        code = (code << 6) | (next & 0x3F);
+    }
+    if (code < least || code > 0x10FFFF || IsSurrogate(code)) {
+        return {};
+    }
+    return {code, length};
+}
+
+} // namespace
+
 std::string UT_Utf8FromUtf16(std::u16string_view text) {
     std::string out;
     out.reserve(text.size());
-    for (char16_t unit : text) {
-        const uint32_t u = unit;
-        if (u < 0x80) {
-            out.push_back(static_cast<char>(u));
-        } else if (u < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (u >> 6)));
-            out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
-        } else {
-            out.push_back(static_cast<char>(0xE0 | (u >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((u >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
+    for (size_t i = 0; i < text.size(); ++i) {
+        char32_t c = text[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+            text[i + 1] <= 0xDFFF) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+            ++i;
+        } else if (IsSurrogate(c)) {
+            c = kReplacement;
         }
+        PutUtf8(out, c);
     }
     return out;
 }
 
 std::u16string UT_Utf16FromUtf8(std::string_view bytes) {
+    std::u16string out;
+    out.reserve(bytes.size());
+    for (size_t i = 0; i < bytes.size();) {
+        const Decoded decoded = DecodeAt(bytes, i);
+        if (decoded.length == 0) {
+            out.push_back(static_cast<char16_t>(kReplacement));
+            ++i;
+            continue;
+        }
+        char32_t c = decoded.code;
+        if (c >= 0x10000) {
+            c -= 0x10000;
+            out.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
+            out.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
+        } else {
+            out.push_back(static_cast<char16_t>(c));
+        }
+        i += decoded.length;
+    }
+    return out;
+}
+
+std::string UT_StreamUtf8FromUtf16(std::u16string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char16_t unit : text) {
+        PutUpTo3Bytes(out, unit);
+    }
+    return out;
+}
+
+std::u16string UT_Utf16FromStreamUtf8(std::string_view bytes) {
     std::u16string out(bytes.size(), u'\0');
     size_t pos = 0;
-    const size_t n = UT_DecodeUtf8Units(
+    const size_t n = UT_DecodeStreamUtf8Units(
         [&](uint8_t& b) {
             if (pos >= bytes.size()) {
                 return false;

@@ -340,7 +340,7 @@ void RtfReader::FollowCharset() {
             SelectCharsetMap(symbol ? RtfCharsetMap::Symbol : RtfCharsetMap::General);
         }
     } else if (token_.Is(RtfClass::Group, RtfGroup::Open)) {
-        if (charsetDepth_ >= kRtfCharsetStackDepth) {
+        if (charsetDepth_ >= kRtfMaxGroupDepth) {
             ReaderError(RtfErrorSeverity::TokenStack, "_RTFGetToken: stack overflow");
         }
         charsetStack_[charsetDepth_++] = {selectedMap_, fallbackCount_};

@@ -52,8 +52,10 @@ inline constexpr int32_t Symbol = 1;
 inline constexpr size_t kRtfBufferSize = 1024;
 // The parameter of a control word that has none.
 inline constexpr int32_t kRtfNoParam = -1000000;
-// Groups an input may nest: the depth of the character-set stack.
-inline constexpr int32_t kRtfCharsetStackDepth = 10;
+// Groups an input may nest: the depth of the character-set stack. Documents of other writers
+// nest tables, fields, shapes and their properties a few dozen groups deep; the bound keeps
+// what a hostile file can make the reader and its importers hold small.
+inline constexpr int32_t kRtfMaxGroupDepth = 1000;
 
 struct RtfToken {
     int32_t tokenClass = RtfClass::None;
@@ -279,7 +281,7 @@ private:
         int32_t map;
         int32_t fallbackCount;
     };
-    std::array<GroupState, kRtfCharsetStackDepth> charsetStack_{};
+    std::array<GroupState, kRtfMaxGroupDepth> charsetStack_{};
     int32_t charsetDepth_ = 0;
 };
 

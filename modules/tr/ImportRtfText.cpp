@@ -87,6 +87,15 @@ public:
 
     RtfTextBuilder& Builder() { return builder_; }
 
+    // Ends the runs of groups deeper than `depth`, innermost first (-1: every run, at the end
+    // of the document).
+    void CloseRuns(int32_t depth) {
+        while (!openRuns_.empty() && openRuns_.back().depth > depth) {
+            builder_.AddCharacterStyleRun(openRuns_.back().style, openRuns_.back().start);
+            openRuns_.pop_back();
+        }
+    }
+
 private:
     // The paragraph style belongs to the group it is set in, like the "\uc" count the reader
     // keeps: a group's end brings back that of the group around it.
@@ -102,6 +111,7 @@ private:
                 outerStyles_.pop_back();
             }
             pendingFallback_ = 0;
+            CloseRuns(depth_);
         }
     }
 
@@ -186,9 +196,9 @@ private:
         }
     }
 
-    // "\csN" styles the rest of its group, which is read here so that its text becomes the run.
-    // Another "\csN" in the same group ends the run and starts its own, so words repeated in one
-    // group never nest the reading deeper than the groups do.
+    // "\csN" styles the rest of its group: the run is open until the group ends. Another "\csN"
+    // in the same group ends the run and starts its own. Runs are kept on a list, never read
+    // inside one another, so a deep nesting of groups costs no stack.
     void ReadCharacterStyleGroup(int32_t style) {
         if (!openRuns_.empty() && openRuns_.back().depth == depth_) {
             OpenRun& run = openRuns_.back();
@@ -197,14 +207,6 @@ private:
             return;
         }
         openRuns_.push_back({style, builder_.Length(), depth_});
-        while (reader_.NextSignificantToken() != RtfClass::EndOfInput) {
-            if (depth_ < openRuns_.back().depth) {
-                break;
-            }
-            reader_.RouteToken();
-        }
-        builder_.AddCharacterStyleRun(openRuns_.back().style, openRuns_.back().start);
-        openRuns_.pop_back();
     }
 
     RtfReader& reader_;
@@ -260,6 +262,7 @@ UT_TypedError ImportRtfText(std::istream& in, std::unique_ptr<Text>& text, std::
         message = std::string(kTranslatorMessagePrefix) + failure.what();
         return TR_TextTranslatorError(TR_TextTranslatorError::ReadFailed);
     }
+    import.CloseRuns(-1);
     import.Builder().ApplyStyles(reader);
     text = import.Builder().TakeText();
     return UT_TypedError::Ok();

@@ -1,9 +1,9 @@
 #include "tr/RtfTextBuilder.h"
 
-#include "FileStorage/NameText.h"
 #include "Style/StyleAttributeList.h"
 #include "Text/Text.h"
 #include "Text/TextRange.h"
+#include "Utility/UT_Utf8.h"
 #include "r2t/RtfReader.h"
 
 RtfTextBuilder::RtfTextBuilder() : text_(std::make_unique<Text>()) {
@@ -61,7 +61,7 @@ void RtfTextBuilder::ApplyStyles(const RtfReader& reader) {
     const int32_t length = Length();
     for (const ParagraphRun& run : paragraphRuns_) {
         if (const std::u16string* name = StyleName(reader, run.style)) {
-            styleList_->AddReference(text_->PositionAt(run.start), fs_detail::Utf8FromUtf16(*name));
+            styleList_->AddReference(text_->PositionAt(run.start), UT_Utf8FromUtf16(*name));
         }
     }
     for (const CharacterRun& run : characterRuns_) {
@@ -76,7 +76,7 @@ void RtfTextBuilder::ApplyStyles(const RtfReader& reader) {
         }
         styleList_->AddModifierReference(
             TextRange(text_->PositionAt(run.start), text_->PositionAt(end)),
-            fs_detail::Utf8FromUtf16(*name));
+            UT_Utf8FromUtf16(*name));
     }
 }
 

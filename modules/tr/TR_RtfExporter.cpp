@@ -1,6 +1,5 @@
 #include "tr/TR_RtfExporter.h"
 
-#include "FileStorage/NameText.h"
 #include "Style/ResolvedColour.h"
 #include "Style/Style.h"
 #include "Style/StyleAttributeIds.h"
@@ -13,6 +12,7 @@
 #include "Text/TextPosition.h"
 #include "Utility/UT_StringList.h"
 #include "Utility/UT_TextHelpers.h"
+#include "Utility/UT_Utf8.h"
 #include "Utility/UT_Windows1252.h"
 #include "tr/TR_TextTranslatorError.h"
 
@@ -75,7 +75,7 @@ void AppendCharacter(std::string& out, char16_t c) {
 // end the entry and control characters are replaced, so a name never reads as control words.
 std::string EscapeName(const std::string& name) {
     std::string out;
-    for (const char16_t c : fs_detail::Utf16FromUtf8(name)) {
+    for (const char16_t c : UT_Utf16FromUtf8(name)) {
         AppendCharacter(out, c == u';' || IsControlCharacter(c) ? u'_' : c);
     }
     return out;

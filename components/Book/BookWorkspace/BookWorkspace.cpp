@@ -47,6 +47,7 @@ BookWorkspace::BookWorkspace(std::string_view title)
       leadingLink_(this), workspaceItems_(kWorkspaceItemsName),
       impositionSettings_(UT_PaperSize(UT_PaperSize::DefaultType, 0)),
       palette_(kPaletteRows, kPaletteColumns) {
+    palette_.EnsureScheme();
     SetCurrentPalette(&palette_);
 }
 
@@ -73,6 +74,7 @@ void BookWorkspace::Initialise() {
     guides_.Clear();
     definitions_.Clear();
     palette_.Clear();
+    palette_.EnsureScheme();
     ReleaseStorage();
     styleTable_.AssignPointer(nullptr);
     styleTable_.AssignPointer(new StyleTable);
@@ -369,7 +371,9 @@ UT_TypedError BookWorkspace::Read(coll::BinaryInStream& in) {
         status = guides_.ReadVersioned(in);
     }
     if (status.IsOk() && VersionAtLeast(1, 5)) {
+        palette_.Clear();
         status = palette_.ReadVersioned(in);
+        palette_.EnsureScheme();
     }
     if (status.IsOk() && VersionAtLeast(1, 6)) {
         definitions_.Clear();

@@ -47,7 +47,8 @@ public:
     static constexpr int32_t kPaletteRows = 8;
     static constexpr int32_t kPaletteColumns = 10;
 
-    // The members of an empty book; the palette becomes the current one.
+    // The members of an empty book; the palette, with a colour scheme so that colours added keep
+    // their values, becomes the current one. Initialise and reading keep it with a scheme.
     explicit BookWorkspace(std::string_view title = {});
     BookWorkspace(const BookWorkspace&) = delete;
     BookWorkspace& operator=(const BookWorkspace&) = delete;

@@ -68,7 +68,7 @@ TEST(StorageTables, ModesAndCodes) {
     const Row rows[] = {{0, 1},          {1, 1},           {0x80030005, 3},  {0x80030002, 4},
                         {0x80030003, 4}, {0x80030070, 5},  {0x800300FC, 6},  {0x80030004, 8},
                         {0x80030008, 9}, {0x80030021, 10}, {0x80030020, 11}, {0x80030050, 12},
-                        {0x80004005, 2}, {0x80030109, 2}};
+                        {0x80004005, 2}, {0x80030109, 13}, {0x800300FB, 13}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.result);
         EXPECT_EQ(StorageCodeFromResult(static_cast<int32_t>(row.result)), row.code);

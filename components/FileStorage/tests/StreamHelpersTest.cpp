@@ -61,21 +61,35 @@ TEST(StreamHelpers, StringMaps) {
     EXPECT_TRUE(stream.Good());
     EXPECT_EQ(back, map);
 
-    // A negative count is no map: a failure, and the map read before stays.
-    MemoryBinaryStream negative(Int32(-1) + Int32(1) + "k" + Int32(1) + "v");
-    EXPECT_EQ(ReadStringMap(negative, back), UT_UtilityError(UT_UtilityError::BadData));
-    EXPECT_TRUE(negative.Fail());
-    EXPECT_EQ(back, map);
-
     MemoryBinaryStream empty(Int32(0));
     EXPECT_TRUE(ReadStringMap(empty, back).IsOk());
     EXPECT_TRUE(back.empty());
+    back = map;
 
-    // A count beyond the entries stored ends at the failed read with the entries read whole.
-    MemoryBinaryStream forged(Int32(1000000) + Int32(1) + "k" + Int32(1) + "v" + Int32(1) + "k");
-    (void)ReadStringMap(forged, back);
-    EXPECT_TRUE(forged.Fail());
-    EXPECT_EQ(back, (std::map<std::string, std::string>{{"k", "v"}}));
+    // What is not a whole map fails the stream and the status, and leaves the map as it was.
+    const std::string entry = Int32(1) + "k" + Int32(1) + "v";
+    const struct {
+        const char* name;
+        std::string bytes;
+    } broken[] = {
+        {"a negative count", Int32(-1) + entry},
+        {"a count past the entries", Int32(1000000) + entry + Int32(1) + "k"},
+        {"a value cut off", Int32(1) + Int32(1) + "k" + Int32(5) + "v"},
+        {"no count", "\x01"},
+    };
+    for (const auto& c : broken) {
+        SCOPED_TRACE(c.name);
+        MemoryBinaryStream in(c.bytes);
+        EXPECT_EQ(ReadStringMap(in, back), UT_UtilityError(UT_UtilityError::BadData));
+        EXPECT_TRUE(in.Fail());
+        EXPECT_EQ(back, map);
+    }
+
+    // A map the sink does not take whole is a failure too.
+    MemoryBinaryStream full;
+    full.Buf().SetWriteLimit(10);
+    EXPECT_EQ(WriteStringMap(full, map), UT_UtilityError(UT_UtilityError::WriteFailed));
+    EXPECT_FALSE(full.Good());
 }
 
 TEST(StreamHelpers, WideStringsGuidsAndUtf8) {

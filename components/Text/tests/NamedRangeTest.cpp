@@ -79,6 +79,11 @@ TEST_F(NamedRangeTest, RefreshingReplacesTheWholeRangeWithItsValue) {
     EXPECT_TRUE(text.RefreshNamedItems("who"));
     EXPECT_EQ(text.ToString(), u"Dear Bj\u00F6rn, hi");
     EXPECT_EQ(Covered(text.NamedItemAt(0)), u"Bj\u00F6rn");
+    // A character past U+FFFF in the value becomes its pair of units.
+    SetValue(text, "who", "\xF0\x9D\x84\x9E!");
+    EXPECT_TRUE(text.RefreshNamedItems("who"));
+    EXPECT_EQ(text.ToString(), u"Dear \U0001D11E!, hi");
+    EXPECT_EQ(Covered(text.NamedItemAt(0)), u"\U0001D11E!");
     EXPECT_FALSE(text.RefreshNamedItems("nobody"));
 }
 

@@ -133,7 +133,7 @@ TEST(Guid, GenerateGivesDistinctVersion4Values) {
     EXPECT_EQ(copy.GetText(), a.GetText());
 }
 
-TEST(Utf8, EachUnitEncodedOnItsOwn) {
+TEST(Utf8, StreamFormEncodesEachUnitOnItsOwn) {
     struct Row {
         std::u16string text;
         std::string bytes;
@@ -148,12 +148,51 @@ TEST(Utf8, EachUnitEncodedOnItsOwn) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.bytes);
+        EXPECT_EQ(UT_StreamUtf8FromUtf16(row.text), row.bytes);
+        EXPECT_EQ(UT_Utf16FromStreamUtf8(row.bytes), row.text);
+    }
+    // A four-byte lead stands for itself; a sequence cut short is not stored.
+    EXPECT_EQ(UT_Utf16FromStreamUtf8("\xF0\x41"), u"\u00f0A");
+    EXPECT_EQ(UT_Utf16FromStreamUtf8("A\xE2\x82"), u"A");
+}
+
+TEST(Utf8, RealFormJoinsPairsAndReplacesWhatIsNotUtf8) {
+    struct Row {
+        const char* name;
+        std::u16string text;
+        std::string bytes;
+    };
+    const Row both[] = {
+        {"two bytes", u"A\u00e9", "A\xC3\xA9"},
+        {"three bytes", u"\u07ff\u0800\uffff", "\xDF\xBF\xE0\xA0\x80\xEF\xBF\xBF"},
+        {"a pair is one four-byte sequence", u"a\U0001F600b",
+         "a\xF0\x9F\x98\x80"
+         "b"},
+        {"the last character", u"\U0010FFFF", "\xF4\x8F\xBF\xBF"},
+        {"nul", std::u16string(1, u'\0'), std::string(1, '\0')},
+    };
+    for (const Row& row : both) {
+        SCOPED_TRACE(row.name);
         EXPECT_EQ(UT_Utf8FromUtf16(row.text), row.bytes);
         EXPECT_EQ(UT_Utf16FromUtf8(row.bytes), row.text);
     }
-    // A four-byte lead stands for itself; a sequence cut short is not stored.
-    EXPECT_EQ(UT_Utf16FromUtf8("\xF0\x41"), u"\u00f0A");
-    EXPECT_EQ(UT_Utf16FromUtf8("A\xE2\x82"), u"A");
+    const Row decoded[] = {
+        {"a four-byte lead without its bytes", u"\ufffdA", "\xF0\x41"},
+        {"cut short at the end", u"A\ufffd\ufffd", "A\xE2\x82"},
+        {"a stray continuation byte", u"\ufffdA",
+         "\x80"
+         "A"},
+        {"overlong", u"\ufffd\ufffd", "\xC0\xAF"},
+        {"an encoded surrogate (the stream form)", u"\ufffd\ufffd\ufffd", "\xED\xA0\xBD"},
+        {"past U+10FFFF", u"\ufffd\ufffd\ufffd\ufffd", "\xF4\x90\x80\x80"},
+    };
+    for (const Row& row : decoded) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(UT_Utf16FromUtf8(row.bytes), row.text);
+    }
+    // An unpaired surrogate has no UTF-8 of its own.
+    EXPECT_EQ(UT_Utf8FromUtf16(u"\xD800x"), "\xEF\xBF\xBDx");
+    EXPECT_EQ(UT_Utf8FromUtf16(std::u16string{0xDE00, 0xD83D}), "\xEF\xBF\xBD\xEF\xBF\xBD");
 }
 
 class CountingAction : public UT_Action {

@@ -155,8 +155,8 @@ TEST(RtfReaderTest, ErrorsStopTheReadingWithTheirMessage) {
          "Control character \\x1 found in text"},
         {"an escaped control character", "{\\rtf1 \\'7f}", RtfErrorSeverity::MalformedInput,
          "Control character \\x7f found in text"},
-        {"eleven nested groups", Nested(11), RtfErrorSeverity::TokenStack,
-         "_RTFGetToken: stack overflow"},
+        {"groups nested past the bound", Nested(kRtfMaxGroupDepth + 1),
+         RtfErrorSeverity::TokenStack, "_RTFGetToken: stack overflow"},
         {"a close without an open", "{\\rtf1}}", RtfErrorSeverity::TokenStack,
          "_RTFGetToken: stack underflow"},
         {"a font table of neither form", "{\\rtf1{\\fonttbl x;}}", RtfErrorSeverity::MalformedInput,
@@ -195,23 +195,27 @@ TEST(RtfReaderTest, MessagesTellTheLastTokenOnceInputWasRead) {
     ReaderHarness bad("not rtf");
     EXPECT_EQ(bad.Parse(), "Non-RTF file.\n");
 
-    ReaderHarness deep("{\\rtf1\n{{{{{{{{{\\b {x}}}}}}}}}}}");
+    const int inner = kRtfMaxGroupDepth - 1;
+    ReaderHarness deep("{\\rtf1\n" + std::string(inner, '{') + "\\b {x" +
+                       std::string(kRtfMaxGroupDepth + 1, '}'));
     EXPECT_EQ(deep.Parse(), "_RTFGetToken: stack overflow\n"
-                            "Last token read was \"{\" near line 2, position 13.\n");
+                            "Last token read was \"{\" near line 2, position " +
+                                std::to_string(inner + 4) + ".\n");
 
     ReaderHarness control("{\\rtf1 \\'01}");
     EXPECT_EQ(control.Parse(), "Control character \\x1 found in text\n"
                                "Last token read was \"\\'01\" near line 1, position 11.\n");
 }
 
-TEST(RtfReaderTest, ReadsTenNestedGroups) {
-    ReaderHarness h(Nested(10));
+// Documents of other writers nest tables, fields and shapes some dozens of groups deep.
+TEST(RtfReaderTest, ReadsGroupsNestedToTheBound) {
+    ReaderHarness h(Nested(kRtfMaxGroupDepth));
     int closes = 0;
     h.reader.SetClassCallback(RtfClass::Group, [&closes](RtfReader& r) {
         closes += r.Token().major == RtfGroup::Close ? 1 : 0;
     });
     EXPECT_EQ(h.Parse(), "");
-    EXPECT_EQ(closes, 10);
+    EXPECT_EQ(closes, kRtfMaxGroupDepth);
 }
 
 TEST(RtfReaderTest, BinaryDataCannotUnbalanceGroups) {

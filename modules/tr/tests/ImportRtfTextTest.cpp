@@ -1,5 +1,6 @@
 #include "TranslatorTesting.h"
 
+#include "r2t/RtfReader.h"
 #include "tr/TR_TextTranslatorError.h"
 
 namespace {
@@ -77,7 +78,8 @@ INSTANTIATE_TEST_SUITE_P(Documents, ImportRtfTextTest, ::testing::ValuesIn(kImpo
 class ImportRtfTextErrorTest : public TranslatorFixture {};
 
 TEST_F(ImportRtfTextErrorTest, ErrorsGiveNoTextAndAMessage) {
-    const std::string nested = "{\\rtf1\\ansi " + std::string(12, '{') + "x" + std::string(13, '}');
+    const std::string nested = "{\\rtf1\\ansi " + std::string(kRtfMaxGroupDepth, '{') + "x" +
+                               std::string(kRtfMaxGroupDepth + 1, '}');
     for (const std::string& rtf : {nested, std::string("plain text"), std::string("")}) {
         const Imported imported = Import(rtf);
         EXPECT_EQ(imported.status, TR_TextTranslatorError(TR_TextTranslatorError::ReadFailed))
@@ -107,6 +109,26 @@ TEST_F(ImportRtfTextDepthTest, RepeatedWordsDoNotNest) {
     ASSERT_TRUE(restyled.status.IsOk()) << restyled.message;
     EXPECT_EQ(restyled.Characters().size(), 30002u);
     EXPECT_TRUE(restyled.Runs().ends_with("MA@29999 E@29999 MB@30000 E@30000"));
+}
+
+// Other writers put text some dozens of groups down (a field in a table cell in a shape): it
+// imports as it would at the top, its styles with it, up to the deepest nesting read.
+TEST_F(ImportRtfTextDepthTest, DeeplyNestedGroupsImportAsAtTheTop) {
+    const auto document = [](int groups) {
+        return "{\\rtf1\\ansi" + kSheet + "\\pard\\s2 " + std::string(groups, '{') + "a{\\cs5 b}c" +
+               std::string(groups, '}') + "\\par\\pard d}";
+    };
+    const Imported top = Import(document(0));
+    ASSERT_TRUE(top.status.IsOk()) << top.message;
+    ASSERT_EQ(top.Characters(), u"abc\nd");
+    // The character style's group is one deeper than the groups around it.
+    for (const int groups : {40, kRtfMaxGroupDepth - 2}) {
+        SCOPED_TRACE(groups);
+        const Imported deep = Import(document(groups));
+        ASSERT_TRUE(deep.status.IsOk()) << deep.message;
+        EXPECT_EQ(deep.Characters(), top.Characters());
+        EXPECT_EQ(deep.Runs(), top.Runs());
+    }
 }
 
 TEST_F(ImportRtfTextErrorTest, MissingCharacterSetMapFails) {

@@ -1,4 +1,5 @@
 #include "Book/Articles/ArticleFlowEntry.h"
+#include "Book/BookWorkspace/BookFile.h"
 #include "Book/BookWorkspace/BookWorkspace.h"
 #include "Book/Flows/FlowSegment.h"
 #include "Book/Frames/GroupItem.h"
@@ -7,6 +8,9 @@
 #include "Book/Sections/Page.h"
 #include "BookWorkspaceTesting.h"
 #include "CompoundFile/CompoundFile.h"
+#include "FakeApplication.h"
+#include "FileStorage/BinaryStorageStream.h"
+#include "FileStorage/FileStorageError.h"
 #include "FileStorage/StructuredStorage.h"
 #include "FileStorageTesting.h"
 #include "FontTesting.h"
@@ -28,6 +32,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <random>
 #include <string>
 #include <sys/wait.h>
@@ -356,6 +363,97 @@ TEST_F(BookRoundTripTest, ABookThatLetGoOfItsStoragesSavesAfreshIntoItsFile) {
     ASSERT_TRUE(root.IsOk());
     ASSERT_TRUE(read->LoadFromStorage(root, BookWorkspace::kStorageName).IsOk());
     EXPECT_EQ(Spelt(*read), "Front1 Body1 Body2 Body3 Back1");
+}
+
+std::string FileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteFileBytes(const std::string& path, std::string_view bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(), bytes.size());
+}
+
+// A compound file holding one stream of the given bytes, at "Data" of "Book Storage" or at a
+// name of its own.
+void WriteCompoundFile(const FileName& file, bool asBook, const std::string& bytes) {
+    StructuredStorage root(file, StorageModeCreateReadWrite);
+    ASSERT_TRUE(root.IsOk());
+    std::unique_ptr<Storage> book;
+    Storage* parent = &root;
+    if (asBook) {
+        ASSERT_TRUE(root.OpenStorage("Book Storage", book, StorageModeCreateReadWrite).IsOk());
+        parent = book.get();
+    }
+    std::unique_ptr<BinaryStorageStream> stream;
+    ASSERT_TRUE(
+        parent->OpenStream(asBook ? "Data" : "Notes", stream, StorageModeCreateWrite).IsOk());
+    ASSERT_TRUE(stream->WriteBytes(bytes.data(), bytes.size()));
+    stream.reset();
+    if (book != nullptr) {
+        ASSERT_TRUE(book->Commit().IsOk());
+        book.reset();
+    }
+    ASSERT_TRUE(root.Commit().IsOk());
+}
+
+// A book file that is not whole is refused as damaged and the person is told so, with the file's
+// name; the book before is gone and none is half read. A file that is whole opens.
+TEST_F(BookRoundTripTest, ABookFileNotWholeIsRefusedAsDamagedNamingTheFile) {
+    MakeBook(*saved);
+    ASSERT_FALSE(HasFatalFailure());
+    fs_testing::TempTree tree;
+    const std::string wholePath = tree.Path() + "/book.qmk";
+    ASSERT_TRUE(SaveBook(*saved, FileName(wholePath)));
+    saved.reset();
+    const std::string whole = FileBytes(wholePath);
+    std::string overwritten = whole;
+    std::fill_n(overwritten.begin(), 8, 'x');
+
+    const FileName damaged(tree.Path() + "/damaged book.qmk");
+    const struct {
+        const char* name;
+        std::function<void()> make;
+    } cases[] = {
+        {"cut in half",
+         [&] { WriteFileBytes(damaged.FullPath(), whole.substr(0, whole.size() / 2)); }},
+        {"cut inside its header",
+         [&] { WriteFileBytes(damaged.FullPath(), whole.substr(0, 100)); }},
+        {"empty", [&] { WriteFileBytes(damaged.FullPath(), ""); }},
+        {"its signature overwritten", [&] { WriteFileBytes(damaged.FullPath(), overwritten); }},
+        {"a compound file with no book", [&] { WriteCompoundFile(damaged, false, "notes"); }},
+        {"the book's own fields cut short", [&] { WriteCompoundFile(damaged, true, "\x01"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(damaged.FullPath());
+        c.make();
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(read->InsertBundle(*NewSection("Stale", {"s:T"}).release(), kEnd).IsOk());
+        const UT_TypedError status = OpenBookFile(*read, damaged);
+        EXPECT_EQ(status, FileStorageError(FileStorageError::Damaged));
+        EXPECT_EQ(read->GetPageCount(), 0u);
+        EXPECT_EQ(BookFileFailureText(status, damaged),
+                  "The book file \"" + damaged.FullPath() +
+                      "\" is damaged or incomplete: it cannot be opened.");
+    }
+
+    // A file that is not there is not called damaged.
+    const FileName missing(tree.Path() + "/missing.qmk");
+    const UT_TypedError notThere = OpenBookFile(*read, missing);
+    EXPECT_EQ(notThere, FileStorageError(FileStorageError::NotFound));
+    EXPECT_EQ(BookFileFailureText(notThere, missing),
+              "The book file \"" + missing.FullPath() + "\" cannot be opened.");
+
+    // The program's own text for the message, when it has one.
+    FakeApplication application;
+    application.strings[kBookFileDamagedMessage] = "Damaged: %s";
+    EXPECT_EQ(BookFileFailureText(FileStorageError(FileStorageError::Damaged), damaged),
+              "Damaged: " + damaged.FullPath());
+
+    ASSERT_TRUE(OpenBookFile(*read, FileName(wholePath)).IsOk());
+    EXPECT_EQ(Spelt(*read), "Front1 Body1 Body2 Body3 Back1");
+    read->Initialise();
 }
 
 // Every storage and stream under `storage` as our reader lists them, in the lines of

@@ -4,10 +4,12 @@
 #include "Book/Sections/BundleVisitor.h"
 #include "Book/Sections/Page.h"
 #include "BookWorkspaceTesting.h"
+#include "Collections/MemoryStreamBuf.h"
 #include "Style/Style.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -69,7 +71,8 @@ TEST_F(BookWorkspaceTest, InitialiseLeavesNothingOfTheBookBefore) {
     ImpositionSettings settings;
     ASSERT_TRUE(settings.SetLayoutType(3));
     ASSERT_TRUE(book->SetImpositionSettings(settings).IsOk());
-    const StyleTable* before = &book->EnsuredStyleTable();
+    // Held, so that the table before stays alive to be told from the new one.
+    const PersistentRef<StyleTable> before = book->GetStyleTableRef();
 
     book->Initialise();
 
@@ -84,12 +87,57 @@ TEST_F(BookWorkspaceTest, InitialiseLeavesNothingOfTheBookBefore) {
     ASSERT_TRUE(book->GetExtraText(text).IsOk());
     EXPECT_EQ(text, "");
     EXPECT_EQ(book->GetCurrentPage(), 1);
-    EXPECT_NE(&book->EnsuredStyleTable(), before);
+    EXPECT_NE(&book->EnsuredStyleTable(), before.Get());
     EXPECT_EQ(book->EnsuredStyleTable().Styles().Count(), 2u);
     EXPECT_EQ(book->FindStyle("Extra"), nullptr);
+    // Whoever still holds the table before keeps it whole.
+    EXPECT_NE(before->FindOwnStyle("Extra"), nullptr);
     // The print layout is the book document's setting and stays.
     book->GetImpositionSettings(settings);
     EXPECT_EQ(settings.GetLayoutType(), 3);
+}
+
+// A colour added to the book's palette keeps its value, in a new book, in one cleared for the
+// next, and in one read from a book whose palette was stored without a colour scheme.
+TEST_F(BookWorkspaceTest, ColoursAddedToTheBooksPaletteKeepTheirValues) {
+    auto stored = CreateBookWorkspace();
+    stored->GetPalette().Clear();
+    int32_t oldId = 0;
+    ASSERT_TRUE(
+        stored->GetPalette().AddColour("Old", Palette::NoCell, Palette::NoCell, oldId).IsOk());
+    coll::MemoryBinaryStream data;
+    ASSERT_TRUE(stored->WriteVersioned(data).IsOk());
+    stored.reset();
+
+    const struct {
+        const char* name;
+        std::function<void(BookWorkspace&)> make;
+    } cases[] = {
+        {"a new book", [](BookWorkspace&) {}},
+        {"a book cleared", [](BookWorkspace& b) { b.Initialise(); }},
+        {"a book read", [&data](BookWorkspace& b) { ASSERT_TRUE(b.ReadVersioned(data).IsOk()); }},
+    };
+    const PaletteColour red(UT_Colour(255, 0, 0, 255), 0.0f);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        book = CreateBookWorkspace();
+        c.make(*book);
+        ASSERT_FALSE(HasFatalFailure());
+        Palette& palette = book->GetPalette();
+        EXPECT_EQ(CurrentPalette(), &palette);
+        int32_t id = 0;
+        ASSERT_TRUE(palette.AddColour("Red", Palette::NoCell, Palette::NoCell, id, &red).IsOk());
+        PaletteColour value;
+        EXPECT_TRUE(palette.GetValue(id, value));
+        EXPECT_EQ(value, red);
+        EXPECT_EQ(palette.Schemes().Count(), 1u);
+    }
+    // The colour stored without a scheme is there, black, and takes a value.
+    Palette& read = book->GetPalette();
+    PaletteColour value = red;
+    EXPECT_TRUE(read.GetValue(oldId, value));
+    EXPECT_EQ(value, DefaultPaletteColour());
+    EXPECT_TRUE(read.SetValue(oldId, red).IsOk());
 }
 
 TEST_F(BookWorkspaceTest, AcceptHandsTheBookToTheVisitorsBookOperation) {

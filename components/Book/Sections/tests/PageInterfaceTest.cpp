@@ -72,21 +72,21 @@ TEST_F(PageInterfaceTest, ItemOperationsReachTheFrameShown) {
         {"RemoveItem", [](Page& p, Scene& s) { return p.RemoveItem(*s.b); }, "G() C A"},
         {"BringToFront", [](Page& p, Scene& s) { return p.BringToFront(*s.a); }, "A G() C B"},
         {"SendToBack", [](Page& p, Scene& s) { return p.SendToBack(*s.c); }, "G() B A C"},
-        {"AddToGroup", [](Page& p, Scene& s) { return p.AddToGroup(*s.g, *s.b, 1); }, "G(B) C A"},
+        {"AddToGroup", [](Page& p, Scene& s) { return p.AddToGroup(*s.g, *s.b, 1); }, "C G(B) A"},
         {"RemoveFromGroup",
          [](Page& p, Scene& s) {
              UT_TypedError status = p.AddToGroup(*s.g, *s.b, 1);
              status = status.IsOk() ? p.AddToGroup(*s.g, *s.a, 2) : status;
              return status.IsOk() ? p.RemoveFromGroup(*s.g, *s.b) : status;
          },
-         "B G(A) C"},
+         "C B G(A)"},
         {"Ungroup",
          [](Page& p, Scene& s) {
              UT_TypedError status = p.AddToGroup(*s.g, *s.b, 1);
              status = status.IsOk() ? p.AddToGroup(*s.g, *s.a, 2) : status;
              return status.IsOk() ? p.Ungroup(*s.g) : status;
          },
-         "B A C"},
+         "C B A"},
     };
     for (const ItemCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -73,9 +73,9 @@ public:
     // The page's 1-based number; 1 when it is not in the book.
     int32_t GetPageNumber(const Page& page) const;
 
-    // A section asks to be replaced (BookHost). A replacement the book holds already, placed or
-    // published, is refused (BookError SectionState), unless it is the old section itself,
-    // which changes nothing.
+    // A section asks to be replaced (BookHost). A replacement the book holds already, placed,
+    // published or as a link's master, is refused (BookError SectionState), unless it is the
+    // old section itself, which changes nothing.
     [[nodiscard]] UT_TypedError ReplaceSection(PageBundle& replacement, PageBundle& old,
                                                ArticleList& leftovers,
                                                const ArticleFlow& drop) override;

@@ -18,8 +18,9 @@ UT_TypedError BookWorkspace::ReplaceSection(PageBundle& replacement, PageBundle&
         return UT_TypedError::Ok();
     }
     // Deleting the old section would delete a replacement that is the old section; one the
-    // book holds already would be held twice.
-    if (sections_.Contains(replacement) || publishedBundles_.Contains(replacement)) {
+    // book holds already, placed, published or as the master of a link, would be held twice.
+    if (sections_.Contains(replacement) || publishedBundles_.Contains(replacement) ||
+        replacement.InlineHolder() != nullptr) {
         return &replacement == &old ? UT_TypedError::Ok() : BookError(BookError::SectionState);
     }
     PagePlacement placement{1, PagePlacement::AtPageNumber};

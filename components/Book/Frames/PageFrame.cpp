@@ -38,6 +38,19 @@ bool HoldsItem(PageItem& outer, const PageItem& inner) {
     return false;
 }
 
+// The front (or back) leaf of `other` that is none of the item's: a member of a group may still
+// hold the item that is leaving it for that group. Null when there is none.
+PageItem* EdgeLeafBesides(PageItem& other, PageItem* item, bool front) {
+    std::vector<PageItem*> leaves = pageframe::LeavesOf(other);
+    if (!front) {
+        std::reverse(leaves.begin(), leaves.end());
+    }
+    const auto found = std::find_if(leaves.begin(), leaves.end(), [item](const PageItem* leaf) {
+        return item == nullptr || !HoldsItem(*item, *leaf);
+    });
+    return found != leaves.end() ? *found : nullptr;
+}
+
 // Where an entry sits in a tree: the node whose list holds it and its index there.
 struct EntryPlace {
     FrameNode* parent = nullptr;
@@ -139,7 +152,7 @@ UT_TypedError PageFrame::AddFlow(std::unique_ptr<PageFlowEntry> flow) {
 }
 
 UT_TypedError PageFrame::PlaceNodesAfter(PageItem& item, PageItem& other) {
-    PageItem* anchor = other.GetFirstMember();
+    PageItem* anchor = EdgeLeafBesides(other, &item, true);
     if (anchor == nullptr) {
         return BookError(BookError::NotInList);
     }
@@ -151,7 +164,7 @@ UT_TypedError PageFrame::PlaceNodesAfter(PageItem& item, PageItem& other) {
 }
 
 UT_TypedError PageFrame::PlaceNodesBefore(PageItem& item, PageItem& other) {
-    PageItem* anchor = other.GetLastMember();
+    PageItem* anchor = EdgeLeafBesides(other, &item, false);
     if (anchor == nullptr) {
         return BookError(BookError::NotInList);
     }
@@ -237,18 +250,33 @@ void PageFrame::PlaceNodesInGroup(PageItem& item, PageItem& group, int32_t posit
     // Positions count the members the item will stand among: itself left out when it is one.
     std::vector<PageItem*> members = pageframe::MembersOf(group);
     std::erase(members, &item);
-    if (!members.empty()) {
-        if (position >= 1 && static_cast<size_t>(position) <= members.size()) {
-            (void)PlaceNodesAfter(item, *members[static_cast<size_t>(position) - 1]);
-        } else {
-            (void)PlaceNodesBefore(item, *members.back());
-        }
-    } else if (item.GetParentGroup() != &group) {
-        // An empty group has no nodes; an only member stays where it is drawn.
-        for (PageItem* leaf : pageframe::BackToFront(pageframe::LeavesOf(item))) {
-            (void)frameTree_.MoveItemToEnd(*leaf, false);
+    // An only member stays where it is drawn.
+    if (members.empty()) {
+        return;
+    }
+    if (position >= 1 && static_cast<size_t>(position) <= members.size()) {
+        (void)PlaceNodesAfter(item, *members[static_cast<size_t>(position) - 1]);
+    } else {
+        (void)PlaceNodesBefore(item, *members.back());
+    }
+}
+
+int32_t PageFrame::DrawnAt(PageItem& item, PageItem* besides) const {
+    const PageItem* leaf = EdgeLeafBesides(item, besides, true);
+    const Entry* entry = leaf != nullptr ? frameTree_.FindItemEntry(*leaf, false) : nullptr;
+    return entry != nullptr ? frameTree_.GetChildList().IndexOf(*entry) : -1;
+}
+
+int32_t PageFrame::PositionByDrawing(PageItem& item, PageItem& group) const {
+    const int32_t drawn = DrawnAt(item, nullptr);
+    std::vector<PageItem*> members = pageframe::MembersOf(group);
+    std::erase(members, &item);
+    for (size_t i = 0; i < members.size(); ++i) {
+        if (DrawnAt(*members[i], &item) < drawn) {
+            return static_cast<int32_t>(i) + 1;
         }
     }
+    return -1;
 }
 
 UT_TypedError PageFrame::AddToGroup(PageItemInterface& group, PageItemInterface& item,
@@ -262,7 +290,19 @@ UT_TypedError PageFrame::AddToGroup(PageItemInterface& group, PageItemInterface&
     if (!Holds(moving) || !Holds(target)) {
         return BookError(BookError::NotInList);
     }
-    PlaceNodesInGroup(moving, target, position);
+    if (position < 1) {
+        position = PositionByDrawing(moving, target);
+    }
+    if (MemberCount(target) == 0) {
+        // An empty group has no nodes: it takes the place of its first member, which stays
+        // where it is drawn.
+        const UT_TypedError placed = PutInPlaceOf(target, moving);
+        if (!placed.IsOk()) {
+            return placed;
+        }
+    } else {
+        PlaceNodesInGroup(moving, target, position);
+    }
     const VirtualRef<PageItem> keep(&moving);
     PageItemInterface* oldGroup = moving.GetParentGroup();
     UT_TypedError status = oldGroup != nullptr ? oldGroup->GetPageItem()->RemoveMember(moving)
@@ -275,6 +315,26 @@ UT_TypedError PageFrame::AddToGroup(PageItemInterface& group, PageItemInterface&
         status = RemoveItem(*oldGroup);
     }
     return status;
+}
+
+UT_TypedError PageFrame::PutInPlaceOf(PageItem& group, PageItem& item) {
+    PageItemInterface* from = group.GetParentGroup();
+    PageItemInterface* to = item.GetParentGroup();
+    if (from == to) {
+        return to != nullptr ? to->GetPageItem()->MoveMemberAfter(group, &item)
+                             : items_.MoveItemBefore(&group, &item);
+    }
+    const VirtualRef<PageItem> keep(&group);
+    UT_TypedError status =
+        from != nullptr ? from->GetPageItem()->RemoveMember(group) : items_.RemoveItem(&group);
+    if (!status.IsOk()) {
+        return status;
+    }
+    if (to == nullptr) {
+        return items_.InsertItemBefore(&group, &item);
+    }
+    status = to->GetPageItem()->AddMemberAt(group, 1);
+    return status.IsOk() ? to->GetPageItem()->MoveMemberAfter(group, &item) : status;
 }
 
 UT_TypedError PageFrame::RemoveFromGroup(PageItemInterface& group, PageItemInterface& item) {

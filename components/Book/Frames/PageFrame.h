@@ -88,8 +88,11 @@ public:
     [[nodiscard]] UT_TypedError AddFlow(std::unique_ptr<PageFlowEntry> flow);
 
     // Into the group at a 1-based member position, from wherever it stands in this frame (an
-    // old group left empty goes). BookError TargetNotGroup for a target that is no group or
-    // that the item holds, NotInList for an item or group outside this frame; nothing changes.
+    // old group left empty goes). A position below 1 keeps what is in front in front: the item
+    // goes directly in front of the frontmost member drawn behind it, or last. An empty group
+    // first takes the item's place (in the item's list), so that grouping moves nothing drawn.
+    // BookError TargetNotGroup for a target that is no group or that the item holds, NotInList
+    // for an item or group outside this frame; nothing changes.
     [[nodiscard]] UT_TypedError AddToGroup(PageItemInterface& group, PageItemInterface& item,
                                            int32_t position);
     // The member goes directly in front of its group.
@@ -163,9 +166,17 @@ private:
     // Whether the item stands in this frame: in the list, or a member of a group that does.
     bool Holds(const PageItem& item) const;
     // The tree steps: the item's leaves directly after the other's front leaf, or before its
-    // back leaf. BookError NotInList when the other has no leaf; success when nothing can move.
+    // back leaf, leaves of the item left out (the other may still hold it). BookError NotInList
+    // when the other has no such leaf; success when nothing can move.
     UT_TypedError PlaceNodesAfter(PageItem& item, PageItem& other);
     UT_TypedError PlaceNodesBefore(PageItem& item, PageItem& other);
+    // The index of the top-level tree entry of the item's front leaf, leaves of `besides` (when
+    // given) left out; -1 when there is none.
+    int32_t DrawnAt(PageItem& item, PageItem* besides) const;
+    // The member position (the item left out) that keeps the item's place in the drawing.
+    int32_t PositionByDrawing(PageItem& item, PageItem& group) const;
+    // Moves an empty group, which has no nodes, into the item's list directly in front of it.
+    UT_TypedError PutInPlaceOf(PageItem& group, PageItem& item);
     // The tree step of AddToGroup: the item's leaves where it will stand among the members.
     void PlaceNodesInGroup(PageItem& item, PageItem& group, int32_t position);
     // The leaves' nodes, each in a new entry at the front of the root.

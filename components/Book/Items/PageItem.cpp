@@ -6,6 +6,7 @@
 #include "Book/Frames/FrameNode.h"
 #include "Book/Items/CloneContext.h"
 #include "Book/Items/ItemFactory.h"
+#include "Book/Items/ListPageItems.h"
 #include "Book/Items/PageItemOwner.h"
 #include "Book/Items/PageItemVisitor.h"
 #include "Collections/BinaryStream.h"
@@ -215,7 +216,9 @@ UT_TypedError PageItem::AddStyle(std::unique_ptr<Style> style) {
 bool PageItem::IsFirstInContainer() const {
     const PageItemInterface* self = this;
     if (parentGroup_ != nullptr) {
-        return parentGroup_->GetFirstMember() == this;
+        // The group's own list: its first leaf is never a member that is itself a group.
+        const ListPageItems* members = parentGroup_->GetMemberList();
+        return members != nullptr && members->GetCount() != 0 && members->ItemAt(0) == this;
     }
     return owner_ != nullptr && owner_->FirstItem() == self;
 }
@@ -223,7 +226,9 @@ bool PageItem::IsFirstInContainer() const {
 bool PageItem::IsLastInContainer() const {
     const PageItemInterface* self = this;
     if (parentGroup_ != nullptr) {
-        return parentGroup_->GetLastMember() == this;
+        const ListPageItems* members = parentGroup_->GetMemberList();
+        return members != nullptr && members->GetCount() != 0 &&
+               members->ItemAt(members->GetCount() - 1) == this;
     }
     return owner_ != nullptr && owner_->LastItem() == self;
 }

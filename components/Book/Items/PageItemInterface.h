@@ -82,6 +82,8 @@ public:
     virtual const std::string& GetName() const = 0;
     // While locked, the framed kinds and shapes refuse a new shape.
     virtual bool IsLocked() const = 0;
+    // Whether the item stands first (last) in the list that holds it: its group's member list
+    // (a member that is a group counts as itself), else its frame's items; false for neither.
     virtual bool IsFirstInContainer() const = 0;
     virtual bool IsLastInContainer() const = 0;
     virtual bool SetLocked(bool locked) = 0;

@@ -82,6 +82,12 @@ UT_TypedError BundleLink::SetBundle(const PageBundle* bundle) {
     if (bundle != nullptr) {
         CloneContext context(CopyPurpose::Share);
         copy = std::make_unique<PageBundle>(*bundle, context);
+        // A page set the copy only counts is another section's: the master page would take
+        // over the page of that section's reference.
+        const SetRef* first = copy->GetSetRefAt(0);
+        if (first == nullptr || first->GetBundle() != copy.get()) {
+            return BookError(BookError::WrongBundleLink);
+        }
     }
     page_.reset();
     bundleRef_.AssignPointer(copy.release());

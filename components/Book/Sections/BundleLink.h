@@ -44,8 +44,9 @@ public:
     void BuildDefault();
     // The page becomes one made from the section's first page set, or none.
     void CreatePage();
-    // A copy of the section, which must have exactly one page set, replaces the link's; null
-    // clears the link. BookError WrongBundleLink for any other section, and nothing changes.
+    // A copy of the section, which must have exactly one page set that it holds itself,
+    // replaces the link's; null clears the link. BookError WrongBundleLink for any other
+    // section (one that only counts a page set held elsewhere among them), and nothing changes.
     [[nodiscard]] UT_TypedError SetBundle(const PageBundle* bundle);
     // No section and no page.
     void Reset();

@@ -194,6 +194,10 @@ UT_TypedError Page::AddFrame(PageFrame& frame, int32_t position) {
 }
 
 UT_TypedError Page::AddFrameCopy(const PageFrame& frame, int32_t position) {
+    // Nothing is copied for a page that has no set to take the copy.
+    if (!setRef_ || setRef_->GetFrameSet() == nullptr) {
+        return BookError(BookError::NoSuchPageFrame);
+    }
     CloneContext context;
     auto copy = std::make_unique<PageFrame>(frame, context);
     const UT_TypedError status = AddFrame(*copy, position);

@@ -48,7 +48,13 @@ UT_TypedError ListSetRefs::Remove(const SetRef& ref) {
         return BookError(BookError::NotInList);
     }
     const SetRefHandle removed = refs_.RemoveAt(static_cast<size_t>(index));
-    if (removed->GetList() == this && IndexOf(removed.Get()) < 0) {
+    const int32_t other = IndexOf(removed.Get());
+    if (other >= 0 && removed.HoldsInline()) {
+        // An element still counting it takes the hold, as on reading: the list goes on storing
+        // the reference, and a copy of the list copies it as one of its own.
+        SetRefHandle& element = refs_.At(static_cast<size_t>(other));
+        element.AssignPointer(element.Get());
+    } else if (other < 0 && removed->GetList() == this) {
         removed->SetList(nullptr);
     }
     return UT_TypedError::Ok();

@@ -42,8 +42,10 @@ public:
     void InsertAt(SetRef& ref, int32_t position);
     // A new reference that counts the set (another reference may already show it), inserted.
     SetRef& AddNewSetRef(PageFrameSet& set, int32_t position);
-    // Lets go of the reference's element (an owned reference counted nowhere else is deleted
-    // with the set it owns); BookError NotInList, changing nothing, when it is not in the list.
+    // Lets go of the reference's first element (an owned reference counted nowhere else is
+    // deleted with the set it owns); when that element held it and a later one counts it, the
+    // later one holds it from then on. BookError NotInList, changing nothing, when it is not in
+    // the list.
     [[nodiscard]] UT_TypedError Remove(const SetRef& ref);
 
     int32_t IndexOf(const SetRef* ref) const { return ref != nullptr ? refs_.IndexOf(ref) : -1; }

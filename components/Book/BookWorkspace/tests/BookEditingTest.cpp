@@ -173,6 +173,15 @@ TEST_F(BookEditingTest, AReplacementTheBookHoldsAlreadyChangesNothing) {
               BookError(BookError::SectionState));
     EXPECT_EQ(book->ReplaceSection(published, second, leftovers, none),
               BookError(BookError::SectionState));
+    // The masters of the book and of a section are their links'.
+    ASSERT_NE(book->GetLeadingLink()->GetPage(), nullptr);
+    ASSERT_NE(first.GetTrailingLink().GetPage(), nullptr);
+    for (PageBundle* master :
+         {book->GetLeadingLink()->GetBundle(), first.GetTrailingLink().GetBundle()}) {
+        EXPECT_EQ(book->ReplaceSection(*master, second, leftovers, none),
+                  BookError(BookError::SectionState));
+        EXPECT_FALSE(book->GetSections()->Contains(*master));
+    }
     EXPECT_EQ(Spelt(*book), "A1 B1 B2");
     EXPECT_EQ(Story(second).GetText()->ToString(), u"words");
 

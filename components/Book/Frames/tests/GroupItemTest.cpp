@@ -182,6 +182,26 @@ TEST_F(GroupItemTest, FirstAndLastMembersReachIntoNestedGroups) {
     EXPECT_TRUE(a.IsFirstInContainer());
 }
 
+// A member is first or last by its group's own list, a nested group as much as a leaf.
+TEST_F(GroupItemTest, NestedGroupsAreFirstAndLastInTheirGroup) {
+    GroupItem group;
+    GroupItem& front = AddGroup(group, "front");
+    AddBox(front, "a", 0, 0, 1000, 1000);
+    ShapeItem& middle = AddBox(group, "middle", 0, 0, 1000, 1000);
+    GroupItem& back = AddGroup(group, "back");
+    AddBox(back, "b", 0, 0, 1000, 1000);
+    const struct {
+        const PageItem& item;
+        bool first;
+        bool last;
+    } cases[] = {{front, true, false}, {middle, false, false}, {back, false, true}};
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.item.GetName());
+        EXPECT_EQ(row.item.IsFirstInContainer(), row.first);
+        EXPECT_EQ(row.item.IsLastInContainer(), row.last);
+    }
+}
+
 TEST_F(GroupItemTest, ACopyCopiesEveryMemberUnderTheNewGroup) {
     GroupItem group;
     (void)group.SetGroupId(7);

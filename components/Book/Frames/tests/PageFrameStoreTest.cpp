@@ -42,8 +42,8 @@ protected:
         ASSERT_TRUE(frame_.FindFlow("story")->InsertSegment(*second_, -1).IsOk());
         frame_.SetName("page");
         frame_.SetSecondName("second");
-        ASSERT_EQ(Items(frame_), "G(A B) F2 F1");
-        ASSERT_EQ(Tree(frame_), "F1 F2 B A");
+        ASSERT_EQ(Items(frame_), "F2 G(B A) F1");
+        ASSERT_EQ(Tree(frame_), "F1 A B F2");
     }
     void TearDown() override { FrameFixture::TearDown(); }
 
@@ -75,15 +75,15 @@ TEST_F(PageFrameStoreTest, RecordRoundTripsWithConnectionsAndFlows) {
     ASSERT_TRUE(back.ReadVersioned(in).IsOk());
     EXPECT_EQ(in.Buf().ReadPosition(), bytes.size());
     EXPECT_TRUE(back.Equals(frame_));
-    EXPECT_EQ(Items(back), "G(A B) F2 F1");
-    EXPECT_EQ(Tree(back), "F1 F2 B A");
+    EXPECT_EQ(Items(back), "F2 G(B A) F1");
+    EXPECT_EQ(Tree(back), "F1 A B F2");
     EXPECT_EQ(Chain(back), "F1 F2 ");
     EXPECT_EQ(back.GetSecondName(), "second");
-    PageItem& group = *back.GetItems().ItemAt(0);
-    PageItem& b = *group.GetMemberList()->ItemAt(1);
+    PageItem& group = *back.GetItems().ItemAt(1);
+    PageItem& b = *group.GetMemberList()->ItemAt(0);
     ASSERT_TRUE(b.GetConnection().IsSet());
-    EXPECT_EQ(b.GetConnection().GetLeader(), group.GetMemberList()->ItemAt(0));
-    EXPECT_EQ(back.GetItems().ItemAt(1)->GetConnection().GetLeader(), back.GetItems().ItemAt(2));
+    EXPECT_EQ(b.GetConnection().GetLeader(), group.GetMemberList()->ItemAt(1));
+    EXPECT_EQ(back.GetItems().ItemAt(0)->GetConnection().GetLeader(), back.GetItems().ItemAt(2));
     EXPECT_EQ(Stored(back), bytes);
 }
 
@@ -113,8 +113,8 @@ TEST_F(PageFrameStoreTest, OlderRecordsLackTheirLaterFields) {
         PageFrame back;
         ASSERT_TRUE(back.ReadVersioned(in).IsOk());
         EXPECT_EQ(in.Buf().ReadPosition(), bytes.size());
-        EXPECT_EQ(Items(back), "G(A B) F2 F1");
-        EXPECT_EQ(Tree(back), "F1 F2 B A");
+        EXPECT_EQ(Items(back), "F2 G(B A) F1");
+        EXPECT_EQ(Tree(back), "F1 A B F2");
         EXPECT_EQ(Chain(back), "F1 F2 ");
         EXPECT_EQ(back.GetName(), "old");
         EXPECT_EQ(back.GetSecondName(), "");
@@ -134,9 +134,9 @@ TEST_F(PageFrameStoreTest, CopySegmentsAndNodesPointAtTheCopiedFrames) {
         copy = std::make_unique<PageFrame>(frame_, context);
     }
     EXPECT_TRUE(copy->Equals(frame_));
-    EXPECT_EQ(Tree(*copy), "F1 F2 B A");
+    EXPECT_EQ(Tree(*copy), "F1 A B F2");
     const ListPageItems& items = copy->GetItems();
-    PageItem* f2 = items.ItemAt(1);
+    PageItem* f2 = items.ItemAt(0);
     PageItem* f1 = items.ItemAt(2);
     EXPECT_NE(f1, first_);
     const PageFlowEntry& flow = *copy->FindFlow("story");

@@ -141,26 +141,26 @@ TEST_F(PageFrameTest, PlaceInFrontByWhereTheItemsLive) {
     auto& d = *new LiveItem("D");
     ASSERT_TRUE(frame().AddItem(d).IsOk());
     GroupItem& group = Group("G", {&C(), &A(), &B()});
-    EXPECT_EQ(Items(frame()), "G(C A B) D");
+    EXPECT_EQ(Items(frame()), "D G(C A B)");
     ASSERT_TRUE(frame().PlaceInFront(B(), C()).IsOk());
-    EXPECT_EQ(Items(frame()), "G(B C A) D");
-    EXPECT_EQ(Tree(frame()), "D A C B");
+    EXPECT_EQ(Items(frame()), "D G(B C A)");
+    EXPECT_EQ(Tree(frame()), "A C B D");
 
     // The other is the group that holds the item: it becomes the backmost member.
     ASSERT_TRUE(frame().PlaceInFront(B(), group).IsOk());
-    EXPECT_EQ(Items(frame()), "G(C A B) D");
-    EXPECT_EQ(Tree(frame()), "D B A C");
+    EXPECT_EQ(Items(frame()), "D G(C A B)");
+    EXPECT_EQ(Tree(frame()), "B A C D");
 
     // Different containers.
     EXPECT_EQ(frame().PlaceInFront(d, A()), BookError(BookError::NoGroup));
     EXPECT_EQ(frame().PlaceInFront(A(), d), BookError(BookError::NoGroup));
-    EXPECT_EQ(Items(frame()), "G(C A B) D");
+    EXPECT_EQ(Items(frame()), "D G(C A B)");
 }
 
 TEST_F(PageFrameTest, GroupUngroupAndRemoveFromGroup) {
     GroupItem& group = Group("G", {&B(), &A()});
-    EXPECT_EQ(Items(frame()), "G(B A) C");
-    EXPECT_EQ(Tree(frame()), "C A B");
+    EXPECT_EQ(Items(frame()), "C G(B A)");
+    EXPECT_EQ(Tree(frame()), "A B C");
     ASSERT_TRUE(frame().AddToGroup(group, C(), 1).IsOk());
     EXPECT_EQ(Items(frame()), "G(C B A)");
     EXPECT_EQ(Tree(frame()), "A B C");
@@ -177,6 +177,53 @@ TEST_F(PageFrameTest, GroupUngroupAndRemoveFromGroup) {
     EXPECT_EQ(Items(frame()), "C B A");
     EXPECT_EQ(Tree(frame()), "A B C");
     EXPECT_EQ(B().GetParentGroup(), nullptr);
+}
+
+// Items added to a new group at no particular position keep their stacking: the group takes
+// its first member's place, and each further member goes among the others where it is drawn.
+TEST_F(PageFrameTest, GroupingKeepsWhatIsInFrontInFront) {
+    const struct {
+        std::vector<int> members;
+        const char* items;
+        const char* tree;
+    } cases[] = {
+        {{0, 1}, "C G(B A)", "A B C"},
+        {{1, 0}, "C G(B A)", "A B C"},
+        {{0, 1, 2}, "G(C B A)", "A B C"},
+        {{2, 1, 0}, "G(C B A)", "A B C"},
+        {{1, 0, 2}, "G(C B A)", "A B C"},
+        // An item drawn between the group and the item joining it ends up in front of the group
+        // or behind it.
+        {{0, 2}, "B G(C A)", "A C B"},
+        {{2, 0}, "G(C A) B", "B A C"},
+    };
+    for (const auto& row : cases) {
+        frame_ = std::make_unique<PageFrame>();
+        items_.clear();
+        SetUp();
+        std::vector<PageItem*> members;
+        std::string trace;
+        for (int member : row.members) {
+            members.push_back(&Item(static_cast<size_t>(member)));
+            trace += members.back()->GetName();
+        }
+        SCOPED_TRACE(trace);
+        Group("G", members);
+        EXPECT_EQ(Items(frame()), row.items);
+        EXPECT_EQ(Tree(frame()), row.tree);
+    }
+}
+
+// A group that leaves the member holding it for the group around them is placed by that
+// member's own leaves, not by its own.
+TEST_F(PageFrameTest, AGroupLeavingItsHolderForTheOuterGroupKeepsItsOrder) {
+    GroupItem& inner = Group("I", {&B(), &A()});
+    GroupItem& holder = Group("O", {&C(), &inner});
+    GroupItem& outer = Group("G", {&holder});
+    EXPECT_EQ(Items(frame()), "G(O(C I(B A)))");
+    ASSERT_TRUE(frame().AddToGroup(outer, inner, -1).IsOk());
+    EXPECT_EQ(Items(frame()), "G(O(C) I(B A))");
+    EXPECT_EQ(Tree(frame()), "A B C");
 }
 
 TEST_F(PageFrameTest, NestedGroupsUngroupIntoTheirParent) {
@@ -196,10 +243,10 @@ TEST_F(PageFrameTest, RemoveDissolvesAGroupLeftWithOneMember) {
     auto& d = *new LiveItem("D");
     ASSERT_TRUE(frame().AddItem(d).IsOk());
     Group("G", {&B(), &A()});
-    EXPECT_EQ(Items(frame()), "G(B A) D C");
+    EXPECT_EQ(Items(frame()), "D C G(B A)");
     ASSERT_TRUE(frame().RemoveItem(A()).IsOk());
-    EXPECT_EQ(Items(frame()), "B D C");
-    EXPECT_EQ(Tree(frame()), "C D B");
+    EXPECT_EQ(Items(frame()), "D C B");
+    EXPECT_EQ(Tree(frame()), "B C D");
     EXPECT_EQ(LiveItem::live, 3);
 
     // Inside a parent group the last member takes the group's place there.
@@ -211,7 +258,7 @@ TEST_F(PageFrameTest, RemoveDissolvesAGroupLeftWithOneMember) {
     auto& e = *new LiveItem("E");
     ASSERT_TRUE(frame().AddItem(e).IsOk());
     ASSERT_TRUE(frame().AddToGroup(inner, e, -1).IsOk());
-    EXPECT_EQ(Items(frame()), "O(C I(D E) B)");
+    EXPECT_EQ(Items(frame()), "O(C I(E D) B)");
     ASSERT_TRUE(frame().RemoveItem(d).IsOk());
     EXPECT_EQ(Items(frame()), "O(C E B)");
     EXPECT_EQ(Tree(frame()), "B E C");
@@ -280,7 +327,7 @@ TEST_F(PageFrameTest, EntryMovesKeepAnEntryWhoseTargetIsMissing) {
 TEST_F(PageFrameTest, RebuildKeepsAGroupAsOneEntry) {
     Group("G", {&B(), &A()});
     frame().RebuildFrameTree();
-    EXPECT_EQ(Tree(frame()), "C A(-(B))");
+    EXPECT_EQ(Tree(frame()), "A(-(B)) C");
 }
 
 TEST_F(PageFrameTest, UniqueFlowNameFillsTheFirstGap) {

@@ -131,8 +131,8 @@ TEST_F(PageItemTest, TheEndsOfTheContainerAreThoseOfTheGroupBeforeTheFrame) {
 
     // A member is judged by its group's list, not by the frame's.
     GroupStandIn group;
-    group.first = &other;
-    group.last = &item;
+    group.members.PrependReference(&item);
+    group.members.PrependReference(&other);
     item.SetParentGroup(&group);
     EXPECT_FALSE(item.IsFirstInContainer());
     EXPECT_TRUE(item.IsLastInContainer());

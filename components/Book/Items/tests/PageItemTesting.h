@@ -5,6 +5,7 @@
 // that names its first and last members, and an owner that stands for a page frame.
 
 #include "Book/Items/ItemFactory.h"
+#include "Book/Items/ListPageItems.h"
 #include "Book/Items/PageItem.h"
 #include "Book/Items/PageItemOwner.h"
 #include "Collections/BinaryStream.h"
@@ -90,13 +91,11 @@ private:
     RectangleShape rect_;
 };
 
-// Stands for a group: its first and last members are whatever the test names.
+// Stands for a group: its members are whatever the test counts into its list.
 class GroupStandIn : public PageItem {
 public:
-    PageItem* GetFirstMember() override { return first; }
-    PageItem* GetLastMember() override { return last; }
-    PageItem* first = nullptr;
-    PageItem* last = nullptr;
+    ListPageItems* GetMemberList() override { return &members; }
+    ListPageItems members;
 };
 
 // Stands for a page frame: the ends of its list and its book's table.

@@ -68,6 +68,20 @@ TEST_F(BundleLinkTest, SetBundleTakesACopyOfASinglePageSection) {
     EXPECT_EQ(link.GetBundle(), nullptr);
 }
 
+// A section may only count its page set while something else holds it: its copy would count
+// the same reference, and the master page made on it would take over the section's page.
+TEST_F(BundleLinkTest, SetBundleRefusesASectionThatOnlyCountsItsPageSet) {
+    auto section = NewSection("Counted", {"s:T"});
+    SetRef& ref = *section->GetSetRefAt(0);
+    Page page(ref);
+    InlineRef<SetRef> elsewhere;
+    elsewhere.AssignPointer(&ref);
+    BundleLink link;
+    EXPECT_EQ(link.SetBundle(section.get()), BookError(BookError::WrongBundleLink));
+    EXPECT_EQ(link.GetBundle(), nullptr);
+    EXPECT_EQ(ref.GetPage(), &page);
+}
+
 TEST_F(BundleLinkTest, CopiesOwnCopiesOrShareWhatTheSourceOnlyRefersTo) {
     BundleLink owner;
     (void)owner.GetPage();

@@ -23,6 +23,18 @@ using frametest::Tree;
 using sectiontest::Place;
 using sectiontest::Spelt;
 
+// Counts the copies made of it.
+class CopiedItem final : public NamedItem {
+public:
+    static inline int copies = 0;
+
+    using NamedItem::NamedItem;
+    std::unique_ptr<PageItem> NewItemCopy(UT_ReferenceResolver& context) const override {
+        ++copies;
+        return NamedItem::NewItemCopy(context);
+    }
+};
+
 class PageInterfaceTest : public sectiontest::SectionsFixture {
 protected:
     Page& PageAt(int32_t number) { return *book.GetPage(number); }
@@ -60,21 +72,21 @@ TEST_F(PageInterfaceTest, ItemOperationsReachTheFrameShown) {
         {"RemoveItem", [](Page& p, Scene& s) { return p.RemoveItem(*s.b); }, "G() C A"},
         {"BringToFront", [](Page& p, Scene& s) { return p.BringToFront(*s.a); }, "A G() C B"},
         {"SendToBack", [](Page& p, Scene& s) { return p.SendToBack(*s.c); }, "G() B A C"},
-        {"AddToGroup", [](Page& p, Scene& s) { return p.AddToGroup(*s.g, *s.b, 1); }, "G(B) C A"},
+        {"AddToGroup", [](Page& p, Scene& s) { return p.AddToGroup(*s.g, *s.b, 1); }, "C G(B) A"},
         {"RemoveFromGroup",
          [](Page& p, Scene& s) {
              UT_TypedError status = p.AddToGroup(*s.g, *s.b, 1);
              status = status.IsOk() ? p.AddToGroup(*s.g, *s.a, 2) : status;
              return status.IsOk() ? p.RemoveFromGroup(*s.g, *s.b) : status;
          },
-         "B G(A) C"},
+         "C B G(A)"},
         {"Ungroup",
          [](Page& p, Scene& s) {
              UT_TypedError status = p.AddToGroup(*s.g, *s.b, 1);
              status = status.IsOk() ? p.AddToGroup(*s.g, *s.a, 2) : status;
              return status.IsOk() ? p.Ungroup(*s.g) : status;
          },
-         "B A C"},
+         "C B A"},
     };
     for (const ItemCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -153,8 +165,15 @@ TEST_F(PageInterfaceTest, FrameMembersAreTheFrameShownOrNone) {
     alone.RemoveCurrentFrame();
     EXPECT_EQ(alone.AddFlow(std::make_unique<PageFlowEntry>("extra")),
               BookError(BookError::NoSuchPageFrame));
+    // A page with no set to take the copy copies nothing.
     PageFrame kept;
-    EXPECT_EQ(alone.AddFrameCopy(kept, 1), BookError(BookError::NoSuchPageFrame));
+    ASSERT_TRUE(kept.AddItem(*new CopiedItem("K")).IsOk());
+    SetRef noSet;
+    Page setless(noSet);
+    for (Page* without : {&alone, &setless}) {
+        EXPECT_EQ(without->AddFrameCopy(kept, 1), BookError(BookError::NoSuchPageFrame));
+    }
+    EXPECT_EQ(CopiedItem::copies, 0);
     EXPECT_EQ(alone.SelectFrameAt(0), BookError(BookError::NoSuchPageFrame));
     ArticleFlowEntry story("s");
     EXPECT_EQ(alone.AddToArticleFlow(story, "x"), BookError(BookError::NoSuchPageFrame));

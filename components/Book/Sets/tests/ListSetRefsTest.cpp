@@ -177,15 +177,18 @@ TEST_F(ListSetRefsRecordTest, AReferenceStoredTwiceStaysHeldByTheFirstElement) {
     EXPECT_EQ(Stored(back), bytes);
 }
 
-// A file may store one reference twice; once the element holding it is removed, the other
-// only counts it. A copy of the list counts it again, and its page stays in the source's section.
+// A file may store one reference twice; once another handle holds it and the first element is
+// removed, the list only counts it. A copy of the list counts it again, and its page stays in
+// the source's section.
 TEST_F(ListSetRefsRecordTest, ACopyLeavesAReferenceItOnlyCountsWithTheSourceList) {
     const std::string bytes = OneReferenceStoredTwice();
     setstest::CountingBundle sourceBundle;
     setstest::CountingBundle copyBundle;
+    InlineRef<SetRef> elsewhere;
     ListSetRefs source(&sourceBundle);
     coll::MemoryBinaryStream in(bytes);
     ASSERT_TRUE(source.ReadVersioned(in).IsOk());
+    elsewhere.AssignPointer(source.SetRefAt(0));
     ASSERT_TRUE(source.Remove(*source.SetRefAt(0)).IsOk());
     SetRef& left = *source.SetRefAt(0);
     ASSERT_FALSE(source.ElementAt(0).HoldsInline());
@@ -196,6 +199,32 @@ TEST_F(ListSetRefsRecordTest, ACopyLeavesAReferenceItOnlyCountsWithTheSourceList
         EXPECT_EQ(left.GetBundle(), &sourceBundle);
     }
     EXPECT_EQ(left.GetList(), &source);
+}
+
+// A file may store one reference twice. Once the element holding it is removed, the other
+// holds it: the list still stores it whole, and a copy of the list (a master made of the
+// section) copies it as its own instead of taking over the page of the section's reference.
+TEST_F(ListSetRefsRecordTest, TheElementLeftHoldsAReferenceWhoseHolderWasRemoved) {
+    std::string stored;
+    {
+        setstest::CountingBundle sourceBundle;
+        setstest::CountingBundle copyBundle;
+        ListSetRefs source(&sourceBundle);
+        coll::MemoryBinaryStream in(OneReferenceStoredTwice());
+        ASSERT_TRUE(source.ReadVersioned(in).IsOk());
+        ASSERT_TRUE(source.Remove(*source.SetRefAt(0)).IsOk());
+        ASSERT_EQ(source.GetCount(), 1u);
+        ExpectEachOwnedOnce(source);
+        CloneContext context(CopyPurpose::Share);
+        ListSetRefs copy(&copyBundle, source, context);
+        EXPECT_NE(copy.SetRefAt(0), source.SetRefAt(0));
+        EXPECT_EQ(copy.SetRefAt(0)->GetBundle(), &copyBundle);
+        stored = Stored(source);
+    }
+    coll::MemoryBinaryStream in(stored);
+    ListSetRefs back;
+    ASSERT_TRUE(back.ReadVersioned(in).IsOk());
+    EXPECT_EQ(Refs(back), "[a] b");
 }
 
 // A reference that only counts its set, stored ahead of the one holding it (or after the

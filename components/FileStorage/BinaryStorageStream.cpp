@@ -73,7 +73,7 @@ UT_TypedError BinaryStorageStream::OpenStorageAt(const FileName& name,
                                                  std::unique_ptr<Storage>& out, StorageMode mode) {
     Storage* parent = GetParent();
     if (parent == nullptr || !name.IsDirectlyIn(parent->GetFileName())) {
-        return OpenStorageByPath(name, out, mode);
+        return OpenStoredStorage(name, out, mode);
     }
     const UT_TypedError status = parent->OpenStorage(name.NewLastComponent(), out, mode, false);
     if (!status.IsOk()) {
@@ -88,7 +88,7 @@ UT_TypedError BinaryStorageStream::OpenStreamAt(const FileName& name,
                                                 StorageMode mode) {
     Storage* parent = GetParent();
     if (parent == nullptr || !name.IsDirectlyIn(parent->GetFileName())) {
-        return OpenStreamByPath(name, out, mode);
+        return OpenStoredStream(name, out, mode);
     }
     return parent->OpenStream(name.NewLastComponent(), out, mode, false);
 }

@@ -1,5 +1,6 @@
 #include "FileStorage/FileName.h"
 
+#include "FileStorage/FileStorageError.h"
 #include "Utility/UT_Files.h"
 #include "Utility/UT_Paths.h"
 #include "Utility/UT_Utf8.h"
@@ -21,6 +22,53 @@ bool RootClaims(std::string_view root, std::string_view path) {
         return false;
     }
     return root.back() == kPathSeparator || path[root.size()] == kPathSeparator;
+}
+
+// The components of a path with "." and empty ones dropped and each ".." taking back the one
+// before it; false when a ".." has nothing left to take back or the path begins with two
+// separators.
+[[nodiscard]] bool NormalComponents(std::string_view path, std::vector<std::string_view>& kept) {
+    kept.clear();
+    if (path.size() >= 2 && path[0] == kPathSeparator && path[1] == kPathSeparator) {
+        return false;
+    }
+    size_t pos = 0;
+    while (pos <= path.size()) {
+        size_t end = path.find(kPathSeparator, pos);
+        if (end == std::string_view::npos) {
+            end = path.size();
+        }
+        const std::string_view part = path.substr(pos, end - pos);
+        if (part == "..") {
+            if (kept.empty()) {
+                return false;
+            }
+            kept.pop_back();
+        } else if (!part.empty() && part != ".") {
+            kept.push_back(part);
+        }
+        pos = end + 1;
+    }
+    return true;
+}
+
+// The components from `first` on, each after a separator.
+std::string JoinedFrom(const std::vector<std::string_view>& parts, size_t first) {
+    std::string joined;
+    for (size_t i = first; i < parts.size(); ++i) {
+        joined += kPathSeparator;
+        joined += parts[i];
+    }
+    return joined;
+}
+
+// The name with its file's path replaced by `remainder`, held below the roots.
+void HoldBelowRoots(FileName& name, std::string_view remainder) {
+    if (name.ContainerPath().empty()) {
+        name.SetParts("", name.InnerPath(), remainder, true);
+    } else {
+        name.SetParts(remainder, name.InnerPath(), name.PlainPath(), true);
+    }
 }
 
 } // namespace
@@ -211,35 +259,40 @@ void SetSearchRoots(const UT_StringList& roots) {
 }
 
 bool ResolveUnderRoot(std::string_view root, std::string_view remainder, std::string& path) {
-    if (remainder.size() >= 2 && remainder[0] == kPathSeparator && remainder[1] == kPathSeparator) {
+    std::vector<std::string_view> kept;
+    if (!NormalComponents(remainder, kept)) {
         return false;
     }
-    // Walk the components: ".." may only climb back within what the remainder went down.
-    std::vector<std::string_view> kept;
-    size_t pos = 0;
-    while (pos <= remainder.size()) {
-        size_t end = remainder.find(kPathSeparator, pos);
-        if (end == std::string_view::npos) {
-            end = remainder.size();
-        }
-        const std::string_view part = remainder.substr(pos, end - pos);
-        if (part == "..") {
-            if (kept.empty()) {
-                return false;
-            }
-            kept.pop_back();
-        } else if (!part.empty() && part != ".") {
-            kept.push_back(part);
-        }
-        pos = end + 1;
-    }
-    std::string joined(root);
-    for (std::string_view part : kept) {
-        joined += kPathSeparator;
-        joined += part;
-    }
-    path = Collapsed(joined);
+    path = Collapsed(std::string(root) + JoinedFrom(kept, 0));
     return true;
+}
+
+UT_TypedError ResolveUnderSearchRoots(const FileName& stored, FileName& resolved) {
+    resolved = stored;
+    if (stored.IsEmpty()) {
+        return FileStorageError(FileStorageError::NotFound);
+    }
+    resolved.MakeRelative();
+    const std::string path =
+        resolved.ContainerPath().empty() ? resolved.PlainPath() : resolved.ContainerPath();
+    std::vector<std::string_view> parts;
+    if (!NormalComponents(path, parts)) {
+        // Held as it is: every root refuses it again whenever it is asked for.
+        HoldBelowRoots(resolved, path);
+        return FileStorageError(FileStorageError::InvalidName);
+    }
+    std::string candidate;
+    for (size_t first = 0; first < parts.size(); ++first) {
+        const std::string remainder = JoinedFrom(parts, first);
+        for (const std::string& root : SearchRoots()) {
+            if (ResolveUnderRoot(root, remainder, candidate) && FileExists(candidate)) {
+                HoldBelowRoots(resolved, remainder);
+                return UT_TypedError::Ok();
+            }
+        }
+    }
+    HoldBelowRoots(resolved, JoinedFrom(parts, 0));
+    return FileStorageError(FileStorageError::NotFound);
 }
 
 int FileNameComponents::Next() {

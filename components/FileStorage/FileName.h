@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Utility/UT_StringList.h"
+#include "Utility/UT_TypedError.h"
 
 #include <cstdint>
 #include <memory>
@@ -98,6 +99,17 @@ void SetSearchRoots(const UT_StringList& roots);
 // remainder that starts with two separators or whose ".." climbs above the root gives false.
 [[nodiscard]] bool ResolveUnderRoot(std::string_view root, std::string_view remainder,
                                     std::string& path);
+
+// The name by which a file that outside data names (a book's records, an image link, a stored
+// reference to another file) is opened: always a name held below the search roots, never the
+// path as it stands. The file's path (the container path, else the plain path) is looked for by
+// its trailing components, the longest first, under each root in turn, and the first that
+// exists is taken: a book made on another machine finds its files where the same folders lie
+// below this machine's roots. The inner path, the aux text and number are kept.
+// When no root holds the file, the whole path is held below the roots (it resolves once the
+// file appears there) and the status is FileStorageError NotFound. A path that begins with two
+// separators, or whose ".." climbs above its own start, resolves nowhere: InvalidName.
+[[nodiscard]] UT_TypedError ResolveUnderSearchRoots(const FileName& stored, FileName& resolved);
 
 // A cursor over the components of a name's inner path (taken when the cursor is made).
 class FileNameComponents {

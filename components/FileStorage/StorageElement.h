@@ -20,7 +20,9 @@ public:
     StorageElement(const StorageElement&) = delete;
     StorageElement& operator=(const StorageElement&) = delete;
 
-    // Open an element named by a whole file name rather than by a name inside this node.
+    // Open an element named by a whole file name (a stored reference) rather than by a name
+    // inside this node. A name of another file is opened only below the search roots
+    // (OpenStoredStorage, OpenStoredStream).
     virtual UT_TypedError OpenStorageAt(const FileName& name, std::unique_ptr<Storage>& out,
                                         StorageMode mode) = 0;
     virtual UT_TypedError OpenStreamAt(const FileName& name,

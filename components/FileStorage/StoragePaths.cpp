@@ -40,6 +40,17 @@ std::unique_ptr<Storage> OpenContainer(const FileName& name, StorageMode mode) {
     return true;
 }
 
+// Opens by `open` the name resolved below the search roots; a name they refuse opens nothing.
+template <class Node>
+UT_TypedError OpenBelowRoots(const FileName& name, std::unique_ptr<Node>& out, StorageMode mode,
+                             UT_TypedError (*open)(const FileName&, std::unique_ptr<Node>&,
+                                                   StorageMode)) {
+    out.reset();
+    FileName found;
+    const UT_TypedError status = ResolveUnderSearchRoots(name, found);
+    return status.IsOk() ? open(found, out, mode) : status;
+}
+
 } // namespace
 
 UT_TypedError OpenStorageByPath(const FileName& name, std::unique_ptr<Storage>& out,
@@ -64,4 +75,14 @@ UT_TypedError OpenStreamByPath(const FileName& name, std::unique_ptr<BinaryStora
         return status;
     }
     return node->OpenStream(parts.back(), out, mode, false);
+}
+
+UT_TypedError OpenStoredStorage(const FileName& name, std::unique_ptr<Storage>& out,
+                                StorageMode mode) {
+    return OpenBelowRoots(name, out, mode, &OpenStorageByPath);
+}
+
+UT_TypedError OpenStoredStream(const FileName& name, std::unique_ptr<BinaryStorageStream>& out,
+                               StorageMode mode) {
+    return OpenBelowRoots(name, out, mode, &OpenStreamByPath);
 }

@@ -16,3 +16,11 @@ UT_TypedError OpenStorageByPath(const FileName& name, std::unique_ptr<Storage>& 
 // The stream named by the last component; with no inner path, no stream and the file's status.
 UT_TypedError OpenStreamByPath(const FileName& name, std::unique_ptr<BinaryStorageStream>& out,
                                StorageMode mode);
+
+// The same for a name that stored data gives (a reference to an element of another file): the
+// file is opened only where ResolveUnderSearchRoots finds it below the search roots; a name it
+// refuses gives its status and opens nothing.
+UT_TypedError OpenStoredStorage(const FileName& name, std::unique_ptr<Storage>& out,
+                                StorageMode mode);
+UT_TypedError OpenStoredStream(const FileName& name, std::unique_ptr<BinaryStorageStream>& out,
+                               StorageMode mode);

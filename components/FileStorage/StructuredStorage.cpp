@@ -116,13 +116,13 @@ std::shared_ptr<CfStorage> StructuredStorage::GetIStorage() {
 
 UT_TypedError StructuredStorage::OpenStorageAt(const FileName& name, std::unique_ptr<Storage>& out,
                                                StorageMode mode) {
-    return OpenStorageByPath(name, out, mode);
+    return OpenStoredStorage(name, out, mode);
 }
 
 UT_TypedError StructuredStorage::OpenStreamAt(const FileName& name,
                                               std::unique_ptr<BinaryStorageStream>& out,
                                               StorageMode mode) {
-    return OpenStreamByPath(name, out, mode);
+    return OpenStoredStream(name, out, mode);
 }
 
 UT_TypedError StructuredStorage::Commit() {

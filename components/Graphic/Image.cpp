@@ -362,8 +362,10 @@ UT_TypedError Image::Read(coll::BinaryInStream& in) {
         int16_t ignored[2] = {};
         in.Get(ignored, 2);
         ReadString(in, name);
+        FileName found;
         if (in.Good()) {
-            handler.AssignPointer(CreateFileHandler(file).release());
+            (void)ResolveUnderSearchRoots(file, found);
+            handler.AssignPointer(CreateFileHandler(found).release());
         }
     }
     if (!in.Good()) {

@@ -16,8 +16,14 @@ ImageFileHandler::ImageFileHandler(const ImageFileHandler& source, UT_ReferenceR
     RecordCopyOf(source, resolver);
 }
 
+// A picture that no search root holds leaves the book readable: its name is kept below the roots
+// and the picture shows as missing until the file appears there.
 UT_TypedError ImageFileHandler::Read(coll::BinaryInStream& in) {
-    ReadFileName(in, fileName_);
+    FileName stored;
+    ReadFileName(in, stored);
+    if (in.Good()) {
+        (void)ResolveUnderSearchRoots(stored, fileName_);
+    }
     return UT_TypedError::Ok();
 }
 
@@ -40,9 +46,12 @@ bool MayOpenImageFile(const std::string& path) {
     return imageFileGate == nullptr || imageFileGate(path);
 }
 
+// The kind follows the name as stored: a name held below the search roots keeps its extension
+// while no root holds the file yet.
 ImageHandlerType ImageHandlerTypeFor(const FileName& file) {
-    std::string folder, name, extension;
-    SplitPath(file.FullPath(), folder, name, extension);
+    std::string stored, folder, name, extension;
+    file.StoredPath(stored);
+    SplitPath(stored, folder, name, extension);
     std::transform(extension.begin(), extension.end(), extension.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     if (extension.empty()) {

@@ -180,10 +180,13 @@ CachedMetafileHandler::CachedMetafileHandler(MetafileSource* source)
       metafileName_(GetImageFileName()) {}
 
 UT_TypedError CachedMetafileHandler::Read(coll::BinaryInStream& in) {
+    FileName stored;
+    ReadFileName(in, stored);
     FileName name;
-    ReadFileName(in, name);
-    if (in)
+    if (in) {
+        (void)ResolveUnderSearchRoots(stored, name);
         AttachFile(name);
+    }
     return UT_TypedError::Ok();
 }
 

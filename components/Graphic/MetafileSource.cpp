@@ -13,10 +13,10 @@ MetafileSource::MetafileSource(const FileName& file) : metafileName_(file) {
 MetafileSource::~MetafileSource() = default;
 
 UT_TypedError MetafileSource::Read(coll::BinaryInStream& in) {
-    FileName name;
-    ReadFileName(in, name);
+    FileName stored;
+    ReadFileName(in, stored);
     if (in) {
-        metafileName_ = name;
+        (void)ResolveUnderSearchRoots(stored, metafileName_);
         Load();
     }
     return UT_TypedError::Ok();

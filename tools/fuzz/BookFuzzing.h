@@ -3,20 +3,32 @@
 // What the book-model fuzz targets share: the kinds a stored book can name, registered once, and
 // the bytes of an object that must write (a failed write of something that read is a fault).
 
+#include "Book/Items/GuideLine.h"
 #include "Book/Items/ItemFactory.h"
 #include "Collections/MemoryStreamBuf.h"
+#include "Graphic/ImageHandlers.h"
 #include "PersistentStorage/Persistent.h"
 #include "Shape/Shape.h"
+#include "Shape/ShapeOutline.h"
 #include "Style/StyleRegistration.h"
+#include "Typesetter/TypesettingAttributes.h"
+#include "Workspace/WorkSpaceItem.h"
 
 #include <cstdlib>
 #include <string>
 
+// Every kind a book the program makes can name: styles, shapes and outlines, page items and
+// guides, the lines of laid-out stories, image handlers and the loose workspace items.
 inline void RegisterBookKindsOnce() {
     static const bool ready = [] {
         RegisterStyleKinds();
         RegisterShapeKinds();
+        RegisterOutlineKinds();
         RegisterPageItemKinds();
+        RegisterGuideLineKinds();
+        RegisterTypesettingKind();
+        RegisterImageHandlerKinds();
+        RegisterWorkSpaceItemKinds();
         return true;
     }();
     (void)ready;

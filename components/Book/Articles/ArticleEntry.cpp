@@ -85,6 +85,16 @@ UT_TypedError ArticleEntry::RelayoutPending() {
     return RelayoutFlows([](const ArticleFlowEntry& flow) { return flow.GetLayoutPending() != 0; });
 }
 
+ArticleFlowEntry* ArticleEntry::GetFlow(size_t index) const {
+    const std::vector<ArticleFlowEntry*> flows = flows_.Flows();
+    return index < flows.size() ? flows[index] : nullptr;
+}
+
+std::string_view ArticleEntry::GetFlowName(size_t index) const {
+    const ArticleFlowEntry* flow = GetFlow(index);
+    return flow != nullptr ? std::string_view(flow->NameRef()) : std::string_view();
+}
+
 int32_t ArticleEntry::PlacedFlowCount() const {
     int32_t placed = 0;
     for (const ArticleFlowEntry* flow : flows_.Flows()) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Book/Articles/ArticleFlow.h"
+#include "Book/Sets/ArticleFlowLocation.h"
 #include "PersistentStorage/PersistentCollection.h"
 #include "Utility/UT_TypedError.h"
 
@@ -25,7 +26,9 @@ class UT_ReferenceResolver;
 //
 // Stored form (version 1.1, in "Data"): the name, then the stories versioned. Up to 1.0 the
 // stories are the article's own child storage.
-class ArticleEntry : public PersistentComposite {
+//
+// As an article of the flow directory, its stories are listed in the collection's order.
+class ArticleEntry : public PersistentComposite, public ArticleFlowDirectory::Article {
 public:
     ArticleEntry() = default;
     explicit ArticleEntry(std::string_view name) : name_(name) {}
@@ -44,6 +47,11 @@ public:
     UT_TypedError WriteChildren(Storage&, bool) override { return UT_TypedError::Ok(); }
 
     const std::string& NameRef() const { return name_; }
+    // ArticleFlowDirectory::Article
+    const std::string& GetName() const override { return name_; }
+    size_t GetFlowCount() const override { return flows_.Count(); }
+    ArticleFlowEntry* GetFlow(size_t index) const override;
+    std::string_view GetFlowName(size_t index) const override;
     void SetName(std::string_view name) { name_ = name; }
 
     // The story's table falls back on the article's parent table, then the story joins. A story

@@ -42,7 +42,9 @@ UT_TypedError ReadImageFile(coll::BinaryInStream& in, bool fullForm,
         return BookStreamStatus(in);
     }
     if (!name.IsEmpty()) {
-        image = std::make_unique<Image>(UnderSearchRoots(name));
+        FileName found;
+        (void)ResolveUnderSearchRoots(name, found);
+        image = std::make_unique<Image>(found);
     }
     return UT_TypedError::Ok();
 }
@@ -132,15 +134,4 @@ FileName ImageFileNameOf(Image* image) {
     (void)image->EnsureLoaded();
     const ImageFileHandler* handler = image->ActiveHandler();
     return handler != nullptr ? handler->GetImageFileName() : FileName();
-}
-
-FileName UnderSearchRoots(const FileName& stored) {
-    FileName name(stored);
-    name.MakeRelative();
-    if (!name.IsRelative() && !name.IsEmpty()) {
-        // A path outside every root is taken as a path below them, where the roots' own
-        // checks keep it from climbing out.
-        name.SetParts(name.ContainerPath(), name.InnerPath(), name.PlainPath(), true);
-    }
-    return name;
 }

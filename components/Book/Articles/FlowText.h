@@ -58,7 +58,3 @@ private:
 
 // The image file name of an image, as GetImageFileName gives it; empty for none.
 FileName ImageFileNameOf(Image* image);
-
-// A file name read from a stored record, held below the search roots: it is only ever looked
-// for there, whatever path the record gave.
-FileName UnderSearchRoots(const FileName& stored);

@@ -39,7 +39,8 @@ class Text;
 
 class BookWorkspace final : public BookWorkspaceInterface,
                             public BookHost,
-                            public PersistentComposite {
+                            public PersistentComposite,
+                            public ArticleFlowDirectory {
 public:
     static constexpr std::string_view kStorageName = "Book Storage";
     static constexpr std::string_view kWorkspaceItemsName = "Bk_WorkSpace";
@@ -160,6 +161,13 @@ public:
     [[nodiscard]] UT_TypedError MovePage(PagePlacement from, PagePlacement to) override;
 
     BundlePublish& GetPublishedBundles() { return publishedBundles_; }
+
+    // ArticleFlowDirectory: the sections placed in the book, in order (not the published ones
+    // nor the masters), so the user interface finds a story again by its names.
+    size_t GetSectionCount() const override { return sections_.GetCount(); }
+    ArticleFlowDirectory::Section* GetSection(size_t index) const override {
+        return sections_.At(index);
+    }
 
 private:
     UT_TypedError ReadLegacy(coll::BinaryInStream& in);

@@ -107,7 +107,7 @@ UT_TypedError BookWorkspace::RestorePage(PageRemovalRecord& record) {
 // Each pair goes back into the story of the article and name it was taken from, where it was.
 void BookWorkspace::GiveBackPairs(PageBundle& section, SetRef& ref,
                                   std::vector<std::unique_ptr<FlowLinkRecord>>& pairs) {
-    const Article& articles = section.GetArticles();
+    const auto& articles = section.GetArticles();
     for (const auto& pair : pairs) {
         for (size_t i = 0; i < articles.Count(); ++i) {
             ArticleEntry* article = articles.At(i);

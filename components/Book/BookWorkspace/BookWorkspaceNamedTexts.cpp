@@ -76,7 +76,7 @@ void BookWorkspace::VisitStoryTexts(const std::function<bool(Text&)>& step) {
         addMaster(section->GetTrailingLink());
     }
     for (PageBundle* bundle : bundles) {
-        const Article& articles = bundle->GetArticles();
+        const auto& articles = bundle->GetArticles();
         for (size_t i = 0; i < articles.Count(); ++i) {
             ArticleEntry& article = *articles.At(i);
             bool changed = false;

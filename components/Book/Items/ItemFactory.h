@@ -20,6 +20,8 @@ using ItemFactory = UT_FactoryTable<PageItem>;
 // gives no item and the UnknownKind failure of the persistent storage.
 using PageItemInlineRef = VirtualInlineRef<PageItem>;
 
-// Enters the creators of the item kinds into the item factory. Called by the book library's
-// start-up and the test mains; a repeated call changes nothing.
+// Enters the creators of the item kinds into the item factory; a repeated call changes nothing.
+// The book library has no start-up of its own: every program that reads or makes books calls it
+// before the first book (the application's start-up, the tools and fuzz drivers, the test mains),
+// with the other libraries' Register...Kinds calls for the kinds a book holds.
 void RegisterPageItemKinds();

@@ -3,6 +3,7 @@
 #include "Book/BookError.h"
 #include "Book/Sections/PageBundle.h"
 #include "FileStorage/BinaryStorageStream.h"
+#include "FileStorage/FileStorageError.h"
 #include "FileStorage/Storage.h"
 #include "Utility/UT_TextHelpers.h"
 
@@ -39,6 +40,7 @@ UT_TypedError BundleRef::Write(coll::BinaryOutStream& out, bool inPlace) {
 // the stream before its holder stored its data.
 PageBundle* BundleRef::FindTarget(const FileName& name, int32_t id, bool isInline) {
     refused_ = false;
+    readingHeld_ = isInline;
     if (isInline && persist_detail::LastStoredComponent(name) == kInlineComponent) {
         return nullptr;
     }
@@ -59,4 +61,23 @@ std::unique_ptr<PageBundle> BundleRef::CreateTarget(coll::BinaryInStream& in,
         return nullptr;
     }
     return InlineRef<PageBundle>::CreateTarget(in, status);
+}
+
+// A held section was written into a child storage of the storage that held the stream, so it is
+// read from there; the stored name keeps the section's identity among the references read with
+// it.
+UT_TypedError BundleRef::ReadTargetData(const FileName& name, coll::BinaryInStream& in,
+                                        PageBundle& target) {
+    const std::string_view member = persist_detail::LastStoredComponent(name);
+    auto* stream = dynamic_cast<BinaryStorageStream*>(&in);
+    Storage* storage = stream != nullptr ? stream->GetParent() : nullptr;
+    if (!readingHeld_ || member == kInlineComponent || storage == nullptr) {
+        return InlineRef<PageBundle>::ReadTargetData(name, in, target);
+    }
+    if (member.empty()) {
+        return FileStorageError(FileStorageError::NotFound);
+    }
+    FileName beside(storage->GetFileName());
+    beside.Append(member);
+    return InlineRef<PageBundle>::ReadTargetData(beside, in, target);
 }

@@ -10,7 +10,10 @@ class PageBundle;
 // section's id, and the handle stores its identity: the hold flag, the file name (ending in that
 // child's name) and the id. Written to a stream of no storage, the section's record follows the
 // identity in the stream instead. A section already registered under the stored identity is
-// taken as it is; any other is made and loaded from where its name points. A registered section
+// taken as it is; any other is made and loaded: a held one from the child storage of that name
+// beside the stream being read, whatever file the stored name gave (the book may have been
+// moved, renamed or made on another machine since); a counted one from where its name points,
+// found below the search roots only. A registered section
 // whose masters lead back to the handle's own link is refused (BookError WrongBundleLink): a
 // section may not be its own master, directly or through others.
 class BundleRef final : public InlineRef<PageBundle> {
@@ -27,8 +30,12 @@ protected:
     PageBundle* FindTarget(const FileName& name, int32_t id, bool isInline) override;
     std::unique_ptr<PageBundle> CreateTarget(coll::BinaryInStream& in,
                                              UT_TypedError& status) override;
+    UT_TypedError ReadTargetData(const FileName& name, coll::BinaryInStream& in,
+                                 PageBundle& target) override;
 
 private:
     const BundleLink* link_ = nullptr;
     bool refused_ = false;
+    // Whether the identity being read is that of a section the handle holds.
+    bool readingHeld_ = false;
 };

@@ -40,7 +40,8 @@ class PageBundle final : public Registration<PageBundle>,
                          public PersistentComposite,
                          public PageBundleInterface,
                          public PageBundleLayout,
-                         public SectionPages {
+                         public SectionPages,
+                         public ArticleFlowDirectory::Section {
 public:
     PageBundle();
     explicit PageBundle(std::string_view name);
@@ -87,6 +88,12 @@ public:
     void SetDescription(const std::string& description) override { description_ = description; }
     void GetDescription(std::string& description) const override { description = description_; }
     PageBundle& GetBundle() override { return *this; }
+
+    // ArticleFlowDirectory::Section (its name is GetName above)
+    size_t GetArticleCount() const override { return articles_.Count(); }
+    ArticleFlowDirectory::Article* GetArticle(size_t index) const override {
+        return articles_.At(index);
+    }
 
     // A new set reference to the set, inserted without publishing a page (while the section is
     // built, before it is in a book).

@@ -8,12 +8,13 @@ class ArticleFlowEntry;
 
 // What the item-location look-ups see of a book: its sections in order, the articles of each
 // section in order, and the article flows of each article in the order of its flow collection,
-// each with its name. The book workspace, its sections and their articles implement it.
+// each with its name. The book workspace (BookWorkspace), its sections (PageBundle) and their
+// articles (ArticleEntry) implement it.
 class ArticleFlowDirectory {
 public:
     class Article {
     public:
-        virtual std::string_view GetName() const = 0;
+        virtual const std::string& GetName() const = 0;
         virtual size_t GetFlowCount() const = 0;
         // The flow at the index and its name in the article's collection.
         virtual ArticleFlowEntry* GetFlow(size_t index) const = 0;
@@ -24,7 +25,7 @@ public:
     };
     class Section {
     public:
-        virtual std::string_view GetName() const = 0;
+        virtual const std::string& GetName() const = 0;
         virtual size_t GetArticleCount() const = 0;
         virtual Article* GetArticle(size_t index) const = 0;
 

@@ -1,4 +1,5 @@
 #include "FileStorage/FileName.h"
+#include "FileStorage/FileStorageError.h"
 
 #include "FileStorageTesting.h"
 
@@ -201,6 +202,72 @@ TEST(FileName, ResolutionStaysUnderTheRoot) {
         name.SetRelativePath(row.remainder);
         EXPECT_EQ(name.FullPath(), row.found ? root + "/in/x" : "");
     }
+}
+
+// Paths from outside data are only ever opened below the search roots: a path from another
+// machine is found by its trailing folders (the longest that exists wins over an earlier root),
+// and a path no root holds, or one that climbs out, is refused.
+TEST(FileName, StoredPathsResolveOnlyUnderTheSearchRoots) {
+    TempTree tree;
+    const std::string a = tree.Folder("A");
+    const std::string b = tree.Folder("B");
+    tree.File("A/pic/p.bmp");
+    tree.File("A/etc/x.png");
+    tree.File("A/guide.qmk");
+    tree.File("B/books/guide.qmk");
+    const std::string outside = tree.File("outside/secret");
+    RootsGuard roots({a, b});
+    const auto plain = [](const std::string& path) { return FileName(path); };
+    const auto relative = [](const std::string& remainder) {
+        FileName name;
+        name.SetRelativePath(remainder);
+        return name;
+    };
+    const auto inBook = [](const std::string& container) {
+        FileName name;
+        name.SetParts(container, "Book Storage/PageBundle1", "", false);
+        return name;
+    };
+    const UT_TypedError ok = UT_TypedError::Ok();
+    const UT_TypedError notFound = FileStorageError(FileStorageError::NotFound);
+    const UT_TypedError invalid = FileStorageError(FileStorageError::InvalidName);
+    struct Row {
+        FileName stored;
+        UT_TypedError status;
+        std::string full;
+    };
+    const Row rows[] = {
+        {plain("/home/u/books/guide.qmk"), ok, b + "/books/guide.qmk"},
+        {plain("/home/u/pic/./p.bmp"), ok, a + "/pic/p.bmp"},
+        {plain(a + "/pic/p.bmp"), ok, a + "/pic/p.bmp"},
+        {plain("pic/p.bmp"), ok, a + "/pic/p.bmp"},
+        {plain("/etc/x.png"), ok, a + "/etc/x.png"},
+        {relative("/elsewhere/pic/p.bmp"), ok, a + "/pic/p.bmp"},
+        {inBook("/home/u/books/guide.qmk"), ok, b + "/books/guide.qmk/Book Storage/PageBundle1"},
+        {plain(outside), notFound, ""},
+        {inBook(outside), notFound, ""},
+        {plain("/home/u/missing.png"), notFound, ""},
+        {plain("../../etc/x.png"), invalid, ""},
+        {plain("/pic/../../etc/x.png"), invalid, ""},
+        {relative("/../A/pic/p.bmp"), invalid, ""},
+        {plain("//etc/x.png"), invalid, ""},
+        {FileName(), notFound, ""},
+    };
+    for (const Row& row : rows) {
+        std::string stored;
+        row.stored.StoredPath(stored);
+        SCOPED_TRACE(stored);
+        FileName resolved;
+        EXPECT_EQ(ResolveUnderSearchRoots(row.stored, resolved), row.status);
+        EXPECT_EQ(resolved.FullPath(), row.full);
+        EXPECT_TRUE(resolved.IsRelative() || resolved.IsEmpty());
+    }
+
+    // A file not there yet is found once it appears below a root, under its whole path.
+    FileName later;
+    ASSERT_EQ(ResolveUnderSearchRoots(FileName("/home/u/later.png"), later), notFound);
+    const std::string appeared = tree.File("B/home/u/later.png");
+    EXPECT_EQ(later.FullPath(), appeared);
 }
 
 } // namespace

@@ -122,7 +122,7 @@ TEST_F(ImageFileHandlerTest, StoredHandlerOfUnknownKindLeavesNoHandler) {
         VirtualInlineRef<ImageFileHandler> handle;
         ASSERT_TRUE(handle.ReadVersioned(in).IsOk());
         ASSERT_NE(dynamic_cast<RasterKind*>(handle.Get()), nullptr);
-        EXPECT_EQ(handle->GetImageFileName().FullPath(), "/p/a.png");
+        EXPECT_EQ(handle->GetImageFileName().PlainPath(), "/p/a.png");
     }
     for (const int32_t type : {static_cast<int32_t>(ImageHandlerType::Lv), 19, 20, -1}) {
         SCOPED_TRACE(type);

@@ -167,6 +167,13 @@ protected:
         fs::remove_all(dir_);
     }
 
+    // Names read back from stored records are looked for below the search roots only.
+    void RootAtTheFolder() const {
+        UT_StringList roots;
+        (void)roots.Append(dir_.string());
+        SetSearchRoots(roots);
+    }
+
     std::string Write(const std::string& name, const Bytes& bytes) const {
         const fs::path path = dir_ / name;
         fs::create_directories(path.parent_path());
@@ -603,6 +610,7 @@ TEST_F(ImageHandlersTest, MetafileIsMeasuredAndDrawnFromABitmapThatGoesWithTheHa
     // the old one is not drawn again.
     auto& sourceHandler = static_cast<ImageSourceHandler&>(*copy);
     Write("chart.wmf", Metafile(2880, 720));
+    RootAtTheFolder();
     coll::MemoryBinaryStream stored;
     ASSERT_TRUE(source->WriteVersioned(stored).IsOk());
     coll::MemoryBinaryStream reread(stored.Data());
@@ -620,6 +628,7 @@ TEST_F(ImageHandlersTest, MetafileIsMeasuredAndDrawnFromABitmapThatGoesWithTheHa
 }
 
 TEST_F(ImageHandlersTest, MetafileHandlerStoresTheMetafileNameAndRereadsIt) {
+    RootAtTheFolder();
     const std::string wmf = Write("chart.wmf", Metafile(720, 720));
     CachedMetafileHandler written(new MetafileSource(FileName(wmf)));
     coll::MemoryBinaryStream out;

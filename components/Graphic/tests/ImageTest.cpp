@@ -162,6 +162,7 @@ TEST_F(ImageTest, DrawsThroughTheRendererOperationOfItsKind) {
 
 TEST_F(ImageTest, StoredImageReadsBackWithItsHandlerNameAndLink) {
     const std::string path = tree.File("pics/page.rdd", "1000 2000");
+    const fs_testing::RootsGuard roots({tree.Path()});
     Image image{FileName(path)};
     image.SetName("Cover");
     image.Link().xScale = 0.5f;
@@ -197,7 +198,9 @@ TEST_F(ImageTest, OlderStoredImageMakesItsHandlerFromTheFirstFileName) {
     ASSERT_TRUE(image.ReadVersioned(in).IsOk());
     ASSERT_NE(image.Handler(), nullptr);
     EXPECT_EQ(image.Handler()->TypeId(), static_cast<int32_t>(ImageHandlerType::RdDocument));
-    EXPECT_EQ(image.Handler()->GetImageFileName().FullPath(), "/pics/old.rdd");
+    // Held below the search roots under its whole path: no root holds it.
+    EXPECT_TRUE(image.Handler()->GetImageFileName().IsRelative());
+    EXPECT_EQ(image.Handler()->GetImageFileName().PlainPath(), "/pics/old.rdd");
     EXPECT_EQ(image.Name(), "Old");
     EXPECT_EQ(image.Link().fitFlag, 1);
 
@@ -245,6 +248,7 @@ TEST_F(ImageTest, CopyMakesNewHandlersAndACopiedMetafileKeepsItsKindThroughASave
             return std::make_unique<CachedMetafileHandler>();
         });
     const std::string wmf = tree.File("chart.wmf", "not a metafile");
+    const fs_testing::RootsGuard roots({tree.Path()});
     Image chart{FileName(wmf)};
     RecordingPageRenderer renderer;
     (void)chart.Draw(Rect(0, 0, 1000, 1000), Rect(0, 0, 1000, 1000), nullptr, renderer, nullptr);

@@ -373,6 +373,7 @@ TEST_F(RefTest, TargetThatFailsToReadLeavesNoReferenceToIt) {
 // A reference naming another compound file loads its target from that file read-only; the
 // file is neither written nor locked.
 TEST_F(RefTest, TargetInAnotherFileIsOpenedReadOnly) {
+    const fs_testing::RootsGuard roots({tree_.Path()});
     const std::string other = tree_.Path() + "/other.qmk";
     const std::string book = tree_.Path() + "/book.qmk";
     {
@@ -419,6 +420,76 @@ TEST_F(RefTest, TargetInAnotherFileIsOpenedReadOnly) {
     EXPECT_EQ(local->title, "local");
     EXPECT_EQ(local->AttachedStorage()->GetMode(), StorageModeReadWrite);
     EXPECT_TRUE(local->Commit().IsOk());
+}
+
+// A reference to an element of another file finds that file below the search roots only: a book
+// made on another machine names it by that machine's path and still finds it; a file outside
+// every root, or a path that climbs out of one, is refused and nothing is opened.
+TEST_F(RefTest, TargetInAnotherFileIsFoundBelowTheSearchRootsOnly) {
+    const std::string root = tree_.Folder("root");
+    tree_.Folder("root/books");
+    const std::string other = root + "/books/other.qmk";
+    {
+        StructuredStorage otherRoot(FileName(other), StorageModeCreateReadWrite);
+        TestFrame frame("frame", 4);
+        ASSERT_TRUE(frame.SaveToStorage(otherRoot, "Frame", false).IsOk());
+        frame.ReleaseStorage();
+        TestItem item("item", 5);
+        ASSERT_TRUE(item.SaveToStorage(otherRoot, "Item", false).IsOk());
+        ASSERT_TRUE(otherRoot.Commit().IsOk());
+    }
+    const std::string outside = tree_.Path() + "/outside.qmk";
+    std::filesystem::copy_file(other, outside);
+    const fs_testing::RootsGuard roots({root});
+    struct Row {
+        std::string container;
+        UT_TypedError status;
+    };
+    const Row rows[] = {
+        {"/home/u/books/other.qmk", UT_TypedError::Ok()},
+        {outside, FileStorageError(FileStorageError::NotFound)},
+        {"/books/../../other.qmk", FileStorageError(FileStorageError::InvalidName)},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.container);
+        const std::string book = tree_.Path() + "/book.qmk";
+        {
+            // The identities as the other machine stored them.
+            StructuredStorage bookRoot(FileName(book), StorageModeCreateReadWrite);
+            TestFrame frame("unused", 4);
+            TestItem item("unused", 5);
+            FileName name;
+            name.SetParts(row.container, "Frame", "", false);
+            frame.SetFileNameAndId(name, 4);
+            name.SetParts(row.container, "Item", "", false);
+            item.SetFileNameAndId(name, 5);
+            std::unique_ptr<BinaryStorageStream> refs;
+            ASSERT_TRUE(bookRoot.OpenStream("Refs", refs, StorageModeCreateWrite).IsOk());
+            PersistentRef<TestFrame> frameRef(&frame);
+            PersistentRef<TestItem> itemRef(&item);
+            ASSERT_TRUE(frameRef.WriteVersioned(*refs).IsOk());
+            ASSERT_TRUE(itemRef.WriteVersioned(*refs).IsOk());
+            refs.reset();
+            ASSERT_TRUE(bookRoot.Commit().IsOk());
+        }
+        StructuredStorage bookRoot(FileName(book), StorageModeRead);
+        std::unique_ptr<BinaryStorageStream> refs;
+        ASSERT_TRUE(bookRoot.OpenStream("Refs", refs, StorageModeRead).IsOk());
+        PersistentRef<TestFrame> frameRef;
+        EXPECT_EQ(frameRef.ReadVersioned(*refs), row.status);
+        EXPECT_EQ(frameRef.Get() != nullptr, row.status.IsOk());
+        if (frameRef) {
+            frameRef->SetOwned(true);
+            EXPECT_EQ(frameRef->title, "frame");
+        }
+        PersistentRef<TestItem> itemRef;
+        EXPECT_EQ(itemRef.ReadVersioned(*refs), row.status);
+        EXPECT_EQ(itemRef.Get() != nullptr, row.status.IsOk());
+        if (itemRef) {
+            itemRef->SetOwned(true);
+            EXPECT_EQ(itemRef->label, "item");
+        }
+    }
 }
 
 } // namespace

@@ -1,26 +1,37 @@
-// Writes the seed of the book fuzz target:
-//   book_seeds CORPUS-FOLDER
-// a book file of three sections (a cover, a story through three pages, a back page with a
-// group), a master behind every page, a published copy of the cover, a guide, a palette
-// colour, a definition and the free values.
+// Writes the seeds of the book fuzz target, books made through the book workspace, and checks
+// that each opens whole in the target (BookOpening.h), wherever the program runs:
+//   book_seeds CORPUS-FOLDER           writes the seeds, then checks them
+//   book_seeds --check CORPUS-FOLDER   checks the seeds kept there
+// The seeds: three sections (a cover with an image frame, a story through three pages, a back
+// page with a group), a master behind every page, a published copy of the cover, a guide, a
+// palette colour, a definition and the free values; and two sections whose story is laid out
+// through the text frames of two pages, with a picture on the cover, a master of the book and
+// one of the body.
 
 #include "Book/Articles/ArticleFlowEntry.h"
-#include "Book/BookWorkspace/BookWorkspace.h"
+#include "Book/Flows/FlowSegment.h"
 #include "Book/Frames/GroupItem.h"
 #include "Book/Items/GuideLine.h"
 #include "Book/Items/ImageFrameItem.h"
 #include "Book/Items/ShapeItem.h"
 #include "Book/Items/TextFrameItem.h"
-#include "BookFuzzing.h"
-#include "FileStorage/StructuredStorage.h"
+#include "BookOpening.h"
+#include "FileStorage/ObjectRegistry.h"
+#include "Font/FontCache.h"
+#include "Graphic/Image.h"
+#include "Graphic/Palette.h"
 #include "Shape/ShapeKinds.h"
 #include "Style/Style.h"
 #include "Text/Text.h"
+#include "Typesetter/TypesetterEngines.h"
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -45,19 +56,35 @@ ShapeItem& Box(double x) {
     return *new ShapeItem(std::make_unique<RectangleShape>(RealRect(x, 0, x + 10, 10)));
 }
 
-void MakeBook(BookWorkspace& book) {
+// The story of the article `name` through the "story" flows of the section's pages.
+ArticleFlowEntry& AddStory(PageBundle& section, std::string_view name) {
+    auto article = std::make_unique<ArticleEntry>(name);
+    auto flow = std::make_unique<ArticleFlowEntry>("story");
+    for (size_t i = 0; i < section.GetSetRefCount(); ++i) {
+        (void)flow->AddFlowPair(*section.GetSetRefAt(i), "story", -1);
+    }
+    ArticleFlowEntry& story = *flow;
+    (void)article->AddFlow(std::move(flow));
+    (void)section.AddArticle(std::move(article));
+    return story;
+}
+
+// A one-page section holding a box, to be copied in as a master.
+std::unique_ptr<PageBundle> MasterWithABox(std::string_view name) {
+    auto master = std::make_unique<PageBundle>(name);
+    auto* frame = new PageFrame;
+    (void)frame->AddItem(Box(0));
+    auto* set = new PageFrameSet;
+    set->AddFrame(*frame, -1);
+    master->AddFrameSet(*set, -1);
+    return master;
+}
+
+bool MakeBookOfTables(BookWorkspace& book) {
     PageBundle& cover = AddSection(book, "Front", 1, true);
     PageBundle& body = AddSection(book, "Body", 3, false);
     PageBundle& back = AddSection(book, "Back", 1, false);
-
-    auto article = std::make_unique<ArticleEntry>("Main");
-    auto flow = std::make_unique<ArticleFlowEntry>("story");
-    for (size_t i = 0; i < 3; ++i) {
-        (void)flow->AddFlowPair(*body.GetSetRefAt(i), "story", -1);
-    }
-    (void)flow->SetText(std::make_unique<Text>(u"A story over three pages."));
-    (void)article->AddFlow(std::move(flow));
-    (void)body.AddArticle(std::move(article));
+    (void)AddStory(body, "Main").SetText(std::make_unique<Text>(u"A story over three pages."));
 
     PageFrame& frame = *back.GetFrameAt(0);
     ShapeItem& a = Box(0);
@@ -82,25 +109,91 @@ void MakeBook(BookWorkspace& book) {
     (void)book.SetExtraText("notes");
     book.GetExtraProperties()["edition"] = "2";
     (void)book.SetCurrentPage(4);
+    return true;
+}
+
+// The body's story is laid out in the default face, so the book stores the lines of its text;
+// false when it was not.
+bool MakeLaidOutBook(BookWorkspace& book) {
+    PageBundle& cover = AddSection(book, "Cover", 1, true);
+    PageBundle& body = AddSection(book, "Body", 2, false);
+    (void)AddStory(cover, "Pictures")
+        .SetImage(std::make_unique<Image>(FileName("/pictures/cover.png")));
+    ArticleFlowEntry& story = AddStory(body, "Main");
+    for (int32_t i = 0; i < story.FrameSource().SegmentCount(); ++i) {
+        (void)story.FrameSource().SegmentAt(i)->GetFrameInterface()->SetShape(
+            RectangleShape(RealRect(0, 0, 40000, 12000)));
+    }
+    (void)story.SetText(std::make_unique<Text>(
+        u"A short story laid out through the text frames of two pages, long enough to need "
+        u"more than one line in each of them."));
+    (void)story.Relayout();
+    (void)book.SetLeadingBundle(MasterWithABox("Book master").get());
+    (void)body.GetLeadingLink().SetBundle(MasterWithABox("Body master").get());
+    const auto* lines = dynamic_cast<const TypesettingAttributes*>(
+        story.GetText()->FindAttributeList(TypesettingAttributes::kKindId));
+    return lines != nullptr && lines->LineCount() > 1;
+}
+
+struct Seed {
+    const char* name;
+    bool (*make)(BookWorkspace&);
+    uint32_t pages;
+    size_t sections;
+};
+
+const Seed kSeeds[] = {
+    {"book-with-story-group-master-and-tables", &MakeBookOfTables, 5, 3},
+    {"laid-out-story-image-two-sections-masters", &MakeLaidOutBook, 3, 2},
+};
+
+bool Write(const Seed& seed, const std::filesystem::path& folder) {
+    auto book = CreateBookWorkspace();
+    if (!seed.make(*book)) {
+        return false;
+    }
+    StructuredStorage root(FileName((folder / seed.name).string()), StorageModeCreateReadWrite);
+    return root.IsOk() && book->SaveToStorage(root, BookWorkspace::kStorageName, false).IsOk() &&
+           root.Commit().IsOk();
+}
+
+// Opened from its bytes with no book of the program open, as the target opens it.
+bool OpensWhole(const Seed& seed, const std::filesystem::path& folder) {
+    std::ifstream in(folder / seed.name, std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                     std::istreambuf_iterator<char>());
+    ObjectRegistry::ResetAllForTest();
+    const book_fuzz::OpenedBook opened = book_fuzz::OpenBook(bytes);
+    SetCurrentPalette(nullptr);
+    ObjectRegistry::ResetAllForTest();
+    const bool whole = opened.opened && opened.pages == seed.pages &&
+                       opened.sections == seed.sections && opened.leadingMaster;
+    if (!whole) {
+        std::fprintf(stderr, "the seed %s does not open whole\n", seed.name);
+    }
+    return whole;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: book_seeds CORPUS-FOLDER\n");
+    const bool checkOnly = argc == 3 && std::string_view(argv[1]) == "--check";
+    if (argc != 2 && !checkOnly) {
+        std::fprintf(stderr, "usage: book_seeds [--check] CORPUS-FOLDER\n");
         return 2;
     }
     RegisterBookKindsOnce();
-    const std::filesystem::path folder(argv[1]);
-    auto book = CreateBookWorkspace();
-    MakeBook(*book);
-    StructuredStorage root(FileName((folder / "book-with-story-group-master-and-tables").string()),
-                           StorageModeCreateReadWrite);
-    if (!root.IsOk() || !book->SaveToStorage(root, BookWorkspace::kStorageName, false).IsOk() ||
-        !root.Commit().IsOk()) {
-        std::fprintf(stderr, "could not write the seed\n");
-        return 1;
+    const std::filesystem::path folder(argv[argc - 1]);
+    int failures = 0;
+    for (const Seed& seed : kSeeds) {
+        if (!checkOnly && !Write(seed, folder)) {
+            std::fprintf(stderr, "could not write the seed %s\n", seed.name);
+            ++failures;
+        } else if (!OpensWhole(seed, folder)) {
+            ++failures;
+        }
     }
-    return 0;
+    ReleaseTypesetterEngines();
+    ClearFontCache();
+    return failures == 0 ? 0 : 1;
 }

@@ -104,6 +104,18 @@ void ReadBack(const std::string& bytes, Persistent& back) {
     }
 }
 
+// A file name read back is held below the search roots, as ResolveUnderSearchRoots holds the
+// name written.
+bool ReadBackAs(const FileName& written, const FileName& read) {
+    FileName expected;
+    (void)ResolveUnderSearchRoots(written, expected);
+    std::string expectedPath;
+    std::string readPath;
+    expected.StoredPath(expectedPath);
+    read.StoredPath(readPath);
+    return expectedPath == readPath && expected.IsRelative() == read.IsRelative();
+}
+
 // Compared by value, not by bytes: a stored rectangle whose corners lie within the geometry
 // tolerance of each other may come back with them swapped.
 void CheckRoundTrip(Image& image) {
@@ -117,9 +129,8 @@ void CheckRoundTrip(Image& image) {
     const ImageFileHandler* theirs = back.Handler();
     if (back.Name() != image.Name() || !back.Link().Equal(image.Link()) ||
         (mine == nullptr) != (theirs == nullptr) ||
-        (mine != nullptr &&
-         (mine->TypeId() != theirs->TypeId() ||
-          !FileNameEqual(mine->GetImageFileName(), theirs->GetImageFileName())))) {
+        (mine != nullptr && (mine->TypeId() != theirs->TypeId() ||
+                             !ReadBackAs(mine->GetImageFileName(), theirs->GetImageFileName())))) {
         std::abort();
     }
 }

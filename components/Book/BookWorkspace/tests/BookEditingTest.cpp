@@ -3,6 +3,7 @@
 #include "Book/BookWorkspace/PageRemovalRecord.h"
 #include "Book/Frames/FrameNode.h"
 #include "Book/Frames/FrameNodeListEntry.h"
+#include "Book/Sets/ArticleFlowLocation.h"
 #include "BookWorkspaceTesting.h"
 #include "Text/Text.h"
 
@@ -190,6 +191,31 @@ TEST_F(BookEditingTest, AReplacementTheBookHoldsAlreadyChangesNothing) {
     EXPECT_EQ(Spelt(*book), "A1 A1");
     EXPECT_NE(book->GetSections()->At(1), &published);
     EXPECT_TRUE(leftovers.empty());
+}
+
+// The undo commands of the user interface find a story again by its section, article and flow
+// names, through the book's placed sections (a published copy is no place of the book).
+TEST_F(BookEditingTest, AStoryIsFoundByItsNamesAndItsNamesByTheStory) {
+    PageBundle& first = PlaceStory("A", 1);
+    PageBundle& second = PlaceStory("B", 2);
+    ASSERT_TRUE(book->PublishCopy(second).IsOk());
+    const PageBundle& published = *book->GetPublishedBundles().FindByName("B");
+
+    ArticleFlowNames names;
+    ASSERT_TRUE(FindArticleFlowLocation(*book, Story(second), names));
+    EXPECT_EQ(names.section, "B");
+    EXPECT_EQ(names.article, "Main");
+    EXPECT_EQ(names.flow, "story");
+    EXPECT_FALSE(FindArticleFlowLocation(*book, Story(published), names));
+
+    ArticleFlowDirectory::Section* section = nullptr;
+    ArticleFlowDirectory::Article* article = nullptr;
+    ArticleFlowEntry* flow = nullptr;
+    ASSERT_TRUE(FindArticleFlowByNames(*book, {"A", "Main", "story"}, section, article, flow));
+    EXPECT_EQ(section, static_cast<ArticleFlowDirectory::Section*>(&first));
+    EXPECT_EQ(article, first.GetArticles().At(0));
+    EXPECT_EQ(flow, &Story(first));
+    EXPECT_FALSE(FindArticleFlowByNames(*book, {"A", "Main", "Story"}, section, article, flow));
 }
 
 TEST_F(BookEditingTest, APageTreeListsTheMastersAroundTheFrame) {

@@ -348,6 +348,28 @@ TEST_F(BookLayoutRoundTripTest, AStoryIsLaidOutTheSameInTheBookOpened) {
 // A saved book keeps the storages it was saved into, and with them its file, so that a later
 // save can write back into them; once it lets them go, the file is free and the same book
 // saves afresh into it, and opens whole.
+// The masters a book holds are read from the file being opened, whatever path the file had when
+// it was saved: a book moved and renamed (or made on another machine) opens with its masters.
+TEST_F(BookRoundTripTest, AMovedBookOpensWithItsOwnMasters) {
+    MakeBook(*saved);
+    ASSERT_FALSE(HasFatalFailure());
+    fs_testing::TempTree tree;
+    const std::string before = tree.Path() + "/book.qmk";
+    ASSERT_TRUE(SaveBook(*saved, FileName(before)));
+    saved.reset();
+    const std::string after = tree.Folder("moved") + "/renamed.qmk";
+    std::filesystem::rename(before, after);
+
+    StructuredStorage root(FileName(after), StorageModeRead);
+    ASSERT_TRUE(read->LoadFromStorage(root, BookWorkspace::kStorageName).IsOk());
+    EXPECT_EQ(Spelt(*read), "Front1 Body1 Body2 Body3 Back1");
+    const BundleLink& leading = *read->GetLeadingLink();
+    ASSERT_NE(leading.GetBundle(), nullptr);
+    EXPECT_TRUE(leading.OwnsBundle());
+    EXPECT_EQ(leading.GetBundle()->GetName(), "Master");
+    EXPECT_EQ(leading.GetBundle()->GetFrameAt(0)->GetItemCount(), 1u);
+}
+
 TEST_F(BookRoundTripTest, ABookThatLetGoOfItsStoragesSavesAfreshIntoItsFile) {
     MakeBook(*saved);
     ASSERT_FALSE(HasFatalFailure());

@@ -17,7 +17,7 @@ using Flow = ArticleFlowEntry;
 class Article : public ArticleFlowDirectory::Article {
 public:
     explicit Article(std::string name) : name_(std::move(name)) {}
-    std::string_view GetName() const override { return name_; }
+    const std::string& GetName() const override { return name_; }
     size_t GetFlowCount() const override { return flows_.size(); }
     ArticleFlowEntry* GetFlow(size_t index) const override { return flows_[index].second; }
     std::string_view GetFlowName(size_t index) const override { return flows_[index].first; }
@@ -31,7 +31,7 @@ private:
 class Section : public ArticleFlowDirectory::Section {
 public:
     explicit Section(std::string name) : name_(std::move(name)) {}
-    std::string_view GetName() const override { return name_; }
+    const std::string& GetName() const override { return name_; }
     size_t GetArticleCount() const override { return articles_.size(); }
     ArticleFlowDirectory::Article* GetArticle(size_t index) const override {
         return articles_[index];

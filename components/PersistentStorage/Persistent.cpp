@@ -2,19 +2,55 @@
 
 #include "Collections/BinaryStream.h"
 #include "FileStorage/BinaryStorageStream.h"
+#include "FileStorage/ObjectRegistry.h"
 #include "PersistentStorage/PersistentStorageError.h"
 #include "PersistentStorage/StorageAccess.h"
 
 #include <memory>
+#include <set>
+#include <string>
+#include <tuple>
 
 namespace {
 
 // The depth of ReadVersioned calls in progress (one thread reads).
 int readDepth = 0;
 
+// The read in progress: how many sessions hold it open, and the ids its objects were stored
+// under (registry, key of the file, id).
+struct ReadInProgress {
+    int open = 0;
+    std::set<std::tuple<const ObjectRegistry*, std::string, int32_t>> claimed;
+};
+ReadInProgress& CurrentRead() {
+    static ReadInProgress read;
+    return read;
+}
+
 } // namespace
 
 Persistent::~Persistent() = default;
+
+PersistentReadSession::PersistentReadSession() {
+    ++CurrentRead().open;
+}
+
+PersistentReadSession::~PersistentReadSession() {
+    if (--CurrentRead().open == 0) {
+        CurrentRead().claimed.clear();
+    }
+}
+
+bool persist_detail::ClaimStoredId(const ObjectRegistry& registry, const FileName& name,
+                                   int32_t id) {
+    ReadInProgress& read = CurrentRead();
+    if (read.open == 0) {
+        return true;
+    }
+    const bool claimedBefore =
+        !read.claimed.emplace(&registry, ObjectRegistry::KeyOf(name), id).second;
+    return !claimedBefore || registry.Find(name, id) == nullptr;
+}
 
 void Persistent::CurrentVersion(int16_t& major, int16_t& minor) const {
     major = 0;
@@ -33,6 +69,7 @@ UT_TypedError Persistent::ReadVersioned(coll::BinaryInStream& in) {
     if (readDepth >= kMaxReadDepth) {
         return PersistentStorageError(PersistentStorageError::TooDeep);
     }
+    const PersistentReadSession session;
     ++readDepth;
     UT_TypedError status = Read(in);
     --readDepth;

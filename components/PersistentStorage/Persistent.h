@@ -12,6 +12,7 @@ class BinaryInStream;
 class BinaryOutStream;
 } // namespace coll
 
+class ObjectRegistry;
 class StorageElement;
 
 // The names of the storage members that the persistent classes share.
@@ -84,6 +85,26 @@ public:
     // Creates the named stream (replacing one of that name) and writes the object into it.
     UT_TypedError SaveToStorage(Storage& storage, std::string_view name, bool inPlace) override;
 };
+
+// One read: every ReadVersioned (and what it loads) runs inside one, opened by the outermost
+// call, and a caller may hold one open over several reads that make up one record. Within a
+// read a stored id names one object: a second object stored under an id that an object of the
+// same read already holds would hide it (references read later would find the second), so it is
+// refused (IdTaken). Objects of earlier reads are hidden as before: reading a copy of what is
+// alive (a paste, a round trip) finds the copy under its stored ids.
+class PersistentReadSession {
+public:
+    PersistentReadSession();
+    ~PersistentReadSession();
+    PersistentReadSession(const PersistentReadSession&) = delete;
+    PersistentReadSession& operator=(const PersistentReadSession&) = delete;
+};
+
+namespace persist_detail {
+// Notes that the read now stores an object of the registry's class under the name's file and
+// the id; false when an object this read stored there before still holds it.
+[[nodiscard]] bool ClaimStoredId(const ObjectRegistry& registry, const FileName& name, int32_t id);
+} // namespace persist_detail
 
 // WriteVersioned (afresh) and ReadVersioned for callers that go on with the stream and look at
 // its state rather than at a status.

@@ -72,13 +72,60 @@ private:
     E* element_ = nullptr;
 };
 
+namespace persist_detail {
+
+// Reads the id-table form kept in `storage`: the stream `idsName` (a count, then each id as a
+// signed 32-bit number); for each id, in order and while the status is good, `readMember`
+// (member name, id) loads the member named `typeName` followed by the id. An id listed twice is
+// refused: loading the member again would multiply what a small file makes in memory.
+template <class ReadMember>
+UT_TypedError ReadIdTable(BinaryStorageStream& ids, std::string_view typeName,
+                          ReadMember readMember) {
+    uint32_t count = 0;
+    ids.Get(count);
+    std::set<int32_t> seen;
+    UT_TypedError status(0);
+    for (uint32_t i = 0; i < count && status.IsOk(); ++i) {
+        int32_t id = 0;
+        ids.Get(id);
+        if (!ids.Good()) {
+            return PersistentStorageError(PersistentStorageError::StreamFailed);
+        }
+        if (!seen.insert(id).second) {
+            return PersistentStorageError(PersistentStorageError::DuplicateMember);
+        }
+        status = readMember(std::string(typeName) + LongToString(id), id);
+    }
+    if (status.IsOk() && !ids.Good()) {
+        status = PersistentStorageError(PersistentStorageError::StreamFailed);
+    }
+    return status;
+}
+
+} // namespace persist_detail
+
 // A list kept as one stream, named after the list's type name, inside its storage.
+//
+// Older files kept some lists in the id-table form instead (see PersistentIdTable): a storage
+// that holds the stream <type name>Ids is read in that form, each member storage handed to
+// LoadIdMember, which lists that never had the form leave refusing.
 template <class E>
 class PersistentStreamList : public PersistentListOf<E> {
 public:
     UT_TypedError ReadFromStorage(Storage& storage) override {
         this->SetStorage(storage);
         std::unique_ptr<BinaryStorageStream> stream;
+        const std::string idsName = std::string(this->TypeName()) + std::string(kIdsStreamSuffix);
+        if (persist_detail::OpenMemberStream(storage, idsName, stream, StorageModeRead).IsOk()) {
+            return persist_detail::ReadIdTable(
+                *stream, this->TypeName(), [&](const std::string& member, int32_t id) {
+                    std::unique_ptr<Storage> memberStorage;
+                    const UT_TypedError status = persist_detail::OpenMemberStorage(
+                        storage, member, memberStorage,
+                        persist_detail::ExistingMemberMode(storage));
+                    return status.IsOk() ? LoadIdMember(std::move(memberStorage), id) : status;
+                });
+        }
         const UT_TypedError status =
             persist_detail::OpenMemberStream(storage, this->TypeName(), stream, StorageModeRead);
         if (!status.IsOk()) {
@@ -96,6 +143,15 @@ public:
         }
         status = this->WriteVersioned(*stream, inPlace);
         return persist_detail::CloseWrittenStream(storage, stream, status);
+    }
+
+protected:
+    // Makes an element from the member storage of the id-table form (stored under `id`) and
+    // takes it into the list.
+    virtual UT_TypedError LoadIdMember(std::unique_ptr<Storage> memberStorage, int32_t id) {
+        (void)memberStorage;
+        (void)id;
+        return PersistentStorageError(PersistentStorageError::UnknownKind);
     }
 };
 
@@ -139,34 +195,21 @@ public:
     UT_TypedError ReadFromStorage(Storage& storage) override {
         this->SetStorage(storage);
         std::unique_ptr<BinaryStorageStream> ids;
-        UT_TypedError status =
+        const UT_TypedError status =
             persist_detail::OpenMemberStream(storage, IdsName(), ids, StorageModeRead);
         if (!status.IsOk()) {
             return status;
         }
-        uint32_t count = 0;
-        ids->Get(count);
-        std::set<int32_t> seen;
-        for (uint32_t i = 0; i < count && status.IsOk(); ++i) {
-            int32_t id = 0;
-            ids->Get(id);
-            if (!ids->Good()) {
-                return PersistentStorageError(PersistentStorageError::StreamFailed);
-            }
-            if (!seen.insert(id).second) {
-                return PersistentStorageError(PersistentStorageError::DuplicateMember);
-            }
-            E* element = nullptr;
-            status = ReadMember(storage, MemberName(id), element);
-            if (status.IsOk() && element != nullptr) {
-                static_cast<RegisteredObject&>(*element).SetFileNameAndId(storage.GetFileName(),
-                                                                          id);
-            }
-        }
-        if (status.IsOk() && !ids->Good()) {
-            status = PersistentStorageError(PersistentStorageError::StreamFailed);
-        }
-        return status;
+        return persist_detail::ReadIdTable(
+            *ids, this->TypeName(), [&](const std::string& member, int32_t id) {
+                E* element = nullptr;
+                const UT_TypedError read = ReadMember(storage, member, element);
+                if (read.IsOk() && element != nullptr) {
+                    static_cast<RegisteredObject&>(*element).SetFileNameAndId(storage.GetFileName(),
+                                                                              id);
+                }
+                return read;
+            });
     }
 
     UT_TypedError WriteToStorage(Storage& storage, bool inPlace) override {

@@ -181,7 +181,8 @@ protected:
 
     // Reads an identity into `target`: null for the empty name, else the registered target
     // (its further data skipped), else a new one registered under the stored name and id and
-    // loaded. A new target that fails to load is discarded.
+    // loaded. A new target that fails to load is discarded; one whose id an object of the same
+    // read holds is refused (PersistentReadSession).
     UT_TypedError ReadIdentity(coll::BinaryInStream& in, T*& target, bool isInline) {
         target = nullptr;
         FileName name;
@@ -213,6 +214,9 @@ protected:
         std::unique_ptr<T> created = CreateTarget(in, status);
         if (created == nullptr) {
             return status;
+        }
+        if (!persist_detail::ClaimStoredId(Registration<T>::ClassRegistry(), name, id)) {
+            return PersistentStorageError(PersistentStorageError::IdTaken);
         }
         Registered(*created).SetFileNameAndId(name, id);
         std::vector<CountedRef*> takers;

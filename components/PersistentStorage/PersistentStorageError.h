@@ -28,6 +28,9 @@ public:
         // A reference to a target held inline by another reference that has not been read
         // yet: the target's data is in the holder's stream, not in this one.
         HolderNotRead = 11,
+        // A stored id under which an object of the same read is already registered: the file
+        // names two objects alike, and the second would hide the first.
+        IdTaken = 12,
     };
     constexpr explicit PersistentStorageError(uint32_t number) : UT_LibraryError(number) {}
 };

@@ -1,6 +1,7 @@
 #include "Book/Articles/Article.h"
 
 #include "Book/BookError.h"
+#include "PersistentStorage/PersistentStorageError.h"
 
 #include <algorithm>
 #include <cassert>
@@ -79,9 +80,23 @@ void Article::AddAllTo(Article& other) const {
 
 UT_TypedError Article::ReadElement(coll::BinaryInStream& in, ArticleEntry*& element) {
     auto article = std::make_unique<ArticleEntry>();
-    const UT_TypedError status = article->ReadVersioned(in);
+    UT_TypedError status = article->ReadVersioned(in);
+    if (status.IsOk() && !article->StoriesInRecord()) {
+        status = PersistentStorageError(PersistentStorageError::NoElement);
+    }
     element = status.IsOk() ? article.get() : nullptr;
     if (status.IsOk()) {
+        Add(std::move(article));
+    }
+    return status;
+}
+
+UT_TypedError Article::LoadIdMember(std::unique_ptr<Storage> memberStorage, int32_t) {
+    auto article = std::make_unique<ArticleEntry>();
+    const UT_TypedError status = article->AttachAndLoad(std::move(memberStorage));
+    if (status.IsOk()) {
+        // From now on the article is stored inside its section's record, never back into it.
+        article->ReleaseStorage();
         Add(std::move(article));
     }
     return status;

@@ -13,7 +13,11 @@ class UT_ReferenceResolver;
 // made from it holds the same articles and owns none: it serves matching, from which articles
 // are taken out as they are matched.
 //
-// Stored form ("Article", version 0.0): the count (uint32), then each article versioned.
+// Stored form ("Article", version 0.0): the count (uint32), then each article versioned. Older
+// sections kept their articles in storages of their own (the id-table form: "ArticleIds" and one
+// member storage "Article<id>" each), which reads too. An article older than 1.1 keeps its
+// stories in its own storage, so in a stream it is refused (NoElement) rather than read without
+// them.
 class Article : public PersistentStreamList<ArticleEntry> {
 public:
     Article() = default;
@@ -52,6 +56,8 @@ public:
 
     // PersistentListOf: an article read whole is appended; a failed one is deleted.
     UT_TypedError ReadElement(coll::BinaryInStream& in, ArticleEntry*& element) override;
+    // The id-table form: the article and its stories from its member storage.
+    UT_TypedError LoadIdMember(std::unique_ptr<Storage> memberStorage, int32_t id) override;
     void Rewind() override { cursor_ = 0; }
     ArticleEntry* Next() override {
         return cursor_ < entries_.size() ? entries_[cursor_++] : nullptr;

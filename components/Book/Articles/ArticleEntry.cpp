@@ -148,7 +148,7 @@ UT_TypedError ArticleEntry::Read(coll::BinaryInStream& in) {
     if (!in.Good()) {
         return BookStreamStatus(in);
     }
-    return VersionAtLeast(1, 1) ? flows_.ReadVersioned(in) : UT_TypedError::Ok();
+    return StoriesInRecord() ? flows_.ReadVersioned(in) : UT_TypedError::Ok();
 }
 
 UT_TypedError ArticleEntry::Write(coll::BinaryOutStream& out, bool inPlace) {
@@ -160,5 +160,5 @@ UT_TypedError ArticleEntry::Write(coll::BinaryOutStream& out, bool inPlace) {
 }
 
 UT_TypedError ArticleEntry::ReadChildren(Storage& storage) {
-    return VersionAtLeast(1, 1) ? UT_TypedError::Ok() : flows_.ReadFromStorage(storage);
+    return StoriesInRecord() ? UT_TypedError::Ok() : flows_.ReadFromStorage(storage);
 }

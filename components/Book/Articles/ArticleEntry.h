@@ -25,7 +25,8 @@ class UT_ReferenceResolver;
 // other failure.
 //
 // Stored form (version 1.1, in "Data"): the name, then the stories versioned. Up to 1.0 the
-// stories are the article's own child storage.
+// stories are kept in the article's own storage (as ArticleFlow stores them there) and are read
+// with its children; such an article read from a stream alone has no stories to read.
 //
 // As an article of the flow directory, its stories are listed in the collection's order.
 class ArticleEntry : public PersistentComposite, public ArticleFlowDirectory::Article {
@@ -44,6 +45,8 @@ public:
     UT_TypedError Read(coll::BinaryInStream& in) override;
     UT_TypedError Write(coll::BinaryOutStream& out, bool inPlace) override;
     UT_TypedError ReadChildren(Storage& storage) override;
+    // Whether the record read last holds the stories (1.1 on), or they are in its storage.
+    bool StoriesInRecord() const { return VersionAtLeast(1, 1); }
     UT_TypedError WriteChildren(Storage&, bool) override { return UT_TypedError::Ok(); }
 
     const std::string& NameRef() const { return name_; }

@@ -156,6 +156,19 @@ UT_TypedError ArticleFlow::ReadElement(coll::BinaryInStream& in, ArticleFlowEntr
     return status;
 }
 
+UT_TypedError ArticleFlow::LoadIdMember(std::unique_ptr<Storage> memberStorage, int32_t id) {
+    auto flow = std::make_unique<ArticleFlowEntry>();
+    const UT_TypedError status = flow->AttachAndLoad(std::move(memberStorage));
+    if (!status.IsOk()) {
+        return status;
+    }
+    // From now on the story is stored inside its article's record, never back into it.
+    flow->ReleaseStorage();
+    flow->SetFileNameAndId(AttachedStorage()->GetFileName(), id);
+    (void)Add(std::move(flow));
+    return status;
+}
+
 void ArticleFlow::Rewind() {
     walk_ = Flows();
     cursor_ = 0;

@@ -22,7 +22,9 @@ class UT_ReferenceResolver;
 // stays with that one).
 //
 // Stored form ("ArticleFlow", version 0.0): the count (uint32), then each story versioned, in
-// table order.
+// table order. Older articles kept their stories in storages of their own (the id-table form:
+// "ArticleFlowIds" and one member storage "ArticleFlow<id>" each), which reads too; each story
+// read so is registered under the article's storage and its stored id.
 class ArticleFlow : public PersistentStreamList<ArticleFlowEntry> {
 public:
     static constexpr size_t kBucketCount = 20;
@@ -63,6 +65,8 @@ public:
 
     // PersistentListOf: a story read whole is added; a failed one is deleted.
     UT_TypedError ReadElement(coll::BinaryInStream& in, ArticleFlowEntry*& element) override;
+    // The id-table form: the story from its member storage.
+    UT_TypedError LoadIdMember(std::unique_ptr<Storage> memberStorage, int32_t id) override;
     void Rewind() override;
     ArticleFlowEntry* Next() override;
 

@@ -144,8 +144,13 @@ bool FrameItem::Scale(const RealPoint& origin, double xFactor, double yFactor) {
     return true;
 }
 
+// A record may store no shape (a null handle); such frames are kept as read, so two of them
+// have equal (absent) shapes, and one never equals a frame with a shape.
 bool FrameItem::ShapesEqual(const FrameItem& other) const {
-    return shape_ && other.shape_ && shape_->Equals(*other.shape_);
+    if (!shape_ || !other.shape_) {
+        return !shape_ && !other.shape_;
+    }
+    return shape_->Equals(*other.shape_);
 }
 
 void FrameItem::GetDecoratedBounds(RealRect& rect) const {

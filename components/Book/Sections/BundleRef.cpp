@@ -15,6 +15,16 @@ BundleRef::BundleRef(PageBundle* target) {
 
 BundleRef::~BundleRef() = default;
 
+UT_TypedError BundleRef::Read(coll::BinaryInStream& in) {
+    created_ = nullptr;
+    const UT_TypedError status = InlineRef<PageBundle>::Read(in);
+    if (Get() != nullptr && Get() == created_ && !HoldsInline()) {
+        Get()->SetOwned(true);
+    }
+    created_ = nullptr;
+    return status;
+}
+
 UT_TypedError BundleRef::Write(coll::BinaryOutStream& out, bool inPlace) {
     auto* stream = dynamic_cast<BinaryStorageStream*>(&out);
     Storage* storage = stream != nullptr ? stream->GetParent() : nullptr;
@@ -60,7 +70,9 @@ std::unique_ptr<PageBundle> BundleRef::CreateTarget(coll::BinaryInStream& in,
         status = BookError(BookError::WrongBundleLink);
         return nullptr;
     }
-    return InlineRef<PageBundle>::CreateTarget(in, status);
+    std::unique_ptr<PageBundle> made = InlineRef<PageBundle>::CreateTarget(in, status);
+    created_ = made.get();
+    return made;
 }
 
 // A held section was written into a child storage of the storage that held the stream, so it is

@@ -16,12 +16,18 @@ class PageBundle;
 // found below the search roots only. A registered section
 // whose masters lead back to the handle's own link is refused (BookError WrongBundleLink): a
 // section may not be its own master, directly or through others.
+//
+// A section made by reading through a handle that does not hold it belongs to no collection and
+// no holder: its references own it, so the last of them to let go deletes it. Otherwise a
+// damaged book that names its masters this way would leave them, and the sections they count
+// (a master naming the section back), alive for ever.
 class BundleRef final : public InlineRef<PageBundle> {
 public:
     BundleRef();
     explicit BundleRef(PageBundle* target);
     ~BundleRef() override;
 
+    UT_TypedError Read(coll::BinaryInStream& in) override;
     UT_TypedError Write(coll::BinaryOutStream& out, bool inPlace) override;
     // The link that holds the handle.
     void SetLink(const BundleLink* link) { link_ = link; }
@@ -38,4 +44,6 @@ private:
     bool refused_ = false;
     // Whether the identity being read is that of a section the handle holds.
     bool readingHeld_ = false;
+    // The section the read in progress made, if any.
+    const PageBundle* created_ = nullptr;
 };

@@ -130,7 +130,7 @@ TEST(PersistentObject, StorageRoundTripAndMissingMember) {
 }
 
 TEST(PersistentObject, EveryLibraryErrorIsAFailure) {
-    for (uint32_t number = 0; number <= PersistentStorageError::HolderNotRead; ++number) {
+    for (uint32_t number = 0; number <= PersistentStorageError::IdTaken; ++number) {
         SCOPED_TRACE(number);
         const UT_TypedError plain = PersistentStorageError(number);
         EXPECT_FALSE(PersistentStorageError(number).IsOk());

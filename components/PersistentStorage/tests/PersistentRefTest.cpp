@@ -210,6 +210,33 @@ TEST_F(RefTest, InlineTargetIsFoundOnlyAfterItsHolder) {
     EXPECT_EQ(held->label, "held");
 }
 
+// Within one read a stored id names one object: a second inline target stored under the id of
+// one read before would hide it, so that references read later found the second. Separate reads
+// of the same bytes still make separate objects.
+TEST_F(RefTest, AStoredIdTakenInTheSameReadIsRefused) {
+    VirtualInlineRef<TestItem> holder(new TestItem("held"));
+    coll::MemoryBinaryStream out;
+    ASSERT_TRUE(holder.WriteVersioned(out).IsOk());
+    const std::string bytes = out.Data();
+    ObjectRegistry::ResetAllForTest();
+
+    VirtualInlineRef<TestItem> first, second;
+    {
+        const PersistentReadSession read;
+        coll::MemoryBinaryStream in(bytes + bytes);
+        ASSERT_TRUE(first.ReadVersioned(in).IsOk());
+        EXPECT_EQ(second.ReadVersioned(in), Error(PersistentStorageError::IdTaken));
+    }
+    EXPECT_EQ(second.Get(), nullptr);
+    const FileName& name = first->GetFileName();
+    EXPECT_EQ(TestItem::ClassRegistry().Find(name, first->GetId()), first.Get());
+    EXPECT_EQ(TestItem::ClassRegistry().Size(), 1u);
+
+    coll::MemoryBinaryStream again(bytes);
+    ASSERT_TRUE(second.ReadVersioned(again).IsOk());
+    EXPECT_NE(second.Get(), first.Get());
+}
+
 TEST_F(RefTest, OldestFormIsRead) {
     TestItem item("registered");
     FileName name("/books/b.qmk", 1);

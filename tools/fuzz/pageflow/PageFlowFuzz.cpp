@@ -74,13 +74,18 @@ void Check(const ListPageItems& items, const PageFlow& flows) {
 
 void ReadFlows(coll::BinaryInStream& in) {
     ListPageItems items;
-    if (!items.ReadVersioned(in).IsOk()) {
-        return;
-    }
     PageFlow flows;
-    if (!flows.ReadVersioned(in).IsOk()) {
-        Check(items, flows);
-        return;
+    {
+        // The items and the flows are read as the page frame's record reads them: in one read,
+        // where a stored id names one object.
+        const PersistentReadSession read;
+        if (!items.ReadVersioned(in).IsOk()) {
+            return;
+        }
+        if (!flows.ReadVersioned(in).IsOk()) {
+            Check(items, flows);
+            return;
+        }
     }
     Check(items, flows);
     Text text(u"text");

@@ -7,10 +7,14 @@
 #include "Book/Articles/ArticleEntry.h"
 #include "Book/BookError.h"
 #include "Book/Items/CloneContext.h"
+#include "FileStorage/StructuredStorage.h"
+#include "FileStorageTesting.h"
+#include "PersistentStorage/PersistentStorageError.h"
 #include "Style/Style.h"
 #include "Style/StyleAttributeList.h"
 #include "Style/StyleTable.h"
 #include "Text/Text.h"
+#include "Utility/UT_StreamHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -174,6 +178,82 @@ TEST_F(ArticleTest, TheListRemovesByEqualStoriesAndMatchesOnAWorkingList) {
     Article read;
     ASSERT_TRUE(read.ReadVersioned(in).IsOk());
     EXPECT_EQ(booktest::Stored(read), stored);
+}
+
+// Older sections kept each article, and older articles each story, in a storage of its own: the
+// ids in "<type>Ids", the element in "<type><id>".
+TEST_F(ArticleTest, ArticlesAndStoriesKeptInStoragesOfTheirOwnAreRead) {
+    fs_testing::TempTree tree;
+    StructuredStorage section(FileName(tree.Path() + "/old.qmk"), StorageModeCreateReadWrite);
+    ASSERT_TRUE(section.IsOk());
+    const auto writeIds = [](Storage& storage, std::string_view name,
+                             std::initializer_list<int32_t> ids) {
+        std::unique_ptr<BinaryStorageStream> stream;
+        ASSERT_TRUE(storage.OpenStream(name, stream, StorageModeCreateWrite).IsOk());
+        stream->Put(static_cast<uint32_t>(ids.size()));
+        for (int32_t id : ids) {
+            stream->Put(id);
+        }
+    };
+    writeIds(section, "ArticleIds", {7});
+    std::unique_ptr<Storage> article;
+    ASSERT_TRUE(section.OpenStorage("Article7", article, StorageModeCreateReadWrite).IsOk());
+    {
+        std::unique_ptr<BinaryStorageStream> data;
+        ASSERT_TRUE(article->OpenStream("Data", data, StorageModeCreateWrite).IsOk());
+        data->Put(int16_t{1}).Put(int16_t{0});
+        WriteString(*data, "Main");
+    }
+    writeIds(*article, "ArticleFlowIds", {3, 5});
+    const auto stories = MakeArticle("Main", {"first", "second"});
+    for (auto [id, name] : {std::pair{3, "first"}, std::pair{5, "second"}}) {
+        ArticleFlowEntry* story = stories->FindFlow(name);
+        ASSERT_TRUE(
+            story->SaveToStorage(*article, "ArticleFlow" + std::to_string(id), false).IsOk());
+        story->ReleaseStorage();
+    }
+    article.reset();
+
+    Article list;
+    ASSERT_TRUE(list.ReadFromStorage(section).IsOk());
+    ASSERT_EQ(list.Count(), 1u);
+    EXPECT_EQ(list.At(0)->NameRef(), "Main");
+    EXPECT_TRUE(list.At(0)->Flows().IsEqualTo(stories->Flows()));
+    const ArticleFlowEntry* second = list.At(0)->FindFlow("second");
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->GetId(), 5);
+
+    // Written again, the article holds its stories in its record.
+    const std::string stored = booktest::Stored(list);
+    coll::MemoryBinaryStream in(stored);
+    Article back;
+    ASSERT_TRUE(back.ReadVersioned(in).IsOk());
+    ASSERT_EQ(back.Count(), 1u);
+    EXPECT_TRUE(back.At(0)->Flows().IsEqualTo(stories->Flows()));
+}
+
+// An article before 1.1 has its stories in its own storage: one met in a stream, or in a storage
+// that lacks them, is refused instead of coming back without stories.
+TEST_F(ArticleTest, AnOldArticleWithoutItsStoragesStoriesIsRefused) {
+    coll::MemoryBinaryStream record;
+    record.Put(int16_t{0}).Put(int16_t{0}).Put(uint32_t{1});
+    record.Put(int16_t{1}).Put(int16_t{0});
+    WriteString(record, "Main");
+    Article list;
+    EXPECT_EQ(list.ReadVersioned(record),
+              PersistentStorageError(PersistentStorageError::NoElement));
+    EXPECT_EQ(list.Count(), 0u);
+
+    fs_testing::TempTree tree;
+    StructuredStorage storage(FileName(tree.Path() + "/bare.qmk"), StorageModeCreateReadWrite);
+    {
+        std::unique_ptr<BinaryStorageStream> data;
+        ASSERT_TRUE(storage.OpenStream("Data", data, StorageModeCreateWrite).IsOk());
+        data->Put(int16_t{1}).Put(int16_t{0});
+        WriteString(*data, "Main");
+    }
+    ArticleEntry bare;
+    EXPECT_FALSE(bare.ReadFromStorage(storage).IsOk());
 }
 
 } // namespace

@@ -306,4 +306,31 @@ TEST_F(FrameStoreTest, AFrameWhoseShapeCannotBeMadeIsNeitherKeptNorDrawn) {
     EXPECT_EQ(back.Get(), nullptr);
 }
 
+// A record whose shape handle is null reads as a frame without a shape; it stays readable and
+// unchanged, equals itself and its copy, and never equals a frame that has a shape.
+TEST_F(FrameStoreTest, AFrameStoredWithoutAShapeEqualsItselfAndItsCopy) {
+    for (int32_t kind : {TextFrameItem::kKind, ImageFrameItem::kKind}) {
+        SCOPED_TRACE(kind);
+        std::unique_ptr<PageItem> item = ItemFactory::Shared().Create(kind);
+        ASSERT_TRUE(item->GetFrameItem()->AdoptShape(nullptr));
+        PageItemInlineRef holder(item.release());
+        const std::string bytes = Stored(holder);
+        coll::MemoryBinaryStream in(bytes);
+        PageItemInlineRef back;
+        ASSERT_TRUE(back.ReadVersioned(in).IsOk());
+        ASSERT_NE(back.Get(), nullptr);
+        EXPECT_EQ(back->GetFrameItem()->GetShape(), nullptr);
+        EXPECT_EQ(Stored(back), bytes);
+
+        EXPECT_TRUE(back->IsEqual(*back));
+        const std::unique_ptr<PageItemInterface> copy = back->Clone();
+        const auto* copied = dynamic_cast<const PageItem*>(copy.get());
+        ASSERT_NE(copied, nullptr);
+        EXPECT_TRUE(copied->IsEqual(*back));
+        const std::unique_ptr<PageItem> shaped = ItemFactory::Shared().Create(kind);
+        EXPECT_FALSE(shaped->IsEqual(*back));
+        EXPECT_FALSE(back->IsEqual(*shaped));
+    }
+}
+
 } // namespace

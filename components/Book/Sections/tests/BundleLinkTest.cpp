@@ -195,4 +195,79 @@ TEST_F(BundleLinkTest, SectionIsNeverItsOwnMaster) {
     EXPECT_EQ(back.GetBundle(), nullptr);
 }
 
+// A link record that refers to a section by its identity without holding it.
+std::string ReferringLink(const FileName& name, int32_t id) {
+    coll::MemoryBinaryStream link;
+    link.Put(int16_t{0}).Put(int16_t{0}).Put(int16_t{1}).Put(int16_t{1});
+    link.Put(int32_t{0});
+    WriteFileName(link, name);
+    link.Put(id);
+    return link.Data();
+}
+
+// A damaged book names its masters by identity only: the sections made for them belong to no
+// collection, so their references own them. Letting go of them frees them, also when two of
+// them name each other (the link that closes the loop is refused).
+TEST_F(BundleLinkTest, MastersMadeForALinkThatOnlyRefersToThemGoWithIt) {
+    coll::MemoryBinaryStream none;
+    ASSERT_TRUE(BundleLink().WriteVersioned(none).IsOk());
+    // A section record whose trailing link is `trailing`.
+    const auto record = [&none](std::string_view name, const std::string& trailing) {
+        auto section = NewSection(name, {"s:T"});
+        coll::MemoryBinaryStream out;
+        EXPECT_TRUE(section->WriteVersioned(out).IsOk());
+        std::string bytes = out.Data();
+        const size_t at = 8 + name.size();
+        EXPECT_EQ(bytes.substr(at, none.Data().size()), none.Data());
+        return bytes.replace(at, none.Data().size(), trailing);
+    };
+    struct Case {
+        const char* what;
+        bool loops;
+        UT_TypedError status;
+    };
+    const Case cases[] = {
+        {"one master", false, UT_TypedError::Ok()},
+        {"two masters naming each other", true, BookError(BookError::WrongBundleLink)},
+    };
+    fs_testing::TempTree tree;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StructuredStorage root(FileName(tree.Path() + "/" + c.what + ".qmk"),
+                               StorageModeCreateReadWrite);
+        ASSERT_TRUE(root.IsOk());
+        const auto member = [&root](int32_t id) {
+            FileName name(root.GetFileName());
+            name.Append("PageBundle" + std::to_string(id));
+            return name;
+        };
+        const auto put = [](Storage& parent, std::string_view name, const std::string& bytes) {
+            std::unique_ptr<BinaryStorageStream> stream;
+            ASSERT_TRUE(parent.OpenStream(name, stream, StorageModeCreateWrite).IsOk());
+            ASSERT_TRUE(stream->WriteBytes(bytes.data(), bytes.size()));
+        };
+        const std::string first = c.loops ? ReferringLink(member(2), 2) : none.Data();
+        const std::string second = ReferringLink(member(1), 1);
+        for (int32_t id : {1, 2}) {
+            std::unique_ptr<Storage> storage;
+            ASSERT_TRUE(root.OpenStorage("PageBundle" + std::to_string(id), storage,
+                                         StorageModeCreateReadWrite)
+                            .IsOk());
+            put(*storage, "Data", record(id == 1 ? "First" : "Second", id == 1 ? first : second));
+        }
+        put(root, "Top", ReferringLink(member(1), 1));
+        // The second master is opened by its path, from the file.
+        ASSERT_TRUE(root.Commit().IsOk());
+
+        const size_t before = PageBundle::ClassRegistry().Size();
+        {
+            BundleLink link;
+            EXPECT_EQ(link.LoadFromStorage(root, "Top"), c.status);
+            EXPECT_FALSE(link.OwnsBundle());
+            EXPECT_EQ(link.GetBundle() != nullptr, !c.loops);
+        }
+        EXPECT_EQ(PageBundle::ClassRegistry().Size(), before);
+    }
+}
+
 } // namespace

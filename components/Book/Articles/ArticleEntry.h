@@ -26,7 +26,8 @@ class UT_ReferenceResolver;
 //
 // Stored form (version 1.1, in "Data"): the name, then the stories versioned. Up to 1.0 the
 // stories are kept in the article's own storage (as ArticleFlow stores them there) and are read
-// with its children; such an article read from a stream alone has no stories to read.
+// with its children; a list reading such an article from a stream alone refuses it (NoElement),
+// since its stories cannot be there.
 //
 // As an article of the flow directory, its stories are listed in the collection's order.
 class ArticleEntry : public PersistentComposite, public ArticleFlowDirectory::Article {

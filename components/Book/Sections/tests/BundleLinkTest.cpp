@@ -231,6 +231,8 @@ TEST_F(BundleLinkTest, MastersMadeForALinkThatOnlyRefersToThemGoWithIt) {
         {"two masters naming each other", true, BookError(BookError::WrongBundleLink)},
     };
     fs_testing::TempTree tree;
+    // Sections a book only counts are found below the search roots.
+    const fs_testing::RootsGuard roots{tree.Path()};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         StructuredStorage root(FileName(tree.Path() + "/" + c.what + ".qmk"),

@@ -76,6 +76,16 @@ protected:
     Scratch scratch_;
 };
 
+// The screen script of a frame tree, as a view renders it into memory.
+std::string ViewScript(FrameNode& root) {
+    std::unique_ptr<EnginePageRenderer> renderer = EnginePageRenderer::PageRendererForView(
+        nullptr, nullptr, 0, MeasureUnit(MeasureUnit::Millimetre));
+    renderer->UseScriptMemoryDevice();
+    renderer->BeginRaster();
+    EXPECT_EQ(CallbackBinding(root, *renderer).IsReady(), 1);
+    return std::string(renderer->ScriptText());
+}
+
 // Dark pixels in a rectangle of page millimetres (y upwards).
 int DarkPixels(const WU_Dib& bitmap, double x0, double y0, double x1, double y1) {
     int count = 0;
@@ -239,12 +249,7 @@ TEST_F(PageRendererTest, MarksOfEmptyFramesAreForTheScreenAndNeverForThePageItse
             (void)CallbackBinding(c.root, renderer).IsReady();
             script = out.str();
         } else {
-            std::unique_ptr<EnginePageRenderer> renderer = EnginePageRenderer::PageRendererForView(
-                nullptr, nullptr, 0, MeasureUnit(MeasureUnit::Millimetre));
-            renderer->UseScriptMemoryDevice();
-            renderer->BeginRaster();
-            EXPECT_EQ(CallbackBinding(c.root, *renderer).IsReady(), 1);
-            script = renderer->ScriptText();
+            script = ViewScript(c.root);
         }
         EXPECT_EQ(script.find(mark) != std::string::npos, c.marked) << script;
     }
@@ -307,12 +312,7 @@ TEST_F(PageRendererTest, TextRunsSpanBlanksAndFollowTheCapitalsAttribute) {
         spec.capitals = c.capitals;
         spec.largeFrom = c.largeFrom;
         DemoPage page(spec);
-        std::unique_ptr<EnginePageRenderer> renderer = EnginePageRenderer::PageRendererForView(
-            nullptr, nullptr, 0, MeasureUnit(MeasureUnit::Millimetre));
-        renderer->UseScriptMemoryDevice();
-        renderer->BeginRaster();
-        ASSERT_EQ(CallbackBinding(page.Root(), *renderer).IsReady(), 1);
-        const std::string script(renderer->ScriptText());
+        const std::string script = ViewScript(page.Root());
         const auto runs = GlyphRuns(script);
         ASSERT_EQ(runs.size(), c.codes.size()) << script;
         for (size_t r = 0; r < runs.size(); ++r) {
@@ -372,12 +372,7 @@ TEST_F(PageRendererTest, EachLetterIsDrawnInTheModifierStyleNamedOnItsCharacter)
                 expected += name == "Emphasis" ? "I" : "r";
             }
         }
-        std::unique_ptr<EnginePageRenderer> renderer = EnginePageRenderer::PageRendererForView(
-            nullptr, nullptr, 0, MeasureUnit(MeasureUnit::Millimetre));
-        renderer->UseScriptMemoryDevice();
-        renderer->BeginRaster();
-        ASSERT_EQ(CallbackBinding(page.Root(), *renderer).IsReady(), 1);
-        const std::string script(renderer->ScriptText());
+        const std::string script = ViewScript(page.Root());
         // Each drawn letter as I (italic font) or r, in the order drawn.
         std::string drawn;
         bool italic = false;

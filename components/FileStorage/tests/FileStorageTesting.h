@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BasicTesting/TempFolder.h"
 #include "FileStorage/FileName.h"
 
 #include <cstdint>
@@ -9,8 +10,8 @@
 #include <initializer_list>
 #include <string>
 
-// Helpers of the FileStorage tests: a temporary folder tree and search roots that are put back
-// afterwards.
+// Helpers of the FileStorage tests: stored forms spelt by hand and search roots that are put back
+// afterwards. Their temporary folders are test_support::TempFolder, which this brings in.
 namespace fs_testing {
 
 // The stored forms of a 32-bit integer and of a string, for hand-built stream fixtures.
@@ -25,40 +26,6 @@ inline std::string Int32(int32_t v) {
 inline std::string Str(const std::string& s) {
     return Int32(static_cast<int32_t>(s.size())) + s;
 }
-
-class TempTree {
-public:
-    TempTree() {
-        std::string pattern = std::filesystem::temp_directory_path().string() + "/qmfs.XXXXXX";
-        if (mkdtemp(pattern.data()) != nullptr) {
-            path_ = pattern;
-        }
-    }
-    ~TempTree() {
-        std::error_code ignored;
-        if (!path_.empty()) {
-            std::filesystem::remove_all(path_, ignored);
-        }
-    }
-    TempTree(const TempTree&) = delete;
-    TempTree& operator=(const TempTree&) = delete;
-
-    const std::string& Path() const { return path_; }
-    std::string Folder(const std::string& relative) const {
-        const std::string full = path_ + "/" + relative;
-        std::filesystem::create_directories(full);
-        return full;
-    }
-    std::string File(const std::string& relative, const std::string& content = "x") const {
-        const std::filesystem::path full = path_ + "/" + relative;
-        std::filesystem::create_directories(full.parent_path());
-        std::ofstream(full) << content;
-        return full.string();
-    }
-
-private:
-    std::string path_;
-};
 
 class RootsGuard {
 public:

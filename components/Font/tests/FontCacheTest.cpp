@@ -2,7 +2,7 @@
 
 #include "FakeApplication.h"
 #include "Font/SizedFont.h"
-#include "FontTesting.h"
+#include "FontTesting/FontTest.h"
 #include "Style/RelativeMeasure.h"
 
 #include <string>

@@ -37,7 +37,7 @@ std::string Stored(Image& image) {
 class ImageTest : public testing::Test {
 protected:
     image_testing::FakeKinds kinds;
-    fs_testing::TempTree tree;
+    test_support::TempFolder tree;
 };
 
 TEST_F(ImageTest, LoadIsTriedAgainUntilTheFileExists) {

@@ -58,7 +58,7 @@ protected:
         return name;
     }
 
-    fs_testing::TempTree tree_;
+    test_support::TempFolder tree_;
 };
 
 template <class R>

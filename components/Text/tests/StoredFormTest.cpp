@@ -1,8 +1,8 @@
 #include "Text/Text.h"
 
+#include "BasicTesting/TempFolder.h"
 #include "Collections/MemoryStreamBuf.h"
 #include "FileStorage/StructuredStorage.h"
-#include "FileStorageTesting.h"
 #include "PersistentStorage/PersistentStorageError.h"
 #include "TestLists.h"
 #include "Text/TextError.h"
@@ -102,7 +102,7 @@ TEST_F(StoredFormTest, ATextReadsBackWithItsMarkersListsAndNamedRanges) {
 }
 
 TEST_F(StoredFormTest, ATextIsAStreamOfABookFile) {
-    fs_testing::TempTree tree;
+    test_support::TempFolder tree;
     const FileName name(tree.Path() + "/book.qmk");
     {
         StructuredStorage root(name, StorageModeCreateReadWrite);

@@ -3,10 +3,10 @@
 
 #include "Workspace/WorkSpaceItem.h"
 
+#include "BasicTesting/TempFolder.h"
 #include "BookValueTesting.h"
 #include "FileStorage/ObjectRegistry.h"
 #include "FileStorage/StructuredStorage.h"
-#include "FileStorageTesting.h"
 
 #include <gtest/gtest.h>
 
@@ -47,7 +47,7 @@ TEST_F(WorkSpaceItemTest, StoredAsNameThenValueAndReadBackWithoutPosition) {
     EXPECT_EQ(untouched.GetName(), "kept");
 
     // As a storage of its own, the record is its "Data" stream.
-    fs_testing::TempTree tree;
+    test_support::TempFolder tree;
     StructuredStorage root(FileName(tree.Path() + "/items.qmk"), StorageModeCreateReadWrite);
     ASSERT_TRUE(item.SaveToStorage(root, "Item", false).IsOk());
     item.ReleaseStorage();

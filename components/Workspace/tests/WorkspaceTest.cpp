@@ -3,11 +3,11 @@
 
 #include "Workspace/Workspace.h"
 
+#include "BasicTesting/TempFolder.h"
 #include "BookValueTesting.h"
 #include "Collections/BoundsError.h"
 #include "FileStorage/ObjectRegistry.h"
 #include "FileStorage/StructuredStorage.h"
-#include "FileStorageTesting.h"
 
 #include <gtest/gtest.h>
 
@@ -183,7 +183,7 @@ TEST_F(WorkspaceTest, StoredWithVersionCountAndEntriesAndReadBackInOrder) {
 }
 
 TEST_F(WorkspaceTest, SavedAsTheWorkspaceStream) {
-    fs_testing::TempTree tree;
+    test_support::TempFolder tree;
     StructuredStorage root(FileName(tree.Path() + "/book.qmk"), StorageModeCreateReadWrite);
     ASSERT_TRUE(root.IsOk());
     {

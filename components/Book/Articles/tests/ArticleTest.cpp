@@ -4,11 +4,11 @@
 
 #include "Book/Articles/Article.h"
 #include "ArticleTesting.h"
+#include "BasicTesting/TempFolder.h"
 #include "Book/Articles/ArticleEntry.h"
 #include "Book/BookError.h"
 #include "Book/Items/CloneContext.h"
 #include "FileStorage/StructuredStorage.h"
-#include "FileStorageTesting.h"
 #include "PersistentStorage/PersistentStorageError.h"
 #include "Style/Style.h"
 #include "Style/StyleAttributeList.h"
@@ -183,7 +183,7 @@ TEST_F(ArticleTest, TheListRemovesByEqualStoriesAndMatchesOnAWorkingList) {
 // Older sections kept each article, and older articles each story, in a storage of its own: the
 // ids in "<type>Ids", the element in "<type><id>".
 TEST_F(ArticleTest, ArticlesAndStoriesKeptInStoragesOfTheirOwnAreRead) {
-    fs_testing::TempTree tree;
+    test_support::TempFolder tree;
     StructuredStorage section(FileName(tree.Path() + "/old.qmk"), StorageModeCreateReadWrite);
     ASSERT_TRUE(section.IsOk());
     const auto writeIds = [](Storage& storage, std::string_view name,
@@ -244,7 +244,7 @@ TEST_F(ArticleTest, AnOldArticleWithoutItsStoragesStoriesIsRefused) {
               PersistentStorageError(PersistentStorageError::NoElement));
     EXPECT_EQ(list.Count(), 0u);
 
-    fs_testing::TempTree tree;
+    test_support::TempFolder tree;
     StructuredStorage storage(FileName(tree.Path() + "/bare.qmk"), StorageModeCreateReadWrite);
     {
         std::unique_ptr<BinaryStorageStream> data;

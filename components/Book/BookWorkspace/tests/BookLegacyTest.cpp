@@ -1,8 +1,8 @@
+#include "BasicTesting/TempFolder.h"
 #include "Book/BookWorkspace/BookWorkspace.h"
 #include "Book/Sections/Page.h"
 #include "BookValueTesting.h"
 #include "FileStorage/StructuredStorage.h"
-#include "FileStorageTesting.h"
 #include "SectionsTesting.h"
 #include "Style/Style.h"
 #include "Utility/UT_StreamHelpers.h"
@@ -80,7 +80,7 @@ class BookLegacyTest : public sectiontest::SectionsFixture {};
 // Older books: each reads what its version stored, and books before 1.10 hand the book's print
 // layout to every page; 1.10 books keep the pages' own.
 TEST_F(BookLegacyTest, OlderWorkspaceRecordsReadWhatTheirVersionStored) {
-    fs_testing::TempTree tree;
+    test_support::TempFolder tree;
     const FileName file(tree.Path() + "/book.qmk");
     {
         auto book = CreateBookWorkspace();

@@ -3,10 +3,10 @@
 
 #include "Book/Sections/ListPage.h"
 
+#include "BasicTesting/TempFolder.h"
 #include "Book/BookError.h"
 #include "BookValueTesting.h"
 #include "FileStorage/StructuredStorage.h"
-#include "FileStorageTesting.h"
 
 #include <gtest/gtest.h>
 
@@ -244,7 +244,7 @@ TEST_F(ListPageTest, GenericOperationsMatchPagesByFrameSet) {
 }
 
 TEST_F(ListPageTest, SavedAsTheListPageStreamAndReadBack) {
-    fs_testing::TempTree tree;
+    test_support::TempFolder tree;
     StructuredStorage root(FileName(tree.Path() + "/book.qmk"), StorageModeCreateReadWrite);
     ASSERT_TRUE(root.IsOk());
     Three();

@@ -2,11 +2,11 @@
 // every version.
 
 #include "Book/Sections/PageBundle.h"
+#include "BasicTesting/TempFolder.h"
 #include "Book/Items/CloneContext.h"
 #include "Book/Items/GuideLine.h"
 #include "BookValueTesting.h"
 #include "FileStorage/StructuredStorage.h"
-#include "FileStorageTesting.h"
 #include "SectionsTesting.h"
 #include "Text/Text.h"
 #include "Utility/UT_StreamHelpers.h"
@@ -287,7 +287,7 @@ TEST_F(PageBundleTest, StoredRecordReadsBackAndOlderRecordsKeepDefaults) {
 TEST_F(PageBundleTest, RecordBeforeTwoOneTakesPageSetsAndArticlesFromChildStorages) {
     auto section = NewSection("Body", {"s:T", "s:T"});
     ASSERT_TRUE(section->AddArticle(std::make_unique<ArticleEntry>("Main")).IsOk());
-    fs_testing::TempTree tree;
+    test_support::TempFolder tree;
     StructuredStorage root(FileName(tree.Path() + "/book.qmk"), StorageModeCreateReadWrite);
     ASSERT_TRUE(root.IsOk());
     ASSERT_TRUE(section->GetSetRefs().WriteToStorage(root, false).IsOk());

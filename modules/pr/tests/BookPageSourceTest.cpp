@@ -12,7 +12,7 @@
 #include "Book/Tables/FunctionDefinitionReader.h"
 #include "FileStorage/ObjectRegistry.h"
 #include "Imposition/ImpositionLayout.h"
-#include "PageTesting.h"
+#include "PageTesting/PageTesting.h"
 #include "PdfSheets.h"
 #include "PrintBookTesting.h"
 #include "PrintTesting.h"

@@ -1,6 +1,6 @@
 #include "PdfSheets.h"
 
-#include "PageTesting.h"
+#include "PageTesting/PageTesting.h"
 #include "rd/OutputDevice.h"
 
 #include <cmath>

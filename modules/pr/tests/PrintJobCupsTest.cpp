@@ -13,7 +13,7 @@
 #include "Book/Sections/Page.h"
 #include "FileStorage/ObjectRegistry.h"
 #include "Imposition/ImpositionLayout.h"
-#include "PageTesting.h"
+#include "PageTesting/PageTesting.h"
 #include "PdfSheets.h"
 #include "PrintBookTesting.h"
 #include "PrintTesting.h"

@@ -10,7 +10,7 @@
 #include "Book/Items/IdNameRef.h"
 #include "Book/Sections/Page.h"
 #include "FileStorage/ObjectRegistry.h"
-#include "PageTesting.h"
+#include "PageTesting/PageTesting.h"
 #include "Rendara/Rendara.h"
 #include "Style/StyleAttributeList.h"
 #include "Text/TextRange.h"

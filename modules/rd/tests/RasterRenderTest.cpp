@@ -6,7 +6,7 @@
 #include "Book/Frames/FrameNode.h"
 #include "FakeApplication.h"
 #include "FileStorage/ObjectRegistry.h"
-#include "PageTesting.h"
+#include "PageTesting/PageTesting.h"
 #include "Rendara/Rendara.h"
 #include "Utility/UT_EventPump.h"
 #include "Utility/UT_JobQueue.h"

@@ -1,4 +1,4 @@
-#include "PageTesting.h"
+#include "PageTesting/PageTesting.h"
 
 #include "Book/Flows/PageFlowEntry.h"
 #include "Book/Frames/CallbackBinding.h"

@@ -27,7 +27,7 @@ TEST_F(WorkSpaceItemTest, StoredAsNameThenValueAndReadBackWithoutPosition) {
     item.SetName("Cover note");
     item.SetValue(-42);
     item.SetPosition(RealPoint(10, 20));
-    const std::string bytes = VersionedBytes(item);
+    const std::string bytes = StoredBytes(item);
     EXPECT_EQ(bytes, ExpectedBytes()
                          .Version(0, 0)
                          .Add(uint32_t{10})
@@ -35,7 +35,7 @@ TEST_F(WorkSpaceItemTest, StoredAsNameThenValueAndReadBackWithoutPosition) {
                          .Add(int32_t{-42})
                          .Bytes());
     WorkSpaceItem back;
-    ASSERT_TRUE(ReadVersionedFrom(bytes, back).IsOk());
+    ASSERT_TRUE(ReadStoredBytes(bytes, back).IsOk());
     EXPECT_EQ(back.GetName(), "Cover note");
     EXPECT_EQ(back.GetValue(), -42);
     EXPECT_EQ(back.GetPosition(), RealPoint());
@@ -43,7 +43,7 @@ TEST_F(WorkSpaceItemTest, StoredAsNameThenValueAndReadBackWithoutPosition) {
     // A record cut short changes nothing.
     WorkSpaceItem untouched;
     untouched.SetName("kept");
-    EXPECT_FALSE(ReadVersionedFrom(bytes.substr(0, bytes.size() - 1), untouched).IsOk());
+    EXPECT_FALSE(ReadStoredBytes(bytes.substr(0, bytes.size() - 1), untouched).IsOk());
     EXPECT_EQ(untouched.GetName(), "kept");
 
     // As a storage of its own, the record is its "Data" stream.

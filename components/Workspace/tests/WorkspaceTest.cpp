@@ -157,28 +157,28 @@ TEST_F(WorkspaceTest, ACopiedEntrySharesAPlainItem) {
 TEST_F(WorkspaceTest, StoredWithVersionCountAndEntriesAndReadBackInOrder) {
     {
         NamedWorkspace empty("Bk_WorkSpace");
-        EXPECT_EQ(VersionedBytes(empty), ExpectedBytes().Version(1, 0).Add(uint32_t{0}).Bytes());
+        EXPECT_EQ(StoredBytes(empty), ExpectedBytes().Version(1, 0).Add(uint32_t{0}).Bytes());
     }
     std::string bytes;
     {
         NamedWorkspace workspace("Bk_WorkSpace");
         Add(workspace, "first", 1);
         Add(workspace, "second", -2);
-        bytes = VersionedBytes(workspace);
+        bytes = StoredBytes(workspace);
         EXPECT_EQ(bytes.substr(0, 8), ExpectedBytes().Version(1, 0).Add(uint32_t{2}).Bytes());
     }
     NamedWorkspace back("Bk_WorkSpace");
-    ASSERT_TRUE(ReadVersionedFrom(bytes, back).IsOk());
+    ASSERT_TRUE(ReadStoredBytes(bytes, back).IsOk());
     EXPECT_EQ(back.MajorVersion(), 1);
     ASSERT_EQ(Spelt(back), "first second");
     EXPECT_EQ(back.ItemAt(0)->GetValue(), 1);
     EXPECT_EQ(back.ItemAt(1)->GetValue(), -2);
     EXPECT_TRUE(back.EntryAt(1).HoldsInline());
-    EXPECT_EQ(VersionedBytes(back), bytes);
+    EXPECT_EQ(StoredBytes(back), bytes);
 
     // An entry that fails to read stops the reading; the entries before it stay.
     NamedWorkspace partial("Bk_WorkSpace");
-    EXPECT_FALSE(ReadVersionedFrom(bytes.substr(0, bytes.size() - 3), partial).IsOk());
+    EXPECT_FALSE(ReadStoredBytes(bytes.substr(0, bytes.size() - 3), partial).IsOk());
     EXPECT_EQ(Spelt(partial), "first");
 }
 

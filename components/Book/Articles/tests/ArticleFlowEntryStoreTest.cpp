@@ -38,20 +38,20 @@ protected:
         list.Put(int16_t{0}).Put(int16_t{0}).Put(static_cast<uint32_t>(pairs.size()));
         for (const auto& [page, name] : pairs) {
             FlowPair pair(page, name);
-            list.Raw(booktest::Stored(pair));
+            list.Raw(booktest::StoredBytes(pair));
         }
         return list.Data();
     }
     static std::string NoTable() {
         VirtualInlineRef<StyleTable> none;
-        return booktest::Stored(none);
+        return booktest::StoredBytes(none);
     }
     static std::string Content(std::u16string_view text) {
         FlowText content;
         if (!text.empty()) {
             EXPECT_TRUE(content.SetText(std::make_unique<Text>(text)).IsOk());
         }
-        return booktest::Stored(content);
+        return booktest::StoredBytes(content);
     }
     // The head of a story record of the version: name, no table, the pairs, the content.
     std::string Head(int16_t major, int16_t minor, const std::string& pairs,
@@ -87,7 +87,7 @@ TEST_F(ArticleFlowEntryStoreTest, RoundTripAtCurrentVersion) {
     (void)story.SetTakeOverContent(1);
     (void)story.SetFramewise(1);
     ASSERT_TRUE(story.SetTag("tag").IsOk());
-    const std::string stored = booktest::Stored(story);
+    const std::string stored = booktest::StoredBytes(story);
 
     ArticleFlowEntry back;
     ASSERT_TRUE(ReadInto(back, stored).IsOk());
@@ -104,7 +104,7 @@ TEST_F(ArticleFlowEntryStoreTest, RoundTripAtCurrentVersion) {
     // The page flows the pairs reach run the story read back.
     EXPECT_EQ(page_->GetCurrentFrame()->FindFlow("story")->GetArticleFlow(), &back);
     EXPECT_TRUE(back.IsPlaced());
-    EXPECT_EQ(booktest::Stored(back), stored);
+    EXPECT_EQ(booktest::StoredBytes(back), stored);
 }
 
 // Fields a version lacks keep their constructed value; below 1.3 pairs repeated later in the
@@ -159,7 +159,7 @@ TEST_F(ArticleFlowEntryStoreTest, EqualPairsOfAnOldRecordLeaveOne) {
 TEST_F(ArticleFlowEntryStoreTest, RecordsBeforeOneKeepTheirTextOrAFreshCopy) {
     Text original(u"old words");
     const TextPosition held = original.PositionAt(4);
-    const std::string textRecord = booktest::Stored(original);
+    const std::string textRecord = booktest::StoredBytes(original);
     FlowText oldContent;
     oldContent.SetVersion(0, 9);
     const std::string content = Bytes()

@@ -142,13 +142,13 @@ TEST_F(ArticleTest, PagesJoinAndLeaveEveryStoryOfTheArticle) {
 
 TEST_F(ArticleTest, AnArticleIsStoredWithItsStories) {
     const auto article = MakeArticle("Article1", {"a", "b"});
-    const std::string stored = booktest::Stored(*article);
+    const std::string stored = booktest::StoredBytes(*article);
     coll::MemoryBinaryStream in(stored);
     ArticleEntry read;
     ASSERT_TRUE(read.ReadVersioned(in).IsOk());
     EXPECT_EQ(read.NameRef(), "Article1");
     EXPECT_TRUE(read.Flows().IsEqualTo(article->Flows()));
-    EXPECT_EQ(booktest::Stored(read), stored);
+    EXPECT_EQ(booktest::StoredBytes(read), stored);
 }
 
 TEST_F(ArticleTest, TheListRemovesByEqualStoriesAndMatchesOnAWorkingList) {
@@ -173,11 +173,11 @@ TEST_F(ArticleTest, TheListRemovesByEqualStoriesAndMatchesOnAWorkingList) {
     ASSERT_EQ(copy.Count(), 1u);
     EXPECT_NE(copy.At(0), list.At(0));
     EXPECT_TRUE(copy.At(0)->Flows().IsEqualTo(list.At(0)->Flows()));
-    const std::string stored = booktest::Stored(list);
+    const std::string stored = booktest::StoredBytes(list);
     coll::MemoryBinaryStream in(stored);
     Article read;
     ASSERT_TRUE(read.ReadVersioned(in).IsOk());
-    EXPECT_EQ(booktest::Stored(read), stored);
+    EXPECT_EQ(booktest::StoredBytes(read), stored);
 }
 
 // Older sections kept each article, and older articles each story, in a storage of its own: the
@@ -224,7 +224,7 @@ TEST_F(ArticleTest, ArticlesAndStoriesKeptInStoragesOfTheirOwnAreRead) {
     EXPECT_EQ(second->GetId(), 5);
 
     // Written again, the article holds its stories in its record.
-    const std::string stored = booktest::Stored(list);
+    const std::string stored = booktest::StoredBytes(list);
     coll::MemoryBinaryStream in(stored);
     Article back;
     ASSERT_TRUE(back.ReadVersioned(in).IsOk());

@@ -24,7 +24,7 @@ protected:
     }
     static std::string TextRecord(std::u16string_view chars) {
         Text text(chars);
-        return booktest::Stored(text);
+        return booktest::StoredBytes(text);
     }
 };
 
@@ -56,7 +56,7 @@ TEST_F(FlowTextTest, RoundTripAtCurrentVersionAndDeepCopy) {
     content.SetLabel("Lead");
     ASSERT_TRUE(content.SetText(std::make_unique<Text>(u"Story text")).IsOk());
     ASSERT_TRUE(content.SetImage(std::make_unique<Image>(FileName("/pictures/a.png"))).IsOk());
-    const std::string stored = booktest::Stored(content);
+    const std::string stored = booktest::StoredBytes(content);
 
     FlowText back;
     ASSERT_TRUE(ReadInto(back, stored).IsOk());
@@ -65,7 +65,7 @@ TEST_F(FlowTextTest, RoundTripAtCurrentVersionAndDeepCopy) {
     EXPECT_EQ(back.GetText()->ToString(), u"Story text");
     ASSERT_NE(back.GetImage(), nullptr);
     EXPECT_EQ(back.GetImage()->ImageFileName().PlainPath(), "/pictures/a.png");
-    EXPECT_EQ(booktest::Stored(back), stored);
+    EXPECT_EQ(booktest::StoredBytes(back), stored);
 
     CloneContext context;
     const FlowText copy(content, context);
@@ -90,7 +90,7 @@ TEST_F(FlowTextTest, TextWithoutImageIsWrittenAsLabelNoImageThenText) {
                                      .Put(int32_t{1})
                                      .Raw(TextRecord(u"ab"))
                                      .Data();
-    EXPECT_EQ(booktest::Stored(content), expected);
+    EXPECT_EQ(booktest::StoredBytes(content), expected);
 }
 
 // Records before 1.3 name the image by its file: three strings before 1.2, a file-name record

@@ -2,6 +2,7 @@
 
 #include "Collections/MemoryStreamBuf.h"
 #include "PersistentStorage/Persistent.h"
+#include "StoredFormTesting/StoredBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -28,19 +29,6 @@ private:
     coll::MemoryBinaryStream out_;
 };
 
-// The bytes of an object written with its version words.
-inline std::string VersionedBytes(Persistent& object) {
-    coll::MemoryBinaryStream out;
-    EXPECT_TRUE(object.WriteVersioned(out).IsOk());
-    return out.Data();
-}
-
-// Reads `bytes` (with version words) into `object`; a successful read must use them up.
-inline UT_TypedError ReadVersionedFrom(std::string_view bytes, Persistent& object) {
-    coll::MemoryBinaryStream in(bytes);
-    const UT_TypedError status = object.ReadVersioned(in);
-    if (status.IsOk()) {
-        EXPECT_EQ(in.Buf().ReadPosition(), bytes.size());
-    }
-    return status;
-}
+// Stored forms written and read back whole.
+using test_support::ReadStoredBytes;
+using test_support::StoredBytes;

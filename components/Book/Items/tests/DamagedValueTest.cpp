@@ -23,14 +23,14 @@ const UT_TypedError kStreamFailed = PersistentStorageError(PersistentStorageErro
 // record's own Read, called by holders that read the version themselves, reports the same.
 template <class T>
 UT_TypedError ReadIntoPersistent(T value, const std::string& bytes) {
-    const std::string before = VersionedBytes(value);
-    const UT_TypedError status = ReadVersionedFrom(bytes, value);
-    EXPECT_EQ(VersionedBytes(value), before);
+    const std::string before = StoredBytes(value);
+    const UT_TypedError status = ReadStoredBytes(bytes, value);
+    EXPECT_EQ(StoredBytes(value), before);
     if (bytes.size() >= 4) {
         value.SetVersion(bytes[0], bytes[2]);
         coll::MemoryBinaryStream in(std::string_view(bytes).substr(4));
         EXPECT_EQ(value.Read(in).GetType(), status.GetType());
-        EXPECT_EQ(VersionedBytes(value), before);
+        EXPECT_EQ(StoredBytes(value), before);
     }
     return status;
 }
@@ -49,7 +49,7 @@ std::string Cut(std::string bytes, size_t drop) {
 
 std::string WholeSettings() {
     ImpositionSettings settings;
-    return VersionedBytes(settings);
+    return StoredBytes(settings);
 }
 
 } // namespace

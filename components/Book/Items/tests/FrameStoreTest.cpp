@@ -25,7 +25,7 @@ using booktest::Bytes;
 using booktest::FrameRecord;
 using booktest::OwnStyle;
 using booktest::ShapePart;
-using booktest::Stored;
+using booktest::StoredBytes;
 
 class FrameStoreTest : public booktest::PageItemFixture {};
 
@@ -76,7 +76,7 @@ TEST_F(FrameStoreTest, EachKindRoundTripsAndComesBackAsItself) {
     for (PageItem* item : std::vector<PageItem*>{text.get(), image.get(), basic.get()}) {
         SCOPED_TRACE(item->GetKind());
         PageItemInlineRef holder(item);
-        const std::string bytes = Stored(holder);
+        const std::string bytes = StoredBytes(holder);
         coll::MemoryBinaryStream in(bytes);
         PageItemInlineRef back;
         ASSERT_TRUE(back.ReadVersioned(in).IsOk());
@@ -86,7 +86,7 @@ TEST_F(FrameStoreTest, EachKindRoundTripsAndComesBackAsItself) {
         EXPECT_EQ(BoundsOf(*back), BoundsOf(*item));
         EXPECT_EQ(back->GetName(), item->GetName());
         EXPECT_EQ(back->IsLocked(), item->IsLocked());
-        EXPECT_EQ(Stored(back), bytes);
+        EXPECT_EQ(StoredBytes(back), bytes);
         if (item->GetKind() != BasicFrameItem::kKind) {
             EXPECT_TRUE(back->IsEqual(*item));
         }
@@ -100,12 +100,12 @@ TEST_F(FrameStoreTest, TheTextRangeKeepsItsStoredPositions) {
     Text story(u"Hello world");
     TextFrameItem frame;
     frame.GetTextRange() = TextRange(story.PositionAt(2), story.PositionAt(6));
-    const std::string bytes = Stored(frame);
+    const std::string bytes = StoredBytes(frame);
     std::unique_ptr<TextFrameItem> back = ReadRecord<TextFrameItem>(bytes);
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->GetTextRange().Start().Serial(), frame.GetTextRange().Start().Serial());
     EXPECT_EQ(back->GetTextRange().End().Serial(), frame.GetTextRange().End().Serial());
-    EXPECT_EQ(Stored(*back), bytes);
+    EXPECT_EQ(StoredBytes(*back), bytes);
 }
 
 TEST_F(FrameStoreTest, EveryOlderShapeFormReadsWithItsDefaults) {
@@ -286,7 +286,7 @@ TEST_F(FrameStoreTest, DamagedRecordsFailAtTheFirstError) {
 
 TEST_F(FrameStoreTest, AFrameWhoseShapeCannotBeMadeIsNeitherKeptNorDrawn) {
     PageItemInlineRef holder(new BasicFrameItem);
-    std::string bytes = Stored(holder);
+    std::string bytes = StoredBytes(holder);
     // The frame's inline rectangle: its kind, then its version words and corners.
     const std::string rectangle = Bytes()
                                       .Put(int32_t{Shape::Rectangle})
@@ -314,13 +314,13 @@ TEST_F(FrameStoreTest, AFrameStoredWithoutAShapeEqualsItselfAndItsCopy) {
         std::unique_ptr<PageItem> item = ItemFactory::Shared().Create(kind);
         ASSERT_TRUE(item->GetFrameItem()->AdoptShape(nullptr));
         PageItemInlineRef holder(item.release());
-        const std::string bytes = Stored(holder);
+        const std::string bytes = StoredBytes(holder);
         coll::MemoryBinaryStream in(bytes);
         PageItemInlineRef back;
         ASSERT_TRUE(back.ReadVersioned(in).IsOk());
         ASSERT_NE(back.Get(), nullptr);
         EXPECT_EQ(back->GetFrameItem()->GetShape(), nullptr);
-        EXPECT_EQ(Stored(back), bytes);
+        EXPECT_EQ(StoredBytes(back), bytes);
 
         EXPECT_TRUE(back->IsEqual(*back));
         const std::unique_ptr<PageItemInterface> copy = back->Clone();

@@ -82,7 +82,7 @@ inline std::string FrameRecord(int16_t minor, std::string_view contents,
         if (table != nullptr) {
             held.AssignPointer(new StyleTable(*table));
         }
-        record.Raw(Stored(held)).Text("F");
+        record.Raw(StoredBytes(held)).Text("F");
     }
     if (minor >= 5) {
         record.Put(int32_t{0});
@@ -104,7 +104,7 @@ inline std::string ShapePart(int16_t minor, const RealRect& rect) {
     Bytes part;
     if (minor >= 6) {
         VirtualInlineRef<Shape> handle(new RectangleShape(rect));
-        part.Raw(Stored(handle));
+        part.Raw(StoredBytes(handle));
     } else if (minor >= 3) {
         part.Put(int32_t{Shape::Rectangle}).Put(rect.min.x).Put(rect.min.y);
         part.Put(rect.max.x).Put(rect.max.y);

@@ -32,7 +32,7 @@ TEST(FunctionDefinitionRecordTest, NamesAreLowerCased) {
 
 TEST(FunctionDefinitionRecordTest, StoredFormAndReadBack) {
     FunctionDefinitionRecord record("Total", "sum(a; b)\nend");
-    const std::string bytes = VersionedBytes(record);
+    const std::string bytes = StoredBytes(record);
     EXPECT_EQ(bytes, ExpectedBytes()
                          .Version(0, 0)
                          .Add(uint32_t{5})
@@ -42,7 +42,7 @@ TEST(FunctionDefinitionRecordTest, StoredFormAndReadBack) {
                          .Raw("sum(a; b)\nend")
                          .Bytes());
     FunctionDefinitionRecord back;
-    ASSERT_TRUE(ReadVersionedFrom(bytes, back).IsOk());
+    ASSERT_TRUE(ReadStoredBytes(bytes, back).IsOk());
     EXPECT_EQ(back.GetName(), "total");
     EXPECT_EQ(back.GetText(), "sum(a; b)\nend");
 
@@ -54,7 +54,7 @@ TEST(FunctionDefinitionRecordTest, StoredFormAndReadBack) {
                                      .Add(int32_t{0})
                                      .Add(uint32_t{0})
                                      .Bytes();
-    ASSERT_TRUE(ReadVersionedFrom(capitals, back).IsOk());
+    ASSERT_TRUE(ReadStoredBytes(capitals, back).IsOk());
     EXPECT_EQ(back.GetName(), "max");
     EXPECT_EQ(back.GetText(), "");
 }

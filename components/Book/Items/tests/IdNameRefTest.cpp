@@ -17,7 +17,7 @@ TEST(IdNameRefTest, SetOnlyByName) {
 
 TEST(IdNameRefTest, StoredAsIdThenNameAndReadBack) {
     IdNameRef ref(-40000, "Kopf \xC3\xBC");
-    const std::string bytes = VersionedBytes(ref);
+    const std::string bytes = StoredBytes(ref);
     EXPECT_EQ(bytes, ExpectedBytes()
                          .Version(0, 0)
                          .Add(int32_t{-40000})
@@ -25,6 +25,6 @@ TEST(IdNameRefTest, StoredAsIdThenNameAndReadBack) {
                          .Raw("Kopf \xC3\xBC")
                          .Bytes());
     IdNameRef back;
-    ASSERT_TRUE(ReadVersionedFrom(bytes, back).IsOk());
+    ASSERT_TRUE(ReadStoredBytes(bytes, back).IsOk());
     EXPECT_EQ(back, ref);
 }

@@ -14,14 +14,14 @@ namespace {
 
 using booktest::BoxItem;
 using booktest::Bytes;
-using booktest::Stored;
+using booktest::StoredBytes;
 
 class PageItemStoreTest : public booktest::PageItemFixture {};
 
 // The stored form of a reference to no table.
 std::string NoTable() {
     VirtualInlineRef<StyleTable> none;
-    return Stored(none);
+    return StoredBytes(none);
 }
 
 std::string BoxContents() {
@@ -61,7 +61,7 @@ TEST_F(PageItemStoreTest, TheCurrentVersionRoundTrips) {
     item.GetProperties().Set("k", "v");
     item.GetProperties().Set("empty", "");
 
-    const std::string bytes = Stored(item);
+    const std::string bytes = StoredBytes(item);
     EXPECT_EQ(bytes.substr(0, 4), Bytes().Put(int16_t{1}).Put(int16_t{13}).Data());
     coll::MemoryBinaryStream in(bytes);
     BoxItem back;
@@ -75,7 +75,7 @@ TEST_F(PageItemStoreTest, TheCurrentVersionRoundTrips) {
     ASSERT_TRUE(back.HasStyleTable());
     EXPECT_NE(back.GetOwnStyle(), nullptr);
     EXPECT_EQ(back.GetStyleTable()->RefCount(), 1);
-    EXPECT_EQ(Stored(back), bytes);
+    EXPECT_EQ(StoredBytes(back), bytes);
 }
 
 TEST_F(PageItemStoreTest, OlderVersionsReadWithTheirDefaults) {
@@ -175,7 +175,7 @@ TEST_F(PageItemStoreTest, ASharedTableIsFoundAgainAndSharedByCopies) {
     const std::string record = Bytes()
                                    .Put(int16_t{1})
                                    .Put(int16_t{13})
-                                   .Raw(Stored(sharer))
+                                   .Raw(StoredBytes(sharer))
                                    .Text("Box")
                                    .Put(int32_t{0})
                                    .Put(int32_t{0})

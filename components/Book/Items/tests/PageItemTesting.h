@@ -15,6 +15,7 @@
 #include "PersistentStorage/PersistentStorageError.h"
 #include "Shape/Shape.h"
 #include "Shape/ShapeKinds.h"
+#include "StoredFormTesting/StoredBytes.h"
 #include "Style/StyleRegistration.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +25,8 @@
 #include <string>
 
 namespace booktest {
+
+using test_support::StoredBytes;
 
 // An item with a rectangle: it moves and scales, tells its connections when it does, and
 // stores the rectangle as its contents.
@@ -124,13 +127,6 @@ protected:
     void SetUp() override { RegisterTestKinds(); }
     void TearDown() override { ObjectRegistry::ResetAllForTest(); }
 };
-
-// The bytes of an object written with its version words.
-inline std::string Stored(Persistent& object) {
-    coll::MemoryBinaryStream out;
-    EXPECT_TRUE(object.WriteVersioned(out).IsOk());
-    return out.Data();
-}
 
 // Builds a record field by field.
 class Bytes {

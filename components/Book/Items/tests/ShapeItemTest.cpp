@@ -18,7 +18,7 @@ namespace {
 
 using booktest::BoxItem;
 using booktest::Bytes;
-using booktest::Stored;
+using booktest::StoredBytes;
 
 class ShapeItemTest : public booktest::PageItemFixture {};
 
@@ -119,10 +119,10 @@ TEST_F(ShapeItemTest, AStoredEllipseComesBackThroughTheFactory) {
         new ShapeItem(std::make_unique<EllipseShape>(RealPoint(100, 200), 300, 400)));
     const std::string contents =
         Bytes().Put(int32_t{5}).Put(100.0).Put(200.0).Put(300.0).Put(400.0).Data();
-    const std::string record = Stored(*holder);
+    const std::string record = StoredBytes(*holder);
     EXPECT_NE(record.find(contents), std::string::npos);
 
-    const std::string bytes = Stored(holder);
+    const std::string bytes = StoredBytes(holder);
     coll::MemoryBinaryStream in(bytes);
     PageItemInlineRef back;
     ASSERT_TRUE(back.ReadVersioned(in).IsOk());
@@ -132,7 +132,7 @@ TEST_F(ShapeItemTest, AStoredEllipseComesBackThroughTheFactory) {
     ASSERT_NE(item->GetShape(), nullptr);
     EXPECT_EQ(item->GetShape()->Kind(), Shape::Ellipse);
     EXPECT_TRUE(item->IsEqual(*holder));
-    EXPECT_EQ(Stored(back), bytes);
+    EXPECT_EQ(StoredBytes(back), bytes);
 }
 
 TEST_F(ShapeItemTest, DamagedShapeRecordsFailToRead) {

@@ -187,7 +187,7 @@ TEST_F(ListPageTest, PlaceholdersAreNeverFoundTakenOutDeletedOrStored) {
 
     // Only the real pages are stored; read back they follow one another.
     EXPECT_EQ(list.Count(), 4u);
-    const std::string bytes = VersionedBytes(list);
+    const std::string bytes = StoredBytes(list);
     EXPECT_EQ(bytes, ExpectedBytes()
                          .Version(0, 0)
                          .Add(uint32_t{4})
@@ -201,7 +201,7 @@ TEST_F(ListPageTest, PlaceholdersAreNeverFoundTakenOutDeletedOrStored) {
                          .Add(int32_t{6})
                          .Bytes());
     ListPage back(kOwner, [] { return std::make_unique<TestPage>(); });
-    ASSERT_TRUE(ReadVersionedFrom(bytes, back).IsOk());
+    ASSERT_TRUE(ReadStoredBytes(bytes, back).IsOk());
     EXPECT_EQ(Spelt(back), "1 2 3 6");
 
     DeletedPages().clear();
@@ -257,9 +257,9 @@ TEST_F(ListPageTest, SavedAsTheListPageStreamAndReadBack) {
     EXPECT_EQ(static_cast<const TestPage*>(back.PageAt(2))->Workspace(), kOwner);
 
     // A page that fails to read stops the list; those before it stay.
-    std::string bytes = VersionedBytes(list);
+    std::string bytes = StoredBytes(list);
     bytes.resize(bytes.size() - 2);
     ListPage partial(kOwner, [] { return std::make_unique<TestPage>(); });
-    EXPECT_FALSE(ReadVersionedFrom(bytes, partial).IsOk());
+    EXPECT_FALSE(ReadStoredBytes(bytes, partial).IsOk());
     EXPECT_EQ(Spelt(partial), "1 2");
 }

@@ -1,6 +1,6 @@
 #include "FileStorage/FileCache.h"
 
-#include "FileStorageTesting.h"
+#include "FileStorageTesting/FileStorageTesting.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "FileStorage/FileName.h"
 #include "FileStorage/FileStorageError.h"
 
-#include "FileStorageTesting.h"
+#include "FileStorageTesting/FileStorageTesting.h"
 
 #include <gtest/gtest.h>
 

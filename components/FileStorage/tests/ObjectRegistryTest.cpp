@@ -1,6 +1,6 @@
 #include "FileStorage/RegisteredObject.h"
 
-#include "FileStorageTesting.h"
+#include "FileStorageTesting/FileStorageTesting.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "FileStorage/FileStorage.h"
 
 #include "CompoundFile/CfTesting.h"
-#include "FileStorageTesting.h"
+#include "FileStorageTesting/FileStorageTesting.h"
 #include "Utility/UT_StreamHelpers.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 
 #include "Collections/MemoryStreamBuf.h"
 #include "FileStorage/FileNameRecord.h"
-#include "FileStorage/tests/FileStorageTesting.h"
+#include "FileStorageTesting/FileStorageTesting.h"
 #include "Graphic/ImageSourceHandler.h"
 #include "Graphic/RecordingPageRenderer.h"
 #include "Graphic/tests/ImageTesting.h"

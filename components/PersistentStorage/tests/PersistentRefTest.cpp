@@ -1,7 +1,7 @@
 #include "PersistentTesting.h"
 
 #include "FileStorage/FileStorage.h"
-#include "FileStorageTesting.h"
+#include "FileStorageTesting/FileStorageTesting.h"
 
 #include <gtest/gtest.h>
 

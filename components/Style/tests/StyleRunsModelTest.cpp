@@ -3,8 +3,8 @@
 // question by a scan.
 
 #include "Style/StyleAttributeResolver.h"
-#include "StyleRunTesting.h"
 #include "StyleTesting.h"
+#include "StyleTesting/StyleRuns.h"
 
 #include <gtest/gtest.h>
 

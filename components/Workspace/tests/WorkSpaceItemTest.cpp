@@ -4,13 +4,18 @@
 #include "Workspace/WorkSpaceItem.h"
 
 #include "BasicTesting/TempFolder.h"
-#include "BookValueTesting.h"
 #include "FileStorage/ObjectRegistry.h"
 #include "FileStorage/StructuredStorage.h"
+#include "StoredFormTesting/ExpectedBytes.h"
+#include "StoredFormTesting/StoredBytes.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+
+using test_support::ExpectedBytes;
+using test_support::ReadStoredBytes;
+using test_support::StoredBytes;
 
 namespace {
 

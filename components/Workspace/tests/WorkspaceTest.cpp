@@ -4,16 +4,21 @@
 #include "Workspace/Workspace.h"
 
 #include "BasicTesting/TempFolder.h"
-#include "BookValueTesting.h"
 #include "Collections/BoundsError.h"
 #include "FileStorage/ObjectRegistry.h"
 #include "FileStorage/StructuredStorage.h"
+#include "StoredFormTesting/ExpectedBytes.h"
+#include "StoredFormTesting/StoredBytes.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
 #include <string>
 #include <vector>
+
+using test_support::ExpectedBytes;
+using test_support::ReadStoredBytes;
+using test_support::StoredBytes;
 
 namespace {
 

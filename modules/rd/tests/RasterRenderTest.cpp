@@ -4,12 +4,12 @@
 
 #include "BasicTesting/TempFolder.h"
 #include "Book/Frames/FrameNode.h"
-#include "FakeApplication.h"
 #include "FileStorage/ObjectRegistry.h"
 #include "PageTesting/PageTesting.h"
 #include "Rendara/Rendara.h"
 #include "Utility/UT_EventPump.h"
 #include "Utility/UT_JobQueue.h"
+#include "UtilityTesting/FakeApplication.h"
 #include "rd/BackgroundRenderTask.h"
 #include "rd/EngineSession.h"
 #include "rd/RasterTarget.h"

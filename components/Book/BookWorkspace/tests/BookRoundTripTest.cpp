@@ -9,7 +9,6 @@
 #include "Book/Sections/Page.h"
 #include "BookWorkspaceTesting.h"
 #include "CompoundFile/CompoundFile.h"
-#include "FakeApplication.h"
 #include "FileStorage/BinaryStorageStream.h"
 #include "FileStorage/FileStorageError.h"
 #include "FileStorage/StructuredStorage.h"
@@ -22,6 +21,7 @@
 #include "Typesetter/TypesetterEngines.h"
 #include "Typesetter/TypesettingAttributes.h"
 #include "Utility/UT_Utf8.h"
+#include "UtilityTesting/FakeApplication.h"
 
 #include <gtest/gtest.h>
 

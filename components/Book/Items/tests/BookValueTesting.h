@@ -2,6 +2,7 @@
 
 #include "Collections/MemoryStreamBuf.h"
 #include "PersistentStorage/Persistent.h"
+#include "StoredFormTesting/ExpectedBytes.h"
 #include "StoredFormTesting/StoredBytes.h"
 
 #include <gtest/gtest.h>
@@ -10,25 +11,7 @@
 #include <string>
 #include <string_view>
 
-// Expected stored bytes, spelt field by field with explicit widths.
-class ExpectedBytes {
-public:
-    template <class T>
-    ExpectedBytes& Add(T value) {
-        out_.Put(value);
-        return *this;
-    }
-    ExpectedBytes& Raw(std::string_view bytes) {
-        out_.WriteBytes(bytes.data(), bytes.size());
-        return *this;
-    }
-    ExpectedBytes& Version(int16_t major, int16_t minor) { return Add(major).Add(minor); }
-    const std::string& Bytes() const { return out_.Data(); }
-
-private:
-    coll::MemoryBinaryStream out_;
-};
-
-// Stored forms written and read back whole.
+// Stored forms spelt by hand, written and read back whole.
+using test_support::ExpectedBytes;
 using test_support::ReadStoredBytes;
 using test_support::StoredBytes;

@@ -4,7 +4,7 @@
 #include "Book/Sections/BundleLink.h"
 #include "Book/Items/CloneContext.h"
 #include "FileStorage/StructuredStorage.h"
-#include "FileStorageTesting.h"
+#include "FileStorageTesting/FileStorageTesting.h"
 #include "SectionsTesting.h"
 #include "Utility/UT_StreamHelpers.h"
 

@@ -30,7 +30,9 @@ void AddRuns(Text& text, const std::string& spec) {
     }
 }
 
-std::string Describe(const StyleAttributeList& runs) {
+namespace {
+
+std::string DescribeRuns(const StyleAttributeList& runs, bool withScales) {
     std::string out;
     for (size_t i = 0; i < runs.Count(); ++i) {
         const StyleReference& reference = runs.At(i);
@@ -41,8 +43,21 @@ std::string Describe(const StyleAttributeList& runs) {
                : reference.StartsRun() ? "M" + reference.Name()
                                        : std::string("E");
         out += '@' + std::to_string(reference.Offset());
+        if (withScales && reference.Scale() > 0.0f) {
+            out += '*' + std::to_string(reference.Scale());
+        }
     }
     return out;
+}
+
+} // namespace
+
+std::string Describe(const StyleAttributeList& runs) {
+    return DescribeRuns(runs, false);
+}
+
+std::string DescribeWithScales(const StyleAttributeList& runs) {
+    return DescribeRuns(runs, true);
 }
 
 std::u16string Letters(size_t n) {

@@ -18,6 +18,8 @@ StyleAttributeList& RunsOf(Text& text);
 void AddRuns(Text& text, const std::string& spec);
 // The runs as the string they would be given by, one reference at a time.
 std::string Describe(const StyleAttributeList& runs);
+// The same with the scale of each reference that has one: "Ma@5*0.500000".
+std::string DescribeWithScales(const StyleAttributeList& runs);
 // A text of n letters.
 std::u16string Letters(size_t n);
 

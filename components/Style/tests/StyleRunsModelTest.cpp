@@ -221,24 +221,6 @@ private:
     int length_;
 };
 
-std::string DescribeWithScales(const StyleAttributeList& runs) {
-    std::string out;
-    for (size_t i = 0; i < runs.Count(); ++i) {
-        const StyleReference& reference = runs.At(i);
-        if (!out.empty()) {
-            out += ' ';
-        }
-        out += reference.IsCurrent()   ? "C" + reference.Name()
-               : reference.StartsRun() ? "M" + reference.Name()
-                                       : std::string("E");
-        out += '@' + std::to_string(reference.Offset());
-        if (reference.Scale() > 0.0f) {
-            out += '*' + std::to_string(reference.Scale());
-        }
-    }
-    return out;
-}
-
 std::string InForce(const StyleAttributeResolver& resolver) {
     const Style* current = resolver.CurrentStyle();
     const Style* modifier = resolver.ModifierStyle();

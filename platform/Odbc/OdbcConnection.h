@@ -19,6 +19,10 @@ enum class OdbcBackEnd { None, SQLite, PostgreSQL, Other };
 
 using OdbcParams = std::vector<OdbcValue>;
 
+// The column type of a key the database makes, for CREATE TABLE on each back end. Keys are never
+// used twice, even after the last row is deleted, so a key once given names one row for good.
+std::string_view OdbcGeneratedKeyType(OdbcBackEnd backEnd);
+
 // One connection through the ODBC driver manager. Every statement binds its parameters to `?`
 // marks; nothing is pasted into SQL text. Results are fetched whole into OdbcRows.
 //

@@ -25,8 +25,8 @@ struct OdbcServer {
     std::string user;
 };
 
-// Driver connection strings naming the driver library by its path. Values are written in
-// braces; a value holding '}' or a NUL could end the brace early and add attributes of its own,
-// so it is refused (BadArgument), as is a missing driver library.
+// Driver connection strings naming the driver library by its path. The drivers read a value up
+// to the next ';' and know no quoting, so a value holding ';' (or a brace, a line end, a NUL)
+// could add attributes of its own: it is refused (BadArgument), as is a missing driver library.
 OdbcStatus OdbcSqliteConnectionString(std::string_view databaseFile, std::string& out);
 OdbcStatus OdbcPostgresConnectionString(const OdbcServer& server, std::string& out);

@@ -1,14 +1,18 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <sys/types.h>
+#include <vector>
+
+class OdbcConnection;
 
 // A private PostgreSQL server for tests: a cluster made by initdb in a temporary folder,
-// listening only on a Unix socket in that folder (no TCP port), started with pg_ctl and stopped
-// and removed at the end. When the process runs as root, the server runs as `nobody` (initdb
-// refuses root). Each test database has two roles: an author, who owns it, and a reader, who
-// may only SELECT (also from tables the author makes later). Local connections are trusted, so
-// no password exists anywhere.
+// listening only on a Unix socket in that folder (no TCP port), started as a child of this process
+// and stopped and removed at the end (or killed with this process, should it crash). When the
+// process runs as root, the server runs as `nobody` (initdb refuses root). Each test database has
+// two roles: an author, who owns it, and a reader, who may only SELECT (also from tables the author
+// makes later). Local connections are trusted, so no password exists anywhere.
 class PostgresTestServer {
 public:
     static constexpr const char* kAuthorRole = "qm_author";
@@ -44,14 +48,16 @@ public:
 
 private:
     // Runs a server program as the server's user; its exit status (-1 when it could not run).
-    int RunProgram(const std::string& program, const std::string& args, std::string& output) const;
-    // Runs SQL through psql as the superuser on `database`.
-    std::string RunSql(const std::string& database, const std::string& sql) const;
+    int RunProgram(const std::string& program, const std::vector<std::string>& args,
+                   std::string& output) const;
+    std::string ConnectionString(const std::string& database, const std::string& user) const;
 
-    std::string folder_; // the temporary folder: data/ and the socket
+    std::string folder_; // the temporary folder: data/, the socket and the logs
     std::string programs_;
     int port_ = 5432;
+    pid_t pid_ = -1;
     bool running_ = false;
     bool asNobody_ = false;
     int nextDatabase_ = 0;
+    std::unique_ptr<OdbcConnection> admin_; // the superuser's connection to "postgres"
 };

@@ -195,22 +195,6 @@ TEST_P(OdbcConnectionTest, AReadOnlyConnectionRunsNoWrite) {
     }
 }
 
-TEST_P(OdbcConnectionTest, AReaderRoleCannotWriteEvenWithoutTheLayersCheck) {
-    if (db.BackEnd() != OdbcBackEnd::PostgreSQL) {
-        GTEST_SKIP() << "SQLite has no roles: a database file is written by whoever may write it";
-    }
-    // The reader's role opened as if for writing: the server itself refuses.
-    OdbcConnection raw;
-    const OdbcStatus opened =
-        raw.OpenConnectionString(database->ReaderConnectionString(), OdbcAccess::ReadWrite);
-    ASSERT_TRUE(opened.Ok()) << opened.Text();
-    const OdbcStatus insert = raw.Execute("INSERT INTO Thing (Name) VALUES (?)", {"x"});
-    EXPECT_EQ(insert.SqlState(), "42501") << insert.Text(); // insufficient privilege
-    EXPECT_FALSE(raw.Execute("DELETE FROM Thing", {}).Ok());
-    EXPECT_FALSE(raw.Execute("CREATE TABLE Other (A INTEGER)", {}).Ok());
-    EXPECT_EQ(CountThings(raw), 0);
-}
-
 TEST_P(OdbcConnectionTest, TransactionsRollBackAndCommit) {
     (void)Add("before");
     ASSERT_TRUE(db.Begin().Ok());
@@ -276,6 +260,37 @@ TEST_P(OdbcConnectionTest, TellsItsBackEndAndDatabaseName) {
 }
 
 QM_ODBC_BACK_ENDS(OdbcConnectionTest);
+
+// SQLite has no roles (a database file is written by whoever may write the file), so this is
+// PostgreSQL's alone: the reader's role, opened as if for writing, is refused by the server.
+TEST(OdbcPostgresRoles, TheReaderRoleCannotWriteEvenWithoutTheLayersCheck) {
+    OdbcTestDatabase database(OdbcBackEnd::PostgreSQL);
+    bool skip = false;
+    const std::string error = database.Create(skip);
+    if (skip) {
+        GTEST_SKIP() << error;
+    }
+    ASSERT_EQ(error, "");
+    OdbcConnection author;
+    ASSERT_TRUE(
+        author.OpenConnectionString(database.AuthorConnectionString(), OdbcAccess::ReadWrite).Ok());
+    ASSERT_TRUE(author.Execute("CREATE TABLE Thing (Name VARCHAR(20))", {}).Ok());
+    ASSERT_TRUE(author.Execute("INSERT INTO Thing (Name) VALUES (?)", {"kept"}).Ok());
+
+    OdbcConnection raw;
+    const OdbcStatus opened =
+        raw.OpenConnectionString(database.ReaderConnectionString(), OdbcAccess::ReadWrite);
+    ASSERT_TRUE(opened.Ok()) << opened.Text();
+    const OdbcStatus insert = raw.Execute("INSERT INTO Thing (Name) VALUES (?)", {"x"});
+    EXPECT_EQ(insert.SqlState(), "42501") << insert.Text(); // insufficient privilege
+    EXPECT_EQ(raw.Execute("UPDATE Thing SET Name = ?", {"x"}).SqlState(), "42501");
+    EXPECT_EQ(raw.Execute("DELETE FROM Thing", {}).SqlState(), "42501");
+    EXPECT_FALSE(raw.Execute("CREATE TABLE Other (A INTEGER)", {}).Ok());
+    OdbcRows rows;
+    ASSERT_TRUE(raw.Query("SELECT Name FROM Thing", {}, rows).Ok());
+    ASSERT_EQ(rows.RowCount(), 1u);
+    EXPECT_EQ(rows.Field(0).Text(), "kept");
+}
 
 TEST(OdbcConnection, AFailedDataSourceNamesNeitherItsUserNorItsPassword) {
     OdbcConnection connection;

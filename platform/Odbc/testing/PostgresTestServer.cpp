@@ -15,6 +15,7 @@
 #include <sstream>
 #include <stdlib.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -177,13 +178,8 @@ std::string PostgresTestServer::Start() {
     }
     const std::string data = folder_ + "/data";
     const std::string log = folder_ + "/server.log";
-    std::string output;
-    const int initdb = RunProgram(
-        programs_ + "/initdb",
-        {"-D", data, "-U", kSuperuser, "-A", "trust", "-E", "UTF8", "--locale=C", "--no-sync"},
-        output);
-    if (initdb != 0) {
-        return "initdb failed (" + std::to_string(initdb) + "): " + output;
+    if (std::string error = MakeCluster(data); !error.empty()) {
+        return error;
     }
     // Only the socket in our own folder: no TCP port, nothing another program could meet.
     pid_ =
@@ -241,6 +237,64 @@ void PostgresTestServer::Stop() {
         fs::remove_all(folder_, ec);
         folder_.clear();
     }
+}
+
+std::string PostgresTestServer::MakeCluster(const std::string& data) const {
+    // initdb takes most of a start, and every test program runs each test in a process of its
+    // own: a fresh cluster is kept beside the test program and copied for the next start.
+    std::error_code ec;
+    const fs::path program = fs::read_symlink("/proc/self/exe", ec);
+    const fs::path kept =
+        ec ? fs::path()
+           : program.parent_path() /
+                 ("postgres-cluster-" + fs::path(programs_).parent_path().filename().string());
+    if (!kept.empty() && fs::exists(kept / "PG_VERSION", ec)) {
+        fs::copy(kept, data, fs::copy_options::recursive, ec);
+        if (!ec && OwnTree(data)) {
+            return {};
+        }
+        fs::remove_all(data, ec);
+    }
+    std::string output;
+    const int initdb = RunProgram(
+        programs_ + "/initdb",
+        {"-D", data, "-U", kSuperuser, "-A", "trust", "-E", "UTF8", "--locale=C", "--no-sync"},
+        output);
+    if (initdb != 0) {
+        return "initdb failed (" + std::to_string(initdb) + "): " + output;
+    }
+    if (!kept.empty()) {
+        // Copied under a name of our own and renamed, so a program that starts meanwhile sees
+        // a whole cluster or none; when another program was first, its copy stays.
+        const fs::path staging = kept.string() + "." + std::to_string(getpid());
+        fs::copy(data, staging, fs::copy_options::recursive, ec);
+        if (ec || (fs::rename(staging, kept, ec), ec)) {
+            fs::remove_all(staging, ec);
+        }
+    }
+    return {};
+}
+
+// Gives a copied cluster to the server's user, with the folder rights the server demands.
+bool PostgresTestServer::OwnTree(const std::string& data) const {
+    std::error_code ec;
+    if (chmod(data.c_str(), 0700) != 0) {
+        return false;
+    }
+    if (!asNobody_) {
+        return true;
+    }
+    uid_t uid = 0;
+    gid_t gid = 0;
+    if (!NobodyIds(uid, gid) || lchown(data.c_str(), uid, gid) != 0) {
+        return false;
+    }
+    for (fs::recursive_directory_iterator it(data, ec), end; !ec && it != end; it.increment(ec)) {
+        if (lchown(it->path().c_str(), uid, gid) != 0) {
+            return false;
+        }
+    }
+    return !ec;
 }
 
 int PostgresTestServer::RunProgram(const std::string& program, const std::vector<std::string>& args,

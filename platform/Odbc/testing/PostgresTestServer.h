@@ -51,6 +51,10 @@ private:
     int RunProgram(const std::string& program, const std::vector<std::string>& args,
                    std::string& output) const;
     std::string ConnectionString(const std::string& database, const std::string& user) const;
+    // Makes the cluster's folder `data`: a copy of the one kept beside the test program, or a
+    // fresh one from initdb, then kept. Empty on success, else why not.
+    std::string MakeCluster(const std::string& data) const;
+    bool OwnTree(const std::string& data) const;
 
     std::string folder_; // the temporary folder: data/, the socket and the logs
     std::string programs_;

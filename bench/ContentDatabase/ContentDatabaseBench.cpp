@@ -7,6 +7,7 @@
 //
 //   ContentDatabaseBench [--rounds=N] [benchmark flags]     default 11 rounds
 
+#include "BenchRounds.h"
 #include "BenchSupport.h"
 #include "Odbc/OdbcDrivers.h"
 #include "Odbc/testing/PostgresTestServer.h"
@@ -238,16 +239,8 @@ BENCHMARK(BM_ImagesAllRowsSqlite)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ImagesAllRecordsSqlite)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ImagesAllRecordsPostgres)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-struct Spread {
-    double median;
-    double low;
-    double high;
-};
-
-Spread SpreadOf(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return {values[values.size() / 2], values.front(), values.back()};
-}
+using bench_support::Spread;
+using bench_support::SpreadOf;
 
 double Seconds(const std::function<void()>& run) {
     const auto start = std::chrono::steady_clock::now();

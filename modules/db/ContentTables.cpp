@@ -109,10 +109,24 @@ bool DB_ItemTbl::GetKeyFilter(DB_Filter& out) {
     return true;
 }
 
-// ParentChildLink
+// The link tables
 
-DB_ParentChildTbl::DB_ParentChildTbl(OdbcConnection* connection)
-    : DB_TableRecordset("ParentChildLink", kLinkColumns, {}, connection) {}
+DB_LinkTbl::DB_LinkTbl(std::string_view table, OdbcConnection* connection)
+    : DB_TableRecordset(table, kLinkColumns, {}, connection) {}
+
+bool DB_LinkTbl::TakeFrom(std::span<const OdbcValue> row) {
+    parentId = Int(At(row, 0));
+    childId = Int(At(row, 1));
+    position = Int(At(row, 2));
+    return true;
+}
+
+bool DB_LinkTbl::PutValues() {
+    Put(0, parentId);
+    Put(1, childId);
+    Put(2, position);
+    return true;
+}
 
 bool DB_ParentChildTbl::SelectByChild(int32_t child, int32_t parentType) {
     return SelectWithParams(
@@ -120,20 +134,6 @@ bool DB_ParentChildTbl::SelectByChild(int32_t child, int32_t parentType) {
         " FROM ParentChildLink, Item ParentItem WHERE ParentChildLink.ChildId = ?"
         " AND ParentChildLink.ParentId = ParentItem.ItemId AND ParentItem.ItemType = ?",
         {child, parentType});
-}
-
-bool DB_ParentChildTbl::TakeFrom(std::span<const OdbcValue> row) {
-    parentId = Int(At(row, 0));
-    childId = Int(At(row, 1));
-    position = Int(At(row, 2));
-    return true;
-}
-
-bool DB_ParentChildTbl::PutValues() {
-    Put(0, parentId);
-    Put(1, childId);
-    Put(2, position);
-    return true;
 }
 
 bool DB_ParentChildTbl::GetKeyFilter(DB_Filter& out) {
@@ -242,25 +242,8 @@ bool DB_LocItemLinkTbl::GetKeyFilter(DB_Filter& out) {
 
 // FolderMemberLink
 
-DB_FolderMemberTbl::DB_FolderMemberTbl(OdbcConnection* connection)
-    : DB_TableRecordset("FolderMemberLink", kLinkColumns, {}, connection) {}
-
 bool DB_FolderMemberTbl::SelectByChild(int32_t imageId) {
     return SelectWhere(KeyFilter("FolderMemberLink.ChildId = ?", {imageId}));
-}
-
-bool DB_FolderMemberTbl::TakeFrom(std::span<const OdbcValue> row) {
-    parentId = Int(At(row, 0));
-    childId = Int(At(row, 1));
-    position = Int(At(row, 2));
-    return true;
-}
-
-bool DB_FolderMemberTbl::PutValues() {
-    Put(0, parentId);
-    Put(1, childId);
-    Put(2, position);
-    return true;
 }
 
 bool DB_FolderMemberTbl::GetKeyFilter(DB_Filter& out) {

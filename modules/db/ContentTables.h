@@ -34,21 +34,29 @@ protected:
     void TakeNewKey(int64_t key) override { itemId = static_cast<int32_t>(key); }
 };
 
-// ParentChildLink: the tree of items.
-class DB_ParentChildTbl : public DB_TableRecordset {
+// The columns ParentId, ChildId and Position that the two link tables share.
+class DB_LinkTbl : public DB_TableRecordset {
 public:
-    explicit DB_ParentChildTbl(OdbcConnection* connection = nullptr);
-
-    // The links that hang the child under a parent of the given item type.
-    bool SelectByChild(int32_t childId, int32_t parentType);
+    DB_LinkTbl(std::string_view table, OdbcConnection* connection);
 
     bool TakeFrom(std::span<const OdbcValue> row) override;
     bool PutValues() override;
-    bool GetKeyFilter(DB_Filter& out) override;
 
     int32_t parentId = -1;
     int32_t childId = -1;
     int32_t position = 0;
+};
+
+// ParentChildLink: the tree of items.
+class DB_ParentChildTbl : public DB_LinkTbl {
+public:
+    explicit DB_ParentChildTbl(OdbcConnection* connection = nullptr)
+        : DB_LinkTbl("ParentChildLink", connection) {}
+
+    // The links that hang the child under a parent of the given item type.
+    bool SelectByChild(int32_t childId, int32_t parentType);
+
+    bool GetKeyFilter(DB_Filter& out) override;
 };
 
 // Book: one row per design, keyed by its item's id.
@@ -115,19 +123,14 @@ public:
 };
 
 // FolderMemberLink: which images a folder holds.
-class DB_FolderMemberTbl : public DB_TableRecordset {
+class DB_FolderMemberTbl : public DB_LinkTbl {
 public:
-    explicit DB_FolderMemberTbl(OdbcConnection* connection = nullptr);
+    explicit DB_FolderMemberTbl(OdbcConnection* connection = nullptr)
+        : DB_LinkTbl("FolderMemberLink", connection) {}
 
     bool SelectByChild(int32_t imageId);
 
-    bool TakeFrom(std::span<const OdbcValue> row) override;
-    bool PutValues() override;
     bool GetKeyFilter(DB_Filter& out) override;
-
-    int32_t parentId = -1;
-    int32_t childId = -1;
-    int32_t position = 0;
 };
 
 // Image: one row per image, keyed by its item's id, with the crop and view data an image link

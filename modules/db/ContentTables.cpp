@@ -4,6 +4,8 @@
 #include "RendaraUtility/ImagePathMacro.h"
 
 #include <array>
+#include <cmath>
+#include <limits>
 #include <string_view>
 
 namespace {
@@ -14,9 +16,22 @@ int32_t Int(const OdbcValue& value) {
     return static_cast<int32_t>(value.AsInteger());
 }
 
+// Rows come from outside: a number that is not finite (PostgreSQL stores NaN and infinities)
+// reads as the fallback, so no geometry downstream meets one.
+double Finite(double value, double fallback = 0.0) {
+    return std::isfinite(value) ? value : fallback;
+}
+
+// A single-precision column: outside the range of a float reads as the fallback too.
+float Single(double value, float fallback) {
+    return std::isfinite(value) && std::fabs(value) <= std::numeric_limits<float>::max()
+               ? static_cast<float>(value)
+               : fallback;
+}
+
 // Micrometres from a column in millimetres, and back.
 double Micrometres(const OdbcValue& millimetres) {
-    return millimetres.AsDouble() * kMicrometresPerMillimetre;
+    return Finite(millimetres.AsDouble() * kMicrometresPerMillimetre);
 }
 double Millimetres(double micrometres) {
     return micrometres * kMillimetresPerMicrometre;
@@ -288,9 +303,9 @@ bool DB_ImageTbl::TakeFrom(std::span<const OdbcValue> row) {
     link.SetTarget(
         RectangleShape(RealPoint(x, y), RealPoint(x + Micrometres(At(row, CropRectWidth)),
                                                   y + Micrometres(At(row, CropRectHeight)))));
-    link.xScale = static_cast<float>(At(row, ZoomX).AsDouble());
-    link.yScale = static_cast<float>(At(row, ZoomY).AsDouble());
-    link.rotation = At(row, RotateAngle).AsDouble() * kRadiansPerDegree;
+    link.xScale = Single(At(row, ZoomX).AsDouble(), 1.0f);
+    link.yScale = Single(At(row, ZoomY).AsDouble(), 1.0f);
+    link.rotation = Finite(At(row, RotateAngle).AsDouble() * kRadiansPerDegree);
     link.referencePoint =
         RealPoint(Micrometres(At(row, RotateCentreX)), Micrometres(At(row, RotateCentreY)));
     link.firstOption = At(row, BMirrorVert).AsInteger() != 0 ? 1 : 0;

@@ -8,6 +8,9 @@ DB_TableRecordset::DB_TableRecordset(std::string_view table,
     : DB_BaseRecordset(table, columns, connection), generatedKey_(generatedKey) {}
 
 void DB_TableRecordset::Put(size_t column, OdbcValue value) {
+    if (puts_.size() != Columns().size()) {
+        puts_.assign(Columns().size(), std::nullopt);
+    }
     puts_.at(column) = std::move(value);
 }
 

@@ -46,7 +46,8 @@ TEST_P(OdbcConnectionTest, TextRoundTripsWithQuotesAndPastTwoHundredFiftyFiveByt
             "/Gr\xc3\xbc\xc3\x9f"
             "e \xe2\x9c\x93/" +
             std::string(700, 'y'),
-        std::string(4095, 'a') + "\xc3\xa9", // a two-byte character across a fetched piece
+        std::string(4094, 'a') +
+            "\xc3\xa9\xc3\xa9", // a two-byte character across two fetched pieces
         "",
     };
     for (const std::string& name : names) {

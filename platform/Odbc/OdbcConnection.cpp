@@ -411,6 +411,9 @@ OdbcStatus OdbcConnection::Open(std::string_view connectionString, OdbcAccess ac
     for (std::string_view sql : setup) {
         Statement stmt(handles_->dbc);
         std::string text(sql);
+        if (log_) {
+            log_(text);
+        }
         if (stmt.get() == SQL_NULL_HSTMT ||
             !Succeeded(SQLExecDirect(stmt.get(), Chars(text), SQL_NTS))) {
             OdbcStatus status = stmt.get() == SQL_NULL_HSTMT

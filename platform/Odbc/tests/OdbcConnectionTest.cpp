@@ -165,10 +165,15 @@ TEST_P(OdbcConnectionTest, ProceduresRunAsTheirSelectOnEveryBackEnd) {
 TEST_P(OdbcConnectionTest, AReadOnlyConnectionRunsNoWrite) {
     (void)Add("kept");
     OdbcConnection reader;
-    OpenAnother(reader, OdbcAccess::ReadOnly);
-    ASSERT_TRUE(reader.IsReadOnly());
     std::vector<std::string> sent;
     reader.SetStatementLog([&](std::string_view sql) { sent.emplace_back(sql); });
+    OpenAnother(reader, OdbcAccess::ReadOnly);
+    ASSERT_TRUE(reader.IsReadOnly());
+    // The database is told to refuse writes as well.
+    EXPECT_EQ(sent.back(), db.BackEnd() == OdbcBackEnd::SQLite
+                               ? "PRAGMA query_only = 1"
+                               : "SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY");
+    sent.clear();
     ASSERT_TRUE(reader.DefineProcedure("AllThings", "SELECT Name FROM Thing"));
     int64_t key = 0;
     const std::string writes[] = {"INSERT INTO Thing (Name) VALUES ('x')",

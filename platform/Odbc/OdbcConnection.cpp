@@ -226,11 +226,13 @@ OdbcStatus GetColumn(SQLHSTMT stmt, SQLUSMALLINT column, Fetch fetch, OdbcValue&
                 break;
             }
             // Each piece ends with a terminator; a piece is full when the driver says there is
-            // more (the whole length, or "no total") than fits.
-            const bool full =
-                indicator == SQL_NO_TOTAL || indicator >= static_cast<SQLLEN>(sizeof piece);
-            text.append(piece, full ? sizeof piece - 1 : static_cast<std::size_t>(indicator));
-            if (!full || r == SQL_SUCCESS) {
+            // more than fits. A driver that knows no total leaves only the terminator to go by.
+            const bool full = indicator >= static_cast<SQLLEN>(sizeof piece);
+            const std::size_t bytes = indicator == SQL_NO_TOTAL ? strnlen(piece, sizeof piece - 1)
+                                      : full                    ? sizeof piece - 1
+                                             : static_cast<std::size_t>(indicator);
+            text.append(piece, bytes);
+            if (r == SQL_SUCCESS || (!full && indicator != SQL_NO_TOTAL)) {
                 break;
             }
         }

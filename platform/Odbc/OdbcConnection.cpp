@@ -226,11 +226,13 @@ OdbcStatus GetColumn(SQLHSTMT stmt, SQLUSMALLINT column, Fetch fetch, OdbcValue&
                 break;
             }
             // Each piece ends with a terminator; a piece is full when the driver says there is
-            // more (the whole length, or "no total") than fits.
-            const bool full =
-                indicator == SQL_NO_TOTAL || indicator >= static_cast<SQLLEN>(sizeof piece);
-            text.append(piece, full ? sizeof piece - 1 : static_cast<std::size_t>(indicator));
-            if (!full || r == SQL_SUCCESS) {
+            // more than fits. A driver that knows no total leaves only the terminator to go by.
+            const bool full = indicator >= static_cast<SQLLEN>(sizeof piece);
+            const std::size_t bytes = indicator == SQL_NO_TOTAL ? strnlen(piece, sizeof piece - 1)
+                                      : full                    ? sizeof piece - 1
+                                             : static_cast<std::size_t>(indicator);
+            text.append(piece, bytes);
+            if (r == SQL_SUCCESS || (!full && indicator != SQL_NO_TOTAL)) {
                 break;
             }
         }
@@ -411,6 +413,9 @@ OdbcStatus OdbcConnection::Open(std::string_view connectionString, OdbcAccess ac
     for (std::string_view sql : setup) {
         Statement stmt(handles_->dbc);
         std::string text(sql);
+        if (log_) {
+            log_(text);
+        }
         if (stmt.get() == SQL_NULL_HSTMT ||
             !Succeeded(SQLExecDirect(stmt.get(), Chars(text), SQL_NTS))) {
             OdbcStatus status = stmt.get() == SQL_NULL_HSTMT

@@ -80,7 +80,8 @@ public:
     const OdbcProcedures& Procedures() const { return procedures_; }
 
     // Called with the text of every statement sent to the driver, after procedure calls are
-    // rewritten; parameters are not part of it. Empty function: no log.
+    // rewritten, and of the settings an open sends; parameters are not part of it. Empty
+    // function: no log.
     void SetStatementLog(std::function<void(std::string_view sql)> log) { log_ = std::move(log); }
 
     struct Handles;

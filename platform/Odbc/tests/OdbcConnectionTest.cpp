@@ -46,7 +46,8 @@ TEST_P(OdbcConnectionTest, TextRoundTripsWithQuotesAndPastTwoHundredFiftyFiveByt
             "/Gr\xc3\xbc\xc3\x9f"
             "e \xe2\x9c\x93/" +
             std::string(700, 'y'),
-        std::string(4095, 'a') + "\xc3\xa9", // a two-byte character across a fetched piece
+        std::string(4094, 'a') +
+            "\xc3\xa9\xc3\xa9", // a two-byte character across two fetched pieces
         "",
     };
     for (const std::string& name : names) {
@@ -164,10 +165,15 @@ TEST_P(OdbcConnectionTest, ProceduresRunAsTheirSelectOnEveryBackEnd) {
 TEST_P(OdbcConnectionTest, AReadOnlyConnectionRunsNoWrite) {
     (void)Add("kept");
     OdbcConnection reader;
-    OpenAnother(reader, OdbcAccess::ReadOnly);
-    ASSERT_TRUE(reader.IsReadOnly());
     std::vector<std::string> sent;
     reader.SetStatementLog([&](std::string_view sql) { sent.emplace_back(sql); });
+    OpenAnother(reader, OdbcAccess::ReadOnly);
+    ASSERT_TRUE(reader.IsReadOnly());
+    // The database is told to refuse writes as well.
+    EXPECT_EQ(sent.back(), db.BackEnd() == OdbcBackEnd::SQLite
+                               ? "PRAGMA query_only = 1"
+                               : "SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY");
+    sent.clear();
     ASSERT_TRUE(reader.DefineProcedure("AllThings", "SELECT Name FROM Thing"));
     int64_t key = 0;
     const std::string writes[] = {"INSERT INTO Thing (Name) VALUES ('x')",

@@ -383,6 +383,42 @@ TEST_P(RecordsetTest, ProceduresFindTheirRows) {
     EXPECT_TRUE(app.boxes.empty());
 }
 
+TEST_P(RecordsetTest, TableSelectsFindTheirRows) {
+    const int32_t book = AddItem(ContentItemType::Book, "book");
+    const int32_t group = AddItem(ContentItemType::SectionGroup, "group");
+    const int32_t folder = AddItem(ContentItemType::ImageFolder, "folder");
+    Link(book, group, 4);
+    Link(folder, group, 5); // a parent of another type
+    const int32_t image = AddImage("image", "/pics/image.bmp");
+    DB_FolderMemberTbl member(&db);
+    member.parentId = folder;
+    member.childId = image;
+    member.position = 6;
+    ASSERT_TRUE(member.AddRecord());
+
+    DB_ParentChildTbl link(&db);
+    ASSERT_TRUE(link.SelectByChild(group, static_cast<int32_t>(ContentItemType::Book)));
+    EXPECT_EQ(link.parentId, book);
+    EXPECT_EQ(link.position, 4);
+    EXPECT_EQ(link.CountRows(), 1);
+    EXPECT_FALSE(link.SelectByChild(group, static_cast<int32_t>(ContentItemType::Palette)));
+
+    DB_FolderMemberTbl members(&db);
+    ASSERT_TRUE(members.SelectByChild(image));
+    EXPECT_EQ(members.parentId, folder);
+    EXPECT_EQ(members.position, 6);
+
+    DB_LocationTbl location(&db);
+    ASSERT_TRUE(location.SelectByPath(FileName("/pics/image.bmp"), 1));
+    DB_LocItemLinkTbl at(&db);
+    ASSERT_TRUE(at.SelectByLocation(location.LocationId()));
+    EXPECT_EQ(at.itemId, image);
+    EXPECT_EQ(at.locationId, location.LocationId());
+    ASSERT_TRUE(at.DeleteRecord());
+    EXPECT_FALSE(at.SelectByLocation(location.LocationId()));
+    EXPECT_TRUE(app.boxes.empty());
+}
+
 TEST_P(RecordsetTest, ErrorsAreShownOnceWithTheDriversText) {
     ImageRows rows(&db);
     EXPECT_FALSE(rows.SelectWithParams("{Call NoSuchProcedure(?)}", {1}));

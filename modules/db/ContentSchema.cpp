@@ -212,9 +212,6 @@ OdbcStatus PrepareContentConnection(OdbcConnection& connection) {
     if (!RegisterContentProcedures(connection)) {
         return OdbcStatus::Error(OdbcFailure::BadArgument, "content procedures refused");
     }
-    if (connection.BackEnd() == OdbcBackEnd::SQLite && !connection.IsReadOnly()) {
-        return connection.Execute("PRAGMA foreign_keys = ON", {});
-    }
     return {};
 }
 

@@ -47,9 +47,8 @@ OdbcStatus CreateContentSchema(OdbcConnection& connection);
 // call into its SELECT). False when a definition was refused, which is a fault of this file.
 bool RegisterContentProcedures(OdbcConnection& connection);
 
-// Readies a connection to a content database: the procedures, and on SQLite, where the rules
-// are off unless each connection asks, the foreign keys whose cascades remove an item's link
-// rows with it (only a connection that may write asks: a reader deletes nothing).
+// Readies a connection to a content database: the procedures. (The layer turns SQLite's foreign
+// keys on for every connection, so the cascades from Item run on both back ends.)
 OdbcStatus PrepareContentConnection(OdbcConnection& connection);
 
 // The SELECT a procedure stands for, by name ("ImagesAll"); empty for an unknown name.

@@ -11,6 +11,7 @@
 //
 // Without pdftex on the path our figures are printed alone.
 
+#include "BenchRounds.h"
 #include "LayoutScene.h"
 #include "Typesetter/TypesetterEngine.h"
 #include "Typesetter/TypesetterEngines.h"
@@ -100,16 +101,8 @@ double CpuSeconds() {
     return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
 }
 
-struct Spread {
-    double median;
-    double low;
-    double high;
-};
-
-Spread SpreadOf(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return {values[values.size() / 2], values.front(), values.back()};
-}
+using bench_support::Spread;
+using bench_support::SpreadOf;
 
 void PrintRow(const char* what, const std::vector<double>& seconds) {
     const Spread s = SpreadOf(seconds);

@@ -9,3 +9,12 @@ FileName ExpandImagePathMacro(std::string_view path) {
     }
     return name;
 }
+
+std::string MakeImagePathMacro(const FileName& name) {
+    std::string stored;
+    name.StoredPath(stored);
+    if (name.IsRelative()) {
+        stored.insert(0, kImagePathMacro);
+    }
+    return stored;
+}

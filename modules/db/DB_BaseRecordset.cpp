@@ -1,0 +1,113 @@
+#include "db/DB_BaseRecordset.h"
+
+#include "db/ContentDatabase.h"
+
+DB_BaseRecordset::DB_BaseRecordset(std::string_view defaultSql,
+                                   std::span<const std::string_view> columns,
+                                   OdbcConnection* connection)
+    : defaultSql_(defaultSql), columns_(columns), connection_(connection) {}
+
+DB_BaseRecordset::~DB_BaseRecordset() = default;
+
+OdbcConnection* DB_BaseRecordset::Connection() const {
+    return connection_ != nullptr ? connection_ : GetContentDatabase();
+}
+
+OdbcConnection* DB_BaseRecordset::OpenConnection() const {
+    OdbcConnection* connection = Connection();
+    if (connection == nullptr || !connection->IsOpen()) {
+        ShowDatabaseError("the content database is not open");
+        return nullptr;
+    }
+    return connection;
+}
+
+std::string DB_BaseRecordset::DefaultSelect(const DB_Filter& filter) const {
+    std::string sql = "SELECT ";
+    for (size_t i = 0; i < columns_.size(); ++i) {
+        if (i > 0) {
+            sql += ", ";
+        }
+        sql += columns_[i];
+    }
+    sql += " FROM ";
+    sql += defaultSql_;
+    if (!filter.Empty()) {
+        sql += " WHERE ";
+        sql += filter.text;
+    }
+    return sql;
+}
+
+bool DB_BaseRecordset::Select(std::string_view sql) {
+    return sql.empty() ? Run(DefaultSelect(filter_), filter_.params) : Run(sql, {});
+}
+
+bool DB_BaseRecordset::SelectWithParams(std::string_view sql, const OdbcParams& params) {
+    return Run(sql, params);
+}
+
+bool DB_BaseRecordset::SelectWhere(DB_Filter filter) {
+    filter_ = std::move(filter);
+    const bool found = Select();
+    filter_ = DB_Filter();
+    return found;
+}
+
+bool DB_BaseRecordset::Run(std::string_view sql, const OdbcParams& params) {
+    ResetCount();
+    open_ = false;
+    rows_ = OdbcRows();
+    executedSql_ = sql;
+    executedParams_ = params;
+    OdbcConnection* connection = OpenConnection();
+    if (connection == nullptr) {
+        return false;
+    }
+    if (OdbcStatus status = connection->Query(sql, params, rows_); !status) {
+        rows_ = OdbcRows();
+        ShowDatabaseError(status.Text());
+        return false;
+    }
+    open_ = true;
+    if (rows_.IsEnd()) {
+        return false;
+    }
+    (void)TakeCurrent();
+    return true;
+}
+
+bool DB_BaseRecordset::StepNext() {
+    if (IsEOF()) {
+        return false;
+    }
+    if (!countComplete_) {
+        ++rowCount_;
+    }
+    rows_.MoveNext();
+    if (!rows_.IsEnd()) {
+        (void)TakeCurrent();
+    }
+    return true;
+}
+
+int32_t DB_BaseRecordset::CountRows() {
+    // Every row of the select is in memory: its number is the count, for a procedure call too,
+    // and the current row does not move.
+    if (!countComplete_ && open_) {
+        rowCount_ = static_cast<int32_t>(rows_.RowCount());
+        countComplete_ = true;
+    }
+    return countComplete_ ? rowCount_ : 0;
+}
+
+void DB_BaseRecordset::ResetCount() {
+    countComplete_ = false;
+    rowCount_ = 0;
+}
+
+void DB_BaseRecordset::Close() {
+    open_ = false;
+    rows_ = OdbcRows();
+    ResetCount();
+}

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "Odbc/OdbcConnection.h"
+#include "Odbc/OdbcRows.h"
+#include "Odbc/OdbcValue.h"
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+// A WHERE clause with `?` marks and the values bound to them, in mark order. Nothing from a
+// row or a user is ever written into the text.
+struct DB_Filter {
+    std::string text;
+    OdbcParams params;
+
+    bool Empty() const { return text.empty(); }
+};
+
+// What every record set shares: selecting rows, stepping through them, counting them. A select
+// fetches all its rows into memory (so every driver moves alike), leaves the record set open on
+// the first row and copies that row into the record's own values (TakeCurrent).
+//
+// Errors of the database are shown with ShowDatabaseError and make the operation false.
+class DB_BaseRecordset {
+public:
+    // `defaultSql`: the table list selected from when no SQL is given ("Item"); `columns`: the
+    // columns bound by position, named as in a select list. No connection: the shared one.
+    DB_BaseRecordset(std::string_view defaultSql, std::span<const std::string_view> columns,
+                     OdbcConnection* connection = nullptr);
+    virtual ~DB_BaseRecordset();
+    DB_BaseRecordset(const DB_BaseRecordset&) = delete;
+    DB_BaseRecordset& operator=(const DB_BaseRecordset&) = delete;
+
+    const std::string& GetDefaultSQL() const { return defaultSql_; }
+
+    // Runs `sql` (a SELECT or a procedure call) with its parameters, or, without SQL, the
+    // bound columns of the default SQL under the current filter. True when a row was found;
+    // the first row is then taken.
+    bool Select(std::string_view sql = {});
+    bool SelectWithParams(std::string_view sql, const OdbcParams& params);
+    // Select under the filter, which is dropped again afterwards.
+    bool SelectWhere(DB_Filter filter);
+
+    // Takes the next row; false at the end or when not open.
+    bool StepNext();
+    // The rows of the last select, whatever was stepped past; the current row stays.
+    int32_t CountRows();
+
+    bool IsOpen() const { return open_; }
+    bool IsEOF() const { return !open_ || rows_.IsEnd(); }
+    // The statement the last select ran, as written (a procedure call stays a call), and its
+    // parameters.
+    const std::string& ExecutedSql() const { return executedSql_; }
+    const OdbcParams& ExecutedParams() const { return executedParams_; }
+    const DB_Filter& Filter() const { return filter_; }
+    void SetFilter(DB_Filter filter) { filter_ = std::move(filter); }
+    void Close();
+
+    // The connection the record set works on (null when there is none).
+    OdbcConnection* Connection() const;
+
+    virtual bool AddRecord() = 0;
+    virtual bool UpdateRecord() = 0;
+    virtual bool DeleteRecord() = 0;
+    // Copies the current row into the record's own values.
+    virtual bool TakeCurrent() = 0;
+    // Not 0: the result of the table operation that just ended.
+    virtual int GetStatusCode() { return 0; }
+
+protected:
+    std::span<const std::string_view> Columns() const { return columns_; }
+    // A column of the current row by position (null at the end).
+    const OdbcValue& Field(size_t column) const { return rows_.Field(column); }
+    // The current row (empty at the end).
+    std::span<const OdbcValue> CurrentRow() const { return rows_.Current(); }
+    // "SELECT <columns> FROM <default SQL>" and the filter's WHERE clause when there is one.
+    std::string DefaultSelect(const DB_Filter& filter) const;
+    // Resets the count of the current select (table operations do it too).
+    void ResetCount();
+    // The connection when it is open; otherwise shows why not and gives null.
+    OdbcConnection* OpenConnection() const;
+
+private:
+    bool Run(std::string_view sql, const OdbcParams& params);
+
+    std::string defaultSql_;
+    std::span<const std::string_view> columns_;
+    OdbcConnection* connection_ = nullptr;
+    DB_Filter filter_;
+    OdbcRows rows_;
+    bool open_ = false;
+    bool countComplete_ = false;
+    int32_t rowCount_ = 0;
+    std::string executedSql_;
+    OdbcParams executedParams_;
+};

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "Odbc/OdbcStatus.h"
+
+#include <string>
+#include <string_view>
+
+// The ODBC driver libraries of this system, found by file so that a connection string can name
+// them and nothing has to be registered system-wide (odbcinst.ini).
+namespace OdbcDrivers {
+// The full path of a driver library in the driver folders of this system (the multiarch
+// `/usr/lib/<triplet>/odbc`, `/usr/lib/odbc`, `/usr/local/lib/odbc`); empty when none holds it.
+std::string Find(std::string_view fileName);
+// SQLite's driver (libsqlite3odbc.so) and PostgreSQL's Unicode driver (psqlodbcw.so).
+std::string Sqlite();
+std::string Postgres();
+} // namespace OdbcDrivers
+
+// Where a PostgreSQL server is and whom to connect as. No password: libpq finds one itself
+// (PGPASSWORD, PGPASSFILE or ~/.pgpass) when the server asks for one.
+struct OdbcServer {
+    std::string host; // a host name, or a socket folder when it begins with '/'
+    int port = 5432;
+    std::string database;
+    std::string user;
+};
+
+// Driver connection strings naming the driver library by its path. The drivers read a value up
+// to the next ';' and know no quoting, so a value holding ';' (or a brace, a line end, a NUL)
+// could add attributes of its own: it is refused (BadArgument), as is a missing driver library.
+OdbcStatus OdbcSqliteConnectionString(std::string_view databaseFile, std::string& out);
+OdbcStatus OdbcPostgresConnectionString(const OdbcServer& server, std::string& out);

@@ -1,0 +1,34 @@
+#include "Odbc/testing/OdbcTestDatabase.h"
+
+OdbcTestDatabase::~OdbcTestDatabase() {
+    if (server_ != nullptr && !database_.empty()) {
+        (void)server_->DropDatabase(database_);
+    }
+}
+
+std::string OdbcTestDatabase::Create(bool& skip) {
+    skip = false;
+    if (backEnd_ == OdbcBackEnd::SQLite) {
+        sqlite_ = std::make_unique<SqliteTestDatabase>();
+        if (sqlite_->ConnectionString().empty()) {
+            return "the SQLite ODBC driver (libsqlite3odbc.so, Debian package libsqliteodbc) is "
+                   "not installed";
+        }
+        return {};
+    }
+    std::string error;
+    server_ = PostgresTestServer::Shared(error);
+    if (server_ == nullptr) {
+        skip = error.rfind("skip: ", 0) == 0;
+        return skip ? error.substr(6) : error;
+    }
+    return server_->CreateDatabase(database_);
+}
+
+std::string OdbcTestDatabase::AuthorConnectionString() const {
+    return sqlite_ ? sqlite_->ConnectionString() : server_->AuthorConnectionString(database_);
+}
+
+std::string OdbcTestDatabase::ReaderConnectionString() const {
+    return sqlite_ ? sqlite_->ConnectionString() : server_->ReaderConnectionString(database_);
+}

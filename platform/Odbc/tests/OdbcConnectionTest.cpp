@@ -1,0 +1,308 @@
+#include "Odbc/testing/OdbcBackEndTest.h"
+
+#include <sqlext.h>
+
+namespace {
+
+// A table of the shape the content tables have: a key the database makes, text, a flag kept as
+// a small integer on both back ends, a real number.
+class OdbcConnectionTest : public OdbcBackEndTest {
+protected:
+    void SetUp() override {
+        OdbcBackEndTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) {
+            return;
+        }
+        const OdbcStatus made = db.Execute("CREATE TABLE Thing (ThingId " +
+                                               std::string(OdbcGeneratedKeyType(db.BackEnd())) +
+                                               ", Name VARCHAR(8000), Flag SMALLINT, Size REAL)",
+                                           {});
+        ASSERT_TRUE(made.Ok()) << made.Text();
+        log.clear();
+    }
+
+    int64_t Add(const std::string& name, int flag = 0) {
+        int64_t key = -1;
+        const OdbcStatus s = db.Insert("INSERT INTO Thing (Name, Flag, Size) VALUES (?, ?, ?)",
+                                       {name, flag, 2.5}, "ThingId", key);
+        EXPECT_TRUE(s.Ok()) << s.Text();
+        return key;
+    }
+
+    int64_t CountThings(OdbcConnection& connection) {
+        OdbcRows rows;
+        const OdbcStatus s = connection.Query("SELECT COUNT(*) FROM Thing", {}, rows);
+        EXPECT_TRUE(s.Ok()) << s.Text();
+        return rows.Field(0).AsInteger();
+    }
+};
+
+} // namespace
+
+TEST_P(OdbcConnectionTest, TextRoundTripsWithQuotesAndPastTwoHundredFiftyFiveBytes) {
+    const std::string names[] = {
+        "O'Brien's \"book\"",
+        std::string(300, 'x') +
+            "/Gr\xc3\xbc\xc3\x9f"
+            "e \xe2\x9c\x93/" +
+            std::string(700, 'y'),
+        std::string(4094, 'a') +
+            "\xc3\xa9\xc3\xa9", // a two-byte character across two fetched pieces
+        "",
+    };
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name.size());
+        const int64_t key = Add(name);
+        OdbcRows rows;
+        ASSERT_TRUE(db.Query("SELECT ThingId, Name FROM Thing WHERE Name = ?", {name}, rows).Ok());
+        ASSERT_EQ(rows.RowCount(), 1u) << "the bound text finds its own row";
+        EXPECT_EQ(rows.Field(0).AsInteger(), key);
+        EXPECT_EQ(rows.Field(1).Text(), name);
+    }
+}
+
+TEST_P(OdbcConnectionTest, TheLogHoldsTheExactTextSent) {
+    (void)Add("a");
+    OdbcRows rows;
+    ASSERT_TRUE(db.Query("SELECT Name FROM Thing WHERE ThingId = ?", {1}, rows).Ok());
+    const std::vector<std::string> expected =
+        db.BackEnd() == OdbcBackEnd::SQLite
+            ? std::vector<std::string>{"INSERT INTO Thing (Name, Flag, Size) VALUES (?, ?, ?)",
+                                       "SELECT last_insert_rowid()",
+                                       "SELECT Name FROM Thing WHERE ThingId = ?"}
+            : std::vector<std::string>{
+                  "INSERT INTO Thing (Name, Flag, Size) VALUES (?, ?, ?) RETURNING ThingId",
+                  "SELECT Name FROM Thing WHERE ThingId = ?"};
+    EXPECT_EQ(log, expected);
+}
+
+TEST_P(OdbcConnectionTest, KeysComeFromTheDatabaseAndAreNotUsedTwice) {
+    const int64_t first = Add("first");
+    const int64_t second = Add("second");
+    EXPECT_GT(first, 0);
+    EXPECT_GT(second, first);
+    // The key of the last row, once deleted, is not given again: a thumbnail or a link kept
+    // under it would otherwise belong to a new row.
+    int64_t deleted = 0;
+    ASSERT_TRUE(db.Execute("DELETE FROM Thing WHERE ThingId = ?", {second}, &deleted).Ok());
+    EXPECT_EQ(deleted, 1);
+    EXPECT_GT(Add("third"), second);
+    // A second connection's insert does not change the key this one was given.
+    OdbcConnection other;
+    OpenAnother(other, OdbcAccess::ReadWrite);
+    int64_t otherKey = 0;
+    ASSERT_TRUE(
+        other.Insert("INSERT INTO Thing (Name) VALUES (?)", {"other"}, "ThingId", otherKey).Ok());
+    const int64_t mine = Add("mine");
+    EXPECT_GT(mine, otherKey);
+    OdbcRows rows;
+    ASSERT_TRUE(db.Query("SELECT Name FROM Thing WHERE ThingId = ?", {mine}, rows).Ok());
+    EXPECT_EQ(rows.Field(0).Text(), "mine");
+}
+
+TEST_P(OdbcConnectionTest, ValuesComeBackAsNumbersAndNulls) {
+    ASSERT_TRUE(
+        db.Execute("INSERT INTO Thing (Name, Flag, Size) VALUES (?, ?, ?)", {nullptr, true, 90.0})
+            .Ok());
+    OdbcRows rows;
+    ASSERT_TRUE(
+        db.Query("SELECT Name, Flag, Size, COUNT(*) FROM Thing GROUP BY Name, Flag, Size", {}, rows)
+            .Ok());
+    ASSERT_EQ(rows.ColumnCount(), 4u);
+    EXPECT_TRUE(rows.Field(0).IsNull());
+    EXPECT_EQ(rows.Field(1), OdbcValue(1));
+    EXPECT_EQ(rows.Field(2).AsDouble(), 90.0);
+    EXPECT_EQ(rows.Field(3).AsInteger(), 1);
+}
+
+TEST_P(OdbcConnectionTest, MovesOverTheFetchedRowsAndQueriesAgain) {
+    for (const char* name : {"a", "b", "c"}) {
+        (void)Add(name);
+    }
+    OdbcRows rows;
+    ASSERT_TRUE(db.Query("SELECT Name FROM Thing ORDER BY Name", {}, rows).Ok());
+    ASSERT_EQ(rows.RowCount(), 3u);
+    rows.MoveLast();
+    EXPECT_EQ(rows.Field(0).Text(), "c");
+    rows.MoveFirst();
+    EXPECT_EQ(rows.Field(0).Text(), "a");
+    rows.MoveNext();
+    rows.MoveNext();
+    rows.MoveNext();
+    EXPECT_TRUE(rows.IsEnd());
+    // The rows are a copy: a change shows only when the query runs again.
+    (void)Add("d");
+    EXPECT_EQ(rows.RowCount(), 3u);
+    ASSERT_TRUE(db.Query("SELECT Name FROM Thing ORDER BY Name", {}, rows).Ok());
+    EXPECT_EQ(rows.RowCount(), 4u);
+    ASSERT_TRUE(db.Query("SELECT Name FROM Thing WHERE Name = ?", {"none"}, rows).Ok());
+    EXPECT_TRUE(rows.IsEnd());
+}
+
+TEST_P(OdbcConnectionTest, ProceduresRunAsTheirSelectOnEveryBackEnd) {
+    (void)Add("a", 1);
+    (void)Add("b", 0);
+    (void)Add("c", 1);
+    ASSERT_TRUE(
+        db.DefineProcedure("ThingsByFlag", "SELECT Name FROM Thing WHERE Flag = ? ORDER BY Name"));
+    OdbcRows rows;
+    const OdbcStatus s = db.Query("{Call ThingsByFlag(?)}", {1}, rows);
+    ASSERT_TRUE(s.Ok()) << s.Text();
+    ASSERT_EQ(rows.RowCount(), 2u);
+    EXPECT_EQ(rows.RowAt(1)[0].Text(), "c");
+    EXPECT_EQ(log.back(), "SELECT Name FROM Thing WHERE Flag = ? ORDER BY Name");
+
+    // An unknown procedure, or a call with the wrong parameters, runs nothing.
+    log.clear();
+    EXPECT_EQ(db.Query("{Call NoSuchThing(?)}", {1}, rows).Failure(),
+              OdbcFailure::UnknownProcedure);
+    EXPECT_EQ(db.Query("{Call ThingsByFlag}", {}, rows).Failure(), OdbcFailure::ParameterCount);
+    EXPECT_EQ(db.Query("SELECT Name FROM Thing WHERE Flag = ?", {}, rows).Failure(),
+              OdbcFailure::ParameterCount);
+    EXPECT_TRUE(log.empty());
+}
+
+TEST_P(OdbcConnectionTest, AReadOnlyConnectionRunsNoWrite) {
+    (void)Add("kept");
+    OdbcConnection reader;
+    std::vector<std::string> sent;
+    reader.SetStatementLog([&](std::string_view sql) { sent.emplace_back(sql); });
+    OpenAnother(reader, OdbcAccess::ReadOnly);
+    ASSERT_TRUE(reader.IsReadOnly());
+    // The database is told to refuse writes as well.
+    EXPECT_EQ(sent.back(), db.BackEnd() == OdbcBackEnd::SQLite
+                               ? "PRAGMA query_only = 1"
+                               : "SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY");
+    sent.clear();
+    ASSERT_TRUE(reader.DefineProcedure("AllThings", "SELECT Name FROM Thing"));
+    int64_t key = 0;
+    const std::string writes[] = {"INSERT INTO Thing (Name) VALUES ('x')",
+                                  "UPDATE Thing SET Name = 'x'",
+                                  "DELETE FROM Thing",
+                                  "DROP TABLE Thing",
+                                  "SELECT 1; DELETE FROM Thing",
+                                  "CREATE TABLE Other (A INTEGER)"};
+    for (const std::string& sql : writes) {
+        SCOPED_TRACE(sql);
+        EXPECT_EQ(reader.Execute(sql, {}).Failure(), OdbcFailure::ReadOnly);
+    }
+    EXPECT_EQ(reader.Insert("INSERT INTO Thing (Name) VALUES (?)", {"x"}, "ThingId", key).Failure(),
+              OdbcFailure::ReadOnly);
+    EXPECT_TRUE(sent.empty()) << "no statement was run";
+
+    OdbcRows rows;
+    ASSERT_TRUE(reader.Query("{Call AllThings}", {}, rows).Ok());
+    EXPECT_EQ(rows.RowCount(), 1u);
+    EXPECT_EQ(CountThings(reader), 1);
+    // The database refuses a write the layer would let through, too.
+    const OdbcStatus select = reader.Query("SELECT * FROM Thing FOR UPDATE", {}, rows);
+    if (db.BackEnd() == OdbcBackEnd::PostgreSQL) {
+        EXPECT_FALSE(select.Ok());
+    }
+}
+
+TEST_P(OdbcConnectionTest, TransactionsRollBackAndCommit) {
+    (void)Add("before");
+    ASSERT_TRUE(db.Begin().Ok());
+    EXPECT_TRUE(db.InTransaction());
+    (void)Add("rolled back");
+    ASSERT_TRUE(db.Execute("DELETE FROM Thing WHERE Name = ?", {"before"}).Ok());
+    ASSERT_TRUE(db.Rollback().Ok());
+    EXPECT_FALSE(db.InTransaction());
+    OdbcRows rows;
+    ASSERT_TRUE(db.Query("SELECT Name FROM Thing", {}, rows).Ok());
+    ASSERT_EQ(rows.RowCount(), 1u);
+    EXPECT_EQ(rows.Field(0).Text(), "before");
+
+    ASSERT_TRUE(db.Begin().Ok());
+    EXPECT_FALSE(db.Begin().Ok()) << "no nested transaction";
+    (void)Add("committed");
+    ASSERT_TRUE(db.Commit().Ok());
+    OdbcConnection other;
+    OpenAnother(other, OdbcAccess::ReadOnly);
+    EXPECT_EQ(CountThings(other), 2);
+    EXPECT_FALSE(db.Commit().Ok()) << "no transaction is open";
+
+    // Closing with a transaction open rolls it back.
+    ASSERT_TRUE(db.Begin().Ok());
+    (void)Add("lost");
+    db.Close();
+    EXPECT_EQ(CountThings(other), 2);
+}
+
+TEST_P(OdbcConnectionTest, DriverErrorsCarryTheDriversTextAndNotTheConnectionString) {
+    OdbcRows rows;
+    const OdbcStatus missing = db.Query("SELECT * FROM NoSuchTable", {}, rows);
+    EXPECT_EQ(missing.Failure(), OdbcFailure::Driver);
+    EXPECT_EQ(missing.SqlState().size(), 5u);
+    EXPECT_NE(
+        missing.Text().find(db.BackEnd() == OdbcBackEnd::SQLite ? "NoSuchTable" : "nosuchtable"),
+        std::string::npos)
+        << missing.Text();
+
+    // A connection that fails says why, and never repeats what it was given.
+    std::string bad = database->AuthorConnectionString();
+    const std::size_t from = bad.find("Database=") + 9;
+    bad.replace(from, bad.find(';', from) - from,
+                db.BackEnd() == OdbcBackEnd::SQLite ? "/nonexistent-folder/sub/content.db"
+                                                    : "no_such_database");
+    OdbcConnection failing;
+    const OdbcStatus opened = failing.OpenConnectionString(bad, OdbcAccess::ReadOnly);
+    EXPECT_EQ(opened.Failure(), OdbcFailure::Driver);
+    EXPECT_FALSE(opened.Text().empty());
+    EXPECT_EQ(opened.Text().find(bad), std::string::npos) << opened.Text();
+    EXPECT_EQ(opened.Text().find("DRIVER="), std::string::npos) << opened.Text();
+    EXPECT_FALSE(failing.IsOpen());
+    EXPECT_EQ(failing.Query("SELECT 1", {}, rows).Failure(), OdbcFailure::NotOpen);
+}
+
+TEST_P(OdbcConnectionTest, TellsItsBackEndAndDatabaseName) {
+    std::string name;
+    ASSERT_TRUE(db.GetInfoString(SQL_DATABASE_NAME, name).Ok());
+    EXPECT_FALSE(name.empty());
+    std::string dbms;
+    ASSERT_TRUE(db.GetInfoString(SQL_DBMS_NAME, dbms).Ok());
+    EXPECT_EQ(dbms, db.BackEnd() == OdbcBackEnd::SQLite ? "SQLite" : "PostgreSQL");
+}
+
+QM_ODBC_BACK_ENDS(OdbcConnectionTest);
+
+// SQLite has no roles (a database file is written by whoever may write the file), so this is
+// PostgreSQL's alone: the reader's role, opened as if for writing, is refused by the server.
+TEST(OdbcPostgresRoles, TheReaderRoleCannotWriteEvenWithoutTheLayersCheck) {
+    OdbcTestDatabase database(OdbcBackEnd::PostgreSQL);
+    bool skip = false;
+    const std::string error = database.Create(skip);
+    if (skip) {
+        GTEST_SKIP() << error;
+    }
+    ASSERT_EQ(error, "");
+    OdbcConnection author;
+    ASSERT_TRUE(
+        author.OpenConnectionString(database.AuthorConnectionString(), OdbcAccess::ReadWrite).Ok());
+    ASSERT_TRUE(author.Execute("CREATE TABLE Thing (Name VARCHAR(20))", {}).Ok());
+    ASSERT_TRUE(author.Execute("INSERT INTO Thing (Name) VALUES (?)", {"kept"}).Ok());
+
+    OdbcConnection raw;
+    const OdbcStatus opened =
+        raw.OpenConnectionString(database.ReaderConnectionString(), OdbcAccess::ReadWrite);
+    ASSERT_TRUE(opened.Ok()) << opened.Text();
+    const OdbcStatus insert = raw.Execute("INSERT INTO Thing (Name) VALUES (?)", {"x"});
+    EXPECT_EQ(insert.SqlState(), "42501") << insert.Text(); // insufficient privilege
+    EXPECT_EQ(raw.Execute("UPDATE Thing SET Name = ?", {"x"}).SqlState(), "42501");
+    EXPECT_EQ(raw.Execute("DELETE FROM Thing", {}).SqlState(), "42501");
+    EXPECT_FALSE(raw.Execute("CREATE TABLE Other (A INTEGER)", {}).Ok());
+    OdbcRows rows;
+    ASSERT_TRUE(raw.Query("SELECT Name FROM Thing", {}, rows).Ok());
+    ASSERT_EQ(rows.RowCount(), 1u);
+    EXPECT_EQ(rows.Field(0).Text(), "kept");
+}
+
+TEST(OdbcConnection, AFailedDataSourceNamesNeitherItsUserNorItsPassword) {
+    OdbcConnection connection;
+    const OdbcStatus s = connection.OpenDataSource("QuillmarkNoSuchSource", OdbcAccess::ReadOnly,
+                                                   "someone", "s3cret-pass");
+    EXPECT_EQ(s.Failure(), OdbcFailure::Driver);
+    EXPECT_EQ(s.SqlState(), "IM002") << s.Text(); // data source not found
+    EXPECT_EQ(s.Text().find("s3cret-pass"), std::string::npos) << s.Text();
+}

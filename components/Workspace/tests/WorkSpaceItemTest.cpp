@@ -6,15 +6,15 @@
 #include "BasicTesting/TempFolder.h"
 #include "FileStorage/ObjectRegistry.h"
 #include "FileStorage/StructuredStorage.h"
-#include "StoredFormTesting/ExpectedBytes.h"
+#include "StoredFormTesting/RecordBytes.h"
 #include "StoredFormTesting/StoredBytes.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
-using test_support::ExpectedBytes;
 using test_support::ReadStoredBytes;
+using test_support::RecordBytes;
 using test_support::StoredBytes;
 
 namespace {
@@ -33,12 +33,9 @@ TEST_F(WorkSpaceItemTest, StoredAsNameThenValueAndReadBackWithoutPosition) {
     item.SetValue(-42);
     item.SetPosition(RealPoint(10, 20));
     const std::string bytes = StoredBytes(item);
-    EXPECT_EQ(bytes, ExpectedBytes()
-                         .Version(0, 0)
-                         .Add(uint32_t{10})
-                         .Raw("Cover note")
-                         .Add(int32_t{-42})
-                         .Bytes());
+    EXPECT_EQ(
+        bytes,
+        RecordBytes().Version(0, 0).Put(uint32_t{10}).Raw("Cover note").Put(int32_t{-42}).Data());
     WorkSpaceItem back;
     ASSERT_TRUE(ReadStoredBytes(bytes, back).IsOk());
     EXPECT_EQ(back.GetName(), "Cover note");

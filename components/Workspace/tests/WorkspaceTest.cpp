@@ -7,7 +7,7 @@
 #include "Collections/BoundsError.h"
 #include "FileStorage/ObjectRegistry.h"
 #include "FileStorage/StructuredStorage.h"
-#include "StoredFormTesting/ExpectedBytes.h"
+#include "StoredFormTesting/RecordBytes.h"
 #include "StoredFormTesting/StoredBytes.h"
 
 #include <gtest/gtest.h>
@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-using test_support::ExpectedBytes;
 using test_support::ReadStoredBytes;
+using test_support::RecordBytes;
 using test_support::StoredBytes;
 
 namespace {
@@ -162,7 +162,7 @@ TEST_F(WorkspaceTest, ACopiedEntrySharesAPlainItem) {
 TEST_F(WorkspaceTest, StoredWithVersionCountAndEntriesAndReadBackInOrder) {
     {
         NamedWorkspace empty("Bk_WorkSpace");
-        EXPECT_EQ(StoredBytes(empty), ExpectedBytes().Version(1, 0).Add(uint32_t{0}).Bytes());
+        EXPECT_EQ(StoredBytes(empty), RecordBytes().Version(1, 0).Put(uint32_t{0}).Data());
     }
     std::string bytes;
     {
@@ -170,7 +170,7 @@ TEST_F(WorkspaceTest, StoredWithVersionCountAndEntriesAndReadBackInOrder) {
         Add(workspace, "first", 1);
         Add(workspace, "second", -2);
         bytes = StoredBytes(workspace);
-        EXPECT_EQ(bytes.substr(0, 8), ExpectedBytes().Version(1, 0).Add(uint32_t{2}).Bytes());
+        EXPECT_EQ(bytes.substr(0, 8), RecordBytes().Version(1, 0).Put(uint32_t{2}).Data());
     }
     NamedWorkspace back("Bk_WorkSpace");
     ASSERT_TRUE(ReadStoredBytes(bytes, back).IsOk());

@@ -14,7 +14,7 @@
 
 namespace {
 
-using booktest::Bytes;
+using booktest::RecordBytes;
 
 class FlowTextTest : public booktest::StoryFixture {
 protected:
@@ -82,7 +82,7 @@ TEST_F(FlowTextTest, TextWithoutImageIsWrittenAsLabelNoImageThenText) {
     FlowText content;
     content.SetLabel("L");
     ASSERT_TRUE(content.SetText(std::make_unique<Text>(u"ab")).IsOk());
-    const std::string expected = Bytes()
+    const std::string expected = RecordBytes()
                                      .Put(int16_t{1})
                                      .Put(int16_t{3})
                                      .Text("L")
@@ -106,8 +106,8 @@ TEST_F(FlowTextTest, OlderRecordsNameTheImageByItsFile) {
         bool hasText;
         const char* imageFile; // null: no image
     };
-    const std::string emptyParts = Bytes().Text("").Text("").Text("").Data();
-    const std::string parts = Bytes().Text("").Text("").Text("/pictures/c.png").Data();
+    const std::string emptyParts = RecordBytes().Text("").Text("").Text("").Data();
+    const std::string parts = RecordBytes().Text("").Text("").Text("/pictures/c.png").Data();
     const Case cases[] = {
         {"1.1 with an empty name", 1, 1, emptyParts, true, nullptr},
         {"1.1 with a name", 1, 1, parts, true, "/pictures/c.png"},
@@ -116,7 +116,7 @@ TEST_F(FlowTextTest, OlderRecordsNameTheImageByItsFile) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Bytes record;
+        RecordBytes record;
         record.Put(c.major).Put(c.minor).Text("old").Raw(c.fileName);
         if (c.hasText) {
             record.Put(int32_t{1}).Raw(TextRecord(u"old text"));
@@ -142,7 +142,7 @@ TEST_F(FlowTextTest, DamagedRecordFailsAndChangesNothing) {
     FlowText content;
     content.SetLabel("kept");
     ASSERT_TRUE(content.SetText(std::make_unique<Text>(u"kept text")).IsOk());
-    const std::string whole = Bytes()
+    const std::string whole = RecordBytes()
                                   .Put(int16_t{1})
                                   .Put(int16_t{3})
                                   .Text("new")

@@ -24,8 +24,8 @@
 namespace {
 
 using booktest::BoxItem;
-using booktest::Bytes;
 using booktest::OwnStyle;
+using booktest::RecordBytes;
 
 // The frame (1000, 2000)-(5000, 8000).
 const RealRect kFrame(1000, 2000, 5000, 8000);

@@ -2,7 +2,7 @@
 
 #include "Collections/MemoryStreamBuf.h"
 #include "PersistentStorage/Persistent.h"
-#include "StoredFormTesting/ExpectedBytes.h"
+#include "StoredFormTesting/RecordBytes.h"
 #include "StoredFormTesting/StoredBytes.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +12,6 @@
 #include <string_view>
 
 // Stored forms spelt by hand, written and read back whole.
-using test_support::ExpectedBytes;
 using test_support::ReadStoredBytes;
+using test_support::RecordBytes;
 using test_support::StoredBytes;

@@ -62,56 +62,54 @@ TEST(DamagedValueTest, ReadsFailAndChangeNothing) {
     };
     const Case cases[] = {
         {"reference without its id",
-         [] {
-             return ReadIntoPersistent(IdNameRef(3, "x"), ExpectedBytes().Version(0, 0).Bytes());
-         },
+         [] { return ReadIntoPersistent(IdNameRef(3, "x"), RecordBytes().Version(0, 0).Data()); },
          kStreamFailed},
         {"reference name claiming 0xFFFFFFFF bytes",
          [] {
-             return ReadIntoPersistent(IdNameRef(3, "x"), ExpectedBytes()
+             return ReadIntoPersistent(IdNameRef(3, "x"), RecordBytes()
                                                               .Version(0, 0)
-                                                              .Add(int32_t{1})
-                                                              .Add(uint32_t{0xFFFFFFFF})
+                                                              .Put(int32_t{1})
+                                                              .Put(uint32_t{0xFFFFFFFF})
                                                               .Raw("abc")
-                                                              .Bytes());
+                                                              .Data());
          },
          kStreamFailed},
         {"function text length negative",
          [] {
-             return ReadIntoPersistent(FunctionDefinitionRecord("f", "t"), ExpectedBytes()
+             return ReadIntoPersistent(FunctionDefinitionRecord("f", "t"), RecordBytes()
                                                                                .Version(0, 0)
-                                                                               .Add(uint32_t{1})
+                                                                               .Put(uint32_t{1})
                                                                                .Raw("g")
-                                                                               .Add(int32_t{-1})
-                                                                               .Add(uint32_t{0})
-                                                                               .Bytes());
+                                                                               .Put(int32_t{-1})
+                                                                               .Put(uint32_t{0})
+                                                                               .Data());
          },
          kStreamFailed},
         {"function text length beyond the limit",
          [] {
              return ReadIntoPersistent(
                  FunctionDefinitionRecord("f", "t"),
-                 ExpectedBytes()
+                 RecordBytes()
                      .Version(0, 0)
-                     .Add(uint32_t{1})
+                     .Put(uint32_t{1})
                      .Raw("g")
-                     .Add(static_cast<int32_t>(FunctionDefinitionRecord::kMaxTextBytes + 1))
-                     .Add(uint32_t{1})
+                     .Put(static_cast<int32_t>(FunctionDefinitionRecord::kMaxTextBytes + 1))
+                     .Put(uint32_t{1})
                      .Raw("u")
-                     .Bytes());
+                     .Data());
          },
          kStreamFailed},
         {"function text string claiming 0xFFFFFFFF bytes",
          [] {
              return ReadIntoPersistent(FunctionDefinitionRecord("f", "t"),
-                                       ExpectedBytes()
+                                       RecordBytes()
                                            .Version(0, 0)
-                                           .Add(uint32_t{1})
+                                           .Put(uint32_t{1})
                                            .Raw("g")
-                                           .Add(int32_t{4})
-                                           .Add(uint32_t{0xFFFFFFFF})
+                                           .Put(int32_t{4})
+                                           .Put(uint32_t{0xFFFFFFFF})
                                            .Raw("abcd")
-                                           .Bytes());
+                                           .Data());
          },
          kStreamFailed},
         {"settings cut inside the clip margin",
@@ -129,7 +127,7 @@ TEST(DamagedValueTest, ReadsFailAndChangeNothing) {
          [] {
              VerticalGuideLine guide;
              guide.SetPosition(5.0);
-             return ReadIntoPersistent(guide, ExpectedBytes().Version(0, 0).Raw("half").Bytes());
+             return ReadIntoPersistent(guide, RecordBytes().Version(0, 0).Raw("half").Data());
          },
          kStreamFailed},
     };

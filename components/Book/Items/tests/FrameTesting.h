@@ -75,7 +75,7 @@ inline Style& OwnStyle(PageItem& item, std::string_view name = "Frame") {
 // the given contents.
 inline std::string FrameRecord(int16_t minor, std::string_view contents,
                                const StyleTable* table = nullptr) {
-    Bytes record;
+    RecordBytes record;
     record.Put(int16_t{1}).Put(minor);
     if (minor >= 1) {
         VirtualInlineRef<StyleTable> held;
@@ -101,7 +101,7 @@ inline std::string FrameRecord(int16_t minor, std::string_view contents,
 // the geometry (1.3 to 1.5), or the oldest form with the corners in tens of micrometres; then
 // the unused angle of 1.8 to 1.12.
 inline std::string ShapePart(int16_t minor, const RealRect& rect) {
-    Bytes part;
+    RecordBytes part;
     if (minor >= 6) {
         VirtualInlineRef<Shape> handle(new RectangleShape(rect));
         part.Raw(StoredBytes(handle));

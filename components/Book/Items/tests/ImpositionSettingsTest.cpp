@@ -44,31 +44,31 @@ ImpositionSettings AllChanged() {
 
 TEST(ImpositionSettingsTest, DefaultRecordBytes) {
     ImpositionSettings settings(kA4Portrait);
-    const std::string expected = ExpectedBytes()
+    const std::string expected = RecordBytes()
                                      .Version(1, 5)
-                                     .Add(int16_t{1}) // sheet: A4, portrait
-                                     .Add(210000.0)
-                                     .Add(297000.0)
-                                     .Add(int16_t{0})
-                                     .Add(int16_t{1}) // whole sheet
-                                     .Add(int16_t{0}) // no scaling
-                                     .Add(int32_t{0}) // both placements centred
-                                     .Add(0.0)
-                                     .Add(int32_t{0})
-                                     .Add(0.0)
-                                     .Add(int16_t{0}) // layout type
-                                     .Add(0.0)        // spare length
-                                     .Add(int16_t{0}) // portrait
-                                     .Add(int32_t{1}) // rotate to fit
-                                     .Add(0.0)        // tile spacing
-                                     .Add(0.0)
-                                     .Add(int32_t{0}) // margins not reserved
-                                     .Add(10000.0)
-                                     .Add(15000.0)
-                                     .Add(int16_t{5}) // not mirrored
-                                     .Add(int16_t{0}) // odd sheets not turned
-                                     .Add(0.0)        // clip margin
-                                     .Bytes();
+                                     .Put(int16_t{1}) // sheet: A4, portrait
+                                     .Put(210000.0)
+                                     .Put(297000.0)
+                                     .Put(int16_t{0})
+                                     .Put(int16_t{1}) // whole sheet
+                                     .Put(int16_t{0}) // no scaling
+                                     .Put(int32_t{0}) // both placements centred
+                                     .Put(0.0)
+                                     .Put(int32_t{0})
+                                     .Put(0.0)
+                                     .Put(int16_t{0}) // layout type
+                                     .Put(0.0)        // spare length
+                                     .Put(int16_t{0}) // portrait
+                                     .Put(int32_t{1}) // rotate to fit
+                                     .Put(0.0)        // tile spacing
+                                     .Put(0.0)
+                                     .Put(int32_t{0}) // margins not reserved
+                                     .Put(10000.0)
+                                     .Put(15000.0)
+                                     .Put(int16_t{5}) // not mirrored
+                                     .Put(int16_t{0}) // odd sheets not turned
+                                     .Put(0.0)        // clip margin
+                                     .Data();
     EXPECT_EQ(StoredBytes(settings), expected);
 }
 

@@ -15,6 +15,7 @@
 #include "PersistentStorage/PersistentStorageError.h"
 #include "Shape/Shape.h"
 #include "Shape/ShapeKinds.h"
+#include "StoredFormTesting/RecordBytes.h"
 #include "StoredFormTesting/StoredBytes.h"
 #include "Style/StyleRegistration.h"
 
@@ -26,6 +27,7 @@
 
 namespace booktest {
 
+using test_support::RecordBytes;
 using test_support::StoredBytes;
 
 // An item with a rectangle: it moves and scales, tells its connections when it does, and
@@ -126,28 +128,6 @@ class PageItemFixture : public ::testing::Test {
 protected:
     void SetUp() override { RegisterTestKinds(); }
     void TearDown() override { ObjectRegistry::ResetAllForTest(); }
-};
-
-// Builds a record field by field.
-class Bytes {
-public:
-    template <class T>
-    Bytes& Put(T value) {
-        stream_.Put(value);
-        return *this;
-    }
-    Bytes& Text(std::string_view text) {
-        stream_.PutString(text);
-        return *this;
-    }
-    Bytes& Raw(std::string_view bytes) {
-        (void)stream_.WriteBytes(bytes.data(), bytes.size());
-        return *this;
-    }
-    const std::string& Data() const { return stream_.Data(); }
-
-private:
-    coll::MemoryBinaryStream stream_;
 };
 
 } // namespace booktest

@@ -188,18 +188,18 @@ TEST_F(ListPageTest, PlaceholdersAreNeverFoundTakenOutDeletedOrStored) {
     // Only the real pages are stored; read back they follow one another.
     EXPECT_EQ(list.Count(), 4u);
     const std::string bytes = StoredBytes(list);
-    EXPECT_EQ(bytes, ExpectedBytes()
+    EXPECT_EQ(bytes, RecordBytes()
                          .Version(0, 0)
-                         .Add(uint32_t{4})
+                         .Put(uint32_t{4})
                          .Version(0, 0)
-                         .Add(int32_t{1})
+                         .Put(int32_t{1})
                          .Version(0, 0)
-                         .Add(int32_t{2})
+                         .Put(int32_t{2})
                          .Version(0, 0)
-                         .Add(int32_t{3})
+                         .Put(int32_t{3})
                          .Version(0, 0)
-                         .Add(int32_t{6})
-                         .Bytes());
+                         .Put(int32_t{6})
+                         .Data());
     ListPage back(kOwner, [] { return std::make_unique<TestPage>(); });
     ASSERT_TRUE(ReadStoredBytes(bytes, back).IsOk());
     EXPECT_EQ(Spelt(back), "1 2 3 6");

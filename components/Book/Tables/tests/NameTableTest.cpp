@@ -64,12 +64,12 @@ TEST(NameTableTest, StoredBucketByBucketAndReadBackTheSame) {
     EXPECT_EQ(Names(table), (std::vector<std::string>{"fade", "shadow", "blend", "u", "a"}));
 
     const std::string bytes = StoredBytes(table);
-    ExpectedBytes expected;
-    expected.Version(0, 0).Add(uint32_t{5});
+    RecordBytes expected;
+    expected.Version(0, 0).Put(uint32_t{5});
     for (const char* name : {"fade", "shadow", "blend", "u", "a"}) {
         expected.Raw(StoredBytes(*table.Find(name)));
     }
-    EXPECT_EQ(bytes, expected.Bytes());
+    EXPECT_EQ(bytes, expected.Data());
 
     FunctionDefinitionTable back(3);
     ASSERT_TRUE(ReadStoredBytes(bytes, back).IsOk());

@@ -85,14 +85,14 @@ TEST(OrderedListTest, StoredWithKindsAndReadBackInOrder) {
     (void)list.Append(Guide<VerticalGuideLine>(12));
     (void)list.Append(Guide<HorizontalGuideLine>(34));
     const std::string bytes = StoredBytes(list);
-    EXPECT_EQ(bytes, ExpectedBytes()
+    EXPECT_EQ(bytes, RecordBytes()
                          .Version(0, 0)
-                         .Add(uint32_t{2})
-                         .Add(int32_t{GuideLine::Vertical})
+                         .Put(uint32_t{2})
+                         .Put(int32_t{GuideLine::Vertical})
                          .Raw(StoredBytes(*list.ElementAt(0)))
-                         .Add(int32_t{GuideLine::Horizontal})
+                         .Put(int32_t{GuideLine::Horizontal})
                          .Raw(StoredBytes(*list.ElementAt(1)))
-                         .Bytes());
+                         .Data());
     OrderedList back;
     ASSERT_TRUE(ReadStoredBytes(bytes, back).IsOk());
     EXPECT_EQ(Spelt(back), "V12 H34");

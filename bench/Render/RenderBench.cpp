@@ -8,7 +8,7 @@
 // Run: RenderBench [--benchmark_min_time=SECONDS]. The time is the direct route's; the counters
 // give each part's median and spread (quartiles) over the rounds, in milliseconds.
 
-#include "PageTesting.h"
+#include "PageTesting/PageTesting.h"
 #include "Rendara/Rendara.h"
 #include "rd/EngineSession.h"
 #include "rd/RasterTarget.h"

@@ -3,7 +3,7 @@
 #   cmake -DQM_SOURCE_DIR=<top> -DWORK_DIR=<scratch folder> -P CheckLayering.cmake
 cmake_minimum_required(VERSION 3.25)
 
-set(libraries Base Low Render Print Widgets Shell)
+set(libraries Base Low Render Print Widgets Shell Help)
 # case name | the library | what it links besides its own | what the failure says (empty: passes)
 set(cases
     "allowed|Shell|Render|"
@@ -11,7 +11,8 @@ set(cases
     "platform layer links a component|Base|Low|Base \\(platform/Base\\) links the component Low"
     "component links Qt|Low|Qt6::Widgets|Low \\(components/Low\\) links Qt6::Widgets: only the modules in QM_QT_MODULES \\(widgets, ui\\) may link Qt"
     "module outside the list links Qt|Render|Qt6::Widgets|Render \\(modules/rd\\) links Qt6::Widgets"
-    "module outside the list links Qt through the widgets|Print|Widgets|Print \\(modules/pr\\) links Qt6::Widgets")
+    "module outside the list links Qt through the widgets|Print|Widgets|Print \\(modules/pr\\) links Qt6::Widgets"
+    "platform test reaches a component through a test helper|Help|Low|BaseTests \\(platform/Base\\) links the component Low")
 
 set(failures "")
 foreach(case IN LISTS cases)

@@ -1,6 +1,6 @@
 #include "FileStorage/FileCache.h"
 
-#include "FileStorageTesting.h"
+#include "FileStorageTesting/FileStorageTesting.h"
 
 #include <gtest/gtest.h>
 
@@ -11,14 +11,14 @@
 namespace {
 
 using fs_testing::RootsGuard;
-using fs_testing::TempTree;
+using test_support::TempFolder;
 namespace fs = std::filesystem;
 
 constexpr uint64_t kPlenty = uint64_t{1} << 40;
 
 // A cache in <tree>/home/imgcache whose disk reports `free` bytes.
 struct CacheFixture {
-    TempTree tree;
+    TempFolder tree;
     uint64_t free = kPlenty;
     FileCache cache{FileCache::FolderUnder(tree.Path() + "/home/"),
                     [this](const std::string&) { return free; }};
@@ -181,7 +181,7 @@ TEST(FileCache, MissingSourceOrFolderThatCannotBeMadeUsesTheSource) {
 }
 
 TEST(FileCache, DestructionDeletesEveryCopyAndTheEmptyFolders) {
-    TempTree tree;
+    TempFolder tree;
     const std::string folder = tree.Path() + "/home/imgcache";
     {
         FileCache cache(folder, [](const std::string&) { return kPlenty; });
@@ -196,7 +196,7 @@ TEST(FileCache, DestructionDeletesEveryCopyAndTheEmptyFolders) {
 }
 
 TEST(FileCache, DefaultQueryAsksTheDiskOfTheNearestExistingFolder) {
-    TempTree tree;
+    TempFolder tree;
     FileCache cache(tree.Path() + "/not/yet/made");
     cache.SetLimit(1);
     EXPECT_TRUE(cache.HasRoomFor(0));

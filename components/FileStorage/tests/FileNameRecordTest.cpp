@@ -1,7 +1,7 @@
 #include "FileStorage/FileNameRecord.h"
 
 #include "Collections/MemoryStreamBuf.h"
-#include "FileStorageTesting.h"
+#include "FileStorageTesting/FileStorageTesting.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@ using coll::MemoryBinaryStream;
 using fs_testing::Int32;
 using fs_testing::RootsGuard;
 using fs_testing::Str;
-using fs_testing::TempTree;
+using test_support::TempFolder;
 
 TEST(FileNameRecord, WritesVersionTwo) {
     FileName name("/books/b1", 1);
@@ -61,7 +61,7 @@ TEST(FileNameRecord, ReadsOlderForms) {
 }
 
 TEST(FileNameRecord, RelativeNamesInRecords) {
-    TempTree tree;
+    TempFolder tree;
     const std::string root = tree.Folder("root");
     tree.File("root/pic/p.bmp");
     RootsGuard roots({root});

@@ -1,7 +1,7 @@
 #include "FileStorage/FileName.h"
 #include "FileStorage/FileStorageError.h"
 
-#include "FileStorageTesting.h"
+#include "FileStorageTesting/FileStorageTesting.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 namespace {
 
 using fs_testing::RootsGuard;
-using fs_testing::TempTree;
+using test_support::TempFolder;
 
 TEST(FileName, PartsAndFullPath) {
     struct Row {
@@ -104,7 +104,7 @@ TEST(FileName, InnerPathComponents) {
 }
 
 TEST(FileName, MakeRelativeClaimsOnlyWholeFolders) {
-    TempTree tree;
+    TempFolder tree;
     const std::string data = tree.Folder("data");
     tree.Folder("database");
     RootsGuard roots({data});
@@ -151,7 +151,7 @@ TEST(FileName, MakeRelativeClaimsOnlyWholeFolders) {
 }
 
 TEST(FileName, RelativeNamesResolveRootByRoot) {
-    TempTree tree;
+    TempFolder tree;
     const std::string a = tree.Folder("A");
     const std::string b = tree.Folder("B");
     tree.File("B/pic/p.bmp");
@@ -178,7 +178,7 @@ TEST(FileName, RelativeNamesResolveRootByRoot) {
 }
 
 TEST(FileName, ResolutionStaysUnderTheRoot) {
-    TempTree tree;
+    TempFolder tree;
     const std::string root = tree.Folder("root");
     tree.File("secret");
     tree.File("root/in/x");
@@ -208,7 +208,7 @@ TEST(FileName, ResolutionStaysUnderTheRoot) {
 // machine is found by its trailing folders (the longest that exists wins over an earlier root),
 // and a path no root holds, or one that climbs out, is refused.
 TEST(FileName, StoredPathsResolveOnlyUnderTheSearchRoots) {
-    TempTree tree;
+    TempFolder tree;
     const std::string a = tree.Folder("A");
     const std::string b = tree.Folder("B");
     tree.File("A/pic/p.bmp");

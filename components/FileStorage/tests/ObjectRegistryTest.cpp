@@ -1,6 +1,6 @@
 #include "FileStorage/RegisteredObject.h"
 
-#include "FileStorageTesting.h"
+#include "FileStorageTesting/FileStorageTesting.h"
 
 #include <gtest/gtest.h>
 
@@ -75,7 +75,7 @@ TEST_F(ObjectRegistryTest, SetFileNameRekeysOnlyAcrossFiles) {
 }
 
 TEST_F(ObjectRegistryTest, NoEntryOutlivesItsObject) {
-    fs_testing::TempTree tree;
+    test_support::TempFolder tree;
     const std::string file = tree.File("roots/one/book.qmk");
     fs_testing::RootsGuard roots({tree.Path() + "/roots/one"});
     auto item = std::make_unique<Item>();

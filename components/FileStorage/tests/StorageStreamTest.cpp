@@ -1,6 +1,6 @@
 #include "FileStorage/FileStorage.h"
 
-#include "FileStorageTesting.h"
+#include "BasicTesting/TempFolder.h"
 #include "Utility/UT_StreamHelpers.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +11,7 @@
 
 namespace {
 
-using fs_testing::TempTree;
+using test_support::TempFolder;
 
 // One compound file with a storage to make streams in.
 class StorageStreamTest : public ::testing::Test {
@@ -52,7 +52,7 @@ protected:
         return out;
     }
 
-    TempTree tree_;
+    TempFolder tree_;
     std::unique_ptr<StructuredStorage> root_;
 };
 

@@ -1,7 +1,7 @@
 #include "FileStorage/FileStorage.h"
 
 #include "CompoundFile/CfTesting.h"
-#include "FileStorageTesting.h"
+#include "FileStorageTesting/FileStorageTesting.h"
 #include "Utility/UT_StreamHelpers.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +12,7 @@
 
 namespace {
 
-using fs_testing::TempTree;
+using test_support::TempFolder;
 
 UT_TypedError Code(uint32_t code) {
     return StorageStatusFromCode(code);
@@ -49,7 +49,7 @@ protected:
         return name;
     }
 
-    TempTree tree_;
+    TempFolder tree_;
     std::string path_;
 };
 
@@ -288,7 +288,7 @@ TEST_F(StorageTest, FailedOutputIsReportedToTheSave) {
 
 TEST(StorageFiles, NewFileBelowASearchRoot) {
     // The name is held relative to the root before the file exists; it is made under the root.
-    TempTree tree;
+    TempFolder tree;
     const std::string root = tree.Folder("root");
     fs_testing::RootsGuard roots({root});
     FileName name(root + "/books/new.qmk");

@@ -1,7 +1,7 @@
 #include "Utility/UT_StreamHelpers.h"
 
 #include "Collections/MemoryStreamBuf.h"
-#include "FileStorageTesting.h"
+#include "FileStorageTesting/FileStorageTesting.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "Font/CharWidths.h"
 
-#include "FontTesting.h"
+#include "FontTesting/FontTest.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // the engine's font loader choose the very face measured here.
 
 #include "Font/SizedFont.h"
-#include "FontTesting.h"
+#include "FontTesting/FontTest.h"
 #include "Rendara/Fonts.h"
 
 #include <string>

@@ -1,9 +1,9 @@
 #include "Font/FontCache.h"
 
-#include "FakeApplication.h"
 #include "Font/SizedFont.h"
-#include "FontTesting.h"
+#include "FontTesting/FontTest.h"
 #include "Style/RelativeMeasure.h"
+#include "UtilityTesting/FakeApplication.h"
 
 #include <string>
 #include <vector>

@@ -1,7 +1,7 @@
 #include "Font/FontMetrics.h"
 
 #include "Font/SizedFont.h"
-#include "FontTesting.h"
+#include "FontTesting/FontTest.h"
 
 namespace {
 

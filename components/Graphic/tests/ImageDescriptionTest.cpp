@@ -3,7 +3,7 @@
 
 #include "Graphic/ImageDescription.h"
 
-#include "FileStorage/tests/FileStorageTesting.h"
+#include "FileStorageTesting/FileStorageTesting.h"
 #include "Graphic/GraphicError.h"
 #include "Graphic/Image.h"
 #include "Graphic/tests/ImageTesting.h"

@@ -8,6 +8,7 @@
 #include "Graphic/RecordingPageRenderer.h"
 #include "ImageTesting.h"
 
+#include "BasicTesting/TempFolder.h"
 #include "Collections/MemoryStreamBuf.h"
 #include "Rendara/PhotoCdReader.h"
 #include "Rendara/Rendara.h"
@@ -154,17 +155,11 @@ Bytes Metafile(int16_t right, int16_t bottom) {
 
 class ImageHandlersTest : public testing::Test {
 protected:
-    void SetUp() override {
-        RegisterImageHandlerKinds();
-        std::string pattern = (fs::temp_directory_path() / "qmhandlers.XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-    }
+    void SetUp() override { RegisterImageHandlerKinds(); }
     void TearDown() override {
         UT_FactoryTable<ImageFileHandler>::ResetForTest();
         SetLvHooks({});
         SetSearchRoots(UT_StringList());
-        fs::remove_all(dir_);
     }
 
     // Names read back from stored records are looked for below the search roots only.
@@ -199,7 +194,8 @@ protected:
     // The handlers only pass the image on to the renderer; one without a file of its own, so
     // the renderer records no file name.
     Image image_;
-    fs::path dir_;
+    const test_support::TempFolder folder_{"qmhandlers"};
+    const fs::path dir_ = folder_.Path();
 };
 
 TEST_F(ImageHandlersTest, RasterFilesMeasureByPixelsAndResolution) {

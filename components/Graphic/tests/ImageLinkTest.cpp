@@ -8,6 +8,7 @@
 #include "PersistentStorage/PersistentStorageError.h"
 #include "Shape/ShapeError.h"
 #include "Shape/ShapeKinds.h"
+#include "StoredFormTesting/StoredBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,8 @@
 #include <functional>
 #include <limits>
 #include <string>
+
+using test_support::StoredBytes;
 
 namespace {
 
@@ -32,12 +35,6 @@ std::string Version(int16_t major, int16_t minor) {
 
 RealRect ClipOf(const ImageLink& link) {
     return link.Target().Rect();
-}
-
-std::string Stored(ImageLink& link) {
-    coll::MemoryBinaryStream out;
-    EXPECT_TRUE(link.WriteVersioned(out).IsOk());
-    return out.Data();
 }
 
 class ImageLinkTest : public testing::Test {
@@ -154,12 +151,12 @@ TEST_F(ImageLinkTest, StoredLinkReadsBackEqualAndWritesTheSameBytes) {
     full.fitFlag = 1;
     full.SetQuality(2);
     for (ImageLink* link : {&plain, &full}) {
-        const std::string stored = Stored(*link);
+        const std::string stored = StoredBytes(*link);
         coll::MemoryBinaryStream in(stored);
         ImageLink back;
         ASSERT_TRUE(back.ReadVersioned(in).IsOk());
         EXPECT_TRUE(back.Equal(*link));
-        EXPECT_EQ(Stored(back), stored);
+        EXPECT_EQ(StoredBytes(back), stored);
     }
 }
 
@@ -197,7 +194,7 @@ TEST_F(ImageLinkTest, DamagedRecordLeavesTheLinkAlone) {
     ImageLink source;
     source.SetTarget(RectangleShape(1000, 2000, 3000, 4000));
     source.xScale = 2.0f;
-    const std::string good = Stored(source);
+    const std::string good = StoredBytes(source);
     // Counted from the end: quality, three options, offset, rotation, y scale.
     const size_t xScaleAt = good.size() - (4 + 12 + 16 + 8 + 4 + 4);
     std::string nanScale = good;

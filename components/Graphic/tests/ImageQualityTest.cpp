@@ -3,8 +3,8 @@
 
 #include "Graphic/ImageQuality.h"
 
+#include "BasicTesting/TempFolder.h"
 #include "FileStorage/FileCache.h"
-#include "FileStorage/tests/FileStorageTesting.h"
 #include "Graphic/Image.h"
 #include "Graphic/RecordingPageRenderer.h"
 #include "Graphic/tests/ImageTesting.h"
@@ -28,7 +28,7 @@ std::string DrawnFile(const RecordingPageRenderer& renderer) {
 class ImageQualityTest : public testing::Test {
 protected:
     image_testing::FakeKinds kinds;
-    fs_testing::TempTree tree;
+    test_support::TempFolder tree;
 };
 
 TEST_F(ImageQualityTest, LevelsFromTheNeededOneUpToMediumHighAreTried) {

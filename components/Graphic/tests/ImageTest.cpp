@@ -5,17 +5,20 @@
 
 #include "Collections/MemoryStreamBuf.h"
 #include "FileStorage/FileNameRecord.h"
-#include "FileStorage/tests/FileStorageTesting.h"
+#include "FileStorageTesting/FileStorageTesting.h"
 #include "Graphic/ImageSourceHandler.h"
 #include "Graphic/RecordingPageRenderer.h"
 #include "Graphic/tests/ImageTesting.h"
 #include "PersistentStorage/PersistentStorageError.h"
+#include "StoredFormTesting/StoredBytes.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <functional>
 #include <string>
+
+using test_support::StoredBytes;
 
 namespace {
 
@@ -28,16 +31,10 @@ std::string Int16(int16_t v) {
     return Int32(v).substr(0, 2);
 }
 
-std::string Stored(Image& image) {
-    coll::MemoryBinaryStream out;
-    EXPECT_TRUE(image.WriteVersioned(out).IsOk());
-    return out.Data();
-}
-
 class ImageTest : public testing::Test {
 protected:
     image_testing::FakeKinds kinds;
-    fs_testing::TempTree tree;
+    test_support::TempFolder tree;
 };
 
 TEST_F(ImageTest, LoadIsTriedAgainUntilTheFileExists) {
@@ -167,7 +164,7 @@ TEST_F(ImageTest, StoredImageReadsBackWithItsHandlerNameAndLink) {
     image.SetName("Cover");
     image.Link().xScale = 0.5f;
     image.Link().SetQuality(2);
-    const std::string stored = Stored(image);
+    const std::string stored = StoredBytes(image);
 
     coll::MemoryBinaryStream in(stored);
     Image back;
@@ -176,7 +173,7 @@ TEST_F(ImageTest, StoredImageReadsBackWithItsHandlerNameAndLink) {
     EXPECT_EQ(back.Handler()->TypeId(), static_cast<int32_t>(ImageHandlerType::RdDocument));
     EXPECT_EQ(back.Name(), "Cover");
     EXPECT_TRUE(back.Link().Equal(image.Link()));
-    EXPECT_EQ(Stored(back), stored);
+    EXPECT_EQ(StoredBytes(back), stored);
     EXPECT_EQ(back.ImageFileName().FullPath(), path);
 }
 
@@ -253,7 +250,7 @@ TEST_F(ImageTest, CopyMakesNewHandlersAndACopiedMetafileKeepsItsKindThroughASave
     RecordingPageRenderer renderer;
     (void)chart.Draw(Rect(0, 0, 1000, 1000), Rect(0, 0, 1000, 1000), nullptr, renderer, nullptr);
     Image chartCopy(chart);
-    const std::string stored = Stored(chartCopy);
+    const std::string stored = StoredBytes(chartCopy);
     coll::MemoryBinaryStream in(stored);
     Image reopened;
     ASSERT_TRUE(reopened.ReadVersioned(in).IsOk());

@@ -2,6 +2,7 @@
 
 #include "Collections/MemoryStreamBuf.h"
 #include "Graphic/GraphicError.h"
+#include "StoredFormTesting/StoredBytes.h"
 #include "Utility/UT_TextHelpers.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,9 @@
 
 #include <string>
 #include <vector>
+
+using test_support::ReadStoredBytes;
+using test_support::StoredBytes;
 
 namespace {
 
@@ -42,17 +46,6 @@ struct Bytes {
     }
 };
 
-std::string Stored(Persistent& object) {
-    coll::MemoryBinaryStream out;
-    EXPECT_TRUE(object.WriteVersioned(out).IsOk());
-    return out.Data();
-}
-
-UT_TypedError ReadStored(Persistent& object, const std::string& bytes) {
-    coll::MemoryBinaryStream in(bytes);
-    return object.ReadVersioned(in);
-}
-
 std::string Current(const Palette& palette) {
     std::string name;
     return palette.CurrentSchemeName(name).IsOk() ? name : "<none>";
@@ -71,7 +64,7 @@ TEST(PaletteStore, EmptyPaletteBytes) {
                                      .I32(8)
                                      .I32(10)
                                      .data;
-    EXPECT_EQ(Stored(palette), expected);
+    EXPECT_EQ(StoredBytes(palette), expected);
 }
 
 TEST(PaletteStore, SchemesAndEntriesInTableOrder) {
@@ -101,11 +94,11 @@ TEST(PaletteStore, SchemesAndEntriesInTableOrder) {
     expected.I32(1).Version(0, 0).Str("Red").I32(0).I32(0).I32(0);
     expected.I32(2).Version(0, 0).Str("Blue").I32(0).I32(1).I32(1);
     expected.Str("Palette1").I32(8).I32(10);
-    const std::string first = Stored(palette);
+    const std::string first = StoredBytes(palette);
     EXPECT_EQ(first, expected.data);
 
     Palette read(8, 10);
-    ASSERT_TRUE(ReadStored(read, first).IsOk());
+    ASSERT_TRUE(ReadStoredBytes(first, read).IsOk());
     EXPECT_EQ(Current(read), "Palette1");
     EXPECT_EQ(read.Schemes().Count(), 2u);
     std::string name;
@@ -114,7 +107,7 @@ TEST(PaletteStore, SchemesAndEntriesInTableOrder) {
     int32_t shared = 0;
     EXPECT_TRUE(read.IsShared(2, shared));
     EXPECT_EQ(shared, 1);
-    EXPECT_EQ(Stored(read), first);
+    EXPECT_EQ(StoredBytes(read), first);
 }
 
 TEST(PaletteStore, BucketThenInsertionOrder) {
@@ -127,21 +120,22 @@ TEST(PaletteStore, BucketThenInsertionOrder) {
         ids.push_back(id);
     }
     EXPECT_EQ(ids, (std::vector<int32_t>{21, 1, 2}));
-    const std::string stored = Stored(table);
+    const std::string stored = StoredBytes(table);
     ColourEntryTable read;
-    ASSERT_TRUE(ReadStored(read, stored).IsOk());
-    EXPECT_EQ(Stored(read), stored);
+    ASSERT_TRUE(ReadStoredBytes(stored, read).IsOk());
+    EXPECT_EQ(StoredBytes(read), stored);
 }
 
 TEST(PaletteStore, OlderSchemeHasNoDescription) {
     const std::string old = Bytes().Version(1, 0).Str("Old").Version(0, 0).I32(0).data;
     ColourScheme scheme;
     scheme.description = "kept?";
-    ASSERT_TRUE(ReadStored(scheme, old).IsOk());
+    ASSERT_TRUE(ReadStoredBytes(old, scheme).IsOk());
     EXPECT_EQ(scheme.name, "Old");
     EXPECT_EQ(scheme.description, "kept?"); // nothing read over it
     scheme.description.clear();
-    EXPECT_EQ(Stored(scheme), Bytes().Version(1, 1).Str("Old").Str("").Version(0, 0).I32(0).data);
+    EXPECT_EQ(StoredBytes(scheme),
+              Bytes().Version(1, 1).Str("Old").Str("").Version(0, 0).I32(0).data);
 }
 
 TEST(PaletteStore, RepeatedSchemeNameKeepsTheLastRead) {
@@ -150,7 +144,7 @@ TEST(PaletteStore, RepeatedSchemeNameKeepsTheLastRead) {
     stored.Version(1, 1).Str("Same").Str("first").Version(0, 0).I32(0);
     stored.Version(1, 1).Str("Same").Str("second").Version(0, 0).I32(0);
     ColourSchemeTable table;
-    ASSERT_TRUE(ReadStored(table, stored.data).IsOk());
+    ASSERT_TRUE(ReadStoredBytes(stored.data, table).IsOk());
     ASSERT_EQ(table.Count(), 1u);
     EXPECT_EQ(table.Find("Same")->description, "second");
 }
@@ -165,7 +159,7 @@ TEST(PaletteStore, ReadingRaisesTheLastIdAndKeepsACurrentScheme) {
     stored.Version(0, 0).I32(1).I32(7).Version(0, 0).Str("Seven").I32(0).I32(0).I32(0);
     stored.Str("Missing").I32(8).I32(10);
     Palette palette(8, 10);
-    ASSERT_TRUE(ReadStored(palette, stored.data).IsOk());
+    ASSERT_TRUE(ReadStoredBytes(stored.data, palette).IsOk());
     EXPECT_EQ(palette.LastId(), 7);
     EXPECT_EQ(Current(palette), "Only");
     int32_t id = 0;
@@ -194,7 +188,7 @@ TEST(PaletteStore, ExtremeStoredCounterAndGrid) {
         stored.Version(1, 1).Str("Only").Str("").Version(0, 0).I32(0);
         stored.Version(0, 0).I32(0).Str("Only").I32(c.rows).I32(c.columns);
         Palette palette(8, 10);
-        ASSERT_TRUE(ReadStored(palette, stored.data).IsOk());
+        ASSERT_TRUE(ReadStoredBytes(stored.data, palette).IsOk());
         int32_t id = 0;
         const UT_TypedError status = palette.AddColour("", -1, -1, id, nullptr, 0);
         EXPECT_EQ(status.IsOk(), c.adds);
@@ -211,11 +205,11 @@ TEST(PaletteStore, TruncatedPalettesFailWithoutHarm) {
     int32_t id = 0;
     ASSERT_TRUE(palette.AddColour("Ink", -1, -1, id, nullptr, 0).IsOk());
     ASSERT_TRUE(palette.AddScheme("").IsOk());
-    const std::string whole = Stored(palette);
+    const std::string whole = StoredBytes(palette);
     for (size_t cut = 0; cut < whole.size(); ++cut) {
         SCOPED_TRACE(cut);
         Palette read(8, 10);
-        EXPECT_FALSE(ReadStored(read, whole.substr(0, cut)).IsOk());
+        EXPECT_FALSE(ReadStoredBytes(whole.substr(0, cut), read).IsOk());
         std::string name;
         if (read.Schemes().Count() > 0) {
             EXPECT_TRUE(read.CurrentSchemeName(name).IsOk());
@@ -233,7 +227,7 @@ TEST(PaletteCopy, CopiesAreIndependent) {
 
     Palette copy(source);
     EXPECT_EQ(Current(copy), "Night");
-    EXPECT_EQ(Stored(copy), Stored(source));
+    EXPECT_EQ(StoredBytes(copy), StoredBytes(source));
     const PaletteColour red(UT_Colour(255, 0, 0, 255), 5.0f);
     ASSERT_TRUE(copy.SetValue(id, red).IsOk());
     PaletteColour value;
@@ -244,7 +238,7 @@ TEST(PaletteCopy, CopiesAreIndependent) {
     assigned = source;
     EXPECT_EQ(Current(assigned), "Night");
     EXPECT_EQ(assigned.Rows(), 8);
-    EXPECT_EQ(Stored(assigned), Stored(source));
+    EXPECT_EQ(StoredBytes(assigned), StoredBytes(source));
 
     assigned = Palette(8, 10);
     EXPECT_EQ(assigned.Schemes().Count(), 0u);

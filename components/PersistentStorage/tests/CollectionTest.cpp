@@ -1,8 +1,8 @@
 #include "PersistentTesting.h"
 
+#include "BasicTesting/TempFolder.h"
 #include "CompoundFile/CompoundFile.h"
 #include "FileStorage/FileStorage.h"
-#include "FileStorageTesting.h"
 
 #include <gtest/gtest.h>
 
@@ -55,7 +55,7 @@ protected:
         }
     }
 
-    fs_testing::TempTree tree_;
+    test_support::TempFolder tree_;
 };
 
 TEST_F(CollectionTest, BookSavedAfreshLoadedCommittedInPlaceAndLoadedAgain) {

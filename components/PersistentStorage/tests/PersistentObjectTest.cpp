@@ -1,7 +1,7 @@
 #include "PersistentTesting.h"
 
 #include "FileStorage/FileStorage.h"
-#include "FileStorageTesting.h"
+#include "FileStorageTesting/FileStorageTesting.h"
 
 #include <gtest/gtest.h>
 
@@ -113,7 +113,7 @@ TEST(PersistentObject, NestingBeyondTheLimitFails) {
 
 TEST(PersistentObject, StorageRoundTripAndMissingMember) {
     ObjectRegistry::ResetAllForTest();
-    fs_testing::TempTree tree;
+    test_support::TempFolder tree;
     StructuredStorage root(FileName(tree.Path() + "/objects.qmk"), StorageModeCreateReadWrite);
     TestItem item("stored", 7);
     ASSERT_TRUE(item.SaveToStorage(root, "Item", false).IsOk());

@@ -1,7 +1,7 @@
 #include "PersistentTesting.h"
 
 #include "FileStorage/FileStorage.h"
-#include "FileStorageTesting.h"
+#include "FileStorageTesting/FileStorageTesting.h"
 
 #include <gtest/gtest.h>
 
@@ -58,7 +58,7 @@ protected:
         return name;
     }
 
-    fs_testing::TempTree tree_;
+    test_support::TempFolder tree_;
 };
 
 template <class R>

@@ -4,6 +4,7 @@
 
 #include "RendaraUtility/RdDocumentHeader.h"
 
+#include "BasicTesting/TempFolder.h"
 #include "FileStorage/FileName.h"
 #include "Rendara/Rendara.h"
 #include "Rendara/ScriptParser.h"
@@ -40,25 +41,20 @@ void ExpectEngineAccepts(const std::string& body) {
 class RdDocumentHeaderTest : public testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "rdutil-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
         fs::create_directories(root_ / "pics");
         UT_StringList roots;
         (void)roots.Append(root_.string());
         SetSearchRoots(roots);
     }
-    void TearDown() override {
-        SetSearchRoots(UT_StringList());
-        fs::remove_all(root_);
-    }
+    void TearDown() override { SetSearchRoots(UT_StringList()); }
     fs::path Touch(const std::string& name, const std::string& text = "") {
         const fs::path path = root_ / name;
         std::ofstream(path, std::ios::binary) << text;
         return path;
     }
 
-    fs::path root_;
+    const test_support::TempFolder folder_{"rdutil"};
+    const fs::path root_ = folder_.Path();
 };
 
 TEST(RdDocumentHeaderReadTest, HeaderGivesBoxInMicrometres) {

@@ -4,6 +4,7 @@
 #include "Collections/MemoryStreamBuf.h"
 #include "Shape/ShapeError.h"
 #include "Shape/ShapeList.h"
+#include "StoredFormTesting/StoredBytes.h"
 #include "Utility/UT_ReferenceResolver.h"
 
 #include <gtest/gtest.h>
@@ -13,13 +14,9 @@
 #include <string>
 #include <vector>
 
-namespace {
+using test_support::StoredBytes;
 
-std::string Stored(Shape& shape) {
-    coll::MemoryBinaryStream out;
-    EXPECT_TRUE(shape.WriteVersioned(out).IsOk());
-    return out.Data();
-}
+namespace {
 
 double DoubleAt(const std::string& bytes, size_t offset) {
     double value = 0.0;
@@ -93,7 +90,7 @@ TEST(ShapeTest, EveryKindReadsBackEqualThroughBothStoredForms) {
     for (Shape* shape : {static_cast<Shape*>(&rect), static_cast<Shape*>(&circle),
                          static_cast<Shape*>(&line), static_cast<Shape*>(&ellipse)}) {
         SCOPED_TRACE(shape->Kind());
-        const std::string bytes = Stored(*shape);
+        const std::string bytes = StoredBytes(*shape);
         auto back = ShapeFactory::Shared().Create(shape->Kind());
         ASSERT_NE(back, nullptr);
         coll::MemoryBinaryStream in(bytes);
@@ -109,7 +106,7 @@ TEST(ShapeTest, EveryKindReadsBackEqualThroughBothStoredForms) {
         EXPECT_TRUE(made->Equals(*shape));
     }
     // The version header, then exactly four doubles: minimum then maximum corner.
-    const std::string bytes = Stored(rect);
+    const std::string bytes = StoredBytes(rect);
     ASSERT_EQ(bytes.size(), 4 + 4 * sizeof(double));
     EXPECT_EQ(DoubleAt(bytes, 4), 10.0);
     EXPECT_EQ(DoubleAt(bytes, 28), 4000.0);
@@ -119,7 +116,7 @@ TEST(ShapeTest, EveryKindReadsBackEqualThroughBothStoredForms) {
 // would change the saved book.
 TEST(ShapeTest, EmptyRectangleStaysEmptyAfterReading) {
     RectangleShape empty;
-    const std::string bytes = Stored(empty);
+    const std::string bytes = StoredBytes(empty);
     RectangleShape back(0, 0, 5, 5);
     coll::MemoryBinaryStream in(bytes);
     ASSERT_TRUE(back.ReadVersioned(in).IsOk());

@@ -6,8 +6,8 @@
 #include "Style/ResolvedColour.h"
 #include "Style/StyleAttributeIds.h"
 #include "Style/StyleAttributeResolver.h"
-#include "StyleRunTesting.h"
 #include "StyleTesting.h"
+#include "StyleTesting/StyleRuns.h"
 
 #include <gtest/gtest.h>
 

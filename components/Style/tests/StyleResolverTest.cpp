@@ -6,8 +6,8 @@
 #include "Style/StyleAttributeIds.h"
 #include "Style/StyleAttributeList.h"
 #include "Style/StyleAttributeResolver.h"
-#include "StyleRunTesting.h"
 #include "StyleTesting.h"
+#include "StyleTesting/StyleRuns.h"
 
 #include <gtest/gtest.h>
 

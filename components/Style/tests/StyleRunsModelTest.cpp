@@ -3,8 +3,8 @@
 // question by a scan.
 
 #include "Style/StyleAttributeResolver.h"
-#include "StyleRunTesting.h"
 #include "StyleTesting.h"
+#include "StyleTesting/StyleRuns.h"
 
 #include <gtest/gtest.h>
 
@@ -220,24 +220,6 @@ private:
     std::vector<ModelReference> refs_;
     int length_;
 };
-
-std::string DescribeWithScales(const StyleAttributeList& runs) {
-    std::string out;
-    for (size_t i = 0; i < runs.Count(); ++i) {
-        const StyleReference& reference = runs.At(i);
-        if (!out.empty()) {
-            out += ' ';
-        }
-        out += reference.IsCurrent()   ? "C" + reference.Name()
-               : reference.StartsRun() ? "M" + reference.Name()
-                                       : std::string("E");
-        out += '@' + std::to_string(reference.Offset());
-        if (reference.Scale() > 0.0f) {
-            out += '*' + std::to_string(reference.Scale());
-        }
-    }
-    return out;
-}
 
 std::string InForce(const StyleAttributeResolver& resolver) {
     const Style* current = resolver.CurrentStyle();

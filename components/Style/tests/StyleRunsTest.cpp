@@ -1,6 +1,6 @@
+#include "StyleTesting/StyleRuns.h"
 #include "Collections/MemoryStreamBuf.h"
 #include "Style/StyleAttributeList.h"
-#include "StyleRunTesting.h"
 #include "StyleTesting.h"
 #include "Text/Text.h"
 #include "Utility/UT_FactoryTable.h"

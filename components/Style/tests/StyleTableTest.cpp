@@ -1,5 +1,6 @@
 #include "StyleTesting.h"
 
+#include "BasicTesting/TempFolder.h"
 #include "FileStorage/StructuredStorage.h"
 #include "PersistentStorage/PersistentStorageError.h"
 #include "Style/LocalStyleTable.h"
@@ -390,28 +391,8 @@ TEST_F(StyleTableTest, KindsAndCopiesThroughTheResolver) {
     copied.AssignPointer(nullptr);
 }
 
-// A folder of its own for each test that writes a compound file.
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "qm-style-XXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr) {
-            path_ = pattern;
-        }
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    const std::string& Path() const { return path_; }
-
-private:
-    std::string path_;
-};
-
 TEST_F(StyleTableTest, StoredReferenceRecreatesTheTableKind) {
-    TempFolder folder;
-    ASSERT_FALSE(folder.Path().empty());
+    const test_support::TempFolder folder("qm-style");
     StructuredStorage root(FileName(folder.Path() + "/book.qmk"), StorageModeCreateReadWrite);
     ASSERT_TRUE(root.IsOk());
     FileName tableName(root.GetFileName());

@@ -7,6 +7,7 @@
 #include "Style/StyleRegistration.h"
 #include "Style/StyleTable.h"
 #include "StyleTestSupport.h"
+#include "StyleTesting/StyleFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -35,16 +36,5 @@ inline std::string NullTableRef() {
     VirtualRef<StyleTable> none;
     return StoredBytes(none);
 }
-
-// Registered kinds and definitions for every test; registries, tables and DefaultStyle are
-// emptied after each.
-class StyleFixture : public ::testing::Test {
-protected:
-    void SetUp() override { RegisterStyleKinds(); }
-    void TearDown() override {
-        ObjectRegistry::ResetAllForTest();
-        ReleaseDefaultStyle();
-    }
-};
 
 } // namespace style_testing

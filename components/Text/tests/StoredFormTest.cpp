@@ -1,9 +1,10 @@
 #include "Text/Text.h"
 
+#include "BasicTesting/TempFolder.h"
 #include "Collections/MemoryStreamBuf.h"
 #include "FileStorage/StructuredStorage.h"
-#include "FileStorageTesting.h"
 #include "PersistentStorage/PersistentStorageError.h"
+#include "StoredFormTesting/StoredBytes.h"
 #include "TestLists.h"
 #include "Text/TextError.h"
 #include "Utility/UT_FactoryTable.h"
@@ -14,21 +15,12 @@
 #include <tuple>
 #include <vector>
 
+using test_support::ReadStoredBytes;
+using test_support::StoredBytes;
+
 namespace {
 
 using texttest::MarkList;
-
-std::string Store(Text& text) {
-    coll::MemoryBinaryStream out;
-    EXPECT_TRUE(text.WriteVersioned(out).IsOk());
-    EXPECT_TRUE(out.Good());
-    return out.Data();
-}
-
-UT_TypedError Load(std::string_view bytes, Text& text) {
-    coll::MemoryBinaryStream in(bytes);
-    return text.ReadVersioned(in);
-}
 
 // Serial, offset and stored reference count of every marker standing in the text.
 std::vector<std::tuple<uint32_t, int32_t, int32_t>> Markers(const Text& text) {
@@ -67,9 +59,9 @@ protected:
 };
 
 TEST_F(StoredFormTest, ATextReadsBackWithItsMarkersListsAndNamedRanges) {
-    const std::string bytes = Store(text);
+    const std::string bytes = StoredBytes(text);
     Text read;
-    ASSERT_TRUE(Load(bytes, read).IsOk());
+    ASSERT_TRUE(ReadStoredBytes(bytes, read).IsOk());
     EXPECT_EQ(read.MajorVersion(), 1);
     EXPECT_EQ(read.MinorVersion(), 2);
     EXPECT_EQ(read.ToString(), text.ToString());
@@ -94,7 +86,7 @@ TEST_F(StoredFormTest, ATextReadsBackWithItsMarkersListsAndNamedRanges) {
     EXPECT_EQ(read.NamedItemAt(0).Range().End().Offset(), 20);
 
     // Written again, it stores the same bytes, its serial counter included.
-    EXPECT_EQ(Store(read), bytes);
+    EXPECT_EQ(StoredBytes(read), bytes);
 
     // The positions read are live: they follow edits of the text read.
     read.PositionAt(0).InsertString(u"++");
@@ -102,7 +94,7 @@ TEST_F(StoredFormTest, ATextReadsBackWithItsMarkersListsAndNamedRanges) {
 }
 
 TEST_F(StoredFormTest, ATextIsAStreamOfABookFile) {
-    fs_testing::TempTree tree;
+    test_support::TempFolder tree;
     const FileName name(tree.Path() + "/book.qmk");
     {
         StructuredStorage root(name, StorageModeCreateReadWrite);
@@ -148,17 +140,17 @@ TEST_F(StoredFormTest, PositionsGoBySerialAndUnboundOnesKeepTheirSerial) {
 }
 
 TEST_F(StoredFormTest, ReadingNeedsAFreshText) {
-    const std::string bytes = Store(text);
+    const std::string bytes = StoredBytes(text);
     Text busy(u"x");
-    EXPECT_EQ(Load(bytes, busy), TextError(TextError::NotEmpty));
+    EXPECT_EQ(ReadStoredBytes(bytes, busy), TextError(TextError::NotEmpty));
     EXPECT_EQ(busy.ToString(), u"x");
 }
 
 TEST_F(StoredFormTest, EveryTruncationEndsTheReadWithAStatus) {
-    const std::string bytes = Store(text);
+    const std::string bytes = StoredBytes(text);
     for (size_t size = 0; size < bytes.size(); ++size) {
         Text read;
-        const UT_TypedError status = Load(std::string_view(bytes).substr(0, size), read);
+        const UT_TypedError status = ReadStoredBytes(std::string_view(bytes).substr(0, size), read);
         ASSERT_FALSE(status.IsOk()) << "cut at " << size;
         // Inside the version header the persistent model reports it; past it, the text does.
         EXPECT_EQ(status,
@@ -210,7 +202,7 @@ TEST_F(StoredFormTest, TheStoredBytesAreTheLayoutBuiltByHand) {
     expected.out.Put(int16_t{0}).Put(int16_t{0}).Put(uint32_t{1}).Put(uint32_t{1}).Put(uint32_t{9});
     expected.out.Put(int32_t{3}).PutString("src");
     expected.out.Put(uint32_t{1}).PutString("n").Put(uint32_t{2}).Put(uint32_t{3});
-    EXPECT_EQ(Store(small), expected.out.Data());
+    EXPECT_EQ(StoredBytes(small), expected.out.Data());
 }
 
 TEST_F(StoredFormTest, MarkerOffsetsAtOrBeyondTheEndGiveInvalidPositions) {
@@ -219,7 +211,7 @@ TEST_F(StoredFormTest, MarkerOffsetsAtOrBeyondTheEndGiveInvalidPositions) {
     stored.out.Put(int32_t{0}).PutString("").Put(uint32_t{1}).PutString("n");
     stored.out.Put(uint32_t{5}).Put(uint32_t{4});
     Text read;
-    ASSERT_TRUE(Load(stored.out.Data(), read).IsOk());
+    ASSERT_TRUE(ReadStoredBytes(stored.out.Data(), read).IsOk());
     EXPECT_EQ(read.ToString(), u"abc");
     EXPECT_EQ(read.FindMarker(4).Offset(), 1);
     EXPECT_FALSE(read.FindMarker(5).IsValid());
@@ -236,12 +228,12 @@ TEST_F(StoredFormTest, ACounterBelowAStoredSerialRisesToItOnce) {
     stored.Markers({{1, 0, 1}, {9, 2, 1}}).NoLists();
     stored.out.Put(int32_t{0}).PutString("").Put(uint32_t{0});
     Text read;
-    ASSERT_TRUE(Load(stored.out.Data(), read).IsOk());
+    ASSERT_TRUE(ReadStoredBytes(stored.out.Data(), read).IsOk());
     EXPECT_EQ(read.SerialCounter(), 9u);
-    const std::string once = Store(read);
+    const std::string once = StoredBytes(read);
     Text again;
-    ASSERT_TRUE(Load(once, again).IsOk());
-    EXPECT_EQ(Store(again), once);
+    ASSERT_TRUE(ReadStoredBytes(once, again).IsOk());
+    EXPECT_EQ(StoredBytes(again), once);
     EXPECT_GT(again.PositionAt(3).Serial(), 9u);
 }
 
@@ -251,7 +243,7 @@ TEST_F(StoredFormTest, ACounterAboutToWrapNeverGivesASerialThatStoresNoPosition)
     stored.Markers({}).NoLists();
     stored.out.Put(int32_t{0}).PutString("").Put(uint32_t{0});
     Text read;
-    ASSERT_TRUE(Load(stored.out.Data(), read).IsOk());
+    ASSERT_TRUE(ReadStoredBytes(stored.out.Data(), read).IsOk());
     std::vector<TextPosition> held;
     for (int32_t at = 0; at < 4; ++at) {
         held.push_back(read.PositionAt(at));
@@ -259,7 +251,7 @@ TEST_F(StoredFormTest, ACounterAboutToWrapNeverGivesASerialThatStoresNoPosition)
         EXPECT_NE(held.back().Serial(), TextPosition::NoSerial);
     }
     Text back;
-    ASSERT_TRUE(Load(Store(read), back).IsOk());
+    ASSERT_TRUE(ReadStoredBytes(StoredBytes(read), back).IsOk());
     for (int32_t at = 0; at < 4; ++at) {
         EXPECT_EQ(back.FindMarker(held[static_cast<size_t>(at)].Serial()).Offset(), at) << at;
     }
@@ -276,7 +268,7 @@ TEST_F(StoredFormTest, AWrongStoredCountNeverFreesAMarkerInUse) {
     TextPosition kept;
     {
         Text read;
-        ASSERT_TRUE(Load(stored.out.Data(), read).IsOk());
+        ASSERT_TRUE(ReadStoredBytes(stored.out.Data(), read).IsOk());
         const auto* marks = static_cast<const MarkList*>(read.FindAttributeList(1));
         ASSERT_EQ(marks->marks.size(), 2u);
         kept = marks->marks[0].position;
@@ -296,7 +288,8 @@ TEST_F(StoredFormTest, UnknownListKindsAndOlderVersions) {
         stored.Markers({});
         stored.out.Put(int16_t{0}).Put(int16_t{0}).Put(uint32_t{1}).Put(index);
         Text read;
-        EXPECT_EQ(Load(stored.out.Data(), read), TextError(TextError::UnknownAttributeList));
+        EXPECT_EQ(ReadStoredBytes(stored.out.Data(), read),
+                  TextError(TextError::UnknownAttributeList));
         EXPECT_EQ(read.ToString(), u"ab");
     }
     {
@@ -305,7 +298,7 @@ TEST_F(StoredFormTest, UnknownListKindsAndOlderVersions) {
         stored.Markers({}).NoLists();
         stored.out.PutString("source");
         Text read;
-        EXPECT_TRUE(Load(stored.out.Data(), read).IsOk());
+        EXPECT_TRUE(ReadStoredBytes(stored.out.Data(), read).IsOk());
         EXPECT_EQ(read.Source(), "source");
         EXPECT_EQ(read.NamedItemCount(), 0u);
     }
@@ -314,22 +307,22 @@ TEST_F(StoredFormTest, UnknownListKindsAndOlderVersions) {
         StoredText stored(0, 9, 0, "ab");
         stored.Markers({{1, 0, 1}});
         Text read;
-        EXPECT_TRUE(Load(stored.out.Data(), read).IsOk());
+        EXPECT_TRUE(ReadStoredBytes(stored.out.Data(), read).IsOk());
         EXPECT_EQ(read.FindMarker(1).Offset(), 0);
     }
 }
 
 TEST_F(StoredFormTest, ListsAreMadeThroughTheSharedFactoryTable) {
-    const std::string bytes = Store(text);
+    const std::string bytes = StoredBytes(text);
     UT_FactoryTable<AttributeList>::ResetForTest();
     Text unknown;
-    EXPECT_EQ(Load(bytes, unknown), TextError(TextError::UnknownAttributeList));
+    EXPECT_EQ(ReadStoredBytes(bytes, unknown), TextError(TextError::UnknownAttributeList));
 
     texttest::RegisterTestListKinds();
     texttest::RegisterTestListKinds();
     EXPECT_EQ(UT_FactoryTable<AttributeList>::Shared().Count(), 2u); // the gap at 0, then 1
     Text read;
-    ASSERT_TRUE(Load(bytes, read).IsOk());
+    ASSERT_TRUE(ReadStoredBytes(bytes, read).IsOk());
     EXPECT_NE(read.FindAttributeList(1), nullptr);
 }
 

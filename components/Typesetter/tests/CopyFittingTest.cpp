@@ -1,4 +1,4 @@
-#include "EngineTesting.h"
+#include "TypesetterTesting/EngineTest.h"
 
 #include "Style/IntPair.h"
 

@@ -1,7 +1,7 @@
 #include "Typesetter/BoxItem.h"
 
 #include "Font/SizedFont.h"
-#include "FontTesting.h"
+#include "FontTesting/FontTest.h"
 #include "Rendara/Fonts.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "Typesetter/PairKerning.h"
 
 #include "Font/SizedFont.h"
-#include "FontTesting.h"
+#include "FontTesting/FontTest.h"
 #include "Typesetter/BoxItem.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "EngineTesting.h"
+#include "TypesetterTesting/EngineTest.h"
 
 #include "Style/FactorTriple.h"
 #include "Style/IntPair.h"

@@ -1,5 +1,7 @@
 #include "Utility/UT_Files.h"
 
+#include "BasicTesting/TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -37,25 +39,16 @@ private:
     std::optional<std::string> old_;
 };
 
+// A folder of each test's own; one a test locks is opened again before it is removed.
 class FilesTest : public testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "qm-files-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::permissions(root_ / "tree" / "locked", fs::perms::owner_all, ignored);
-        fs::remove_all(root_, ignored);
-    }
-    std::string At(const std::string& relative) const { return (root_ / relative).string(); }
+    std::string At(const std::string& relative) const { return folder_.Path(relative).string(); }
     void MakeFile(const std::string& relative, const std::string& text = "x") const {
-        fs::create_directories((root_ / relative).parent_path());
-        std::ofstream(root_ / relative) << text;
+        folder_.File(relative, text);
     }
 
-    fs::path root_;
+    const test_support::TempFolder folder_{"qm-files"};
+    const fs::path root_ = folder_.Path();
 };
 
 TEST_F(FilesTest, TempFilesAreNewPrivateFilesInTheChosenFolder) {

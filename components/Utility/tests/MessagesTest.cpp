@@ -1,6 +1,6 @@
 #include "Utility/UT_Messages.h"
 
-#include "FakeApplication.h"
+#include "UtilityTesting/FakeApplication.h"
 
 #include <gtest/gtest.h>
 

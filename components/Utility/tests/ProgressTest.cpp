@@ -1,7 +1,7 @@
 #include "Utility/UT_ProgressDialog.h"
 #include "Utility/UT_ProgressReporter.h"
 
-#include "FakeApplication.h"
+#include "UtilityTesting/FakeApplication.h"
 
 #include <gtest/gtest.h>
 

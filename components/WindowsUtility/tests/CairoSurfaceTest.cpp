@@ -4,6 +4,8 @@
 
 #include "WindowsUtility/WU_CairoSurface.h"
 
+#include "BasicTesting/PixelMap.h"
+#include "BasicTesting/TempFolder.h"
 #include "GraphicSupport/RealRect.h"
 #include "GraphicSupport/RealSegment.h"
 #include "WindowsUtility/WU_DeviceContext.h"
@@ -14,9 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -132,42 +132,6 @@ const Expected ScenePixels[] = {
     {101, 101, White, "outside the ellipse, inside its bounds"},
 };
 
-class ScratchDir {
-public:
-    ScratchDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "qm-cairo-XXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr) {
-            dir_ = pattern;
-        }
-    }
-    ~ScratchDir() {
-        std::error_code ignored;
-        if (!dir_.empty()) {
-            std::filesystem::remove_all(dir_, ignored);
-        }
-    }
-    std::filesystem::path Path(const std::string& name) const { return dir_ / name; }
-
-private:
-    std::filesystem::path dir_;
-};
-
-// A binary PPM (P6, maxval 255) as pdftoppm writes it.
-bool ReadPpm(const std::filesystem::path& path, int& width, int& height,
-             std::vector<uint8_t>& rgb) {
-    std::ifstream in(path, std::ios::binary);
-    std::string magic;
-    int maxval = 0;
-    in >> magic >> width >> height >> maxval;
-    in.get();
-    if (!in || magic != "P6" || maxval != 255 || width <= 0 || height <= 0) {
-        return false;
-    }
-    rgb.resize(static_cast<size_t>(width) * height * 3);
-    in.read(reinterpret_cast<char*>(rgb.data()), static_cast<std::streamsize>(rgb.size()));
-    return static_cast<size_t>(in.gcount()) == rgb.size();
-}
-
 int Distance(const uint8_t* rgb, const UT_Colour& colour) {
     return std::max({std::abs(rgb[0] - colour.red), std::abs(rgb[1] - colour.green),
                      std::abs(rgb[2] - colour.blue)});
@@ -196,7 +160,7 @@ TEST(CairoSurfaceTest, PdfRasterisesToTheSamePicture) {
     WU_DeviceContext onImage(image.Metrics(Resolution), &image);
     DrawScene(onImage);
 
-    ScratchDir dir;
+    test_support::TempFolder dir("qm-cairo");
     const std::filesystem::path pdf = dir.Path("scene.pdf");
     WU_CairoPdfSurface document(pdf, Width, Height, Resolution);
     ASSERT_TRUE(document.IsValid());
@@ -204,17 +168,12 @@ TEST(CairoSurfaceTest, PdfRasterisesToTheSamePicture) {
     DrawScene(onPdf);
     ASSERT_TRUE(document.Finish().IsOk());
 
-    const std::string ppm = dir.Path("scene").string();
-    const std::string command = "pdftoppm -scale-to-x " + std::to_string(Width) + " -scale-to-y " +
-                                std::to_string(Height) + " -singlefile '" + pdf.string() + "' '" +
-                                ppm + "'";
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
-    int width = 0;
-    int height = 0;
-    std::vector<uint8_t> rasterised;
-    ASSERT_TRUE(ReadPpm(ppm + ".ppm", width, height, rasterised));
-    ASSERT_EQ(width, Width);
-    ASSERT_EQ(height, Height);
+    const std::vector<test_support::PixelMap> pages = test_support::RasterisePdf(
+        pdf, "-scale-to-x " + std::to_string(Width) + " -scale-to-y " + std::to_string(Height));
+    ASSERT_EQ(pages.size(), 1u);
+    ASSERT_EQ(pages[0].columns, Width);
+    ASSERT_EQ(pages[0].rows, Height);
+    const std::vector<uint8_t>& rasterised = pages[0].rgb;
 
     // Two rasterisers differ at the edges of slanted and curved figures; elsewhere they agree.
     const std::vector<uint8_t> drawn = image.RgbPixels();

@@ -4,7 +4,7 @@
 
 #include "MetafileTestSupport.h"
 
-#include "FileStorageTesting.h"
+#include "BasicTesting/TempFolder.h"
 #include "WindowsUtility/WU_CairoSurface.h"
 #include "WindowsUtility/WU_DeviceContext.h"
 #include "WindowsUtility/WU_Metafile.h"
@@ -147,7 +147,7 @@ public:
     const Picture& Theirs() const { return theirs_; }
 
 private:
-    fs_testing::TempTree tree_;
+    test_support::TempFolder tree_;
     bool ran_ = false;
     bool loaded_ = false;
     Picture ours_;

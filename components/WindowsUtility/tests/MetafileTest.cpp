@@ -1,5 +1,6 @@
 #include "MetafileTestSupport.h"
 
+#include "BasicTesting/TempFolder.h"
 #include "WindowsUtility/WU_CairoSurface.h"
 #include "WindowsUtility/WU_DeviceContext.h"
 #include "WindowsUtility/WU_Metafile.h"
@@ -41,21 +42,6 @@ bool Contains(const std::vector<std::string>& calls, const std::string& call) {
     return std::find(calls.begin(), calls.end(), call) != calls.end();
 }
 
-class TempFile {
-public:
-    explicit TempFile(const char* name)
-        : path_(std::filesystem::temp_directory_path() /
-                (std::string("qm-metafile-") + std::to_string(getpid()) + "-" + name)) {}
-    ~TempFile() {
-        std::error_code ignored;
-        std::filesystem::remove(path_, ignored);
-    }
-    const std::filesystem::path& Path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
-
 } // namespace
 
 TEST(Metafile, SizeComesFromTheBoundingBoxAndUnitsPerInch) {
@@ -65,14 +51,15 @@ TEST(Metafile, SizeComesFromTheBoundingBoxAndUnitsPerInch) {
     EXPECT_DOUBLE_EQ(metafile.Width(), 25400.0);
     EXPECT_DOUBLE_EQ(metafile.Height(), 12700.0);
 
-    TempFile file("size.wmf");
+    const test_support::TempFolder folder("qm-metafile");
+    const std::filesystem::path file = folder.Path("size.wmf");
     const auto bytes = MetafileBuilder().Placeable(-100, 50, 620, 410, 720);
-    std::ofstream(file.Path(), std::ios::binary)
+    std::ofstream(file, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()),
                static_cast<std::streamsize>(bytes.size()));
-    const WU_Metafile loaded(file.Path().string());
+    const WU_Metafile loaded(file.string());
     EXPECT_TRUE(loaded.IsLoaded());
-    EXPECT_EQ(loaded.FileName(), file.Path().string());
+    EXPECT_EQ(loaded.FileName(), file.string());
     EXPECT_DOUBLE_EQ(loaded.Width(), 25400.0);
     EXPECT_DOUBLE_EQ(loaded.Height(), 12700.0);
 
@@ -95,10 +82,11 @@ TEST(Metafile, SavesAsA24BitBitmapWithShapesInPlace) {
                            .Placeable(0, 0, 1440, 720, 1440);
     WU_Metafile metafile;
     ASSERT_EQ(metafile.LoadBytes(bytes), WU_MetafileProblem::None);
-    TempFile file("picture.bmp");
-    ASSERT_TRUE(metafile.SaveAsBitmap(file.Path().string(), 300, 150, 96, 96));
+    const test_support::TempFolder folder("qm-metafile");
+    const std::filesystem::path file = folder.Path("picture.bmp");
+    ASSERT_TRUE(metafile.SaveAsBitmap(file.string(), 300, 150, 96, 96));
 
-    const std::vector<uint8_t> bmp = ReadAll(file.Path());
+    const std::vector<uint8_t> bmp = ReadAll(file);
     ASSERT_GE(bmp.size(), 54u);
     EXPECT_EQ(U32(bmp, 18), 300u);
     EXPECT_EQ(U32(bmp, 22), 150u);
@@ -121,8 +109,8 @@ TEST(Metafile, SavesAsA24BitBitmapWithShapesInPlace) {
         EXPECT_EQ(pixel(c.x, c.y), c.rgb) << c.x << "," << c.y;
     }
 
-    EXPECT_FALSE(WU_Metafile().SaveAsBitmap(file.Path().string(), 300, 150, 96, 96));
-    EXPECT_FALSE(metafile.SaveAsBitmap(file.Path().string(), 0, 150, 96, 96));
+    EXPECT_FALSE(WU_Metafile().SaveAsBitmap(file.string(), 300, 150, 96, 96));
+    EXPECT_FALSE(metafile.SaveAsBitmap(file.string(), 0, 150, 96, 96));
 }
 
 TEST(Metafile, RecordsPlayThroughTheMapping) {

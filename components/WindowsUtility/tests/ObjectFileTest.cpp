@@ -1,4 +1,4 @@
-#include "FileStorageTesting.h"
+#include "BasicTesting/TempFolder.h"
 
 #include "FileStorage/StorageIterator.h"
 #include "FileStorage/StoragePaths.h"
@@ -13,7 +13,7 @@
 
 namespace {
 
-using fs_testing::TempTree;
+using test_support::TempFolder;
 
 // A colour scheme as the colour dialogs export it, reduced to a name and two numbers.
 class Scheme : public PersistentObject {
@@ -71,7 +71,7 @@ std::vector<std::string> Children(Storage& storage) {
 } // namespace
 
 TEST(ObjectFile, SavedObjectHoldsOnlyItsStreamAndReadsBackEqual) {
-    TempTree tree;
+    TempFolder tree;
     const std::string path = tree.Path() + "/scheme.qcs";
     FakeChooser chooser;
     chooser.answer = path;
@@ -97,7 +97,7 @@ TEST(ObjectFile, SavedObjectHoldsOnlyItsStreamAndReadsBackEqual) {
 }
 
 TEST(ObjectFile, CancelledOrUnreadableChoicesTouchNoObject) {
-    TempTree tree;
+    TempFolder tree;
     FakeChooser chooser; // answers nothing: the user cancelled
     Scheme scheme;
     scheme.name = "kept";

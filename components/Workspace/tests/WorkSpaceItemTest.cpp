@@ -3,14 +3,19 @@
 
 #include "Workspace/WorkSpaceItem.h"
 
-#include "BookValueTesting.h"
+#include "BasicTesting/TempFolder.h"
 #include "FileStorage/ObjectRegistry.h"
 #include "FileStorage/StructuredStorage.h"
-#include "FileStorageTesting.h"
+#include "StoredFormTesting/RecordBytes.h"
+#include "StoredFormTesting/StoredBytes.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+
+using test_support::ReadStoredBytes;
+using test_support::RecordBytes;
+using test_support::StoredBytes;
 
 namespace {
 
@@ -27,15 +32,12 @@ TEST_F(WorkSpaceItemTest, StoredAsNameThenValueAndReadBackWithoutPosition) {
     item.SetName("Cover note");
     item.SetValue(-42);
     item.SetPosition(RealPoint(10, 20));
-    const std::string bytes = VersionedBytes(item);
-    EXPECT_EQ(bytes, ExpectedBytes()
-                         .Version(0, 0)
-                         .Add(uint32_t{10})
-                         .Raw("Cover note")
-                         .Add(int32_t{-42})
-                         .Bytes());
+    const std::string bytes = StoredBytes(item);
+    EXPECT_EQ(
+        bytes,
+        RecordBytes().Version(0, 0).Put(uint32_t{10}).Raw("Cover note").Put(int32_t{-42}).Data());
     WorkSpaceItem back;
-    ASSERT_TRUE(ReadVersionedFrom(bytes, back).IsOk());
+    ASSERT_TRUE(ReadStoredBytes(bytes, back).IsOk());
     EXPECT_EQ(back.GetName(), "Cover note");
     EXPECT_EQ(back.GetValue(), -42);
     EXPECT_EQ(back.GetPosition(), RealPoint());
@@ -43,11 +45,11 @@ TEST_F(WorkSpaceItemTest, StoredAsNameThenValueAndReadBackWithoutPosition) {
     // A record cut short changes nothing.
     WorkSpaceItem untouched;
     untouched.SetName("kept");
-    EXPECT_FALSE(ReadVersionedFrom(bytes.substr(0, bytes.size() - 1), untouched).IsOk());
+    EXPECT_FALSE(ReadStoredBytes(bytes.substr(0, bytes.size() - 1), untouched).IsOk());
     EXPECT_EQ(untouched.GetName(), "kept");
 
     // As a storage of its own, the record is its "Data" stream.
-    fs_testing::TempTree tree;
+    test_support::TempFolder tree;
     StructuredStorage root(FileName(tree.Path() + "/items.qmk"), StorageModeCreateReadWrite);
     ASSERT_TRUE(item.SaveToStorage(root, "Item", false).IsOk());
     item.ReleaseStorage();

@@ -3,17 +3,22 @@
 
 #include "Workspace/Workspace.h"
 
-#include "BookValueTesting.h"
+#include "BasicTesting/TempFolder.h"
 #include "Collections/BoundsError.h"
 #include "FileStorage/ObjectRegistry.h"
 #include "FileStorage/StructuredStorage.h"
-#include "FileStorageTesting.h"
+#include "StoredFormTesting/RecordBytes.h"
+#include "StoredFormTesting/StoredBytes.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
 #include <string>
 #include <vector>
+
+using test_support::ReadStoredBytes;
+using test_support::RecordBytes;
+using test_support::StoredBytes;
 
 namespace {
 
@@ -157,33 +162,33 @@ TEST_F(WorkspaceTest, ACopiedEntrySharesAPlainItem) {
 TEST_F(WorkspaceTest, StoredWithVersionCountAndEntriesAndReadBackInOrder) {
     {
         NamedWorkspace empty("Bk_WorkSpace");
-        EXPECT_EQ(VersionedBytes(empty), ExpectedBytes().Version(1, 0).Add(uint32_t{0}).Bytes());
+        EXPECT_EQ(StoredBytes(empty), RecordBytes().Version(1, 0).Put(uint32_t{0}).Data());
     }
     std::string bytes;
     {
         NamedWorkspace workspace("Bk_WorkSpace");
         Add(workspace, "first", 1);
         Add(workspace, "second", -2);
-        bytes = VersionedBytes(workspace);
-        EXPECT_EQ(bytes.substr(0, 8), ExpectedBytes().Version(1, 0).Add(uint32_t{2}).Bytes());
+        bytes = StoredBytes(workspace);
+        EXPECT_EQ(bytes.substr(0, 8), RecordBytes().Version(1, 0).Put(uint32_t{2}).Data());
     }
     NamedWorkspace back("Bk_WorkSpace");
-    ASSERT_TRUE(ReadVersionedFrom(bytes, back).IsOk());
+    ASSERT_TRUE(ReadStoredBytes(bytes, back).IsOk());
     EXPECT_EQ(back.MajorVersion(), 1);
     ASSERT_EQ(Spelt(back), "first second");
     EXPECT_EQ(back.ItemAt(0)->GetValue(), 1);
     EXPECT_EQ(back.ItemAt(1)->GetValue(), -2);
     EXPECT_TRUE(back.EntryAt(1).HoldsInline());
-    EXPECT_EQ(VersionedBytes(back), bytes);
+    EXPECT_EQ(StoredBytes(back), bytes);
 
     // An entry that fails to read stops the reading; the entries before it stay.
     NamedWorkspace partial("Bk_WorkSpace");
-    EXPECT_FALSE(ReadVersionedFrom(bytes.substr(0, bytes.size() - 3), partial).IsOk());
+    EXPECT_FALSE(ReadStoredBytes(bytes.substr(0, bytes.size() - 3), partial).IsOk());
     EXPECT_EQ(Spelt(partial), "first");
 }
 
 TEST_F(WorkspaceTest, SavedAsTheWorkspaceStream) {
-    fs_testing::TempTree tree;
+    test_support::TempFolder tree;
     StructuredStorage root(FileName(tree.Path() + "/book.qmk"), StorageModeCreateReadWrite);
     ASSERT_TRUE(root.IsOk());
     {

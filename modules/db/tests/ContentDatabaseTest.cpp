@@ -1,5 +1,5 @@
 #include "ContentTesting.h"
-#include "FileStorageTesting.h"
+#include "FileStorageTesting/FileStorageTesting.h"
 #include "Odbc/OdbcDrivers.h"
 
 #include <gtest/gtest.h>
@@ -94,7 +94,7 @@ TEST(ContentDatabase, NewEmbeddedFileIsMadeWithTheSchema) {
         GTEST_SKIP() << "the SQLite ODBC driver (libsqliteodbc) is not installed";
     }
     FakeApplication app;
-    fs_testing::TempTree tree;
+    test_support::TempFolder tree;
     const std::string file = tree.Path() + "/data/content.db";
     SetQuillmarkLocation(ContentDatabaseLocation::Embedded(file));
     {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "FakeApplication.h"
 #include "Odbc/testing/OdbcBackEndTest.h"
+#include "UtilityTesting/FakeApplication.h"
 #include "db/ContentDatabase.h"
 #include "db/ContentSchema.h"
 #include "db/ContentTables.h"

@@ -1,4 +1,4 @@
-#include "FileStorageTesting.h"
+#include "FileStorageTesting/FileStorageTesting.h"
 #include "RendaraUtility/ImagePathMacro.h"
 #include "db/ContentTables.h"
 
@@ -10,7 +10,7 @@ namespace {
 
 // Stored Location paths read with two search roots, and written back.
 TEST(PathMacro, StoredPathsUnderTwoSearchRoots) {
-    fs_testing::TempTree tree;
+    test_support::TempFolder tree;
     const std::string base = tree.Path();
     const std::string content = tree.Folder("content");
     const std::string pics = tree.Folder("pics");

@@ -1,4 +1,4 @@
-#include "FileStorageTesting.h"
+#include "FileStorageTesting/FileStorageTesting.h"
 #include "Utility/UT_Files.h"
 #include "db/ContentDatabase.h"
 
@@ -12,7 +12,7 @@ namespace {
 class ThumbnailTest : public ::testing::Test {
 protected:
     void TearDown() override { ResetContentDatabase(); }
-    fs_testing::TempTree tree;
+    test_support::TempFolder tree;
 };
 
 TEST_F(ThumbnailTest, ItemsShareASubfolderPer256Ids) {

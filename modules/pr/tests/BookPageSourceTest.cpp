@@ -12,7 +12,7 @@
 #include "Book/Tables/FunctionDefinitionReader.h"
 #include "FileStorage/ObjectRegistry.h"
 #include "Imposition/ImpositionLayout.h"
-#include "PageTesting.h"
+#include "PageTesting/PageTesting.h"
 #include "PdfSheets.h"
 #include "PrintBookTesting.h"
 #include "PrintTesting.h"
@@ -62,9 +62,9 @@ protected:
         job.EndDocument();
     }
 
-    ScratchFolder scratch{"bookpages"};
+    test_support::TempFolder scratch{"qm-bookpages"};
     PrivateRuntimeFolder runtime{scratch.Path()};
-    std::filesystem::path picture = scratch.Path() / "picture.bmp";
+    std::filesystem::path picture = scratch.Path("picture.bmp");
     ImpositionSettings settings{UT_PaperSize(1)};
     UT_PaperSetup setup;
     FakeQueueServer server;
@@ -73,7 +73,7 @@ protected:
 
 TEST_F(BookPageSourceTest, ARendererThatEndsTheSheetInsideItsSubpageLeavesAJobNoRouteDelivers) {
     using Route = std::function<bool(PrintJob&)>;
-    const std::filesystem::path pdf = scratch.Path() / "out.pdf";
+    const std::filesystem::path pdf = scratch.Path("out.pdf");
     const std::pair<const char*, Route> routes[] = {
         {"raw script",
          [](PrintJob& job) {
@@ -125,7 +125,7 @@ TEST_F(BookPageSourceTest, EachPageIsDrawnInsideItsSheetWithTheBooksFunctions) {
     const Case cases[] = {{"final", 0, true}, {"draft", 1, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::filesystem::path file = scratch.Path() / (std::string(c.name) + ".qms");
+        const std::filesystem::path file = scratch.Path(std::string(c.name) + ".qms");
         {
             PrintJob job(file.string(), 0);
             job.draft = c.draft;
@@ -133,7 +133,7 @@ TEST_F(BookPageSourceTest, EachPageIsDrawnInsideItsSheetWithTheBooksFunctions) {
             WriteJob(job, pages, 3);
             ASSERT_EQ(job.GetStatus(), PrintJob::Status::Ok);
             std::string error;
-            EXPECT_TRUE(job.RenderScriptFile((scratch.Path() / "book.pdf").string(),
+            EXPECT_TRUE(job.RenderScriptFile(scratch.Path("book.pdf").string(),
                                              ScriptOutputFormat::Pdf, error))
                 << error;
         }

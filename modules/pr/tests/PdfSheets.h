@@ -1,8 +1,10 @@
 #pragma once
 
-// What the printing tests share: pages filled in a colour that tells their number, a scratch
-// folder, and the pages of a printed PDF read back as pixels.
+// What the printing tests share: pages filled in a colour that tells their number, and the pages
+// of a printed PDF read back as pixels.
 
+#include "BasicTesting/PixelMap.h"
+#include "BasicTesting/TempFolder.h"
 #include "GraphicSupport/RealRect.h"
 #include "WindowsUtility/WU_Dib.h"
 
@@ -16,16 +18,10 @@ class OutputDevice;
 // Fills the page rectangle with the colour of page p: red rises and green falls with p.
 void FillPage(OutputDevice& device, int32_t p, const RealRect& page);
 
-// A page of a PPM image (P6, 8 bits).
-struct Raster {
-    int columns = 0;
-    int rows = 0;
-    std::vector<uint8_t> rgb;
-};
-
 // Every page of the PDF at `dotsPerInch`, in order, rasterised beside it; false when the
 // rasteriser failed.
-bool RasterisePdf(const std::filesystem::path& pdf, int dotsPerInch, std::vector<Raster>& pages);
+bool RasterisePdf(const std::filesystem::path& pdf, int dotsPerInch,
+                  std::vector<test_support::PixelMap>& pages);
 
 // The same in grey, each page in a 24-bit bitmap of its grey values.
 bool RasterisePdfGrey(const std::filesystem::path& pdf, double dotsPerInch,
@@ -33,15 +29,4 @@ bool RasterisePdfGrey(const std::filesystem::path& pdf, double dotsPerInch,
 
 // The page whose fill colour lies at A4 sheet millimetres (x, y, from the lower left), 0 for
 // none.
-int32_t PageAtMm(const Raster& r, double x, double y, int dotsPerInch);
-
-// A folder of its own for one test, removed with everything in it at the end.
-class ScratchFolder {
-public:
-    explicit ScratchFolder(const std::string& kind);
-    ~ScratchFolder();
-    const std::filesystem::path& Path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
+int32_t PageAtMm(const test_support::PixelMap& r, double x, double y, int dotsPerInch);

@@ -11,7 +11,7 @@
 #include "Book/Sets/PageFrameSet.h"
 #include "FileStorage/FileName.h"
 #include "Font/FontSpec.h"
-#include "PageTesting.h"
+#include "PageTesting/PageTesting.h"
 #include "Shape/ShapeKinds.h"
 #include "Style/Style.h"
 #include "Style/StyleAttributeIds.h"

@@ -13,7 +13,7 @@
 #include "Book/Sections/Page.h"
 #include "FileStorage/ObjectRegistry.h"
 #include "Imposition/ImpositionLayout.h"
-#include "PageTesting.h"
+#include "PageTesting/PageTesting.h"
 #include "PdfSheets.h"
 #include "PrintBookTesting.h"
 #include "PrintTesting.h"
@@ -245,6 +245,12 @@ protected:
                             "through a CUPS server of the test's own is not tested";
         }
         ASSERT_EQ(startError_, "");
+        // The server runs our filter as its own unprivileged user, and the filter reads the
+        // book's picture from this folder.
+        std::filesystem::permissions(scratch.Path(),
+                                     std::filesystem::perms::group_exec |
+                                         std::filesystem::perms::others_exec,
+                                     std::filesystem::perm_options::add);
         ASSERT_TRUE(settings.SetLayoutType(4)); // a booklet: two pages a side
         setup.physicalPage = UT_PaperSize(1);
         setup.printableArea = UT_PaperSize(1);
@@ -276,9 +282,9 @@ protected:
         ASSERT_TRUE(server_->WaitForLastJob("book", title, copies));
         EXPECT_EQ(title, kTitle);
         EXPECT_EQ(copies, 2);
-        const fs::path pdf = scratch.Path() / "arrived.pdf";
+        const fs::path pdf = scratch.Path("arrived.pdf");
         fs::copy_file(server_->Output("book"), pdf, fs::copy_options::overwrite_existing);
-        std::vector<Raster> sheets;
+        std::vector<test_support::PixelMap> sheets;
         ASSERT_TRUE(RasterisePdf(pdf, kDotsPerInch, sheets));
         const auto layout = ImpositionLayout::Create(settings, setup, kPages);
         const IntRange range = layout->GetSheetRange(setup.pageRange);
@@ -311,7 +317,7 @@ protected:
     static TestCupsServer* server_;
     static std::string startError_;
 
-    ScratchFolder scratch{"cups"};
+    test_support::TempFolder scratch{"qm-cups"};
     PrivateRuntimeFolder runtime{scratch.Path()};
     ImpositionSettings settings{UT_PaperSize(1)};
     UT_PaperSetup setup;
@@ -430,7 +436,7 @@ WU_Dib CutOutPage(const WU_Dib& sheet, const UT_Matrix& m, int columns, int rows
 
 TEST_F(CupsDeliveryTest, ABookArrivesWithEveryPageAsItIsDrawnOnItsOwn) {
     constexpr int32_t kBookPages = 24;
-    const fs::path picture = scratch.Path() / "picture.bmp";
+    const fs::path picture = scratch.Path("picture.bmp");
     page_testing::WritePicture(picture, 64, 48);
     print_testing::StoryBook made = print_testing::MakeStoryBook(kBookPages, picture);
     BookWorkspace& book = *made.book;
@@ -471,7 +477,7 @@ TEST_F(CupsDeliveryTest, ABookArrivesWithEveryPageAsItIsDrawnOnItsOwn) {
             }
         }
         ASSERT_EQ(placements.size(), static_cast<std::size_t>(kBookPages));
-        const fs::path folder = scratch.Path() / std::to_string(c.layoutType);
+        const fs::path folder = scratch.Path(std::to_string(c.layoutType));
         fs::create_directories(folder);
 
         std::string error;
@@ -533,7 +539,7 @@ TEST_F(CupsDeliveryTest, ABookArrivesWithEveryPageAsItIsDrawnOnItsOwn) {
 }
 
 TEST_F(CupsDeliveryTest, FailedStepsGiveTheirMessages) {
-    const fs::path pdf = scratch.Path() / "one.pdf";
+    const fs::path pdf = scratch.Path("one.pdf");
     WriteText(pdf, "%PDF-1.4\n");
     const std::string script(PrintProcessorInstaller::kScriptFormat);
     struct Case {
@@ -545,8 +551,7 @@ TEST_F(CupsDeliveryTest, FailedStepsGiveTheirMessages) {
     const Case cases[] = {
         {"nowhere", pdf.string(), "application/pdf", SpoolMessage::kNoQueue},
         {"postscript", pdf.string(), script, SpoolMessage::kFormatRefused},
-        {"book", (scratch.Path() / "gone.pdf").string(), "application/pdf",
-         SpoolMessage::kOpenFile},
+        {"book", scratch.Path("gone.pdf").string(), "application/pdf", SpoolMessage::kOpenFile},
         {"closed", pdf.string(), "application/pdf", SpoolMessage::kCreateJob},
     };
     for (const Case& c : cases) {

@@ -38,7 +38,7 @@ private:
 };
 
 struct JobFixture : ::testing::Test {
-    ScratchFolder scratch{"printjob"};
+    test_support::TempFolder scratch{"qm-printjob"};
     ImpositionSettings settings{UT_PaperSize(1)};
     UT_PaperSetup setup;
     FakeQueueServer server;
@@ -72,7 +72,7 @@ struct JobFixture : ::testing::Test {
 };
 
 TEST_F(JobFixture, GoldenScriptOfAThreePageBook) {
-    const std::filesystem::path file = scratch.Path() / "book.qms";
+    const std::filesystem::path file = scratch.Path("book.qms");
     {
         PrintJob job(file.string(), 0);
         job.documentName = "Ann's \"Book\"";
@@ -159,7 +159,7 @@ restore_matrix();
 
 TEST_F(JobFixture, DeviceBlockWithDevModeAndPrintProcessor) {
     server.formats = {std::string(PrintProcessorInstaller::kScriptFormat)};
-    const std::filesystem::path file = scratch.Path() / "devmode.qms";
+    const std::filesystem::path file = scratch.Path("devmode.qms");
     {
         PrintJob job(file.string(), 0);
         job.SetPrintProcessor(installer);
@@ -193,14 +193,14 @@ TEST_F(JobFixture, SheetChoiceWritesEmptySheetsAsEmptyPages) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.choice);
-        std::vector<Raster> rasters;
+        std::vector<test_support::PixelMap> rasters;
         {
             PrintJob job("", 0);
             job.sheetChoice = c.choice;
             WriteJob(job, 4);
             std::string error;
             const std::filesystem::path pdf =
-                scratch.Path() / ("choice" + std::to_string(c.choice) + ".pdf");
+                scratch.Path("choice" + std::to_string(c.choice) + ".pdf");
             ASSERT_TRUE(job.RenderScriptFile(pdf.string(), ScriptOutputFormat::Pdf, error))
                 << error;
             ASSERT_TRUE(RasterisePdf(pdf, 20, rasters));
@@ -251,15 +251,15 @@ TEST_F(JobFixture, TemporaryScriptLivesInThePrivateFolderAndGoesWithTheJob) {
 }
 
 TEST_F(JobFixture, PrivateFolderRefusesFoldersOthersMayEnter) {
-    const std::filesystem::path open = scratch.Path() / "open";
+    const std::filesystem::path open = scratch.Path("open");
     std::filesystem::create_directory(open);
     std::filesystem::permissions(open, std::filesystem::perms::owner_all |
                                            std::filesystem::perms::others_exec);
     const ScopedEnvironment runtime("XDG_RUNTIME_DIR", open.string());
-    const ScopedEnvironment cache("XDG_CACHE_HOME", (scratch.Path() / "cache").string());
-    EXPECT_EQ(PrivateFolder(), (scratch.Path() / "cache" / "quillmark").string());
+    const ScopedEnvironment cache("XDG_CACHE_HOME", scratch.Path("cache").string());
+    EXPECT_EQ(PrivateFolder(), (scratch.Path("cache") / "quillmark").string());
     // The cache folder of the program itself is no better once others may enter it.
-    std::filesystem::permissions(scratch.Path() / "cache" / "quillmark",
+    std::filesystem::permissions(scratch.Path("cache") / "quillmark",
                                  std::filesystem::perms::others_exec,
                                  std::filesystem::perm_options::add);
     EXPECT_EQ(PrivateFolder(), "");
@@ -273,7 +273,7 @@ TEST_F(JobFixture, FailedScriptIsReportedAndNeverDelivered) {
         std::string file;
     };
     const Case cases[] = {
-        {"no such folder", (scratch.Path() / "missing" / "job.qms").string()},
+        {"no such folder", (scratch.Path("missing") / "job.qms").string()},
         {"full disk", "/dev/full"},
     };
     for (const Case& c : cases) {
@@ -346,7 +346,7 @@ TEST(PassThroughTest, RefusedBlockStopsTheSending) {
 }
 
 TEST_F(JobFixture, SendingStepsMapToTheirMessages) {
-    const std::filesystem::path file = scratch.Path() / "job.qms";
+    const std::filesystem::path file = scratch.Path("job.qms");
     {
         std::ofstream out(file, std::ios::binary);
         out << std::string(kSpoolBlock, 's') << std::string(5, 't');
@@ -461,7 +461,7 @@ TEST_F(JobFixture, RendersToEitherFileFormat) {
         SCOPED_TRACE(magic);
         PrintJob job("", 0);
         WriteJob(job, 1);
-        const std::filesystem::path out = scratch.Path() / "rendered";
+        const std::filesystem::path out = scratch.Path("rendered");
         std::string error;
         ASSERT_TRUE(job.RenderScriptFile(out.string(), format, error)) << error;
         EXPECT_EQ(ReadFile(out).substr(0, magic.size()), magic);
@@ -474,8 +474,8 @@ TEST_F(JobFixture, ProgressCanStopTheRender) {
     WriteJob(job, 2);
     std::vector<int32_t> told;
     std::string error;
-    EXPECT_FALSE(job.RenderScriptFile((scratch.Path() / "stopped.pdf").string(),
-                                      ScriptOutputFormat::Pdf, error, [&](int32_t percent) {
+    EXPECT_FALSE(job.RenderScriptFile(scratch.Path("stopped.pdf").string(), ScriptOutputFormat::Pdf,
+                                      error, [&](int32_t percent) {
                                           told.push_back(percent);
                                           return false;
                                       }));

@@ -120,7 +120,8 @@ constexpr int kDotsPerInch = 20;
 class PdfFixture : public SheetsFixture {
 protected:
     // The job's sheets at `dotsPerInch`; false when the engine or the rasteriser failed.
-    bool PrintToSheets(int32_t pageCount, int dotsPerInch, std::vector<Raster>& sheets) {
+    bool PrintToSheets(int32_t pageCount, int dotsPerInch,
+                       std::vector<test_support::PixelMap>& sheets) {
         std::ostringstream out;
         {
             ScriptWriterDevice device(out);
@@ -134,7 +135,7 @@ protected:
                                     [&](OutputDevice& d, int32_t p) { FillPage(d, p, page); });
             device.EndDocument();
         }
-        const std::filesystem::path pdf = scratch_.Path() / "job.pdf";
+        const std::filesystem::path pdf = scratch_.Path("job.pdf");
         RD_reset();
         if (RD_init(0) == 0 || RD_set_dev_param("output_file", pdf.c_str(), 0) == 0 ||
             !RunScriptText(out.str())) {
@@ -144,7 +145,7 @@ protected:
         return RasterisePdf(pdf, dotsPerInch, sheets);
     }
 
-    ScratchFolder scratch_{"imposed"};
+    test_support::TempFolder scratch_{"qm-imposed"};
 };
 
 TEST_F(PdfFixture, CropMarksSurviveTheBleedClip) {
@@ -153,10 +154,10 @@ TEST_F(PdfFixture, CropMarksSurviveTheBleedClip) {
     settings.SetClipMargin(3000);
     setup.printerMarks = 1;
     constexpr int kDpi = 150;
-    std::vector<Raster> sheets;
+    std::vector<test_support::PixelMap> sheets;
     ASSERT_TRUE(PrintToSheets(1, kDpi, sheets));
     ASSERT_EQ(sheets.size(), 1u);
-    const Raster& r = sheets[0];
+    const test_support::PixelMap& r = sheets[0];
     // The darkest pixel near a sheet point (mm).
     const auto darkest = [&](double x, double y) {
         int least = 255;
@@ -189,14 +190,15 @@ TEST_P(ImposedPdfTest, SixteenPagesLandOnTheirSheets) {
     const auto layout = ImpositionLayout::Create(settings, setup, kPages);
     const IntRange sheets = layout->GetSheetRange(setup.pageRange);
 
-    std::vector<Raster> rasters;
+    std::vector<test_support::PixelMap> rasters;
     ASSERT_TRUE(PrintToSheets(kPages, kDotsPerInch, rasters));
     ASSERT_EQ(static_cast<int32_t>(rasters.size()), sheets.maximum - sheets.minimum + 1);
 
     const RealRect page = PageRect();
     std::vector<bool> seen(kPages + 1, false);
     for (int32_t s = sheets.minimum; s <= sheets.maximum; ++s) {
-        const Raster& raster = rasters[static_cast<std::size_t>(s - sheets.minimum)];
+        const test_support::PixelMap& raster =
+            rasters[static_cast<std::size_t>(s - sheets.minimum)];
         for (int32_t k = 1; k <= layout->SlotsOnSheet(s); ++k) {
             const int32_t p = layout->PageAt(s, k);
             if (p > kPages) {

@@ -1,5 +1,6 @@
 #include "RtfReaderTesting.h"
 
+#include "BasicTesting/TempFolder.h"
 #include "Debug/DebugStream.h"
 #include "r2t/StandardCharacterNames.h"
 #include "toknscan/TokenScanner.h"
@@ -141,9 +142,6 @@ TEST(CharsetMapTest, ShippedMapsReadAndAgree) {
 class LibraryFolderTest : public testing::Test {
 protected:
     void SetUp() override {
-        char name[] = "/tmp/rtf-library-XXXXXX";
-        ASSERT_NE(mkdtemp(name), nullptr);
-        folder_ = name;
         std::filesystem::create_directory(folder_ / "work");
         std::filesystem::create_directory(folder_ / "maps");
         std::ofstream(folder_ / "work" / "ansi-gen") << "A 65\n";
@@ -155,13 +153,13 @@ protected:
     }
     void TearDown() override {
         std::filesystem::current_path(old_);
-        std::filesystem::remove_all(folder_);
         SetReaderLibraryFolder("");
         unsetenv("RTFLIBDIR");
         SetDebugOutput(nullptr);
     }
 
-    std::filesystem::path folder_;
+    const test_support::TempFolder temp_{"rtf-library"};
+    const std::filesystem::path folder_ = temp_.Path();
     std::filesystem::path old_;
     std::string debug_;
 };

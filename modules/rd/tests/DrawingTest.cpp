@@ -11,7 +11,7 @@
 #include "Shape/ShapeKinds.h"
 #include "Style/Style.h"
 #include "Style/StyleAttributeIds.h"
-#include "StyleTesting.h"
+#include "StyleTesting/StyleFixture.h"
 
 #include <gtest/gtest.h>
 

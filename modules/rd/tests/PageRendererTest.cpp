@@ -2,13 +2,15 @@
 // pixels, the engine's PDF of the page matches its raster, the screen script's exact text, text
 // runs, the temporary script file of the file route, and the marks of empty frames.
 
+#include "BasicTesting/PixelMap.h"
+#include "BasicTesting/TempFolder.h"
 #include "Book/Flows/FlowSegment.h"
 #include "Book/Frames/CallbackBinding.h"
 #include "Book/Items/BasicFrameItem.h"
 #include "Book/Items/IdNameRef.h"
 #include "Book/Sections/Page.h"
 #include "FileStorage/ObjectRegistry.h"
-#include "PageTesting.h"
+#include "PageTesting/PageTesting.h"
 #include "Rendara/Rendara.h"
 #include "Style/StyleAttributeList.h"
 #include "Text/TextRange.h"
@@ -41,21 +43,6 @@ namespace fs = std::filesystem;
 
 constexpr float k150Dpi = 150.0f / 25.4f;
 
-// A folder of the test's own, removed afterwards.
-class Scratch {
-public:
-    Scratch() {
-        std::string pattern = (fs::temp_directory_path() / "qmrdXXXXXX").string();
-        dir_ = mkdtemp(pattern.data()) != nullptr ? pattern : "";
-    }
-    ~Scratch() { fs::remove_all(dir_); }
-    fs::path Path(const std::string& name) const { return dir_ / name; }
-    const fs::path& Dir() const { return dir_; }
-
-private:
-    fs::path dir_;
-};
-
 class PageRendererTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -73,7 +60,7 @@ protected:
         return spec;
     }
 
-    Scratch scratch_;
+    const test_support::TempFolder scratch_{"qmrd"};
 };
 
 // The screen script of a frame tree, as a view renders it into memory.
@@ -176,11 +163,10 @@ TEST_F(PageRendererTest, TheEnginesPdfOfThePageMatchesItsRaster) {
     ASSERT_NE(RD_render(pageObject), 0) << RD_error();
     ASSERT_NE(RD_end_document(), 0) << RD_error();
 
-    const std::string command =
-        "pdftoppm -r 150 -gray -singlefile " + pdf.string() + " " + scratch_.Path("page").string();
-    ASSERT_EQ(std::system(command.c_str()), 0);
-    WU_Dib rasterised;
-    ASSERT_TRUE(ReadGreyPgm(scratch_.Path("page.pgm"), rasterised));
+    const std::vector<test_support::PixelMap> pages =
+        test_support::RasterisePdf(pdf, "-r 150 -gray");
+    ASSERT_EQ(pages.size(), 1u);
+    const WU_Dib rasterised = ToBitmap(pages[0]);
     // The rasteriser rounds the page's size up to whole pixels.
     ASSERT_NEAR(rasterised.GetWidth(), direct.bitmap->GetWidth(), 1);
     ASSERT_NEAR(rasterised.GetHeight(), direct.bitmap->GetHeight(), 1);
@@ -415,9 +401,9 @@ private:
 };
 
 TEST_F(PageRendererTest, TheScriptFileIsPrivateAndGoneAfterRelease) {
-    Scratch runtime;
-    Scratch open;
-    fs::permissions(open.Dir(), fs::perms::all);
+    const test_support::TempFolder runtime("qmrd");
+    const test_support::TempFolder open("qmrd");
+    fs::permissions(open.Path(), fs::perms::all);
     const fs::path ours = fs::temp_directory_path() / ("quillmark-" + std::to_string(geteuid()));
     enum class Place { Runtime, OurFolder, Memory };
     struct Case {
@@ -427,11 +413,11 @@ TEST_F(PageRendererTest, TheScriptFileIsPrivateAndGoneAfterRelease) {
         Place place;
     };
     const Case cases[] = {
-        {"a private runtime folder holds it", runtime.Dir(), fs::temp_directory_path(),
+        {"a private runtime folder holds it", runtime.Path(), fs::temp_directory_path(),
          Place::Runtime},
-        {"a runtime folder others may enter is passed over for ours", open.Dir(),
+        {"a runtime folder others may enter is passed over for ours", open.Path(),
          fs::temp_directory_path(), Place::OurFolder},
-        {"without a private folder the script stays in memory", open.Dir(),
+        {"without a private folder the script stays in memory", open.Path(),
          open.Path("missing/folder"), Place::Memory},
     };
     DemoPage page(Spec(50));

@@ -2,13 +2,14 @@
 // image rectangle, the script reader, and background render tasks that finish, fail, are
 // cancelled or meet the program quitting.
 
+#include "BasicTesting/TempFolder.h"
 #include "Book/Frames/FrameNode.h"
-#include "FakeApplication.h"
 #include "FileStorage/ObjectRegistry.h"
-#include "PageTesting.h"
+#include "PageTesting/PageTesting.h"
 #include "Rendara/Rendara.h"
 #include "Utility/UT_EventPump.h"
 #include "Utility/UT_JobQueue.h"
+#include "UtilityTesting/FakeApplication.h"
 #include "rd/BackgroundRenderTask.h"
 #include "rd/EngineSession.h"
 #include "rd/RasterTarget.h"
@@ -214,9 +215,8 @@ TEST_F(RasterRenderTest, ATaskThatIsStoppedShowsNoErrorAndLeavesTheWindow) {
 }
 
 TEST_F(RasterRenderTest, WithTheMemoryPreferenceOffATaskRendersFromAFileItRemoves) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "qmrtXXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    const std::filesystem::path folder = pattern;
+    const test_support::TempFolder runtime("qmrt");
+    const std::filesystem::path folder = runtime.Path();
     const char* saved = std::getenv("XDG_RUNTIME_DIR");
     const std::string savedValue = saved != nullptr ? saved : "";
     setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
@@ -250,7 +250,6 @@ TEST_F(RasterRenderTest, WithTheMemoryPreferenceOffATaskRendersFromAFileItRemove
     } else {
         unsetenv("XDG_RUNTIME_DIR");
     }
-    std::filesystem::remove_all(folder);
 }
 
 TEST_F(RasterRenderTest, AnEngineFailureIsShownWithTheEnginesText) {

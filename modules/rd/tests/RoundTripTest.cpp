@@ -4,6 +4,7 @@
 #include "rd/FrameCombination.h"
 #include "rd/ScriptWriterDevice.h"
 
+#include "BasicTesting/TempFolder.h"
 #include "FileStorage/FileName.h"
 #include "Graphic/Image.h"
 #include "Graphic/ImageHandlers.h"
@@ -13,7 +14,7 @@
 #include "Shape/ShapeKinds.h"
 #include "Style/Style.h"
 #include "Style/StyleAttributeIds.h"
-#include "StyleTesting.h"
+#include "StyleTesting/StyleFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -82,9 +83,6 @@ protected:
     void SetUp() override {
         StyleFixture::SetUp();
         RegisterImageHandlerKinds();
-        std::string pattern = (fs::temp_directory_path() / "rdroundtrip.XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
         ASSERT_TRUE(palette_.AddScheme("Day").IsOk());
         Add("Red", UT_Colour(255, 0, 0, 255), red_);
         Add("Green", UT_Colour(0, 255, 0, 255), green_);
@@ -94,7 +92,6 @@ protected:
     void TearDown() override {
         SetCurrentPalette(nullptr);
         UT_FactoryTable<ImageFileHandler>::ResetForTest();
-        fs::remove_all(dir_);
         StyleFixture::TearDown();
     }
     void Add(const char* name, const UT_Colour& colour, int32_t& id) {
@@ -133,7 +130,8 @@ protected:
         return out.str();
     }
 
-    fs::path dir_;
+    const test_support::TempFolder folder_{"rdroundtrip"};
+    const fs::path dir_ = folder_.Path();
     Palette palette_{8, 10};
     int32_t red_ = 0;
     int32_t green_ = 0;

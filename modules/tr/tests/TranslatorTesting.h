@@ -6,7 +6,7 @@
 #include "Style/StyleAttributeList.h"
 #include "Style/StyleRegistration.h"
 #include "Style/StyleTable.h"
-#include "StyleRunTesting.h"
+#include "StyleTesting/StyleRuns.h"
 #include "Text/Text.h"
 #include "r2t/RtfLibraryFiles.h"
 #include "tr/ImportRtfText.h"

@@ -2,6 +2,7 @@
 
 // Shared helpers of the compound-file tests: a scratch folder per test and small tree builders.
 
+#include "BasicTesting/TempFolder.h"
 #include "CompoundFile/CompoundFile.h"
 
 #include <gtest/gtest.h>
@@ -23,16 +24,6 @@ constexpr uint32_t kCreateReadWrite = CfReadWrite | kExclusive | CfCreate;
 // A fresh folder under the system's temporary folder, removed with everything in it.
 class ScratchFolder : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "cf-test-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        std::filesystem::permissions(folder_, std::filesystem::perms::owner_all, ignored);
-        std::filesystem::remove_all(folder_, ignored);
-    }
     std::string PathOf(const std::string& name) const { return (folder_ / name).string(); }
     std::vector<std::string> FolderNames() const {
         std::vector<std::string> names;
@@ -42,7 +33,8 @@ protected:
         return names;
     }
 
-    std::filesystem::path folder_;
+    const test_support::TempFolder scratch_{"cf-test"};
+    const std::filesystem::path folder_ = scratch_.Path();
 };
 
 inline std::vector<uint8_t> Pattern(size_t size, uint32_t seed) {

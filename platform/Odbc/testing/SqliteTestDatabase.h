@@ -1,5 +1,7 @@
 #pragma once
 
+#include "BasicTesting/TempFolder.h"
+
 #include <string>
 
 // A database file in a temporary folder of its own, removed with the folder at the end. The
@@ -7,16 +9,15 @@
 class SqliteTestDatabase {
 public:
     SqliteTestDatabase();
-    ~SqliteTestDatabase();
     SqliteTestDatabase(const SqliteTestDatabase&) = delete;
     SqliteTestDatabase& operator=(const SqliteTestDatabase&) = delete;
 
-    const std::string& Folder() const { return folder_; }
+    const std::string& Folder() const { return folder_.Path(); }
     const std::string& File() const { return file_; }
     // The driver connection string; empty when the SQLite driver is not installed.
     std::string ConnectionString() const;
 
 private:
-    std::string folder_;
+    test_support::TempFolder folder_{"qm-odbc"};
     std::string file_;
 };

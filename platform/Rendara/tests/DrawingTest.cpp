@@ -250,7 +250,7 @@ TEST_F(DrawingTest, ALongSessionLoadsThousandsOfFontNames) {
 }
 
 TEST_F(DrawingTest, ImagesDrawAtTheirNaturalSizeTopRowUp) {
-    ScratchDir dir;
+    test_support::TempFolder dir{"rendara"};
     // 2 x 2 pixels at 1 pixel per millimetre: red, green over blue, white.
     const std::vector<uint8_t> rgb = {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255};
     WriteBytes(dir.Path("q.bmp"), Bmp24(2, 2, rgb, 1000));
@@ -274,7 +274,7 @@ TEST_F(DrawingTest, SoftEdgedImageFadesTowardsItsOutline) {
     // An image with a soft edge, drawn the way framed images are: inside the inner shape at full
     // strength, then again in the ring between the inner shape and the outline, clipped by an
     // edge-blended opacity.
-    ScratchDir dir;
+    test_support::TempFolder dir{"rendara"};
     WriteBytes(dir.Path("black.bmp"), Bmp24(1, 1, {0, 0, 0}, 1000));
     auto image = [&] {
         RD_save_matrix();

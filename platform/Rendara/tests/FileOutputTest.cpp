@@ -75,7 +75,7 @@ protected:
         return page;
     }
 
-    ScratchDir dir;
+    test_support::TempFolder dir{"rendara"};
 };
 
 TEST_F(FileOutputTest, PdfRasterisedAgreesWithRasterRows) {
@@ -89,11 +89,10 @@ TEST_F(FileOutputTest, PdfRasterisedAgreesWithRasterRows) {
     ASSERT_TRUE(RD_render(DemoPage())) << RD_error();
     ASSERT_TRUE(RD_end_document()) << RD_error();
 
-    const std::string ppm = dir.Path("page").string();
-    ASSERT_TRUE(rendara_test::Run("pdftoppm -scale-to-x 400 -scale-to-y 400 -singlefile '" + pdf +
-                                  "' '" + ppm + "'"));
-    Raster poppler;
-    ASSERT_TRUE(ReadPpm(ppm + ".ppm", poppler));
+    const std::vector<Raster> pages =
+        test_support::RasterisePdf(pdf, "-scale-to-x 400 -scale-to-y 400");
+    ASSERT_EQ(pages.size(), 1u);
+    const Raster& poppler = pages[0];
     ASSERT_EQ(poppler.columns, rows.columns);
     ASSERT_EQ(poppler.rows, rows.rows);
     // Two rasterisers differ at edges by antialiasing; elsewhere they must agree.

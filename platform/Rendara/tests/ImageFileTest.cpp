@@ -19,7 +19,7 @@ class ImageFileTest : public ::testing::Test {
 protected:
     void SetUp() override { FreshEngine(); }
     void TearDown() override { RD_reset(); }
-    ScratchDir dir;
+    test_support::TempFolder dir{"rendara"};
 
     std::string Text(const std::string& name, const std::string& text) {
         std::ofstream(dir.Path(name), std::ios::binary) << text;

@@ -79,7 +79,7 @@ TEST(PhotoCdTest, ChromaTintsThePixels) {
 
 TEST(PhotoCdTest, MeasuredAsARasterFileAtTheDefaultResolution) {
     FreshEngine();
-    ScratchDir dir;
+    test_support::TempFolder dir{"rendara"};
     WriteBytes(dir.Path("scan.pcd"), PhotoCd(1));
     RD_ImageFileInfo info{};
     ASSERT_EQ(RD_image_file_info(dir.Path("scan.pcd").c_str(), &info), 1) << RD_error();
@@ -91,7 +91,7 @@ TEST(PhotoCdTest, MeasuredAsARasterFileAtTheDefaultResolution) {
 
 TEST(PhotoCdTest, DamagedPacksAndFlashPixAreRefusedWithAReason) {
     FreshEngine();
-    ScratchDir dir;
+    test_support::TempFolder dir{"rendara"};
     std::vector<uint8_t> cut = PhotoCd(0);
     cut.resize(PhotoCdLayout::kBaseEnd - 1);
     std::vector<uint8_t> headerOnly = PhotoCd(0);

@@ -99,20 +99,6 @@ bool RenderToCapture(RD_gob page, float pixelsPerMm, int antialias) {
     return RD_render(page) != 0;
 }
 
-ScratchDir::ScratchDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "rendara-XXXXXX").string();
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back(0);
-    if (mkdtemp(buffer.data()))
-        dir_ = buffer.data();
-}
-
-ScratchDir::~ScratchDir() {
-    std::error_code ec;
-    if (!dir_.empty())
-        std::filesystem::remove_all(dir_, ec);
-}
-
 void WriteBytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()),
@@ -226,24 +212,6 @@ std::vector<uint8_t> Bmp24(int w, int h, const std::vector<uint8_t>& rgb, int32_
 void PutU32(std::vector<uint8_t>& bytes, size_t at, uint32_t v) {
     for (int i = 0; i < 4; ++i)
         bytes[at + i] = (v >> (8 * i)) & 0xFF;
-}
-
-bool ReadPpm(const std::filesystem::path& path, Raster& raster) {
-    std::ifstream in(path, std::ios::binary);
-    std::string magic;
-    int maxValue = 0;
-    in >> magic >> raster.columns >> raster.rows >> maxValue;
-    in.get();
-    if (magic != "P6" || maxValue != 255 || raster.columns <= 0 || raster.rows <= 0)
-        return false;
-    raster.rgb.resize(static_cast<size_t>(raster.columns) * raster.rows * 3);
-    in.read(reinterpret_cast<char*>(raster.rgb.data()),
-            static_cast<std::streamsize>(raster.rgb.size()));
-    return static_cast<bool>(in);
-}
-
-bool Run(const std::string& command) {
-    return std::system(command.c_str()) == 0;
 }
 
 } // namespace rendara_test

@@ -3,6 +3,8 @@
 // Shared pieces of the engine's core tests: a raster device that keeps the rows it is given,
 // a scratch folder, image-file writers and pixel comparisons.
 
+#include "BasicTesting/PixelMap.h"
+#include "BasicTesting/TempFolder.h"
 #include "Rendara/Rendara.h"
 
 #include <cstdint>
@@ -13,16 +15,7 @@
 namespace rendara_test {
 
 // Pixels as RGB triples, row 0 at the top.
-struct Raster {
-    int columns = 0;
-    int rows = 0;
-    std::vector<uint8_t> rgb;
-
-    const uint8_t* At(int x, int y) const {
-        return &rgb[(static_cast<size_t>(y) * columns + x) * 3];
-    }
-    int Grey(int x, int y) const { return (At(x, y)[0] + At(x, y)[1] + At(x, y)[2]) / 3; }
-};
+using Raster = test_support::PixelMap;
 
 // What the capture device saw during one render.
 struct Capture {
@@ -48,17 +41,6 @@ void FreshEngine();
 // Renders the page on the open document (device "capture") at pixelsPerMm.
 bool RenderToCapture(RD_gob page, float pixelsPerMm, int antialias = 1);
 
-// A folder under the system's temporary folder, removed when the object goes.
-class ScratchDir {
-public:
-    ScratchDir();
-    ~ScratchDir();
-    std::filesystem::path Path(const std::string& name) const { return dir_ / name; }
-
-private:
-    std::filesystem::path dir_;
-};
-
 void WriteBytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes);
 // Stores v little-endian at bytes[at..at+3].
 void PutU32(std::vector<uint8_t>& bytes, size_t at, uint32_t v);
@@ -69,10 +51,5 @@ void WriteJpeg(const std::filesystem::path& path, int w, int h, int dpi);
 void WriteTiff(const std::filesystem::path& path, int w, int h, float dpi);
 // A 24-bit BMP (bottom-up) of RGB rows top first; pixels per metre as given.
 std::vector<uint8_t> Bmp24(int w, int h, const std::vector<uint8_t>& rgb, int32_t perMetre);
-
-// Reads a binary PPM (P6) as pdftoppm writes it.
-bool ReadPpm(const std::filesystem::path& path, Raster& raster);
-// Runs a command; true when it exits 0.
-bool Run(const std::string& command);
 
 } // namespace rendara_test

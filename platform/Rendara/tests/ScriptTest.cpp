@@ -76,7 +76,7 @@ protected:
     }
     void TearDown() override { RD_reset(); }
 
-    rendara_test::ScratchDir dir_;
+    test_support::TempFolder dir_{"rendara"};
 };
 
 // The page the renderer writes for a frame tree with one child: a background with a blended
@@ -153,10 +153,10 @@ TEST_F(ScriptTest, WriterPageRendersAlikeToRasterRowsAndPdf) {
                   "auto ob=array(dummy);\n" +
                   body + "\n#]page\n#]document\n"))
         << RD_error();
-    ASSERT_TRUE(rendara_test::Run("pdftoppm -scale-to-x 340 -scale-to-y 340 -singlefile \"" + pdf +
-                                  "\" \"" + dir_.Path("page").string() + "\""));
-    Raster fromPdf;
-    ASSERT_TRUE(rendara_test::ReadPpm(dir_.Path("page.ppm"), fromPdf));
+    const std::vector<Raster> pages =
+        test_support::RasterisePdf(pdf, "-scale-to-x 340 -scale-to-y 340");
+    ASSERT_EQ(pages.size(), 1u);
+    const Raster& fromPdf = pages[0];
     ASSERT_EQ(fromPdf.columns, raster.columns);
     ASSERT_EQ(fromPdf.rows, raster.rows);
 

@@ -12,8 +12,8 @@
 
 namespace {
 
-using booktest::Bytes;
 using booktest::MakePage;
+using booktest::RecordBytes;
 
 class ArticleFlowEntryStoreTest : public booktest::StoryFixture {
 protected:
@@ -34,29 +34,29 @@ protected:
     }
     // A list record of pairs, each (page, flow name).
     static std::string PairList(std::initializer_list<std::pair<SetRef*, const char*>> pairs) {
-        Bytes list;
+        RecordBytes list;
         list.Put(int16_t{0}).Put(int16_t{0}).Put(static_cast<uint32_t>(pairs.size()));
         for (const auto& [page, name] : pairs) {
             FlowPair pair(page, name);
-            list.Raw(booktest::Stored(pair));
+            list.Raw(booktest::StoredBytes(pair));
         }
         return list.Data();
     }
     static std::string NoTable() {
         VirtualInlineRef<StyleTable> none;
-        return booktest::Stored(none);
+        return booktest::StoredBytes(none);
     }
     static std::string Content(std::u16string_view text) {
         FlowText content;
         if (!text.empty()) {
             EXPECT_TRUE(content.SetText(std::make_unique<Text>(text)).IsOk());
         }
-        return booktest::Stored(content);
+        return booktest::StoredBytes(content);
     }
     // The head of a story record of the version: name, no table, the pairs, the content.
     std::string Head(int16_t major, int16_t minor, const std::string& pairs,
                      const std::string& content) const {
-        return Bytes()
+        return RecordBytes()
             .Put(major)
             .Put(minor)
             .Text("Main")
@@ -87,7 +87,7 @@ TEST_F(ArticleFlowEntryStoreTest, RoundTripAtCurrentVersion) {
     (void)story.SetTakeOverContent(1);
     (void)story.SetFramewise(1);
     ASSERT_TRUE(story.SetTag("tag").IsOk());
-    const std::string stored = booktest::Stored(story);
+    const std::string stored = booktest::StoredBytes(story);
 
     ArticleFlowEntry back;
     ASSERT_TRUE(ReadInto(back, stored).IsOk());
@@ -104,7 +104,7 @@ TEST_F(ArticleFlowEntryStoreTest, RoundTripAtCurrentVersion) {
     // The page flows the pairs reach run the story read back.
     EXPECT_EQ(page_->GetCurrentFrame()->FindFlow("story")->GetArticleFlow(), &back);
     EXPECT_TRUE(back.IsPlaced());
-    EXPECT_EQ(booktest::Stored(back), stored);
+    EXPECT_EQ(booktest::StoredBytes(back), stored);
 }
 
 // Fields a version lacks keep their constructed value; below 1.3 pairs repeated later in the
@@ -120,10 +120,11 @@ TEST_F(ArticleFlowEntryStoreTest, OlderVersionsReadTheFieldsTheyHave) {
     };
     const Case cases[] = {
         {0, "", 0, 0, 0, ""},
-        {1, Bytes().Put(int32_t{1}).Data(), 1, 0, 0, ""},
-        {2, Bytes().Put(int32_t{1}).Put(int32_t{1}).Data(), 1, 1, 0, ""},
-        {3, Bytes().Put(int32_t{0}).Put(int32_t{1}).Data(), 0, 1, 0, ""},
-        {4, Bytes().Put(int32_t{1}).Put(int32_t{0}).Put(int32_t{1}).Text("t").Data(), 1, 0, 1, "t"},
+        {1, RecordBytes().Put(int32_t{1}).Data(), 1, 0, 0, ""},
+        {2, RecordBytes().Put(int32_t{1}).Put(int32_t{1}).Data(), 1, 1, 0, ""},
+        {3, RecordBytes().Put(int32_t{0}).Put(int32_t{1}).Data(), 0, 1, 0, ""},
+        {4, RecordBytes().Put(int32_t{1}).Put(int32_t{0}).Put(int32_t{1}).Text("t").Data(), 1, 0, 1,
+         "t"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.minor);
@@ -145,7 +146,7 @@ TEST_F(ArticleFlowEntryStoreTest, OlderVersionsReadTheFieldsTheyHave) {
 TEST_F(ArticleFlowEntryStoreTest, EqualPairsOfAnOldRecordLeaveOne) {
     const std::string pairs =
         PairList({{page_.get(), "story"}, {other_.get(), "story"}, {page_.get(), "story"}});
-    const std::string tail = Bytes().Put(int32_t{0}).Put(int32_t{0}).Data();
+    const std::string tail = RecordBytes().Put(int32_t{0}).Put(int32_t{0}).Data();
     ArticleFlowEntry story;
     ASSERT_TRUE(ReadInto(story, Head(1, 2, pairs, Content(u"")) + tail).IsOk());
     ASSERT_EQ(story.Pairs().Count(), 2u);
@@ -159,14 +160,14 @@ TEST_F(ArticleFlowEntryStoreTest, EqualPairsOfAnOldRecordLeaveOne) {
 TEST_F(ArticleFlowEntryStoreTest, RecordsBeforeOneKeepTheirTextOrAFreshCopy) {
     Text original(u"old words");
     const TextPosition held = original.PositionAt(4);
-    const std::string textRecord = booktest::Stored(original);
+    const std::string textRecord = booktest::StoredBytes(original);
     FlowText oldContent;
     oldContent.SetVersion(0, 9);
-    const std::string content = Bytes()
+    const std::string content = RecordBytes()
                                     .Put(int16_t{0})
                                     .Put(int16_t{9})
                                     .Text("L")
-                                    .Raw(Bytes().Text("").Text("").Text("").Data())
+                                    .Raw(RecordBytes().Text("").Text("").Text("").Data())
                                     .Data();
     struct Case {
         const char* name;
@@ -176,11 +177,11 @@ TEST_F(ArticleFlowEntryStoreTest, RecordsBeforeOneKeepTheirTextOrAFreshCopy) {
         bool markers;
     };
     const Case cases[] = {
-        {"no text", StoredTextUse::Keep, Bytes().Put(int32_t{0}).Data(), false, false},
-        {"text kept", StoredTextUse::Keep, Bytes().Put(int32_t{1}).Raw(textRecord).Data(), true,
-         true},
-        {"fresh copy", StoredTextUse::FreshCopy, Bytes().Put(int32_t{1}).Raw(textRecord).Data(),
-         true, false},
+        {"no text", StoredTextUse::Keep, RecordBytes().Put(int32_t{0}).Data(), false, false},
+        {"text kept", StoredTextUse::Keep, RecordBytes().Put(int32_t{1}).Raw(textRecord).Data(),
+         true, true},
+        {"fresh copy", StoredTextUse::FreshCopy,
+         RecordBytes().Put(int32_t{1}).Raw(textRecord).Data(), true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -204,7 +205,7 @@ TEST_F(ArticleFlowEntryStoreTest, RecordsBeforeOneKeepTheirTextOrAFreshCopy) {
 TEST_F(ArticleFlowEntryStoreTest, DamagedRecordsStopAtTheFirstFailingPart) {
     const std::string pairs = PairList({{page_.get(), "story"}});
     const std::string tail =
-        Bytes().Put(int32_t{1}).Put(int32_t{1}).Put(int32_t{1}).Text("t").Data();
+        RecordBytes().Put(int32_t{1}).Put(int32_t{1}).Put(int32_t{1}).Text("t").Data();
     const std::string whole = Head(1, 4, pairs, Content(u"text")) + tail;
     const size_t afterName = 4 + 4 + 4;
     const size_t afterTable = afterName + NoTable().size();
@@ -221,13 +222,13 @@ TEST_F(ArticleFlowEntryStoreTest, DamagedRecordsStopAtTheFirstFailingPart) {
         {"in the table", whole.substr(0, afterTable - 2), false, false},
         {"an unknown table kind",
          whole.substr(0, afterName) +
-             Bytes().Put(int16_t{1}).Put(int16_t{1}).Put(int32_t{0}).Data() +
+             RecordBytes().Put(int16_t{1}).Put(int16_t{1}).Put(int32_t{0}).Data() +
              [] {
                  coll::MemoryBinaryStream name;
                  WriteFileName(name, FileName("/books/x.qmk"));
                  return name.Data();
              }() +
-             Bytes().Put(int32_t{4}).Put(int32_t{99}).Data() + whole.substr(afterTable),
+             RecordBytes().Put(int32_t{4}).Put(int32_t{99}).Data() + whole.substr(afterTable),
          false, false},
         {"in the pairs", whole.substr(0, afterPairs - 2), false, false},
         {"in the content", whole.substr(0, afterContent - 2), true, false},

@@ -41,13 +41,13 @@ TEST_F(ArticleFlowTest, StoriesGoInNameOrderCaseSensitiveAndAreStoredInIt) {
     EXPECT_EQ(flows.Find("Story")->NameRef(), "Story");
     EXPECT_EQ(flows.Find("STORY"), nullptr);
 
-    const std::string stored = booktest::Stored(flows);
+    const std::string stored = booktest::StoredBytes(flows);
     coll::MemoryBinaryStream in(stored);
     ArticleFlow read;
     ASSERT_TRUE(read.ReadVersioned(in).IsOk());
     EXPECT_EQ(Names(read), order);
     EXPECT_TRUE(read.IsEqualTo(flows));
-    EXPECT_EQ(booktest::Stored(read), stored);
+    EXPECT_EQ(booktest::StoredBytes(read), stored);
 }
 
 TEST_F(ArticleFlowTest, AStoryOfAnEqualNameReplacesTheOldOneWhichGoesBackToTheCaller) {

@@ -12,9 +12,9 @@
 #include "Book/Flows/PageFlowEntry.h"
 #include "Book/Items/ItemFactory.h"
 #include "Book/Items/TextFrameItem.h"
-#include "EngineTesting.h"
 #include "Shape/ShapeKinds.h"
 #include "Style/IntPair.h"
+#include "TypesetterTesting/EngineTest.h"
 
 #include <functional>
 #include <map>

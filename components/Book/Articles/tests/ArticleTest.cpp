@@ -4,11 +4,11 @@
 
 #include "Book/Articles/Article.h"
 #include "ArticleTesting.h"
+#include "BasicTesting/TempFolder.h"
 #include "Book/Articles/ArticleEntry.h"
 #include "Book/BookError.h"
 #include "Book/Items/CloneContext.h"
 #include "FileStorage/StructuredStorage.h"
-#include "FileStorageTesting.h"
 #include "PersistentStorage/PersistentStorageError.h"
 #include "Style/Style.h"
 #include "Style/StyleAttributeList.h"
@@ -142,13 +142,13 @@ TEST_F(ArticleTest, PagesJoinAndLeaveEveryStoryOfTheArticle) {
 
 TEST_F(ArticleTest, AnArticleIsStoredWithItsStories) {
     const auto article = MakeArticle("Article1", {"a", "b"});
-    const std::string stored = booktest::Stored(*article);
+    const std::string stored = booktest::StoredBytes(*article);
     coll::MemoryBinaryStream in(stored);
     ArticleEntry read;
     ASSERT_TRUE(read.ReadVersioned(in).IsOk());
     EXPECT_EQ(read.NameRef(), "Article1");
     EXPECT_TRUE(read.Flows().IsEqualTo(article->Flows()));
-    EXPECT_EQ(booktest::Stored(read), stored);
+    EXPECT_EQ(booktest::StoredBytes(read), stored);
 }
 
 TEST_F(ArticleTest, TheListRemovesByEqualStoriesAndMatchesOnAWorkingList) {
@@ -173,17 +173,17 @@ TEST_F(ArticleTest, TheListRemovesByEqualStoriesAndMatchesOnAWorkingList) {
     ASSERT_EQ(copy.Count(), 1u);
     EXPECT_NE(copy.At(0), list.At(0));
     EXPECT_TRUE(copy.At(0)->Flows().IsEqualTo(list.At(0)->Flows()));
-    const std::string stored = booktest::Stored(list);
+    const std::string stored = booktest::StoredBytes(list);
     coll::MemoryBinaryStream in(stored);
     Article read;
     ASSERT_TRUE(read.ReadVersioned(in).IsOk());
-    EXPECT_EQ(booktest::Stored(read), stored);
+    EXPECT_EQ(booktest::StoredBytes(read), stored);
 }
 
 // Older sections kept each article, and older articles each story, in a storage of its own: the
 // ids in "<type>Ids", the element in "<type><id>".
 TEST_F(ArticleTest, ArticlesAndStoriesKeptInStoragesOfTheirOwnAreRead) {
-    fs_testing::TempTree tree;
+    test_support::TempFolder tree;
     StructuredStorage section(FileName(tree.Path() + "/old.qmk"), StorageModeCreateReadWrite);
     ASSERT_TRUE(section.IsOk());
     const auto writeIds = [](Storage& storage, std::string_view name,
@@ -224,7 +224,7 @@ TEST_F(ArticleTest, ArticlesAndStoriesKeptInStoragesOfTheirOwnAreRead) {
     EXPECT_EQ(second->GetId(), 5);
 
     // Written again, the article holds its stories in its record.
-    const std::string stored = booktest::Stored(list);
+    const std::string stored = booktest::StoredBytes(list);
     coll::MemoryBinaryStream in(stored);
     Article back;
     ASSERT_TRUE(back.ReadVersioned(in).IsOk());
@@ -244,7 +244,7 @@ TEST_F(ArticleTest, AnOldArticleWithoutItsStoragesStoriesIsRefused) {
               PersistentStorageError(PersistentStorageError::NoElement));
     EXPECT_EQ(list.Count(), 0u);
 
-    fs_testing::TempTree tree;
+    test_support::TempFolder tree;
     StructuredStorage storage(FileName(tree.Path() + "/bare.qmk"), StorageModeCreateReadWrite);
     {
         std::unique_ptr<BinaryStorageStream> data;

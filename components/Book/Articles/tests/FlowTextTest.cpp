@@ -14,7 +14,7 @@
 
 namespace {
 
-using booktest::Bytes;
+using booktest::RecordBytes;
 
 class FlowTextTest : public booktest::StoryFixture {
 protected:
@@ -24,7 +24,7 @@ protected:
     }
     static std::string TextRecord(std::u16string_view chars) {
         Text text(chars);
-        return booktest::Stored(text);
+        return booktest::StoredBytes(text);
     }
 };
 
@@ -56,7 +56,7 @@ TEST_F(FlowTextTest, RoundTripAtCurrentVersionAndDeepCopy) {
     content.SetLabel("Lead");
     ASSERT_TRUE(content.SetText(std::make_unique<Text>(u"Story text")).IsOk());
     ASSERT_TRUE(content.SetImage(std::make_unique<Image>(FileName("/pictures/a.png"))).IsOk());
-    const std::string stored = booktest::Stored(content);
+    const std::string stored = booktest::StoredBytes(content);
 
     FlowText back;
     ASSERT_TRUE(ReadInto(back, stored).IsOk());
@@ -65,7 +65,7 @@ TEST_F(FlowTextTest, RoundTripAtCurrentVersionAndDeepCopy) {
     EXPECT_EQ(back.GetText()->ToString(), u"Story text");
     ASSERT_NE(back.GetImage(), nullptr);
     EXPECT_EQ(back.GetImage()->ImageFileName().PlainPath(), "/pictures/a.png");
-    EXPECT_EQ(booktest::Stored(back), stored);
+    EXPECT_EQ(booktest::StoredBytes(back), stored);
 
     CloneContext context;
     const FlowText copy(content, context);
@@ -82,7 +82,7 @@ TEST_F(FlowTextTest, TextWithoutImageIsWrittenAsLabelNoImageThenText) {
     FlowText content;
     content.SetLabel("L");
     ASSERT_TRUE(content.SetText(std::make_unique<Text>(u"ab")).IsOk());
-    const std::string expected = Bytes()
+    const std::string expected = RecordBytes()
                                      .Put(int16_t{1})
                                      .Put(int16_t{3})
                                      .Text("L")
@@ -90,7 +90,7 @@ TEST_F(FlowTextTest, TextWithoutImageIsWrittenAsLabelNoImageThenText) {
                                      .Put(int32_t{1})
                                      .Raw(TextRecord(u"ab"))
                                      .Data();
-    EXPECT_EQ(booktest::Stored(content), expected);
+    EXPECT_EQ(booktest::StoredBytes(content), expected);
 }
 
 // Records before 1.3 name the image by its file: three strings before 1.2, a file-name record
@@ -106,8 +106,8 @@ TEST_F(FlowTextTest, OlderRecordsNameTheImageByItsFile) {
         bool hasText;
         const char* imageFile; // null: no image
     };
-    const std::string emptyParts = Bytes().Text("").Text("").Text("").Data();
-    const std::string parts = Bytes().Text("").Text("").Text("/pictures/c.png").Data();
+    const std::string emptyParts = RecordBytes().Text("").Text("").Text("").Data();
+    const std::string parts = RecordBytes().Text("").Text("").Text("/pictures/c.png").Data();
     const Case cases[] = {
         {"1.1 with an empty name", 1, 1, emptyParts, true, nullptr},
         {"1.1 with a name", 1, 1, parts, true, "/pictures/c.png"},
@@ -116,7 +116,7 @@ TEST_F(FlowTextTest, OlderRecordsNameTheImageByItsFile) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Bytes record;
+        RecordBytes record;
         record.Put(c.major).Put(c.minor).Text("old").Raw(c.fileName);
         if (c.hasText) {
             record.Put(int32_t{1}).Raw(TextRecord(u"old text"));
@@ -142,7 +142,7 @@ TEST_F(FlowTextTest, DamagedRecordFailsAndChangesNothing) {
     FlowText content;
     content.SetLabel("kept");
     ASSERT_TRUE(content.SetText(std::make_unique<Text>(u"kept text")).IsOk());
-    const std::string whole = Bytes()
+    const std::string whole = RecordBytes()
                                   .Put(int16_t{1})
                                   .Put(int16_t{3})
                                   .Text("new")

@@ -225,21 +225,21 @@ TEST_F(ListFlowPairsTest, CopiesFollowCopiedPagesAndKeepOthers) {
 TEST_F(ListFlowPairsTest, StoredListReadsBackAndDropsPairsOfUnknownPages) {
     Add(*pageA_, "story");
     Add(*pageB_, "other");
-    const std::string stored = booktest::Stored(pairs());
+    const std::string stored = booktest::StoredBytes(pairs());
     ListFlowPairs back(story_.get());
     {
         coll::MemoryBinaryStream in(stored);
         ASSERT_TRUE(back.ReadVersioned(in).IsOk());
     }
     EXPECT_EQ(Describe(back), "1:story 2:other");
-    EXPECT_EQ(booktest::Stored(back), stored);
+    EXPECT_EQ(booktest::StoredBytes(back), stored);
 
     // A page that is registered nowhere cannot be found: its pair goes, the next one stays.
     const auto unknown = MakePage("story:T", 3);
     ListFlowPairs withUnknown(nullptr);
     ASSERT_TRUE(withUnknown.Append(std::make_unique<FlowPair>(unknown.get(), "lost")).IsOk());
     ASSERT_TRUE(withUnknown.Append(std::make_unique<FlowPair>(pageA_.get(), "kept")).IsOk());
-    const std::string stored2 = booktest::Stored(withUnknown);
+    const std::string stored2 = booktest::StoredBytes(withUnknown);
     unknown->Unregister(unknown->GetFileName());
     ListFlowPairs read(nullptr);
     coll::MemoryBinaryStream in(stored2);

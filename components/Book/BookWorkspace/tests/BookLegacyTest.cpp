@@ -1,8 +1,8 @@
+#include "BasicTesting/TempFolder.h"
 #include "Book/BookWorkspace/BookWorkspace.h"
 #include "Book/Sections/Page.h"
 #include "BookValueTesting.h"
 #include "FileStorage/StructuredStorage.h"
-#include "FileStorageTesting.h"
 #include "SectionsTesting.h"
 #include "Style/Style.h"
 #include "Utility/UT_StreamHelpers.h"
@@ -80,7 +80,7 @@ class BookLegacyTest : public sectiontest::SectionsFixture {};
 // Older books: each reads what its version stored, and books before 1.10 hand the book's print
 // layout to every page; 1.10 books keep the pages' own.
 TEST_F(BookLegacyTest, OlderWorkspaceRecordsReadWhatTheirVersionStored) {
-    fs_testing::TempTree tree;
+    test_support::TempFolder tree;
     const FileName file(tree.Path() + "/book.qmk");
     {
         auto book = CreateBookWorkspace();
@@ -114,7 +114,7 @@ TEST_F(BookLegacyTest, OlderWorkspaceRecordsReadWhatTheirVersionStored) {
         SCOPED_TRACE(c.minor);
         auto book = CreateBookWorkspace();
         book->Initialise();
-        ASSERT_TRUE(ReadVersionedFrom(OldData(c.minor), *book).IsOk());
+        ASSERT_TRUE(ReadStoredBytes(OldData(c.minor), *book).IsOk());
         StructuredStorage root(file, StorageModeRead);
         std::unique_ptr<Storage> storage;
         ASSERT_TRUE(root.OpenStorage(BookWorkspace::kStorageName, storage, StorageModeRead).IsOk());
@@ -150,7 +150,7 @@ TEST_F(BookLegacyTest, ACurrentPageOutsideTheBookReadsAsOne) {
     // 1.8 records end with the current page.
     const size_t at = OldData(8).size() - 4;
     data[at] = 9;
-    ASSERT_TRUE(ReadVersionedFrom(data, *book).IsOk());
+    ASSERT_TRUE(ReadStoredBytes(data, *book).IsOk());
     EXPECT_EQ(book->GetCurrentPage(), 1);
     EXPECT_EQ(book->SetCurrentPage(3), 9);
 }

@@ -1,3 +1,4 @@
+#include "BasicTesting/TempFolder.h"
 #include "Book/Articles/ArticleFlowEntry.h"
 #include "Book/BookWorkspace/BookFile.h"
 #include "Book/BookWorkspace/BookWorkspace.h"
@@ -8,12 +9,10 @@
 #include "Book/Sections/Page.h"
 #include "BookWorkspaceTesting.h"
 #include "CompoundFile/CompoundFile.h"
-#include "FakeApplication.h"
 #include "FileStorage/BinaryStorageStream.h"
 #include "FileStorage/FileStorageError.h"
 #include "FileStorage/StructuredStorage.h"
-#include "FileStorageTesting.h"
-#include "FontTesting.h"
+#include "FontTesting/FontTest.h"
 #include "Shape/ShapeKinds.h"
 #include "Style/Style.h"
 #include "Style/StyleAttributeIds.h"
@@ -22,6 +21,7 @@
 #include "Typesetter/TypesetterEngines.h"
 #include "Typesetter/TypesettingAttributes.h"
 #include "Utility/UT_Utf8.h"
+#include "UtilityTesting/FakeApplication.h"
 
 #include <gtest/gtest.h>
 
@@ -145,7 +145,7 @@ TEST_F(BookRoundTripTest, ABookSavedIntoACompoundFileOpensEqual) {
     MakeBook(*saved);
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_EQ(Spelt(*saved), "Front1 Body1 Body2 Body3 Back1");
-    fs_testing::TempTree tree;
+    test_support::TempFolder tree;
     const FileName file(tree.Path() + "/book.qmk");
     ASSERT_TRUE(SaveBook(*saved, file));
     // The book saved is closed before it is opened again: a section of an open book is never
@@ -284,13 +284,7 @@ std::string Frames(const ArticleFlowEntry& story) {
 // it showed, and laid out again in the book opened it gives the same.
 class BookLayoutRoundTripTest : public BookRoundTripTest {
 protected:
-    struct Faces : FontTest {
-        static bool Add() { return AddFixtures(); }
-    };
-    static void SetUpTestSuite() {
-        static const bool added = Faces::Add();
-        ASSERT_TRUE(added);
-    }
+    static void SetUpTestSuite() { ASSERT_TRUE(AddFixtureFonts()); }
     void SetUp() override {
         BookRoundTripTest::SetUp();
         RegisterTypesettingKind();
@@ -327,7 +321,7 @@ TEST_F(BookLayoutRoundTripTest, AStoryIsLaidOutTheSameInTheBookOpened) {
         ASSERT_EQ(empty, c.emptyFrames) << frames;
         ASSERT_EQ(before.LastLayout().overflow, c.overflow);
 
-        fs_testing::TempTree tree;
+        test_support::TempFolder tree;
         const FileName file(tree.Path() + "/book.qmk");
         ASSERT_TRUE(SaveBook(*saved, file));
         saved.reset();
@@ -353,7 +347,7 @@ TEST_F(BookLayoutRoundTripTest, AStoryIsLaidOutTheSameInTheBookOpened) {
 TEST_F(BookRoundTripTest, AMovedBookOpensWithItsOwnMasters) {
     MakeBook(*saved);
     ASSERT_FALSE(HasFatalFailure());
-    fs_testing::TempTree tree;
+    test_support::TempFolder tree;
     const std::string before = tree.Path() + "/book.qmk";
     ASSERT_TRUE(SaveBook(*saved, FileName(before)));
     saved.reset();
@@ -373,7 +367,7 @@ TEST_F(BookRoundTripTest, AMovedBookOpensWithItsOwnMasters) {
 TEST_F(BookRoundTripTest, ABookThatLetGoOfItsStoragesSavesAfreshIntoItsFile) {
     MakeBook(*saved);
     ASSERT_FALSE(HasFatalFailure());
-    fs_testing::TempTree tree;
+    test_support::TempFolder tree;
     const FileName file(tree.Path() + "/book.qmk");
     const auto save = [&] { return SaveBook(*saved, file); };
     ASSERT_TRUE(save());
@@ -424,7 +418,7 @@ void WriteCompoundFile(const FileName& file, bool asBook, const std::string& byt
 TEST_F(BookRoundTripTest, ABookFileNotWholeIsRefusedAsDamagedNamingTheFile) {
     MakeBook(*saved);
     ASSERT_FALSE(HasFatalFailure());
-    fs_testing::TempTree tree;
+    test_support::TempFolder tree;
     const std::string wholePath = tree.Path() + "/book.qmk";
     ASSERT_TRUE(SaveBook(*saved, FileName(wholePath)));
     saved.reset();
@@ -505,7 +499,7 @@ TEST_F(BookRoundTripTest, AnotherReaderListsTheSavedBookAsOursDoes) {
     }
     MakeBook(*saved);
     ASSERT_FALSE(HasFatalFailure());
-    fs_testing::TempTree tree;
+    test_support::TempFolder tree;
     const std::string path = tree.Path() + "/book.qmk";
     ASSERT_TRUE(SaveBook(*saved, FileName(path)));
     saved.reset();
@@ -547,7 +541,7 @@ TEST_F(BookRoundTripTest, AnotherReaderListsTheSavedBookAsOursDoes) {
 // by the next writer. (A saved book keeps its sections' storages, and with them the file, so
 // each save is of a book made afresh.)
 TEST_F(BookRoundTripTest, ASaveKilledAtAnyMomentLeavesAWholeBook) {
-    fs_testing::TempTree tree;
+    test_support::TempFolder tree;
     const FileName file(tree.Path() + "/book.qmk");
     const auto save = [&file] {
         auto book = CreateBookWorkspace();

@@ -5,8 +5,8 @@
 #include "Book/Flows/PageFlowEntry.h"
 #include "Book/Items/ItemFactory.h"
 #include "Book/Items/TextFrameItem.h"
-#include "EngineTesting.h"
 #include "Shape/ShapeKinds.h"
+#include "TypesetterTesting/EngineTest.h"
 
 #include <gtest/gtest.h>
 

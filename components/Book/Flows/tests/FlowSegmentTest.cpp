@@ -24,8 +24,8 @@
 namespace {
 
 using booktest::BoxItem;
-using booktest::Bytes;
 using booktest::OwnStyle;
+using booktest::RecordBytes;
 
 // The frame (1000, 2000)-(5000, 8000).
 const RealRect kFrame(1000, 2000, 5000, 8000);
@@ -167,7 +167,7 @@ TEST_F(FlowSegmentTest, AStoredChainComesBackInOrderWithEachFrameInTheFlow) {
         }
         EXPECT_TRUE(flow.StartsWithTextFrame());
         EXPECT_FALSE(flow.StartsWithImageFrame());
-        stored = booktest::Stored(flow);
+        stored = booktest::StoredBytes(flow);
     }
     EXPECT_EQ(a.GetPageFlow(), nullptr); // the flow went
 
@@ -181,7 +181,7 @@ TEST_F(FlowSegmentTest, AStoredChainComesBackInOrderWithEachFrameInTheFlow) {
         EXPECT_EQ(expected->GetPageFlow(), &read);
     }
     EXPECT_EQ(cursor.NextFrame(), nullptr);
-    EXPECT_EQ(booktest::Stored(read), stored);
+    EXPECT_EQ(booktest::StoredBytes(read), stored);
 
     // Cut anywhere, the read fails.
     for (size_t cut = 1; cut < stored.size(); cut += 3) {
@@ -200,7 +200,7 @@ TEST_F(FlowSegmentTest, ASegmentWhoseReferenceLeadsToNoFrameFailsToRead) {
     // A segment of a frame, then pointed at an item that is not framed.
     PageFlowEntry flow("f");
     ASSERT_TRUE(flow.InsertSegment(frame, -1).IsOk());
-    std::string stored = booktest::Stored(flow);
+    std::string stored = booktest::StoredBytes(flow);
     frame.SetFileNameAndId(FileName("/books/flows.qmk"), 9);
     box.SetFileNameAndId(FileName("/books/flows.qmk"), 8);
 

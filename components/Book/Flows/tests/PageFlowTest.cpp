@@ -70,13 +70,13 @@ TEST_F(PageFlowTest, FlowsAreKeptByBucketThenInsertionAndFoundByExactName) {
     }
 
     // The stored order is the table order; reading it back keeps it.
-    const std::string stored = booktest::Stored(flows);
+    const std::string stored = booktest::StoredBytes(flows);
     coll::MemoryBinaryStream in(stored);
     PageFlow read;
     ASSERT_TRUE(read.ReadVersioned(in).IsOk());
     EXPECT_EQ(Names(read), order);
     EXPECT_TRUE(read.Equals(flows));
-    EXPECT_EQ(booktest::Stored(read), stored);
+    EXPECT_EQ(booktest::StoredBytes(read), stored);
 }
 
 TEST_F(PageFlowTest, AFlowOfAnEqualNameReplacesTheOldOneAndItsFramesLeaveIt) {

@@ -19,7 +19,7 @@ namespace {
 
 using frametest::Describe;
 using frametest::NamedItem;
-using frametest::Stored;
+using frametest::StoredBytes;
 
 const IdNameRef kPlain;
 
@@ -339,18 +339,18 @@ protected:
         IdNameRef ref;
         coll::MemoryBinaryStream out;
         out.Put(int16_t{0}).Put(int16_t{0});
-        return out.Data() + Stored(ref);
+        return out.Data() + StoredBytes(ref);
     }
     static std::string NoItem() {
         VirtualRef<PageItem> none;
-        return Stored(none);
+        return StoredBytes(none);
     }
 };
 
 TEST_F(StoredTreeTest, ATreeRoundTrips) {
     EntryOf('B').SetName("glow");
     EntryOf('E').SetId(2);
-    const std::string bytes = Stored(root);
+    const std::string bytes = StoredBytes(root);
     coll::MemoryBinaryStream in(bytes);
     FrameNode back;
     ASSERT_TRUE(back.ReadVersioned(in).IsOk());
@@ -358,11 +358,11 @@ TEST_F(StoredTreeTest, ATreeRoundTrips) {
     EXPECT_EQ(Describe(back), "(A(B[0:glow](C) D) E[2:](F) G)");
     EXPECT_TRUE(back.Equals(root));
     EXPECT_EQ(Item('C').RefCount(), 2);
-    EXPECT_EQ(Stored(back), bytes);
+    EXPECT_EQ(StoredBytes(back), bytes);
 }
 
 TEST_F(StoredTreeTest, DamagedTreesFailWithAStatus) {
-    const std::string whole = Stored(root);
+    const std::string whole = StoredBytes(root);
     for (size_t cut = 0; cut < whole.size(); ++cut) {
         SCOPED_TRACE(cut);
         coll::MemoryBinaryStream in(whole.substr(0, cut));
@@ -375,7 +375,7 @@ TEST_F(StoredTreeTest, DamagedTreesFailWithAStatus) {
     FrameNode withStranger;
     withStranger.AppendNode(kPlain, &Item('A'));
     withStranger.AppendNode(kPlain, &stranger);
-    const std::string bytes = Stored(withStranger);
+    const std::string bytes = StoredBytes(withStranger);
     stranger.SetFileNameAndId(FileName("/frametest/other.qmk"), 8);
     coll::MemoryBinaryStream in(bytes);
     FrameNode back;

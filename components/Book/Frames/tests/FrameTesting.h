@@ -17,6 +17,7 @@
 #include "PersistentStorage/PersistentStorageError.h"
 #include "Shape/Shape.h"
 #include "Shape/ShapeKinds.h"
+#include "StoredFormTesting/StoredBytes.h"
 #include "Style/StyleRegistration.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +28,8 @@
 #include <string_view>
 
 namespace frametest {
+
+using test_support::StoredBytes;
 
 // An item with a name and a rectangle: it draws a line naming itself, moves and scales unless
 // locked, and equals another of its kind with the same name and rectangle.
@@ -133,13 +136,6 @@ inline std::string DescribeChildren(const FrameNodeList& list) {
 inline std::string Describe(const FrameNode& node) {
     const FrameNodeList& children = node.GetChildList();
     return children.GetCount() == 0 ? "" : '(' + DescribeChildren(children) + ')';
-}
-
-// The bytes of an object written with its version words.
-inline std::string Stored(Persistent& object) {
-    coll::MemoryBinaryStream out;
-    EXPECT_TRUE(object.WriteVersioned(out).IsOk());
-    return out.Data();
 }
 
 } // namespace frametest

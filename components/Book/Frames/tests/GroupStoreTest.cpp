@@ -16,7 +16,7 @@ namespace {
 
 using frametest::AddBox;
 using frametest::Register;
-using frametest::Stored;
+using frametest::StoredBytes;
 
 class GroupStoreTest : public frametest::FrameFixture {
 protected:
@@ -26,7 +26,7 @@ protected:
         VirtualInlineRef<StyleTable> noTable;
         coll::MemoryBinaryStream out;
         out.Put(int16_t{1}).Put(minor);
-        const std::string table = Stored(noTable);
+        const std::string table = StoredBytes(noTable);
         (void)out.WriteBytes(table.data(), table.size());
         out.PutString("g");
         out.Put(int32_t{0});
@@ -51,7 +51,7 @@ TEST_F(GroupStoreTest, AGroupRoundTripsAsItsOwnKind) {
     AddBox(*inner, "b", 2000, 0, 3000, 1000);
     PageItemInlineRef ref;
     ref.AssignPointer(group);
-    const std::string bytes = Stored(ref);
+    const std::string bytes = StoredBytes(ref);
 
     coll::MemoryBinaryStream in(bytes);
     PageItemInlineRef back;
@@ -65,14 +65,14 @@ TEST_F(GroupStoreTest, AGroupRoundTripsAsItsOwnKind) {
     EXPECT_EQ(read->GetMemberList()->ItemAt(0)->GetParentGroup(), read);
     EXPECT_EQ(readInner->GetParentGroup(), read);
     EXPECT_EQ(readInner->GetMemberList()->ItemAt(0)->GetParentGroup(), readInner);
-    EXPECT_EQ(Stored(back), bytes);
+    EXPECT_EQ(StoredBytes(back), bytes);
 }
 
 TEST_F(GroupStoreTest, TheGroupIdIsStoredFromVersion1_11) {
     GroupItem source;
     AddBox(source, "a", 0, 0, 1000, 1000);
     AddBox(source, "b", 2000, 0, 3000, 1000);
-    const std::string members = Stored(*source.GetMemberList());
+    const std::string members = StoredBytes(*source.GetMemberList());
     struct Case {
         int16_t minor;
         int32_t id;
@@ -111,7 +111,7 @@ TEST_F(GroupStoreTest, AGroupHoldingItselfOrAnItemTwiceFailsToRead) {
         for (PageItem* item : items) {
             list.PrependReference(item);
         }
-        return Stored(list);
+        return StoredBytes(list);
     };
     inner.GetMemberList()->PrependReference(&outer);
     struct Case {

@@ -14,7 +14,7 @@ namespace {
 
 using frametest::Items;
 using frametest::NewGroup;
-using frametest::Stored;
+using frametest::StoredBytes;
 using frametest::Tree;
 
 class PageFrameStoreTest : public frametest::FrameFixture {
@@ -69,7 +69,7 @@ protected:
 };
 
 TEST_F(PageFrameStoreTest, RecordRoundTripsWithConnectionsAndFlows) {
-    const std::string bytes = Stored(frame_);
+    const std::string bytes = StoredBytes(frame_);
     coll::MemoryBinaryStream in(bytes);
     PageFrame back;
     ASSERT_TRUE(back.ReadVersioned(in).IsOk());
@@ -84,7 +84,7 @@ TEST_F(PageFrameStoreTest, RecordRoundTripsWithConnectionsAndFlows) {
     ASSERT_TRUE(b.GetConnection().IsSet());
     EXPECT_EQ(b.GetConnection().GetLeader(), group.GetMemberList()->ItemAt(1));
     EXPECT_EQ(back.GetItems().ItemAt(0)->GetConnection().GetLeader(), back.GetItems().ItemAt(2));
-    EXPECT_EQ(Stored(back), bytes);
+    EXPECT_EQ(StoredBytes(back), bytes);
 }
 
 TEST_F(PageFrameStoreTest, OlderRecordsLackTheirLaterFields) {
@@ -93,15 +93,15 @@ TEST_F(PageFrameStoreTest, OlderRecordsLackTheirLaterFields) {
     const auto record = [this](int16_t minor) {
         coll::MemoryBinaryStream out;
         out.Put(int16_t{1}).Put(minor).PutString("old");
-        std::string fields = Stored(frame_.GetItems());
+        std::string fields = StoredBytes(frame_.GetItems());
         (void)out.WriteBytes(fields.data(), fields.size());
         EXPECT_TRUE(frame_.GetItems().ApplyToAllWithTwoArgs(out, false).IsOk());
-        fields = Stored(frame_.GetFlows());
+        fields = StoredBytes(frame_.GetFlows());
         if (minor >= 3) {
-            fields += Stored(frame_.GetThumbnail());
+            fields += StoredBytes(frame_.GetThumbnail());
         }
         if (minor >= 4) {
-            fields += Stored(frame_.GetFrameTree());
+            fields += StoredBytes(frame_.GetFrameTree());
         }
         (void)out.WriteBytes(fields.data(), fields.size());
         return out.Data();

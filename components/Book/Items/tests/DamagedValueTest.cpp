@@ -23,14 +23,14 @@ const UT_TypedError kStreamFailed = PersistentStorageError(PersistentStorageErro
 // record's own Read, called by holders that read the version themselves, reports the same.
 template <class T>
 UT_TypedError ReadIntoPersistent(T value, const std::string& bytes) {
-    const std::string before = VersionedBytes(value);
-    const UT_TypedError status = ReadVersionedFrom(bytes, value);
-    EXPECT_EQ(VersionedBytes(value), before);
+    const std::string before = StoredBytes(value);
+    const UT_TypedError status = ReadStoredBytes(bytes, value);
+    EXPECT_EQ(StoredBytes(value), before);
     if (bytes.size() >= 4) {
         value.SetVersion(bytes[0], bytes[2]);
         coll::MemoryBinaryStream in(std::string_view(bytes).substr(4));
         EXPECT_EQ(value.Read(in).GetType(), status.GetType());
-        EXPECT_EQ(VersionedBytes(value), before);
+        EXPECT_EQ(StoredBytes(value), before);
     }
     return status;
 }
@@ -49,7 +49,7 @@ std::string Cut(std::string bytes, size_t drop) {
 
 std::string WholeSettings() {
     ImpositionSettings settings;
-    return VersionedBytes(settings);
+    return StoredBytes(settings);
 }
 
 } // namespace
@@ -62,56 +62,54 @@ TEST(DamagedValueTest, ReadsFailAndChangeNothing) {
     };
     const Case cases[] = {
         {"reference without its id",
-         [] {
-             return ReadIntoPersistent(IdNameRef(3, "x"), ExpectedBytes().Version(0, 0).Bytes());
-         },
+         [] { return ReadIntoPersistent(IdNameRef(3, "x"), RecordBytes().Version(0, 0).Data()); },
          kStreamFailed},
         {"reference name claiming 0xFFFFFFFF bytes",
          [] {
-             return ReadIntoPersistent(IdNameRef(3, "x"), ExpectedBytes()
+             return ReadIntoPersistent(IdNameRef(3, "x"), RecordBytes()
                                                               .Version(0, 0)
-                                                              .Add(int32_t{1})
-                                                              .Add(uint32_t{0xFFFFFFFF})
+                                                              .Put(int32_t{1})
+                                                              .Put(uint32_t{0xFFFFFFFF})
                                                               .Raw("abc")
-                                                              .Bytes());
+                                                              .Data());
          },
          kStreamFailed},
         {"function text length negative",
          [] {
-             return ReadIntoPersistent(FunctionDefinitionRecord("f", "t"), ExpectedBytes()
+             return ReadIntoPersistent(FunctionDefinitionRecord("f", "t"), RecordBytes()
                                                                                .Version(0, 0)
-                                                                               .Add(uint32_t{1})
+                                                                               .Put(uint32_t{1})
                                                                                .Raw("g")
-                                                                               .Add(int32_t{-1})
-                                                                               .Add(uint32_t{0})
-                                                                               .Bytes());
+                                                                               .Put(int32_t{-1})
+                                                                               .Put(uint32_t{0})
+                                                                               .Data());
          },
          kStreamFailed},
         {"function text length beyond the limit",
          [] {
              return ReadIntoPersistent(
                  FunctionDefinitionRecord("f", "t"),
-                 ExpectedBytes()
+                 RecordBytes()
                      .Version(0, 0)
-                     .Add(uint32_t{1})
+                     .Put(uint32_t{1})
                      .Raw("g")
-                     .Add(static_cast<int32_t>(FunctionDefinitionRecord::kMaxTextBytes + 1))
-                     .Add(uint32_t{1})
+                     .Put(static_cast<int32_t>(FunctionDefinitionRecord::kMaxTextBytes + 1))
+                     .Put(uint32_t{1})
                      .Raw("u")
-                     .Bytes());
+                     .Data());
          },
          kStreamFailed},
         {"function text string claiming 0xFFFFFFFF bytes",
          [] {
              return ReadIntoPersistent(FunctionDefinitionRecord("f", "t"),
-                                       ExpectedBytes()
+                                       RecordBytes()
                                            .Version(0, 0)
-                                           .Add(uint32_t{1})
+                                           .Put(uint32_t{1})
                                            .Raw("g")
-                                           .Add(int32_t{4})
-                                           .Add(uint32_t{0xFFFFFFFF})
+                                           .Put(int32_t{4})
+                                           .Put(uint32_t{0xFFFFFFFF})
                                            .Raw("abcd")
-                                           .Bytes());
+                                           .Data());
          },
          kStreamFailed},
         {"settings cut inside the clip margin",
@@ -129,7 +127,7 @@ TEST(DamagedValueTest, ReadsFailAndChangeNothing) {
          [] {
              VerticalGuideLine guide;
              guide.SetPosition(5.0);
-             return ReadIntoPersistent(guide, ExpectedBytes().Version(0, 0).Raw("half").Bytes());
+             return ReadIntoPersistent(guide, RecordBytes().Version(0, 0).Raw("half").Data());
          },
          kStreamFailed},
     };

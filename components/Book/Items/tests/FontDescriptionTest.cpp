@@ -25,14 +25,14 @@ TEST(FontDescriptionTest, DefaultRecordBytes) {
     const FontDescription font;
     EXPECT_EQ(font.logFont.FaceName(), "Times New Roman");
     const std::string face = std::string("Times New Roman") + std::string(17, '\0');
-    const std::string expected = ExpectedBytes()
-                                     .Add(10.0)   // 3528.06 micrometres in points
-                                     .Add(1000.0) // the second value in tenths
-                                     .Add(int32_t{0})
+    const std::string expected = RecordBytes()
+                                     .Put(10.0)   // 3528.06 micrometres in points
+                                     .Put(1000.0) // the second value in tenths
+                                     .Put(int32_t{0})
                                      .Raw(std::string(20 + 8, '\0'))
                                      .Raw(face)
                                      .Raw(std::string("\0\0\0\xFF", 4)) // opaque black
-                                     .Bytes();
+                                     .Data();
     const std::string bytes = StoredFont(font);
     EXPECT_EQ(bytes.size(), FontDescription::kStoredBytes);
     EXPECT_EQ(bytes, expected);

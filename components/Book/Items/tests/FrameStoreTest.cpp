@@ -21,11 +21,11 @@
 namespace {
 
 using booktest::BoundsOf;
-using booktest::Bytes;
 using booktest::FrameRecord;
 using booktest::OwnStyle;
+using booktest::RecordBytes;
 using booktest::ShapePart;
-using booktest::Stored;
+using booktest::StoredBytes;
 
 class FrameStoreTest : public booktest::PageItemFixture {};
 
@@ -76,7 +76,7 @@ TEST_F(FrameStoreTest, EachKindRoundTripsAndComesBackAsItself) {
     for (PageItem* item : std::vector<PageItem*>{text.get(), image.get(), basic.get()}) {
         SCOPED_TRACE(item->GetKind());
         PageItemInlineRef holder(item);
-        const std::string bytes = Stored(holder);
+        const std::string bytes = StoredBytes(holder);
         coll::MemoryBinaryStream in(bytes);
         PageItemInlineRef back;
         ASSERT_TRUE(back.ReadVersioned(in).IsOk());
@@ -86,7 +86,7 @@ TEST_F(FrameStoreTest, EachKindRoundTripsAndComesBackAsItself) {
         EXPECT_EQ(BoundsOf(*back), BoundsOf(*item));
         EXPECT_EQ(back->GetName(), item->GetName());
         EXPECT_EQ(back->IsLocked(), item->IsLocked());
-        EXPECT_EQ(Stored(back), bytes);
+        EXPECT_EQ(StoredBytes(back), bytes);
         if (item->GetKind() != BasicFrameItem::kKind) {
             EXPECT_TRUE(back->IsEqual(*item));
         }
@@ -100,12 +100,12 @@ TEST_F(FrameStoreTest, TheTextRangeKeepsItsStoredPositions) {
     Text story(u"Hello world");
     TextFrameItem frame;
     frame.GetTextRange() = TextRange(story.PositionAt(2), story.PositionAt(6));
-    const std::string bytes = Stored(frame);
+    const std::string bytes = StoredBytes(frame);
     std::unique_ptr<TextFrameItem> back = ReadRecord<TextFrameItem>(bytes);
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->GetTextRange().Start().Serial(), frame.GetTextRange().Start().Serial());
     EXPECT_EQ(back->GetTextRange().End().Serial(), frame.GetTextRange().End().Serial());
-    EXPECT_EQ(Stored(*back), bytes);
+    EXPECT_EQ(StoredBytes(*back), bytes);
 }
 
 TEST_F(FrameStoreTest, EveryOlderShapeFormReadsWithItsDefaults) {
@@ -123,7 +123,7 @@ TEST_F(FrameStoreTest, EveryOlderShapeFormReadsWithItsDefaults) {
 
 TEST_F(FrameStoreTest, AnOldRecordNamingAnotherKindGetsThatShape) {
     const std::string ellipse =
-        Bytes().Put(int32_t{Shape::Ellipse}).Put(100.0).Put(200.0).Put(30.0).Put(40.0).Data();
+        RecordBytes().Put(int32_t{Shape::Ellipse}).Put(100.0).Put(200.0).Put(30.0).Put(40.0).Data();
     std::unique_ptr<BasicFrameItem> frame = ReadRecord<BasicFrameItem>(FrameRecord(4, ellipse));
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(frame->GetShape()->Kind(), Shape::Ellipse);
@@ -132,7 +132,7 @@ TEST_F(FrameStoreTest, AnOldRecordNamingAnotherKindGetsThatShape) {
 
 TEST_F(FrameStoreTest, OlderTextFramesHoldNoRangeBefore1_2) {
     Text story(u"Hello world");
-    Bytes range;
+    RecordBytes range;
     range.Put(story.PositionAt(1).Serial()).Put(story.PositionAt(5).Serial());
     for (const int16_t minor : {int16_t{1}, int16_t{2}, int16_t{7}}) {
         SCOPED_TRACE(minor);
@@ -215,7 +215,7 @@ TEST_F(FrameStoreTest, AnOldImageFileNameIsDroppedUnopened) {
     for (const char* name : {"/etc/passwd", "../../../../etc/shadow", "//server/share/x.png"}) {
         SCOPED_TRACE(name);
         const std::string contents = ShapePart(3, RealRect(0, 0, 10, 10)) +
-                                     Bytes().Text("").Text("").Text(name).Data() +
+                                     RecordBytes().Text("").Text("").Text(name).Data() +
                                      PlacementPart(3, 0.0);
         std::unique_ptr<ImageFrameItem> frame =
             ReadRecord<ImageFrameItem>(FrameRecord(3, contents));
@@ -233,7 +233,7 @@ TEST_F(FrameStoreTest, DamagedRecordsFailAtTheFirstError) {
     const std::string shape6 = ShapePart(6, RealRect(0, 0, 10, 10));
     const std::string shape4 = ShapePart(4, RealRect(0, 0, 10, 10));
     auto kindAndRect = [](int32_t kind) {
-        return Bytes().Put(kind).Put(0.0).Put(0.0).Put(10.0).Put(10.0).Data();
+        return RecordBytes().Put(kind).Put(0.0).Put(0.0).Put(10.0).Put(10.0).Data();
     };
     struct Case {
         const char* name;
@@ -248,16 +248,19 @@ TEST_F(FrameStoreTest, DamagedRecordsFailAtTheFirstError) {
         {"a shape kind beyond the table", 3, kindAndRect(0x7FFFFFFF), 2},
         {"geometry cut short", 4, kindAndRect(1).substr(0, 20), 2},
         {"geometry that is no number", 4,
-         Bytes().Put(int32_t{1}).Put(nan).Put(0.0).Put(1.0).Put(1.0).Data(), 2},
+         RecordBytes().Put(int32_t{1}).Put(nan).Put(0.0).Put(1.0).Put(1.0).Data(), 2},
         {"the oldest corners beyond any length", 0,
-         Bytes().Put(int32_t{0}).Put(0.0).Put(0.0).Put(huge).Put(1.0).Data(), 2},
-        {"the oldest corners cut short", 2, Bytes().Put(int32_t{0}).Put(1.0).Data(), 2},
+         RecordBytes().Put(int32_t{0}).Put(0.0).Put(0.0).Put(huge).Put(1.0).Data(), 2},
+        {"the oldest corners cut short", 2, RecordBytes().Put(int32_t{0}).Put(1.0).Data(), 2},
         {"a shape handle of an unknown kind", 6,
          [&] {
              std::string damaged = shape6;
              // The kind is stored right before the shape's version words.
-             const size_t at = damaged.find(
-                 Bytes().Put(int32_t{Shape::Rectangle}).Put(int16_t{0}).Put(int16_t{0}).Data());
+             const size_t at = damaged.find(RecordBytes()
+                                                .Put(int32_t{Shape::Rectangle})
+                                                .Put(int16_t{0})
+                                                .Put(int16_t{0})
+                                                .Data());
              damaged[at] = 4;
              return damaged;
          }(),
@@ -267,7 +270,7 @@ TEST_F(FrameStoreTest, DamagedRecordsFailAtTheFirstError) {
         {"a text frame without its font", 13, shape6 + FontPart(1.0).substr(0, 50), 1},
         {"a text frame without its range", 13, shape6 + FontPart(1.0), 1},
         {"an image file name longer than the record", 3,
-         ShapePart(3, RealRect(0, 0, 1, 1)) + Bytes().Put(uint32_t{0xFFFFFFF0}).Data(), 3},
+         ShapePart(3, RealRect(0, 0, 1, 1)) + RecordBytes().Put(uint32_t{0xFFFFFFF0}).Data(), 3},
         {"an image placement cut short", 4, shape4 + PlacementPart(1, 1.0).substr(0, 9), 3},
     };
     for (const Case& c : cases) {
@@ -286,9 +289,9 @@ TEST_F(FrameStoreTest, DamagedRecordsFailAtTheFirstError) {
 
 TEST_F(FrameStoreTest, AFrameWhoseShapeCannotBeMadeIsNeitherKeptNorDrawn) {
     PageItemInlineRef holder(new BasicFrameItem);
-    std::string bytes = Stored(holder);
+    std::string bytes = StoredBytes(holder);
     // The frame's inline rectangle: its kind, then its version words and corners.
-    const std::string rectangle = Bytes()
+    const std::string rectangle = RecordBytes()
                                       .Put(int32_t{Shape::Rectangle})
                                       .Put(int16_t{0})
                                       .Put(int16_t{0})
@@ -314,13 +317,13 @@ TEST_F(FrameStoreTest, AFrameStoredWithoutAShapeEqualsItselfAndItsCopy) {
         std::unique_ptr<PageItem> item = ItemFactory::Shared().Create(kind);
         ASSERT_TRUE(item->GetFrameItem()->AdoptShape(nullptr));
         PageItemInlineRef holder(item.release());
-        const std::string bytes = Stored(holder);
+        const std::string bytes = StoredBytes(holder);
         coll::MemoryBinaryStream in(bytes);
         PageItemInlineRef back;
         ASSERT_TRUE(back.ReadVersioned(in).IsOk());
         ASSERT_NE(back.Get(), nullptr);
         EXPECT_EQ(back->GetFrameItem()->GetShape(), nullptr);
-        EXPECT_EQ(Stored(back), bytes);
+        EXPECT_EQ(StoredBytes(back), bytes);
 
         EXPECT_TRUE(back->IsEqual(*back));
         const std::unique_ptr<PageItemInterface> copy = back->Clone();

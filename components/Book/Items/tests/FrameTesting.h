@@ -75,14 +75,14 @@ inline Style& OwnStyle(PageItem& item, std::string_view name = "Frame") {
 // the given contents.
 inline std::string FrameRecord(int16_t minor, std::string_view contents,
                                const StyleTable* table = nullptr) {
-    Bytes record;
+    RecordBytes record;
     record.Put(int16_t{1}).Put(minor);
     if (minor >= 1) {
         VirtualInlineRef<StyleTable> held;
         if (table != nullptr) {
             held.AssignPointer(new StyleTable(*table));
         }
-        record.Raw(Stored(held)).Text("F");
+        record.Raw(StoredBytes(held)).Text("F");
     }
     if (minor >= 5) {
         record.Put(int32_t{0});
@@ -101,10 +101,10 @@ inline std::string FrameRecord(int16_t minor, std::string_view contents,
 // the geometry (1.3 to 1.5), or the oldest form with the corners in tens of micrometres; then
 // the unused angle of 1.8 to 1.12.
 inline std::string ShapePart(int16_t minor, const RealRect& rect) {
-    Bytes part;
+    RecordBytes part;
     if (minor >= 6) {
         VirtualInlineRef<Shape> handle(new RectangleShape(rect));
-        part.Raw(Stored(handle));
+        part.Raw(StoredBytes(handle));
     } else if (minor >= 3) {
         part.Put(int32_t{Shape::Rectangle}).Put(rect.min.x).Put(rect.min.y);
         part.Put(rect.max.x).Put(rect.max.y);

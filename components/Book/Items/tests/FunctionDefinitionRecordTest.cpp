@@ -32,29 +32,29 @@ TEST(FunctionDefinitionRecordTest, NamesAreLowerCased) {
 
 TEST(FunctionDefinitionRecordTest, StoredFormAndReadBack) {
     FunctionDefinitionRecord record("Total", "sum(a; b)\nend");
-    const std::string bytes = VersionedBytes(record);
-    EXPECT_EQ(bytes, ExpectedBytes()
+    const std::string bytes = StoredBytes(record);
+    EXPECT_EQ(bytes, RecordBytes()
                          .Version(0, 0)
-                         .Add(uint32_t{5})
+                         .Put(uint32_t{5})
                          .Raw("total")
-                         .Add(int32_t{13})
-                         .Add(uint32_t{13})
+                         .Put(int32_t{13})
+                         .Put(uint32_t{13})
                          .Raw("sum(a; b)\nend")
-                         .Bytes());
+                         .Data());
     FunctionDefinitionRecord back;
-    ASSERT_TRUE(ReadVersionedFrom(bytes, back).IsOk());
+    ASSERT_TRUE(ReadStoredBytes(bytes, back).IsOk());
     EXPECT_EQ(back.GetName(), "total");
     EXPECT_EQ(back.GetText(), "sum(a; b)\nend");
 
     // A name stored by another writer in capitals still matches lookups once read.
-    const std::string capitals = ExpectedBytes()
+    const std::string capitals = RecordBytes()
                                      .Version(0, 0)
-                                     .Add(uint32_t{3})
+                                     .Put(uint32_t{3})
                                      .Raw("MAX")
-                                     .Add(int32_t{0})
-                                     .Add(uint32_t{0})
-                                     .Bytes();
-    ASSERT_TRUE(ReadVersionedFrom(capitals, back).IsOk());
+                                     .Put(int32_t{0})
+                                     .Put(uint32_t{0})
+                                     .Data();
+    ASSERT_TRUE(ReadStoredBytes(capitals, back).IsOk());
     EXPECT_EQ(back.GetName(), "max");
     EXPECT_EQ(back.GetText(), "");
 }

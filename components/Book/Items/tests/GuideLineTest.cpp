@@ -53,7 +53,7 @@ TEST(GuideLineTest, StoredByKindAndMadeAgainByKind) {
         ASSERT_TRUE(WriteGuideWithKind(out, *guide).IsOk());
         EXPECT_EQ(
             out.Data(),
-            ExpectedBytes().Add(guide->GetKind()).Version(0, 0).Add(guide->GetPosition()).Bytes());
+            RecordBytes().Put(guide->GetKind()).Version(0, 0).Put(guide->GetPosition()).Data());
         coll::MemoryBinaryStream in(out.Data());
         std::unique_ptr<GuideLine> back;
         ASSERT_TRUE(ReadGuideWithKind(in, back).IsOk());
@@ -73,7 +73,7 @@ TEST(GuideLineTest, StoredByKindAndMadeAgainByKind) {
 TEST(GuideLineTest, KindsWithoutCreatorMakeNothing) {
     for (const int32_t kind : {0, 3, -1, 1 << 30}) {
         SCOPED_TRACE(kind);
-        coll::MemoryBinaryStream in(ExpectedBytes().Add(kind).Version(0, 0).Add(5.0).Bytes());
+        coll::MemoryBinaryStream in(RecordBytes().Put(kind).Version(0, 0).Put(5.0).Data());
         std::unique_ptr<GuideLine> back;
         EXPECT_EQ(ReadGuideWithKind(in, back).GetType(),
                   PersistentStorageError(PersistentStorageError::UnknownKind).GetType());

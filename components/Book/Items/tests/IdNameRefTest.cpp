@@ -17,14 +17,14 @@ TEST(IdNameRefTest, SetOnlyByName) {
 
 TEST(IdNameRefTest, StoredAsIdThenNameAndReadBack) {
     IdNameRef ref(-40000, "Kopf \xC3\xBC");
-    const std::string bytes = VersionedBytes(ref);
-    EXPECT_EQ(bytes, ExpectedBytes()
+    const std::string bytes = StoredBytes(ref);
+    EXPECT_EQ(bytes, RecordBytes()
                          .Version(0, 0)
-                         .Add(int32_t{-40000})
-                         .Add(uint32_t{7})
+                         .Put(int32_t{-40000})
+                         .Put(uint32_t{7})
                          .Raw("Kopf \xC3\xBC")
-                         .Bytes());
+                         .Data());
     IdNameRef back;
-    ASSERT_TRUE(ReadVersionedFrom(bytes, back).IsOk());
+    ASSERT_TRUE(ReadStoredBytes(bytes, back).IsOk());
     EXPECT_EQ(back, ref);
 }

@@ -16,7 +16,7 @@ const UT_PaperSize kA4Landscape(1, 1);
 
 // A record of an older version: the current one cut to that version's length.
 std::string OlderRecord(ImpositionSettings settings, int16_t minor, size_t length) {
-    std::string bytes = VersionedBytes(settings);
+    std::string bytes = StoredBytes(settings);
     bytes[2] = static_cast<char>(minor);
     return bytes.substr(0, length);
 }
@@ -44,40 +44,40 @@ ImpositionSettings AllChanged() {
 
 TEST(ImpositionSettingsTest, DefaultRecordBytes) {
     ImpositionSettings settings(kA4Portrait);
-    const std::string expected = ExpectedBytes()
+    const std::string expected = RecordBytes()
                                      .Version(1, 5)
-                                     .Add(int16_t{1}) // sheet: A4, portrait
-                                     .Add(210000.0)
-                                     .Add(297000.0)
-                                     .Add(int16_t{0})
-                                     .Add(int16_t{1}) // whole sheet
-                                     .Add(int16_t{0}) // no scaling
-                                     .Add(int32_t{0}) // both placements centred
-                                     .Add(0.0)
-                                     .Add(int32_t{0})
-                                     .Add(0.0)
-                                     .Add(int16_t{0}) // layout type
-                                     .Add(0.0)        // spare length
-                                     .Add(int16_t{0}) // portrait
-                                     .Add(int32_t{1}) // rotate to fit
-                                     .Add(0.0)        // tile spacing
-                                     .Add(0.0)
-                                     .Add(int32_t{0}) // margins not reserved
-                                     .Add(10000.0)
-                                     .Add(15000.0)
-                                     .Add(int16_t{5}) // not mirrored
-                                     .Add(int16_t{0}) // odd sheets not turned
-                                     .Add(0.0)        // clip margin
-                                     .Bytes();
-    EXPECT_EQ(VersionedBytes(settings), expected);
+                                     .Put(int16_t{1}) // sheet: A4, portrait
+                                     .Put(210000.0)
+                                     .Put(297000.0)
+                                     .Put(int16_t{0})
+                                     .Put(int16_t{1}) // whole sheet
+                                     .Put(int16_t{0}) // no scaling
+                                     .Put(int32_t{0}) // both placements centred
+                                     .Put(0.0)
+                                     .Put(int32_t{0})
+                                     .Put(0.0)
+                                     .Put(int16_t{0}) // layout type
+                                     .Put(0.0)        // spare length
+                                     .Put(int16_t{0}) // portrait
+                                     .Put(int32_t{1}) // rotate to fit
+                                     .Put(0.0)        // tile spacing
+                                     .Put(0.0)
+                                     .Put(int32_t{0}) // margins not reserved
+                                     .Put(10000.0)
+                                     .Put(15000.0)
+                                     .Put(int16_t{5}) // not mirrored
+                                     .Put(int16_t{0}) // odd sheets not turned
+                                     .Put(0.0)        // clip margin
+                                     .Data();
+    EXPECT_EQ(StoredBytes(settings), expected);
 }
 
 TEST(ImpositionSettingsTest, EveryFieldComesBack) {
     ImpositionSettings written = AllChanged();
-    const std::string bytes = VersionedBytes(written);
+    const std::string bytes = StoredBytes(written);
     ImpositionSettings read;
-    ASSERT_TRUE(ReadVersionedFrom(bytes, read).IsOk());
-    EXPECT_EQ(VersionedBytes(read), bytes);
+    ASSERT_TRUE(ReadStoredBytes(bytes, read).IsOk());
+    EXPECT_EQ(StoredBytes(read), bytes);
     EXPECT_EQ(read.GetHorizontalPlacement(), UT_LengthChoice(3, 2500.0));
     EXPECT_EQ(read.GetClipMargin(), 3000.0);
     EXPECT_EQ(read.GetSheet().GetType(), 4);
@@ -86,7 +86,7 @@ TEST(ImpositionSettingsTest, EveryFieldComesBack) {
 TEST(ImpositionSettingsTest, OlderRecordsTakeDefaultsForLaterFields) {
     // Version 1.2 ends after the tile spacing: everything after it takes its default.
     ImpositionSettings read = AllChanged();
-    ASSERT_TRUE(ReadVersionedFrom(OlderRecord(AllChanged(), 2, 84), read).IsOk());
+    ASSERT_TRUE(ReadStoredBytes(OlderRecord(AllChanged(), 2, 84), read).IsOk());
     EXPECT_EQ(read.GetTileSpacingY(), 200.0);
     EXPECT_EQ(read.GetReserveMargins(), 0);
     EXPECT_EQ(read.GetMarginX(), 10000.0);
@@ -98,7 +98,7 @@ TEST(ImpositionSettingsTest, OlderRecordsTakeDefaultsForLaterFields) {
     // Version 1.0 has no rotate-to-fit field: the value the settings had stays.
     ImpositionSettings kept;
     kept.SetRotateToFit(0);
-    ASSERT_TRUE(ReadVersionedFrom(OlderRecord(AllChanged(), 0, 64), kept).IsOk());
+    ASSERT_TRUE(ReadStoredBytes(OlderRecord(AllChanged(), 0, 64), kept).IsOk());
     EXPECT_EQ(kept.GetRotateToFit(), 0);
     EXPECT_EQ(kept.GetTileSpacingX(), 0.0);
     EXPECT_EQ(kept.GetOrientation(), ImpositionSettings::kLandscape);
@@ -127,7 +127,7 @@ TEST(ImpositionSettingsTest, ShortFieldsRefuseWhatTheyCannotStore) {
             ImpositionSettings settings;
             ASSERT_TRUE((settings.*f.set)(storable));
             ImpositionSettings read;
-            ASSERT_TRUE(ReadVersionedFrom(VersionedBytes(settings), read).IsOk());
+            ASSERT_TRUE(ReadStoredBytes(StoredBytes(settings), read).IsOk());
             EXPECT_EQ((read.*f.get)(), storable);
         }
         ImpositionSettings settings;

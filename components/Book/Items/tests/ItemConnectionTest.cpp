@@ -10,7 +10,7 @@
 namespace {
 
 using booktest::BoxItem;
-using booktest::Bytes;
+using booktest::RecordBytes;
 
 class ItemConnectionTest : public booktest::PageItemFixture {
 protected:
@@ -78,7 +78,7 @@ TEST_F(ItemConnectionTest, AStoredConnectionComesBackAttachedWithItsOffsetRecomp
     Register(follower, 2);
     coll::MemoryBinaryStream unset;
     ASSERT_TRUE(follower.WriteConnection(unset, false).IsOk());
-    EXPECT_EQ(unset.Data(), Bytes().Put(int32_t{0}).Data());
+    EXPECT_EQ(unset.Data(), RecordBytes().Put(int32_t{0}).Data());
 
     follower.GetConnection().Connect(&follower, ItemConnection::MinXMinY, &leader,
                                      ItemConnection::MaxXMinY);

@@ -10,14 +10,14 @@
 namespace {
 
 using booktest::BoxItem;
-using booktest::Stored;
+using booktest::StoredBytes;
 
 class ItemFactoryTest : public booktest::PageItemFixture {};
 
 TEST_F(ItemFactoryTest, AnInlineItemComesBackAsItsKind) {
     PageItemInlineRef holder(new BoxItem(1, 2, 3, 4));
     holder->SetName("Box");
-    const std::string bytes = Stored(holder);
+    const std::string bytes = StoredBytes(holder);
 
     coll::MemoryBinaryStream in(bytes);
     PageItemInlineRef back;
@@ -29,7 +29,7 @@ TEST_F(ItemFactoryTest, AnInlineItemComesBackAsItsKind) {
     EXPECT_NE(box, holder.Get());
     EXPECT_EQ(box->GetName(), "Box");
     EXPECT_EQ(box->Rect(), RealRect(1, 2, 4, 6));
-    EXPECT_EQ(Stored(back), bytes);
+    EXPECT_EQ(StoredBytes(back), bytes);
 }
 
 TEST_F(ItemFactoryTest, KindsWithoutACreatorMakeNothing) {
@@ -41,9 +41,9 @@ TEST_F(ItemFactoryTest, KindsWithoutACreatorMakeNothing) {
 
     // A stored item of such a kind is refused, and nothing it would have been stays behind.
     PageItemInlineRef holder(new BoxItem(1, 2, 3, 4));
-    const std::string bytes = Stored(holder);
+    const std::string bytes = StoredBytes(holder);
     // The kind sits right before the item's own record.
-    const size_t at = bytes.size() - Stored(*holder).size() - 4;
+    const size_t at = bytes.size() - StoredBytes(*holder).size() - 4;
     ASSERT_EQ(bytes.substr(at, 4), std::string("\x09\0\0\0", 4));
     for (const int32_t unknown : {0, 6, -1}) {
         SCOPED_TRACE(unknown);

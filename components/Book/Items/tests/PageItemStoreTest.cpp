@@ -13,19 +13,19 @@
 namespace {
 
 using booktest::BoxItem;
-using booktest::Bytes;
-using booktest::Stored;
+using booktest::RecordBytes;
+using booktest::StoredBytes;
 
 class PageItemStoreTest : public booktest::PageItemFixture {};
 
 // The stored form of a reference to no table.
 std::string NoTable() {
     VirtualInlineRef<StyleTable> none;
-    return Stored(none);
+    return StoredBytes(none);
 }
 
 std::string BoxContents() {
-    return Bytes().Put(1.0).Put(2.0).Put(30.0).Put(40.0).Data();
+    return RecordBytes().Put(1.0).Put(2.0).Put(30.0).Put(40.0).Data();
 }
 
 // A record of the version with the fields that version has: name "Box", both flags set, the
@@ -34,7 +34,7 @@ std::string RecordOfVersion(int16_t major, int16_t minor) {
     auto atLeast = [&](int16_t mj, int16_t mn) {
         return major > mj || (major == mj && minor >= mn);
     };
-    Bytes record;
+    RecordBytes record;
     record.Put(major).Put(minor);
     if (atLeast(1, 1)) {
         record.Raw(NoTable()).Text("Box");
@@ -61,8 +61,8 @@ TEST_F(PageItemStoreTest, TheCurrentVersionRoundTrips) {
     item.GetProperties().Set("k", "v");
     item.GetProperties().Set("empty", "");
 
-    const std::string bytes = Stored(item);
-    EXPECT_EQ(bytes.substr(0, 4), Bytes().Put(int16_t{1}).Put(int16_t{13}).Data());
+    const std::string bytes = StoredBytes(item);
+    EXPECT_EQ(bytes.substr(0, 4), RecordBytes().Put(int16_t{1}).Put(int16_t{13}).Data());
     coll::MemoryBinaryStream in(bytes);
     BoxItem back;
     ASSERT_TRUE(back.ReadVersioned(in).IsOk());
@@ -75,7 +75,7 @@ TEST_F(PageItemStoreTest, TheCurrentVersionRoundTrips) {
     ASSERT_TRUE(back.HasStyleTable());
     EXPECT_NE(back.GetOwnStyle(), nullptr);
     EXPECT_EQ(back.GetStyleTable()->RefCount(), 1);
-    EXPECT_EQ(Stored(back), bytes);
+    EXPECT_EQ(StoredBytes(back), bytes);
 }
 
 TEST_F(PageItemStoreTest, OlderVersionsReadWithTheirDefaults) {
@@ -113,7 +113,7 @@ TEST_F(PageItemStoreTest, TheConnectionIsReadFromVersion1_10On) {
     for (const int16_t minor : {int16_t{9}, int16_t{10}}) {
         SCOPED_TRACE(minor);
         coll::MemoryBinaryStream in(RecordOfVersion(1, minor) +
-                                    Bytes().Put(int32_t{0}).Put(int32_t{77}).Data());
+                                    RecordBytes().Put(int32_t{0}).Put(int32_t{77}).Data());
         BoxItem item;
         ASSERT_TRUE(item.ReadVersioned(in).IsOk());
         ASSERT_TRUE(item.ReadConnection(in).IsOk());
@@ -126,9 +126,9 @@ TEST_F(PageItemStoreTest, TheConnectionIsReadFromVersion1_10On) {
 
 TEST_F(PageItemStoreTest, DamagedRecordsFail) {
     const std::string full = RecordOfVersion(1, 13);
-    const std::string header = Bytes().Put(int16_t{1}).Put(int16_t{13}).Data();
-    const std::string flags = Bytes().Put(int32_t{1}).Put(int32_t{1}).Data();
-    const std::string head = header + NoTable() + Bytes().Text("Box").Data() + flags;
+    const std::string header = RecordBytes().Put(int16_t{1}).Put(int16_t{13}).Data();
+    const std::string flags = RecordBytes().Put(int32_t{1}).Put(int32_t{1}).Data();
+    const std::string head = header + NoTable() + RecordBytes().Text("Box").Data() + flags;
     struct Case {
         const char* name;
         std::string record;
@@ -137,16 +137,16 @@ TEST_F(PageItemStoreTest, DamagedRecordsFail) {
         {"only the version", header},
         {"table cut short", header + NoTable().substr(0, 6)},
         {"name of 0xFFFFFFFF bytes",
-         header + NoTable() + Bytes().Put(uint32_t{0xFFFFFFFF}).Raw("Box").Data()},
+         header + NoTable() + RecordBytes().Put(uint32_t{0xFFFFFFFF}).Raw("Box").Data()},
         {"flags cut short", head.substr(0, head.size() - 2)},
         {"contents cut short", head + BoxContents().substr(0, 20)},
         {"no properties", head + BoxContents()},
-        {"negative property count", head + BoxContents() + Bytes().Put(int32_t{-1}).Data()},
+        {"negative property count", head + BoxContents() + RecordBytes().Put(int32_t{-1}).Data()},
         {"property count beyond any book",
          head + BoxContents() +
-             Bytes().Put(std::numeric_limits<int32_t>::max()).Text("k").Text("v").Data()},
+             RecordBytes().Put(std::numeric_limits<int32_t>::max()).Text("k").Text("v").Data()},
         {"fewer properties than counted",
-         head + BoxContents() + Bytes().Put(int32_t{2}).Text("k").Text("v").Data()},
+         head + BoxContents() + RecordBytes().Put(int32_t{2}).Text("k").Text("v").Data()},
         {"property value cut short", full.substr(0, full.size() - 1)},
     };
     for (const Case& c : cases) {
@@ -172,10 +172,10 @@ TEST_F(PageItemStoreTest, ASharedTableIsFoundAgainAndSharedByCopies) {
     VirtualRef<StyleTable> plain(&book);
     VirtualInlineRef<StyleTable> sharer;
     sharer.Assign(plain);
-    const std::string record = Bytes()
+    const std::string record = RecordBytes()
                                    .Put(int16_t{1})
                                    .Put(int16_t{13})
-                                   .Raw(Stored(sharer))
+                                   .Raw(StoredBytes(sharer))
                                    .Text("Box")
                                    .Put(int32_t{0})
                                    .Put(int32_t{0})

@@ -15,6 +15,8 @@
 #include "PersistentStorage/PersistentStorageError.h"
 #include "Shape/Shape.h"
 #include "Shape/ShapeKinds.h"
+#include "StoredFormTesting/RecordBytes.h"
+#include "StoredFormTesting/StoredBytes.h"
 #include "Style/StyleRegistration.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +26,9 @@
 #include <string>
 
 namespace booktest {
+
+using test_support::RecordBytes;
+using test_support::StoredBytes;
 
 // An item with a rectangle: it moves and scales, tells its connections when it does, and
 // stores the rectangle as its contents.
@@ -123,35 +128,6 @@ class PageItemFixture : public ::testing::Test {
 protected:
     void SetUp() override { RegisterTestKinds(); }
     void TearDown() override { ObjectRegistry::ResetAllForTest(); }
-};
-
-// The bytes of an object written with its version words.
-inline std::string Stored(Persistent& object) {
-    coll::MemoryBinaryStream out;
-    EXPECT_TRUE(object.WriteVersioned(out).IsOk());
-    return out.Data();
-}
-
-// Builds a record field by field.
-class Bytes {
-public:
-    template <class T>
-    Bytes& Put(T value) {
-        stream_.Put(value);
-        return *this;
-    }
-    Bytes& Text(std::string_view text) {
-        stream_.PutString(text);
-        return *this;
-    }
-    Bytes& Raw(std::string_view bytes) {
-        (void)stream_.WriteBytes(bytes.data(), bytes.size());
-        return *this;
-    }
-    const std::string& Data() const { return stream_.Data(); }
-
-private:
-    coll::MemoryBinaryStream stream_;
 };
 
 } // namespace booktest

@@ -11,7 +11,7 @@
 
 namespace {
 
-using booktest::Bytes;
+using booktest::RecordBytes;
 
 TEST(PagePlacementTest, IndexAndEnd) {
     struct Case {

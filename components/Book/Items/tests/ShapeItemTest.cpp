@@ -17,8 +17,8 @@
 namespace {
 
 using booktest::BoxItem;
-using booktest::Bytes;
-using booktest::Stored;
+using booktest::RecordBytes;
+using booktest::StoredBytes;
 
 class ShapeItemTest : public booktest::PageItemFixture {};
 
@@ -118,11 +118,11 @@ TEST_F(ShapeItemTest, AStoredEllipseComesBackThroughTheFactory) {
     PageItemInlineRef holder(
         new ShapeItem(std::make_unique<EllipseShape>(RealPoint(100, 200), 300, 400)));
     const std::string contents =
-        Bytes().Put(int32_t{5}).Put(100.0).Put(200.0).Put(300.0).Put(400.0).Data();
-    const std::string record = Stored(*holder);
+        RecordBytes().Put(int32_t{5}).Put(100.0).Put(200.0).Put(300.0).Put(400.0).Data();
+    const std::string record = StoredBytes(*holder);
     EXPECT_NE(record.find(contents), std::string::npos);
 
-    const std::string bytes = Stored(holder);
+    const std::string bytes = StoredBytes(holder);
     coll::MemoryBinaryStream in(bytes);
     PageItemInlineRef back;
     ASSERT_TRUE(back.ReadVersioned(in).IsOk());
@@ -132,25 +132,26 @@ TEST_F(ShapeItemTest, AStoredEllipseComesBackThroughTheFactory) {
     ASSERT_NE(item->GetShape(), nullptr);
     EXPECT_EQ(item->GetShape()->Kind(), Shape::Ellipse);
     EXPECT_TRUE(item->IsEqual(*holder));
-    EXPECT_EQ(Stored(back), bytes);
+    EXPECT_EQ(StoredBytes(back), bytes);
 }
 
 TEST_F(ShapeItemTest, DamagedShapeRecordsFailToRead) {
     const ShapeItem good(std::make_unique<RectangleShape>(0, 0, 10, 20));
-    const std::string rect = Bytes().Put(0.0).Put(0.0).Put(10.0).Put(20.0).Data();
+    const std::string rect = RecordBytes().Put(0.0).Put(0.0).Put(10.0).Put(20.0).Data();
     const double inf = std::numeric_limits<double>::infinity();
     const struct {
         const char* name;
         std::string contents;
     } cases[] = {
-        {"bare kind", Bytes().Put(int32_t{0}).Raw(rect).Data()},
-        {"no kind 4", Bytes().Put(int32_t{4}).Raw(rect).Data()},
-        {"kind past the table", Bytes().Put(int32_t{6}).Raw(rect).Data()},
-        {"negative kind", Bytes().Put(int32_t{-1}).Raw(rect).Data()},
-        {"geometry cut short", Bytes().Put(int32_t{1}).Raw(rect.substr(0, 20)).Data()},
-        {"no geometry", Bytes().Put(int32_t{2}).Data()},
+        {"bare kind", RecordBytes().Put(int32_t{0}).Raw(rect).Data()},
+        {"no kind 4", RecordBytes().Put(int32_t{4}).Raw(rect).Data()},
+        {"kind past the table", RecordBytes().Put(int32_t{6}).Raw(rect).Data()},
+        {"negative kind", RecordBytes().Put(int32_t{-1}).Raw(rect).Data()},
+        {"geometry cut short", RecordBytes().Put(int32_t{1}).Raw(rect.substr(0, 20)).Data()},
+        {"no geometry", RecordBytes().Put(int32_t{2}).Data()},
         {"kind cut short", std::string("\x01\x00", 2)},
-        {"geometry not finite", Bytes().Put(int32_t{1}).Put(0.0).Put(inf).Put(1.0).Put(1.0).Data()},
+        {"geometry not finite",
+         RecordBytes().Put(int32_t{1}).Put(0.0).Put(inf).Put(1.0).Put(1.0).Data()},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);

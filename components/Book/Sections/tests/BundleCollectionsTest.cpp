@@ -1,10 +1,10 @@
 // The collections of sections: walks with the visitor, names, publishing, placing and removing
 // sections with their pages, and the id tables they are stored as.
 
+#include "BasicTesting/TempFolder.h"
 #include "Book/Sections/BundlePublish.h"
 #include "Book/Sections/BundleVisitor.h"
 #include "FileStorage/StructuredStorage.h"
-#include "FileStorageTesting.h"
 #include "SectionsTesting.h"
 
 #include <gtest/gtest.h>
@@ -126,7 +126,7 @@ TEST_F(BundleCollectionsTest, PlacedSectionsBringAndTakeTheirPages) {
 }
 
 TEST_F(BundleCollectionsTest, StoredAsAnIdStreamAndAChildStoragePerSection) {
-    fs_testing::TempTree tree;
+    test_support::TempFolder tree;
     const FileName file(tree.Path() + "/book.qmk");
     {
         StructuredStorage root(file, StorageModeCreateReadWrite);

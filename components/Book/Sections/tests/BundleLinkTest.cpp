@@ -4,7 +4,7 @@
 #include "Book/Sections/BundleLink.h"
 #include "Book/Items/CloneContext.h"
 #include "FileStorage/StructuredStorage.h"
-#include "FileStorageTesting.h"
+#include "FileStorageTesting/FileStorageTesting.h"
 #include "SectionsTesting.h"
 #include "Utility/UT_StreamHelpers.h"
 
@@ -116,7 +116,7 @@ TEST_F(BundleLinkTest, CopiesOwnCopiesOrShareWhatTheSourceOnlyRefersTo) {
 }
 
 TEST_F(BundleLinkTest, StoredSectionLivesInAChildStorageNamedByItsId) {
-    fs_testing::TempTree tree;
+    test_support::TempFolder tree;
     const FileName file(tree.Path() + "/book.qmk");
     int32_t id = 0;
     {
@@ -230,7 +230,7 @@ TEST_F(BundleLinkTest, MastersMadeForALinkThatOnlyRefersToThemGoWithIt) {
         {"one master", false, UT_TypedError::Ok()},
         {"two masters naming each other", true, BookError(BookError::WrongBundleLink)},
     };
-    fs_testing::TempTree tree;
+    test_support::TempFolder tree;
     // Sections a book only counts are found below the search roots.
     const fs_testing::RootsGuard roots{tree.Path()};
     for (const Case& c : cases) {

@@ -3,10 +3,10 @@
 
 #include "Book/Sections/ListPage.h"
 
+#include "BasicTesting/TempFolder.h"
 #include "Book/BookError.h"
 #include "BookValueTesting.h"
 #include "FileStorage/StructuredStorage.h"
-#include "FileStorageTesting.h"
 
 #include <gtest/gtest.h>
 
@@ -187,21 +187,21 @@ TEST_F(ListPageTest, PlaceholdersAreNeverFoundTakenOutDeletedOrStored) {
 
     // Only the real pages are stored; read back they follow one another.
     EXPECT_EQ(list.Count(), 4u);
-    const std::string bytes = VersionedBytes(list);
-    EXPECT_EQ(bytes, ExpectedBytes()
+    const std::string bytes = StoredBytes(list);
+    EXPECT_EQ(bytes, RecordBytes()
                          .Version(0, 0)
-                         .Add(uint32_t{4})
+                         .Put(uint32_t{4})
                          .Version(0, 0)
-                         .Add(int32_t{1})
+                         .Put(int32_t{1})
                          .Version(0, 0)
-                         .Add(int32_t{2})
+                         .Put(int32_t{2})
                          .Version(0, 0)
-                         .Add(int32_t{3})
+                         .Put(int32_t{3})
                          .Version(0, 0)
-                         .Add(int32_t{6})
-                         .Bytes());
+                         .Put(int32_t{6})
+                         .Data());
     ListPage back(kOwner, [] { return std::make_unique<TestPage>(); });
-    ASSERT_TRUE(ReadVersionedFrom(bytes, back).IsOk());
+    ASSERT_TRUE(ReadStoredBytes(bytes, back).IsOk());
     EXPECT_EQ(Spelt(back), "1 2 3 6");
 
     DeletedPages().clear();
@@ -244,7 +244,7 @@ TEST_F(ListPageTest, GenericOperationsMatchPagesByFrameSet) {
 }
 
 TEST_F(ListPageTest, SavedAsTheListPageStreamAndReadBack) {
-    fs_testing::TempTree tree;
+    test_support::TempFolder tree;
     StructuredStorage root(FileName(tree.Path() + "/book.qmk"), StorageModeCreateReadWrite);
     ASSERT_TRUE(root.IsOk());
     Three();
@@ -257,9 +257,9 @@ TEST_F(ListPageTest, SavedAsTheListPageStreamAndReadBack) {
     EXPECT_EQ(static_cast<const TestPage*>(back.PageAt(2))->Workspace(), kOwner);
 
     // A page that fails to read stops the list; those before it stay.
-    std::string bytes = VersionedBytes(list);
+    std::string bytes = StoredBytes(list);
     bytes.resize(bytes.size() - 2);
     ListPage partial(kOwner, [] { return std::make_unique<TestPage>(); });
-    EXPECT_FALSE(ReadVersionedFrom(bytes, partial).IsOk());
+    EXPECT_FALSE(ReadStoredBytes(bytes, partial).IsOk());
     EXPECT_EQ(Spelt(partial), "1 2");
 }

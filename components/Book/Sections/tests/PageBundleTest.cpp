@@ -2,11 +2,11 @@
 // every version.
 
 #include "Book/Sections/PageBundle.h"
+#include "BasicTesting/TempFolder.h"
 #include "Book/Items/CloneContext.h"
 #include "Book/Items/GuideLine.h"
 #include "BookValueTesting.h"
 #include "FileStorage/StructuredStorage.h"
-#include "FileStorageTesting.h"
 #include "SectionsTesting.h"
 #include "Text/Text.h"
 #include "Utility/UT_StreamHelpers.h"
@@ -255,9 +255,9 @@ TEST_F(PageBundleTest, StoredRecordReadsBackAndOlderRecordsKeepDefaults) {
     section->SetDescription("About");
     (void)section->GetLeadingPage();
 
-    const std::string bytes = VersionedBytes(*section);
+    const std::string bytes = StoredBytes(*section);
     PageBundle back;
-    ASSERT_TRUE(ReadVersionedFrom(bytes, back).IsOk());
+    ASSERT_TRUE(ReadStoredBytes(bytes, back).IsOk());
     EXPECT_EQ(back.GetName(), "Body");
     EXPECT_EQ(back.GetSetRefCount(), 2u);
     EXPECT_EQ(back.GetSetRefAt(1)->GetFrameSet()->GetCount(), 2u);
@@ -268,17 +268,17 @@ TEST_F(PageBundleTest, StoredRecordReadsBackAndOlderRecordsKeepDefaults) {
     ASSERT_NE(back.GetLeadingLink().GetBundle(), nullptr);
     EXPECT_EQ(back.GetLeadingLink().GetBundle()->GetName(), "BackForeBundle");
     EXPECT_EQ(back.GetTrailingLink().GetBundle(), nullptr);
-    EXPECT_EQ(VersionedBytes(back), bytes);
+    EXPECT_EQ(StoredBytes(back), bytes);
 
     // 2.2 has no title or description; 1.1 nothing after the links.
     PageBundle older;
-    ASSERT_TRUE(ReadVersionedFrom(OldRecord(*section, 2), older).IsOk());
+    ASSERT_TRUE(ReadStoredBytes(OldRecord(*section, 2), older).IsOk());
     EXPECT_EQ(older.GetSetRefCount(), 2u);
     EXPECT_EQ(older.GetGuides().GetCount(), 1u);
     EXPECT_TRUE(older.GetTitleText().empty());
     EXPECT_TRUE(older.GetDescriptionText().empty());
     PageBundle oldest;
-    ASSERT_TRUE(ReadVersionedFrom(OldRecord(*section, 1, 1), oldest).IsOk());
+    ASSERT_TRUE(ReadStoredBytes(OldRecord(*section, 1, 1), oldest).IsOk());
     EXPECT_EQ(oldest.GetName(), "Body");
     EXPECT_EQ(oldest.GetSetRefCount(), 0u);
     EXPECT_FALSE(oldest.GetThumbnail().HasPicture());
@@ -287,14 +287,14 @@ TEST_F(PageBundleTest, StoredRecordReadsBackAndOlderRecordsKeepDefaults) {
 TEST_F(PageBundleTest, RecordBeforeTwoOneTakesPageSetsAndArticlesFromChildStorages) {
     auto section = NewSection("Body", {"s:T", "s:T"});
     ASSERT_TRUE(section->AddArticle(std::make_unique<ArticleEntry>("Main")).IsOk());
-    fs_testing::TempTree tree;
+    test_support::TempFolder tree;
     StructuredStorage root(FileName(tree.Path() + "/book.qmk"), StorageModeCreateReadWrite);
     ASSERT_TRUE(root.IsOk());
     ASSERT_TRUE(section->GetSetRefs().WriteToStorage(root, false).IsOk());
     ASSERT_TRUE(section->GetArticles().WriteToStorage(root, false).IsOk());
 
     PageBundle back;
-    ASSERT_TRUE(ReadVersionedFrom(OldRecord(*section, 0), back).IsOk());
+    ASSERT_TRUE(ReadStoredBytes(OldRecord(*section, 0), back).IsOk());
     EXPECT_EQ(back.GetSetRefCount(), 0u);
     ASSERT_TRUE(back.ReadChildren(root).IsOk());
     EXPECT_EQ(back.GetSetRefCount(), 2u);
@@ -303,7 +303,7 @@ TEST_F(PageBundleTest, RecordBeforeTwoOneTakesPageSetsAndArticlesFromChildStorag
 
     // From 2.1 on the child step reads nothing.
     PageBundle current;
-    ASSERT_TRUE(ReadVersionedFrom(VersionedBytes(*section), current).IsOk());
+    ASSERT_TRUE(ReadStoredBytes(StoredBytes(*section), current).IsOk());
     ASSERT_TRUE(current.ReadChildren(root).IsOk());
     EXPECT_EQ(current.GetSetRefCount(), 2u);
 }

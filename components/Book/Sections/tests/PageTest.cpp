@@ -120,16 +120,16 @@ TEST_F(PageTest, StoredRecordKeepsPropertiesAndSettingsAndOlderOnesKeepDefaults)
     settings.SetSpareLength(12.5);
     page.SetImpositionSettings(settings);
 
-    const std::string bytes = VersionedBytes(page);
+    const std::string bytes = StoredBytes(page);
     Page back;
-    ASSERT_TRUE(ReadVersionedFrom(bytes, back).IsOk());
+    ASSERT_TRUE(ReadStoredBytes(bytes, back).IsOk());
     EXPECT_EQ(back.GetSetRef(), &ref);
     EXPECT_EQ(ref.GetPage(), &back);
     EXPECT_EQ(back.GetBundle(), section.get());
     ASSERT_NE(back.GetProperties().Find("label"), nullptr);
     EXPECT_EQ(*back.GetProperties().Find("label"), "cover");
     EXPECT_EQ(back.Imposition().GetSpareLength(), 12.5);
-    EXPECT_EQ(VersionedBytes(back), bytes);
+    EXPECT_EQ(StoredBytes(back), bytes);
 
     // 1.0: the set reference alone; the properties and settings keep their defaults.
     coll::MemoryBinaryStream old;
@@ -138,7 +138,7 @@ TEST_F(PageTest, StoredRecordKeepsPropertiesAndSettingsAndOlderOnesKeepDefaults)
     PersistentRef<SetRef> handle(&ref);
     ASSERT_TRUE(handle.WriteVersioned(old).IsOk());
     Page oldest;
-    ASSERT_TRUE(ReadVersionedFrom(old.Data(), oldest).IsOk());
+    ASSERT_TRUE(ReadStoredBytes(old.Data(), oldest).IsOk());
     EXPECT_EQ(oldest.GetSetRef(), &ref);
     EXPECT_TRUE(oldest.GetProperties().IsEmpty());
     EXPECT_EQ(oldest.Imposition().GetSpareLength(), ImpositionSettings().GetSpareLength());

@@ -14,7 +14,7 @@ namespace {
 
 using setstest::NewSet;
 using setstest::Shown;
-using setstest::Stored;
+using setstest::StoredBytes;
 
 class ListSetRefsTest : public setstest::SetsFixture {
 protected:
@@ -130,26 +130,26 @@ protected:
         Add(list, "cd");
         Add(list, "e");
         list.SetRefAt(1)->NextFrame();
-        bytes_ = Stored(list);
+        bytes_ = StoredBytes(list);
         // Where the records of the first and the second reference end: the same references
         // alone make records of the same sizes.
         ListSetRefs prefix;
         Add(prefix, "ab");
-        firstEnd_ = Stored(prefix).size();
+        firstEnd_ = StoredBytes(prefix).size();
         Add(prefix, "cd");
         prefix.SetRefAt(1)->NextFrame();
-        secondEnd_ = Stored(prefix).size();
+        secondEnd_ = StoredBytes(prefix).size();
     }
 
     // A list of one reference, stored inline and then again by identity only.
     static std::string OneReferenceStoredTwice() {
         ListSetRefs list;
         Add(list, "ab");
-        std::string bytes = Stored(list);
+        std::string bytes = StoredBytes(list);
         InlineRef<SetRef> counted;
         counted.Assign(PersistentRef<SetRef>(list.SetRefAt(0)));
         bytes[4] = 2; // the count, after the version header
-        return bytes + Stored(counted);
+        return bytes + StoredBytes(counted);
     }
 
     std::string bytes_;
@@ -163,7 +163,7 @@ TEST_F(ListSetRefsRecordTest, ReadsBackToTheSameReferencesAndBytes) {
     ASSERT_TRUE(back.ReadVersioned(in).IsOk());
     EXPECT_EQ(Refs(back), "[a] b | c [d] | [e]");
     ExpectEachOwnedOnce(back);
-    EXPECT_EQ(Stored(back), bytes_);
+    EXPECT_EQ(StoredBytes(back), bytes_);
 }
 
 TEST_F(ListSetRefsRecordTest, AReferenceStoredTwiceStaysHeldByTheFirstElement) {
@@ -174,7 +174,7 @@ TEST_F(ListSetRefsRecordTest, AReferenceStoredTwiceStaysHeldByTheFirstElement) {
     ASSERT_EQ(back.GetCount(), 2u);
     EXPECT_EQ(back.SetRefAt(1), back.SetRefAt(0));
     EXPECT_TRUE(back.ElementAt(0).HoldsInline());
-    EXPECT_EQ(Stored(back), bytes);
+    EXPECT_EQ(StoredBytes(back), bytes);
 }
 
 // A file may store one reference twice; once another handle holds it and the first element is
@@ -219,7 +219,7 @@ TEST_F(ListSetRefsRecordTest, TheElementLeftHoldsAReferenceWhoseHolderWasRemoved
         ListSetRefs copy(&copyBundle, source, context);
         EXPECT_NE(copy.SetRefAt(0), source.SetRefAt(0));
         EXPECT_EQ(copy.SetRefAt(0)->GetBundle(), &copyBundle);
-        stored = Stored(source);
+        stored = StoredBytes(source);
     }
     coll::MemoryBinaryStream in(stored);
     ListSetRefs back;
@@ -242,7 +242,7 @@ TEST_F(ListSetRefsRecordTest, ASharedSetIsStoredByTheFirstReferenceToIt) {
             if (holderRemoved) {
                 ASSERT_TRUE(list.Remove(*list.SetRefAt(0)).IsOk());
             }
-            bytes = Stored(list);
+            bytes = StoredBytes(list);
         }
         coll::MemoryBinaryStream in(bytes);
         ListSetRefs back;
@@ -262,7 +262,7 @@ TEST_F(ListSetRefsRecordTest, DamagedRecordsFailWithTheReferencesReadBefore) {
     manyMore[kCountAt] = 9;
     std::string emptyElement = bytes_.substr(0, kCountAt) + std::string("\x01\0\0\0", 4);
     InlineRef<SetRef> none;
-    emptyElement += Stored(none);
+    emptyElement += StoredBytes(none);
     struct Case {
         const char* name;
         std::string bytes;

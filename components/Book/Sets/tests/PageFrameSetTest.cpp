@@ -15,7 +15,7 @@ using setstest::AddFrames;
 using setstest::LiveItem;
 using setstest::Names;
 using setstest::NewFrame;
-using setstest::Stored;
+using setstest::StoredBytes;
 
 class PageFrameSetTest : public setstest::SetsFixture {};
 
@@ -115,7 +115,7 @@ TEST_F(PageFrameSetTest, ACopyHoldsEqualNewFramesAndLeavesTheSourceAlone) {
 TEST_F(PageFrameSetTest, ARecordReadsBackToTheSameFramesAndBytes) {
     PageFrameSet set;
     AddFrames(set, "abc");
-    const std::string first = Stored(set);
+    const std::string first = StoredBytes(set);
     coll::MemoryBinaryStream in(first);
     PageFrameSet back;
     ASSERT_TRUE(back.ReadVersioned(in).IsOk());
@@ -124,7 +124,7 @@ TEST_F(PageFrameSetTest, ARecordReadsBackToTheSameFramesAndBytes) {
     EXPECT_EQ(back.FrameAt(1)->GetOwnerSet(), &back);
     back.Rewind();
     EXPECT_TRUE(back.Next()->HoldsInline());
-    EXPECT_EQ(Stored(back), first);
+    EXPECT_EQ(StoredBytes(back), first);
 }
 
 } // namespace

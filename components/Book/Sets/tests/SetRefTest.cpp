@@ -18,7 +18,7 @@ using setstest::LiveItem;
 using setstest::NewFrame;
 using setstest::NewSet;
 using setstest::Shown;
-using setstest::Stored;
+using setstest::StoredBytes;
 
 class SetRefTest : public setstest::SetsFixture {};
 
@@ -159,39 +159,39 @@ TEST_F(SetRefTest, ARecordRestoresTheShownFrame) {
         for (int i = 0; i < c.steps; ++i) {
             ref.NextFrame();
         }
-        const std::string first = Stored(ref);
+        const std::string first = StoredBytes(ref);
         coll::MemoryBinaryStream in(first);
         SetRef back;
         ASSERT_TRUE(back.ReadVersioned(in).IsOk());
         EXPECT_EQ(Shown(back), c.shown);
         EXPECT_TRUE(back.OwnsFrameSet());
-        EXPECT_EQ(Stored(back), first);
+        EXPECT_EQ(StoredBytes(back), first);
     }
 }
 
 TEST_F(SetRefTest, ARecordWithoutAShownFrameShowsTheFirstAndOneOutsideTheSetNone) {
     SetRef none;
     SetRef back(NewSet("z"));
-    coll::MemoryBinaryStream noSet(Stored(none));
+    coll::MemoryBinaryStream noSet(StoredBytes(none));
     ASSERT_TRUE(back.ReadVersioned(noSet).IsOk());
     EXPECT_EQ(Shown(back), "-");
 
     SetRef lost(NewSet("ab"));
     PageFrame outside;
     lost.SeekTo(outside);
-    coll::MemoryBinaryStream noFrame(Stored(lost));
+    coll::MemoryBinaryStream noFrame(StoredBytes(lost));
     ASSERT_TRUE(back.ReadVersioned(noFrame).IsOk());
     EXPECT_EQ(Shown(back), "[a] b");
 
     // The record of `lost` with a shown frame that is registered (stored with `other`) but in
     // no frame of the set.
     SetRef other(NewSet("xy"));
-    (void)Stored(other);
+    (void)StoredBytes(other);
     PersistentRef<PageFrame> foreign(other.GetFrameSet()->FrameAt(1));
     PersistentRef<PageFrame> noShown;
-    std::string bytes = Stored(lost);
-    bytes.resize(bytes.size() - Stored(noShown).size());
-    coll::MemoryBinaryStream damaged(bytes + Stored(foreign));
+    std::string bytes = StoredBytes(lost);
+    bytes.resize(bytes.size() - StoredBytes(noShown).size());
+    coll::MemoryBinaryStream damaged(bytes + StoredBytes(foreign));
     ASSERT_TRUE(back.ReadVersioned(damaged).IsOk());
     EXPECT_EQ(back.GetCurrentFrame(), nullptr);
     EXPECT_EQ(Shown(back), "a b");

@@ -11,6 +11,7 @@
 #include "Collections/MemoryStreamBuf.h"
 #include "PageFrameTesting.h"
 #include "PersistentStorage/Persistent.h"
+#include "StoredFormTesting/StoredBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,8 @@
 #include <string_view>
 
 namespace setstest {
+
+using test_support::StoredBytes;
 
 using frametest::LiveItem;
 
@@ -55,12 +58,6 @@ inline std::string Names(const PageFrameSet& set, const PageFrame* shown = nullp
 
 inline std::string Shown(const SetRef& ref) {
     return ref.GetFrameSet() != nullptr ? Names(*ref.GetFrameSet(), ref.GetCurrentFrame()) : "-";
-}
-
-inline std::string Stored(Persistent& object) {
-    coll::MemoryBinaryStream out;
-    EXPECT_TRUE(object.WriteVersioned(out).IsOk());
-    return out.Data();
 }
 
 // Counts what a set reference asks of its section.

@@ -3,7 +3,7 @@
 
 #include "Book/Tables/FunctionDefinitionReader.h"
 
-#include "FileStorageTesting.h"
+#include "BasicTesting/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -50,7 +50,7 @@ protected:
         return out;
     }
 
-    fs_testing::TempTree tree;
+    test_support::TempFolder tree;
     std::string path;
     FunctionDefinitionTable table;
 };

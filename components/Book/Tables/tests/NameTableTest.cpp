@@ -63,31 +63,31 @@ TEST(NameTableTest, StoredBucketByBucketAndReadBackTheSame) {
     }
     EXPECT_EQ(Names(table), (std::vector<std::string>{"fade", "shadow", "blend", "u", "a"}));
 
-    const std::string bytes = VersionedBytes(table);
-    ExpectedBytes expected;
-    expected.Version(0, 0).Add(uint32_t{5});
+    const std::string bytes = StoredBytes(table);
+    RecordBytes expected;
+    expected.Version(0, 0).Put(uint32_t{5});
     for (const char* name : {"fade", "shadow", "blend", "u", "a"}) {
-        expected.Raw(VersionedBytes(*table.Find(name)));
+        expected.Raw(StoredBytes(*table.Find(name)));
     }
-    EXPECT_EQ(bytes, expected.Bytes());
+    EXPECT_EQ(bytes, expected.Data());
 
     FunctionDefinitionTable back(3);
-    ASSERT_TRUE(ReadVersionedFrom(bytes, back).IsOk());
+    ASSERT_TRUE(ReadStoredBytes(bytes, back).IsOk());
     EXPECT_EQ(back.GetCount(), 5u);
     ASSERT_NE(back.Find("Shadow"), nullptr);
     EXPECT_EQ(back.Find("Shadow")->GetText(), "shadow");
     FunctionDefinitionTable again;
-    ASSERT_TRUE(ReadVersionedFrom(VersionedBytes(back), again).IsOk());
-    EXPECT_EQ(VersionedBytes(again), bytes);
+    ASSERT_TRUE(ReadStoredBytes(StoredBytes(back), again).IsOk());
+    EXPECT_EQ(StoredBytes(again), bytes);
 }
 
 TEST(NameTableTest, ARecordThatFailsToReadStopsTheReadingAndKeepsThoseBefore) {
     FunctionDefinitionTable table;
     ASSERT_TRUE(table.Add(Record("fade")).IsOk());
     ASSERT_TRUE(table.Add(Record("blend")).IsOk());
-    std::string bytes = VersionedBytes(table);
+    std::string bytes = StoredBytes(table);
     bytes.resize(bytes.size() - 1);
     FunctionDefinitionTable back;
-    EXPECT_FALSE(ReadVersionedFrom(bytes, back).IsOk());
+    EXPECT_FALSE(ReadStoredBytes(bytes, back).IsOk());
     EXPECT_EQ(Names(back), std::vector<std::string>{"fade"});
 }

@@ -84,26 +84,26 @@ TEST(OrderedListTest, StoredWithKindsAndReadBackInOrder) {
     OrderedList list;
     (void)list.Append(Guide<VerticalGuideLine>(12));
     (void)list.Append(Guide<HorizontalGuideLine>(34));
-    const std::string bytes = VersionedBytes(list);
-    EXPECT_EQ(bytes, ExpectedBytes()
+    const std::string bytes = StoredBytes(list);
+    EXPECT_EQ(bytes, RecordBytes()
                          .Version(0, 0)
-                         .Add(uint32_t{2})
-                         .Add(int32_t{GuideLine::Vertical})
-                         .Raw(VersionedBytes(*list.ElementAt(0)))
-                         .Add(int32_t{GuideLine::Horizontal})
-                         .Raw(VersionedBytes(*list.ElementAt(1)))
-                         .Bytes());
+                         .Put(uint32_t{2})
+                         .Put(int32_t{GuideLine::Vertical})
+                         .Raw(StoredBytes(*list.ElementAt(0)))
+                         .Put(int32_t{GuideLine::Horizontal})
+                         .Raw(StoredBytes(*list.ElementAt(1)))
+                         .Data());
     OrderedList back;
-    ASSERT_TRUE(ReadVersionedFrom(bytes, back).IsOk());
+    ASSERT_TRUE(ReadStoredBytes(bytes, back).IsOk());
     EXPECT_EQ(Spelt(back), "V12 H34");
     EXPECT_NE(dynamic_cast<HorizontalGuideLine*>(back.ElementAt(1)), nullptr);
 
     // A kind no factory makes stops the reading; the guides before it stay.
     std::string unknown = bytes;
-    unknown.replace(unknown.size() - VersionedBytes(*list.ElementAt(1)).size() - 4, 4,
+    unknown.replace(unknown.size() - StoredBytes(*list.ElementAt(1)).size() - 4, 4,
                     std::string("\x07\0\0\0", 4));
     OrderedList partial;
-    EXPECT_EQ(ReadVersionedFrom(unknown, partial),
+    EXPECT_EQ(ReadStoredBytes(unknown, partial),
               PersistentStorageError(PersistentStorageError::UnknownKind));
     EXPECT_EQ(Spelt(partial), "V12");
 }

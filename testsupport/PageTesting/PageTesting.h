@@ -5,6 +5,7 @@
 // them, an image frame showing the picture of a second story, a group of two shapes and a free
 // shape. The frame the page shows is what a page view renders.
 
+#include "BasicTesting/PixelMap.h"
 #include "Book/Articles/ArticleEntry.h"
 #include "Book/Articles/ArticleFlowEntry.h"
 #include "Book/Frames/PageFrame.h"
@@ -118,8 +119,8 @@ Difference Compare(const WU_Dib& a, const WU_Dib& b, int tolerance);
 double MeanGrey(const WU_Dib& bitmap);
 // The mean absolute difference of the mean grey values of matching square blocks of the two.
 double BlockDifference(const WU_Dib& a, const WU_Dib& b, int block);
-// Reads a binary grey map (P5) into a 24-bit bitmap.
-bool ReadGreyPgm(const std::filesystem::path& path, WU_Dib& bitmap);
+// A 24-bit bitmap of the pixels of a rasterised page.
+WU_Dib ToBitmap(const test_support::PixelMap& page);
 // The grey value of a pixel of a 24-bit bitmap, row 0 at the top.
 int Grey(const WU_Dib& bitmap, int x, int y);
 

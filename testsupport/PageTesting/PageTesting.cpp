@@ -1,4 +1,4 @@
-#include "PageTesting.h"
+#include "PageTesting/PageTesting.h"
 
 #include "Book/Flows/PageFlowEntry.h"
 #include "Book/Frames/CallbackBinding.h"
@@ -240,30 +240,19 @@ double DemoPage::LetterDistance(int32_t first, int32_t second) const {
     return std::hypot(points[1]->x - points[0]->x, points[1]->y - points[0]->y) / kMm;
 }
 
-bool ReadGreyPgm(const std::filesystem::path& path, WU_Dib& bitmap) {
-    std::ifstream in(path, std::ios::binary);
-    std::string magic;
-    int w = 0;
-    int h = 0;
-    int maxValue = 0;
-    in >> magic >> w >> h >> maxValue;
-    in.get();
-    if (!in || magic != "P5" || maxValue != 255 || w <= 0 || h <= 0) {
-        return false;
-    }
-    bitmap = WU_Dib(w, h, 24);
-    std::vector<uint8_t> grey(static_cast<size_t>(w));
-    std::vector<uint8_t> bgr(static_cast<size_t>(w) * 3);
-    for (int y = 0; y < h; ++y) {
-        if (!in.read(reinterpret_cast<char*>(grey.data()), w)) {
-            return false;
+WU_Dib ToBitmap(const test_support::PixelMap& page) {
+    WU_Dib bitmap(page.columns, page.rows, 24);
+    std::vector<uint8_t> bgr(static_cast<size_t>(page.columns) * 3);
+    for (int y = 0; y < page.rows; ++y) {
+        for (int x = 0; x < page.columns; ++x) {
+            const uint8_t* rgb = page.At(x, y);
+            bgr[3 * x] = rgb[2];
+            bgr[3 * x + 1] = rgb[1];
+            bgr[3 * x + 2] = rgb[0];
         }
-        for (int x = 0; x < w; ++x) {
-            bgr[3 * x] = bgr[3 * x + 1] = bgr[3 * x + 2] = grey[static_cast<size_t>(x)];
-        }
-        bitmap.SetRowFromBgr(0, y, bgr, w);
+        bitmap.SetRowFromBgr(0, y, bgr, page.columns);
     }
-    return true;
+    return bitmap;
 }
 
 Rendered RenderPage(FrameNode& root, Route route, float pixelsPerMm, WU_Dib* into) {

@@ -20,28 +20,16 @@ public:
         std::string text;
     };
 
-    FakeApplication() { previous_ = UT_InstallApplicationServices(this); }
-    ~FakeApplication() override { UT_InstallApplicationServices(previous_); }
+    // Installed for the object's life; the services before it come back after.
+    FakeApplication();
+    ~FakeApplication() override;
     FakeApplication(const FakeApplication&) = delete;
     FakeApplication& operator=(const FakeApplication&) = delete;
 
     bool HasApplication() const override { return hasApplication; }
-    std::optional<std::string> LoadString(uint32_t id) override {
-        const auto it = strings.find(id);
-        if (it == strings.end())
-            return std::nullopt;
-        return it->second;
-    }
-    UT_MessageAnswer ShowMessageBox(UT_MessageKind kind, std::string_view text) override {
-        boxes.push_back({kind, std::string(text)});
-        return answer;
-    }
-    bool SetStatusPaneText(const void* window, int pane, std::string_view text) override {
-        if (!hasStatusBar)
-            return false;
-        panes.push_back({window, pane, std::string(text)});
-        return true;
-    }
+    std::optional<std::string> LoadString(uint32_t id) override;
+    UT_MessageAnswer ShowMessageBox(UT_MessageKind kind, std::string_view text) override;
+    bool SetStatusPaneText(const void* window, int pane, std::string_view text) override;
 
     bool hasApplication = true;
     bool hasStatusBar = true;

@@ -5,9 +5,8 @@
 //   "46800: mix@0 Hi@7520"   a line on the baseline at y 46800: the word "mix" with its first
 //                            letter at x 0, the word "Hi" at x 7520 (a newline shows as "¶").
 
-#include "FileStorage/ObjectRegistry.h"
 #include "Font/FontSpec.h"
-#include "FontTesting.h"
+#include "FontTesting/FontTest.h"
 #include "Style/DefaultStyle.h"
 #include "Style/StyleAttributeIds.h"
 #include "Style/StyleAttributeList.h"
@@ -91,25 +90,8 @@ private:
 // kSize with round line spacing and word space, and a text in it.
 class EngineTest : public FontTest {
 protected:
-    void SetUp() override {
-        FontTest::SetUp();
-        RegisterStyleKinds();
-        RegisterTypesettingKind();
-        Style& body = AddStyle("Body");
-        body.SetString(style_attr::FontFace, fixture::kKerned);
-        body.SetMeasure(style_attr::FontSize, kSize);
-        body.SetRelativeMeasure(style_attr::LineSpacing,
-                                RelativeMeasure::MakeAbsolute(kLineSpacing));
-        body.SetSpacing(style_attr::WordSpacing,
-                        SpacingParameters(25.0f, 25.0f, 25.0f, 25.0f, 25.0f, u' ', 0));
-    }
-    void TearDown() override {
-        ReleaseTypesetterEngines();
-        text_.reset();
-        ObjectRegistry::ResetAllForTest();
-        ReleaseDefaultStyle();
-        FontTest::TearDown();
-    }
+    void SetUp() override;
+    void TearDown() override;
 
     Style& AddStyle(const std::string& name, const std::string& parent = "Body") {
         return *table_.Styles().Insert(
@@ -137,48 +119,15 @@ protected:
     }
 
     // Every line as "y: word@x word@x ...".
-    std::string Describe() const {
-        std::string out;
-        const TypesettingAttributes* lines = Lines();
-        for (size_t l = 0; lines != nullptr && l < lines->LineCount(); ++l) {
-            const TypesetLine& line = lines->LineAt(l);
-            if (!out.empty()) {
-                out += '\n';
-            }
-            out += Number(line.Baseline()->Start().y) + ':';
-            for (size_t w = 0; w < line.WordCount(); ++w) {
-                const TypesetWord& word = line.WordAt(w);
-                out += ' ' + WordText(word) + '@' + Number(X(line, word.Letters().At(0)));
-            }
-        }
-        return out;
-    }
+    std::string Describe() const;
     // The x of every letter of the line, in order.
-    std::vector<double> LetterXs(size_t index) const {
-        std::vector<double> xs;
-        const TypesetLine& line = Lines()->LineAt(index);
-        for (size_t w = 0; w < line.WordCount(); ++w) {
-            for (double parameter : line.WordAt(w).Letters().Values()) {
-                xs.push_back(X(line, parameter));
-            }
-        }
-        return xs;
-    }
+    std::vector<double> LetterXs(size_t index) const;
     static double X(const TypesetLine& line, double parameter) {
         return line.Baseline()->PointAt(parameter).x;
     }
-    std::string WordText(const TypesetWord& word) const {
-        std::string out;
-        for (size_t i = 0; i < word.LetterCount(); ++i) {
-            const char16_t ch = text_->ToString()[static_cast<size_t>(word.StartOffset()) + i];
-            out += ch == u'\n' ? std::string("¶") : std::string(1, static_cast<char>(ch));
-        }
-        return out;
-    }
-    static std::string Number(double value) {
-        const long rounded = std::lround(value);
-        return std::to_string(rounded == 0 ? 0 : rounded);
-    }
+    std::string WordText(const TypesetWord& word) const;
+    // A length rounded to whole micrometres, with no negative zero.
+    static std::string Number(double value);
 
     StyleTable table_;
     std::unique_ptr<Text> text_;

@@ -1,24 +1,16 @@
-#pragma once
+#include "StyleTesting/StyleRuns.h"
 
-// Texts with style runs written as short strings, for the tests of the runs and the resolver.
-//   "Ca@2"     a current-style reference to style a at offset 2
-//   "Rm@5-6"   a modifier run of style m over offsets 5 to 6
-// Described back one reference at a time: "Ca@2", "Mm@5" (run start), "E@6" (run end).
-
-#include "Style/StyleAttributeList.h"
-#include "Text/Text.h"
 #include "Text/TextRange.h"
 
 #include <sstream>
-#include <string>
 
 namespace style_runs_testing {
 
-inline StyleAttributeList& RunsOf(Text& text) {
+StyleAttributeList& RunsOf(Text& text) {
     return dynamic_cast<StyleAttributeList&>(*text.GetAttributeList(StyleAttributeList::kKindId));
 }
 
-inline void AddRuns(Text& text, const std::string& spec) {
+void AddRuns(Text& text, const std::string& spec) {
     StyleAttributeList& runs = RunsOf(text);
     std::istringstream in(spec);
     std::string token;
@@ -38,7 +30,9 @@ inline void AddRuns(Text& text, const std::string& spec) {
     }
 }
 
-inline std::string Describe(const StyleAttributeList& runs) {
+namespace {
+
+std::string DescribeRuns(const StyleAttributeList& runs, bool withScales) {
     std::string out;
     for (size_t i = 0; i < runs.Count(); ++i) {
         const StyleReference& reference = runs.At(i);
@@ -49,12 +43,24 @@ inline std::string Describe(const StyleAttributeList& runs) {
                : reference.StartsRun() ? "M" + reference.Name()
                                        : std::string("E");
         out += '@' + std::to_string(reference.Offset());
+        if (withScales && reference.Scale() > 0.0f) {
+            out += '*' + std::to_string(reference.Scale());
+        }
     }
     return out;
 }
 
-// A text of n letters.
-inline std::u16string Letters(size_t n) {
+} // namespace
+
+std::string Describe(const StyleAttributeList& runs) {
+    return DescribeRuns(runs, false);
+}
+
+std::string DescribeWithScales(const StyleAttributeList& runs) {
+    return DescribeRuns(runs, true);
+}
+
+std::u16string Letters(size_t n) {
     std::u16string text;
     for (size_t i = 0; i < n; ++i) {
         text += static_cast<char16_t>(u'a' + i % 26);

@@ -390,7 +390,7 @@ UT_TypedError PageFrame::TakeOutOfFlows(PageItem& item) {
             continue;
         }
         frame->RefreshArticleStyles();
-        if (PageFlowEntry* flow = frame->GetPageFlow()) {
+        if (PageFlowEntry* flow = PageFlowEntry::Holding(*frame)) {
             const UT_TypedError status = flow->RemoveSegment(*frame);
             if (!status.IsOk()) {
                 return status;

@@ -5,9 +5,6 @@
 #include "Book/Items/FrameItem.h"
 #include "Book/Items/IdNameRef.h"
 #include "Book/Items/PageItem.h"
-#include "Book/Sets/PageBundleLayout.h"
-#include "Book/Sets/PageFrameSet.h"
-#include "Book/Sets/SetRef.h"
 
 #include <algorithm>
 #include <vector>
@@ -526,7 +523,5 @@ const PageItemInterface* PageFrame::LastItem() const {
 }
 
 StyleTable* PageFrame::BookStyleTable() const {
-    const SetRef* shownBy = ownerSet_ != nullptr ? ownerSet_->GetShownBy() : nullptr;
-    PageBundleLayout* section = shownBy != nullptr ? shownBy->GetBundle() : nullptr;
-    return section != nullptr ? section->BookStyleTable() : nullptr;
+    return ownerSet_ != nullptr ? ownerSet_->BookStyleTable() : nullptr;
 }

@@ -1,6 +1,7 @@
 #include "Book/Frames/PageFrame.h"
 
 #include "Book/BookError.h"
+#include "Book/Frames/GroupItem.h"
 #include "Book/Frames/PageFrameLeaves.h"
 #include "Book/Items/FrameItem.h"
 #include "Book/Items/IdNameRef.h"
@@ -487,7 +488,7 @@ void PageFrame::RebuildFrameTree() {
     frameTree_.ClearChildren();
     for (size_t i = items_.GetCount(); i-- > 0;) {
         if (PageItem* item = items_.ItemAt(i)) {
-            (void)frameTree_.AdoptNode(IdNameRef(), item->MakeFrameNode());
+            (void)frameTree_.AdoptNode(IdNameRef(), MakeFrameNode(*item));
         }
     }
 }

@@ -221,6 +221,61 @@ function(qm_layering_breaches target dir out)
   set(${out} "${breaches}" PARENT_SCOPE)
 endfunction()
 
+# A library kept in sub-folders by concern names them, lowest first, with qm_subfolder_order in
+# its own CMakeLists. Its sources outside the tests folders then include only from their own
+# sub-folder or a lower one (`#include "<Library>/<Sub>/..."`); a lower one reaches a higher one
+# through interfaces it owns, forward declarations or hooks the higher one installs. The files
+# at the library's top are its base, below every sub-folder, and include from none, except the
+# chief header (named like the folder), which gathers the library's headers for its users.
+# Tests link the whole library and may include any sub-folder.
+function(qm_subfolder_order)
+  set_property(DIRECTORY PROPERTY QM_SUBFOLDER_ORDER ${ARGN})
+endfunction()
+
+# The sub-folder breaches of the library in `dir`, appended to the list named by `out`.
+function(qm_subfolder_breaches dir out)
+  get_property(order DIRECTORY ${dir} PROPERTY QM_SUBFOLDER_ORDER)
+  if(NOT order)
+    return()
+  endif()
+  set(breaches "${${out}}")
+  get_filename_component(library ${dir} NAME)
+  list(JOIN order " " orderText)
+  foreach(sub IN ITEMS . ${order})
+    if(sub STREQUAL ".")
+      file(GLOB files ${dir}/*.h ${dir}/*.cpp)
+      set(level -1)
+      set(what "the base")
+    else()
+      file(GLOB files ${dir}/${sub}/*.h ${dir}/${sub}/*.cpp)
+      list(FIND order ${sub} level)
+      set(what ${sub})
+    endif()
+    list(SORT files)
+    foreach(file IN LISTS files)
+      get_filename_component(name ${file} NAME)
+      if(sub STREQUAL "." AND name STREQUAL "${library}.h")
+        continue()
+      endif()
+      file(RELATIVE_PATH where ${PROJECT_SOURCE_DIR} ${file})
+      file(STRINGS ${file} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"${library}/[^/\"]+/")
+      foreach(line IN LISTS lines)
+        string(REGEX REPLACE "^[^\"]*\"([^\"]+)\".*$" "\\1" included "${line}")
+        string(REGEX REPLACE "^${library}/([^/]+)/.*$" "\\1" target "${included}")
+        list(FIND order ${target} targetLevel)
+        if(targetLevel LESS 0)
+          list(APPEND breaches
+               "${where} includes \"${included}\": ${target} is no sub-folder of ${library} (${library} sub-folders, lowest first: ${orderText})")
+        elseif(targetLevel GREATER level)
+          list(APPEND breaches
+               "${where} includes \"${included}\": ${what} may not include ${target}, which stands above it (${library} sub-folders, lowest first: ${orderText})")
+        endif()
+      endforeach()
+    endforeach()
+  endforeach()
+  set(${out} "${breaches}" PARENT_SCOPE)
+endfunction()
+
 # The folders below `dir` (itself included), depth first.
 function(qm_folders_below dir out)
   set(folders ${dir})
@@ -232,8 +287,8 @@ function(qm_folders_below dir out)
   set(${out} ${folders} PARENT_SCOPE)
 endfunction()
 
-# Checks every target of every folder (libraries, tests, programs) and stops the configuration
-# with the list of breaches.
+# Checks every target of every folder (libraries, tests, programs) and the sub-folders of every
+# library that orders them, and stops the configuration with the list of breaches.
 function(qm_check_layering)
   qm_folders_below(${PROJECT_SOURCE_DIR} folders)
   set(breaches "")
@@ -242,6 +297,7 @@ function(qm_check_layering)
     foreach(target IN LISTS targets)
       qm_layering_breaches(${target} ${dir} breaches)
     endforeach()
+    qm_subfolder_breaches(${dir} breaches)
   endforeach()
   if(breaches)
     list(JOIN breaches "\n  " text)

@@ -9,7 +9,7 @@
 #include "Book/Articles/ArticleFlowLayout.h"
 #include "Book/Articles/FlowChain.h"
 #include "Book/Flows/PageFlowEntry.h"
-#include "Book/Items/ItemFactory.h"
+#include "Book/Frames/GroupItem.h"
 #include "Book/Items/TextFrameItem.h"
 #include "Font/FontSpec.h"
 #include "Shape/ShapeKinds.h"
@@ -114,7 +114,7 @@ struct Story {
         RegisterStyleKinds();
         RegisterTypesettingKind();
         RegisterShapeKinds();
-        RegisterPageItemKinds();
+        RegisterAllPageItemKinds();
         Style* body = table.Styles().Insert(std::make_unique<Style>("Body", &table, ""));
         body->SetString(style_attr::FontFace, "Liberation Serif");
         body->SetMeasure(style_attr::FontSize, PointSize(10.0));

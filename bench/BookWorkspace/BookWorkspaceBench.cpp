@@ -19,7 +19,6 @@
 #include "Book/BookWorkspace/BookWorkspace.h"
 #include "Book/Frames/GroupItem.h"
 #include "Book/Items/ImageFrameItem.h"
-#include "Book/Items/ItemFactory.h"
 #include "Book/Items/ShapeItem.h"
 #include "Book/Items/TextFrameItem.h"
 #include "Book/Sections/Page.h"
@@ -260,7 +259,7 @@ void BM_SaveAndOpenAgainstCopy(benchmark::State& state) {
     RegisterStyleKinds();
     RegisterTypesettingKind();
     RegisterShapeKinds();
-    RegisterPageItemKinds();
+    RegisterAllPageItemKinds();
     RegisterImageHandlerKinds();
     const std::string path = BookPath();
     const std::string copy = (Folder() / "copy.qmk").string();

@@ -1,9 +1,10 @@
 # Configures the fixture tree once per case and checks that the layering check lets the allowed
-# links pass and stops every forbidden one with a message naming it.
+# links and includes pass and stops every forbidden one with a message naming it. The include
+# cases plant one file into a copy of the tree.
 #   cmake -DQM_SOURCE_DIR=<top> -DWORK_DIR=<scratch folder> -P CheckLayering.cmake
 cmake_minimum_required(VERSION 3.25)
 
-set(libraries Base Low Render Print Widgets Shell Help)
+set(libraries Base Low Layered Render Print Widgets Shell Help)
 # case name | the library | what it links besides its own | what the failure says (empty: passes)
 set(cases
     "allowed|Shell|Render|"
@@ -14,7 +15,32 @@ set(cases
     "module outside the list links Qt through the widgets|Print|Widgets|Print \\(modules/pr\\) links Qt6::Widgets"
     "platform test reaches a component through a test helper|Help|Low|BaseTests \\(platform/Base\\) links the component Low")
 
+# case name | the file planted, below components/ | what it includes | what the failure says
+set(include_cases
+    "downward include|Layered/Top/Planted.cpp|Layered/Bottom/Bottom.h|"
+    "include within a sub-folder|Layered/Bottom/Planted.h|Layered/Bottom/Bottom.h|"
+    "upward include in a test|Layered/Bottom/tests/PlantedTest.cpp|Layered/Top/Top.h|"
+    "the chief header gathers every sub-folder|Layered/Layered.h|Layered/Top/Top.h|"
+    "upward include|Layered/Bottom/Planted.cpp|Layered/Top/Top.h|components/Layered/Bottom/Planted.cpp includes \"Layered/Top/Top.h\": Bottom may not include Top, which stands above it \\(Layered sub-folders, lowest first: Bottom Top\\)"
+    "upward include in a header|Layered/Bottom/Planted.h|Layered/Top/Top.h|components/Layered/Bottom/Planted.h includes \"Layered/Top/Top.h\": Bottom may not include Top"
+    "base includes a sub-folder|Layered/LayeredError.h|Layered/Bottom/Bottom.h|components/Layered/LayeredError.h includes \"Layered/Bottom/Bottom.h\": the base may not include Bottom"
+    "include of a folder outside the order|Layered/Top/Planted.cpp|Layered/Side/Side.h|components/Layered/Top/Planted.cpp includes \"Layered/Side/Side.h\": Side is no sub-folder of Layered")
+
 set(failures "")
+# Judges the outcome of one configuration (result, output) against the failure the case
+# expects (empty: it passes).
+macro(qm_judge name)
+  if(expected STREQUAL "")
+    if(NOT result EQUAL 0)
+      list(APPEND failures "${name}: refused\n${output}")
+    endif()
+  elseif(result EQUAL 0)
+    list(APPEND failures "${name}: accepted")
+  elseif(NOT output MATCHES "${expected}")
+    list(APPEND failures "${name}: the message does not name the breach\n${output}")
+  endif()
+endmacro()
+
 foreach(case IN LISTS cases)
   string(REPLACE "|" ";" fields "${case}")
   list(GET fields 0 name)
@@ -33,15 +59,28 @@ foreach(case IN LISTS cases)
     COMMAND ${CMAKE_COMMAND} -S ${QM_SOURCE_DIR}/cmake/tests/layering -B ${WORK_DIR} -G Ninja
             -DQM_SOURCE_DIR=${QM_SOURCE_DIR} ${arguments}
     RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
-  if(expected STREQUAL "")
-    if(NOT result EQUAL 0)
-      list(APPEND failures "${name}: refused\n${output}")
-    endif()
-  elseif(result EQUAL 0)
-    list(APPEND failures "${name}: accepted")
-  elseif(NOT output MATCHES "${expected}")
-    list(APPEND failures "${name}: the message does not name the breach\n${output}")
-  endif()
+  qm_judge("${name}")
+endforeach()
+
+set(tree ${WORK_DIR}/planted-tree)
+foreach(case IN LISTS include_cases)
+  string(REPLACE "|" ";" fields "${case}")
+  list(GET fields 0 name)
+  list(GET fields 1 planted)
+  list(GET fields 2 included)
+  list(GET fields 3 expected)
+  file(REMOVE_RECURSE ${tree})
+  file(COPY ${QM_SOURCE_DIR}/cmake/tests/layering/ DESTINATION ${tree})
+  file(WRITE ${tree}/components/${planted} "#include \"${included}\"\n")
+  set(arguments "")
+  foreach(each IN LISTS libraries)
+    list(APPEND arguments "-D${each}_LINKS=")
+  endforeach()
+  execute_process(
+    COMMAND ${CMAKE_COMMAND} -S ${tree} -B ${WORK_DIR}/planted-build -G Ninja
+            -DQM_SOURCE_DIR=${QM_SOURCE_DIR} ${arguments}
+    RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+  qm_judge("${name}")
 endforeach()
 if(failures)
   list(JOIN failures "\n" text)

@@ -4,7 +4,6 @@
 #include "Book/Frames/CallbackBinding.h"
 #include "Book/Frames/GroupItem.h"
 #include "Book/Items/ImageFrameItem.h"
-#include "Book/Items/ItemFactory.h"
 #include "Book/Items/ShapeItem.h"
 #include "Book/Items/TextFrameItem.h"
 #include "Book/Sets/PageFrameSet.h"
@@ -52,7 +51,7 @@ void PutLe(std::vector<uint8_t>& b, uint32_t v, int bytes) {
 void RegisterPageKinds() {
     RegisterStyleKinds();
     RegisterShapeKinds();
-    RegisterPageItemKinds();
+    RegisterAllPageItemKinds();
     RegisterTypesettingKind();
     RegisterImageHandlerKinds();
 }

@@ -3,8 +3,8 @@
 // What the book-model fuzz targets share: the kinds a stored book can name, registered once, and
 // the bytes of an object that must write (a failed write of something that read is a fault).
 
+#include "Book/Frames/GroupItem.h"
 #include "Book/Items/GuideLine.h"
-#include "Book/Items/ItemFactory.h"
 #include "Collections/MemoryStreamBuf.h"
 #include "Graphic/ImageHandlers.h"
 #include "PersistentStorage/Persistent.h"
@@ -24,7 +24,7 @@ inline void RegisterBookKindsOnce() {
         RegisterStyleKinds();
         RegisterShapeKinds();
         RegisterOutlineKinds();
-        RegisterPageItemKinds();
+        RegisterAllPageItemKinds();
         RegisterGuideLineKinds();
         RegisterTypesettingKind();
         RegisterImageHandlerKinds();

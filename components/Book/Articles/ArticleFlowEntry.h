@@ -1,10 +1,10 @@
 #pragma once
 
-#include "Book/Articles/ArticleFlowEntryInterface.h"
 #include "Book/Articles/ArticleFlowLayout.h"
 #include "Book/Articles/FlowChain.h"
 #include "Book/Articles/FlowText.h"
 #include "Book/Articles/ListFlowPairs.h"
+#include "Book/Items/ArticleFlowEntryInterface.h"
 #include "FileStorage/RegisteredObject.h"
 #include "PersistentStorage/PersistentCollection.h"
 #include "PersistentStorage/PersistentRef.h"
@@ -71,8 +71,7 @@ public:
 
     // Content.
     UT_TypedError SetText(std::unique_ptr<Text> text) override;
-    // A frame's request: the story takes a copy of the text's contents as its own.
-    [[nodiscard]] virtual UT_TypedError SetText(Text& text);
+    UT_TypedError SetText(Text& text) override;
     UT_TypedError SetImage(std::unique_ptr<Image> image) override;
     UT_TypedError SetImageFile(const FileName& file) override;
     Text* GetText() const override { return flowText_.GetText(); }
@@ -140,9 +139,7 @@ public:
     StyleTable* StyleTablePointer() const { return styleTable_.Get(); }
     // The story's table falls back on `parent` (the book's table).
     [[nodiscard]] UT_TypedError LinkStyleTable(StyleTable* parent);
-    // Makes the story's table search `itemTable` (a frame's own table) first; with null, the
-    // table the story searched first is only let go.
-    [[nodiscard]] virtual UT_TypedError RelinkStyleListener(StyleTable* itemTable);
+    UT_TypedError RelinkStyleListener(StyleTable* itemTable) override;
 
     // Names.
     const std::string& NameRef() const override { return name_; }
@@ -182,3 +179,8 @@ private:
     mutable ArticleFlowLayout layout_{*this};
     StoredTextUse storedTextUse_ = StoredTextUse::Keep;
 };
+
+// The story behind the interface a page flow or a frame hands out: every story is an entry.
+inline ArticleFlowEntry* AsArticleFlowEntry(ArticleFlowEntryInterface* story) {
+    return static_cast<ArticleFlowEntry*>(story);
+}

@@ -1,5 +1,6 @@
 #include "Book/Articles/FlowPair.h"
 
+#include "Book/Articles/ArticleFlowEntry.h"
 #include "Book/BookStreamStatus.h"
 #include "Book/Flows/PageFlowEntry.h"
 #include "Book/Frames/PageFrame.h"

@@ -1,5 +1,6 @@
 #include "Book/Articles/ListFlowPairs.h"
 
+#include "Book/Articles/ArticleFlowEntry.h"
 #include "Book/BookError.h"
 #include "Book/Flows/PageFlowEntry.h"
 

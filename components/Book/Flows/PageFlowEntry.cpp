@@ -41,9 +41,13 @@ UT_TypedError PageFlowEntry::Write(coll::BinaryOutStream& out, bool inPlace) {
 }
 
 void PageFlowEntry::DetachFrame(FrameItem& frame) {
-    if (PageFlowEntry* flow = frame.GetPageFlow()) {
+    if (PageFlowEntry* flow = Holding(frame)) {
         (void)flow->RemoveSegment(frame);
     }
+}
+
+PageFlowEntry* PageFlowEntry::Holding(const FrameItem& frame) {
+    return static_cast<PageFlowEntry*>(frame.GetPageFlow());
 }
 
 UT_TypedError PageFlowEntry::InsertSegment(FrameItem& frame, int32_t position) {

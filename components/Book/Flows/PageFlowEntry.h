@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Book/Flows/PageFlowItem.h"
+#include "Book/Items/PageFlowEntryInterface.h"
 #include "FileStorage/RegisteredObject.h"
 #include "PersistentStorage/Persistent.h"
 #include "PersistentStorage/SharedCount.h"
@@ -9,7 +10,6 @@
 #include <string>
 #include <string_view>
 
-class ArticleFlowEntry;
 class FrameItem;
 class PageItem;
 class TypesetRegion;
@@ -20,7 +20,8 @@ class TypesetRegion;
 // through the chain is linked by the article, never stored.
 //
 // Stored form (version 0.0): the name (at most 1999 bytes are kept), then the chain versioned.
-class PageFlowEntry : public PersistentObject,
+class PageFlowEntry : public PageFlowEntryInterface,
+                      public PersistentObject,
                       public Registration<PageFlowEntry>,
                       public SharedCount {
 public:
@@ -36,10 +37,9 @@ public:
     UT_TypedError Read(coll::BinaryInStream& in) override;
     UT_TypedError Write(coll::BinaryOutStream& out, bool inPlace) override;
 
-    const std::string& GetName() const { return name_; }
-    // The article flow whose content runs through this page flow; null when it has none.
-    ArticleFlowEntry* GetArticleFlow() const { return articleFlow_; }
-    void SetArticleFlow(ArticleFlowEntry* flow) { articleFlow_ = flow; }
+    const std::string& GetName() const override { return name_; }
+    ArticleFlowEntryInterface* GetArticleFlow() const override { return articleFlow_; }
+    void SetArticleFlow(ArticleFlowEntryInterface* flow) { articleFlow_ = flow; }
 
     // Takes the frame out of its page flow and puts a segment for it at the 1-based position.
     // Position 0 fails with BookError NoSuchEntry before anything changes.
@@ -52,11 +52,14 @@ public:
     [[nodiscard]] UT_TypedError RemoveSegment(FrameItem& frame);
     // Takes the frame out of the page flow it names, if any.
     static void DetachFrame(FrameItem& frame);
+    // The page flow that holds the frame; null when none does. A frame knows its page flow by
+    // its interface, and every page flow is an entry.
+    static PageFlowEntry* Holding(const FrameItem& frame);
 
     // The page-item forms: the item's frame; BookError NoFrame for an item that is not framed.
-    [[nodiscard]] UT_TypedError AddItem(PageItem& item, int32_t position);
-    [[nodiscard]] UT_TypedError AddItemAfter(PageItem& item, PageItem& anchor);
-    TypesetRegion* SegmentOfItem(PageItem& item) const;
+    UT_TypedError AddItem(PageItem& item, int32_t position) override;
+    UT_TypedError AddItemAfter(PageItem& item, PageItem& anchor) override;
+    TypesetRegion* SegmentOfItem(PageItem& item) const override;
 
     TypesetRegion* FindSegment(const FrameItem& frame) const;
     // The segment at a 0-based index; null past the end.
@@ -75,6 +78,6 @@ private:
 
     std::string name_;
     // Set before the chain is made: frames that join a copied chain ask for it at once.
-    ArticleFlowEntry* articleFlow_ = nullptr;
+    ArticleFlowEntryInterface* articleFlow_ = nullptr;
     PageFlowItem segments_;
 };

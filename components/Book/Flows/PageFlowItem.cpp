@@ -1,6 +1,7 @@
 #include "Book/Flows/PageFlowItem.h"
 
 #include "Book/BookError.h"
+#include "Book/Flows/PageFlowEntry.h"
 #include "Book/Items/FrameItem.h"
 
 PageFlowItem::PageFlowItem(PageFlowEntry* owner) : owner_(owner) {}

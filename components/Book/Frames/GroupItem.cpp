@@ -4,6 +4,7 @@
 #include "Book/BookStreamStatus.h"
 #include "Book/Frames/FrameNode.h"
 #include "Book/Items/IdNameRef.h"
+#include "Book/Items/ItemFactory.h"
 #include "Book/Items/ListPageItemsCursor.h"
 #include "Book/Items/PageItemVisitor.h"
 #include "Collections/BinaryStream.h"
@@ -14,6 +15,10 @@
 #include <vector>
 
 namespace {
+
+std::unique_ptr<PageItem> MakeGroup(int32_t) {
+    return std::make_unique<GroupItem>();
+}
 
 // The members of a list in order.
 std::vector<PageItem*> MembersOf(const ListPageItems& list) {
@@ -235,13 +240,13 @@ std::unique_ptr<MemberCursor> GroupItem::NewMemberCursor(int32_t) {
 std::unique_ptr<FrameNode> GroupItem::MakeFrameNode() {
     const std::vector<PageItem*> members = MembersOf(members_);
     if (members.empty()) {
-        return PageItem::MakeFrameNode();
+        return std::make_unique<FrameNode>(this);
     }
-    std::unique_ptr<FrameNode> root = members.back()->MakeFrameNode();
+    std::unique_ptr<FrameNode> root = ::MakeFrameNode(*members.back());
     auto node = std::make_unique<FrameNode>();
     IdNameRef ref;
     for (auto member = members.rbegin() + 1; member != members.rend(); ++member) {
-        node->AdoptNode(ref, (*member)->MakeFrameNode());
+        node->AdoptNode(ref, ::MakeFrameNode(**member));
     }
     ref.SetId(groupId_);
     root->AdoptNode(ref, std::move(node));
@@ -286,4 +291,16 @@ UT_TypedError GroupItem::WriteContents(coll::BinaryOutStream& out, bool inPlace)
 
 void GroupItem::OwnerChanged(PageItemOwner* owner) {
     members_.SetOwner(owner);
+}
+
+std::unique_ptr<FrameNode> MakeFrameNode(PageItem& item) {
+    if (auto* group = dynamic_cast<GroupItem*>(&item)) {
+        return group->MakeFrameNode();
+    }
+    return std::make_unique<FrameNode>(&item);
+}
+
+void RegisterAllPageItemKinds() {
+    RegisterPageItemKinds();
+    (void)ItemFactory::Shared().SetCreator(GroupItem::kKind, &MakeGroup);
 }

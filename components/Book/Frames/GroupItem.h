@@ -67,7 +67,7 @@ public:
     // The last member's node, holding one item-less node filed under the group id whose
     // children are the other members' nodes, back to front. A group without members makes a
     // plain node for itself.
-    std::unique_ptr<FrameNode> MakeFrameNode() override;
+    std::unique_ptr<FrameNode> MakeFrameNode();
     UT_TypedError ReadContents(coll::BinaryInStream& in) override;
     UT_TypedError WriteContents(coll::BinaryOutStream& out, bool inPlace) override;
     void OwnerChanged(PageItemOwner* owner) override;
@@ -77,3 +77,14 @@ private:
     int32_t groupFlag_ = 0;
     int32_t groupId_ = 0;
 };
+
+// The node that stands for the item in its page frame's frame tree: a group's is built from its
+// members' nodes (GroupItem::MakeFrameNode), any other item's is a plain node for it.
+std::unique_ptr<FrameNode> MakeFrameNode(PageItem& item);
+
+// Enters the creators of every page-item kind into the item factory: those of the items
+// (RegisterPageItemKinds) and the group's (kind 5); a repeated call changes nothing. The book
+// library has no start-up of its own: every program that reads or makes books calls it before
+// the first book (the application's start-up, the tools and fuzz drivers, the test mains), with
+// the other libraries' Register...Kinds calls for the kinds a book holds.
+void RegisterAllPageItemKinds();

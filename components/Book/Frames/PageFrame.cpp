@@ -1,13 +1,11 @@
 #include "Book/Frames/PageFrame.h"
 
 #include "Book/BookError.h"
+#include "Book/Frames/GroupItem.h"
 #include "Book/Frames/PageFrameLeaves.h"
 #include "Book/Items/FrameItem.h"
 #include "Book/Items/IdNameRef.h"
 #include "Book/Items/PageItem.h"
-#include "Book/Sets/PageBundleLayout.h"
-#include "Book/Sets/PageFrameSet.h"
-#include "Book/Sets/SetRef.h"
 
 #include <algorithm>
 #include <vector>
@@ -390,7 +388,7 @@ UT_TypedError PageFrame::TakeOutOfFlows(PageItem& item) {
             continue;
         }
         frame->RefreshArticleStyles();
-        if (PageFlowEntry* flow = frame->GetPageFlow()) {
+        if (PageFlowEntry* flow = PageFlowEntry::Holding(*frame)) {
             const UT_TypedError status = flow->RemoveSegment(*frame);
             if (!status.IsOk()) {
                 return status;
@@ -490,7 +488,7 @@ void PageFrame::RebuildFrameTree() {
     frameTree_.ClearChildren();
     for (size_t i = items_.GetCount(); i-- > 0;) {
         if (PageItem* item = items_.ItemAt(i)) {
-            (void)frameTree_.AdoptNode(IdNameRef(), item->MakeFrameNode());
+            (void)frameTree_.AdoptNode(IdNameRef(), MakeFrameNode(*item));
         }
     }
 }
@@ -526,7 +524,5 @@ const PageItemInterface* PageFrame::LastItem() const {
 }
 
 StyleTable* PageFrame::BookStyleTable() const {
-    const SetRef* shownBy = ownerSet_ != nullptr ? ownerSet_->GetShownBy() : nullptr;
-    PageBundleLayout* section = shownBy != nullptr ? shownBy->GetBundle() : nullptr;
-    return section != nullptr ? section->BookStyleTable() : nullptr;
+    return ownerSet_ != nullptr ? ownerSet_->BookStyleTable() : nullptr;
 }

@@ -2,6 +2,7 @@
 
 #include "Book/Flows/PageFlow.h"
 #include "Book/Frames/FrameNode.h"
+#include "Book/Frames/PageFrameOwner.h"
 #include "Book/Items/ListPageItems.h"
 #include "Book/Items/PageItemOwner.h"
 #include "FileStorage/RegisteredObject.h"
@@ -15,7 +16,6 @@
 #include <string_view>
 
 class PageFlowEntry;
-class PageFrameSet;
 class PageItemInterface;
 
 // The items under a point, back to front, counted but not owned.
@@ -135,8 +135,9 @@ public:
     void SetName(std::string_view name) { name_ = name; }
     const std::string& GetSecondName() const { return secondName_; }
     void SetSecondName(std::string_view text) { secondName_ = text; }
-    PageFrameSet* GetOwnerSet() const { return ownerSet_; }
-    void SetOwnerSet(PageFrameSet* set) { ownerSet_ = set; }
+    // The frame set that holds the frame; null outside a set.
+    PageFrameOwner* GetOwnerSet() const { return ownerSet_; }
+    void SetOwnerSet(PageFrameOwner* set) { ownerSet_ = set; }
 
     // Exact, case-sensitive; null when there is none.
     PageFlowEntry* FindFlow(std::string_view name) const { return flows_.FindByName(name); }
@@ -197,6 +198,6 @@ private:
     FrameNode frameTree_;
     std::string secondName_;
     FrameHitList hitList_;
-    PageFrameSet* ownerSet_ = nullptr;
+    PageFrameOwner* ownerSet_ = nullptr;
     ThumbnailImage thumbnail_;
 };

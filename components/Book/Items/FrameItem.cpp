@@ -1,8 +1,8 @@
 #include "Book/Items/FrameItem.h"
 
-#include "Book/Articles/ArticleFlowEntry.h"
 #include "Book/BookStreamStatus.h"
-#include "Book/Flows/PageFlowEntry.h"
+#include "Book/Items/ArticleFlowEntryInterface.h"
+#include "Book/Items/PageFlowEntryInterface.h"
 #include "Book/Items/PageItemVisitor.h"
 #include "Collections/BinaryStream.h"
 #include "Graphic/PageRenderer.h"
@@ -126,7 +126,7 @@ bool FrameItem::Move(const RealVector& offset) {
     }
     shape_->Move(offset);
     UpdateConnections();
-    if (ArticleFlowEntry* flow = HoldsText() ? FindArticleFlow() : nullptr) {
+    if (ArticleFlowEntryInterface* flow = HoldsText() ? FindArticleFlow() : nullptr) {
         flow->SetLayoutPending(1);
     }
     return true;
@@ -138,7 +138,7 @@ bool FrameItem::Scale(const RealPoint& origin, double xFactor, double yFactor) {
     }
     shape_->ScaleAbout(origin, xFactor, yFactor);
     UpdateConnections();
-    if (ArticleFlowEntry* flow = HoldsText() ? FindArticleFlow() : nullptr) {
+    if (ArticleFlowEntryInterface* flow = HoldsText() ? FindArticleFlow() : nullptr) {
         flow->SetLayoutPending(1);
     }
     return true;
@@ -209,24 +209,24 @@ double FrameItem::GetRotationQuadrant() {
 
 // Page flow and story -------------------------------------------------------------------------
 
-int32_t FrameItem::SetPageFlow(PageFlowEntry* pageFlow) {
-    PageFlowEntry* const old = std::exchange(pageFlow_, pageFlow);
+int32_t FrameItem::SetPageFlow(PageFlowEntryInterface* pageFlow) {
+    PageFlowEntryInterface* const old = std::exchange(pageFlow_, pageFlow);
     return PageFlowChanged(old != nullptr && old != pageFlow ? 1 : 0);
 }
 
-ArticleFlowEntry* FrameItem::FindArticleFlow() const {
+ArticleFlowEntryInterface* FrameItem::FindArticleFlow() const {
     return pageFlow_ != nullptr ? pageFlow_->GetArticleFlow() : nullptr;
 }
 
 void FrameItem::RefreshArticleStyles(StyleLink link) {
-    if (ArticleFlowEntry* flow = FindArticleFlow()) {
+    if (ArticleFlowEntryInterface* flow = FindArticleFlow()) {
         StyleTable* own = link == StyleLink::WithOwnTable ? GetStyleTable() : nullptr;
         (void)flow->RelinkStyleListener(own);
     }
 }
 
 const Style* FrameItem::FindStyle(std::string_view name) const {
-    if (const ArticleFlowEntry* flow = FindArticleFlow()) {
+    if (const ArticleFlowEntryInterface* flow = FindArticleFlow()) {
         if (const Style* style = flow->FindStyle(name)) {
             return style;
         }

@@ -28,8 +28,8 @@ public:
     ~FrameItem() override;
 
     // FrameItemInterface
-    ArticleFlowEntry* GetArticleFlow() const override { return FindArticleFlow(); }
-    PageFlowEntry* GetPageFlow() const override { return pageFlow_; }
+    ArticleFlowEntryInterface* GetArticleFlow() const override { return FindArticleFlow(); }
+    PageFlowEntryInterface* GetPageFlow() const override { return pageFlow_; }
     double GetRotationQuadrant() override;
     bool AttachTo(FrameHolder* holder) override;
     FrameHolder* GetHolder() const override { return holder_; }
@@ -61,7 +61,7 @@ public:
     // Frame hooks
     // Set by the page flow that takes the frame in (itself) or lets it go (null); tells the
     // kind through PageFlowChanged whether the frame left another page flow.
-    virtual int32_t SetPageFlow(PageFlowEntry* pageFlow);
+    virtual int32_t SetPageFlow(PageFlowEntryInterface* pageFlow);
     virtual void Relayout() {}
     virtual bool HoldsText() const { return false; }
     virtual std::unique_ptr<FrameItem> CloneFrame(UT_ReferenceResolver& context) const = 0;
@@ -75,7 +75,7 @@ public:
 
     // The frame's shape; null only after a record stored no shape or AdoptShape took none.
     Shape* GetShape() const { return shape_.Get(); }
-    ArticleFlowEntry* FindArticleFlow() const;
+    ArticleFlowEntryInterface* FindArticleFlow() const;
     // Lets the article flow's table search the item's own table (WithOwnTable) or only unlinks
     // it (WithoutOwnTable); nothing without an article flow.
     enum class StyleLink { WithOwnTable, WithoutOwnTable };
@@ -102,6 +102,6 @@ private:
     [[nodiscard]] UT_TypedError ReadOldestShape(coll::BinaryInStream& in);
 
     VirtualInlineRef<Shape> shape_;
-    PageFlowEntry* pageFlow_ = nullptr;
+    PageFlowEntryInterface* pageFlow_ = nullptr;
     FrameHolder* holder_ = nullptr;
 };

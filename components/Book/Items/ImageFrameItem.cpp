@@ -1,7 +1,7 @@
 #include "Book/Items/ImageFrameItem.h"
 
-#include "Book/Articles/ArticleFlowEntry.h"
 #include "Book/BookStreamStatus.h"
+#include "Book/Items/ArticleFlowEntryInterface.h"
 #include "Book/Items/PageItemVisitor.h"
 #include "Collections/BinaryStream.h"
 #include "FileStorage/FileNameRecord.h"
@@ -44,7 +44,7 @@ UT_TypedError ImageFrameItem::FitImage(double width, double height, RectangleSha
 }
 
 UT_TypedError ImageFrameItem::ImageFrameRequest(const FileName& image) {
-    ArticleFlowEntry* flow = FindArticleFlow();
+    ArticleFlowEntryInterface* flow = FindArticleFlow();
     return flow != nullptr ? flow->SetImageFile(image) : UT_TypedError(kRequestRefused);
 }
 

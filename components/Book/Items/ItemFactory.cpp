@@ -1,6 +1,5 @@
 #include "Book/Items/ItemFactory.h"
 
-#include "Book/Frames/GroupItem.h"
 #include "Book/Items/BasicFrameItem.h"
 #include "Book/Items/ImageFrameItem.h"
 #include "Book/Items/PageItem.h"
@@ -24,5 +23,4 @@ void RegisterPageItemKinds() {
     (void)ItemFactory::Shared().SetCreator(BasicFrameItem::kKind, &MakeItem<BasicFrameItem>);
     (void)ItemFactory::Shared().SetCreator(ImageFrameItem::kKind, &MakeItem<ImageFrameItem>);
     (void)ItemFactory::Shared().SetCreator(ShapeItem::kKind, &ShapeItem::Create);
-    (void)ItemFactory::Shared().SetCreator(GroupItem::kKind, &MakeItem<GroupItem>);
 }

@@ -20,8 +20,8 @@ using ItemFactory = UT_FactoryTable<PageItem>;
 // gives no item and the UnknownKind failure of the persistent storage.
 using PageItemInlineRef = VirtualInlineRef<PageItem>;
 
-// Enters the creators of the item kinds into the item factory; a repeated call changes nothing.
-// The book library has no start-up of its own: every program that reads or makes books calls it
-// before the first book (the application's start-up, the tools and fuzz drivers, the test mains),
-// with the other libraries' Register...Kinds calls for the kinds a book holds.
+// Enters the creators of the item kinds built with the items (0 to 4) into the item factory; a
+// repeated call changes nothing. The group (kind 5) is built with the frames, which enter it
+// with the rest through RegisterAllPageItemKinds (Book/Frames/GroupItem.h): that is the call for
+// every program that reads or makes books.
 void RegisterPageItemKinds();

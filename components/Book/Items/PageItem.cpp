@@ -3,7 +3,6 @@
 #include "Book/BookStreamStatus.h"
 
 #include "Book/BookError.h"
-#include "Book/Frames/FrameNode.h"
 #include "Book/Items/CloneContext.h"
 #include "Book/Items/ItemFactory.h"
 #include "Book/Items/ListPageItems.h"
@@ -295,10 +294,6 @@ UT_TypedError PageItem::RemoveMember(PageItem&) {
 
 UT_TypedError PageItem::MoveMemberAfter(PageItem&, PageItem*) {
     return BookError(BookError::NoGroup);
-}
-
-std::unique_ptr<FrameNode> PageItem::MakeFrameNode() {
-    return std::make_unique<FrameNode>(this);
 }
 
 UT_TypedError PageItem::ReadConnection(coll::BinaryInStream& in) {

@@ -140,9 +140,6 @@ public:
     virtual UT_TypedError ReadConnection(coll::BinaryInStream& in);
     virtual UT_TypedError WriteConnection(coll::BinaryOutStream& out, bool inPlace);
     virtual std::unique_ptr<MemberCursor> NewMemberCursor(int32_t) { return nullptr; }
-    // The item's node for its page frame's frame tree: a node that stands for the item (a group
-    // builds one from its members' nodes).
-    virtual std::unique_ptr<FrameNode> MakeFrameNode();
     // The kind's part of the stored form, between the flags and the properties.
     virtual UT_TypedError ReadContents(coll::BinaryInStream&) { return UT_TypedError::Ok(); }
     virtual UT_TypedError WriteContents(coll::BinaryOutStream&, bool) {

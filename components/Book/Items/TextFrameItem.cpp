@@ -1,7 +1,7 @@
 #include "Book/Items/TextFrameItem.h"
 
-#include "Book/Articles/ArticleFlowEntry.h"
 #include "Book/BookStreamStatus.h"
+#include "Book/Items/ArticleFlowEntryInterface.h"
 #include "Book/Items/PageItemVisitor.h"
 #include "Collections/BinaryStream.h"
 #include "Graphic/PageRenderer.h"
@@ -22,7 +22,7 @@ UT_TypedError TextFrameItem::SetFontDescription(const FontDescription& font) {
 }
 
 UT_TypedError TextFrameItem::TextFrameRequest(Text& text) {
-    ArticleFlowEntry* flow = FindArticleFlow();
+    ArticleFlowEntryInterface* flow = FindArticleFlow();
     return flow != nullptr ? flow->SetText(text) : UT_TypedError(kRequestRefused);
 }
 
@@ -48,7 +48,7 @@ bool TextFrameItem::Visit(ItemHierarchyVisitor& visitor) {
 }
 
 void TextFrameItem::Relayout() {
-    if (ArticleFlowEntry* flow = FindArticleFlow()) {
+    if (ArticleFlowEntryInterface* flow = FindArticleFlow()) {
         (void)flow->Relayout();
     }
 }
@@ -92,7 +92,7 @@ int32_t TextFrameItem::PageFlowChanged(int32_t changed) {
 }
 
 UT_TypedError TextFrameItem::RenderFrameContents(PageRenderer& renderer) {
-    if (const ArticleFlowEntry* flow = FindArticleFlow()) {
+    if (const ArticleFlowEntryInterface* flow = FindArticleFlow()) {
         renderer.DrawTextRange(textRange_, flow->FrameNumberOf(*this));
     }
     return UT_TypedError::Ok();

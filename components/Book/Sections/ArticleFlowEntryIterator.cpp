@@ -20,7 +20,7 @@ void ForEachShownStory(Page* page, Visit visit) {
     PageFlow& flows = frame->GetFlows();
     flows.Rewind();
     for (PageFlowEntry* entry = flows.Next(); entry != nullptr; entry = flows.Next()) {
-        if (ArticleFlowEntry* story = entry->GetArticleFlow()) {
+        if (ArticleFlowEntry* story = AsArticleFlowEntry(entry->GetArticleFlow())) {
             visit(*story);
         }
     }

@@ -1,6 +1,8 @@
 #include "Book/Sets/PageFrameSet.h"
 
 #include "Book/BookError.h"
+#include "Book/Sets/PageBundleLayout.h"
+#include "Book/Sets/SetRef.h"
 
 PageFrameSet::PageFrameSet() : frames_(kNewCapacity) {}
 
@@ -74,6 +76,11 @@ bool PageFrameSet::Equals(const PageFrameSet& other) const {
         }
     }
     return true;
+}
+
+StyleTable* PageFrameSet::BookStyleTable() const {
+    PageBundleLayout* section = shownBy_ != nullptr ? shownBy_->GetBundle() : nullptr;
+    return section != nullptr ? section->BookStyleTable() : nullptr;
 }
 
 UT_TypedError PageFrameSet::ReadElement(coll::BinaryInStream& in, FrameRef*& element) {

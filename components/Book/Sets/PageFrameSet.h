@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Book/Frames/PageFrame.h"
+#include "Book/Frames/PageFrameOwner.h"
 #include "FileStorage/RegisteredObject.h"
 #include "PersistentStorage/InlineRefVector.h"
 #include "PersistentStorage/PersistentList.h"
@@ -28,7 +29,8 @@ class SetRef;
 //
 // Stored form ("PageFrameSet", version 0.0): the count (uint32), then each frame as a versioned
 // InlineRef<PageFrame> (an owned frame inline, any other by file name and id).
-class PageFrameSet final : public Registration<PageFrameSet>,
+class PageFrameSet final : public PageFrameOwner,
+                           public Registration<PageFrameSet>,
                            public SharedCount,
                            public PersistentStreamList<InlineRef<PageFrame>> {
 public:
@@ -66,6 +68,8 @@ public:
     // The set reference whose cursor walks this set; not owned, not stored.
     SetRef* GetShownBy() const { return shownBy_; }
     void SetShownBy(SetRef* ref) { shownBy_ = ref; }
+    // PageFrameOwner
+    StyleTable* BookStyleTable() const override;
 
     // PersistentListOf: a frame read whole is appended and linked; a stored empty element is
     // dropped; a failed one ends the read with its status.

@@ -115,7 +115,7 @@ void Edit(FrameNode& root, FrameNode& outside, const Items& items, uint8_t op, u
         (void)NodeOf(root, first).LinkNode(IdNameRef(), outside);
         break;
     case 9:
-        (void)NodeOf(root, first).AdoptNode(IdNameRef(a, ""), items[b % kItems]->MakeFrameNode());
+        (void)NodeOf(root, first).AdoptNode(IdNameRef(a, ""), MakeFrameNode(*items[b % kItems]));
         break;
     default: {
         RecordingPageRenderer renderer;

@@ -65,7 +65,7 @@ void Check(const ListPageItems& items, const PageFlow& flows) {
     for (size_t i = 0; i < items.Count(); ++i) {
         PageItem* item = items.ItemAt(i);
         FrameItem* frame = item != nullptr ? item->GetFrameItem() : nullptr;
-        PageFlowEntry* flow = frame != nullptr ? frame->GetPageFlow() : nullptr;
+        PageFlowEntry* flow = frame != nullptr ? PageFlowEntry::Holding(*frame) : nullptr;
         if (flow != nullptr && flows.FindByName(flow->GetName()) != flow) {
             std::abort();
         }

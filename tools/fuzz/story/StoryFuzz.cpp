@@ -33,7 +33,7 @@ bool PagesNameStory(const ListSetRefs& pages, const void* story) {
                 continue;
             }
             for (const auto& [name, flow] : frame->GetFlows()) {
-                if (static_cast<const void*>(flow->GetArticleFlow()) == story) {
+                if (static_cast<const void*>(AsArticleFlowEntry(flow->GetArticleFlow())) == story) {
                     return true;
                 }
             }

@@ -10,7 +10,7 @@
 #include "Book/Articles/FlowChain.h"
 #include "Book/Flows/FlowSegment.h"
 #include "Book/Flows/PageFlowEntry.h"
-#include "Book/Items/ItemFactory.h"
+#include "Book/Frames/GroupItem.h"
 #include "Book/Items/TextFrameItem.h"
 #include "Shape/ShapeKinds.h"
 #include "Style/IntPair.h"
@@ -86,7 +86,7 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         RegisterShapeKinds();
-        RegisterPageItemKinds();
+        RegisterAllPageItemKinds();
     }
     void TearDown() override {
         ArticleFlowLayout::SetEngineLookupForTest(nullptr);

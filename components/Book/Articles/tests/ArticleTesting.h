@@ -3,6 +3,7 @@
 // The fixture of the story tests (the kinds a book names and the image handlers registered, no
 // search roots, nothing left registered afterwards) and pages described in one line.
 
+#include "Book/Frames/GroupItem.h"
 #include "Book/Frames/PageFrame.h"
 #include "Book/Items/ImageFrameItem.h"
 #include "Book/Items/TextFrameItem.h"
@@ -55,6 +56,8 @@ class StoryFixture : public PageItemFixture {
 protected:
     void SetUp() override {
         PageItemFixture::SetUp();
+        // Books hold groups, whose kind the frames enter.
+        RegisterAllPageItemKinds();
         RegisterImageHandlerKinds();
     }
     void TearDown() override {

@@ -86,7 +86,7 @@ private:
 inline void RegisterTestKinds() {
     RegisterStyleKinds();
     RegisterShapeKinds();
-    RegisterPageItemKinds();
+    RegisterAllPageItemKinds();
     (void)ItemFactory::Shared().SetCreator(
         NamedItem::kKind,
         [](int32_t) -> std::unique_ptr<PageItem> { return std::make_unique<NamedItem>(); });

@@ -16,13 +16,17 @@ class Style;
 class StyleTable;
 class Text;
 
-// What the user interface, the frames and the articles ask of a story (ArticleFlowEntry).
+// What the user interface, the frames and the articles ask of a story (ArticleFlowEntry, with
+// the articles). It stands with the items because the frames are built below the stories and
+// reach the story they show through it alone.
 class ArticleFlowEntryInterface {
 public:
     virtual ~ArticleFlowEntryInterface() = default;
 
     // Content. The story owns what it is given and keeps what it hands out by pointer.
     [[nodiscard]] virtual UT_TypedError SetText(std::unique_ptr<Text> text) = 0;
+    // A frame's request: the story takes a copy of the text's contents as its own.
+    [[nodiscard]] virtual UT_TypedError SetText(Text& text) = 0;
     [[nodiscard]] virtual UT_TypedError SetImage(std::unique_ptr<Image> image) = 0;
     // The story makes an image of the file, places it into its image frames and keeps it.
     [[nodiscard]] virtual UT_TypedError SetImageFile(const FileName& file) = 0;
@@ -69,6 +73,9 @@ public:
     virtual VirtualRef<StyleTable> GetStyleTable() = 0;
     // The style of that name in the story's table; null when it has none.
     virtual const Style* FindStyle(std::string_view name) const = 0;
+    // Makes the story's table search `itemTable` (a frame's own table) first; with null, the
+    // table the story searched first is only let go.
+    [[nodiscard]] virtual UT_TypedError RelinkStyleListener(StyleTable* itemTable) = 0;
     // Replaces a style of the same name.
     [[nodiscard]] virtual UT_TypedError AddStyle(std::unique_ptr<Style> style) = 0;
 

@@ -1,0 +1,5 @@
+#pragma once
+
+#include "Layered/Bottom/Bottom.h"
+
+struct Top : Bottom {};

@@ -1,0 +1,16 @@
+#pragma once
+
+class StyleTable;
+
+// What a page frame asks of the frame set that holds it (PageFrameSet, with the sets): the style
+// table of the book the set's page is in. The sets implement it; a frame knows its set only
+// through it, since the sets are built on the frames.
+class PageFrameOwner {
+public:
+    // The book's style table, through the page that shows the set and that page's section; null
+    // when a link is missing.
+    virtual StyleTable* BookStyleTable() const = 0;
+
+protected:
+    ~PageFrameOwner() = default;
+};

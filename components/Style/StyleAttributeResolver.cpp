@@ -88,6 +88,7 @@ int32_t StyleAttributesState::Offset() {
 }
 
 void StyleAttributesState::Refresh() {
+    const ptrdiff_t was = cursor_;
     if (list_ == nullptr) {
         cursor_ = -1;
     } else {
@@ -95,7 +96,6 @@ void StyleAttributesState::Refresh() {
         // A position on no character stands before every reference. An edit seldom moves the
         // cursor, so where it stood is looked at before the whole list is searched.
         const auto count = static_cast<ptrdiff_t>(list_->Count());
-        const ptrdiff_t was = cursor_;
         if (at < 0) {
             cursor_ = -1;
         } else if (was >= -1 && was < count &&
@@ -107,7 +107,11 @@ void StyleAttributesState::Refresh() {
         }
     }
     stayTo_ = -1;
-    walk_ = WalkBackFrom(cursor_);
+    // An edit of characters no reference stood on leaves the walk as it was.
+    if (list_ == nullptr || cursor_ != was || walkVersion_ != list_->Version()) {
+        walk_ = WalkBackFrom(cursor_);
+        walkVersion_ = list_ != nullptr ? list_->Version() : kNoWalk;
+    }
     const int32_t at = Offset();
     onRunEnd_ = at >= 0 && RunEndOf(walk_) == at;
     Update();
@@ -130,6 +134,7 @@ void StyleAttributesState::Forget(const StyleReference* reference) {
     if (walk_.run == reference) {
         walk_.run = nullptr;
     }
+    walkVersion_ = kNoWalk;
     stayTo_ = -1;
 }
 
@@ -187,6 +192,7 @@ void StyleAttributesState::Seek(int32_t offset) {
     }
     cursor_ = cursor;
     walk_ = walk;
+    walkVersion_ = kNoWalk;
     onRunEnd_ = onRunEnd;
     Update();
 }

@@ -105,6 +105,10 @@ private:
     uint32_t modifierTag_;
     StyleReference empty_;
     Walk walk_;
+    // The list's version when Refresh made walk_ afresh; kNoWalk once a seek or a reference
+    // about to go changed it. While it holds and the cursor stays, the walk is the same.
+    static constexpr uint64_t kNoWalk = ~uint64_t{0};
+    uint64_t walkVersion_ = kNoWalk;
     // The position stands on the character the walk's run ends on.
     bool onRunEnd_ = false;
     // The offsets between which the cursor stays (the cursor's reference's and the next one's),

@@ -198,10 +198,25 @@ void StyleAttributesState::Seek(int32_t offset) {
 }
 
 void StyleAttributesState::Walk::TakeRun(const StyleReference& reference,
-                                         const OffsetProbes::Probe& probe) {
+                                         const OffsetProbes::Probe& probe, uint64_t changes) {
     run = &reference;
     runTag = probe.tag;
     runStarts = probe.role == StyleAttributeList::RunStart;
+    runAt = probe.offset;
+    runAtChanges = changes;
+}
+
+uint64_t StyleAttributesState::Changes() const {
+    const Text* text = position_.GetText();
+    return text != nullptr ? text->Changes() : kUnmeasured;
+}
+
+int32_t StyleAttributesState::RunEndOf(const Walk& walk) const {
+    if (walk.run == nullptr || walk.runStarts) {
+        return -1;
+    }
+    const uint64_t changes = Changes();
+    return changes != kUnmeasured && walk.runAtChanges == changes ? walk.runAt : walk.run->Offset();
 }
 
 void StyleAttributesState::Pass(Walk& walk, ptrdiff_t index, uint32_t stamp) const {
@@ -211,7 +226,7 @@ void StyleAttributesState::Pass(Walk& walk, ptrdiff_t index, uint32_t stamp) con
         walk.current = &list_->At(at);
         walk.currentTag = probe.tag;
     } else if (StyleAttributeList::BoundsRun(probe)) {
-        walk.TakeRun(list_->At(at), probe);
+        walk.TakeRun(list_->At(at), probe, Changes());
     }
     if (list_->HasScales() && list_->At(at).Scale() > 0.0f) {
         walk.scale = list_->At(at).Scale();
@@ -254,7 +269,7 @@ StyleAttributesState::Walk StyleAttributesState::WalkOn(Walk walk, ptrdiff_t fro
             haveCurrent = true;
         }
         if (!haveRun && StyleAttributeList::BoundsRun(probe)) {
-            walk.TakeRun(list_->At(index), probe);
+            walk.TakeRun(list_->At(index), probe, Changes());
             haveRun = true;
         }
         if (!haveScale && list_->At(index).Scale() > 0.0f) {
@@ -274,7 +289,7 @@ StyleAttributesState::Walk StyleAttributesState::WalkOn(Walk walk, ptrdiff_t fro
         if (const ptrdiff_t run = list_->LastOfSort(Sort::Modifiers, at);
             run >= 0 && passed(Sort::Modifiers, run)) {
             walk.TakeRun(list_->OfSort(Sort::Modifiers, run),
-                         list_->ProbeOfSort(Sort::Modifiers, run, stamp));
+                         list_->ProbeOfSort(Sort::Modifiers, run, stamp), Changes());
         }
     }
     if (!haveScale) {

@@ -268,6 +268,41 @@ void WriteOrAbort(CfStream& stream, std::span<const uint8_t> bytes) {
     }
 }
 
+// Rounds in which ours and its plain-file counterpart take turns at going first: `turn(isOurs)`
+// makes one ready, times it and gives its seconds, or a negative number to stop (the error is
+// reported already). The time is ours; the counters give both, the ratio of throughputs over all
+// rounds (plain time / ours: 1 is as fast as the plain file), and the median, lowest and highest
+// of the rounds'.
+template <typename Turn>
+void TakeTurnsWithThePlainFile(benchmark::State& state, Turn turn) {
+    double oursTotal = 0;
+    double plainTotal = 0;
+    std::vector<double> roundRatios;
+    for (auto _ : state) {
+        double timed[2] = {0, 0};
+        const bool oursFirst = roundRatios.size() % 2 == 0;
+        for (int t = 0; t < 2; ++t) {
+            const bool isOurs = (t == 0) == oursFirst;
+            timed[isOurs ? 0 : 1] = turn(isOurs);
+            if (timed[isOurs ? 0 : 1] < 0) {
+                return;
+            }
+        }
+        state.SetIterationTime(timed[0]);
+        oursTotal += timed[0];
+        plainTotal += timed[1];
+        roundRatios.push_back(timed[1] / timed[0]);
+    }
+    const auto rounds = static_cast<double>(state.iterations());
+    state.counters["ours_ms"] = 1e3 * oursTotal / rounds;
+    state.counters["plain_ms"] = 1e3 * plainTotal / rounds;
+    state.counters["ratio"] = plainTotal / oursTotal;
+    std::ranges::sort(roundRatios);
+    state.counters["median_round_ratio"] = roundRatios[roundRatios.size() / 2];
+    state.counters["lowest_round_ratio"] = roundRatios.front();
+    state.counters["highest_round_ratio"] = roundRatios.back();
+}
+
 constexpr size_t kLargeStream = 200'000'000;
 constexpr size_t kLargePiece = 64 * 1024;
 
@@ -346,47 +381,25 @@ void WritePlainFile(const std::string& path, bool pastTheCache) {
 }
 
 // One 200 MB stream written to a new compound file and saved, beside the same bytes written to a
-// new plain file and synced, through the page cache (state.range(0) 1) or past it (0). The two
-// take turns at going first; each starts with nothing unwritten pending (a sync outside the
-// timing) and the files of the round before removed. The time is ours; the counters give both,
-// the ratio of throughputs over all rounds (plain time / ours: 1 is as fast as the plain
-// write), and the median, lowest and highest of the rounds'.
+// new plain file and synced, through the page cache (state.range(0) 1) or past it (0), taking
+// turns. Each turn starts with nothing unwritten pending (a sync outside the timing) and its
+// file of the round before removed.
 void BM_OneLargeStreamWriteAgainstPlainWrite(benchmark::State& state) {
     const bool throughTheCache = state.range(0) != 0;
     const std::string ours = (Folder() / "write.cfb").string();
     const std::string plain = (Folder() / "write.bin").string();
-    double oursTotal = 0;
-    double plainTotal = 0;
-    std::vector<double> roundRatios;
-    for (auto _ : state) {
-        double timed[2] = {0, 0};
-        const bool oursFirst = roundRatios.size() % 2 == 0;
-        for (int turn = 0; turn < 2; ++turn) {
-            const bool isOurs = (turn == 0) == oursFirst;
-            const std::string& path = isOurs ? ours : plain;
-            std::filesystem::remove(path);
-            ::sync();
-            const auto start = Clock::now();
-            if (isOurs) {
-                WriteLargeFile(path);
-            } else {
-                WritePlainFile(path, !throughTheCache);
-            }
-            timed[isOurs ? 0 : 1] = SecondsSince(start);
+    TakeTurnsWithThePlainFile(state, [&](bool isOurs) {
+        const std::string& path = isOurs ? ours : plain;
+        std::filesystem::remove(path);
+        ::sync();
+        const auto start = Clock::now();
+        if (isOurs) {
+            WriteLargeFile(path);
+        } else {
+            WritePlainFile(path, !throughTheCache);
         }
-        state.SetIterationTime(timed[0]);
-        oursTotal += timed[0];
-        plainTotal += timed[1];
-        roundRatios.push_back(timed[1] / timed[0]);
-    }
-    const auto rounds = static_cast<double>(state.iterations());
-    state.counters["ours_ms"] = 1e3 * oursTotal / rounds;
-    state.counters["plain_ms"] = 1e3 * plainTotal / rounds;
-    state.counters["ratio"] = plainTotal / oursTotal;
-    std::ranges::sort(roundRatios);
-    state.counters["median_round_ratio"] = roundRatios[roundRatios.size() / 2];
-    state.counters["lowest_round_ratio"] = roundRatios.front();
-    state.counters["highest_round_ratio"] = roundRatios.back();
+        return SecondsSince(start);
+    });
     state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size(ours)) / 1e6;
 }
 
@@ -454,9 +467,7 @@ void MakeLargeFiles(const std::string& ours, const std::string& plain) {
 
 // One 200 MB stream read back beside a plain read of a file of the same size, in pieces of
 // state.range(1) bytes into one buffer; with a cold cache (both files dropped from the page
-// cache before each read) when state.range(0) is 1. The two take turns at going first. The
-// time is ours; the counters give both, the ratio of throughputs over all rounds (plain time /
-// ours: 1 is as fast as the plain read), and the median, lowest and highest of the rounds'.
+// cache before each read) when state.range(0) is 1, taking turns.
 void BM_OneLargeStreamReadAgainstPlainRead(benchmark::State& state) {
     const bool cold = state.range(0) != 0;
     const std::string ours = (Folder() / "large.cfb").string();
@@ -465,40 +476,20 @@ void BM_OneLargeStreamReadAgainstPlainRead(benchmark::State& state) {
         MakeLargeFiles(ours, plain);
     }
     std::vector<uint8_t> buffer(static_cast<size_t>(state.range(1)));
-    double oursTotal = 0;
-    double plainTotal = 0;
-    std::vector<double> roundRatios;
-    for (auto _ : state) {
-        double timed[2] = {0, 0};
-        const bool oursFirst = roundRatios.size() % 2 == 0;
-        for (int turn = 0; turn < 2; ++turn) {
-            const bool isOurs = (turn == 0) == oursFirst;
-            if (cold) {
-                DropFromCache(ours);
-                DropFromCache(plain);
-            }
-            const auto start = Clock::now();
-            const size_t read =
-                isOurs ? ReadLargeStream(ours, buffer) : ReadPlainFile(plain, buffer);
-            timed[isOurs ? 0 : 1] = SecondsSince(start);
-            if (read != (isOurs ? kLargeStream : std::filesystem::file_size(plain))) {
-                state.SkipWithError("short read");
-                return;
-            }
+    TakeTurnsWithThePlainFile(state, [&](bool isOurs) {
+        if (cold) {
+            DropFromCache(ours);
+            DropFromCache(plain);
         }
-        state.SetIterationTime(timed[0]);
-        oursTotal += timed[0];
-        plainTotal += timed[1];
-        roundRatios.push_back(timed[1] / timed[0]);
-    }
-    const auto rounds = static_cast<double>(state.iterations());
-    state.counters["ours_ms"] = 1e3 * oursTotal / rounds;
-    state.counters["plain_ms"] = 1e3 * plainTotal / rounds;
-    state.counters["ratio"] = plainTotal / oursTotal;
-    std::ranges::sort(roundRatios);
-    state.counters["median_round_ratio"] = roundRatios[roundRatios.size() / 2];
-    state.counters["lowest_round_ratio"] = roundRatios.front();
-    state.counters["highest_round_ratio"] = roundRatios.back();
+        const auto start = Clock::now();
+        const size_t read = isOurs ? ReadLargeStream(ours, buffer) : ReadPlainFile(plain, buffer);
+        const double seconds = SecondsSince(start);
+        if (read != (isOurs ? kLargeStream : std::filesystem::file_size(plain))) {
+            state.SkipWithError("short read");
+            return -1.0;
+        }
+        return seconds;
+    });
 }
 
 // The heap a file of many small streams takes once open and every stream read through the

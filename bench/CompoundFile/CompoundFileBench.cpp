@@ -4,8 +4,9 @@
 // Every round starts with no unwritten data pending (a sync outside the timing).
 //
 // Three more measure a figure beside its yardstick in the same round: a new file with one
-// 200 MB stream written in pieces, and one with 10,000 streams of 4 KB, each against cp and a
-// sync of the file written (ratio = their time / ours: 1 is as fast as the copy); and the
+// 200 MB stream written in pieces against the same pieces written to a plain file and synced,
+// through the page cache and past it, the two taking turns; one with 10,000 streams of 4 KB
+// against cp and a sync of the file written (ratio = their time / ours: 1 is as fast); and the
 // memory (resident size) a file of 160,000 streams of 1 KB takes once opened and read, and at
 // its peak on the way, against the bytes of its streams. And one 200 MB stream read back beside
 // a plain read of a file of the same size, warm and cold (both files dropped from the page cache).
@@ -267,24 +268,139 @@ void WriteOrAbort(CfStream& stream, std::span<const uint8_t> bytes) {
     }
 }
 
-void BM_OneLargeStreamAgainstCpAndSync(benchmark::State& state) {
-    constexpr size_t kSize = 200'000'000;
-    constexpr size_t kPiece = 64 * 1024;
-    AgainstCpAndSync(state, [&](const std::string& path) {
-        const auto root = NewFileOfStreams(path, 0, 0);
-        std::shared_ptr<CfStream> stream;
-        if (root->CreateStream(u"Large", kMode | CfCreate, stream) != CfResult::Ok) {
-            std::abort();
+// Rounds in which ours and its plain-file counterpart take turns at going first: `turn(isOurs)`
+// makes one ready, times it and gives its seconds, or a negative number to stop (the error is
+// reported already). The time is ours; the counters give both, the ratio of throughputs over all
+// rounds (plain time / ours: 1 is as fast as the plain file), and the median, lowest and highest
+// of the rounds'.
+template <typename Turn>
+void TakeTurnsWithThePlainFile(benchmark::State& state, Turn turn) {
+    double oursTotal = 0;
+    double plainTotal = 0;
+    std::vector<double> roundRatios;
+    for (auto _ : state) {
+        double timed[2] = {0, 0};
+        const bool oursFirst = roundRatios.size() % 2 == 0;
+        for (int t = 0; t < 2; ++t) {
+            const bool isOurs = (t == 0) == oursFirst;
+            timed[isOurs ? 0 : 1] = turn(isOurs);
+            if (timed[isOurs ? 0 : 1] < 0) {
+                return;
+            }
         }
-        for (size_t done = 0; done < kSize; done += kPiece) {
-            const size_t n = std::min(kPiece, kSize - done);
-            WriteOrAbort(*stream, std::span(Block()).subspan(done % (Block().size() - kPiece), n));
+        state.SetIterationTime(timed[0]);
+        oursTotal += timed[0];
+        plainTotal += timed[1];
+        roundRatios.push_back(timed[1] / timed[0]);
+    }
+    const auto rounds = static_cast<double>(state.iterations());
+    state.counters["ours_ms"] = 1e3 * oursTotal / rounds;
+    state.counters["plain_ms"] = 1e3 * plainTotal / rounds;
+    state.counters["ratio"] = plainTotal / oursTotal;
+    std::ranges::sort(roundRatios);
+    state.counters["median_round_ratio"] = roundRatios[roundRatios.size() / 2];
+    state.counters["lowest_round_ratio"] = roundRatios.front();
+    state.counters["highest_round_ratio"] = roundRatios.back();
+}
+
+constexpr size_t kLargeStream = 200'000'000;
+constexpr size_t kLargePiece = 64 * 1024;
+
+// The piece of the large stream that starts at `done`.
+std::span<const uint8_t> LargePiece(size_t done) {
+    return std::span(Block()).subspan(done % (Block().size() - kLargePiece),
+                                      std::min(kLargePiece, kLargeStream - done));
+}
+
+// A new compound file of one stream, "Large", of kLargeStream bytes written in pieces, saved.
+void WriteLargeFile(const std::string& path) {
+    const auto root = NewFileOfStreams(path, 0, 0);
+    std::shared_ptr<CfStream> stream;
+    if (root->CreateStream(u"Large", kMode | CfCreate, stream) != CfResult::Ok) {
+        std::abort();
+    }
+    for (size_t done = 0; done < kLargeStream; done += kLargePiece) {
+        WriteOrAbort(*stream, LargePiece(done));
+    }
+    stream.reset();
+    if (root->Commit() != CfResult::Ok) {
+        std::abort();
+    }
+}
+
+// The same bytes written to a new plain file in the same pieces and synced: through the page
+// cache, or past it (O_DIRECT, the pieces gathered in an aligned buffer of 2 MB, the last part
+// through the cache), as a program writing a large file past the cache would.
+void WritePlainFile(const std::string& path, bool pastTheCache) {
+    constexpr size_t kBuffer = size_t{2} << 20;
+    const int fd =
+        ::open(path.c_str(),
+               O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | (pastTheCache ? O_DIRECT : 0), 0644);
+    if (fd < 0) {
+        std::abort();
+    }
+    const auto writeAll = [fd](const uint8_t* data, size_t size) {
+        for (size_t done = 0; done < size;) {
+            const ssize_t n = ::write(fd, data + done, size - done);
+            if (n <= 0) {
+                std::abort();
+            }
+            done += static_cast<size_t>(n);
         }
-        stream.reset();
-        if (root->Commit() != CfResult::Ok) {
-            std::abort();
+    };
+    if (pastTheCache) {
+        static uint8_t* const buffer = static_cast<uint8_t*>(std::aligned_alloc(kBuffer, kBuffer));
+        size_t used = 0;
+        for (size_t done = 0; done < kLargeStream; done += kLargePiece) {
+            const std::span<const uint8_t> piece = LargePiece(done);
+            std::memcpy(buffer + used, piece.data(), piece.size());
+            used += piece.size();
+            if (used == kBuffer) {
+                writeAll(buffer, used);
+                used = 0;
+            }
         }
+        const size_t whole = used / 4096 * 4096;
+        writeAll(buffer, whole);
+        if (used > whole) {
+            if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_DIRECT) != 0) {
+                std::abort();
+            }
+            writeAll(buffer + whole, used - whole);
+        }
+    } else {
+        for (size_t done = 0; done < kLargeStream; done += kLargePiece) {
+            const std::span<const uint8_t> piece = LargePiece(done);
+            writeAll(piece.data(), piece.size());
+        }
+    }
+    if (::fsync(fd) != 0) {
+        std::abort();
+    }
+    ::close(fd);
+}
+
+// One 200 MB stream written to a new compound file and saved, beside the same bytes written to a
+// new plain file and synced, through the page cache (state.range(0) 1) or past it (0), taking
+// turns. Each turn starts with nothing unwritten pending (a sync outside the timing) and its
+// file of the round before removed.
+void BM_OneLargeStreamWriteAgainstPlainWrite(benchmark::State& state) {
+    const bool throughTheCache = state.range(0) != 0;
+    const std::string ours = (Folder() / "write.cfb").string();
+    const std::string plain = (Folder() / "write.bin").string();
+    TakeTurnsWithThePlainFile(state, [&](bool isOurs) {
+        const std::string& path = isOurs ? ours : plain;
+        std::filesystem::remove(path);
+        ::sync();
+        const auto start = Clock::now();
+        if (isOurs) {
+            WriteLargeFile(path);
+        } else {
+            WritePlainFile(path, !throughTheCache);
+        }
+        return SecondsSince(start);
     });
+    state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size(ours)) / 1e6;
 }
 
 void BM_ManyStreamsAgainstCpAndSync(benchmark::State& state) {
@@ -340,27 +456,10 @@ size_t ReadLargeStream(const std::string& path, std::span<uint8_t> buffer) {
     }
 }
 
-constexpr size_t kLargeStream = 200'000'000;
-
 // A compound file of one 200 MB stream, "Large", and a plain file of the same size beside it,
 // both synced.
 void MakeLargeFiles(const std::string& ours, const std::string& plain) {
-    constexpr size_t kPiece = 64 * 1024;
-    {
-        const auto root = NewFileOfStreams(ours, 0, 0);
-        std::shared_ptr<CfStream> stream;
-        if (root->CreateStream(u"Large", kMode | CfCreate, stream) != CfResult::Ok) {
-            std::abort();
-        }
-        for (size_t done = 0; done < kLargeStream; done += kPiece) {
-            const size_t n = std::min(kPiece, kLargeStream - done);
-            WriteOrAbort(*stream, std::span(Block()).subspan(done % (Block().size() - kPiece), n));
-        }
-        stream.reset();
-        if (root->Commit() != CfResult::Ok) {
-            std::abort();
-        }
-    }
+    WriteLargeFile(ours);
     Cp(ours, true);
     std::filesystem::rename(Folder() / "cp.bin", plain);
     ::sync();
@@ -368,9 +467,7 @@ void MakeLargeFiles(const std::string& ours, const std::string& plain) {
 
 // One 200 MB stream read back beside a plain read of a file of the same size, in pieces of
 // state.range(1) bytes into one buffer; with a cold cache (both files dropped from the page
-// cache before each read) when state.range(0) is 1. The two take turns at going first. The
-// time is ours; the counters give both, the ratio of throughputs over all rounds (plain time /
-// ours: 1 is as fast as the plain read), and the median, lowest and highest of the rounds'.
+// cache before each read) when state.range(0) is 1, taking turns.
 void BM_OneLargeStreamReadAgainstPlainRead(benchmark::State& state) {
     const bool cold = state.range(0) != 0;
     const std::string ours = (Folder() / "large.cfb").string();
@@ -379,40 +476,20 @@ void BM_OneLargeStreamReadAgainstPlainRead(benchmark::State& state) {
         MakeLargeFiles(ours, plain);
     }
     std::vector<uint8_t> buffer(static_cast<size_t>(state.range(1)));
-    double oursTotal = 0;
-    double plainTotal = 0;
-    std::vector<double> roundRatios;
-    for (auto _ : state) {
-        double timed[2] = {0, 0};
-        const bool oursFirst = roundRatios.size() % 2 == 0;
-        for (int turn = 0; turn < 2; ++turn) {
-            const bool isOurs = (turn == 0) == oursFirst;
-            if (cold) {
-                DropFromCache(ours);
-                DropFromCache(plain);
-            }
-            const auto start = Clock::now();
-            const size_t read =
-                isOurs ? ReadLargeStream(ours, buffer) : ReadPlainFile(plain, buffer);
-            timed[isOurs ? 0 : 1] = SecondsSince(start);
-            if (read != (isOurs ? kLargeStream : std::filesystem::file_size(plain))) {
-                state.SkipWithError("short read");
-                return;
-            }
+    TakeTurnsWithThePlainFile(state, [&](bool isOurs) {
+        if (cold) {
+            DropFromCache(ours);
+            DropFromCache(plain);
         }
-        state.SetIterationTime(timed[0]);
-        oursTotal += timed[0];
-        plainTotal += timed[1];
-        roundRatios.push_back(timed[1] / timed[0]);
-    }
-    const auto rounds = static_cast<double>(state.iterations());
-    state.counters["ours_ms"] = 1e3 * oursTotal / rounds;
-    state.counters["plain_ms"] = 1e3 * plainTotal / rounds;
-    state.counters["ratio"] = plainTotal / oursTotal;
-    std::ranges::sort(roundRatios);
-    state.counters["median_round_ratio"] = roundRatios[roundRatios.size() / 2];
-    state.counters["lowest_round_ratio"] = roundRatios.front();
-    state.counters["highest_round_ratio"] = roundRatios.back();
+        const auto start = Clock::now();
+        const size_t read = isOurs ? ReadLargeStream(ours, buffer) : ReadPlainFile(plain, buffer);
+        const double seconds = SecondsSince(start);
+        if (read != (isOurs ? kLargeStream : std::filesystem::file_size(plain))) {
+            state.SkipWithError("short read");
+            return -1.0;
+        }
+        return seconds;
+    });
 }
 
 // The heap a file of many small streams takes once open and every stream read through the
@@ -452,7 +529,10 @@ BENCHMARK(BM_ReadAndVerifyCompoundFile)
     ->Iterations(5);
 BENCHMARK(BM_CpOfSameSize)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_CpAndSyncOfSameSize)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-BENCHMARK(BM_OneLargeStreamAgainstCpAndSync)
+BENCHMARK(BM_OneLargeStreamWriteAgainstPlainWrite)
+    ->ArgName("cache")
+    ->Arg(1)
+    ->Arg(0)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(10);

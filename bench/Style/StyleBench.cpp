@@ -1,7 +1,8 @@
 // Resolving attributes along a long text of 1,000,000 characters with a paragraph style every
 // 1,000 characters and 10,000 (or 100,000) modifier runs: every defined attribute at every
 // character, the walk alone and with one look-up per character, single-character edits and
-// random seeks of an attached resolver, each beside the cost of the same work on plain arrays.
+// random seeks of an attached resolver, each beside the cost of the same work on plain arrays;
+// and the edits and the seek again in rounds that take turns with their anchors.
 
 #include "FileStorage/ObjectRegistry.h"
 #include "Style/DefaultStyle.h"
@@ -16,6 +17,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <memory>
 #include <random>
@@ -232,6 +234,67 @@ void BM_EditWithAResolverAttached(benchmark::State& state) {
     benchmark::DoNotOptimize(resolver.CurrentStyle());
 }
 BENCHMARK(BM_EditWithAResolverAttached)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMicrosecond);
+
+// Single-character inserts and deletes with a resolver attached, each timed on its own beside
+// the same edits of a text without runs (the text's own share), in rounds that take turns: each
+// round makes 5,000 inserts and 5,000 deletes at random characters of each text, in an order
+// that turns with the round, so that the length stays. Wall time per edit; the counters give
+// the median of the rounds and, for ours, the lowest and highest round.
+void BM_EditsAgainstTheText(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    constexpr int kEdits = 5'000;
+    Scene scene(static_cast<int>(state.range(0)));
+    Text plain{std::u16string(kLength, u'x')};
+    TextPosition followed = scene.text->PositionAt(kLength / 2);
+    StyleAttributeResolver resolver(followed);
+    std::mt19937 random(42);
+    std::vector<uint32_t> offsets(kEdits);
+    // Ours inserting, ours deleting, the plain text inserting, the plain text deleting.
+    std::array<std::vector<double>, 4> times;
+    for (auto _ : state) {
+        const size_t round = times[0].size();
+        for (size_t turn = 0; turn < 4; ++turn) {
+            const size_t which = (turn + round) % 4;
+            Text& text = which < 2 ? *scene.text : plain;
+            for (uint32_t& offset : offsets) {
+                offset = static_cast<uint32_t>(random() % (text.Length() - 1));
+            }
+            const auto start = Clock::now();
+            if (which % 2 == 0) {
+                for (const uint32_t offset : offsets) {
+                    text.PositionAt(offset).InsertString(u"x");
+                }
+            } else {
+                for (const uint32_t offset : offsets) {
+                    text.PositionAt(offset).Delete(1);
+                }
+            }
+            times[which].push_back(
+                std::chrono::duration<double, std::micro>(Clock::now() - start).count() / kEdits);
+        }
+        state.SetIterationTime((times[0].back() + times[1].back()) * kEdits * 1e-6);
+    }
+    benchmark::DoNotOptimize(resolver.CurrentStyle());
+    const auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    const char* names[] = {"insert", "delete"};
+    for (size_t kind = 0; kind < 2; ++kind) {
+        const std::vector<double>& ours = times[kind];
+        const std::string name = names[kind];
+        state.counters[name + "_us"] = median(ours);
+        state.counters[name + "_lowest_us"] = *std::min_element(ours.begin(), ours.end());
+        state.counters[name + "_highest_us"] = *std::max_element(ours.begin(), ours.end());
+        state.counters[name + "_text_alone_us"] = median(times[kind + 2]);
+    }
+}
+BENCHMARK(BM_EditsAgainstTheText)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(25);
 
 // Anchor: the same edits on a plain string of the whole text.
 void BM_EditAPlainString(benchmark::State& state) {

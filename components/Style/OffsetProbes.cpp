@@ -65,15 +65,15 @@ std::optional<int64_t> OffsetProbes::OffsetBefore(int64_t now, int32_t at, int32
     return now - delta;
 }
 
-void OffsetProbes::ShiftFrom(size_t from, int32_t delta, uint32_t stamp) {
+void OffsetProbes::ShiftFrom(size_t from, int32_t delta) {
     size_t group = from / kGroup;
     if (from % kGroup != 0) {
-        // The group the change falls in: its items from `from` on move one by one.
+        // The group the change falls in: its items from `from` on move one by one. Unsigned,
+        // since an old probe may hold anything.
         const size_t end = std::min(probes_.size(), (group + 1) * kGroup);
         for (size_t i = from; i < end; ++i) {
-            if (probes_[i].stamp == stamp) {
-                probes_[i].offset += delta;
-            }
+            probes_[i].offset = static_cast<int32_t>(static_cast<uint32_t>(probes_[i].offset) +
+                                                     static_cast<uint32_t>(delta));
         }
         ++group;
     }

@@ -113,11 +113,15 @@ public:
             return before.value_or(at);
         };
         const size_t from = CountAtOrBefore(at - 1, stamp, measureBefore);
-        const size_t to = delta < 0 ? CountAtOrBefore(at - delta - 1, stamp, measureBefore) : from;
-        if (lost || to != from) {
+        // Items stand in offset order: the first one past the point is on the deleted characters
+        // if any is.
+        if (delta < 0 && from < probes_.size()) {
+            lost = lost || At(from, stamp, measureBefore).offset < int64_t{at} - delta;
+        }
+        if (lost) {
             return false;
         }
-        ShiftFrom(from, delta, stamp);
+        ShiftFrom(from, delta);
         return true;
     }
 
@@ -192,8 +196,10 @@ private:
     // An offset measured after the change, as it was before; none for a character the change
     // inserted or an item on no character.
     static std::optional<int64_t> OffsetBefore(int64_t now, int32_t at, int32_t delta);
-    // Items from `from` on move by delta.
-    void ShiftFrom(size_t from, int32_t delta, uint32_t stamp);
+    // Items from `from` on move by delta. Probes older than the stamp move too: they are
+    // measured again before they are read, so what they hold does not matter, and a loop
+    // without a test is the shorter one.
+    void ShiftFrom(size_t from, int32_t delta);
     // The pending shifts of groups [first, last) go into their probes; their heads are read
     // again.
     void Fold(size_t first, size_t last);

@@ -147,6 +147,7 @@ ptrdiff_t StyleAttributeList::LastOfSort(Sort sort, int32_t offset, ptrdiff_t hi
 }
 
 void StyleAttributeList::SortAll() {
+    ++version_;
     probes_.Clear();
     for (const auto& reference : refs_.Refs()) {
         probes_.Insert(probes_.Size(), ProbeOf(*reference, -1, 0));
@@ -165,6 +166,7 @@ void StyleAttributeList::SortAll() {
 }
 
 void StyleAttributeList::SortIn(size_t index) {
+    ++version_;
     StyleReference* reference = &refs_.At(index);
     const uint32_t stamp = Stamp();
     const int32_t at = OffsetAt(index, stamp);
@@ -187,6 +189,7 @@ void StyleAttributeList::SortIn(size_t index) {
 }
 
 void StyleAttributeList::SortOut(const StyleReference* reference) {
+    ++version_;
     const uint32_t stamp = Stamp();
     const int32_t at = reference->Offset();
     for (size_t sort = 0; sort < SortCount; ++sort) {
@@ -318,6 +321,7 @@ bool StyleAttributeList::RemoveReferenceAt(size_t index) {
 }
 
 void StyleAttributeList::EraseAt(size_t index) {
+    ++version_;
     auto& refs = refs_.Refs();
     for (StyleAttributesState* state : states_) {
         state->Forget(refs[index].get());
@@ -328,6 +332,7 @@ void StyleAttributeList::EraseAt(size_t index) {
 }
 
 void StyleAttributeList::MoveTo(size_t from, size_t to) {
+    ++version_;
     auto& refs = refs_.Refs();
     if (from > to) {
         std::rotate(refs.begin() + static_cast<ptrdiff_t>(to),
@@ -337,7 +342,10 @@ void StyleAttributeList::MoveTo(size_t from, size_t to) {
     }
 }
 
-void StyleAttributeList::RefreshStates() {
+void StyleAttributeList::RefreshStates(bool changed) {
+    if (changed) {
+        ++version_;
+    }
     // By index: a listener told of a change may attach or detach resolvers.
     for (size_t i = 0; i < states_.size(); ++i) {
         states_[i]->Refresh();
@@ -352,10 +360,6 @@ bool StyleAttributeList::AllowDelete(const TextRange& range) {
     if (first < 0 || last < first || refs_.Empty()) {
         return true;
     }
-    const TextPosition after = range.End() + 1;
-    const bool afterExists = after.IsValid();
-    const int32_t afterOffset = afterExists ? after.Offset() : -1;
-
     // Only the references on the range, [lo, hi), move or go; the others keep their places.
     auto& refs = refs_.Refs();
     const size_t hi = UpperBound(last);
@@ -363,14 +367,20 @@ bool StyleAttributeList::AllowDelete(const TextRange& range) {
     while (lo > 0 && OffsetAt(lo - 1) >= first) {
         --lo;
     }
+    if (lo == hi) {
+        // No reference stands on the range: nothing moves or goes.
+        RefreshStates(false);
+        return true;
+    }
+    const TextPosition after = range.End() + 1;
+    const bool afterExists = after.IsValid();
+    const int32_t afterOffset = afterExists ? after.Offset() : -1;
     // Where the range's references stand in the sorts, found while they stand on it.
     std::array<std::pair<size_t, size_t>, SortCount> sortedRange{};
-    if (lo != hi) {
-        for (size_t sort = 0; sort < SortCount; ++sort) {
-            const auto s = static_cast<Sort>(sort);
-            sortedRange[sort] = {static_cast<size_t>(LastOfSort(s, first - 1) + 1),
-                                 static_cast<size_t>(LastOfSort(s, last) + 1)};
-        }
+    for (size_t sort = 0; sort < SortCount; ++sort) {
+        const auto s = static_cast<Sort>(sort);
+        sortedRange[sort] = {static_cast<size_t>(LastOfSort(s, first - 1) + 1),
+                             static_cast<size_t>(LastOfSort(s, last) + 1)};
     }
     bool move = afterExists;
     for (size_t i = hi; move && i < refs.size() && OffsetAt(i) == afterOffset; ++i) {
@@ -448,7 +458,7 @@ bool StyleAttributeList::AllowDelete(const TextRange& range) {
             }
         }
     }
-    for (size_t sort = 0; lo != hi && sort < SortCount; ++sort) {
+    for (size_t sort = 0; sort < SortCount; ++sort) {
         Sorted& sorted = sorted_[sort];
         const auto [from, to] = sortedRange[sort];
         // In place; the rest of the sort moves only for references that went.
@@ -486,6 +496,7 @@ void StyleAttributeList::Inserted(const TextRange& range) {
     // The character that followed the insertion point, which its references still name.
     const int32_t follower = last + 1;
     const size_t start = UpperBound(last);
+    bool moved = false;
     for (size_t i = start; i < refs_.Count() && OffsetAt(i) == follower; ++i) {
         StyleReference& reference = refs_.At(i);
         if (reference.IsCurrent()) {
@@ -495,11 +506,12 @@ void StyleAttributeList::Inserted(const TextRange& range) {
             MoveTo(i, start);
             probes_.Set(start, range.Start().Offset(), Stamp());
             SortIn(start);
+            moved = true;
             break;
         }
     }
     // Also when nothing moved: a run end that was on the last character may no longer be.
-    RefreshStates();
+    RefreshStates(moved);
 }
 
 void StyleAttributeList::Deleted(int32_t, int32_t) {

@@ -192,8 +192,13 @@ private:
     void EraseAt(size_t index);
     // Puts the reference at index `from` to index `to` (as counted before the move).
     void MoveTo(size_t from, size_t to);
-    // Every state looks at the list again; called after each change.
-    void RefreshStates();
+    // Every state looks at the list again; called after each change. `changed` is false when
+    // no reference came, went, moved among the others or took another scale (an edit of
+    // characters no reference stood on), so that a state whose cursor stays keeps its walk.
+    void RefreshStates(bool changed = true);
+    // Counts the changes of the references, their order and their scales, so that a state
+    // knows whether the walk it made still holds.
+    uint64_t Version() const { return version_; }
 
     StyleReferenceList refs_;
     // Beside refs_, index for index; the sorts keep theirs. Mutable: reading measures.
@@ -201,6 +206,7 @@ private:
     mutable std::array<Sorted, SortCount> sorted_;
     VirtualRef<StyleTable> table_;
     std::vector<StyleAttributesState*> states_;
+    uint64_t version_ = 0;
     mutable uint32_t stamp_ = 1;
     mutable uint64_t seenChanges_ = 0;
     // The names by tag and the tags by name; the empty name is tag 0.

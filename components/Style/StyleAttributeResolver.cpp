@@ -88,6 +88,7 @@ int32_t StyleAttributesState::Offset() {
 }
 
 void StyleAttributesState::Refresh() {
+    const ptrdiff_t was = cursor_;
     if (list_ == nullptr) {
         cursor_ = -1;
     } else {
@@ -95,7 +96,6 @@ void StyleAttributesState::Refresh() {
         // A position on no character stands before every reference. An edit seldom moves the
         // cursor, so where it stood is looked at before the whole list is searched.
         const auto count = static_cast<ptrdiff_t>(list_->Count());
-        const ptrdiff_t was = cursor_;
         if (at < 0) {
             cursor_ = -1;
         } else if (was >= -1 && was < count &&
@@ -107,7 +107,11 @@ void StyleAttributesState::Refresh() {
         }
     }
     stayTo_ = -1;
-    walk_ = WalkBackFrom(cursor_);
+    // An edit of characters no reference stood on leaves the walk as it was.
+    if (list_ == nullptr || cursor_ != was || walkVersion_ != list_->Version()) {
+        walk_ = WalkBackFrom(cursor_);
+        walkVersion_ = list_ != nullptr ? list_->Version() : kNoWalk;
+    }
     const int32_t at = Offset();
     onRunEnd_ = at >= 0 && RunEndOf(walk_) == at;
     Update();
@@ -130,6 +134,7 @@ void StyleAttributesState::Forget(const StyleReference* reference) {
     if (walk_.run == reference) {
         walk_.run = nullptr;
     }
+    walkVersion_ = kNoWalk;
     stayTo_ = -1;
 }
 
@@ -187,15 +192,31 @@ void StyleAttributesState::Seek(int32_t offset) {
     }
     cursor_ = cursor;
     walk_ = walk;
+    walkVersion_ = kNoWalk;
     onRunEnd_ = onRunEnd;
     Update();
 }
 
 void StyleAttributesState::Walk::TakeRun(const StyleReference& reference,
-                                         const OffsetProbes::Probe& probe) {
+                                         const OffsetProbes::Probe& probe, uint64_t changes) {
     run = &reference;
     runTag = probe.tag;
     runStarts = probe.role == StyleAttributeList::RunStart;
+    runAt = probe.offset;
+    runAtChanges = changes;
+}
+
+uint64_t StyleAttributesState::Changes() const {
+    const Text* text = position_.GetText();
+    return text != nullptr ? text->Changes() : kUnmeasured;
+}
+
+int32_t StyleAttributesState::RunEndOf(const Walk& walk) const {
+    if (walk.run == nullptr || walk.runStarts) {
+        return -1;
+    }
+    const uint64_t changes = Changes();
+    return changes != kUnmeasured && walk.runAtChanges == changes ? walk.runAt : walk.run->Offset();
 }
 
 void StyleAttributesState::Pass(Walk& walk, ptrdiff_t index, uint32_t stamp) const {
@@ -205,7 +226,7 @@ void StyleAttributesState::Pass(Walk& walk, ptrdiff_t index, uint32_t stamp) con
         walk.current = &list_->At(at);
         walk.currentTag = probe.tag;
     } else if (StyleAttributeList::BoundsRun(probe)) {
-        walk.TakeRun(list_->At(at), probe);
+        walk.TakeRun(list_->At(at), probe, Changes());
     }
     if (list_->HasScales() && list_->At(at).Scale() > 0.0f) {
         walk.scale = list_->At(at).Scale();
@@ -248,7 +269,7 @@ StyleAttributesState::Walk StyleAttributesState::WalkOn(Walk walk, ptrdiff_t fro
             haveCurrent = true;
         }
         if (!haveRun && StyleAttributeList::BoundsRun(probe)) {
-            walk.TakeRun(list_->At(index), probe);
+            walk.TakeRun(list_->At(index), probe, Changes());
             haveRun = true;
         }
         if (!haveScale && list_->At(index).Scale() > 0.0f) {
@@ -268,7 +289,7 @@ StyleAttributesState::Walk StyleAttributesState::WalkOn(Walk walk, ptrdiff_t fro
         if (const ptrdiff_t run = list_->LastOfSort(Sort::Modifiers, at);
             run >= 0 && passed(Sort::Modifiers, run)) {
             walk.TakeRun(list_->OfSort(Sort::Modifiers, run),
-                         list_->ProbeOfSort(Sort::Modifiers, run, stamp));
+                         list_->ProbeOfSort(Sort::Modifiers, run, stamp), Changes());
         }
     }
     if (!haveScale) {

@@ -50,6 +50,8 @@ public:
 private:
     friend class StyleAttributeList;
 
+    static constexpr uint64_t kUnmeasured = ~uint64_t{0};
+
     // What the references up to the cursor give: the nearest current-style reference, the
     // nearest modifier reference (each starts or ends a run), the last positive scale.
     struct Walk {
@@ -61,14 +63,20 @@ private:
         // Whether `run` starts its run, known from its role without reading it.
         bool runStarts = false;
         float scale = 0.0f;
+        // The offset of `run` from its probe, while the text's characters stand as they did
+        // (runAtChanges), so that a seek ending near a run end reads neither the reference nor
+        // its marker.
+        int32_t runAt = -1;
+        uint64_t runAtChanges = kUnmeasured;
 
-        void TakeRun(const StyleReference& reference, const OffsetProbes::Probe& probe);
+        void TakeRun(const StyleReference& reference, const OffsetProbes::Probe& probe,
+                     uint64_t changes);
     };
-    // Where the walk's run ends (that character is still the run's), measured now since the
-    // characters may have moved; -1 when the walk's run does not end.
-    static int32_t RunEndOf(const Walk& walk) {
-        return walk.run != nullptr && !walk.runStarts ? walk.run->Offset() : -1;
-    }
+    // The text's count of changes, for offsets kept while it stays; kUnmeasured without a text.
+    uint64_t Changes() const;
+    // Where the walk's run ends (that character is still the run's), measured again when the
+    // characters moved since the walk took it; -1 when the walk's run does not end.
+    int32_t RunEndOf(const Walk& walk) const;
 
     // The position moved by n, onto the character of `to` when there is one.
     void Follow(int32_t n, const TextPosition* to);
@@ -105,6 +113,10 @@ private:
     uint32_t modifierTag_;
     StyleReference empty_;
     Walk walk_;
+    // The list's version when Refresh made walk_ afresh; kNoWalk once a seek or a reference
+    // about to go changed it. While it holds and the cursor stays, the walk is the same.
+    static constexpr uint64_t kNoWalk = ~uint64_t{0};
+    uint64_t walkVersion_ = kNoWalk;
     // The position stands on the character the walk's run ends on.
     bool onRunEnd_ = false;
     // The offsets between which the cursor stays (the cursor's reference's and the next one's),
@@ -113,7 +125,6 @@ private:
     int32_t stayTo_ = -1;
     uint64_t stayChanges_ = 0;
     // The position's offset, while the text's characters stand as they did (offsetChanges_).
-    static constexpr uint64_t kUnmeasured = ~uint64_t{0};
     int32_t offset_ = -1;
     uint64_t offsetChanges_ = kUnmeasured;
     // The place in the paragraph styles of the last one at or before the offset a far move

@@ -584,7 +584,7 @@ void Text::NotifyInserted(const TextPosition& first, int32_t count) {
     if (lists.empty()) {
         return;
     }
-    const TextRange range(first, first + (count - 1));
+    const TextRange range(first, count == 1 ? first : first + (count - 1));
     for (size_t i = 0; i < lists.size(); ++i) {
         lists[i]->Inserted(range);
     }

@@ -296,7 +296,8 @@ TextPosition TextPosition::Delete(int32_t n) {
 TextPosition TextPosition::DeleteStretch(Text& text, int32_t count) {
     const int32_t at = Offset();
     if (text.lists_.Count() != 0) {
-        const TextRange range(*this, text.PositionAt(int64_t{at} + count - 1));
+        // A single character's range ends where it starts: no second position is made.
+        const TextRange range(*this, count == 1 ? *this : text.PositionAt(int64_t{at} + count - 1));
         if (!text.AllowDelete(range)) {
             return *this;
         }

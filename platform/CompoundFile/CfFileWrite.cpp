@@ -125,14 +125,29 @@ size_t DirectAlignment(int fd) {
 
 // Past the page cache: the pieces gathered in an aligned buffer, written a buffer at a time,
 // but for large aligned ones; a last part shorter than the file system's block goes through
-// the cache. Gives EINVAL when
-// the file system refuses direct writes after all.
+// the cache. Large pieces that follow one another (the chunks of a large stream) go to the file
+// in one call, so that the disk gets them all at once, as a sync of cached pages would hand
+// them over, rather than one chunk's requests at a time. Gives EINVAL when the file system
+// refuses direct writes after all.
 int WriteDirect(int fd, const std::vector<std::span<const uint8_t>>& pieces, size_t alignment) {
     const std::unique_ptr<uint8_t, Unmap> buffer(MapHugePages(kDirectBuffer), Unmap{kDirectBuffer});
     uint64_t offset = 0;
     size_t used = 0;
+    // Large pieces waiting to be written from where they lie, from `offset` on.
+    std::vector<iovec> large;
+    uint64_t largeBytes = 0;
+    auto writeLarge = [&] {
+        const int error = large.empty() ? 0 : WriteAll(fd, large, offset);
+        offset += largeBytes;
+        large.clear();
+        largeBytes = 0;
+        return error;
+    };
     std::vector<iovec> iov(1);
     auto flush = [&](size_t count) {
+        if (const int error = writeLarge(); error != 0) {
+            return error;
+        }
         iov.assign(1, {buffer.get(), count});
         const int error = WriteAll(fd, iov, offset);
         offset += count;
@@ -150,11 +165,8 @@ int WriteDirect(int fd, const std::vector<std::span<const uint8_t>>& pieces, siz
                 return error;
             }
             done = piece.size() / alignment * alignment;
-            iov.assign(1, {const_cast<uint8_t*>(piece.data()), done});
-            if (const int error = WriteAll(fd, iov, offset); error != 0) {
-                return error;
-            }
-            offset += done;
+            large.push_back({const_cast<uint8_t*>(piece.data()), done});
+            largeBytes += done;
         }
         while (done < piece.size()) {
             const size_t n = std::min(piece.size() - done, kDirectBuffer - used);
@@ -167,6 +179,9 @@ int WriteDirect(int fd, const std::vector<std::span<const uint8_t>>& pieces, siz
                 }
             }
         }
+    }
+    if (const int error = writeLarge(); error != 0) {
+        return error;
     }
     if (const size_t whole = used / alignment * alignment; whole > 0) {
         if (const int error = flush(whole); error != 0) {

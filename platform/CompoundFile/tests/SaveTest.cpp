@@ -8,9 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <filesystem>
+#include <span>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -82,13 +84,22 @@ TEST_F(Saving, FailedSaveLeavesTheOriginalAndNoTemporary) {
 
 // Large files are written past the page cache, a buffer at a time, when the file system
 // allows: the streams land whole, and failures partway leave the original as with small files.
+// The large stream is written in pieces, as a program writes it, so that it lies in several
+// large chunks that one write hands to the file together.
 TEST_F(Saving, LargeFilesSaveWholeAndFailAlike) {
     const std::string path = PathOf("large.cfb");
     const auto large = Pattern(17 * 1024 * 1024 + 777, 5); // two buffers and an odd end
     {
         std::shared_ptr<CfStorage> root;
         ASSERT_EQ(CompoundFile::Create(path, kCreateReadWrite, root), CfResult::Ok);
-        PutStream(*root, u"Large", large);
+        std::shared_ptr<CfStream> stream;
+        ASSERT_EQ(root->CreateStream(u"Large", kCreateReadWrite, stream), CfResult::Ok);
+        for (size_t done = 0; done < large.size(); done += 64 * 1024) {
+            const size_t n = std::min<size_t>(64 * 1024, large.size() - done);
+            size_t written = 0;
+            ASSERT_EQ(stream->Write(std::span(large).subspan(done, n), written), CfResult::Ok);
+        }
+        stream.reset();
         PutStream(*root, u"Small", Pattern(300, 6));
         ASSERT_EQ(root->Commit(), CfResult::Ok);
     }

@@ -65,7 +65,7 @@ OdbcStatus OpenQuillmark(OdbcConnection& connection, OdbcAccess access) {
         return status;
     }
     std::string connectionString;
-    if (OdbcStatus status = location.ConnectionString(connectionString); !status) {
+    if (OdbcStatus status = location.ConnectionString(access, connectionString); !status) {
         return status;
     }
     if (isNew) {

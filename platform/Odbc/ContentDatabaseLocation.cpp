@@ -64,7 +64,13 @@ OdbcStatus ContentDatabaseLocation::Prepare(bool& isNew) const {
     return {};
 }
 
-OdbcStatus ContentDatabaseLocation::ConnectionString(std::string& out) const {
-    return embedded_ ? OdbcSqliteConnectionString(file_, out)
-                     : OdbcPostgresConnectionString(server_, out);
+OdbcStatus ContentDatabaseLocation::ConnectionString(OdbcAccess access, std::string& out) const {
+    if (embedded_) {
+        return OdbcSqliteConnectionString(file_, out);
+    }
+    OdbcServer server = server_;
+    if (access == OdbcAccess::ReadOnly && !server.readerUser.empty()) {
+        server.user = server.readerUser;
+    }
+    return OdbcPostgresConnectionString(server, out);
 }

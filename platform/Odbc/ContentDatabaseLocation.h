@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Odbc/OdbcConnection.h"
 #include "Odbc/OdbcDrivers.h"
 #include "Odbc/OdbcStatus.h"
 
@@ -26,7 +27,8 @@ public:
     // user's own content); `isNew` tells whether the file is yet to be made, so that the caller
     // creates the content schema once connected. A server needs nothing; `isNew` is false.
     OdbcStatus Prepare(bool& isNew) const;
-    OdbcStatus ConnectionString(std::string& out) const;
+    // A connection that only reads takes the server's reader role when the settings name one.
+    OdbcStatus ConnectionString(OdbcAccess access, std::string& out) const;
 
 private:
     bool embedded_ = true;

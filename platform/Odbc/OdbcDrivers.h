@@ -23,6 +23,9 @@ struct OdbcServer {
     int port = 5432;
     std::string database;
     std::string user;
+    // The role a connection that only reads takes (people who are not authoring): the server
+    // gives it SELECT and nothing else. Empty: such connections take `user` too.
+    std::string readerUser;
 };
 
 // Driver connection strings naming the driver library by its path. The drivers read a value up

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 namespace {
@@ -125,6 +126,35 @@ TEST(ContentDatabase, NewEmbeddedFileIsMadeWithTheSchema) {
         EXPECT_TRUE(item.Select());
     }
     EXPECT_TRUE(app.boxes.empty());
+    ResetContentDatabase();
+}
+
+// On a shared server, people who are not authoring read through a role that may only SELECT.
+TEST(ContentDatabase, AReadOnlyOpenOfAServerTakesTheReaderRole) {
+    OdbcTestDatabase database(OdbcBackEnd::PostgreSQL);
+    bool skip = false;
+    const std::string error = database.Create(skip);
+    if (skip) {
+        GTEST_SKIP() << error;
+    }
+    ASSERT_EQ(error, "");
+    FakeApplication app;
+    auto currentUser = [] {
+        OdbcRows rows;
+        EXPECT_TRUE(GetContentDatabase()->Query("SELECT current_user", {}, rows).Ok());
+        return rows.IsEnd() ? std::string() : rows.Field(0).AsText();
+    };
+    SetQuillmarkLocation(ContentDatabaseLocation::Server(*database.ServerSettings()));
+    {
+        ContentDatabaseRef reference(true);
+        ASSERT_TRUE(GetContentDatabase()->IsOpen()) << (app.boxes.empty() ? "" : app.boxes[0].text);
+        EXPECT_EQ(currentUser(), PostgresTestServer::kReaderRole);
+    }
+    {
+        ContentDatabaseRef reference(false);
+        ASSERT_TRUE(GetContentDatabase()->IsOpen());
+        EXPECT_EQ(currentUser(), PostgresTestServer::kAuthorRole);
+    }
     ResetContentDatabase();
 }
 

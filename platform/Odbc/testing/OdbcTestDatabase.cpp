@@ -32,3 +32,11 @@ std::string OdbcTestDatabase::AuthorConnectionString() const {
 std::string OdbcTestDatabase::ReaderConnectionString() const {
     return sqlite_ ? sqlite_->ConnectionString() : server_->ReaderConnectionString(database_);
 }
+
+std::optional<OdbcServer> OdbcTestDatabase::ServerSettings() const {
+    if (sqlite_) {
+        return std::nullopt;
+    }
+    return OdbcServer{server_->SocketFolder(), server_->Port(), database_,
+                      PostgresTestServer::kAuthorRole, PostgresTestServer::kReaderRole};
+}

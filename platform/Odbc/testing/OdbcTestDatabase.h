@@ -1,10 +1,12 @@
 #pragma once
 
 #include "Odbc/OdbcConnection.h"
+#include "Odbc/OdbcDrivers.h"
 #include "Odbc/testing/PostgresTestServer.h"
 #include "Odbc/testing/SqliteTestDatabase.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 // A fresh, empty database on one back end: a file of its own for SQLite, a database of its own
@@ -25,6 +27,9 @@ public:
     // (the same file for SQLite, where the read-only flag of the connection is all there is).
     std::string AuthorConnectionString() const;
     std::string ReaderConnectionString() const;
+    // PostgreSQL: the server settings that reach this database, the author as the user and the
+    // reader as the reading role. SQLite: nothing.
+    std::optional<OdbcServer> ServerSettings() const;
 
 private:
     OdbcBackEnd backEnd_;

@@ -315,7 +315,7 @@ int PostgresTestServer::RunProgram(const std::string& program, const std::vector
 std::string PostgresTestServer::ConnectionString(const std::string& database,
                                                  const std::string& user) const {
     std::string s;
-    if (!OdbcPostgresConnectionString({folder_, port_, database, user}, s)) {
+    if (!OdbcPostgresConnectionString({folder_, port_, database, user, ""}, s)) {
         return {};
     }
     return s;

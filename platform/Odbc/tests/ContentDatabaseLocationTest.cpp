@@ -73,7 +73,7 @@ TEST(ContentDatabaseLocation, TheEmbeddedDatabaseIsMadeInAPrivateFolder) {
     EXPECT_EQ(folder.st_mode & 0777, 0700u);
 
     std::string connectionString;
-    ASSERT_TRUE(location.ConnectionString(connectionString).Ok());
+    ASSERT_TRUE(location.ConnectionString(OdbcAccess::ReadWrite, connectionString).Ok());
     OdbcConnection db;
     const OdbcStatus opened = db.OpenConnectionString(connectionString, OdbcAccess::ReadWrite);
     ASSERT_TRUE(opened.Ok()) << opened.Text();
@@ -86,8 +86,8 @@ TEST(ContentDatabaseLocation, TheEmbeddedDatabaseIsMadeInAPrivateFolder) {
 
 TEST(ContentDatabaseLocation, NoSettingCanAddAttributesToTheConnectionString) {
     std::string s;
-    ASSERT_TRUE(ContentDatabaseLocation::Server({"/run/postgresql", 5433, "content", "ann"})
-                    .ConnectionString(s)
+    ASSERT_TRUE(ContentDatabaseLocation::Server({"/run/postgresql", 5433, "content", "ann", ""})
+                    .ConnectionString(OdbcAccess::ReadWrite, s)
                     .Ok());
     EXPECT_NE(s.find(";Servername=/run/postgresql;Database=content;Username=ann;Port=5433;"),
               std::string::npos)
@@ -96,13 +96,16 @@ TEST(ContentDatabaseLocation, NoSettingCanAddAttributesToTheConnectionString) {
     EXPECT_EQ(s.find("Pwd"), std::string::npos);
 
     const OdbcServer servers[] = {
-        {"host", 5432, "content;Pwd=x", "ann"}, {"host;Port=1", 5432, "content", "ann"},
-        {"host", 5432, "content", "ann}"},      {"host", 5432, "con\ntent", "ann"},
-        {"host", 0, "content", "ann"},          {"host", 5432, "", "ann"},
+        {"host", 5432, "content;Pwd=x", "ann", ""},  {"host;Port=1", 5432, "content", "ann", ""},
+        {"host", 5432, "content", "ann}", ""},       {"host", 5432, "con\ntent", "ann", ""},
+        {"host", 0, "content", "ann", ""},           {"host", 5432, "", "ann", ""},
+        {"host", 5432, "content", "ann", "bob;x=1"},
     };
     for (const OdbcServer& server : servers) {
         SCOPED_TRACE(server.host + " " + server.database + " " + server.user);
-        EXPECT_EQ(ContentDatabaseLocation::Server(server).ConnectionString(s).Failure(),
+        EXPECT_EQ(ContentDatabaseLocation::Server(server)
+                      .ConnectionString(OdbcAccess::ReadOnly, s)
+                      .Failure(),
                   OdbcFailure::BadArgument);
         EXPECT_EQ(s, "");
     }
@@ -111,4 +114,15 @@ TEST(ContentDatabaseLocation, NoSettingCanAddAttributesToTheConnectionString) {
     EXPECT_EQ(OdbcSqliteConnectionString("", s).Failure(), OdbcFailure::BadArgument);
     ASSERT_TRUE(OdbcSqliteConnectionString("/home/ann/my books/content.db", s).Ok());
     EXPECT_NE(s.find(";Database=/home/ann/my books/content.db;"), std::string::npos) << s;
+}
+
+TEST(ContentDatabaseLocation, AConnectionThatOnlyReadsTakesTheReaderRole) {
+    const OdbcServer server{"/run/postgresql", 5432, "content", "author", "reader"};
+    std::string s;
+    ASSERT_TRUE(
+        ContentDatabaseLocation::Server(server).ConnectionString(OdbcAccess::ReadOnly, s).Ok());
+    EXPECT_NE(s.find(";Username=reader;"), std::string::npos) << s;
+    ASSERT_TRUE(
+        ContentDatabaseLocation::Server(server).ConnectionString(OdbcAccess::ReadWrite, s).Ok());
+    EXPECT_NE(s.find(";Username=author;"), std::string::npos) << s;
 }

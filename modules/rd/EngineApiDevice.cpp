@@ -13,10 +13,14 @@ std::string Str(std::string_view text) {
     return std::string(text);
 }
 
-// The number as a script carries it: three decimals, read back. Both routes then hand the
+// The number as a script carries it: three decimals, read back, and 0 for a value that is not
+// finite (the script writes 0 where it has no word for the number). Both routes then hand the
 // engine the same values, so a page draws the same pixels whichever route a view takes (glyph
 // origins are placed on the pixel grid, where a thousandth of a pixel can move a letter).
 double Q(double value) {
+    if (!std::isfinite(value)) {
+        return 0.0;
+    }
     char buffer[400];
     const auto written =
         std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 3);

@@ -10,11 +10,18 @@
 #include "Book/Items/IdNameRef.h"
 #include "Book/Sections/Page.h"
 #include "FileStorage/ObjectRegistry.h"
+#include "Font/FontSpec.h"
 #include "PageTesting/PageTesting.h"
 #include "Rendara/Rendara.h"
+#include "Style/Style.h"
+#include "Style/StyleAttributeIds.h"
 #include "Style/StyleAttributeList.h"
+#include "Style/StyleTable.h"
+#include "Text/Text.h"
 #include "Text/TextRange.h"
+#include "Typesetter/TypesettingAttributes.h"
 #include "WindowsUtility/WU_DeviceContext.h"
+#include "WindowsUtility/WU_Dib.h"
 #include "WindowsUtility/WU_RecordingSurface.h"
 #include "rd/EngineApiDevice.h"
 #include "rd/EngineSession.h"
@@ -28,6 +35,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <optional>
 #include <regex>
 #include <sstream>
@@ -376,6 +384,67 @@ TEST_F(PageRendererTest, EachLetterIsDrawnInTheModifierStyleNamedOnItsCharacter)
         EXPECT_EQ(std::count(expected.begin(), expected.end(), 'I'),
                   row.last - row.first + 1 -
                       std::count(text.begin() + row.first, text.begin() + row.last + 1, u' '));
+    }
+}
+
+// "ab" on a first line and "cd" on a second whose baseline holds a value that is not a number
+// (a damaged stored layout), drawn by the direct route and by a script in memory.
+TEST_F(PageRendererTest, LettersAtPointsThatAreNoNumbersDrawAlikeByBothRoutes) {
+    constexpr double kNoNumber = std::numeric_limits<double>::quiet_NaN();
+    constexpr double kInfinite = std::numeric_limits<double>::infinity();
+    const struct {
+        const char* name;
+        LineBaseline second;
+    } cases[] = {
+        // The run's start has a number across only: the move to it is the one value changed.
+        {"a height that is no number", {{10000, kNoNumber}, {60000, kNoNumber}}},
+        {"a start across that is no number", {{kNoNumber, 50000}, {60000, 50000}}},
+        // The advance between the two letters is infinite.
+        {"an end infinitely high", {{10000, 50000}, {60000, kInfinite}}},
+    };
+    StyleTable styles;
+    Style* body = styles.Styles().Insert(std::make_unique<Style>("Body", &styles, ""));
+    body->SetString(style_attr::FontFace, "Liberation Serif");
+    body->SetMeasure(style_attr::FontSize, PointSize(14));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Text text(u"abcd");
+        auto& runs =
+            dynamic_cast<StyleAttributeList&>(*text.GetAttributeList(StyleAttributeList::kKindId));
+        runs.SetTable(&styles);
+        runs.AddReference(text.PositionAt(0), "Body");
+        auto lines = std::make_unique<TypesettingAttributes>();
+        lines->AddLine(LineBaseline({10000, 100000}, {60000, 100000}));
+        lines->AddWord();
+        lines->AddLetter(text.PositionAt(0), 0.0);
+        lines->AddLetter(text.PositionAt(1), 0.1);
+        lines->AddLine(c.second);
+        lines->AddWord();
+        lines->AddLetter(text.PositionAt(2), 0.0);
+        lines->AddLetter(text.PositionAt(3), 0.1);
+        text.AddAttributeList(std::move(lines));
+
+        constexpr float kPixelsPerMm = 2.0f;
+        std::optional<WU_Dib> drawn[2];
+        for (const bool direct : {true, false}) {
+            WU_Dib& bitmap = drawn[direct ? 0 : 1].emplace(420, 594, 24);
+            RasterTarget target;
+            target.SetSource(&bitmap);
+            target.SetScale(kPixelsPerMm, kPixelsPerMm);
+            std::unique_ptr<EnginePageRenderer> renderer = EnginePageRenderer::PageRendererForView(
+                &target, nullptr, 0, MeasureUnit(MeasureUnit::Millimetre));
+            if (!direct) {
+                renderer->UseScriptMemoryDevice();
+            }
+            renderer->BeginRaster();
+            (void)renderer->ResetObjects();
+            renderer->SetClipDepth(0);
+            renderer->DrawTextRange(TextRange(text.PositionAt(0), TextPosition()), 0);
+            ASSERT_EQ(renderer->FinishAndRender(), 1) << renderer->ErrorText();
+        }
+        EXPECT_LT(MeanGrey(*drawn[0]), 255.0);
+        const Difference d = Compare(*drawn[0], *drawn[1], 0);
+        EXPECT_EQ(d.share, 0.0) << "mean " << d.mean;
     }
 }
 

@@ -524,6 +524,16 @@ TextPosition Text::FindMarker(uint32_t serial) {
     return TextPosition(it->second);
 }
 
+TextPosition Text::TakeStoredReference(uint32_t serial) {
+    const uint32_t counter = serialCounter_;
+    TextPosition position = FindMarker(serial);
+    serialCounter_ = counter;
+    if (position.Mark()->storedRefs_ > 0) {
+        --position.Mark()->storedRefs_;
+    }
+    return position;
+}
+
 // Attribute lists ----------------------------------------------------------------------------
 
 AttributeList* Text::FindAttributeList(uint32_t kind, uint32_t sub) const {

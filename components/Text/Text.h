@@ -108,6 +108,11 @@ public:
     void ReleaseMarker(TextMarker* marker);
     // A position on the first marker with the serial in block order, or an invalid position.
     TextPosition FindMarker(uint32_t serial);
+    // The position a stored serial names, read after the text itself: FindMarker, and the
+    // marker's stored count gives up the reference the position stands for (as a position read
+    // with the text and bound to it). A serial no marker carries gives an invalid position and
+    // leaves the serial counter as it was, so a text read and written again stores its counter.
+    TextPosition TakeStoredReference(uint32_t serial);
     uint32_t SerialCounter() const { return serialCounter_; }
     size_t PooledMarkers() const { return pool_.size(); }
 

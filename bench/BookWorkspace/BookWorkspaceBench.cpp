@@ -20,7 +20,9 @@
 // fastest, as a share of the median), the ratio to the copy from the page cache (our time / the
 // copy's), the processor time (which a busy machine sways less than the wall time), the highest
 // resident size on the way above the size before the step, and the resident size after it above
-// that. The folder is QM_BENCH_DIR when set, else the system's temporary folder.
+// that. Each round also opens the book in three processes of their own (until the first page,
+// every line, every story laid out again), whose open times and peak resident sizes are given
+// last. The folder is QM_BENCH_DIR when set, else the system's temporary folder.
 
 #include "BenchSupport.h"
 #include "Book/Articles/ArticleFlowEntry.h"
@@ -373,21 +375,29 @@ std::string& ProgramPath() {
     return path;
 }
 
-// Opens the book in a process of its own, as a user opening it would, and answers that
-// process's highest resident size: until the first page is ready (mode 0), every line is read
-// (1), or every story is laid out again (2).
-double PeakOfOpenAlone(const std::string& path, int mode) {
+// What a process that only opens the book takes: its highest resident size, and the wall and
+// processor time of the open.
+struct Alone {
+    double peakBytes = 0;
+    double seconds = 0;
+    double cpuSeconds = 0;
+};
+
+// Opens the book in a process of its own, as a user opening it would: until the first page is
+// ready (mode 0), every line is read (1), or every story is laid out again (2).
+Alone OpenAloneInChild(const std::string& path, int mode) {
     const std::string command =
         ProgramPath() + " --open-alone " + std::to_string(mode) + " '" + path + "'";
     FILE* child = ::popen(command.c_str(), "r");
     Check(child != nullptr);
-    double peak = 0;
-    Check(std::fscanf(child, "%lf", &peak) == 1);
+    Alone alone;
+    Check(std::fscanf(child, "%lf %lf %lf", &alone.peakBytes, &alone.seconds, &alone.cpuSeconds) ==
+          3);
     Check(::pclose(child) == 0);
-    return peak;
+    return alone;
 }
 
-// The child's side of PeakOfOpenAlone.
+// The child's side of OpenAloneInChild.
 int OpenAlone(int mode, const std::string& path) {
     RegisterStyleKinds();
     RegisterTypesettingKind();
@@ -395,6 +405,8 @@ int OpenAlone(int mode, const std::string& path) {
     RegisterPageItemKinds();
     RegisterImageHandlerKinds();
     auto book = CreateBookWorkspace();
+    const double cpuStart = CpuSeconds();
+    const auto start = Clock::now();
     Open(*book, path);
     if (mode == 0) {
         (void)ShowPage(*book, 0);
@@ -403,7 +415,9 @@ int OpenAlone(int mode, const std::string& path) {
     } else {
         (void)book->GetSections()->At(0)->GetArticles().At(0)->RelayoutAll();
     }
-    std::printf("%zu\n", bench_support::StatusBytes("VmHWM"));
+    std::printf("%zu %.4f %.4f\n", bench_support::StatusBytes("VmHWM"),
+                std::chrono::duration<double>(Clock::now() - start).count(),
+                CpuSeconds() - cpuStart);
     std::fflush(stdout);
     std::_Exit(0);
 }
@@ -453,7 +467,7 @@ void BM_SaveAndOpenAgainstCopy(benchmark::State& state) {
     }
     auto opened = CreateBookWorkspace();
     std::vector<Step> saves, firstPages, wholes, relayouts, edits, copies, coldCopies;
-    std::vector<double> peaks[3];
+    std::vector<Alone> alone[3];
     const auto copyBoth = [&] {
         copies.push_back(Measure([&] { Copy(path, copy); }));
         DropCached(path);
@@ -483,7 +497,7 @@ void BM_SaveAndOpenAgainstCopy(benchmark::State& state) {
         relayouts.push_back(measureOpen(
             [&] { (void)opened->GetSections()->At(0)->GetArticles().At(0)->RelayoutAll(); }));
         for (int mode = 0; mode < 3; ++mode) {
-            peaks[mode].push_back(PeakOfOpenAlone(path, mode));
+            alone[mode].push_back(OpenAloneInChild(path, mode));
         }
         Check(FramesWithText(*opened) == shown);
         opened->Initialise();
@@ -509,11 +523,19 @@ void BM_SaveAndOpenAgainstCopy(benchmark::State& state) {
     Report(state, "copy_cold", coldCopies, copies);
     const char* modes[] = {"first page", "every line", "laid out again"};
     for (int mode = 0; mode < 3; ++mode) {
-        const auto [low, high] = std::ranges::minmax(peaks[mode]);
-        std::printf("peak of a process opening the book (%s): %.1f MiB (%.1f-%.1f)\n", modes[mode],
-                    Median(peaks[mode]) / (1 << 20), low / (1 << 20), high / (1 << 20));
-        state.counters[std::string("alone_peak_MiB_") + std::to_string(mode)] =
-            Median(peaks[mode]) / (1 << 20);
+        std::vector<double> peaks, seconds, cpu;
+        for (const Alone& a : alone[mode]) {
+            peaks.push_back(a.peakBytes / (1 << 20));
+            seconds.push_back(1e3 * a.seconds);
+            cpu.push_back(1e3 * a.cpuSeconds);
+        }
+        const auto [low, high] = std::ranges::minmax(seconds);
+        std::printf("a process opening the book alone (%s): %.1f ms (%.1f-%.1f), cpu %.1f ms, "
+                    "peak %.1f MiB (%.1f-%.1f)\n",
+                    modes[mode], Median(seconds), low, high, Median(cpu), Median(peaks),
+                    std::ranges::min(peaks), std::ranges::max(peaks));
+        state.counters[std::string("alone_peak_MiB_") + std::to_string(mode)] = Median(peaks);
+        state.counters[std::string("alone_ms_") + std::to_string(mode)] = Median(seconds);
     }
     std::printf("\n");
     state.counters["file_MB"] = fileBytes / 1e6;

@@ -178,14 +178,16 @@ TypesettingAttributes::~TypesettingAttributes() = default;
 
 // Stored lines --------------------------------------------------------------------------------
 
-TypesetLine& TypesettingAttributes::Read(size_t index) const {
+TypesetLine& TypesettingAttributes::LineRead(size_t index) const {
     Entry& entry = lines_[index];
     if (entry.line == nullptr) {
         // The bytes were checked whole when the list was read.
         auto line = std::make_unique<TypesetLine>();
         BytesBuf buf(entry.stored.bytes, entry.stored.size);
         coll::BinaryInStream in(&buf);
-        (void)(text_ != nullptr ? line->ReadVersionedInto(in, *text_) : line->ReadVersioned(in));
+        // Into the text its first word stands in, while that text is there.
+        Text* text = entry.stored.first.GetText();
+        (void)(text != nullptr ? line->ReadVersionedInto(in, *text) : line->ReadVersioned(in));
         entry.line = std::move(line);
         Forget(entry.stored);
         // The words hold their markers now.
@@ -206,7 +208,7 @@ void TypesettingAttributes::Forget(const StoredLine& line) const {
 
 void TypesettingAttributes::ReadAll() const {
     for (size_t l = 0; l < lines_.size(); ++l) {
-        (void)Read(l);
+        (void)LineRead(l);
     }
 }
 
@@ -218,7 +220,7 @@ std::pair<int32_t, int32_t> TypesettingAttributes::Extent(size_t index) const {
         return {stored.first.Offset(),
                 last < 0 ? -1 : last + static_cast<int32_t>(stored.lastLetters) - 1};
     }
-    const TypesetLine& line = Read(index);
+    const TypesetLine& line = LineRead(index);
     if (line.WordCount() == 0) {
         return {-1, -1};
     }
@@ -248,7 +250,7 @@ void TypesettingAttributes::AddLine(const BaselinePath& baseline) {
 
 void TypesettingAttributes::AddWord() {
     if (!lines_.empty()) {
-        (void)Read(lines_.size() - 1).AddWord();
+        (void)LineRead(lines_.size() - 1).AddWord();
     }
 }
 
@@ -256,7 +258,7 @@ TypesetWord* TypesettingAttributes::LastWord() {
     if (lines_.empty()) {
         return nullptr;
     }
-    TypesetLine& line = Read(lines_.size() - 1);
+    TypesetLine& line = LineRead(lines_.size() - 1);
     return line.WordCount() == 0 ? nullptr : &line.WordAt(line.WordCount() - 1);
 }
 
@@ -280,7 +282,7 @@ void TypesettingAttributes::AddLetter(const BoxItem& letter, double parameter) {
 
 void TypesettingAttributes::ExpectWords(size_t count) {
     if (!lines_.empty()) {
-        Read(lines_.size() - 1).ReserveWords(count);
+        LineRead(lines_.size() - 1).ReserveWords(count);
     }
 }
 
@@ -304,7 +306,7 @@ void TypesettingAttributes::SetWordEnd(double parameter) {
 
 void TypesettingAttributes::SetLineExtents(double top, double bottom) {
     if (!lines_.empty()) {
-        Read(lines_.size() - 1).SetExtents(top, bottom);
+        LineRead(lines_.size() - 1).SetExtents(top, bottom);
     }
 }
 
@@ -354,7 +356,7 @@ void TypesettingAttributes::RemoveDeletedLetters(const TextRange& range) {
                 continue;
             }
         }
-        TypesetLine& line = Read(l);
+        TypesetLine& line = LineRead(l);
         if (line.DeletionMovesWords(from, to)) {
             line.MakeWordPositions();
         }
@@ -502,7 +504,7 @@ void TypesettingAttributes::AttachText(Text& text) {
             stored.last = text.TakeStoredReference(stored.lastSerial);
         }
         if (!stored.first.IsValid() || !(stored.last.IsEmpty() || stored.last.IsValid())) {
-            (void)Read(l);
+            (void)LineRead(l);
         }
     }
 }

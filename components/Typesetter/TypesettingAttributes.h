@@ -64,8 +64,8 @@ public:
 
     size_t LineCount() const { return lines_.size(); }
     // The line, read from its stored bytes first when it is still kept so.
-    TypesetLine& LineAt(size_t index) { return Read(index); }
-    const TypesetLine& LineAt(size_t index) const { return Read(index); }
+    TypesetLine& LineAt(size_t index) { return LineRead(index); }
+    const TypesetLine& LineAt(size_t index) const { return LineRead(index); }
     // How many lines are still kept as their stored bytes.
     size_t StoredLineCount() const { return storedLines_; }
     // The lines [from, to) whose letters meet the characters first..last (offsets, inclusive),
@@ -117,7 +117,8 @@ private:
     class LineReader;
 
     TypesetWord* LastWord();
-    TypesetLine& Read(size_t index) const;
+    // The line at the index, read from its stored bytes first when it is still kept so.
+    TypesetLine& LineRead(size_t index) const;
     void ReadAll() const;
     // The stored line at the index is read or gone: its piece goes when it was the last there.
     void Forget(const StoredLine& line) const;

@@ -243,4 +243,9 @@ private:
     // serial is looked up and dropped when valid markers come or go.
     std::vector<std::pair<uint32_t, TextMarker*>> serials_;
     bool serialsFresh_ = false;
+    // The index in serials_ (made first when stale) of the first entry of the serial, or of the
+    // entry after where it would stand.
+    size_t SerialIndex(uint32_t serial);
+    // Where TakeStoredReference looks first: past the entry it found last.
+    size_t serialHint_ = 0;
 };

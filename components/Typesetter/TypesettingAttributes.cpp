@@ -99,9 +99,11 @@ private:
             !Take(4, at)) {
             return false;
         }
+        // Nothing past what a line's own read takes before it fails: the reader of the text goes
+        // on after a list that failed.
         const int32_t flag = Decode<int32_t>(at);
         if (flag == 1) {
-            if (!Take(2 + 4 * sizeof(double), at) || Decode<int16_t>(at) != 1) {
+            if (!Take(2, at) || Decode<int16_t>(at) != 1 || !Take(4 * sizeof(double), at)) {
                 return false;
             }
         } else if (flag != 0) {
@@ -148,7 +150,7 @@ private:
         if (piece_ == nullptr || end_ + n > pieceSize_) {
             const size_t taken = end_ - start_;
             const size_t size = std::max(kPiece, 2 * (taken + n));
-            auto piece = std::make_unique<unsigned char[]>(size);
+            auto piece = std::make_unique_for_overwrite<unsigned char[]>(size);
             if (taken > 0) {
                 std::memcpy(piece.get(), piece_ + start_, taken);
             }

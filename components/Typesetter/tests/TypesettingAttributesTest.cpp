@@ -1,6 +1,7 @@
 #include "Typesetter/TypesettingAttributes.h"
 #include "Collections/MemoryStreamBuf.h"
 #include "FileStorage/FileStorageError.h"
+#include "PersistentStorage/PersistentStorageError.h"
 #include "Style/StyleRegistration.h"
 #include "Text/Text.h"
 #include "TypesetTesting.h"
@@ -163,6 +164,32 @@ TEST_F(TypesettingAttributesTest, CutListDropsOnlyTheDamagedWord) {
     EXPECT_EQ(status, FileStorageError(LetterParameters::kShortListCode));
     read.AttachText(text_);
     EXPECT_EQ(Describe(read), "0{0,0.01,0.02}");
+}
+
+// A line of a baseline flag or kind no writer makes ends the read where the line's own read
+// stops, so that what the text reads after its lists starts at the same place.
+TEST_F(TypesettingAttributesTest, AnUnknownBaselineEndsTheReadRightAfterIt) {
+    struct Case {
+        int32_t flag;
+        int16_t kind;
+        size_t readTo; // bytes read, the list's version header included
+    };
+    for (const Case c : {Case{7, 1, 20}, Case{1, 2, 22}}) {
+        SCOPED_TRACE(c.flag);
+        coll::MemoryBinaryStream bytes;
+        bytes.Put<int16_t>(1).Put<int16_t>(1);                  // list 1.1
+        bytes.Put<int16_t>(0).Put<int16_t>(0).Put<uint32_t>(1); // lines
+        bytes.Put<int16_t>(1).Put<int16_t>(2).Put(c.flag).Put(c.kind);
+        for (int i = 0; i < 8; ++i) {
+            bytes.Put(0.5);
+        }
+        TypesettingAttributes list;
+        coll::MemoryBinaryStream in(bytes.Data());
+        EXPECT_EQ(list.ReadVersioned(in),
+                  PersistentStorageError(PersistentStorageError::UnknownKind));
+        EXPECT_EQ(in.Buf().ReadPosition(), c.readTo);
+        EXPECT_EQ(list.LineCount(), 0u);
+    }
 }
 
 TEST_F(TypesettingAttributesTest, StoredCountsAreBoundedByTheData) {

@@ -1,18 +1,28 @@
-// Saving and opening a whole book of 1,000 pages, beside a plain copy of the saved file. Every
-// page shows one frame holding a text frame of the book's one story (about 5,100 characters of
-// it, in "Normal"), an image frame and a group of two rectangles; the book is made with the
-// workspace's own operations and its story laid out before it is saved.
+// Saving and opening a whole book of 1,000 A4 pages, beside plain copies of the saved file. Two
+// books are measured:
+// - "long": one story of 2.74 million characters of prose through a chain of 100 x 180 mm text
+//   frames, one a page, in 10/12 pt Liberation Serif, justified; on every page an image frame of
+//   a second story showing a linked 200 x 200 PNG, and a group of a rectangle and an ellipse;
+// - "wide": one story of 5.12 million characters in "Normal" through 170 x 200 mm text frames,
+//   an image frame showing nothing and a group of two rectangles on every page.
+// Each book is made with the workspace's own operations and its stories laid out before it is
+// saved.
 //
 // Each round saves a book made afresh into a new compound file (the book is in memory already,
-// as when an open book is saved), opens the file into a cleared workspace, and copies the file
-// with read, write and a sync of the copy (the least the same bytes cost; the save syncs its
-// file too); the copy goes first in every other round, and every step starts with no unwritten
-// data pending. The counters and the summary printed after the run give, for each step, the
-// median of the rounds in milliseconds, their spread (slowest less fastest, as a share of the
-// median), the ratio to the copy (our time / the copy's), the processor time (which a busy
-// machine sways less than the wall time), the highest resident size on the way above the size
-// before the step, and the resident size after it above that. The folder is QM_BENCH_DIR when
-// set, else the system's temporary folder.
+// as when an open book is saved), then opens the file three times into a cleared workspace: until
+// the first page is ready to draw (the lines its text frame shows read and bound to the text),
+// until every line is, and until every story is laid out again; then it saves the book opened
+// last after a one-word edit on page 500. Beside them, the file is copied with read, write and a
+// sync of the copy (the least the same bytes cost; the save syncs its file too), once from the
+// page cache and once with the file's pages dropped first. The copies go first in every other
+// round, and every step starts with no unwritten data pending. The summary printed after the run
+// gives, for each step, the median of the rounds in milliseconds, their spread (slowest less
+// fastest, as a share of the median), the ratio to the copy from the page cache (our time / the
+// copy's), the processor time (which a busy machine sways less than the wall time), the highest
+// resident size on the way above the size before the step, and the resident size after it above
+// that. Each round also opens the book in three processes of their own (until the first page,
+// every line, every story laid out again), whose open times and peak resident sizes are given
+// last. The folder is QM_BENCH_DIR when set, else the system's temporary folder.
 
 #include "BenchSupport.h"
 #include "Book/Articles/ArticleFlowEntry.h"
@@ -24,12 +34,18 @@
 #include "Book/Sections/Page.h"
 #include "FileStorage/ObjectRegistry.h"
 #include "FileStorage/StructuredStorage.h"
+#include "Font/FontSpec.h"
 #include "Graphic/ImageHandlers.h"
 #include "Shape/ShapeKinds.h"
+#include "Style/RelativeMeasure.h"
+#include "Style/Style.h"
+#include "Style/StyleAttributeIds.h"
+#include "Style/StyleAttributeList.h"
 #include "Style/StyleRegistration.h"
 #include "Text/Text.h"
 #include "Typesetter/TypesetterEngines.h"
 #include "Typesetter/TypesettingAttributes.h"
+#include "WindowsUtility/WU_CairoSurface.h"
 
 #include <benchmark/benchmark.h>
 
@@ -51,11 +67,25 @@
 namespace {
 
 constexpr int kPages = 1000;
-constexpr size_t kCharacters = 5'120'000;
 constexpr double kMm = 1000.0;
 constexpr int kRounds = 7;
 
 using Clock = std::chrono::steady_clock;
+
+// What sets one book apart from the other.
+struct BookCase {
+    const char* name;
+    size_t characters;
+    RealRect textFrame;
+    bool ownStyle;    // "Body", 10/12 pt Liberation Serif, justified; else "Normal"
+    bool linkedImage; // a story showing a PNG through the image frames
+    bool ellipse;     // the group's second shape an ellipse; else a rectangle
+};
+
+const BookCase kCases[] = {
+    {"long", 2'740'000, RealRect(55 * kMm, 87 * kMm, 155 * kMm, 267 * kMm), true, true, true},
+    {"wide", 5'120'000, RealRect(20 * kMm, 60 * kMm, 190 * kMm, 260 * kMm), false, false, false},
+};
 
 std::filesystem::path Folder() {
     static const std::filesystem::path folder = bench_support::MakeFolder("book-bench");
@@ -80,29 +110,29 @@ FrameItem& Framed(FrameItem& item, const RealRect& rect) {
     return item;
 }
 
-ShapeItem& Box(double x, double y) {
-    return *new ShapeItem(
-        std::make_unique<RectangleShape>(RealRect(x, y, x + 20 * kMm, y + 10 * kMm)));
+ShapeItem& Shaped(std::unique_ptr<Shape> shape) {
+    return *new ShapeItem(std::move(shape));
 }
 
 // A page frame of an A4 page: the story's text frame, an image frame of a flow of its own and
-// a group of two rectangles at the foot.
-PageFrame& NewPageFrame() {
+// a group of two shapes at the foot.
+PageFrame& NewPageFrame(const BookCase& book) {
     auto& frame = *new PageFrame;
     Check(frame.AddFlow(std::make_unique<PageFlowEntry>("story")).IsOk());
     Check(frame.AddFlow(std::make_unique<PageFlowEntry>("picture")).IsOk());
-    Check(frame
-              .AddFrameToFlowByName(
-                  Framed(*new TextFrameItem, RealRect(20 * kMm, 60 * kMm, 190 * kMm, 260 * kMm)),
-                  "story", -1)
-              .IsOk());
+    Check(
+        frame.AddFrameToFlowByName(Framed(*new TextFrameItem, book.textFrame), "story", -1).IsOk());
     Check(frame
               .AddFrameToFlowByName(
                   Framed(*new ImageFrameItem, RealRect(20 * kMm, 20 * kMm, 80 * kMm, 55 * kMm)),
                   "picture", -1)
               .IsOk());
-    ShapeItem& a = Box(20 * kMm, 270 * kMm);
-    ShapeItem& b = Box(50 * kMm, 270 * kMm);
+    ShapeItem& a = Shaped(
+        std::make_unique<RectangleShape>(RealRect(20 * kMm, 270 * kMm, 40 * kMm, 280 * kMm)));
+    ShapeItem& b = book.ellipse ? Shaped(std::make_unique<EllipseShape>(
+                                      RealPoint(60 * kMm, 275 * kMm), 10 * kMm, 5 * kMm))
+                                : Shaped(std::make_unique<RectangleShape>(
+                                      RealRect(50 * kMm, 270 * kMm, 70 * kMm, 280 * kMm)));
     auto& group = *new GroupItem;
     for (PageItem* item :
          {static_cast<PageItem*>(&a), static_cast<PageItem*>(&b), static_cast<PageItem*>(&group)}) {
@@ -113,25 +143,60 @@ PageFrame& NewPageFrame() {
     return frame;
 }
 
-// The book: one section of kPages pages, its story through every page and laid out.
-std::unique_ptr<BookWorkspace> MakeBook() {
+std::string ImagePath() {
+    static const std::string path = [] {
+        const std::string file = (Folder() / "picture.png").string();
+        Check(WU_CairoImageSurface(200, 200).WritePng(file).IsOk());
+        return file;
+    }();
+    return path;
+}
+
+// A story of the section through the page flow of that name on every page.
+ArticleFlowEntry& AddStory(PageBundle& section, ArticleEntry& article, const char* name) {
+    auto flow = std::make_unique<ArticleFlowEntry>(name);
+    ArticleFlowEntry& story = *flow;
+    for (size_t i = 0; i < section.GetSetRefCount(); ++i) {
+        Check(story.AddFlowPair(*section.GetSetRefAt(i), name, -1).IsOk());
+    }
+    Check(article.AddFlow(std::move(flow)).IsOk());
+    return story;
+}
+
+// The book: one section of kPages pages, its stories through every page and laid out.
+std::unique_ptr<BookWorkspace> MakeBook(const BookCase& kind) {
     auto book = CreateBookWorkspace("Bench");
+    if (kind.ownStyle) {
+        auto body = std::make_unique<Style>("Body", nullptr, "");
+        body->SetString(style_attr::FontFace, "Liberation Serif");
+        body->SetMeasure(style_attr::FontSize, PointSize(10.0));
+        body->SetRelativeMeasure(style_attr::LineSpacing,
+                                 RelativeMeasure::MakeAbsolute(PointSize(12.0)));
+        body->SetUShort(style_attr::Alignment, 3);
+        Check(book->AddStyle(std::move(body)).IsOk());
+    }
     auto* section = new PageBundle("Body");
     for (int i = 0; i < kPages; ++i) {
         auto* set = new PageFrameSet;
-        set->AddFrame(NewPageFrame(), -1);
+        set->AddFrame(NewPageFrame(kind), -1);
         section->AddFrameSet(*set, -1);
     }
     Check(book->InsertBundle(*section, {PagePlacement::kNoPage, PagePlacement::AtEnd}).IsOk());
     auto article = std::make_unique<ArticleEntry>("Main");
-    auto flow = std::make_unique<ArticleFlowEntry>("story");
-    ArticleFlowEntry& story = *flow;
-    for (size_t i = 0; i < section->GetSetRefCount(); ++i) {
-        Check(story.AddFlowPair(*section->GetSetRefAt(i), "story", -1).IsOk());
-    }
-    Check(article->AddFlow(std::move(flow)).IsOk());
+    ArticleFlowEntry& story = AddStory(*section, *article, "story");
+    ArticleFlowEntry* picture =
+        kind.linkedImage ? &AddStory(*section, *article, "picture") : nullptr;
     Check(section->AddArticle(std::move(article)).IsOk());
-    (void)story.SetText(std::make_unique<Text>(Words(kCharacters)));
+    auto text = std::make_unique<Text>(Words(kind.characters));
+    if (kind.ownStyle) {
+        auto* styles = dynamic_cast<StyleAttributeList*>(
+            text->GetAttributeList(StyleAttributeList::kKindId, 0));
+        Check(styles != nullptr && styles->AddReference(text->PositionAt(0), "Body") != nullptr);
+    }
+    (void)story.SetText(std::move(text));
+    if (picture != nullptr) {
+        Check(picture->SetImageFile(FileName(ImagePath())).IsOk());
+    }
     return book;
 }
 
@@ -155,6 +220,70 @@ int FramesWithText(BookWorkspace& book) {
     return shown;
 }
 
+TypesettingAttributes& Lines(BookWorkspace& book) {
+    ArticleFlowEntry* story = Story(book);
+    Check(story != nullptr && story->GetText() != nullptr);
+    auto* lines = dynamic_cast<TypesettingAttributes*>(
+        story->GetText()->FindAttributeList(TypesettingAttributes::kKindId, 0));
+    Check(lines != nullptr);
+    return *lines;
+}
+
+// Reads the lines the page's text frame shows, as drawing the page does; their letter count.
+size_t ShowPage(BookWorkspace& book, int32_t page) {
+    FlowSegment* segment = Story(book)->FrameSource().SegmentAt(page);
+    Check(segment != nullptr);
+    const int32_t first = segment->GetTextStart().Offset();
+    const int32_t last = segment->GetTextEnd().Offset();
+    TypesettingAttributes& lines = Lines(book);
+    const auto [from, to] = lines.LinesIn(first, last);
+    size_t letters = 0;
+    for (size_t l = from; l < to; ++l) {
+        const TypesetLine& line = lines.LineAt(l);
+        for (size_t w = 0; w < line.WordCount(); ++w) {
+            letters += line.WordAt(w).LetterCount();
+        }
+    }
+    Check(letters > 0);
+    return letters;
+}
+
+// Reads every line of the story; its letter count.
+size_t ShowAll(BookWorkspace& book) {
+    TypesettingAttributes& lines = Lines(book);
+    size_t letters = 0;
+    for (size_t l = 0; l < lines.LineCount(); ++l) {
+        const TypesetLine& line = lines.LineAt(l);
+        for (size_t w = 0; w < line.WordCount(); ++w) {
+            letters += line.WordAt(w).LetterCount();
+        }
+    }
+    return letters;
+}
+
+// Replaces a word in the middle of the text page 500 shows by another of the same length.
+void EditWordOnPage(BookWorkspace& book, int32_t page) {
+    FlowSegment* segment = Story(book)->FrameSource().SegmentAt(page);
+    Check(segment != nullptr);
+    Text* text = Story(book)->GetText();
+    const int32_t first = segment->GetTextStart().Offset();
+    const int32_t last = segment->GetTextEnd().Offset();
+    TextPosition at = text->PositionAt((first + last) / 2);
+    while (at.IsValid() && *at.ConstCharPtr() != u' ') {
+        at.Next();
+    }
+    at.Next();
+    TextPosition end = at;
+    while (end.IsValid() && *end.ConstCharPtr() != u' ' && *end.ConstCharPtr() != u'\n') {
+        end.Next();
+    }
+    Check(at.IsValid() && end.IsValid());
+    const std::u16string word(static_cast<size_t>(end.Offset() - at.Offset()), u'q');
+    (void)at.InsertString(word);
+    TextPosition old = text->PositionAt(int64_t{at.Offset()});
+    (void)old.Delete(static_cast<int32_t>(word.size()));
+}
+
 std::string BookPath() {
     return (Folder() / "book.qmk").string();
 }
@@ -171,6 +300,15 @@ void Open(BookWorkspace& book, const std::string& path) {
     StructuredStorage root(FileName(path), StorageModeRead);
     Check(root.IsOk());
     Check(book.LoadFromStorage(root, BookWorkspace::kStorageName).IsOk());
+}
+
+// Drops the file's pages from the page cache (its data is written already).
+void DropCached(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    Check(fd >= 0);
+    Check(::fdatasync(fd) == 0);
+    Check(::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED) == 0);
+    ::close(fd);
 }
 
 // Copies the file as the save writes one: read and write in pieces of 1 MB, then a sync.
@@ -231,6 +369,58 @@ double Spread(const std::vector<double>& values) {
     return (high - low) / Median(values);
 }
 
+std::string& ProgramPath() {
+    static std::string path;
+    return path;
+}
+
+// What a process that only opens the book takes: its highest resident size, and the wall and
+// processor time of the open.
+struct Alone {
+    double peakBytes = 0;
+    double seconds = 0;
+    double cpuSeconds = 0;
+};
+
+// Opens the book in a process of its own, as a user opening it would: until the first page is
+// ready (mode 0), every line is read (1), or every story is laid out again (2).
+Alone OpenAloneInChild(const std::string& path, int mode) {
+    const std::string command =
+        ProgramPath() + " --open-alone " + std::to_string(mode) + " '" + path + "'";
+    FILE* child = ::popen(command.c_str(), "r");
+    Check(child != nullptr);
+    Alone alone;
+    Check(std::fscanf(child, "%lf %lf %lf", &alone.peakBytes, &alone.seconds, &alone.cpuSeconds) ==
+          3);
+    Check(::pclose(child) == 0);
+    return alone;
+}
+
+// The child's side of OpenAloneInChild.
+int OpenAlone(int mode, const std::string& path) {
+    RegisterStyleKinds();
+    RegisterTypesettingKind();
+    RegisterShapeKinds();
+    RegisterPageItemKinds();
+    RegisterImageHandlerKinds();
+    auto book = CreateBookWorkspace();
+    const double cpuStart = CpuSeconds();
+    const auto start = Clock::now();
+    Open(*book, path);
+    if (mode == 0) {
+        (void)ShowPage(*book, 0);
+    } else if (mode == 1) {
+        (void)ShowAll(*book);
+    } else {
+        (void)book->GetSections()->At(0)->GetArticles().At(0)->RelayoutAll();
+    }
+    std::printf("%zu %.4f %.4f\n", bench_support::StatusBytes("VmHWM"),
+                std::chrono::duration<double>(Clock::now() - start).count(),
+                CpuSeconds() - cpuStart);
+    std::fflush(stdout);
+    std::_Exit(0);
+}
+
 // The figures of one step over the rounds as counters, and as a line of the summary printed
 // after the run.
 void Report(benchmark::State& state, const std::string& name, const std::vector<Step>& steps,
@@ -247,15 +437,18 @@ void Report(benchmark::State& state, const std::string& name, const std::vector<
     state.counters[name + "_spread"] = Spread(seconds);
     state.counters[name + "_cpu_ms"] = 1e3 * Median(cpu);
     state.counters[name + "_per_copy"] = Median(ratios);
-    state.counters[name + "_peak_MB"] = Median(peaks) / 1e6;
-    state.counters[name + "_kept_MB"] = Median(kept) / 1e6;
-    std::printf("%-5s %8.1f ms  spread %5.1f%%  %6.2f x copy  cpu %8.1f ms  peak %6.1f MB  kept "
-                "%6.1f MB\n",
-                name.c_str(), 1e3 * Median(seconds), 1e2 * Spread(seconds), Median(ratios),
-                1e3 * Median(cpu), Median(peaks) / 1e6, Median(kept) / 1e6);
+    state.counters[name + "_peak_MiB"] = Median(peaks) / (1 << 20);
+    state.counters[name + "_kept_MiB"] = Median(kept) / (1 << 20);
+    const auto [low, high] = std::ranges::minmax(seconds);
+    std::printf("%-11s %8.1f ms (%7.1f-%7.1f) spread %5.1f%%  %6.2f x copy  cpu %8.1f ms  peak "
+                "%6.1f MiB  kept %6.1f MiB\n",
+                name.c_str(), 1e3 * Median(seconds), 1e3 * low, 1e3 * high, 1e2 * Spread(seconds),
+                Median(ratios), 1e3 * Median(cpu), Median(peaks) / (1 << 20),
+                Median(kept) / (1 << 20));
 }
 
 void BM_SaveAndOpenAgainstCopy(benchmark::State& state) {
+    const BookCase& kind = kCases[state.range(0)];
     RegisterStyleKinds();
     RegisterTypesettingKind();
     RegisterShapeKinds();
@@ -264,52 +457,87 @@ void BM_SaveAndOpenAgainstCopy(benchmark::State& state) {
     const std::string path = BookPath();
     const std::string copy = (Folder() / "copy.qmk").string();
     int shown = 0;
+    size_t letters = 0;
     {
-        std::unique_ptr<BookWorkspace> first = MakeBook();
+        std::unique_ptr<BookWorkspace> first = MakeBook(kind);
         shown = FramesWithText(*first);
-        Save(*first, path); // for the copy of the first round, which goes first
+        letters = ShowAll(*first);
+        Save(*first, path); // for the copies of the first round, which go first
     }
     auto opened = CreateBookWorkspace();
-    std::vector<Step> saves, copies, opens;
+    std::vector<Step> saves, firstPages, wholes, relayouts, edits, copies, coldCopies;
+    std::vector<Alone> alone[3];
+    const auto copyBoth = [&] {
+        copies.push_back(Measure([&] { Copy(path, copy); }));
+        DropCached(path);
+        coldCopies.push_back(Measure([&] { Copy(path, copy); }));
+    };
     for (auto _ : state) {
         // A saved book keeps its file, and a book is opened while no other book holds its
-        // sections: each round saves a book made afresh and lets go of it before the open.
+        // sections: each round saves a book made afresh and lets go of it before the opens.
         opened->Initialise();
-        std::unique_ptr<BookWorkspace> saved = MakeBook();
+        std::unique_ptr<BookWorkspace> saved = MakeBook(kind);
         const bool copyFirst = saves.size() % 2 == 1;
-        Step copied;
         if (copyFirst) {
-            copied = Measure([&] { Copy(path, copy); });
+            copyBoth();
         }
         saves.push_back(Measure([&] { Save(*saved, path); }));
         saved.reset();
-        opens.push_back(Measure([&] { Open(*opened, path); }));
-        if (!copyFirst) {
-            copied = Measure([&] { Copy(path, copy); });
+        // Each open starts with the workspace cleared, which is not part of the open.
+        const auto measureOpen = [&](auto then) {
+            opened->Initialise();
+            return Measure([&] {
+                Open(*opened, path);
+                then();
+            });
+        };
+        firstPages.push_back(measureOpen([&] { (void)ShowPage(*opened, 0); }));
+        wholes.push_back(measureOpen([&] { Check(ShowAll(*opened) == letters); }));
+        relayouts.push_back(measureOpen(
+            [&] { (void)opened->GetSections()->At(0)->GetArticles().At(0)->RelayoutAll(); }));
+        for (int mode = 0; mode < 3; ++mode) {
+            alone[mode].push_back(OpenAloneInChild(path, mode));
         }
-        copies.push_back(copied);
-        state.SetIterationTime(saves.back().seconds + opens.back().seconds);
+        Check(FramesWithText(*opened) == shown);
+        opened->Initialise();
+        Open(*opened, path);
+        EditWordOnPage(*opened, kPages / 2 - 1);
+        const std::string edited = (Folder() / "edited.qmk").string();
+        edits.push_back(Measure([&] { Save(*opened, edited); }));
+        if (!copyFirst) {
+            copyBoth();
+        }
+        state.SetIterationTime(saves.back().seconds + wholes.back().seconds);
     }
-    // The book opened is the book saved: its frames show the story's text as they did, and the
-    // story, laid out again, fills the same frames.
-    ArticleFlowEntry* story = Story(*opened);
-    Check(opened->GetPageCount() == kPages && story != nullptr);
-    Check(FramesWithText(*opened) == shown);
-    const auto start = Clock::now();
-    (void)story->Relayout();
-    state.counters["layout_after_open_ms"] =
-        1e3 * std::chrono::duration<double>(Clock::now() - start).count();
-    Check(FramesWithText(*opened) == shown);
     const double fileBytes = static_cast<double>(std::filesystem::file_size(path));
-    std::printf("\n%d pages, %d frames showing text, file %.1f MB, %zu rounds (medians)\n", kPages,
-                shown, fileBytes / 1e6, copies.size());
+    std::printf("\n%s: %d pages, %d frames showing text, %zu letters, file %.1f MB, %zu rounds "
+                "(medians, fastest-slowest)\n",
+                kind.name, kPages, shown, letters, fileBytes / 1e6, copies.size());
     Report(state, "save", saves, copies);
-    Report(state, "open", opens, copies);
+    Report(state, "open_first", firstPages, copies);
+    Report(state, "open_whole", wholes, copies);
+    Report(state, "open_layout", relayouts, copies);
+    Report(state, "edit_save", edits, copies);
     Report(state, "copy", copies, copies);
-    std::printf("story laid out again after the open: %.1f ms\n\n",
-                state.counters["layout_after_open_ms"].value);
+    Report(state, "copy_cold", coldCopies, copies);
+    const char* modes[] = {"first page", "every line", "laid out again"};
+    for (int mode = 0; mode < 3; ++mode) {
+        std::vector<double> peaks, seconds, cpu;
+        for (const Alone& a : alone[mode]) {
+            peaks.push_back(a.peakBytes / (1 << 20));
+            seconds.push_back(1e3 * a.seconds);
+            cpu.push_back(1e3 * a.cpuSeconds);
+        }
+        const auto [low, high] = std::ranges::minmax(seconds);
+        std::printf("a process opening the book alone (%s): %.1f ms (%.1f-%.1f), cpu %.1f ms, "
+                    "peak %.1f MiB (%.1f-%.1f)\n",
+                    modes[mode], Median(seconds), low, high, Median(cpu), Median(peaks),
+                    std::ranges::min(peaks), std::ranges::max(peaks));
+        state.counters[std::string("alone_peak_MiB_") + std::to_string(mode)] = Median(peaks);
+        state.counters[std::string("alone_ms_") + std::to_string(mode)] = Median(seconds);
+    }
+    std::printf("\n");
     state.counters["file_MB"] = fileBytes / 1e6;
-    state.counters["pages"] = kPages;
     state.counters["frames_with_text"] = shown;
     opened.reset();
     ReleaseTypesetterEngines();
@@ -318,6 +546,9 @@ void BM_SaveAndOpenAgainstCopy(benchmark::State& state) {
 }
 
 BENCHMARK(BM_SaveAndOpenAgainstCopy)
+    ->ArgName("book")
+    ->Arg(0)
+    ->Arg(1)
     ->Iterations(kRounds)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();
@@ -325,5 +556,9 @@ BENCHMARK(BM_SaveAndOpenAgainstCopy)
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 4 && std::string(argv[1]) == "--open-alone") {
+        return OpenAlone(std::atoi(argv[2]), argv[3]);
+    }
+    ProgramPath() = std::filesystem::canonical("/proc/self/exe").string();
     return bench_support::RunThenRemoveFolder(argc, argv, Folder());
 }

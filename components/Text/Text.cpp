@@ -495,7 +495,7 @@ void Text::MoveMarker(TextMarker& marker, TextBlock* block, int32_t index) {
 // text makes, and files we write, have their serials rising along the text nearly everywhere,
 // so the sort has little to do. A layout read back looks its words up in text order, each
 // close to the one before.
-TextPosition Text::FindMarker(uint32_t serial) {
+size_t Text::SerialIndex(uint32_t serial) {
     if (!serialsFresh_) {
         size_t count = 0;
         for (const TextBlock* block = FirstBlockPtr(); block != nullptr; block = block->Next()) {
@@ -515,13 +515,45 @@ TextPosition Text::FindMarker(uint32_t serial) {
             std::ranges::stable_sort(serials_, bySerial);
         }
         serialsFresh_ = true;
+        serialHint_ = 0;
     }
     const auto it = std::ranges::lower_bound(serials_, serial, {},
                                              [](const auto& entry) { return entry.first; });
-    if (it == serials_.end() || it->first != serial) {
+    return static_cast<size_t>(it - serials_.begin());
+}
+
+TextPosition Text::FindMarker(uint32_t serial) {
+    const size_t at = SerialIndex(serial);
+    if (at == serials_.size() || serials_[at].first != serial) {
         return TextPosition(AcquireMarker());
     }
-    return TextPosition(it->second);
+    return TextPosition(serials_[at].second);
+}
+
+// A layout's words are read in text order with their serials rising, so the entry after the one
+// found last mostly holds the next serial asked for, and is tried before a search.
+TextPosition Text::TakeStoredReference(uint32_t serial) {
+    size_t at = serials_.size();
+    if (serialsFresh_ && serialHint_ < serials_.size() && serials_[serialHint_].first == serial &&
+        (serialHint_ == 0 || serials_[serialHint_ - 1].first != serial)) {
+        at = serialHint_;
+    } else {
+        at = SerialIndex(serial);
+    }
+    TextPosition position;
+    if (at < serials_.size() && serials_[at].first == serial) {
+        position = TextPosition(serials_[at].second);
+        serialHint_ = at + 1;
+    } else {
+        // No marker carries the serial: an invalid one, whose serial is never stored.
+        const uint32_t counter = serialCounter_;
+        position = TextPosition(AcquireMarker());
+        serialCounter_ = counter;
+    }
+    if (position.Mark()->storedRefs_ > 0) {
+        --position.Mark()->storedRefs_;
+    }
+    return position;
 }
 
 // Attribute lists ----------------------------------------------------------------------------

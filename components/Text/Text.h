@@ -108,6 +108,11 @@ public:
     void ReleaseMarker(TextMarker* marker);
     // A position on the first marker with the serial in block order, or an invalid position.
     TextPosition FindMarker(uint32_t serial);
+    // The position a stored serial names, read after the text itself: FindMarker, and the
+    // marker's stored count gives up the reference the position stands for (as a position read
+    // with the text and bound to it). A serial no marker carries gives an invalid position and
+    // leaves the serial counter as it was, so a text read and written again stores its counter.
+    TextPosition TakeStoredReference(uint32_t serial);
     uint32_t SerialCounter() const { return serialCounter_; }
     size_t PooledMarkers() const { return pool_.size(); }
 
@@ -238,4 +243,9 @@ private:
     // serial is looked up and dropped when valid markers come or go.
     std::vector<std::pair<uint32_t, TextMarker*>> serials_;
     bool serialsFresh_ = false;
+    // The index in serials_ (made first when stale) of the first entry of the serial, or of the
+    // entry after where it would stand.
+    size_t SerialIndex(uint32_t serial);
+    // Where TakeStoredReference looks first: past the entry it found last.
+    size_t serialHint_ = 0;
 };

@@ -157,21 +157,37 @@ UT_TypedError Text::ReadCharacters(coll::BinaryInStream& in, uint32_t length) {
 UT_TypedError Text::ReadMarkers(coll::BinaryInStream& in) {
     uint32_t count = 0;
     in.Get(count);
+    // Markers are stored in text order: the block of the one before, or the next block, mostly
+    // holds the next one, and only the others are looked for.
+    TextBlock* near = nullptr;
+    uint32_t nearStart = 0;
     for (uint32_t i = 0; i < count && in.Good(); ++i) {
-        MarkerRecord record{};
-        in.Get(record.serial).Get(record.offset).Get(record.references);
-        if (!in.Good()) {
+        unsigned char bytes[sizeof(MarkerRecord)];
+        if (!in.ReadBytes(bytes, sizeof bytes)) {
             break;
         }
+        const MarkerRecord record{coll::detail::DecodeLittleEndian<uint32_t>(bytes),
+                                  coll::detail::DecodeLittleEndian<uint32_t>(bytes + 4),
+                                  coll::detail::DecodeLittleEndian<uint32_t>(bytes + 8)};
         TextMarker* marker = AcquireMarker();
         marker->serial_ = record.serial;
         marker->storedRefs_ = record.references;
         // A marker must stand on a character; an offset at or past the end names none, so the
         // marker is invalid and the positions stored with its serial read back invalid.
         if (record.offset < length_ && record.references > 0) {
-            TextBlock* block = nullptr;
-            uint32_t index = 0;
-            Locate(record.offset, block, index);
+            if (near != nullptr && record.offset >= nearStart + near->Length() &&
+                near->Next() != nullptr &&
+                record.offset < nearStart + near->Length() + near->Next()->Length()) {
+                nearStart += near->Length();
+                near = near->Next();
+            }
+            TextBlock* block = near;
+            uint32_t index = record.offset - nearStart;
+            if (near == nullptr || record.offset < nearStart || index >= near->Length()) {
+                Locate(record.offset, block, index);
+                near = block;
+                nearStart = record.offset - index;
+            }
             marker->block_ = block;
             marker->index_ = static_cast<int32_t>(index);
             marker->block_->InsertMarker(marker);

@@ -10,10 +10,14 @@
 #include <cmath>
 #include <ostream>
 #include <string>
+#include <utility>
 
 namespace {
 
 enum class BaselineFlag : int32_t { None = 0, Present = 1 };
+
+// The text a line being read by ReadVersionedInto stands in (lines are read on one thread).
+Text* readingInto = nullptr;
 
 void DumpPoint(std::ostream& out, const RealPoint& p) {
     out << '(' << Length(p.x) << ", " << Length(p.y) << ')';
@@ -259,7 +263,14 @@ UT_TypedError TypesetLine::Read(coll::BinaryInStream& in) {
     if (!in.Good()) {
         return PersistentStorageError(PersistentStorageError::StreamFailed);
     }
-    return ReadWords(in);
+    return ReadWords(in, readingInto);
+}
+
+UT_TypedError TypesetLine::ReadVersionedInto(coll::BinaryInStream& in, Text& text) {
+    Text* const outer = std::exchange(readingInto, &text);
+    const UT_TypedError status = ReadVersioned(in);
+    readingInto = outer;
+    return status;
 }
 
 UT_TypedError TypesetLine::Write(coll::BinaryOutStream& out, bool) {
@@ -276,7 +287,7 @@ UT_TypedError TypesetLine::Write(coll::BinaryOutStream& out, bool) {
 // The words are stored as a persistent list of version 0.0 would store them: its version, a
 // 32-bit count, then each word with its version. A line keeps them in a plain row, as a layout
 // makes a line for every few words.
-UT_TypedError TypesetLine::ReadWords(coll::BinaryInStream& in) {
+UT_TypedError TypesetLine::ReadWords(coll::BinaryInStream& in, Text* text) {
     int16_t major = 0;
     int16_t minor = 0;
     uint32_t count = 0;
@@ -284,7 +295,7 @@ UT_TypedError TypesetLine::ReadWords(coll::BinaryInStream& in) {
     UT_TypedError status = UT_TypedError::Ok();
     for (uint32_t i = 0; i < count && status.IsOk() && in.Good(); ++i) {
         TypesetWord word;
-        status = word.ReadVersioned(in);
+        status = word.ReadVersioned(in, text);
         if (status.IsOk()) {
             word.SetLine(this);
             words_.push_back(std::move(word));

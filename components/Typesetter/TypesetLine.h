@@ -99,11 +99,14 @@ public:
     UT_TypedError Read(coll::BinaryInStream& in) override;
     UT_TypedError Write(coll::BinaryOutStream& out, bool inPlace) override;
     void CurrentVersion(int16_t& major, int16_t& minor) const override;
+    // Reads the line with its version header into a text that is there already: its words
+    // stand on that text's characters at once (no BindToText needed).
+    UT_TypedError ReadVersionedInto(coll::BinaryInStream& in, Text& text);
     // A line whose word list was cut keeps the words read before the damage.
     bool ReadInPart() const { return !words_.empty(); }
 
 private:
-    UT_TypedError ReadWords(coll::BinaryInStream& in);
+    UT_TypedError ReadWords(coll::BinaryInStream& in, Text* text);
     UT_TypedError WriteWords(coll::BinaryOutStream& out);
 
     std::optional<LineBaseline> baseline_;

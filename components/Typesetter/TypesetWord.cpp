@@ -236,12 +236,20 @@ void TypesetWord::BindToText(Text& text) {
     }
 }
 
-UT_TypedError TypesetWord::ReadVersioned(coll::BinaryInStream& in) {
+UT_TypedError TypesetWord::ReadVersioned(coll::BinaryInStream& in, Text* text) {
     int16_t major = 0;
     if (!ReadVersionHeader(in, major)) {
         return PersistentStorageError(PersistentStorageError::StreamFailed);
     }
-    ReadTextPosition(in, first_);
+    if (text == nullptr) {
+        ReadTextPosition(in, first_);
+    } else {
+        uint32_t serial = 0;
+        in.Get(serial);
+        if (in.Good() && serial != 0 && serial != TextPosition::NoSerial) {
+            first_ = text->TakeStoredReference(serial);
+        }
+    }
     UT_TypedError status = letters_.ReadVersioned(in);
     if (!status.IsOk()) {
         return status;

@@ -121,8 +121,10 @@ public:
     // Points the first position at the same index of the text (or binds a stored one to it).
     void BindToText(Text& text);
 
-    // The version header, then the word; a word that fails to read is never kept.
-    UT_TypedError ReadVersioned(coll::BinaryInStream& in);
+    // The version header, then the word; a word that fails to read is never kept. Read into a
+    // text that is there already, the first position is that text's position of its serial at
+    // once; else it keeps the serial until BindToText.
+    UT_TypedError ReadVersioned(coll::BinaryInStream& in, Text* text = nullptr);
     UT_TypedError WriteVersioned(coll::BinaryOutStream& out);
 
 private:

@@ -1,34 +1,266 @@
 #include "Typesetter/TypesettingAttributes.h"
 
 #include "Collections/BinaryStream.h"
+#include "PersistentStorage/PersistentStorageError.h"
 #include "Text/Text.h"
 #include "Typesetter/BoxItem.h"
 #include "Typesetter/TypesetCursor.h"
 #include "Utility/UT_FactoryTable.h"
 
+#include <algorithm>
+#include <cstring>
 #include <ostream>
+#include <streambuf>
 #include <string>
+
+namespace {
+
+// Reads bytes in memory in place.
+class BytesBuf final : public std::streambuf {
+public:
+    BytesBuf(const unsigned char* bytes, size_t size) {
+        char* begin = const_cast<char*>(reinterpret_cast<const char*>(bytes));
+        setg(begin, begin, begin + size);
+    }
+};
+
+// The bytes taken from a stream already, then the rest of that stream, never reading ahead of
+// what is asked: a line whose stored form turned out not to be kept as bytes is read from it
+// as from the stream itself.
+class PrefixThenRestBuf final : public std::streambuf {
+public:
+    PrefixThenRestBuf(const unsigned char* bytes, size_t size, std::streambuf& rest) : rest_(rest) {
+        char* begin = const_cast<char*>(reinterpret_cast<const char*>(bytes));
+        setg(begin, begin, begin + size);
+    }
+
+protected:
+    int_type underflow() override { return rest_.sgetc(); }
+    int_type uflow() override { return rest_.sbumpc(); }
+    std::streamsize xsgetn(char* out, std::streamsize count) override {
+        const std::streamsize here = std::min<std::streamsize>(count, egptr() - gptr());
+        std::memcpy(out, gptr(), static_cast<size_t>(here));
+        gbump(static_cast<int>(here));
+        return here + (here < count ? rest_.sgetn(out + here, count - here) : 0);
+    }
+
+private:
+    std::streambuf& rest_;
+};
+
+template <class T>
+T Decode(const unsigned char* bytes) {
+    return coll::detail::DecodeLittleEndian<T>(bytes);
+}
+
+} // namespace
+
+// Reads a stored list's lines one at a time. A line in the form this list writes (line 1.2,
+// words 1.0 in a list 0.0, letters 0.0, every word on a serial, at least one word) is kept as
+// its bytes; any other, and a line the stream ends inside, is read as a line, from the bytes
+// taken so far and then the stream.
+class TypesettingAttributes::LineReader {
+public:
+    LineReader(TypesettingAttributes& list, coll::BinaryInStream& in) : list_(list), in_(in) {}
+
+    UT_TypedError ReadLine() {
+        start_ = end_;
+        StoredLine line;
+        if (Skim(line)) {
+            line.bytes = piece_ + start_;
+            line.size = static_cast<uint32_t>(end_ - start_);
+            line.piece = static_cast<uint32_t>(list_.storedBytes_.size() - 1);
+            ++list_.storedBytes_.back().lines;
+            list_.lines_.push_back({nullptr, std::move(line)});
+            ++list_.storedLines_;
+            return UT_TypedError::Ok();
+        }
+        // Read as a line, from the bytes taken and then the stream.
+        PrefixThenRestBuf buf(piece_ + start_, end_ - start_, *in_.Buffer());
+        coll::BinaryInStream from(&buf);
+        auto read = std::make_unique<TypesetLine>();
+        const UT_TypedError status = read->ReadVersioned(from);
+        in_.SetState(from.State());
+        end_ = start_;
+        if (status.IsOk() || read->ReadInPart()) {
+            list_.lines_.push_back({std::move(read), {}});
+        }
+        return status;
+    }
+
+private:
+    static constexpr size_t kPiece = size_t{1} << 20;
+    static constexpr size_t kMostAtOnce = size_t{1} << 16;
+
+    // True when the line is kept as bytes; every byte read is in [start_, end_).
+    bool Skim(StoredLine& line) {
+        const unsigned char* at = nullptr;
+        if (!Take(4, at) || Decode<int16_t>(at) != 1 || Decode<int16_t>(at + 2) != 2 ||
+            !Take(4, at)) {
+            return false;
+        }
+        // Nothing past what a line's own read takes before it fails: the reader of the text goes
+        // on after a list that failed.
+        const int32_t flag = Decode<int32_t>(at);
+        if (flag == 1) {
+            if (!Take(2, at) || Decode<int16_t>(at) != 1 || !Take(4 * sizeof(double), at)) {
+                return false;
+            }
+        } else if (flag != 0) {
+            return false;
+        }
+        if (!Take(2 * sizeof(double), at) || !Take(8, at) || Decode<int16_t>(at) != 0 ||
+            Decode<int16_t>(at + 2) != 0) {
+            return false;
+        }
+        const uint32_t words = Decode<uint32_t>(at + 4);
+        if (words == 0) {
+            return false;
+        }
+        for (uint32_t w = 0; w < words; ++w) {
+            if (!Take(16, at) || Decode<int16_t>(at) != 1 || Decode<int16_t>(at + 2) != 0 ||
+                Decode<int16_t>(at + 8) != 0 || Decode<int16_t>(at + 10) != 0) {
+                return false;
+            }
+            const uint32_t serial = Decode<uint32_t>(at + 4);
+            const uint32_t letters = Decode<uint32_t>(at + 12);
+            if (serial == 0 || serial == TextPosition::NoSerial) {
+                return false;
+            }
+            line.firstSerial = w == 0 ? serial : line.firstSerial;
+            line.lastSerial = serial;
+            line.lastLetters = letters;
+            // The letter parameters and the end parameter, in pieces as they arrive.
+            for (uint64_t left = uint64_t{letters} * sizeof(double) + sizeof(double); left > 0;) {
+                const size_t piece = static_cast<size_t>(std::min<uint64_t>(left, kMostAtOnce));
+                if (!Take(piece, at)) {
+                    return false;
+                }
+                left -= piece;
+            }
+        }
+        return true;
+    }
+
+    // Appends n bytes of the stream to the line's bytes; false when the stream ends first.
+    bool Take(size_t n, const unsigned char*& at) {
+        if (!in_.Good()) {
+            return false;
+        }
+        if (piece_ == nullptr || end_ + n > pieceSize_) {
+            const size_t taken = end_ - start_;
+            const size_t size = std::max(kPiece, 2 * (taken + n));
+            auto piece = std::make_unique_for_overwrite<unsigned char[]>(size);
+            if (taken > 0) {
+                std::memcpy(piece.get(), piece_ + start_, taken);
+            }
+            piece_ = piece.get();
+            pieceSize_ = size;
+            start_ = 0;
+            end_ = taken;
+            list_.storedBytes_.push_back({std::move(piece), 0});
+        }
+        const std::streamsize got = in_.Buffer()->sgetn(reinterpret_cast<char*>(piece_ + end_),
+                                                        static_cast<std::streamsize>(n));
+        end_ += got > 0 ? static_cast<size_t>(got) : 0;
+        at = piece_ + end_ - (got > 0 ? static_cast<size_t>(got) : 0);
+        return got == static_cast<std::streamsize>(n);
+    }
+
+    TypesettingAttributes& list_;
+    coll::BinaryInStream& in_;
+    unsigned char* piece_ = nullptr;
+    size_t pieceSize_ = 0;
+    size_t start_ = 0;
+    size_t end_ = 0;
+};
 
 TypesettingAttributes::TypesettingAttributes() = default;
 TypesettingAttributes::~TypesettingAttributes() = default;
 
+// Stored lines --------------------------------------------------------------------------------
+
+TypesetLine& TypesettingAttributes::LineRead(size_t index) const {
+    Entry& entry = lines_[index];
+    if (entry.line == nullptr) {
+        // The bytes were checked whole when the list was read.
+        auto line = std::make_unique<TypesetLine>();
+        BytesBuf buf(entry.stored.bytes, entry.stored.size);
+        coll::BinaryInStream in(&buf);
+        // Into the text its first word stands in, while that text is there.
+        Text* text = entry.stored.first.GetText();
+        (void)(text != nullptr ? line->ReadVersionedInto(in, *text) : line->ReadVersioned(in));
+        entry.line = std::move(line);
+        Forget(entry.stored);
+        // The words hold their markers now.
+        entry.stored = {};
+    }
+    return *entry.line;
+}
+
+void TypesettingAttributes::Forget(const StoredLine& line) const {
+    --storedLines_;
+    if (--storedBytes_[line.piece].lines == 0) {
+        storedBytes_[line.piece].bytes.reset();
+    }
+    if (storedLines_ == 0) {
+        storedBytes_.clear();
+    }
+}
+
+void TypesettingAttributes::ReadAll() const {
+    for (size_t l = 0; l < lines_.size(); ++l) {
+        (void)LineRead(l);
+    }
+}
+
+std::pair<int32_t, int32_t> TypesettingAttributes::Extent(size_t index) const {
+    const Entry& entry = lines_[index];
+    if (entry.line == nullptr && !entry.stored.first.IsEmpty()) {
+        const StoredLine& stored = entry.stored;
+        const int32_t last = (stored.last.IsEmpty() ? stored.first : stored.last).Offset();
+        return {stored.first.Offset(),
+                last < 0 ? -1 : last + static_cast<int32_t>(stored.lastLetters) - 1};
+    }
+    const TypesetLine& line = LineRead(index);
+    if (line.WordCount() == 0) {
+        return {-1, -1};
+    }
+    const TypesetWord& end = line.WordAt(line.WordCount() - 1);
+    const int32_t last = end.StartOffset();
+    return {line.StartOffset(), last < 0 ? -1 : last + static_cast<int32_t>(end.LetterCount()) - 1};
+}
+
+std::pair<size_t, size_t> TypesettingAttributes::LinesIn(int32_t first, int32_t last) const {
+    size_t from = lines_.size();
+    size_t to = 0;
+    for (size_t l = 0; l < lines_.size(); ++l) {
+        const auto [start, stop] = Extent(l);
+        if (start >= 0 && start <= last && stop >= first) {
+            from = std::min(from, l);
+            to = l + 1;
+        }
+    }
+    return from < to ? std::pair{from, to} : std::pair<size_t, size_t>{0, 0};
+}
+
 // Building ------------------------------------------------------------------------------------
 
 void TypesettingAttributes::AddLine(const BaselinePath& baseline) {
-    lines_.Items().push_back(std::make_unique<TypesetLine>(baseline));
+    lines_.push_back({std::make_unique<TypesetLine>(baseline), {}});
 }
 
 void TypesettingAttributes::AddWord() {
-    if (!lines_.Items().empty()) {
-        (void)lines_.Items().back()->AddWord();
+    if (!lines_.empty()) {
+        (void)LineRead(lines_.size() - 1).AddWord();
     }
 }
 
 TypesetWord* TypesettingAttributes::LastWord() {
-    if (lines_.Items().empty()) {
+    if (lines_.empty()) {
         return nullptr;
     }
-    TypesetLine& line = *lines_.Items().back();
+    TypesetLine& line = LineRead(lines_.size() - 1);
     return line.WordCount() == 0 ? nullptr : &line.WordAt(line.WordCount() - 1);
 }
 
@@ -45,14 +277,14 @@ void TypesettingAttributes::AddLetter(const BoxItem& letter, double parameter) {
     }
     // Only the first letter's place is kept: the others follow it character by character.
     if (word->LetterCount() == 0) {
-        lines_.Items().back()->PlaceWordAt(*word, letter);
+        lines_.back().line->PlaceWordAt(*word, letter);
     }
     word->Letters().Append(parameter);
 }
 
 void TypesettingAttributes::ExpectWords(size_t count) {
-    if (!lines_.Items().empty()) {
-        lines_.Items().back()->ReserveWords(count);
+    if (!lines_.empty()) {
+        LineRead(lines_.size() - 1).ReserveWords(count);
     }
 }
 
@@ -63,7 +295,7 @@ void TypesettingAttributes::AddLetters(std::span<const BoxItem* const> letters,
         return;
     }
     if (word->LetterCount() == 0) {
-        lines_.Items().back()->PlaceWordAt(*word, *letters.front());
+        lines_.back().line->PlaceWordAt(*word, *letters.front());
     }
     word->Letters().Append(parameters);
 }
@@ -75,8 +307,8 @@ void TypesettingAttributes::SetWordEnd(double parameter) {
 }
 
 void TypesettingAttributes::SetLineExtents(double top, double bottom) {
-    if (!lines_.Items().empty()) {
-        lines_.Items().back()->SetExtents(top, bottom);
+    if (!lines_.empty()) {
+        LineRead(lines_.size() - 1).SetExtents(top, bottom);
     }
 }
 
@@ -88,15 +320,27 @@ void TypesettingAttributes::RemoveLinesIn(const TextRange& range) {
     }
     const int32_t from = range.Start().Offset();
     const int32_t to = range.End().Offset();
-    std::erase_if(lines_.Items(), [&](const auto& line) {
-        const int32_t start = line->StartOffset();
-        return line->WordCount() > 0 && start >= from && start <= to;
-    });
+    size_t kept = 0;
+    for (size_t l = 0; l < lines_.size(); ++l) {
+        const int32_t start = Extent(l).first;
+        if (start >= from && start <= to) {
+            if (lines_[l].line == nullptr) {
+                Forget(lines_[l].stored);
+            }
+            continue;
+        }
+        if (kept != l) {
+            lines_[kept] = std::move(lines_[l]);
+        }
+        ++kept;
+    }
+    lines_.erase(lines_.begin() + static_cast<ptrdiff_t>(kept), lines_.end());
 }
 
 void TypesettingAttributes::ShiftLines(const RealVector& by) {
-    for (const auto& line : lines_.Items()) {
-        line->Move(by);
+    ReadAll();
+    for (const Entry& entry : lines_) {
+        entry.line->Move(by);
     }
 }
 
@@ -106,9 +350,15 @@ void TypesettingAttributes::RemoveDeletedLetters(const TextRange& range) {
     }
     const int32_t from = range.Start().Offset();
     const int32_t to = range.End().Offset();
-    auto& lines = lines_.Items();
-    for (size_t l = lines.size(); l-- > 0;) {
-        TypesetLine& line = *lines[l];
+    for (size_t l = lines_.size(); l-- > 0;) {
+        if (lines_[l].line == nullptr) {
+            // A stored line is read only when it shows a character deleted.
+            const auto [start, stop] = Extent(l);
+            if (start < 0 || start > to || stop < from) {
+                continue;
+            }
+        }
+        TypesetLine& line = LineRead(l);
         if (line.DeletionMovesWords(from, to)) {
             line.MakeWordPositions();
         }
@@ -132,7 +382,7 @@ void TypesettingAttributes::RemoveDeletedLetters(const TextRange& range) {
             }
         }
         if (line.WordCount() == 0) {
-            lines.erase(lines.begin() + static_cast<ptrdiff_t>(l));
+            lines_.erase(lines_.begin() + static_cast<ptrdiff_t>(l));
         }
     }
 }
@@ -140,7 +390,26 @@ void TypesettingAttributes::RemoveDeletedLetters(const TextRange& range) {
 // AttributeList -------------------------------------------------------------------------------
 
 UT_TypedError TypesettingAttributes::Read(coll::BinaryInStream& in) {
-    UT_TypedError status = lines_.ReadVersioned(in);
+    lines_.clear();
+    storedBytes_.clear();
+    storedLines_ = 0;
+    // The lines as a persistent list: its version (0.0), the count, then each line.
+    int16_t major = 0;
+    int16_t minor = 0;
+    uint32_t count = 0;
+    in.Get(major).Get(minor);
+    if (!in.Good()) {
+        return PersistentStorageError(PersistentStorageError::StreamFailed);
+    }
+    in.Get(count);
+    LineReader reader(*this, in);
+    UT_TypedError status = UT_TypedError::Ok();
+    for (uint32_t i = 0; i < count && status.IsOk() && in.Good(); ++i) {
+        status = reader.ReadLine();
+    }
+    if (status.IsOk() && !in.Good()) {
+        status = PersistentStorageError(PersistentStorageError::StreamFailed);
+    }
     if (!status.IsOk()) {
         return status;
     }
@@ -152,7 +421,20 @@ UT_TypedError TypesettingAttributes::Read(coll::BinaryInStream& in) {
 }
 
 UT_TypedError TypesettingAttributes::Write(coll::BinaryOutStream& out, bool inPlace) {
-    UT_TypedError status = lines_.WriteVersioned(out, inPlace);
+    out.Put(int16_t{0}).Put(int16_t{0}).Put(static_cast<uint32_t>(lines_.size()));
+    UT_TypedError status = UT_TypedError::Ok();
+    for (size_t l = 0; l < lines_.size() && status.IsOk(); ++l) {
+        const Entry& entry = lines_[l];
+        if (entry.line != nullptr) {
+            status = entry.line->WriteVersioned(out, inPlace);
+        } else {
+            // A line nobody read is written as it was read.
+            (void)out.WriteBytes(entry.stored.bytes, entry.stored.size);
+        }
+    }
+    if (status.IsOk() && !out.Good()) {
+        status = PersistentStorageError(PersistentStorageError::StreamFailed);
+    }
     if (!status.IsOk()) {
         return status;
     }
@@ -166,9 +448,10 @@ void TypesettingAttributes::CurrentVersion(int16_t& major, int16_t& minor) const
 }
 
 std::unique_ptr<AttributeList> TypesettingAttributes::Clone(UT_ReferenceResolver&) const {
+    ReadAll();
     auto copy = std::make_unique<TypesettingAttributes>();
-    for (const auto& line : lines_.Items()) {
-        copy->lines_.Items().push_back(line->Copy());
+    for (const Entry& entry : lines_) {
+        copy->lines_.push_back({entry.line->Copy(), {}});
     }
     copy->index_ = index_;
     return copy;
@@ -179,9 +462,12 @@ void TypesettingAttributes::CopyInto(Text& text) const {
     if (target == nullptr || target == this) {
         return;
     }
-    target->lines_.Items().clear();
-    for (const auto& line : lines_.Items()) {
-        target->lines_.Items().push_back(line->Copy(&text));
+    ReadAll();
+    target->lines_.clear();
+    target->storedBytes_.clear();
+    target->storedLines_ = 0;
+    for (const Entry& entry : lines_) {
+        target->lines_.push_back({entry.line->Copy(&text), {}});
     }
     target->index_ = index_;
 }
@@ -191,19 +477,37 @@ std::unique_ptr<AttributeState> TypesettingAttributes::CreateState() {
 }
 
 void TypesettingAttributes::Dump(std::ostream& out) const {
-    const auto& lines = lines_.Items();
+    ReadAll();
     out << "Dump of typesetting attributes\n"
-        << "There are: " << lines.size() << " lines\n";
+        << "There are: " << lines_.size() << " lines\n";
     const std::string indent(4, ' ');
-    for (size_t i = 0; i < lines.size(); ++i) {
+    for (size_t i = 0; i < lines_.size(); ++i) {
         out << "Line: " << i << '\n';
-        lines[i]->Dump(out, indent);
+        lines_[i].line->Dump(out, indent);
     }
 }
 
 void TypesettingAttributes::AttachText(Text& text) {
-    for (const auto& line : lines_.Items()) {
-        line->BindToText(text);
+    if (text_ != nullptr && text_ != &text) {
+        // Stored lines stand in the text they were read for.
+        ReadAll();
+    }
+    text_ = &text;
+    for (size_t l = 0; l < lines_.size(); ++l) {
+        Entry& entry = lines_[l];
+        if (entry.line != nullptr) {
+            entry.line->BindToText(text);
+            continue;
+        }
+        // A line whose first or last word names no character is read at once.
+        StoredLine& stored = entry.stored;
+        stored.first = text.TakeStoredReference(stored.firstSerial);
+        if (stored.lastSerial != stored.firstSerial) {
+            stored.last = text.TakeStoredReference(stored.lastSerial);
+        }
+        if (!stored.first.IsValid() || !(stored.last.IsEmpty() || stored.last.IsValid())) {
+            (void)LineRead(l);
+        }
     }
 }
 
@@ -218,14 +522,18 @@ void TypesettingAttributes::Inserted(const TextRange& range) {
     }
     const int32_t at = range.Start().Offset();
     const int32_t count = range.End().Offset() - at + 1;
-    for (const auto& line : lines_.Items()) {
-        line->Inserted(at, count);
+    for (const Entry& entry : lines_) {
+        if (entry.line != nullptr) {
+            entry.line->Inserted(at, count);
+        }
     }
 }
 
 void TypesettingAttributes::BeforeStore() {
-    for (const auto& line : lines_.Items()) {
-        line->MakeWordPositions();
+    for (const Entry& entry : lines_) {
+        if (entry.line != nullptr) {
+            entry.line->MakeWordPositions();
+        }
     }
 }
 

@@ -3,10 +3,10 @@
 #include "Text/AttributeList.h"
 #include "Typesetter/LineSink.h"
 #include "Typesetter/TypesetLine.h"
-#include "Typesetter/TypesetRecordList.h"
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class TextRange;
@@ -20,6 +20,14 @@ class TypesetAttributesState;
 //
 // Stored form (version 1.1): the lines as a persistent list, then the index (32-bit). A list
 // stored as 1.0 has no index and reads as index 0.
+//
+// A long text holds hundreds of thousands of words, and a book opened shows a few pages first:
+// a line read in the form this list writes is kept as its stored bytes until someone asks for it
+// (LineAt), and written back from them while it stays so. Such a line holds the positions of
+// its first and last words only (the markers of the others are kept by their stored reference
+// counts), which tell where it starts and ends. Before characters a stored line shows are
+// deleted, before it is moved, copied or dumped, it is read as every line is; an insertion
+// moves its markers as it moves any.
 class TypesettingAttributes : public AttributeList, public LineSink {
 public:
     static constexpr uint32_t kKindId = 0;
@@ -54,11 +62,17 @@ public:
     // lines go.
     void RemoveDeletedLetters(const TextRange& range);
 
-    size_t LineCount() const { return lines_.Count(); }
-    TypesetLine& LineAt(size_t index) { return *lines_.Items()[index]; }
-    const TypesetLine& LineAt(size_t index) const { return *lines_.Items()[index]; }
+    size_t LineCount() const { return lines_.size(); }
+    // The line, read from its stored bytes first when it is still kept so.
+    TypesetLine& LineAt(size_t index) { return LineRead(index); }
+    const TypesetLine& LineAt(size_t index) const { return LineRead(index); }
+    // How many lines are still kept as their stored bytes.
+    size_t StoredLineCount() const { return storedLines_; }
+    // The lines [from, to) whose letters meet the characters first..last (offsets, inclusive),
+    // found without reading a line kept in its stored form.
+    std::pair<size_t, size_t> LinesIn(int32_t first, int32_t last) const;
     // The number of lines - 1, -1 when there are none.
-    int32_t LastLineIndex() const { return static_cast<int32_t>(lines_.Count()) - 1; }
+    int32_t LastLineIndex() const { return static_cast<int32_t>(lines_.size()) - 1; }
     int32_t StoredValue() const { return index_; }
     void SetStoredValue(int32_t value) { index_ = value; }
 
@@ -82,9 +96,46 @@ public:
     void SetSubKind(uint32_t sub) override { index_ = static_cast<int32_t>(sub); }
 
 private:
-    TypesetWord* LastWord();
+    // A line kept as the bytes it was stored as: where they are, and the positions of its first
+    // and last words (each taking its marker's stored reference, as the word read would; empty
+    // until the text is attached, and the last empty when the first word is the last).
+    struct StoredLine {
+        const unsigned char* bytes = nullptr;
+        uint32_t size = 0;
+        uint32_t firstSerial = 0;
+        uint32_t lastSerial = 0;
+        uint32_t lastLetters = 0;
+        uint32_t piece = 0;
+        TextPosition first;
+        TextPosition last;
+    };
+    // A line read, or its stored form.
+    struct Entry {
+        std::unique_ptr<TypesetLine> line;
+        StoredLine stored;
+    };
+    class LineReader;
 
-    TypesetRecordList<TypesetLine> lines_;
+    TypesetWord* LastWord();
+    // The line at the index, read from its stored bytes first when it is still kept so.
+    TypesetLine& LineRead(size_t index) const;
+    void ReadAll() const;
+    // The stored line at the index is read or gone: its piece goes when it was the last there.
+    void Forget(const StoredLine& line) const;
+    // The offsets of the first and the last letter of the line (-1 when it has none).
+    std::pair<int32_t, int32_t> Extent(size_t index) const;
+
+    mutable std::vector<Entry> lines_;
+    // The bytes stored lines point into, in pieces that never move; a piece goes with the last
+    // line stored in it.
+    struct Piece {
+        std::unique_ptr<unsigned char[]> bytes;
+        size_t lines = 0;
+    };
+    mutable std::vector<Piece> storedBytes_;
+    mutable size_t storedLines_ = 0;
+    // The text the stored lines stand in.
+    Text* text_ = nullptr;
     int32_t index_ = 0;
 };
 

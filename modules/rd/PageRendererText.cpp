@@ -55,7 +55,9 @@ struct PlacedLetter {
 std::vector<PlacedLetter> LettersIn(const TypesettingAttributes& lines, int32_t first,
                                     int32_t last) {
     std::vector<PlacedLetter> letters;
-    for (size_t l = 0; l < lines.LineCount(); ++l) {
+    // Only the lines of the range are read: a book just opened keeps the others stored.
+    const auto [from, to] = lines.LinesIn(first, last);
+    for (size_t l = from; l < to; ++l) {
         const TypesetLine& line = lines.LineAt(l);
         if (line.Baseline() == nullptr) {
             continue;

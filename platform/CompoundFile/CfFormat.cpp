@@ -143,11 +143,13 @@ private:
     bool miniStreamInFile_ = false;
     uint64_t miniStreamOffset_ = 0;
     Table<uint8_t> miniCopy_;
-    // The part of the file the tree refers to, [firstReferenced_, referenced_); read once the
-    // tree stands.
+    // The part of the file the tree refers to, [firstReferenced_, referenced_); the runs in it
+    // the tree's streams lie in are read once the tree stands, and nothing between them (a
+    // large stream left in the file may lie among small ones).
     std::shared_ptr<uint8_t[]> image_;
     uint64_t firstReferenced_ = kMaxFileSize;
     uint64_t referenced_ = 0;
+    std::vector<std::pair<uint64_t, uint64_t>> referencedRuns_;
 };
 
 CfResult Reader::Read(std::unique_ptr<Node>& root) {
@@ -392,6 +394,7 @@ const uint8_t* Reader::ImageAt(uint64_t offset, uint64_t count) {
     }
     firstReferenced_ = std::min(firstReferenced_, offset);
     referenced_ = std::max(referenced_, offset + count);
+    referencedRuns_.emplace_back(offset, offset + count);
     return image_.get() + offset;
 }
 
@@ -494,8 +497,24 @@ CfResult Reader::FillImage() {
         return CfResult::Ok;
     }
     TrimImage(image_, referenced_);
-    return source_.ReadAt(firstReferenced_, std::span(image_.get() + firstReferenced_,
-                                                      referenced_ - firstReferenced_));
+    // Runs closer than this are read in one go, the bytes between them along.
+    constexpr uint64_t kGapReadAlong = uint64_t{256} << 10;
+    std::ranges::sort(referencedRuns_);
+    for (size_t i = 0; i < referencedRuns_.size();) {
+        const uint64_t from = referencedRuns_[i].first;
+        uint64_t to = referencedRuns_[i].second;
+        for (++i; i < referencedRuns_.size() && referencedRuns_[i].first <= to + kGapReadAlong;
+             ++i) {
+            to = std::max(to, referencedRuns_[i].second);
+        }
+        if (const CfResult r = source_.ReadAt(from, std::span(image_.get() + from, to - from));
+            r != CfResult::Ok) {
+            return r;
+        }
+    }
+    referencedRuns_.clear();
+    referencedRuns_.shrink_to_fit();
+    return CfResult::Ok;
 }
 
 CfResult Reader::BuildTree(std::unique_ptr<Node>& root) {

@@ -1,6 +1,7 @@
 #include "Typesetter/TypesettingAttributes.h"
 #include "Collections/MemoryStreamBuf.h"
 #include "FileStorage/FileStorageError.h"
+#include "PersistentStorage/PersistentStorageError.h"
 #include "Style/StyleRegistration.h"
 #include "Text/Text.h"
 #include "TypesetTesting.h"
@@ -165,6 +166,32 @@ TEST_F(TypesettingAttributesTest, CutListDropsOnlyTheDamagedWord) {
     EXPECT_EQ(Describe(read), "0{0,0.01,0.02}");
 }
 
+// A line of a baseline flag or kind no writer makes ends the read where the line's own read
+// stops, so that what the text reads after its lists starts at the same place.
+TEST_F(TypesettingAttributesTest, AnUnknownBaselineEndsTheReadRightAfterIt) {
+    struct Case {
+        int32_t flag;
+        int16_t kind;
+        size_t readTo; // bytes read, the list's version header included
+    };
+    for (const Case c : {Case{7, 1, 20}, Case{1, 2, 22}}) {
+        SCOPED_TRACE(c.flag);
+        coll::MemoryBinaryStream bytes;
+        bytes.Put<int16_t>(1).Put<int16_t>(1);                  // list 1.1
+        bytes.Put<int16_t>(0).Put<int16_t>(0).Put<uint32_t>(1); // lines
+        bytes.Put<int16_t>(1).Put<int16_t>(2).Put(c.flag).Put(c.kind);
+        for (int i = 0; i < 8; ++i) {
+            bytes.Put(0.5);
+        }
+        TypesettingAttributes list;
+        coll::MemoryBinaryStream in(bytes.Data());
+        EXPECT_EQ(list.ReadVersioned(in),
+                  PersistentStorageError(PersistentStorageError::UnknownKind));
+        EXPECT_EQ(in.Buf().ReadPosition(), c.readTo);
+        EXPECT_EQ(list.LineCount(), 0u);
+    }
+}
+
 TEST_F(TypesettingAttributesTest, StoredCountsAreBoundedByTheData) {
     coll::MemoryBinaryStream bytes;
     bytes.Put<int16_t>(0).Put<int16_t>(0).Put<uint32_t>(0xFFFFFFFFu).Put(0.5);
@@ -271,6 +298,101 @@ TEST_F(TypesettingAttributesTest, LaidOutWordsFollowEditsAsPositionedWordsDo) {
         ASSERT_NE(readList, nullptr);
         EXPECT_EQ(Describe(*readList), Describe(*expected));
     }
+}
+
+// A laid-out text of four lines, written as a book stores it.
+std::string StoredText() {
+    Text text(u"abc def\nghi jk\nlmn op\nqr st");
+    Build(*dynamic_cast<TypesettingAttributes*>(text.GetAttributeList(0)), text,
+          "0:3 4:3 | 8:3 12:2 | 15:3 19:2 | 22:2 25:2", Letters::Items);
+    coll::MemoryBinaryStream stream;
+    EXPECT_TRUE(text.WriteVersioned(stream).IsOk());
+    return stream.Data();
+}
+
+std::unique_ptr<Text> ReadText(const std::string& bytes) {
+    auto text = std::make_unique<Text>();
+    coll::MemoryBinaryStream in(bytes);
+    EXPECT_TRUE(text->ReadVersioned(in).IsOk());
+    return text;
+}
+
+std::string Written(Text& text) {
+    coll::MemoryBinaryStream stream;
+    EXPECT_TRUE(text.WriteVersioned(stream).IsOk());
+    return stream.Data();
+}
+
+TypesettingAttributes& LinesOf(Text& text) {
+    return *dynamic_cast<TypesettingAttributes*>(text.FindAttributeList(0));
+}
+
+// A text read keeps its lines in their stored bytes until they are asked for; whatever edits
+// came first, a line read late is the line read at once and edited, and both texts store the
+// same bytes.
+TEST_F(TypesettingAttributesTest, LinesReadLateEqualLinesReadAtOnce) {
+    struct Edit {
+        const char* name;
+        int at;
+        int deleted;
+        const char16_t* inserted;
+        size_t storedAfter; // lines still stored in the text read late
+    };
+    const Edit edits[] = {
+        {"nothing", 0, 0, u"", 4},
+        {"insert before everything", 0, 0, u"xy", 4},
+        {"insert inside a word of a stored line", 13, 0, u"xy", 4},
+        {"insert between two lines", 14, 0, u"xy", 4},
+        {"delete a letter of the second line", 9, 1, nullptr, 3},
+        {"delete a word of the last line", 22, 3, nullptr, 3},
+        {"delete across the middle lines", 12, 6, nullptr, 2},
+        {"delete the line break between two lines", 14, 1, nullptr, 4},
+        {"delete the whole text", 0, 27, nullptr, 0},
+    };
+    const std::string stored = StoredText();
+    for (const Edit& e : edits) {
+        SCOPED_TRACE(e.name);
+        auto early = ReadText(stored);
+        auto late = ReadText(stored);
+        ASSERT_EQ(LinesOf(*late).StoredLineCount(), 4u);
+        const std::string before = Describe(LinesOf(*early));
+        EXPECT_EQ(before, "0{0,0.01,0.02} 4{0.04,0.05,0.06} | 8{0.08,0.09,0.1} 12{0.12,0.13} | "
+                          "15{0.15,0.16,0.17} 19{0.19,0.2} | 22{0.22,0.23} 25{0.25,0.26}");
+        ASSERT_EQ(LinesOf(*early).StoredLineCount(), 0u);
+        for (Text* text : {early.get(), late.get()}) {
+            if (e.inserted == nullptr) {
+                (void)text->PositionAt(e.at).Delete(e.deleted);
+            } else if (*e.inserted != u'\0') {
+                (void)text->PositionAt(e.at).InsertString(e.inserted);
+            }
+        }
+        EXPECT_EQ(LinesOf(*late).StoredLineCount(), e.storedAfter);
+        EXPECT_EQ(Written(*late), Written(*early));
+        EXPECT_EQ(Dumped(LinesOf(*late)), Dumped(LinesOf(*early)));
+        EXPECT_EQ(Describe(LinesOf(*late)), Describe(LinesOf(*early)));
+    }
+}
+
+// Written again untouched, or after some of its lines were read, a text stores the bytes it was
+// read from; the lines of a stretch of text are found without reading the others.
+TEST_F(TypesettingAttributesTest, ATextReadAndWrittenAgainStoresTheSameBytes) {
+    const std::string stored = StoredText();
+    for (const size_t read : {size_t{0}, size_t{1}, size_t{4}}) {
+        SCOPED_TRACE(read);
+        auto text = ReadText(stored);
+        TypesettingAttributes& lines = LinesOf(*text);
+        for (size_t l = 0; l < read; ++l) {
+            (void)lines.LineAt(l);
+        }
+        EXPECT_EQ(Written(*text), stored);
+        EXPECT_EQ(lines.StoredLineCount(), 4 - read);
+    }
+    auto text = ReadText(stored);
+    const TypesettingAttributes& lines = LinesOf(*text);
+    EXPECT_EQ(lines.LinesIn(13, 16), (std::pair<size_t, size_t>{1, 3}));
+    EXPECT_EQ(lines.LinesIn(26, 40), (std::pair<size_t, size_t>{3, 4}));
+    EXPECT_EQ(lines.LinesIn(7, 7), (std::pair<size_t, size_t>{0, 0}));
+    EXPECT_EQ(lines.StoredLineCount(), 4u);
 }
 
 TEST_F(TypesettingAttributesTest, RemoveLinesInTakesLinesStartingInTheRange) {

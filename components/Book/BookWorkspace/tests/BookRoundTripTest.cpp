@@ -8,6 +8,7 @@
 #include "Book/Items/ShapeItem.h"
 #include "Book/Sections/Page.h"
 #include "BookWorkspaceTesting.h"
+#include "Collections/MemoryStreamBuf.h"
 #include "CompoundFile/CompoundFile.h"
 #include "FileStorage/BinaryStorageStream.h"
 #include "FileStorage/FileStorageError.h"
@@ -336,6 +337,47 @@ TEST_F(BookLayoutRoundTripTest, AStoryIsLaidOutTheSameInTheBookOpened) {
         (void)after.Relayout();
         EXPECT_EQ(Lines(*after.GetText()), lines);
         EXPECT_EQ(Frames(after), frames);
+    }
+}
+
+// The story's lines as they are stored.
+std::string StoredLines(Text& text) {
+    coll::MemoryBinaryStream stream;
+    EXPECT_TRUE(
+        text.GetAttributeList(TypesettingAttributes::kKindId)->WriteVersioned(stream).IsOk());
+    return stream.Data();
+}
+
+// A book opened keeps the lines no one has asked for in the bytes they were read from: saved
+// again untouched, or after some or all of its lines were read, its story stores the lines the
+// book saved stored (the rest of a story names the file it is in).
+TEST_F(BookLayoutRoundTripTest, ABookOpenedAndSavedAgainStoresTheSameStory) {
+    MakeLaidOutBook(*saved, 40);
+    ASSERT_FALSE(HasFatalFailure());
+    fs_testing::TempTree tree;
+    const FileName file(tree.Path() + "/book.qmk");
+    ASSERT_TRUE(SaveBook(*saved, file));
+    const std::string lineBytes = StoredLines(*StoryOf(*saved).GetText());
+    saved.reset();
+    for (const size_t linesRead : {size_t{0}, size_t{1}, size_t{1000}}) {
+        SCOPED_TRACE(linesRead);
+        read = CreateBookWorkspace();
+        {
+            StructuredStorage root(file, StorageModeRead);
+            ASSERT_TRUE(root.IsOk());
+            ASSERT_TRUE(read->LoadFromStorage(root, BookWorkspace::kStorageName).IsOk());
+        }
+        Text& text = *StoryOf(*read).GetText();
+        const auto& lines = dynamic_cast<const TypesettingAttributes&>(
+            *text.FindAttributeList(TypesettingAttributes::kKindId));
+        ASSERT_GT(lines.LineCount(), 2u);
+        ASSERT_EQ(lines.StoredLineCount(), lines.LineCount());
+        for (size_t l = 0; l < std::min(linesRead, lines.LineCount()); ++l) {
+            (void)lines.LineAt(l);
+        }
+        ASSERT_TRUE(SaveBook(*read, FileName(tree.Path() + "/again.qmk")));
+        EXPECT_TRUE(StoredLines(text) == lineBytes);
+        read.reset();
     }
 }
 

@@ -354,7 +354,7 @@ std::string StoredLines(Text& text) {
 TEST_F(BookLayoutRoundTripTest, ABookOpenedAndSavedAgainStoresTheSameStory) {
     MakeLaidOutBook(*saved, 40);
     ASSERT_FALSE(HasFatalFailure());
-    fs_testing::TempTree tree;
+    test_support::TempFolder tree;
     const FileName file(tree.Path() + "/book.qmk");
     ASSERT_TRUE(SaveBook(*saved, file));
     const std::string lineBytes = StoredLines(*StoryOf(*saved).GetText());

@@ -24,6 +24,7 @@ namespace {
 //         section child "Cover A": alternatives "A1" "A2" "A3"
 //         section child "Cover B": alternatives "B1" "B2" "B3"
 //         flow folder "Masthead": images "own" and "shared"
+//         alternative "C1"
 //     group "Back" (position 1)
 //       section "Back Cover"
 //     alternative "Wide"
@@ -93,6 +94,7 @@ protected:
         const int32_t flow = Add<DB_FlowFolderRec>(cover, "Masthead");
         AddImageTo(flow, "own");
         const int32_t shared = AddImageTo(flow, "shared");
+        Add<DB_PageAltRec>(cover, "C1", 1);
         const int32_t back = Add<DB_SecGroupRec>(book, "Back", 1);
         Add<DB_SectionRec>(back, "Back Cover");
         Add<DB_PageAltRec>(book, "Wide");
@@ -172,7 +174,7 @@ std::set<std::string> Without(std::set<std::string> all, const std::set<std::str
 }
 
 TEST_P(CascadeTest, ADeleteRemovesExactlyItsSubtreeAndItsThumbnails) {
-    const std::set<std::string> alternatives{"A1", "A2", "A3", "B1", "B2", "B3"};
+    const std::set<std::string> alternatives{"A1", "A2", "A3", "B1", "B2", "B3", "C1"};
     std::set<std::string> group{"Front", "Cover", "Cover A", "Cover B", "Masthead", "own"};
     group.insert(alternatives.begin(), alternatives.end());
     std::set<std::string> book = group;
@@ -229,7 +231,7 @@ TEST_P(CascadeTest, ADeleteRemovesExactlyItsSubtreeAndItsThumbnails) {
         MakeNewsletter();
         const std::set<std::string> items = Items();
         const std::set<std::string> thumbnails = Thumbnails();
-        ASSERT_EQ(items.size(), 19u);
+        ASSERT_EQ(items.size(), 20u);
         ASSERT_EQ(thumbnails, items);
 
         EXPECT_TRUE(c.remove());

@@ -146,9 +146,12 @@ const std::string& DB_PageAltRec::GetSectionName() {
 }
 
 bool DB_SectionRec::DeleteSubtree(ContentTransaction& /*transaction*/) {
+    // Alternatives hang under a section as well as under its children: left behind, they
+    // would be items no browser reaches, with their thumbnails.
     DB_SectionChildRec children(Connection());
     DB_FlowFolderRec flows(Connection());
-    return DeleteChildren(children) && DeleteChildren(flows);
+    DB_PageAltRec alternatives(Connection());
+    return DeleteChildren(children) && DeleteChildren(flows) && DeleteChildren(alternatives);
 }
 
 bool DB_SectionChildRec::DeleteSubtree(ContentTransaction& /*transaction*/) {

@@ -93,7 +93,8 @@ private:
     std::string sectionName_;
 };
 
-// Sections of a page set; only deleted in cascades.
+// Sections of a page set, with their section children, flow folders and page alternatives;
+// only deleted in cascades.
 class DB_SectionRec : public DB_ItemChildRec {
 public:
     using DB_ItemChildRec::DB_ItemChildRec;

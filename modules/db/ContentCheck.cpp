@@ -8,8 +8,8 @@
 #include <charconv>
 #include <filesystem>
 #include <system_error>
-#include <unordered_set>
 #include <unistd.h>
+#include <unordered_set>
 
 namespace {
 
@@ -49,8 +49,7 @@ std::vector<std::pair<int64_t, std::string>> ThumbnailFiles(const std::string& b
     namespace fs = std::filesystem;
     std::vector<std::pair<int64_t, std::string>> files;
     std::error_code error;
-    for (fs::directory_iterator sub(base, error), end; !error && sub != end;
-         sub.increment(error)) {
+    for (fs::directory_iterator sub(base, error), end; !error && sub != end; sub.increment(error)) {
         if (!sub->is_directory(error) || sub->is_symlink(error)) {
             continue;
         }
@@ -118,8 +117,8 @@ public:
     // Items that claim a thumbnail whose file is missing; their claims cleared when repairing.
     bool Claims(const std::string& base, bool repair) {
         OdbcRows rows;
-        if (!Ran(connection_.Query("SELECT ItemId FROM Item WHERE DBHasThumbnail <> 0", {},
-                                   rows))) {
+        if (!Ran(
+                connection_.Query("SELECT ItemId FROM Item WHERE DBHasThumbnail <> 0", {}, rows))) {
             return false;
         }
         for (; !rows.IsEnd(); rows.MoveNext()) {

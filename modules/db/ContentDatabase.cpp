@@ -120,8 +120,8 @@ void OpenContentDatabase(bool readOnly, std::string_view dataSource,
             ShowDatabaseError(status.Text());
         } else if (!readOnly) {
             // An author's start mends what a killed process or other hands left behind.
-            SetLastContentCheck(CheckContentDatabase(
-                *state.connection, OwnThumbnailFolder(name), ContentCheckMode::Repair));
+            SetLastContentCheck(CheckContentDatabase(*state.connection, OwnThumbnailFolder(name),
+                                                     ContentCheckMode::Repair));
         }
     }
     ++state.openCount;

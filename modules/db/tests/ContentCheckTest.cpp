@@ -1,8 +1,8 @@
+#include "db/ContentCheck.h"
 #include "ContentTesting.h"
 #include "FileStorageTesting/FileStorageTesting.h"
 #include "Odbc/OdbcDrivers.h"
 #include "Utility/UT_Files.h"
-#include "db/ContentCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -48,9 +48,9 @@ TEST_P(ContentCheckTest, FindsAndMendsWhatPointsAtNothing) {
     Link(book, palette, 0);
     const int32_t folder = AddItem(ContentItemType::ImageFolder, "folder");
     const int32_t image = AddImage("image", "/pics/image.bmp");
-    ASSERT_TRUE(
-        db.Execute("INSERT INTO FolderMemberLink (ParentId, ChildId) VALUES (?, ?)", {folder, image})
-            .Ok());
+    ASSERT_TRUE(db.Execute("INSERT INTO FolderMemberLink (ParentId, ChildId) VALUES (?, ?)",
+                           {folder, image})
+                    .Ok());
 
     // What is wrong: links, a book row and an image row whose items are gone, a link to a
     // location that is gone, claims without files and files without rows.
@@ -84,9 +84,9 @@ TEST_P(ContentCheckTest, FindsAndMendsWhatPointsAtNothing) {
     ASSERT_TRUE(db.Execute("DELETE FROM Item WHERE ItemId IN (?, ?)", {gone, goneLater}).Ok());
     const int32_t noFile = AddClaiming("claims a thumbnail it lacks");
     // Files the check must leave: not named as a thumbnail, or in the wrong subfolder.
-    const std::vector<std::string> strangers{thumbs + "/00000000/notes.txt",
-                                             thumbs + "/00000000/-0000005.bmp",
-                                             thumbs + "/00000256/00000007.bmp", thumbs + "/loose.bmp"};
+    const std::vector<std::string> strangers{
+        thumbs + "/00000000/notes.txt", thumbs + "/00000000/-0000005.bmp",
+        thumbs + "/00000256/00000007.bmp", thumbs + "/loose.bmp"};
     for (const std::string& path : strangers) {
         MakeFile(path);
     }
@@ -98,9 +98,11 @@ TEST_P(ContentCheckTest, FindsAndMendsWhatPointsAtNothing) {
     for (const auto& d : found.dangling) {
         counts.emplace_back(d.table, d.rows);
     }
-    const std::vector<std::pair<std::string, int64_t>> expected{
-        {"ParentChildLink", 3}, {"FolderMemberLink", 1}, {"ItemLocationLink", 2},
-        {"Book", 1},            {"Image", 1}};
+    const std::vector<std::pair<std::string, int64_t>> expected{{"ParentChildLink", 3},
+                                                                {"FolderMemberLink", 1},
+                                                                {"ItemLocationLink", 2},
+                                                                {"Book", 1},
+                                                                {"Image", 1}};
     EXPECT_EQ(counts, expected);
     EXPECT_EQ(found.missingThumbnails, std::vector<int64_t>{noFile});
     EXPECT_EQ(found.orphanThumbnails, std::vector<std::string>{Thumbnail(goneLater)});
@@ -138,9 +140,9 @@ TEST_P(ContentCheckTest, ARefusedCheckChangesNothing) {
     const int32_t claims = AddClaiming("claims");
     const std::string orphan = Thumbnail(claims + 1000);
     MakeFile(orphan);
-    ASSERT_TRUE(db.Execute("INSERT INTO ParentChildLink (ParentId, ChildId) VALUES (?, ?)",
-                           {claims, 12345})
-                    .Ok());
+    ASSERT_TRUE(
+        db.Execute("INSERT INTO ParentChildLink (ParentId, ChildId) VALUES (?, ?)", {claims, 12345})
+            .Ok());
     ASSERT_TRUE(db.Execute("DROP TABLE Image", {}).Ok());
 
     const ContentCheckReport report = CheckContentDatabase(db, thumbs, ContentCheckMode::Repair);

@@ -153,14 +153,16 @@ TEST_P(ContentKillTest, AKilledAuthorLeavesAConsistentDatabase) {
             ++finished;
         }
 
-        const ContentCheckReport report = CheckContentDatabase(db, thumbs, ContentCheckMode::Repair);
+        const ContentCheckReport report =
+            CheckContentDatabase(db, thumbs, ContentCheckMode::Repair);
         ASSERT_TRUE(report.completed) << report.error;
         EXPECT_EQ(report.DanglingRows(), 0) << report.Summary();
         mended += report.Clean() ? 0 : 1;
 
         // Every link row's ends exist (asked otherwise than the check asks).
         for (const char* links : {"ParentChildLink", "FolderMemberLink"}) {
-            EXPECT_EQ(Scalar(std::string("SELECT COUNT(*) FROM ") + links + " L LEFT JOIN Item P ON "
+            EXPECT_EQ(Scalar(std::string("SELECT COUNT(*) FROM ") + links +
+                             " L LEFT JOIN Item P ON "
                              "P.ItemId = L.ParentId LEFT JOIN Item C ON C.ItemId = L.ChildId "
                              "WHERE P.ItemId IS NULL OR C.ItemId IS NULL"),
                       0)
@@ -185,7 +187,8 @@ TEST_P(ContentKillTest, AKilledAuthorLeavesAConsistentDatabase) {
         for (; !ids.IsEnd(); ids.MoveNext()) {
             items.insert(ids.Field(0).AsInteger());
             if (ids.Field(1).AsInteger() != 0) {
-                EXPECT_TRUE(std::filesystem::exists(ThumbnailFile(thumbs, ids.Field(0).AsInteger())))
+                EXPECT_TRUE(
+                    std::filesystem::exists(ThumbnailFile(thumbs, ids.Field(0).AsInteger())))
                     << ids.Field(0).AsInteger();
             }
         }

@@ -60,22 +60,24 @@ protected:
             end = end == std::string::npos ? sql.size() : end;
             std::string line = sql.substr(start, end - start);
             start = end + 1;
-            if (line.starts_with("CREATE INDEX") || line.find("PRIMARY KEY (") != std::string::npos) {
+            if (line.starts_with("CREATE INDEX") ||
+                line.find("PRIMARY KEY (") != std::string::npos) {
                 continue;
             }
             if (line.starts_with("    ")) {
                 // "    Name TYPE ...," keeps its name and takes the loose type.
                 const size_t nameEnd = line.find(' ', 4);
                 std::string type = line.substr(nameEnd + 1);
-                const bool generated = type.find("AUTOINCREMENT") != std::string::npos ||
-                                       type.find("IDENTITY") != std::string::npos;
-                for (const char* cut : {" NOT NULL", " PRIMARY KEY", " AUTOINCREMENT", " GENERATED",
-                                        " REFERENCES", " DEFAULT", ","}) {
-                    const size_t at = type.find(cut);
-                    type = at == std::string::npos || generated ? type : type.substr(0, at);
+                if (type.ends_with(",")) {
+                    type.pop_back();
                 }
-                if (generated) {
-                    type = type.substr(0, type.size() - 1); // a generated key stays one
+                // A generated key stays one; any other column keeps its bare type.
+                if (type.find("AUTOINCREMENT") == std::string::npos &&
+                    type.find("IDENTITY") == std::string::npos) {
+                    for (const char* cut :
+                         {" NOT NULL", " PRIMARY KEY", " REFERENCES", " DEFAULT"}) {
+                        type = type.substr(0, type.find(cut));
+                    }
                 }
                 line = line.substr(0, nameEnd) + " " + (allText ? std::string("TEXT") : type) + ",";
             }

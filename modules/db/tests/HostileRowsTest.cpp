@@ -83,8 +83,8 @@ TEST_P(HostileRowsTest, ImageRowsReadSafelyAndOpenOnlyBelowTheRoots) {
     const Case cases[] = {
         {"a file below the root", Image(), root + "/ok.bmp"},
         {"climbs out of the root", with([](Image& r) { r.path = "[image]/../secret.bmp"; }), ""},
-        {"climbs out deeper down",
-         with([](Image& r) { r.path = "[image]/a/../../../secret.bmp"; }), ""},
+        {"climbs out deeper down", with([](Image& r) { r.path = "[image]/a/../../../secret.bmp"; }),
+         ""},
         {"absolute remainder after the macro",
          with([&](Image& r) { r.path = "[image]/" + secret; }), ""},
         {"absolute path under no root", with([&](Image& r) { r.path = secret; }), ""},
@@ -94,11 +94,13 @@ TEST_P(HostileRowsTest, ImageRowsReadSafelyAndOpenOnlyBelowTheRoots) {
         {"NULL in every column but the keys", with([](Image& r) {
              r.name = r.thumbnail = r.volume = r.path = r.width = r.widthInPix = r.crop = r.zoom =
                  r.angle = nullptr;
-         }), ""},
+         }),
+         ""},
         {"a megabyte name and macro path", with([&](Image& r) {
              r.name = kMegabyte;
              r.path = "[image]/" + kMegabyte;
-         }), ""},
+         }),
+         ""},
         {"a megabyte absolute path of short folders, found by its end",
          with([&](Image& r) { r.path = deepFolders + "ok.bmp"; }), root + "/ok.bmp"},
         {"a megabyte absolute path of short folders, found nowhere",
@@ -109,7 +111,8 @@ TEST_P(HostileRowsTest, ImageRowsReadSafelyAndOpenOnlyBelowTheRoots) {
              r.crop = 1;
              r.zoom = std::numeric_limits<double>::quiet_NaN();
              r.angle = -std::numeric_limits<double>::infinity();
-         }), root + "/ok.bmp"},
+         }),
+         root + "/ok.bmp"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -142,9 +145,11 @@ TEST_P(HostileRowsTest, ImageRowsReadSafelyAndOpenOnlyBelowTheRoots) {
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
     }
     // Without foreign keys an image's delete leaves nothing the check cannot mend.
-    const ContentCheckReport mended = CheckContentDatabase(db, tree.Path(), ContentCheckMode::Repair);
+    const ContentCheckReport mended =
+        CheckContentDatabase(db, tree.Path(), ContentCheckMode::Repair);
     EXPECT_TRUE(mended.completed) << mended.error;
-    const ContentCheckReport after = CheckContentDatabase(db, tree.Path(), ContentCheckMode::Report);
+    const ContentCheckReport after =
+        CheckContentDatabase(db, tree.Path(), ContentCheckMode::Report);
     EXPECT_TRUE(after.completed && after.Clean()) << after.Summary();
 }
 
@@ -176,7 +181,8 @@ TEST_P(HostileRowsTest, TextInNumberColumns) {
 
     DB_ImageRec images(&db);
     const bool found = images.SelectAll();
-    const ContentCheckReport report = CheckContentDatabase(db, tree.Path(), ContentCheckMode::Repair);
+    const ContentCheckReport report =
+        CheckContentDatabase(db, tree.Path(), ContentCheckMode::Repair);
     if (GetParam() == OdbcBackEnd::PostgreSQL) {
         EXPECT_FALSE(found);
         ASSERT_EQ(app.boxes.size(), 1u);

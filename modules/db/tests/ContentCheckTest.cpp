@@ -57,30 +57,20 @@ TEST_P(ContentCheckTest, FindsAndMendsWhatPointsAtNothing) {
     const int32_t gone = AddItem(ContentItemType::Section, "gone");
     const int32_t goneLater = AddClaiming("gone later"); // its thumbnail outlived it
     MakeFile(Thumbnail(goneLater));
-    ASSERT_TRUE(RunScript("INSERT INTO ParentChildLink (ParentId, ChildId) VALUES (" +
-                          std::to_string(book) + ", " + std::to_string(gone) +
-                          ");"
-                          "INSERT INTO ParentChildLink (ParentId, ChildId) VALUES (" +
-                          std::to_string(gone) + ", " + std::to_string(palette) +
-                          ");"
-                          "INSERT INTO ParentChildLink (ParentId, ChildId) VALUES (NULL, " +
-                          std::to_string(palette) +
-                          ");"
-                          "INSERT INTO FolderMemberLink (ParentId, ChildId) VALUES (" +
-                          std::to_string(gone) + ", " + std::to_string(image) +
-                          ");"
-                          "INSERT INTO ItemLocationLink (ItemId, LocationId) VALUES (" +
-                          std::to_string(gone) +
-                          ", 1);"
-                          "INSERT INTO ItemLocationLink (ItemId, LocationId) VALUES (" +
-                          std::to_string(palette) +
-                          ", 999);"
-                          "INSERT INTO Book (ItemId) VALUES (" +
-                          std::to_string(gone) +
-                          ");"
-                          "INSERT INTO Image (ItemId) VALUES (" +
-                          std::to_string(gone) + ")")
-                    .Ok());
+    const std::string link = "INSERT INTO ParentChildLink (ParentId, ChildId) VALUES (?, ?)";
+    const std::pair<std::string, OdbcParams> rows[] = {
+        {link, {book, gone}},
+        {link, {gone, palette}},
+        {link, {nullptr, palette}},
+        {"INSERT INTO FolderMemberLink (ParentId, ChildId) VALUES (?, ?)", {gone, image}},
+        {"INSERT INTO ItemLocationLink (ItemId, LocationId) VALUES (?, 1)", {gone}},
+        {"INSERT INTO ItemLocationLink (ItemId, LocationId) VALUES (?, 999)", {palette}},
+        {"INSERT INTO Book (ItemId) VALUES (?)", {gone}},
+        {"INSERT INTO Image (ItemId) VALUES (?)", {gone}},
+    };
+    for (const auto& [sql, params] : rows) {
+        ASSERT_TRUE(db.Execute(sql, params).Ok()) << sql;
+    }
     ASSERT_TRUE(db.Execute("DELETE FROM Item WHERE ItemId IN (?, ?)", {gone, goneLater}).Ok());
     const int32_t noFile = AddClaiming("claims a thumbnail it lacks");
     // Files the check must leave: not named as a thumbnail, or in the wrong subfolder.

@@ -2,6 +2,8 @@
 
 #include "db/ContentDatabase.h"
 
+#include <algorithm>
+
 DB_ContentRec::DB_ContentRec(std::string_view defaultSql, std::span<const std::string_view> columns,
                              OdbcConnection* connection)
     : DB_SelectRecordset(defaultSql, columns, connection), item_(connection) {}

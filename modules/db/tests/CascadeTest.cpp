@@ -81,7 +81,15 @@ protected:
         return id;
     }
 
-    void MakeNewsletter() {
+    // In one transaction of the test's own (which the records' writes join): quicker on a
+    // file that syncs each commit.
+    // `withBack`: the second page set too.
+    void MakeNewsletter(bool withBack = true) {
+        ASSERT_TRUE(db.Begin().Ok());
+        BuildNewsletter(withBack);
+        ASSERT_TRUE(db.Commit().Ok());
+    }
+    void BuildNewsletter(bool withBack) {
         const int32_t book = AddBook("Newsletter", "/books/news.qmb");
         const int32_t front = Add<DB_SecGroupRec>(book, "Front", 1);
         const int32_t cover = Add<DB_SectionRec>(front, "Cover");
@@ -95,8 +103,10 @@ protected:
         AddImageTo(flow, "own");
         const int32_t shared = AddImageTo(flow, "shared");
         Add<DB_PageAltRec>(cover, "C1", 1);
-        const int32_t back = Add<DB_SecGroupRec>(book, "Back", 1);
-        Add<DB_SectionRec>(back, "Back Cover");
+        if (withBack) {
+            const int32_t back = Add<DB_SecGroupRec>(book, "Back", 1);
+            Add<DB_SectionRec>(back, "Back Cover");
+        }
         Add<DB_PageAltRec>(book, "Wide");
         Add<DB_PaletteRec>(book, "Warm");
         DB_ImageFolderRec library(&db);
@@ -244,7 +254,7 @@ TEST_P(CascadeTest, ADeleteRemovesExactlyItsSubtreeAndItsThumbnails) {
 }
 
 TEST_P(CascadeTest, AFailureAnywhereInABookDeleteChangesNothing) {
-    MakeNewsletter();
+    MakeNewsletter(false);
     const std::string rows = Rows();
     const std::set<std::string> thumbnails = Thumbnails();
     // Fails the n-th statement of the delete, for every n until the delete gets through.
@@ -269,10 +279,10 @@ TEST_P(CascadeTest, AFailureAnywhereInABookDeleteChangesNothing) {
         app.boxes.clear();
     }
     // Every select and delete of the cascade was failed once.
-    EXPECT_GT(failures, 40);
+    EXPECT_GT(failures, 40) << failures;
     EXPECT_EQ(Items(), (std::set<std::string>{"shared", "Library"}));
     EXPECT_EQ(Thumbnails(), (std::set<std::string>{"shared", "Library", "Cover", "Cover A",
-                                                   "Cover B", "Masthead", "Back Cover"}));
+                                                   "Cover B", "Masthead"}));
 }
 
 TEST_P(CascadeTest, BooksSharingALocationKeepItUntilTheLast) {

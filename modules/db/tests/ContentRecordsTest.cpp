@@ -228,6 +228,29 @@ TEST_P(ContentRecordsTest, ItemChildSelects) {
     EXPECT_TRUE(app.boxes.empty());
 }
 
+TEST_P(ContentRecordsTest, AReaderDeletesNothingAndSendsNoWrite) {
+    const int32_t book = AddBook("Menu", "/books/menu.qmb");
+    Add<DB_PaletteRec>(book, "Warm");
+    OdbcConnection reader;
+    OpenAnother(reader, OdbcAccess::ReadOnly);
+    ASSERT_TRUE(PrepareContentConnection(reader).Ok());
+    std::vector<std::string> readerLog;
+    reader.SetStatementLog([&](std::string_view sql) { readerLog.emplace_back(sql); });
+
+    DB_BookRec books(&reader);
+    ASSERT_TRUE(books.SelectByName("Menu"));
+    DB_PaletteRec palettes(&reader);
+    ASSERT_TRUE(palettes.SelectByParent(book));
+    readerLog.clear();
+    EXPECT_FALSE(books.DeleteRecord());
+    EXPECT_FALSE(palettes.DeleteRecord());
+    EXPECT_FALSE(books.UpdateRecord());
+    EXPECT_TRUE(readerLog.empty());
+    EXPECT_FALSE(reader.InTransaction());
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM Item"), 2);
+    EXPECT_TRUE(app.boxes.empty());
+}
+
 QM_ODBC_BACK_ENDS(ContentRecordsTest);
 
 } // namespace

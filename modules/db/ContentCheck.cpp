@@ -50,20 +50,21 @@ std::vector<std::pair<int64_t, std::string>> ThumbnailFiles(const std::string& b
     std::vector<std::pair<int64_t, std::string>> files;
     std::error_code error;
     for (fs::directory_iterator sub(base, error), end; !error && sub != end; sub.increment(error)) {
-        if (!sub->is_directory(error) || sub->is_symlink(error)) {
+        std::error_code kind;
+        if (!sub->is_directory(kind) || sub->is_symlink(kind)) {
             continue;
         }
         std::error_code inner;
         for (fs::directory_iterator file(sub->path(), inner); !inner && file != end;
              file.increment(inner)) {
             const std::string name = file->path().filename().string();
-            if (name.size() <= 4 || !name.ends_with(".bmp") || !file->is_regular_file(inner)) {
+            if (name.size() <= 4 || !name.ends_with(".bmp") || !file->is_regular_file(kind)) {
                 continue;
             }
             int64_t id = -1;
             const char* last = name.data() + name.size() - 4;
-            const auto [end2, ec] = std::from_chars(name.data(), last, id);
-            if (ec != std::errc() || end2 != last || id < 0) {
+            const auto [parsed, ec] = std::from_chars(name.data(), last, id);
+            if (ec != std::errc() || parsed != last || id < 0) {
                 continue;
             }
             const std::string path = file->path().string();

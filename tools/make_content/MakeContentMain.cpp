@@ -6,7 +6,11 @@
 //       the same collection loaded into a PostgreSQL database (its schema made when missing);
 //       the files and thumbnails still go into <folder>, which the program's search roots and
 //       thumbnail folder must then name.
+//   quillmark-make-content --first-start
+//       the collection in the user's data folder, beside the embedded database the program
+//       opens, when that database does not exist yet; nothing otherwise.
 
+#include "Odbc/ContentDatabaseLocation.h"
 #include "make_content/ContentCollection.h"
 
 #include <chrono>
@@ -18,7 +22,8 @@ namespace {
 
 int Usage() {
     std::fputs("usage: quillmark-make-content [--server host=H,port=P,database=D,user=U] "
-               "<folder>\n",
+               "<folder>\n"
+               "       quillmark-make-content --first-start\n",
                stderr);
     return 2;
 }
@@ -26,6 +31,19 @@ int Usage() {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::string_view(argv[1]) == "--first-start") {
+        const std::string database = ContentDatabaseLocation::DefaultFile();
+        if (database.empty()) {
+            std::fputs("quillmark-make-content: no data folder (HOME is not set)\n", stderr);
+            return 1;
+        }
+        const std::string failed = content_collection::EnsureFirstStartContent(database);
+        if (!failed.empty()) {
+            std::fprintf(stderr, "quillmark-make-content: %s\n", failed.c_str());
+            return 1;
+        }
+        return 0;
+    }
     std::string settings;
     std::string folder;
     for (int i = 1; i < argc; ++i) {

@@ -476,6 +476,7 @@ public:
             ThumbnailPath(item.itemId, file);
             WU_CairoImageSurface surface(kThumbnailSize, kThumbnailSize);
             draw(surface);
+            written_.push_back(file.FullPath());
             if (file.IsEmpty() || !WriteBmp(surface, file.FullPath())) {
                 Check(false, "the thumbnail of " + name);
                 return 0;
@@ -560,6 +561,14 @@ public:
         return id;
     }
 
+    // After a rollback: the thumbnails of rows that are not there.
+    void RemoveThumbnails() {
+        std::error_code ignored;
+        for (const std::string& file : written_) {
+            fs::remove(file, ignored);
+        }
+    }
+
 private:
     bool Check(bool done, const std::string& what) {
         if (!done && error_.empty()) {
@@ -570,6 +579,7 @@ private:
 
     OdbcConnection& connection_;
     std::string error_;
+    std::vector<std::string> written_;
 };
 
 // Every row of the collection; false at the first that could not be added.
@@ -719,15 +729,15 @@ std::string LoadContentCollection(OdbcConnection& connection, const std::string&
     if (error) {
         return "cannot make " + thumbnailFolder + ": " + error.message();
     }
-    if (std::string failed = WriteFiles(folder); !failed.empty()) {
-        return failed;
-    }
     OdbcRows rows;
     if (OdbcStatus status = connection.Query("SELECT COUNT(*) FROM Item", {}, rows); !status) {
         return Failed("the database has no content schema", status);
     }
     if (rows.IsEnd() || rows.Field(0).AsInteger() != 0) {
         return "the database holds content already";
+    }
+    if (std::string failed = WriteFiles(folder); !failed.empty()) {
+        return failed;
     }
     if (OdbcStatus status = connection.Begin(); !status) {
         return Failed("cannot begin", status);
@@ -736,9 +746,11 @@ std::string LoadContentCollection(OdbcConnection& connection, const std::string&
     RowWriter writer(connection);
     if (!AddRows(writer)) {
         (void)connection.Rollback();
+        writer.RemoveThumbnails();
         return writer.Error().empty() ? "cannot add the rows" : writer.Error();
     }
     if (OdbcStatus status = connection.Commit(); !status) {
+        writer.RemoveThumbnails();
         return Failed("cannot commit", status);
     }
     return {};

@@ -219,6 +219,30 @@ TEST_P(ContentCollectionTest, ADatabaseHoldingContentIsNotLoadedAgain) {
 
 QM_ODBC_BACK_ENDS(ContentCollectionTest);
 
+// A load that fails part-way adds no row and leaves no thumbnail of a row that is not there.
+class FailedLoadTest : public OdbcBackEndTest {};
+
+TEST_P(FailedLoadTest, LeavesNoRowsAndNoThumbnails) {
+    ASSERT_TRUE(CreateContentSchema(db).Ok());
+    // The images' own rows cannot be added: each image's Item row and thumbnail come first.
+    ASSERT_TRUE(db.Execute("DROP TABLE Image", {}).Ok());
+    test_support::TempFolder tree{"qm-content"};
+    const std::string folder = tree.Folder("collection");
+    EXPECT_EQ(
+        cc::LoadIntoDatabase(database->AuthorConnectionString(), folder, folder + "/thumbnls"),
+        "cannot add the image row of Landscapes 1");
+    OdbcRows rows;
+    ASSERT_TRUE(db.Query("SELECT COUNT(*) FROM Item", {}, rows).Ok());
+    EXPECT_EQ(rows.Field(0).AsInteger(), 0);
+    size_t bitmaps = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(folder + "/thumbnls")) {
+        bitmaps += entry.is_regular_file() ? 1 : 0;
+    }
+    EXPECT_EQ(bitmaps, 0u);
+}
+
+QM_ODBC_BACK_ENDS(FailedLoadTest);
+
 // The first start: the collection appears beside the embedded database only when there is
 // none, and a database file appears only once it is whole.
 TEST(FirstStartContent, MadeOnceWhereTheEmbeddedDatabaseIsMissing) {

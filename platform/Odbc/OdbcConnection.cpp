@@ -500,6 +500,9 @@ OdbcStatus OdbcConnection::Run(std::string_view sql, const OdbcParams& params, O
     if (log_) {
         log_(text);
     }
+    if (fault_ && fault_(text)) {
+        return OdbcStatus::Error(OdbcFailure::Driver, "injected fault: " + FirstWord(text));
+    }
     const SQLRETURN r =
         SQLExecDirect(stmt.get(), Chars(text), static_cast<SQLINTEGER>(text.size()));
     // SQL_NO_DATA: a searched UPDATE or DELETE that met no row.

@@ -83,6 +83,11 @@ public:
     // rewritten, and of the settings an open sends; parameters are not part of it. Empty
     // function: no log.
     void SetStatementLog(std::function<void(std::string_view sql)> log) { log_ = std::move(log); }
+    // For tests of what a failure leaves behind: called with each statement's text after the
+    // log; true fails that statement before it reaches the driver, as a driver error would.
+    void SetStatementFault(std::function<bool(std::string_view sql)> fault) {
+        fault_ = std::move(fault);
+    }
 
     struct Handles;
 
@@ -101,4 +106,5 @@ private:
     bool inTransaction_ = false;
     OdbcProcedures procedures_;
     std::function<void(std::string_view)> log_;
+    std::function<bool(std::string_view)> fault_;
 };

@@ -1,0 +1,39 @@
+#include "db/DB_ContentRec.h"
+
+#include "db/ContentDatabase.h"
+
+DB_ContentRec::DB_ContentRec(std::string_view defaultSql, std::span<const std::string_view> columns,
+                             OdbcConnection* connection)
+    : DB_SelectRecordset(defaultSql, columns, connection), item_(connection) {}
+
+bool DB_ContentRec::GetDescription(std::string& out) {
+    out = item_.description;
+    return true;
+}
+
+bool DB_ContentRec::GetName(std::string& out) {
+    out = item_.name;
+    return true;
+}
+
+void DB_ContentRec::GetThumbnailPath(FileName& out) {
+    if (HasThumbnails()) {
+        ThumbnailPath(item_.itemId, out);
+    }
+}
+
+void DB_ContentRec::TakeItem(std::span<const OdbcValue> row, ContentItemType type) {
+    (void)item_.TakeFrom(row.first(std::min<size_t>(row.size(), 6)));
+    item_.itemType = static_cast<int32_t>(type);
+}
+
+void DB_ContentRec::RemoveThumbnail(ContentTransaction& transaction) {
+    if (!HasThumbnails()) {
+        return;
+    }
+    FileName thumbnail;
+    ThumbnailPath(item_.itemId, thumbnail);
+    if (!thumbnail.FullPath().empty()) {
+        transaction.RemoveFileAfterCommit(thumbnail);
+    }
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "db/ContentSchema.h"
+#include "db/ContentTables.h"
+#include "db/ContentTransaction.h"
+#include "db/DB_SelectRecordset.h"
+
+#include <cstdint>
+#include <string>
+
+// The base of the select record sets whose rows begin with the six Item columns: the current
+// item's values and the browser operations that read them.
+class DB_ContentRec : public DB_SelectRecordset {
+public:
+    DB_ContentRec(std::string_view defaultSql, std::span<const std::string_view> columns,
+                  OdbcConnection* connection);
+
+    bool GetDescription(std::string& out) override;
+    bool GetName(std::string& out) override;
+    int32_t GetItemId() override { return item_.itemId; }
+    // ThumbnailPath of the item when the kind has thumbnails; else `out` stays.
+    void GetThumbnailPath(FileName& out) override;
+
+    // The current item's values; set them before an add or update.
+    DB_ItemTbl& Item() { return item_; }
+    const DB_ItemTbl& Item() const { return item_; }
+
+protected:
+    // The item values from the first six columns of the row; the type is the kind's.
+    void TakeItem(std::span<const OdbcValue> row, ContentItemType type);
+    // Queues the removal of the current item's thumbnail file for after the commit, when the
+    // kind has thumbnails.
+    void RemoveThumbnail(ContentTransaction& transaction);
+
+    DB_ItemTbl item_;
+};

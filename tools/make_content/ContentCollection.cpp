@@ -22,6 +22,10 @@
 #include "db/ContentDatabase.h"
 #include "db/ContentSchema.h"
 #include "db/ContentTables.h"
+#include "db/DB_BookRec.h"
+#include "db/DB_ImageRec.h"
+#include "db/DB_ItemChildRec.h"
+#include "db/DB_ItemRec.h"
 
 #include <array>
 #include <charconv>
@@ -45,11 +49,6 @@ constexpr int32_t kThumbnailSize = 64;
 constexpr int32_t kImageWidth = 160;
 constexpr int32_t kImageHeight = 120;
 constexpr double kImagePixelsPerInch = 72.0;
-
-// The content kinds as the Item table numbers them.
-int32_t Kind(ContentItemType type) {
-    return static_cast<int32_t>(type);
-}
 
 // The search roots of the process, set to the collection's folder while its books are made
 // (so that the images their stories show are named below it) and given back afterwards.
@@ -451,7 +450,8 @@ std::string WriteFiles(const std::string& folder) {
 
 // Rows
 
-// Adds the rows through the table record sets, with their thumbnails.
+// Adds the rows through the program's own record sets, as an author adds content, with their
+// thumbnails: each kind's add writes its Item row with the rows that belong to it.
 class RowWriter {
 public:
     explicit RowWriter(OdbcConnection& connection) : connection_(connection) {}
@@ -460,30 +460,31 @@ public:
 
     using Drawing = std::function<void(WU_CairoImageSurface&)>;
 
-    // An Item row, and its thumbnail drawn by `draw` when one is given; 0 when either failed.
-    int32_t AddItem(ContentItemType type, const std::string& name, const std::string& description,
-                    const Drawing& draw = {}) {
-        DB_ItemTbl item(&connection_);
-        item.itemType = Kind(type);
-        item.name = name;
-        item.description = description;
-        item.hasThumbnail = draw ? 1 : 0;
-        if (!Check(item.AddRecord(), "the item " + name)) {
-            return 0;
-        }
-        if (draw) {
-            FileName file;
-            ThumbnailPath(item.itemId, file);
-            WU_CairoImageSurface surface(kThumbnailSize, kThumbnailSize);
-            draw(surface);
-            written_.push_back(file.FullPath());
-            if (file.IsEmpty() || !WriteBmp(surface, file.FullPath())) {
-                Check(false, "the thumbnail of " + name);
-                return 0;
-            }
-        }
-        return item.itemId;
+    // An item hung under `parent` through the record set of its kind; 0 when it failed.
+    template <class Record>
+    int32_t AddChild(int32_t parent, int32_t position, const std::string& name,
+                     const std::string& description, const Drawing& draw = {}) {
+        Record record(&connection_);
+        record.Link().parentId = parent;
+        record.Link().position = position;
+        return Add(record, parent != 0, name, description, draw);
     }
+
+    // An attribute: an item of its own, the parent of its values.
+    int32_t AddAttribute(const std::string& name) {
+        DB_ItemTbl item(&connection_);
+        item.itemType = static_cast<int32_t>(ContentItemType::Attribute);
+        item.name = name;
+        item.description = name;
+        return Check(item.AddRecord(), "the attribute " + name) ? item.itemId : 0;
+    }
+
+    int32_t AddImageFolder(const std::string& name) {
+        DB_ImageFolderRec folder(&connection_);
+        return Add(folder, true, name, "Sample pictures", {});
+    }
+
+    // A link that no record kind adds: a design under the attribute values it has.
     bool Link(int32_t parent, int32_t child, int32_t position) {
         DB_ParentChildTbl link(&connection_);
         link.parentId = parent;
@@ -500,65 +501,29 @@ public:
         return Check(folder != 0 && image != 0 && member.AddRecord(), "a folder member");
     }
 
-    // The item's file: its Location row (shared with any item at the same file) and the link.
-    bool Locate(int32_t itemId, const std::string& relative) {
-        const FileName file = InCollection(relative);
-        DB_LocationTbl location(&connection_);
-        if (!location.SelectByPath(file, 1)) {
-            location.file = file;
-            location.volumeId = 1;
-            location.position = 0;
-            if (!Check(location.AddRecord(), "the location of " + relative)) {
-                return false;
-            }
-        }
-        DB_LocItemLinkTbl at(&connection_);
-        at.itemId = itemId;
-        at.locationId = location.LocationId();
-        return Check(at.AddRecord(), "the location link of " + relative);
-    }
-
     int32_t AddImage(const ImageFolderSample& folder, int32_t theme, int32_t n) {
-        const std::string name = ImageName(folder, n);
-        const int32_t id = AddItem(ContentItemType::Image, name, "A drawn picture",
-                                   [&](WU_CairoImageSurface& s) { DrawPicture(s, theme, n); });
-        if (id == 0) {
-            return 0;
-        }
-        DB_ImageTbl image(&connection_);
-        image.itemId = id;
-        image.imageType = static_cast<int32_t>(ImageHandlerType::Raster);
-        image.widthInPix = kImageWidth;
-        image.heightInPix = kImageHeight;
-        image.width = kImageWidth * 25.4 * kMm / kImagePixelsPerInch;
-        image.height = kImageHeight * 25.4 * kMm / kImagePixelsPerInch;
-        if (!Check(image.AddRecord(), "the image row of " + name) ||
-            !Locate(id, ImageFile(folder, n))) {
-            return 0;
-        }
-        return id;
+        DB_ImageRec image(&connection_);
+        image.FilePath() = InCollection(ImageFile(folder, n));
+        image.ImageType() = static_cast<int32_t>(ImageHandlerType::Raster);
+        image.WidthInPixels() = kImageWidth;
+        image.HeightInPixels() = kImageHeight;
+        image.Width() = kImageWidth * 25.4 * kMm / kImagePixelsPerInch;
+        image.Height() = kImageHeight * 25.4 * kMm / kImagePixelsPerInch;
+        return Add(image, true, ImageName(folder, n), "A drawn picture",
+                   [&](WU_CairoImageSurface& s) { DrawPicture(s, theme, n); });
     }
 
     int32_t AddBook(const DesignSample& design, int32_t n) {
-        const int32_t id = AddItem(ContentItemType::Book, design.name,
-                                   "A " + design.documentType + " to start from",
-                                   [&](WU_CairoImageSurface& s) { DrawPage(s, n, true); });
-        if (id == 0) {
-            return 0;
-        }
-        DB_BookTbl book(&connection_);
-        book.itemId = id;
+        DB_BookRec book(&connection_);
+        book.FilePath() = InCollection(design.file);
         UT_Guid guid;
         (void)guid.Generate();
-        book.guid = guid.GetText();
-        book.width = 210 * kMm;
-        book.height = 297 * kMm;
-        book.releaseStatus = 1;
-        if (!Check(book.AddRecord(), "the book row of " + design.name) ||
-            !Locate(id, design.file)) {
-            return 0;
-        }
-        return id;
+        book.Book().guid = guid.GetText();
+        book.Book().width = 210 * kMm;
+        book.Book().height = 297 * kMm;
+        book.Book().releaseStatus = 1;
+        return Add(book, true, design.name, "A " + design.documentType + " to start from",
+                   [&](WU_CairoImageSurface& s) { DrawPage(s, n, true); });
     }
 
     // After a rollback: the thumbnails of rows that are not there.
@@ -570,6 +535,31 @@ public:
     }
 
 private:
+    // The record's add, then the thumbnail its row claims when `draw` is given.
+    template <class Record>
+    int32_t Add(Record& record, bool ready, const std::string& name, const std::string& description,
+                const Drawing& draw) {
+        record.Item().name = name;
+        record.Item().description = description;
+        record.Item().hasThumbnail = draw ? 1 : 0;
+        if (!Check(ready && record.AddRecord(), "the item " + name)) {
+            return 0;
+        }
+        const int32_t id = record.Item().itemId;
+        if (draw) {
+            FileName file;
+            ThumbnailPath(id, file);
+            WU_CairoImageSurface surface(kThumbnailSize, kThumbnailSize);
+            draw(surface);
+            written_.push_back(file.FullPath());
+            if (file.IsEmpty() || !WriteBmp(surface, file.FullPath())) {
+                Check(false, "the thumbnail of " + name);
+                return 0;
+            }
+        }
+        return id;
+    }
+
     bool Check(bool done, const std::string& what) {
         if (!done && error_.empty()) {
             error_ = "cannot add " + what;
@@ -589,21 +579,19 @@ bool AddRows(RowWriter& rows) {
     const std::pair<const char*, std::vector<std::string>> attributes[] = {
         {"Document Type", DocumentTypes()}, {"Kit", Kits()}};
     for (const auto& [attribute, names] : attributes) {
-        const int32_t attributeId = rows.AddItem(ContentItemType::Attribute, attribute, attribute);
+        const int32_t attributeId = rows.AddAttribute(attribute);
         int32_t position = 1;
         for (const std::string& name : names) {
-            const int32_t id = rows.AddItem(ContentItemType::AttributeValue, name, attribute);
-            if (!rows.Link(attributeId, id, position++)) {
+            values[name] = rows.AddChild<DB_AttrValueRec>(attributeId, position++, name, attribute);
+            if (values[name] == 0) {
                 return false;
             }
-            values[name] = id;
         }
     }
     // The image folders and their images.
     std::vector<std::vector<int32_t>> imageIds(kImageFolders.size());
     for (size_t theme = 0; theme < kImageFolders.size(); ++theme) {
-        const int32_t folderId = rows.AddItem(ContentItemType::ImageFolder,
-                                              kImageFolders[theme].name, "Sample pictures");
+        const int32_t folderId = rows.AddImageFolder(kImageFolders[theme].name);
         for (int32_t n = 0; n < kImagesPerFolder; ++n) {
             const int32_t id = rows.AddImage(kImageFolders[theme], static_cast<int32_t>(theme), n);
             if (!rows.FolderMember(folderId, id, n + 1)) {
@@ -625,8 +613,8 @@ bool AddRows(RowWriter& rows) {
         }
         int32_t position = 1;
         for (const SchemeSample& scheme : kSchemes) {
-            const int32_t palette = rows.AddItem(
-                ContentItemType::Palette, scheme.name, "Colour scheme of " + design.name,
+            const int32_t palette = rows.AddChild<DB_PaletteRec>(
+                book, position++, scheme.name, "Colour scheme of " + design.name,
                 [&](WU_CairoImageSurface& s) {
                     for (size_t c = 0; c < scheme.colours.size(); ++c) {
                         const uint32_t v = scheme.colours[c];
@@ -637,7 +625,7 @@ bool AddRows(RowWriter& rows) {
                               kThumbnailSize * (c + 1) / 3.0});
                     }
                 });
-            if (!rows.Link(book, palette, position++)) {
+            if (palette == 0) {
                 return false;
             }
         }
@@ -646,22 +634,16 @@ bool AddRows(RowWriter& rows) {
         };
         // The page set at position 1: the book's sections, each with its photo flow's images
         // and the cover with its alternative layouts at page 1.
-        const int32_t pages = rows.AddItem(ContentItemType::SectionGroup, std::string(kPageSetName),
-                                           "The pages of " + design.name, page(true));
-        if (!rows.Link(book, pages, 1)) {
-            return false;
-        }
+        const int32_t pages = rows.AddChild<DB_SecGroupRec>(
+            book, 1, std::string(kPageSetName), "The pages of " + design.name, page(true));
         const std::vector<int32_t>& pictures = imageIds[d % imageIds.size()];
         int32_t sectionPosition = 1;
         for (std::string_view name : {kCoverSectionName, kInsideSectionName}) {
-            const int32_t section =
-                rows.AddItem(ContentItemType::Section, std::string(name), "Section");
+            const int32_t section = rows.AddChild<DB_SectionRec>(pages, sectionPosition++,
+                                                                 std::string(name), "Section");
             const int32_t flow =
-                rows.AddItem(ContentItemType::FlowFolder, std::string(kPhotoFlowName),
-                             "Pictures recommended for the photo frames");
-            if (!rows.Link(pages, section, sectionPosition++) || !rows.Link(section, flow, 1)) {
-                return false;
-            }
+                rows.AddChild<DB_FlowFolderRec>(section, 1, std::string(kPhotoFlowName),
+                                                "Pictures recommended for the photo frames");
             for (int32_t i = 0; i < 4; ++i) {
                 const size_t at =
                     (static_cast<size_t>(i) * 2 + (name == kCoverSectionName ? 0 : 1)) %
@@ -673,31 +655,26 @@ bool AddRows(RowWriter& rows) {
             if (name == kCoverSectionName) {
                 bool pictureFirst = false;
                 for (const char* alternative : kCoverAlternatives) {
-                    const int32_t alt = rows.AddItem(ContentItemType::PageAlternative, alternative,
-                                                     "Cover layout", page(pictureFirst));
-                    pictureFirst = !pictureFirst;
-                    if (!rows.Link(section, alt, 1)) {
+                    if (rows.AddChild<DB_PageAltRec>(section, 1, alternative, "Cover layout",
+                                                     page(pictureFirst)) == 0) {
                         return false;
                     }
+                    pictureFirst = !pictureFirst;
                 }
             } else {
                 // The second inside page as a section child, with a layout of its own.
                 const int32_t child =
-                    rows.AddItem(ContentItemType::SectionChild, std::string(name) + " 2", "Page");
-                const int32_t alt =
-                    rows.AddItem(ContentItemType::PageAlternative, "_AltInside Photo Top",
-                                 "Inside layout", page(true));
-                if (!rows.Link(section, child, 2) || !rows.Link(child, alt, 2)) {
+                    rows.AddChild<DB_SectionChildRec>(section, 2, std::string(name) + " 2", "Page");
+                if (rows.AddChild<DB_PageAltRec>(child, 2, "_AltInside Photo Top", "Inside layout",
+                                                 page(true)) == 0) {
                     return false;
                 }
             }
         }
         // The alternative layouts as a group of their own, which the page-set browser leaves
         // out by its name.
-        const int32_t alternatives =
-            rows.AddItem(ContentItemType::SectionGroup, std::string(kAlternativesGroupName),
-                         "Alternative layouts", page(false));
-        if (!rows.Link(book, alternatives, 2)) {
+        if (rows.AddChild<DB_SecGroupRec>(book, 2, std::string(kAlternativesGroupName),
+                                          "Alternative layouts", page(false)) == 0) {
             return false;
         }
     }

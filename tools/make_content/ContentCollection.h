@@ -47,7 +47,7 @@ inline constexpr std::string_view kPhotoFlowName = "Photo";
 // Empty on success, else what went wrong.
 std::string MakeContentCollection(const std::string& folder);
 
-// Writes the files into `folder` and the rows, through the table record sets, into the open
+// Writes the files into `folder` and the rows, through the program's record sets, into the open
 // connection, whose database must have the content schema and no content yet; thumbnails go
 // below `thumbnailFolder`, named by the ids this database gives. All rows are added in one
 // transaction. Empty on success, else what went wrong.

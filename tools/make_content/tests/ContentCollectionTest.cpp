@@ -224,13 +224,13 @@ class FailedLoadTest : public OdbcBackEndTest {};
 
 TEST_P(FailedLoadTest, LeavesNoRowsAndNoThumbnails) {
     ASSERT_TRUE(CreateContentSchema(db).Ok());
-    // The images' own rows cannot be added: each image's Item row and thumbnail come first.
-    ASSERT_TRUE(db.Execute("DROP TABLE Image", {}).Ok());
+    // No image can join its folder: the first image's rows and thumbnail are made by then.
+    ASSERT_TRUE(db.Execute("DROP TABLE FolderMemberLink", {}).Ok());
     test_support::TempFolder tree{"qm-content"};
     const std::string folder = tree.Folder("collection");
     EXPECT_EQ(
         cc::LoadIntoDatabase(database->AuthorConnectionString(), folder, folder + "/thumbnls"),
-        "cannot add the image row of Landscapes 1");
+        "cannot add a folder member");
     OdbcRows rows;
     ASSERT_TRUE(db.Query("SELECT COUNT(*) FROM Item", {}, rows).Ok());
     EXPECT_EQ(rows.Field(0).AsInteger(), 0);

@@ -147,17 +147,20 @@ TEST_P(ContentCollectionTest, EveryDesignOpensWithItsNameAsTitle) {
 }
 
 TEST_P(ContentCollectionTest, BrowsersFindDesignsByAttributeAndTheirPages) {
-    for (const std::string& type : cc::DocumentTypes()) {
-        std::vector<std::string> expected;
-        for (const cc::DesignSample& design : cc::Designs()) {
-            if (design.documentType == type) {
-                expected.push_back(design.name);
+    // The designs of each value of both attributes, in the order they were hung there.
+    for (const bool byKit : {false, true}) {
+        for (const std::string& value : byKit ? cc::Kits() : cc::DocumentTypes()) {
+            std::vector<std::string> expected;
+            for (const cc::DesignSample& design : cc::Designs()) {
+                if ((byKit ? design.kit : design.documentType) == value) {
+                    expected.push_back(design.name);
+                }
             }
+            ASSERT_FALSE(expected.empty()) << value;
+            const int32_t id = ItemId(ContentItemType::AttributeValue, value);
+            EXPECT_EQ(Names(Query(ContentProcedure::kBooksByAttributeValue, {id})), expected)
+                << value;
         }
-        ASSERT_FALSE(expected.empty()) << type;
-        const int32_t value = ItemId(ContentItemType::AttributeValue, type);
-        EXPECT_EQ(Names(Query(ContentProcedure::kBooksByAttributeValue, {value})), expected)
-            << type;
     }
     for (const cc::DesignSample& design : cc::Designs()) {
         const std::string pageSet(cc::kPageSetName);

@@ -154,7 +154,10 @@ void ThumbnailPath(int32_t itemId, FileName& out) {
     std::snprintf(number, sizeof number, "%.8d", itemId);
     std::string file = folder;
     AppendPathComponent(file, std::string(number) + ".bmp");
-    out = FileName(file);
+    // A plain path, never held below a search root: such a name resolves only to files that
+    // exist, and a thumbnail is asked for before it is written too.
+    out = FileName();
+    out.SetParts({}, {}, file, false);
 }
 
 void SetThumbnailBaseDir(std::string_view folder) {

@@ -382,6 +382,15 @@ struct Alone {
     double cpuSeconds = 0;
 };
 
+// Every kind a book holds, as a program that opens books enters them.
+void RegisterBookKinds() {
+    RegisterStyleKinds();
+    RegisterTypesettingKind();
+    RegisterShapeKinds();
+    RegisterAllPageItemKinds();
+    RegisterImageHandlerKinds();
+}
+
 // Opens the book in a process of its own, as a user opening it would: until the first page is
 // ready (mode 0), every line is read (1), or every story is laid out again (2).
 Alone OpenAloneInChild(const std::string& path, int mode) {
@@ -398,11 +407,7 @@ Alone OpenAloneInChild(const std::string& path, int mode) {
 
 // The child's side of OpenAloneInChild.
 int OpenAlone(int mode, const std::string& path) {
-    RegisterStyleKinds();
-    RegisterTypesettingKind();
-    RegisterShapeKinds();
-    RegisterPageItemKinds();
-    RegisterImageHandlerKinds();
+    RegisterBookKinds();
     auto book = CreateBookWorkspace();
     const double cpuStart = CpuSeconds();
     const auto start = Clock::now();
@@ -449,11 +454,7 @@ void Report(benchmark::State& state, const std::string& name, const std::vector<
 
 void BM_SaveAndOpenAgainstCopy(benchmark::State& state) {
     const BookCase& kind = kCases[state.range(0)];
-    RegisterStyleKinds();
-    RegisterTypesettingKind();
-    RegisterShapeKinds();
-    RegisterAllPageItemKinds();
-    RegisterImageHandlerKinds();
+    RegisterBookKinds();
     const std::string path = BookPath();
     const std::string copy = (Folder() / "copy.qmk").string();
     int shown = 0;

@@ -271,8 +271,9 @@ void WriteOrAbort(CfStream& stream, std::span<const uint8_t> bytes) {
 // Rounds in which ours and its plain-file counterpart take turns at going first: `turn(isOurs)`
 // makes one ready, times it and gives its seconds, or a negative number to stop (the error is
 // reported already). The time is ours; the counters give both, the ratio of throughputs over all
-// rounds (plain time / ours: 1 is as fast as the plain file), and the median, lowest and highest
-// of the rounds'.
+// rounds (plain time / ours: 1 is as fast as the plain file), the first round's on its own (a
+// fresh process pays there for memory it touches for the first time), and the median, lowest and
+// highest of the rounds'.
 template <typename Turn>
 void TakeTurnsWithThePlainFile(benchmark::State& state, Turn turn) {
     double oursTotal = 0;
@@ -297,6 +298,7 @@ void TakeTurnsWithThePlainFile(benchmark::State& state, Turn turn) {
     state.counters["ours_ms"] = 1e3 * oursTotal / rounds;
     state.counters["plain_ms"] = 1e3 * plainTotal / rounds;
     state.counters["ratio"] = plainTotal / oursTotal;
+    state.counters["first_round_ratio"] = roundRatios.front();
     std::ranges::sort(roundRatios);
     state.counters["median_round_ratio"] = roundRatios[roundRatios.size() / 2];
     state.counters["lowest_round_ratio"] = roundRatios.front();

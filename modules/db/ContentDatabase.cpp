@@ -177,7 +177,10 @@ void ThumbnailPath(int32_t itemId, FileName& out) {
         // Only this level: the base folder is the user's or the program's to make.
         (void)::mkdir(folder.c_str(), 0777);
     }
-    out = FileName(file);
+    // A plain path, never held below a search root: such a name resolves only to files that
+    // exist, and a thumbnail is asked for before it is written too.
+    out = FileName();
+    out.SetParts({}, {}, file, false);
 }
 
 void SetThumbnailBaseDir(std::string_view folder) {

@@ -301,6 +301,6 @@ std::unique_ptr<FrameNode> MakeFrameNode(PageItem& item) {
 }
 
 void RegisterAllPageItemKinds() {
-    RegisterPageItemKinds();
+    RegisterBasicPageItemKinds();
     (void)ItemFactory::Shared().SetCreator(GroupItem::kKind, &MakeGroup);
 }

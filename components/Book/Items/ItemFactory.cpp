@@ -15,7 +15,7 @@ std::unique_ptr<PageItem> MakeItem(int32_t) {
 
 } // namespace
 
-void RegisterPageItemKinds() {
+void RegisterBasicPageItemKinds() {
     // A plain item has no kind of its own; its place stays empty so that kind numbers keep
     // their indexes.
     (void)ItemFactory::Shared().SetCreator(PageItem::kKind, &ItemFactory::NullCreator);

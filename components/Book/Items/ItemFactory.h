@@ -24,4 +24,4 @@ using PageItemInlineRef = VirtualInlineRef<PageItem>;
 // repeated call changes nothing. The group (kind 5) is built with the frames, which enter it
 // with the rest through RegisterAllPageItemKinds (Book/Frames/GroupItem.h): that is the call for
 // every program that reads or makes books.
-void RegisterPageItemKinds();
+void RegisterBasicPageItemKinds();

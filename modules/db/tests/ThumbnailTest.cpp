@@ -38,6 +38,18 @@ TEST_F(ThumbnailTest, ItemsShareASubfolderPer256Ids) {
     }
 }
 
+// The sample content keeps its thumbnails below the folder that is its search root: a bitmap
+// still to be written there has its path all the same, not one resolved among existing files.
+TEST_F(ThumbnailTest, ABitmapBelowASearchRootHasItsPathBeforeItExists) {
+    fs_testing::RootsGuard roots{tree.Path()};
+    const std::string base = tree.Folder("thumbnls");
+    SetThumbnailBaseDir(base);
+    FileName file;
+    ThumbnailPath(7, file);
+    EXPECT_EQ(file.FullPath(), base + "/00000000/00000007.bmp");
+    EXPECT_FALSE(FileExists(file.FullPath()));
+}
+
 TEST_F(ThumbnailTest, OnlyTheSubfolderLevelIsMade) {
     const std::string base = tree.Path() + "/missing";
     SetThumbnailBaseDir(base);

@@ -45,7 +45,7 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         RegisterShapeKinds();
-        RegisterPageItemKinds();
+        RegisterBasicPageItemKinds();
     }
     void LayOutThrough(const PageFlowEntry& flow) {
         FlowRegions regions(flow);

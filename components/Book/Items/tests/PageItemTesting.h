@@ -117,7 +117,7 @@ public:
 inline void RegisterTestKinds() {
     RegisterStyleKinds();
     RegisterShapeKinds();
-    RegisterPageItemKinds();
+    RegisterBasicPageItemKinds();
     (void)ItemFactory::Shared().SetCreator(
         BoxItem::kKind,
         [](int32_t) -> std::unique_ptr<PageItem> { return std::make_unique<BoxItem>(); });

@@ -5,6 +5,7 @@
 #include "Utility/UT_Paths.h"
 #include "Utility/UT_Utf8.h"
 
+#include <climits>
 #include <vector>
 
 namespace {
@@ -281,10 +282,27 @@ UT_TypedError ResolveUnderSearchRoots(const FileName& stored, FileName& resolved
         HoldBelowRoots(resolved, path);
         return FileStorageError(FileStorageError::InvalidName);
     }
+    // A remainder longer than any path the system opens names no file, and one whose first
+    // folder is not below a root names none there: skipping those early keeps a hostile path of
+    // a million short folders from costing a million joins and walks of a megabyte.
+    size_t length = 0;
+    for (const std::string_view part : parts) {
+        length += 1 + part.size();
+    }
     std::string candidate;
-    for (size_t first = 0; first < parts.size(); ++first) {
-        const std::string remainder = JoinedFrom(parts, first);
+    for (size_t first = 0; first < parts.size(); length -= 1 + parts[first].size(), ++first) {
+        if (length > PATH_MAX) {
+            continue;
+        }
+        const std::string head = kPathSeparator + std::string(parts[first]);
+        std::string remainder;
         for (const std::string& root : SearchRoots()) {
+            if (!ResolveUnderRoot(root, head, candidate) || !FileExists(candidate)) {
+                continue;
+            }
+            if (remainder.empty()) {
+                remainder = JoinedFrom(parts, first);
+            }
             if (ResolveUnderRoot(root, remainder, candidate) && FileExists(candidate)) {
                 HoldBelowRoots(resolved, remainder);
                 return UT_TypedError::Ok();

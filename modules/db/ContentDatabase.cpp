@@ -4,6 +4,7 @@
 #include "Utility/UT_Files.h"
 #include "Utility/UT_Messages.h"
 #include "Utility/UT_Paths.h"
+#include "db/ContentCheck.h"
 #include "db/ContentSchema.h"
 
 #include <cstdio>
@@ -76,6 +77,19 @@ OdbcStatus OpenQuillmark(OdbcConnection& connection, OdbcAccess access) {
     return connection.OpenConnectionString(connectionString, access);
 }
 
+// The thumbnail folder that belongs to the database being opened: the one given, else the one
+// beside the embedded file. A server or another data source without a folder of its own has
+// none that the check may tidy: the default folder holds the embedded database's thumbnails.
+std::string OwnThumbnailFolder(std::string_view dataSource) {
+    const SharedState& state = Shared();
+    if (!state.thumbnailFolder.empty()) {
+        return state.thumbnailFolder;
+    }
+    const bool embedded = IsQuillmark(dataSource) && state.connectionString.empty() &&
+                          (!state.location || state.location->IsEmbedded());
+    return embedded ? DefaultThumbnailFolder() : std::string();
+}
+
 } // namespace
 
 void SetQuillmarkLocation(const ContentDatabaseLocation& location) {
@@ -104,6 +118,10 @@ void OpenContentDatabase(bool readOnly, std::string_view dataSource,
         if (!status) {
             state.connection->Close();
             ShowDatabaseError(status.Text());
+        } else if (!readOnly) {
+            // An author's start mends what a killed process or other hands left behind.
+            SetLastContentCheck(CheckContentDatabase(*state.connection, OwnThumbnailFolder(name),
+                                                     ContentCheckMode::Repair));
         }
     }
     ++state.openCount;
@@ -136,6 +154,16 @@ void ShowDatabaseError(std::string_view text) {
     (void)UT_GetApplicationServices()->ShowMessageBox(UT_MessageKind::Error, message);
 }
 
+std::string ThumbnailFile(std::string_view base, int64_t itemId) {
+    char number[32];
+    std::snprintf(number, sizeof number, "%.8lld", static_cast<long long>((itemId / 256) * 256));
+    std::string file(base);
+    AppendPathComponent(file, number);
+    std::snprintf(number, sizeof number, "%.8lld.bmp", static_cast<long long>(itemId));
+    AppendPathComponent(file, number);
+    return file;
+}
+
 void ThumbnailPath(int32_t itemId, FileName& out) {
     const std::string& setting = Shared().thumbnailFolder;
     const std::string base = setting.empty() ? DefaultThumbnailFolder() : setting;
@@ -143,17 +171,12 @@ void ThumbnailPath(int32_t itemId, FileName& out) {
         out = FileName();
         return;
     }
-    char number[16];
-    std::snprintf(number, sizeof number, "%.8d", (itemId / 256) * 256);
-    std::string folder = base;
-    AppendPathComponent(folder, number);
+    const std::string file = ThumbnailFile(base, itemId);
+    const std::string folder = file.substr(0, file.rfind(kPathSeparator));
     if (!FileExists(folder)) {
         // Only this level: the base folder is the user's or the program's to make.
         (void)::mkdir(folder.c_str(), 0777);
     }
-    std::snprintf(number, sizeof number, "%.8d", itemId);
-    std::string file = folder;
-    AppendPathComponent(file, std::string(number) + ".bmp");
     // A plain path, never held below a search root: such a name resolves only to files that
     // exist, and a thumbnail is asked for before it is written too.
     out = FileName();
@@ -169,7 +192,10 @@ const std::string& ThumbnailBaseDir() {
 }
 
 std::string DefaultThumbnailFolder() {
-    const std::string file = ContentDatabaseLocation::DefaultFile();
+    const std::optional<ContentDatabaseLocation>& location = Shared().location;
+    const std::string file = location && location->IsEmbedded() && !location->File().empty()
+                                 ? location->File()
+                                 : ContentDatabaseLocation::DefaultFile();
     const size_t last = file.rfind(kPathSeparator);
     if (last == std::string::npos) {
         return {};
@@ -190,4 +216,5 @@ bool ContentDatabaseInfo::GetDatabaseName(std::string& out) const {
 
 void ResetContentDatabase() {
     Shared() = SharedState();
+    SetLastContentCheck({});
 }

@@ -28,6 +28,9 @@ void SetQuillmarkConnectionString(std::string connectionString);
 // (empty: "Quillmark"), read-only unless the flag says otherwise, and the thumbnail folder when
 // one is given. While a reference is held the arguments are ignored. The count rises also when
 // opening failed: the error is shown and the record sets find the connection closed.
+// An open for authoring (not read-only) that succeeds runs CheckContentDatabase in repair mode
+// first, with the thumbnail folder given or the one beside the embedded file (none for a
+// server without a folder of its own); LastContentCheck() holds its report.
 void OpenContentDatabase(bool readOnly, std::string_view dataSource,
                          std::string_view thumbnailFolder);
 // Gives one reference back; the last one closes and deletes the connection.
@@ -57,10 +60,13 @@ void ShowDatabaseError(std::string_view text);
 // to a subfolder named after its first id (1000 lies in 00000768). The subfolder is made when
 // missing, that one level only; the file itself is neither made nor looked at.
 void ThumbnailPath(int32_t itemId, FileName& out);
+// The same path below `base`, made of the text alone: nothing is made or looked at.
+std::string ThumbnailFile(std::string_view base, int64_t itemId);
 // The folder under which thumbnails lie; empty: DefaultThumbnailFolder().
 void SetThumbnailBaseDir(std::string_view folder);
 const std::string& ThumbnailBaseDir();
-// "thumbnls" beside the embedded database, under the user's data folder.
+// "thumbnls" beside the embedded database: the file SetQuillmarkLocation named, else the one
+// under the user's data folder.
 std::string DefaultThumbnailFolder();
 
 // Questions about a connection's database.
@@ -76,5 +82,6 @@ private:
     OdbcConnection* connection_ = nullptr;
 };
 
-// Forgets the connection, its count, the thumbnail folder and where "Quillmark" is, for tests.
+// Forgets the connection, its count, the thumbnail folder, where "Quillmark" is and the last
+// check's report, for tests.
 void ResetContentDatabase();

@@ -12,8 +12,14 @@ namespace {
 
 constexpr double kMicrometresPerMillimetre = 1000.0;
 
+// Rows come from outside: a number no int holds reads as 0, never as the number it wraps round
+// to (a key that wrapped would name another row).
 int32_t Int(const OdbcValue& value) {
-    return static_cast<int32_t>(value.AsInteger());
+    const int64_t number = value.AsInteger();
+    return number < std::numeric_limits<int32_t>::min() ||
+                   number > std::numeric_limits<int32_t>::max()
+               ? 0
+               : static_cast<int32_t>(number);
 }
 
 // Rows come from outside: a number that is not finite (PostgreSQL stores NaN and infinities)

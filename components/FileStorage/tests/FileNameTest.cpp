@@ -228,6 +228,10 @@ TEST(FileName, StoredPathsResolveOnlyUnderTheSearchRoots) {
         name.SetParts(container, "Book Storage/PageBundle1", "", false);
         return name;
     };
+    std::string megabyteOfFolders;
+    while (megabyteOfFolders.size() < (1u << 20)) {
+        megabyteOfFolders += "/d";
+    }
     const UT_TypedError ok = UT_TypedError::Ok();
     const UT_TypedError notFound = FileStorageError(FileStorageError::NotFound);
     const UT_TypedError invalid = FileStorageError(FileStorageError::InvalidName);
@@ -252,11 +256,14 @@ TEST(FileName, StoredPathsResolveOnlyUnderTheSearchRoots) {
         {relative("/../A/pic/p.bmp"), invalid, ""},
         {plain("//etc/x.png"), invalid, ""},
         {FileName(), notFound, ""},
+        // A megabyte of short folders, as a hostile row may give: found at once by its end.
+        {plain(megabyteOfFolders + "/pic/p.bmp"), ok, a + "/pic/p.bmp"},
+        {plain(megabyteOfFolders + "/none.bmp"), notFound, ""},
     };
     for (const Row& row : rows) {
         std::string stored;
         row.stored.StoredPath(stored);
-        SCOPED_TRACE(stored);
+        SCOPED_TRACE(stored.substr(0, 100));
         FileName resolved;
         EXPECT_EQ(ResolveUnderSearchRoots(row.stored, resolved), row.status);
         EXPECT_EQ(resolved.FullPath(), row.full);

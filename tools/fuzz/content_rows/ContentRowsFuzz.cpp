@@ -1,13 +1,19 @@
 // Rows of the content database as the table record sets take them: an image row joined with its
 // item and location (34 values), each value null, an integer, a double or text, as a driver may
 // give any column. Checks that taking a row never fails, that every length, scale and angle it
-// gives is finite, that the values go back into fields, and that a stored path reads back and
-// writes back as the same text.
+// gives is finite, that a number no int holds reads as 0 rather than wrapping round onto another
+// key, that the values go back into fields, that a stored path reads back and writes back as the
+// same text, and that the file it names is opened, if anywhere, below the search root (quickly:
+// a path of many short folders once took time in the square of its length).
 //
-// Input: values one after another, each a kind byte (0 null, 1 integer, 2 double, 3 text) and
-// then 8 little-endian bytes for a number or a length byte and the bytes for a text.
+// Input: values one after another, each a kind byte (0 null, 1 integer, 2 double, 3 text, 4 long
+// text) and then 8 little-endian bytes for a number, a length byte and the bytes for a text, or
+// for a long text a length byte, the bytes of a piece and a 16-bit little-endian count of its
+// repeats (the text stops at a megabyte).
 
+#include "FileStorage/FileName.h"
 #include "RendaraUtility/ImagePathMacro.h"
+#include "Utility/UT_StringList.h"
 #include "db/ContentTables.h"
 
 #include <cmath>
@@ -15,6 +21,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -26,14 +34,25 @@ std::vector<OdbcValue> ReadRow(const uint8_t* data, size_t size) {
     std::vector<OdbcValue> row;
     size_t at = 0;
     while (at < size && row.size() < kRowValues) {
-        const uint8_t kind = data[at++] % 4;
+        const uint8_t kind = data[at++] % 5;
         if (kind == 0) {
             row.emplace_back();
-        } else if (kind == 3) {
+        } else if (kind == 3 || kind == 4) {
             const size_t length = at < size ? data[at++] : 0;
             const size_t taken = std::min(length, size - at);
-            row.emplace_back(std::string(reinterpret_cast<const char*>(data + at), taken));
+            const std::string piece(reinterpret_cast<const char*>(data + at), taken);
             at += taken;
+            if (kind == 3) {
+                row.emplace_back(piece);
+                continue;
+            }
+            size_t count = at < size ? data[at++] : 0;
+            count |= at < size ? size_t{data[at++]} << 8 : 0;
+            std::string text;
+            for (size_t i = 0; i < count && !piece.empty() && text.size() < (1u << 20); ++i) {
+                text += piece;
+            }
+            row.emplace_back(std::move(text));
         } else {
             uint64_t bits = 0;
             for (size_t i = 0; i < 8 && at < size; ++i) {
@@ -55,6 +74,28 @@ void Check(bool condition) {
     if (!condition) {
         std::abort();
     }
+}
+
+// The int a column gives: the number when an int holds it, else 0.
+bool TakenAsInt(const std::vector<OdbcValue>& row, size_t column, int32_t taken) {
+    if (column >= row.size()) {
+        return taken == 0;
+    }
+    const int64_t number = row[column].AsInteger();
+    return number >= INT32_MIN && number <= INT32_MAX ? taken == number : taken == 0;
+}
+
+// A search root of a few files, made once, under which stored paths are looked for.
+const std::string& Root() {
+    static const std::string root = [] {
+        char folder[] = "/tmp/qm-content-rows-XXXXXX";
+        const std::string made = ::mkdtemp(folder) != nullptr ? folder : "/nonexistent";
+        std::filesystem::create_directories(made + "/a/b");
+        std::ofstream(made + "/a/b/c.bmp") << "BM";
+        std::ofstream(made + "/c.bmp") << "BM";
+        return made;
+    }();
+    return root;
 }
 
 } // namespace
@@ -82,12 +123,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           std::isfinite(crop.max.y) && std::isfinite(link.xScale) && std::isfinite(link.yScale) &&
           std::isfinite(link.rotation) && std::isfinite(link.referencePoint.x) &&
           std::isfinite(link.referencePoint.y));
+    Check(TakenAsInt(row, 0, item.itemId) && TakenAsInt(row, 1, item.itemType) &&
+          TakenAsInt(row, 6, location.LocationId()) && TakenAsInt(row, 10, image.itemId) &&
+          TakenAsInt(row, 12, image.widthInPix));
     Check(item.PutValues() && location.PutValues() && image.PutValues() && book.PutValues());
 
-    // With no search roots a stored path is kept exactly, macro or not.
     if (values.size() > 9) {
+        // With no search roots a stored path is kept exactly, macro or not.
+        SetSearchRoots(UT_StringList());
         const std::string stored = values[9].AsText();
         Check(MakeImagePathMacro(ExpandImagePathMacro(stored)) == stored);
+        // A file is opened only below the root.
+        UT_StringList roots;
+        (void)roots.Append(Root());
+        SetSearchRoots(roots);
+        FileName opened;
+        (void)ResolveUnderSearchRoots(ExpandImagePathMacro(stored), opened);
+        const std::string& full = opened.FullPath();
+        Check(full.empty() || full.starts_with(Root() + "/"));
     }
     return 0;
 }

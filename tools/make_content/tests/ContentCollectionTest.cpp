@@ -8,6 +8,7 @@
 #include "Odbc/OdbcRows.h"
 #include "Odbc/testing/OdbcBackEndTest.h"
 #include "RendaraUtility/ImagePathMacro.h"
+#include "db/ContentCheck.h"
 #include "db/ContentDatabase.h"
 #include "db/ContentSchema.h"
 
@@ -107,6 +108,9 @@ TEST_P(ContentCollectionTest, EveryRowClaimingAThumbnailHasItsBitmap) {
     // colour schemes.
     EXPECT_EQ(kindsWithThumbnails, (std::set<int32_t>{1, 3, 8, 9, 12}));
     EXPECT_GT(claimed, 40);
+    // The start's check finds nothing to mend: no row points at nothing, no file lacks its row.
+    const ContentCheckReport check = CheckContentDatabase(db, thumbnails, ContentCheckMode::Report);
+    EXPECT_TRUE(check.completed && check.Clean()) << check.Summary();
     EXPECT_LT(seconds, 10.0);
 }
 

@@ -26,6 +26,7 @@
 
 #include "BenchSupport.h"
 #include "Book/Articles/ArticleFlowEntry.h"
+#include "Book/BookWorkspace/BookKinds.h"
 #include "Book/BookWorkspace/BookWorkspace.h"
 #include "Book/Frames/GroupItem.h"
 #include "Book/Items/ImageFrameItem.h"
@@ -381,15 +382,6 @@ struct Alone {
     double seconds = 0;
     double cpuSeconds = 0;
 };
-
-// Every kind a book holds, as a program that opens books enters them.
-void RegisterBookKinds() {
-    RegisterStyleKinds();
-    RegisterTypesettingKind();
-    RegisterShapeKinds();
-    RegisterAllPageItemKinds();
-    RegisterImageHandlerKinds();
-}
 
 // Opens the book in a process of its own, as a user opening it would: until the first page is
 // ready (mode 0), every line is read (1), or every story is laid out again (2).

@@ -4,6 +4,7 @@
 #include "WindowsUtility/WU_DeviceContext.h"
 #include "WindowsUtility/WU_DibFile.h"
 #include "WindowsUtility/WU_MetafilePlayer.h"
+#include "WindowsUtility/WU_SurfaceBitmap.h"
 
 #include <cstring>
 #include <fstream>
@@ -25,34 +26,6 @@ uint32_t LongAt(std::span<const uint8_t> bytes, size_t at) {
            (static_cast<uint32_t>(bytes[at + 2]) << 16) |
            (static_cast<uint32_t>(bytes[at + 3]) << 24);
 }
-
-// The rows of a drawn image, as the bitmap file writer reads them.
-class ImageBitmap : public WU_DeviceBitmap {
-public:
-    explicit ImageBitmap(const WU_CairoImageSurface& image)
-        : width_(image.Width()), height_(image.Height()), rgb_(image.RgbPixels()) {}
-
-    int32_t GetWidth() const override { return width_; }
-    int32_t GetHeight() const override { return height_; }
-    int GetPlanes() const override { return 1; }
-    int GetBitsPerPixel() const override { return 24; }
-    bool ReadRow(int32_t y, std::span<uint8_t> rgbx) const override {
-        if (y < 0 || y >= height_ || rgbx.size() < static_cast<size_t>(width_) * 4) {
-            return false;
-        }
-        const uint8_t* row = rgb_.data() + static_cast<size_t>(y) * width_ * 3;
-        for (int32_t x = 0; x < width_; ++x) {
-            std::memcpy(&rgbx[static_cast<size_t>(x) * 4], row + static_cast<size_t>(x) * 3, 3);
-            rgbx[static_cast<size_t>(x) * 4 + 3] = 0;
-        }
-        return true;
-    }
-
-private:
-    int32_t width_;
-    int32_t height_;
-    std::vector<uint8_t> rgb_;
-};
 
 } // namespace
 
@@ -161,7 +134,7 @@ bool WU_Metafile::SaveAsBitmap(const std::string& path, int32_t width, int32_t h
         return false;
     }
     WU_DibFile file;
-    if (!file.FromBitmap(ImageBitmap(image), 24, true)) {
+    if (!file.FromBitmap(WU_SurfaceBitmap(image), 24, true)) {
         return false;
     }
     file.SetResolution(xDotsPerInch, yDotsPerInch);

@@ -3,6 +3,7 @@
 // What the book-model fuzz targets share: the kinds a stored book can name, registered once, and
 // the bytes of an object that must write (a failed write of something that read is a fault).
 
+#include "Book/BookWorkspace/BookKinds.h"
 #include "Book/Frames/GroupItem.h"
 #include "Book/Items/GuideLine.h"
 #include "Collections/MemoryStreamBuf.h"
@@ -21,14 +22,7 @@
 // guides, the lines of laid-out stories, image handlers and the loose workspace items.
 inline void RegisterBookKindsOnce() {
     static const bool ready = [] {
-        RegisterStyleKinds();
-        RegisterShapeKinds();
-        RegisterOutlineKinds();
-        RegisterAllPageItemKinds();
-        RegisterGuideLineKinds();
-        RegisterTypesettingKind();
-        RegisterImageHandlerKinds();
-        RegisterWorkSpaceItemKinds();
+        RegisterBookKinds();
         return true;
     }();
     (void)ready;

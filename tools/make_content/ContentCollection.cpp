@@ -1,6 +1,7 @@
 #include "make_content/ContentCollection.h"
 
 #include "Book/Articles/ArticleFlowEntry.h"
+#include "Book/BookWorkspace/BookKinds.h"
 #include "Book/BookWorkspace/BookWorkspace.h"
 #include "Book/Frames/GroupItem.h"
 #include "Book/Items/ImageFrameItem.h"
@@ -19,6 +20,7 @@
 #include "Utility/UT_Guid.h"
 #include "WindowsUtility/WU_CairoSurface.h"
 #include "WindowsUtility/WU_DibFile.h"
+#include "WindowsUtility/WU_SurfaceBitmap.h"
 #include "db/ContentDatabase.h"
 #include "db/ContentSchema.h"
 #include "db/ContentTables.h"
@@ -87,15 +89,6 @@ FileName InCollection(const std::string& relative) {
     return file;
 }
 
-// The kinds a book file holds, registered once.
-void RegisterBookKinds() {
-    RegisterStyleKinds();
-    RegisterTypesettingKind();
-    RegisterShapeKinds();
-    RegisterAllPageItemKinds();
-    RegisterImageHandlerKinds();
-}
-
 // Pictures
 
 UT_Colour Rgb(uint8_t r, uint8_t g, uint8_t b) {
@@ -156,38 +149,9 @@ void DrawPicture(WU_CairoImageSurface& surface, int32_t theme, int32_t n) {
     }
 }
 
-// The pixels of a drawn surface as the bitmap file writer reads a device's bitmap.
-class SurfaceBitmap final : public WU_DeviceBitmap {
-public:
-    explicit SurfaceBitmap(const WU_CairoImageSurface& surface)
-        : width_(surface.Width()), height_(surface.Height()), rgb_(surface.RgbPixels()) {}
-    int32_t GetWidth() const override { return width_; }
-    int32_t GetHeight() const override { return height_; }
-    int GetPlanes() const override { return 1; }
-    int GetBitsPerPixel() const override { return 24; }
-    bool ReadRow(int32_t y, std::span<uint8_t> rgbx) const override {
-        if (y < 0 || y >= height_ || rgbx.size() < static_cast<size_t>(width_) * 4) {
-            return false;
-        }
-        const uint8_t* row = rgb_.data() + static_cast<size_t>(y) * width_ * 3;
-        for (int32_t x = 0; x < width_; ++x) {
-            rgbx[x * 4] = row[x * 3];
-            rgbx[x * 4 + 1] = row[x * 3 + 1];
-            rgbx[x * 4 + 2] = row[x * 3 + 2];
-            rgbx[x * 4 + 3] = 0;
-        }
-        return true;
-    }
-
-private:
-    int32_t width_;
-    int32_t height_;
-    std::vector<uint8_t> rgb_;
-};
-
 bool WriteBmp(const WU_CairoImageSurface& surface, const std::string& path) {
     WU_DibFile dib;
-    if (!dib.FromBitmap(SurfaceBitmap(surface), 24, false)) {
+    if (!dib.FromBitmap(WU_SurfaceBitmap(surface), 24, false)) {
         return false;
     }
     dib.SetResolution(kImagePixelsPerInch, kImagePixelsPerInch);

@@ -83,8 +83,7 @@ private:
 std::unique_ptr<FrameNode> MakeFrameNode(PageItem& item);
 
 // Enters the creators of every page-item kind into the item factory: those of the items
-// (RegisterBasicPageItemKinds) and the group's (kind 5); a repeated call changes nothing. The book
-// library has no start-up of its own: every program that reads or makes books calls it before
-// the first book (the application's start-up, the tools and fuzz drivers, the test mains), with
-// the other libraries' Register...Kinds calls for the kinds a book holds.
+// (RegisterBasicPageItemKinds) and the group's (kind 5); a repeated call changes nothing.
+// Programs call RegisterBookKinds (Book/BookWorkspace/BookKinds.h), which enters this with every
+// other kind a book holds.
 void RegisterAllPageItemKinds();

@@ -22,6 +22,6 @@ using PageItemInlineRef = VirtualInlineRef<PageItem>;
 
 // Enters the creators of the item kinds built with the items (0 to 4) into the item factory; a
 // repeated call changes nothing. The group (kind 5) is built with the frames, which enter it
-// with the rest through RegisterAllPageItemKinds (Book/Frames/GroupItem.h): that is the call for
-// every program that reads or makes books.
+// with the rest through RegisterAllPageItemKinds (Book/Frames/GroupItem.h); every program that
+// reads or makes books calls RegisterBookKinds (Book/BookWorkspace/BookKinds.h).
 void RegisterBasicPageItemKinds();

@@ -5,6 +5,7 @@
 #include "Collections/BinaryStream.h"
 
 #include <algorithm>
+#include <charconv>
 #include <limits>
 #include <new>
 
@@ -20,19 +21,6 @@ constexpr uint32_t kNarrowNames = 0;
 bool IsUnreserved(unsigned char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
            c == '.' || c == '_' || c == '~' || c == '/';
-}
-
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
 }
 
 // The percent-decoded path of a "file:" URI with no host or "localhost"; none for any other
@@ -65,12 +53,13 @@ std::optional<std::string> PathOfFileUri(std::string_view uri) {
             if (i + 2 >= uri.size()) {
                 return std::nullopt;
             }
-            const int high = HexValue(uri[i + 1]);
-            const int low = HexValue(uri[i + 2]);
-            if (high < 0 || low < 0) {
+            unsigned value = 0;
+            const char* digits = uri.data() + i + 1;
+            const auto [end, error] = std::from_chars(digits, digits + 2, value, 16);
+            if (error != std::errc() || end != digits + 2) {
                 return std::nullopt;
             }
-            c = static_cast<char>(high * 16 + low);
+            c = static_cast<char>(value);
             i += 2;
         }
         if (c == '\0') {

@@ -48,6 +48,7 @@ std::optional<DroppedFiles> ReadDroppedFiles(std::span<const uint8_t> bytes);
 // The names as a URI list, the form other Linux programs take a dropped list of files in: one
 // "file://" URI a line, each ending CR LF, with every byte but the unreserved ones and '/'
 // percent-encoded. Names that are not absolute paths cannot be named so and are left out.
+inline constexpr std::string_view kUriListType = "text/uri-list";
 std::string UriListOf(std::span<const std::string> names);
 // The absolute paths a URI list names: "file:" URIs with no host or "localhost", percent-
 // decoded; comment lines, other URIs and paths holding a zero byte are left out.

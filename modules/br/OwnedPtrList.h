@@ -49,7 +49,7 @@ public:
     // Deletes every distinct element once and empties the list.
     void Clear() {
         std::vector<T*> owned = std::move(items_);
-        items_ = {};
+        items_ = std::vector<T*>();
         items_.reserve(kGrowth);
         std::sort(owned.begin(), owned.end());
         owned.erase(std::unique(owned.begin(), owned.end()), owned.end());

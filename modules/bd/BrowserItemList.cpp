@@ -1,0 +1,23 @@
+#include "bd/BrowserItemList.h"
+
+#include "bd/BrowserSelection.h"
+#include "bd/ThumbnailView.h"
+
+bool BrowserItemList::SetSelectionSource(BrowserSelection* source) {
+    if (ThumbnailView* view = GetThumbnailView()) {
+        view->AddListener(this);
+    }
+    if (source != nullptr) {
+        source->AddListener(this);
+    }
+    source_ = source;
+    return true;
+}
+
+bool BrowserItemList::GetNoun(std::string& out) {
+    if (ThumbnailView* view = GetThumbnailView()) {
+        return view->GetNoun(out);
+    }
+    out = "item";
+    return true;
+}

@@ -21,3 +21,11 @@ bool BrowserItemList::GetNoun(std::string& out) {
     out = "item";
     return true;
 }
+
+bool BrowserItemList::GetCountText(std::string& out) {
+    ThumbnailView* view = GetThumbnailView();
+    std::string noun;
+    (void)GetNoun(noun);
+    out = std::to_string(view != nullptr ? view->GetCount() : 0) + " " + noun + "s";
+    return true;
+}

@@ -16,6 +16,8 @@ public:
     virtual ThumbnailView* GetThumbnailView() { return nullptr; }
     // What one item is called ("Color Scheme"); "item" without a thumbnail view.
     virtual bool GetNoun(std::string& out);
+    // "<count> <noun>s", counting the thumbnail view's entries (0 without one).
+    virtual bool GetCountText(std::string& out);
     virtual BrowserSelection* GetSelectionSource() { return source_; }
 
 private:

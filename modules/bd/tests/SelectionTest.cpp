@@ -178,3 +178,44 @@ TEST(BrowserSelectionTest, BaseSelectionHasNoEntries) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(RecordListTest, FindsRemovesAndClearsByEntry) {
+    RecordList list;
+    auto first = std::make_unique<NamedRecordAdaptor>("first");
+    auto second = std::make_unique<RecordIdAdaptor>("second", 7);
+    RecordAdaptor* a = first.get();
+    RecordAdaptor* b = second.get();
+    list.Append(std::move(first));
+    list.Append(std::move(second));
+    for (int i = 0; i < 70; ++i) {
+        list.Append(std::make_unique<PlaceholderRecordAdaptor>());
+    }
+    EXPECT_EQ(list.Count(), 72);
+    EXPECT_EQ(list.Find(b), 1);
+
+    EXPECT_TRUE(list.Remove(a));
+    EXPECT_FALSE(list.Remove(a));
+    EXPECT_EQ(list.Find(b), 0);
+    EXPECT_EQ(list.Count(), 71);
+
+    list.Clear();
+    EXPECT_EQ(list.Count(), 0);
+    EXPECT_EQ(list.Find(b), -1);
+}
+
+TEST(RecordAdaptorTest, NamesAndPlaceholders) {
+    std::string name = "kept";
+    EXPECT_FALSE(NamedRecordAdaptor("").GetName(name));
+    EXPECT_FALSE(RecordAdaptor().GetName(name));
+    EXPECT_FALSE(PlaceholderRecordAdaptor().GetName(name));
+    EXPECT_TRUE(PlaceholderRecordAdaptor().IsPlaceholder());
+    RecordIdAdaptor entry("Eggs", 15);
+    EXPECT_TRUE(entry.GetName(name));
+    EXPECT_EQ(name, "Eggs");
+    EXPECT_EQ(entry.GetValue(), 15);
+    EXPECT_FALSE(entry.IsPlaceholder());
+}
+
+} // namespace

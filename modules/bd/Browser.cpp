@@ -1,8 +1,8 @@
 #include "bd/Browser.h"
 
-#include "bd/BrowserItemList.h"
 #include "bd/BrowserSelection.h"
-#include "bd/ThumbnailView.h"
+#include "br/BrowserItemList.h"
+#include "br/ThumbnailView.h"
 
 void Browser::ConnectParts() {
     BrowserItemList* list = GetItemList();
@@ -10,7 +10,7 @@ void Browser::ConnectParts() {
         return;
     }
     BrowserSelection* source = GetTabSource();
-    (void)list->SetSelectionSource(source);
+    list->SetSelectionSource(source);
     if (!TabSourceFollowsList() || source == nullptr) {
         return;
     }

@@ -37,15 +37,13 @@ bool BrowserSelection::OnSelected(int32_t) {
     return true;
 }
 
-bool BrowserSelection::ShowName(const std::string& name) {
+void BrowserSelection::ShowName(const std::string& name) {
     nameShown_ = true;
     name_ = name;
     NotifyListeners(ChoicesChanged);
-    return true;
 }
 
-bool BrowserSelection::ClearName() {
+void BrowserSelection::ClearName() {
     nameShown_ = false;
     NotifyListeners(ChoicesChanged);
-    return true;
 }

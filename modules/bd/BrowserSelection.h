@@ -1,5 +1,7 @@
 #pragma once
 
+#include "br/BrowserItemList.h"
+
 #include "Utility/UT_Notifier.h"
 
 #include <cstdint>
@@ -10,7 +12,7 @@
 // selection offers that one name as its only choice and refuses every other.
 //
 // Events: 0 the choices changed, 1 the current choice changed.
-class BrowserSelection : public UT_Notifier, public UT_Listener {
+class BrowserSelection : public BrowserTabSource, public UT_Listener {
 public:
     enum Event : int32_t { ChoicesChanged = 0, CurrentChanged = 1 };
 
@@ -30,8 +32,9 @@ public:
     virtual bool GetEntryName(int32_t index, std::string& out);
     virtual bool OnSelected(int32_t index);
 
-    bool ShowName(const std::string& name);
-    bool ClearName();
+    void ShowName(const std::string& name) override;
+    void ClearName() override;
+    int32_t GetCurrentIndex() override { return GetCurrent(); }
     bool IsNameShown() const { return nameShown_; }
 
     void OnNotify(UT_Notifier*, int32_t) override {}

@@ -1,10 +1,10 @@
 #include "bd/Browser.h"
 
 #include "Utility/UT_IntRect.h"
-#include "bd/BrowserItemList.h"
 #include "bd/BrowserSelection.h"
 #include "bd/InstructionsPane.h"
-#include "bd/ThumbnailView.h"
+#include "br/BrowserItemList.h"
+#include "br/ThumbnailView.h"
 
 #include <gtest/gtest.h>
 
@@ -133,6 +133,55 @@ TEST(BrowserTest, ConnectPartsWithoutAnItemListDoesNothing) {
     browser.tabs = &tabs;
     browser.ConnectParts();
     EXPECT_EQ(tabs.ListenerCount(), 0u);
+}
+
+// An item list with two views that remembers the tab indexes it was told of.
+class FollowingList : public ListWithView {
+public:
+    using ListWithView::ListWithView;
+    bool HasTwoViews() override { return true; }
+    bool GetSwitchName(std::string& out) override {
+        out = "Pages of Dragons";
+        return true;
+    }
+    bool OnSourceIndexChanged(int32_t index) override {
+        heard.push_back(index);
+        return true;
+    }
+    std::vector<int32_t> heard;
+};
+
+class ThreeTabs : public BrowserSelection {
+public:
+    int32_t GetEntryCount() override { return 3; }
+    bool GetEntryName(int32_t index, std::string& out) override {
+        out = "Tab " + std::to_string(index);
+        return true;
+    }
+};
+
+TEST(BrowserTest, ConnectedItemListFollowsTheTabsAndSwitchesThemToOneName) {
+    CountedView view(3, "Design");
+    FollowingList list(&view);
+    ThreeTabs tabs;
+    TestBrowser browser;
+    browser.list = &list;
+    browser.tabs = &tabs;
+    browser.ConnectParts();
+
+    ASSERT_TRUE(tabs.Select(2));
+    EXPECT_EQ(list.heard, std::vector<int32_t>{2});
+
+    list.SwitchView(true);
+    std::string name;
+    EXPECT_EQ(tabs.GetTabCount(), 1);
+    ASSERT_TRUE(tabs.GetTabName(0, name));
+    EXPECT_EQ(name, "Pages of Dragons");
+    EXPECT_FALSE(tabs.Select(1));
+
+    list.SwitchView(false);
+    EXPECT_EQ(tabs.GetTabCount(), 3);
+    EXPECT_EQ(tabs.GetCurrent(), 2);
 }
 
 class CountingPane : public InstructionsPane {

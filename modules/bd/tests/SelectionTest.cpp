@@ -153,12 +153,12 @@ TEST(BrowserSelectionTest, ShownNameIsTheOnlyChoiceUntilCleared) {
     selection.AddListener(&log);
     ASSERT_TRUE(selection.Select(3));
 
-    ASSERT_TRUE(selection.ShowName("Dragon Pages"));
+    selection.ShowName("Dragon Pages");
     EXPECT_EQ(TabNames(selection), std::vector<std::string>{"Dragon Pages"});
     EXPECT_EQ(selection.GetCurrent(), 0);
     EXPECT_FALSE(selection.Select(1));
 
-    ASSERT_TRUE(selection.ClearName());
+    selection.ClearName();
     EXPECT_EQ(selection.GetTabCount(), 5);
     EXPECT_EQ(selection.GetCurrent(), 3);
     EXPECT_EQ(log.events, (std::vector<int32_t>{BrowserSelection::CurrentChanged,

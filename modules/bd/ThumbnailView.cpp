@@ -1,6 +1,0 @@
-#include "bd/ThumbnailView.h"
-
-bool ThumbnailView::GetNoun(std::string& out) {
-    out.clear();
-    return true;
-}

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,11 @@ protected:
 
 inline std::string OdbcBackEndName(const ::testing::TestParamInfo<OdbcBackEnd>& info) {
     return info.param == OdbcBackEnd::SQLite ? "SQLite" : "PostgreSQL";
+}
+
+// So that test listings and failures name the back end rather than its bytes.
+inline void PrintTo(OdbcBackEnd backEnd, std::ostream* out) {
+    *out << (backEnd == OdbcBackEnd::SQLite ? "SQLite" : "PostgreSQL");
 }
 
 #define QM_ODBC_BACK_ENDS(Suite)                                                                   \

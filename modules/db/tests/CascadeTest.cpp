@@ -45,12 +45,7 @@ protected:
 
     template <class Kind>
     int32_t Add(int32_t parent, const std::string& name, int32_t position = 0) {
-        Kind kind(&db);
-        kind.Item().name = name;
-        kind.Link().parentId = parent;
-        kind.Link().position = position;
-        EXPECT_TRUE(kind.AddRecord()) << name;
-        return Named(name, kind.GetItemId());
+        return Named(name, AddChild<Kind>(parent, name, position));
     }
     int32_t AddBook(const std::string& name, const std::string& path) {
         DB_BookRec book(&db);

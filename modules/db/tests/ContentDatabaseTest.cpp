@@ -132,12 +132,7 @@ TEST(ContentDatabase, NewEmbeddedFileIsMadeWithTheSchema) {
 // On a shared server, people who are not authoring read through a role that may only SELECT.
 TEST(ContentDatabase, AReadOnlyOpenOfAServerTakesTheReaderRole) {
     OdbcTestDatabase database(OdbcBackEnd::PostgreSQL);
-    bool skip = false;
-    const std::string error = database.Create(skip);
-    if (skip) {
-        GTEST_SKIP() << error;
-    }
-    ASSERT_EQ(error, "");
+    QM_CREATE_TEST_DATABASE(database);
     FakeApplication app;
     auto currentUser = [] {
         OdbcRows rows;

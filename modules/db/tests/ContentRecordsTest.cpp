@@ -32,15 +32,6 @@ protected:
         return book.GetItemId();
     }
     template <class Kind>
-    int32_t Add(int32_t parent, const std::string& name, int32_t position = 0) {
-        Kind kind(&db);
-        kind.Item().name = name;
-        kind.Link().parentId = parent;
-        kind.Link().position = position;
-        EXPECT_TRUE(kind.AddRecord()) << name;
-        return kind.GetItemId();
-    }
-    template <class Kind>
     std::vector<std::string> Names(Kind& kind) {
         std::vector<std::string> names;
         for (; !kind.AtEnd(); kind.Next()) {
@@ -168,19 +159,19 @@ TEST_P(ContentRecordsTest, ImagesKeepTheirCropDataAndShareTheirFile) {
 
 TEST_P(ContentRecordsTest, ItemChildSelects) {
     const int32_t book = AddBook("Newsletter", "/books/news.qmb");
-    const int32_t front = Add<DB_SecGroupRec>(book, "Front", 1);
-    Add<DB_SecGroupRec>(book, "_Alt Front", 1);
-    Add<DB_SecGroupRec>(book, "Salt", 1); // not an "_Alt" layout, whatever LIKE thinks
-    Add<DB_SecGroupRec>(book, "Later", 2);
-    const int32_t cover = Add<DB_SectionRec>(front, "Cover");
-    const int32_t child = Add<DB_SectionChildRec>(cover, "Cover A");
-    Add<DB_PageAltRec>(cover, "On the section", 2);
-    Add<DB_PageAltRec>(child, "On the child", 2);
-    Add<DB_PageAltRec>(book, "On the book");
-    Add<DB_PaletteRec>(book, "Warm");
+    const int32_t front = AddChild<DB_SecGroupRec>(book, "Front", 1);
+    AddChild<DB_SecGroupRec>(book, "_Alt Front", 1);
+    AddChild<DB_SecGroupRec>(book, "Salt", 1); // not an "_Alt" layout, whatever LIKE thinks
+    AddChild<DB_SecGroupRec>(book, "Later", 2);
+    const int32_t cover = AddChild<DB_SectionRec>(front, "Cover");
+    const int32_t child = AddChild<DB_SectionChildRec>(cover, "Cover A");
+    AddChild<DB_PageAltRec>(cover, "On the section", 2);
+    AddChild<DB_PageAltRec>(child, "On the child", 2);
+    AddChild<DB_PageAltRec>(book, "On the book");
+    AddChild<DB_PaletteRec>(book, "Warm");
     const int32_t type = AddItem(ContentItemType::Attribute, "O'Brien's Type");
-    Add<DB_AttrValueRec>(type, "Poster");
-    Add<DB_AttrValueRec>(type, "Brochure");
+    AddChild<DB_AttrValueRec>(type, "Poster");
+    AddChild<DB_AttrValueRec>(type, "Brochure");
 
     // No parent: nothing is added.
     log.clear();
@@ -230,7 +221,7 @@ TEST_P(ContentRecordsTest, ItemChildSelects) {
 
 TEST_P(ContentRecordsTest, AReaderDeletesNothingAndSendsNoWrite) {
     const int32_t book = AddBook("Menu", "/books/menu.qmb");
-    Add<DB_PaletteRec>(book, "Warm");
+    AddChild<DB_PaletteRec>(book, "Warm");
     OdbcConnection reader;
     OpenAnother(reader, OdbcAccess::ReadOnly);
     ASSERT_TRUE(PrepareContentConnection(reader).Ok());

@@ -5,6 +5,7 @@
 #include "db/ContentDatabase.h"
 #include "db/ContentSchema.h"
 #include "db/ContentTables.h"
+#include "db/DB_ItemChildRec.h"
 
 #include <filesystem>
 #include <string>
@@ -90,6 +91,17 @@ protected:
         return out;
     }
 
+    // Adds an item of an item-child kind (a record of DB_ItemChildRec.h) under `parent` and
+    // gives its id.
+    template <class Kind>
+    int32_t AddChild(int32_t parent, const std::string& name, int32_t position = 0) {
+        Kind kind(&db);
+        kind.Item().name = name;
+        kind.Link().parentId = parent;
+        kind.Link().position = position;
+        EXPECT_TRUE(kind.AddRecord()) << name;
+        return kind.GetItemId();
+    }
     // Adds an Item row and gives its id.
     int32_t AddItem(ContentItemType type, const std::string& name) {
         DB_ItemTbl item(&db);

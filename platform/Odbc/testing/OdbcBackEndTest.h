@@ -10,6 +10,19 @@
 #include <string>
 #include <vector>
 
+// Makes the fresh database `database` (an OdbcTestDatabase) in a test body or set-up: the test
+// is skipped, saying why, when the back end's server programs are missing, and fails on any
+// other error.
+#define QM_CREATE_TEST_DATABASE(database)                                                          \
+    do {                                                                                           \
+        bool skip_ = false;                                                                        \
+        const std::string error_ = (database).Create(skip_);                                       \
+        if (skip_) {                                                                               \
+            GTEST_SKIP() << error_;                                                                \
+        }                                                                                          \
+        ASSERT_EQ(error_, "");                                                                     \
+    } while (false)
+
 // Runs each test of a suite once per back end: INSTANTIATE the suite with
 // QM_ODBC_BACK_ENDS(Suite). `db` is open read-write on a fresh database and logs its
 // statements into `log`. Kept in this header so that the test support library itself needs no
@@ -18,12 +31,7 @@ class OdbcBackEndTest : public ::testing::TestWithParam<OdbcBackEnd> {
 protected:
     void SetUp() override {
         database = std::make_unique<OdbcTestDatabase>(GetParam());
-        bool skip = false;
-        const std::string error = database->Create(skip);
-        if (skip) {
-            GTEST_SKIP() << error;
-        }
-        ASSERT_EQ(error, "");
+        QM_CREATE_TEST_DATABASE(*database);
         const OdbcStatus opened =
             db.OpenConnectionString(database->AuthorConnectionString(), OdbcAccess::ReadWrite);
         ASSERT_TRUE(opened.Ok()) << opened.Text();

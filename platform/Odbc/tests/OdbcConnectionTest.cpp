@@ -271,12 +271,7 @@ QM_ODBC_BACK_ENDS(OdbcConnectionTest);
 // PostgreSQL's alone: the reader's role, opened as if for writing, is refused by the server.
 TEST(OdbcPostgresRoles, TheReaderRoleCannotWriteEvenWithoutTheLayersCheck) {
     OdbcTestDatabase database(OdbcBackEnd::PostgreSQL);
-    bool skip = false;
-    const std::string error = database.Create(skip);
-    if (skip) {
-        GTEST_SKIP() << error;
-    }
-    ASSERT_EQ(error, "");
+    QM_CREATE_TEST_DATABASE(database);
     OdbcConnection author;
     ASSERT_TRUE(
         author.OpenConnectionString(database.AuthorConnectionString(), OdbcAccess::ReadWrite).Ok());

@@ -16,6 +16,10 @@ enum class UT_MessageKind {
 // The answer of a message box. The numbers are fixed: callers keep and compare them as integers.
 enum class UT_MessageAnswer : int { None = 0, Ok = 1, Cancel = 2, Yes = 6, No = 7 };
 
+// What a help request asks for: a topic by its context id, the same topic in a small pop-up
+// window (controls of dialogs), or the contents page.
+enum class UT_HelpCommand { Context, ContextPopup, Contents };
+
 // What the utilities need of the running application: its numbered strings, its message boxes
 // and its status bar. The application installs its implementation at start-up; tests install a
 // fake. The utilities never open a window of their own.
@@ -33,6 +37,9 @@ public:
     // Writes `text` into pane `pane` of the status bar of `window` (null: the main window) and
     // repaints it at once. False when there is no such window or it has no status bar.
     virtual bool SetStatusPaneText(const void* window, int pane, std::string_view text) = 0;
+    // Shows the help for `context`; false when nothing was shown. The default shows nothing,
+    // for services that have no help viewer.
+    virtual bool ShowHelp(UT_HelpCommand command, uint32_t context);
 };
 
 // Installs the services (null removes them, also between tests) and returns the ones installed
@@ -40,3 +47,7 @@ public:
 UT_ApplicationServices* UT_InstallApplicationServices(UT_ApplicationServices* services);
 // The installed services, or null.
 UT_ApplicationServices* UT_GetApplicationServices();
+
+// Routes a help request (F1, a dialog's Help button, the Help menu) to the installed services;
+// false without services or when nothing was shown.
+bool UT_ShowHelp(UT_HelpCommand command, uint32_t context);

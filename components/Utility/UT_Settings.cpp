@@ -251,14 +251,15 @@ void UT_Settings::Parse(std::string_view text) {
     std::string section;
     while (!text.empty()) {
         const size_t end = text.find('\n');
-        std::string_view raw = text.substr(0, end);
+        const std::string_view raw = text.substr(0, end);
         text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-        if (!raw.empty() && raw.back() == '\r') {
-            raw.remove_suffix(1);
-        }
         Line line;
-        line.raw = std::string(raw);
-        const std::string_view body = TrimBlanks(raw);
+        line.raw = std::string(raw); // a line break written "\r\n" stays so
+        std::string_view body = raw;
+        if (!body.empty() && body.back() == '\r') {
+            body.remove_suffix(1);
+        }
+        body = TrimBlanks(body);
         if (raw.size() > kMaxLineBytes || body.empty() || body.front() == ';' ||
             body.front() == '#') {
             // not looked at: kept as it stands
@@ -453,6 +454,17 @@ UT_Settings UT_Settings::FromText(std::string_view text) {
     UT_Settings settings;
     settings.Parse(text);
     return settings;
+}
+
+std::vector<UT_SettingsEntry> UT_Settings::Entries() const {
+    std::vector<UT_SettingsEntry> entries;
+    for (size_t i = 0; i < lines_.size(); ++i) {
+        const Line& line = lines_[i];
+        if (line.kind == LineKind::Entry && entries_.at(IndexKey(line.section, line.key)) == i) {
+            entries.push_back({line.section, line.key, line.value});
+        }
+    }
+    return entries;
 }
 
 std::optional<std::string> UT_Settings::Find(std::string_view section, std::string_view key) const {

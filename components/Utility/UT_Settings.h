@@ -24,7 +24,8 @@
 // Reading is bounded: a file larger than kMaxFileBytes is refused whole, a line longer than
 // kMaxLineBytes is not looked at, and any line that is none of the forms above (an entry before
 // the first section, a broken quote, a header without its bracket) is skipped. Skipped lines
-// and comments stay in the file when it is written again; nothing the person wrote is lost.
+// and comments stay in the file when it is written again, as do the "\r\n" line breaks of a file
+// made elsewhere; nothing the person wrote is lost.
 //
 // Writing is atomic: the whole file goes to a temporary file in the same folder, which is
 // synced and renamed over the old one. Before writing, the file is read again and only the
@@ -33,6 +34,15 @@
 //
 // Values change in memory and reach the file at Save; the application saves after it writes
 // its layout and preferences and at exit.
+
+// One entry as the settings hold it.
+struct UT_SettingsEntry {
+    std::string section;
+    std::string key;
+    std::string value;
+
+    friend bool operator==(const UT_SettingsEntry&, const UT_SettingsEntry&) = default;
+};
 
 enum class [[nodiscard]] UT_SettingsResult{
     Ok,
@@ -66,6 +76,9 @@ public:
     // The settings in file form, and settings read from it (tests and the fuzz target).
     std::string Text() const;
     static UT_Settings FromText(std::string_view text);
+
+    // Every entry that counts (the first of a key given twice), in file order.
+    std::vector<UT_SettingsEntry> Entries() const;
 
     // The entry's value as written; nothing when there is no such entry.
     std::optional<std::string> Find(std::string_view section, std::string_view key) const;

@@ -16,6 +16,7 @@
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
+#include <vector>
 
 namespace {
 
@@ -214,16 +215,17 @@ TEST(Settings, ReadsWhatAPersonWritesAndSkipsWhatItCannot) {
     EXPECT_EQ(settings.Find("Settings", "Home Path"), "/home/me/books");
     EXPECT_EQ(settings.Find("SETTINGS", "HOME PATH"), "/home/me/books");
     EXPECT_EQ(settings.Find("Settings", "Quoted"), std::string("  two\tparts\n\"q\" \x01"));
-    for (const char* key : {"Orphan", "Broken", "Escape", "Long", "Lost"}) {
-        SCOPED_TRACE(key);
-        EXPECT_EQ(settings.Find("Settings", key), std::nullopt);
-        EXPECT_EQ(settings.Find("Broken", key), std::nullopt);
-    }
+    // Nothing else was taken: not the orphan, the broken quotes, the overlong line or the
+    // entry under the broken header.
+    const std::vector<UT_SettingsEntry> entries{
+        {"settings", "home path", "/home/me/books"},
+        {"settings", "Quoted", std::string("  two\tparts\n\"q\" \x01")},
+        {"Preferences", "Zoom Mode", "3"},
+    };
+    EXPECT_EQ(settings.Entries(), entries);
     EXPECT_EQ(settings.GetInt("Preferences", "Zoom Mode", 0), 3);
-    // Written again, every line stays as the person wrote it (line breaks made plain).
-    std::string plain = text;
-    plain.erase(plain.find('\r'), 1);
-    EXPECT_EQ(settings.Text(), plain);
+    // Written again, every line stays as the person wrote it.
+    EXPECT_EQ(settings.Text(), text);
 }
 
 TEST(Settings, ValuesComeBackAsTheExactStrings) {

@@ -152,7 +152,13 @@ std::string UT_FormatSettingsLength(int32_t micrometres) {
     const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(),
                                             millimetres, std::chars_format::fixed, 1);
     static_cast<void>(error); // 32 bits of micrometres need at most 12 characters
-    return std::string(buffer.data(), end) + " mm";
+    std::string text(buffer.data(), end);
+    // A small negative length shows as zero, and zero has no sign: "-0.0" would read back as
+    // 0 and be written "0.0" the next time.
+    if (text == "-0.0") {
+        text.erase(0, 1);
+    }
+    return text + " mm";
 }
 
 std::optional<int32_t> UT_ParseSettingsLength(std::string_view text) {

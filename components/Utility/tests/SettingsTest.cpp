@@ -121,6 +121,7 @@ TEST_F(SettingsUnderGermanLocale, EveryFormReadsBackByteForByte) {
         EXPECT_EQ(UT_FormatSettingsLength(row.micrometres), row.text);
         EXPECT_EQ(UT_ParseSettingsLength(row.text), row.micrometres);
     }
+    EXPECT_EQ(UT_FormatSettingsLength(-40), "0.0 mm"); // never "-0.0 mm"
     EXPECT_EQ(UT_FormatSettingsInt(-2000), "-2000");
     EXPECT_EQ(UT_ParseSettingsInt("-2000"), -2000);
 

@@ -319,6 +319,16 @@ TEST_F(SettingsFile, FilesThatCannotBeReadAreNeverOverwritten) {
     EXPECT_TRUE(fs::is_directory(path_));
 }
 
+TEST(SettingsSave, AFailedWriteIsReportedAndKeepsTheChanges) {
+    // No one, not even root, makes folders in /proc.
+    UT_Settings settings;
+    ASSERT_EQ(settings.Load("/proc/quillmark-test/settings.ini"), UT_SettingsResult::Ok);
+    ASSERT_TRUE(settings.SetString("Settings", "Design Tab", "Brochures"));
+    EXPECT_EQ(settings.Save(), UT_SettingsResult::WriteFailed);
+    EXPECT_TRUE(settings.HasUnsavedChanges());
+    EXPECT_EQ(settings.GetString("Settings", "Design Tab"), "Brochures");
+}
+
 TEST_F(SettingsFile, ALinkedFileStaysLinked) {
     const std::string kept = folder_.File("dotfiles/settings.ini", "[Settings]\n");
     fs::create_directories(fs::path(path_).parent_path());

@@ -11,6 +11,7 @@ enum class UT_MessageKind {
     Error,       // an error icon and an OK button
     OkCancel,    // a question icon with OK and Cancel
     YesNo,       // a question icon with Yes and No
+    YesNoCancel, // a question icon with Yes, No and Cancel
 };
 
 // The answer of a message box. The numbers are fixed: callers keep and compare them as integers.

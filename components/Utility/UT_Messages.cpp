@@ -26,6 +26,8 @@ UT_MessageAnswer Show(UT_MessageKind kind, uint32_t id, std::span<const UT_Forma
         answers = {UT_MessageAnswer::Cancel, UT_MessageAnswer::Cancel};
     else if (kind == UT_MessageKind::YesNo)
         answers = {UT_MessageAnswer::No, UT_MessageAnswer::Cancel};
+    else if (kind == UT_MessageKind::YesNoCancel)
+        answers = {UT_MessageAnswer::Cancel, UT_MessageAnswer::Cancel};
 
     if (NoApplication())
         return answers.noApplication;

@@ -29,6 +29,9 @@ TEST(QtApplicationServices, MessageBoxKindsShowTheirButtonsAndGiveTheirAnswers) 
          QMessageBox::Yes, UT_MessageAnswer::Yes},
         {UT_MessageKind::YesNo, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No,
          QMessageBox::No, UT_MessageAnswer::No},
+        {UT_MessageKind::YesNoCancel, QMessageBox::Question,
+         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Cancel,
+         UT_MessageAnswer::Cancel},
         // A button the box does not have cannot be pressed.
         {UT_MessageKind::Information, QMessageBox::Information, QMessageBox::Ok, QMessageBox::Yes,
          UT_MessageAnswer::None},

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+class Text;
+
+// The files the text browser imports, told by the last three characters of the extension
+// (compared without case): "txt" plain text, "rtf" RTF; anything else is not imported, so
+// ".text" (whose last three are "ext") is not.
+enum class TextFileKind { None, Plain, Rtf };
+TextFileKind KindOfTextFile(std::string_view path);
+
+// A plain-text file's bytes decoded whole: UTF-16 with its byte-order mark (either order),
+// UTF-8 (with or without its mark) when the bytes are valid UTF-8, else Windows-1252. Decoding
+// the whole file means a character is never split between two pieces.
+std::u16string DecodeTextFile(std::string_view bytes);
+
+// The file read into a new text; none for a file of no kind above or one that cannot be read.
+// An RTF reading error leaves `error` saying why (and gives none).
+std::unique_ptr<Text> ImportTextFile(const std::string& path, std::string& error);

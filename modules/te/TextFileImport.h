@@ -12,11 +12,7 @@ class Text;
 enum class TextFileKind { None, Plain, Rtf };
 TextFileKind KindOfTextFile(std::string_view path);
 
-// A plain-text file's bytes decoded whole: UTF-16 with its byte-order mark (either order),
-// UTF-8 (with or without its mark) when the bytes are valid UTF-8, else Windows-1252. Decoding
-// the whole file means a character is never split between two pieces.
-std::u16string DecodeTextFile(std::string_view bytes);
-
-// The file read into a new text; none for a file of no kind above or one that cannot be read.
-// An RTF reading error leaves `error` saying why (and gives none).
+// The file read into a new text (plain text decoded by UT_DecodeTextFile); none for a file of no
+// kind above or one that cannot be read. An RTF reading error leaves `error` saying why (and gives
+// none).
 std::unique_ptr<Text> ImportTextFile(const std::string& path, std::string& error);

@@ -26,25 +26,6 @@ TEST(TextFileImport, TheLastThreeCharactersOfTheExtensionTellTheKind) {
     }
 }
 
-TEST(TextFileImport, PlainTextIsDecodedWhole) {
-    const std::pair<std::string, std::u16string> cases[] = {
-        {"plain", u"plain"},
-        {"\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E", u"日本語"},
-        {"\xEF\xBB\xBF\xE6\x97\xA5 x", u"日 x"},
-        {std::string("\xFF\xFE\xE5\x65\x2C\x67\x0A\x00", 8), u"日本\n"},
-        {std::string("\xFE\xFF\x65\xE5\x67\x2C\x00", 7), u"日本"},
-        // Not UTF-8: the bytes are Windows-1252, typographic quotes and all.
-        {"\x93"
-         "caf\xE9\x94",
-         u"\u201Ccaf\u00E9\u201D"},
-        {"", u""},
-    };
-    for (const auto& [bytes, chars] : cases) {
-        SCOPED_TRACE(bytes);
-        EXPECT_EQ(DecodeTextFile(bytes), chars);
-    }
-}
-
 class TextImportTest : public TextBrowserTest {
 protected:
     std::string Write(const std::string& name, const std::string& bytes) {

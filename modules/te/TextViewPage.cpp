@@ -180,16 +180,24 @@ void TextViewPage::resizeEvent(QResizeEvent* event) {
     LayOut();
 }
 
+int TextViewPage::ColumnWidth() const {
+    // The column is as wide as its texts need in the screen's font, never narrower than 100.
+    const int title = group_->fontMetrics().horizontalAdvance(group_->title()) + 24;
+    const int buttons = std::max(modify_->sizeHint().width(), import_->sizeHint().width());
+    return std::max(kColumnWidth, std::max(title, buttons) + 8);
+}
+
 void TextViewPage::LayOut() {
-    // The editor fills the page but for a column on the right, which holds the style box and
+    // The editor fills the page but for the column on the right, which holds the style box and
     // the two buttons below it.
-    const int w = width();
-    editor_->setGeometry(0, 0, std::max(0, w - kColumnWidth), height());
-    const int left = w - 96;
-    group_->setGeometry(left, 20, 92, 90);
-    styles_->setGeometry(6, 24, 80, styles_->sizeHint().height());
-    modify_->setGeometry(left, 120, 92, modify_->sizeHint().height());
-    import_->setGeometry(left, 120 + modify_->sizeHint().height() + 8, 92,
-                         import_->sizeHint().height());
-    words_->setGeometry(left, import_->geometry().bottom() + 8, 92, words_->sizeHint().height());
+    const int column = ColumnWidth();
+    const int inner = column - 8;
+    const int left = width() - column + 4;
+    editor_->setGeometry(0, 0, std::max(0, width() - column), height());
+    group_->setGeometry(left, 20, inner, 90);
+    styles_->setGeometry(6, 24, inner - 12, styles_->sizeHint().height());
+    const int buttonHeight = modify_->sizeHint().height();
+    modify_->setGeometry(left, 120, inner, buttonHeight);
+    import_->setGeometry(left, 120 + buttonHeight + 8, inner, buttonHeight);
+    words_->setGeometry(left, import_->geometry().bottom() + 8, inner, words_->sizeHint().height());
 }

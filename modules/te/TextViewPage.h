@@ -39,6 +39,7 @@ public:
         ToLineEnd = 32961,
         SelectAll = 32987,
     };
+    // The least width of the column on the right.
     static constexpr int kColumnWidth = 100;
     static constexpr int kMinimumWidth = 400;
     static constexpr int kMinimumHeight = 250;
@@ -67,6 +68,7 @@ private:
     void StyleChosen(int index);
     void ModifyStyle();
     void ImportFile();
+    int ColumnWidth() const;
     void LayOut();
 
     TextItemList& list_;

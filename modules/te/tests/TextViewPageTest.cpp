@@ -1,10 +1,12 @@
 #include "te/TextViewPage.h"
 
 #include "BasicTesting/TempFolder.h"
+#include "ScreenTesting/QtWindowShot.h"
 #include "TextBrowserTesting.h"
 #include "WindowsUtility/WU_ObjectFile.h"
 
 #include <QComboBox>
+#include <QImage>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QTextEdit>
@@ -80,8 +82,13 @@ TEST_F(TextViewPageTest, LayoutCommandsAndImport) {
     client_.canModifyStyle = false;
     TextViewPage& page = Show(1);
     EXPECT_FALSE(page.ModifyButton()->isEnabled());
-    EXPECT_EQ(Editor().Control()->geometry(), QRect(0, 0, 400, 300));
-    EXPECT_GE(page.StyleList()->parentWidget()->geometry().left(), 400);
+    // The editor fills the page but for the column of the style box and the buttons.
+    const QRect editor = Editor().Control()->geometry();
+    EXPECT_EQ(editor.topLeft(), QPoint(0, 0));
+    EXPECT_EQ(editor.height(), 300);
+    EXPECT_LE(editor.width(), 400);
+    EXPECT_GE(page.StyleList()->parentWidget()->geometry().left(), editor.right());
+    EXPECT_LE(page.ImportButton()->geometry().right(), 500);
     page.resize(100, 100);
     EXPECT_EQ(page.size(), QSize(400, 250));
 
@@ -109,6 +116,20 @@ TEST_F(TextViewPageTest, TheEditorOutlivesOrFollowsItsPage) {
     Show(1);
     browser_.reset();
     EXPECT_EQ(page_->findChild<QTextEdit*>(), nullptr);
+}
+
+TEST_F(TextViewPageTest, Screenshot) {
+    QM_RUN_UNDER_XVFB();
+    frames_[1].text = MakeText(u"Spring Catalogue\nOur new range of garden furniture arrives in "
+                               u"March. Every piece is made from oak grown in managed forests.\n"
+                               u"春のカタログ：新しい家具\nPrices from 49.00",
+                               {{0, "Heading"}, {17, "Normal"}});
+    TextViewPage& page = Show(1);
+    page.resize(560, 300);
+    const std::filesystem::path file = screen_testing::SaveWindow(page, "text-view-page");
+    ASSERT_FALSE(file.empty());
+    const QImage picture(QString::fromStdString(file.string()));
+    EXPECT_EQ(picture.size(), QSize(560, 300));
 }
 
 } // namespace

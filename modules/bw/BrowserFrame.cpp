@@ -456,10 +456,18 @@ void BrowserFrame::OnSize(int width, int height) {
     if (width == 0 || height == 0 || Widget() == nullptr) {
         return;
     }
-    if (!resizing_) {
+    const QSize size(width, height);
+    if (size == fitTo_) {
+        fitFrom_ = fitTo_ = QSize();
+    }
+    // A window system that refuses the fitted size answers with the size the frame had: that
+    // size is then kept, rather than fitted again and again.
+    if (!resizing_ && size != fitFrom_) {
         int fittedWidth = 0;
         int fittedHeight = 0;
         if (FitSizeToView(width, height, fittedWidth, fittedHeight)) {
+            fitFrom_ = size;
+            fitTo_ = QSize(fittedWidth, fittedHeight);
             resizing_ = true;
             Widget()->resize(fittedWidth, fittedHeight);
             resizing_ = false;

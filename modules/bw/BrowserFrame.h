@@ -7,6 +7,8 @@
 
 #include "Utility/UT_Notifier.h"
 
+#include <QSize>
+
 #include <cstdint>
 #include <memory>
 
@@ -16,7 +18,6 @@ class BrowserListView;
 class BrowserPageCounter;
 class BrowserTabWindow;
 class QFont;
-class QSize;
 class WU_PushButton;
 class WU_StatusLabel;
 
@@ -133,6 +134,9 @@ private:
     int clientWidth_ = browser_frame::kDefaultClientWidth;
     int clientHeight_ = browser_frame::kDefaultClientHeight;
     bool resizing_ = false;
+    // The size a fit started from and the size it asked for, until the window has taken it.
+    QSize fitFrom_;
+    QSize fitTo_;
     bool created_ = false;
     std::unique_ptr<BrowserTabWindow> tabWindow_;
     std::unique_ptr<BrowserListView> itemView_;

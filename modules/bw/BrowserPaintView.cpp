@@ -14,6 +14,8 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace {
 
 // The cell's widget hands its events to the cell.
@@ -101,6 +103,7 @@ void BrowserPaintView::SetFont(const QFont* font, bool redraw) {
 void BrowserPaintView::SetCaptionFont(const QFont* font, bool redraw) {
     if (caption_ && BeforeFont(font)) {
         caption_->SetFont(font, redraw);
+        ShowCaption();
     }
 }
 
@@ -117,11 +120,9 @@ void BrowserPaintView::Assign(int32_t index, bool redraw) {
     if (!BeforeAssign(index)) {
         return;
     }
-    std::string caption;
-    (void)view_.GetCaption(index, caption);
-    if (caption_) {
-        caption_->SetText(caption);
-    }
+    captionText_.clear();
+    (void)view_.GetCaption(index, captionText_);
+    ShowCaption();
     if (picture_) {
         picture_->SetIndex(index, false);
     }
@@ -143,13 +144,24 @@ void BrowserPaintView::Clear() {
     }
     index_ = -1;
     dragArmed_ = false;
-    if (caption_) {
-        caption_->SetText("");
-    }
+    captionText_.clear();
+    ShowCaption();
     if (picture_) {
         picture_->ClearIndex();
     }
     Show(false);
+}
+
+void BrowserPaintView::ShowCaption() {
+    if (!caption_ || caption_->Widget() == nullptr) {
+        return;
+    }
+    // A name wider than the cell ends in an ellipsis rather than losing both ends.
+    QWidget& label = *caption_->Widget();
+    const QString full = wq::ToQString(captionText_);
+    const QString shown =
+        label.fontMetrics().elidedText(full, Qt::ElideRight, std::max(0, label.width()));
+    caption_->SetText(shown.toStdString());
 }
 
 void BrowserPaintView::OnSize(int width, int height) {
@@ -158,6 +170,7 @@ void BrowserPaintView::OnSize(int width, int height) {
     }
     if (caption_) {
         caption_->Move(1, height - 16, width - 2, kCaptionHeight);
+        ShowCaption();
     }
     PlacePicture();
 }

@@ -8,6 +8,7 @@
 #include "Utility/UT_IntRect.h"
 
 #include <memory>
+#include <string>
 
 class BrowserBackgroundWindow;
 class BrowserCellFactory;
@@ -73,12 +74,14 @@ protected:
 private:
     bool IsCurrent() const;
     void ColourCaption();
+    void ShowCaption();
 
     ThumbnailView& view_;
     BrowserCellFactory& factory_;
     std::unique_ptr<WU_Label> caption_;
     std::unique_ptr<BrowserBackgroundWindow> picture_;
     int32_t index_ = -1;
+    std::string captionText_;
     bool selected_ = false;
     UT_IntRect pictureRect_;
     bool dragArmed_ = false;

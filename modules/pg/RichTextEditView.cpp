@@ -105,16 +105,25 @@ QTextBlockFormat BlockFormatOf(const EditorStyle& style) {
 
 } // namespace
 
-RichTextEditView::RichTextEditView() : control_(new QTextEdit) {
-    control_->setAcceptRichText(false);
-    control_->setLineWrapMode(QTextEdit::WidgetWidth);
-    control_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+RichTextEditView::RichTextEditView() : document_(std::make_unique<QTextDocument>()) {
     tableCopy_.AssignPointer(new StyleTable());
     tableCopy_.Get()->SetOwned(true);
 }
 
 RichTextEditView::~RichTextEditView() {
+    // The control shows the document: it goes first.
     delete control_.data();
+}
+
+QTextEdit* RichTextEditView::Control() const {
+    if (control_ == nullptr) {
+        control_ = new QTextEdit;
+        control_->setDocument(document_.get());
+        control_->setAcceptRichText(false);
+        control_->setLineWrapMode(QTextEdit::WidgetWidth);
+        control_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    }
+    return control_;
 }
 
 std::string RichTextEditView::StyleNameOf(const QTextBlock& block) {
@@ -125,13 +134,13 @@ void RichTextEditView::SetText(Text* text) {
     if (text == nullptr) {
         return;
     }
-    control_->clear();
+    document_->clear();
     MapStyles(*text);
     LoadText(*text);
     ToStart();
-    control_->verticalScrollBar()->setValue(0);
+    Control()->verticalScrollBar()->setValue(0);
     // The text as loaded is where the user starts: there is nothing to undo.
-    control_->document()->clearUndoRedoStacks();
+    document_.get()->clearUndoRedoStacks();
     SetModified(false);
 }
 
@@ -186,14 +195,14 @@ void RichTextEditView::ApplyToBlock(QTextCursor& cursor, int32_t id) const {
 }
 
 int32_t RichTextEditView::StyleIdAt(const QTextCursor& cursor) const {
-    return styles_.Find(StyleNameOf(control_->document()->findBlock(cursor.selectionStart())));
+    return styles_.Find(StyleNameOf(document_.get()->findBlock(cursor.selectionStart())));
 }
 
 void RichTextEditView::LoadText(Text& text) {
     const std::u16string chars = text.ToString();
     const StyleAttributeList* runs = RunsOf(text);
     const bool styled = runs != nullptr && runs->Count() > 0;
-    QTextCursor cursor(control_->document());
+    QTextCursor cursor(document_.get());
     cursor.movePosition(QTextCursor::End);
     const int32_t normal = styles_.Find(kNormalStyleName);
     if (!styled) {
@@ -219,7 +228,7 @@ void RichTextEditView::LoadText(Text& text) {
 
 void RichTextEditView::ReapplyParagraphStyles() {
     const auto [start, end] = Selection();
-    QTextDocument* document = control_->document();
+    QTextDocument* document = document_.get();
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
         QTextCursor cursor(block);
         ApplyToBlock(cursor, styles_.Find(StyleNameOf(block)));
@@ -234,7 +243,7 @@ std::unique_ptr<Text> RichTextEditView::GetText() {
     runs->SetTable(tableCopy_.Get());
     std::u16string chars;
     std::vector<std::pair<size_t, std::string>> starts;
-    for (QTextBlock block = control_->document()->begin(); block.isValid(); block = block.next()) {
+    for (QTextBlock block = document_.get()->begin(); block.isValid(); block = block.next()) {
         const size_t offset = chars.size();
         chars += WithLineFeeds(block.text());
         if (block.next().isValid()) {
@@ -254,11 +263,11 @@ std::unique_ptr<Text> RichTextEditView::GetText() {
 }
 
 bool RichTextEditView::IsModified() const {
-    return control_->document()->isModified();
+    return document_.get()->isModified();
 }
 
 void RichTextEditView::SetModified(bool modified) {
-    control_->document()->setModified(modified);
+    document_.get()->setModified(modified);
 }
 
 int32_t RichTextEditView::ApplyParagraphStyle(const std::string& name) {
@@ -267,7 +276,7 @@ int32_t RichTextEditView::ApplyParagraphStyle(const std::string& name) {
         return id;
     }
     const auto [start, end] = Selection();
-    QTextDocument* document = control_->document();
+    QTextDocument* document = document_.get();
     const QTextBlock last = document->findBlock(end);
     for (QTextBlock block = document->findBlock(start); block.isValid(); block = block.next()) {
         QTextCursor cursor(block);
@@ -286,12 +295,12 @@ void RichTextEditView::ApplyStyle(const std::string& name) {
 }
 
 std::string RichTextEditView::ParagraphStyleName() const {
-    const QTextCursor cursor = control_->textCursor();
-    return StyleNameOf(control_->document()->findBlock(cursor.selectionStart()));
+    const QTextCursor cursor = Control()->textCursor();
+    return StyleNameOf(document_.get()->findBlock(cursor.selectionStart()));
 }
 
 bool RichTextEditView::HasSelection() const {
-    return control_->textCursor().hasSelection();
+    return Control()->textCursor().hasSelection();
 }
 
 void RichTextEditView::Clear() {
@@ -299,11 +308,11 @@ void RichTextEditView::Clear() {
 }
 
 std::unique_ptr<Text> RichTextEditView::SelectedText() const {
-    return std::make_unique<Text>(WithLineFeeds(control_->textCursor().selectedText()));
+    return std::make_unique<Text>(WithLineFeeds(Control()->textCursor().selectedText()));
 }
 
 void RichTextEditView::InsertText(const Text& text) {
-    QTextCursor cursor = control_->textCursor();
+    QTextCursor cursor = Control()->textCursor();
     const std::u16string chars = text.ToString();
     cursor.beginEditBlock();
     cursor.removeSelectedText();
@@ -316,44 +325,44 @@ void RichTextEditView::InsertText(const Text& text) {
         cursor.insertText(ToQString(paragraph));
     }
     cursor.endEditBlock();
-    control_->setTextCursor(cursor);
+    Control()->setTextCursor(cursor);
 }
 
 void RichTextEditView::DeleteSelection() {
-    QTextCursor cursor = control_->textCursor();
+    QTextCursor cursor = Control()->textCursor();
     cursor.removeSelectedText();
-    control_->setTextCursor(cursor);
+    Control()->setTextCursor(cursor);
 }
 
 bool RichTextEditView::CanUndo() const {
-    return control_->document()->isUndoAvailable();
+    return document_.get()->isUndoAvailable();
 }
 
 bool RichTextEditView::CanRedo() const {
-    return control_->document()->isRedoAvailable();
+    return document_.get()->isRedoAvailable();
 }
 
 void RichTextEditView::Undo() {
     if (CanUndo()) {
-        control_->undo();
+        Control()->undo();
     }
 }
 
 void RichTextEditView::Redo() {
     if (CanRedo()) {
-        control_->redo();
+        Control()->redo();
     }
 }
 
 void RichTextEditView::Layout() const {
     // Asking for the size lays out the whole document.
-    (void)control_->document()->documentLayout()->documentSize();
+    (void)document_.get()->documentLayout()->documentSize();
 }
 
 int32_t RichTextEditView::LineCount() const {
     Layout();
     int32_t lines = 0;
-    for (QTextBlock block = control_->document()->begin(); block.isValid(); block = block.next()) {
+    for (QTextBlock block = document_.get()->begin(); block.isValid(); block = block.next()) {
         lines += std::max(1, block.layout()->lineCount());
     }
     return lines;
@@ -361,9 +370,9 @@ int32_t RichTextEditView::LineCount() const {
 
 int32_t RichTextEditView::LineOfOffset(int32_t offset) const {
     Layout();
-    const QTextBlock found = control_->document()->findBlock(offset);
+    const QTextBlock found = document_.get()->findBlock(offset);
     int32_t line = 0;
-    for (QTextBlock block = control_->document()->begin(); block.isValid() && block != found;
+    for (QTextBlock block = document_.get()->begin(); block.isValid() && block != found;
          block = block.next()) {
         line += std::max(1, block.layout()->lineCount());
     }
@@ -373,7 +382,7 @@ int32_t RichTextEditView::LineOfOffset(int32_t offset) const {
 
 int32_t RichTextEditView::OffsetOfLine(int32_t line) const {
     Layout();
-    QTextBlock block = control_->document()->begin();
+    QTextBlock block = document_.get()->begin();
     for (; block.isValid(); block = block.next()) {
         const int32_t lines = std::max(1, block.layout()->lineCount());
         if (line < lines) {
@@ -382,35 +391,35 @@ int32_t RichTextEditView::OffsetOfLine(int32_t line) const {
         }
         line -= lines;
     }
-    return control_->document()->characterCount() - 1;
+    return document_.get()->characterCount() - 1;
 }
 
 int32_t RichTextEditView::ParagraphCount() const {
-    return control_->document()->blockCount();
+    return document_.get()->blockCount();
 }
 
 std::pair<int32_t, int32_t> RichTextEditView::ParagraphBounds(int32_t offset) const {
-    const QTextBlock block = control_->document()->findBlock(offset);
+    const QTextBlock block = document_.get()->findBlock(offset);
     return {block.position(), block.position() + block.length() - 1};
 }
 
 std::pair<int32_t, int32_t> RichTextEditView::Selection() const {
-    const QTextCursor cursor = control_->textCursor();
+    const QTextCursor cursor = Control()->textCursor();
     return {cursor.selectionStart(), cursor.selectionEnd()};
 }
 
 void RichTextEditView::Select(int32_t start, int32_t end) {
-    QTextCursor cursor = control_->textCursor();
-    const int32_t last = control_->document()->characterCount() - 1;
+    QTextCursor cursor = Control()->textCursor();
+    const int32_t last = document_.get()->characterCount() - 1;
     cursor.setPosition(std::clamp(start, 0, last));
     cursor.setPosition(std::clamp(end, 0, last), QTextCursor::KeepAnchor);
-    control_->setTextCursor(cursor);
+    Control()->setTextCursor(cursor);
 }
 
 int32_t RichTextEditView::PageHeight() const {
-    const int32_t first = LineOfOffset(control_->cursorForPosition(QPoint(0, 0)).position());
+    const int32_t first = LineOfOffset(Control()->cursorForPosition(QPoint(0, 0)).position());
     const int32_t last = LineOfOffset(
-        control_->cursorForPosition(QPoint(0, control_->viewport()->height() - 1)).position());
+        Control()->cursorForPosition(QPoint(0, Control()->viewport()->height() - 1)).position());
     return std::max(1, last - first);
 }
 
@@ -422,7 +431,7 @@ void RichTextEditView::PageUp() {
         return;
     }
     Select(OffsetOfLine(target), OffsetOfLine(target));
-    control_->ensureCursorVisible();
+    Control()->ensureCursorVisible();
 }
 
 void RichTextEditView::PageDown() {
@@ -434,27 +443,27 @@ void RichTextEditView::PageDown() {
         return;
     }
     Select(OffsetOfLine(target), OffsetOfLine(target));
-    control_->ensureCursorVisible();
+    Control()->ensureCursorVisible();
 }
 
 void RichTextEditView::ToStart() {
-    control_->moveCursor(QTextCursor::Start);
-    control_->verticalScrollBar()->setValue(0);
+    Control()->moveCursor(QTextCursor::Start);
+    Control()->verticalScrollBar()->setValue(0);
 }
 
 void RichTextEditView::ToEnd() {
-    control_->moveCursor(QTextCursor::End);
-    control_->ensureCursorVisible();
+    Control()->moveCursor(QTextCursor::End);
+    Control()->ensureCursorVisible();
 }
 
 void RichTextEditView::ToLineStart() {
-    control_->moveCursor(QTextCursor::StartOfLine);
+    Control()->moveCursor(QTextCursor::StartOfLine);
 }
 
 void RichTextEditView::ToLineEnd() {
-    control_->moveCursor(QTextCursor::EndOfLine);
+    Control()->moveCursor(QTextCursor::EndOfLine);
 }
 
 void RichTextEditView::SelectAll() {
-    control_->selectAll();
+    Control()->selectAll();
 }

@@ -6,6 +6,7 @@
 #include "pg/TextEditView.h"
 
 #include <QPointer>
+#include <QTextDocument>
 #include <QTextEdit>
 
 #include <cstdint>
@@ -14,14 +15,17 @@
 #include <utility>
 
 class QTextBlock;
+class QTextDocument;
 class QTextCursor;
 
 // The text editor on Qt's rich text: a QTextEdit whose blocks are the paragraphs, each block
 // carrying the name of its paragraph style, and a registry of the named styles mapped from the
 // book's style table. Characters pass as UTF-16 both ways.
 //
-// The control is made without a parent; the page that shows it may adopt it. Whichever goes
-// first, the view or the page, takes the control with it.
+// The view owns the document: the text, its undo history and its modified state. The control
+// that shows it is made without a parent when first asked for; a page that shows the editor may
+// adopt it, and when the page's windows go and take the control with them, the next call makes
+// another over the same document.
 class RichTextEditView : public TextEditView {
 public:
     RichTextEditView();
@@ -32,7 +36,7 @@ public:
     // The block property that holds a paragraph's style name.
     static constexpr int kStyleNameProperty = QTextFormat::UserProperty + 1;
 
-    QTextEdit* Control() const { return control_; }
+    QTextEdit* Control() const;
 
     // TextEditView.
     void SetText(Text* text) override;
@@ -95,7 +99,8 @@ private:
     // The lines between the first and the last visible line; at least 1.
     int32_t PageHeight() const;
 
-    QPointer<QTextEdit> control_;
+    std::unique_ptr<QTextDocument> document_;
+    mutable QPointer<QTextEdit> control_;
     ParagraphStyleRegistry styles_;
     VirtualRef<StyleTable> tableCopy_;
 };

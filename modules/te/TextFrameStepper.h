@@ -6,6 +6,8 @@
 class PersistentObject;
 class StyleTable;
 class Text;
+class WU_DrawingSurface;
+struct UT_IntRect;
 
 // The walk over the book's text frames that the text browser edits one at a time. The
 // application makes it over the open book (every text frame of every page, from a page and a
@@ -34,4 +36,8 @@ public:
     // How many frames the walk visits, and the number of the current one, from 1.
     virtual int32_t ItemCount() = 0;
     virtual int32_t Round() = 0;
+    // Draws the thumbnail of the frame being edited into the area; false when it has none.
+    virtual bool DrawThumbnail(WU_DrawingSurface& /*surface*/, const UT_IntRect& /*area*/) {
+        return false;
+    }
 };

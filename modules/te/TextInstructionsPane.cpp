@@ -1,5 +1,7 @@
 #include "te/TextInstructionsPane.h"
 
+#include "Utility/UT_IntRect.h"
+#include "WindowsUtility/WU_DrawingSurface.h"
 #include "te/TextBrowser.h"
 
 bool TextInstructionsPane::GetTitle(std::string& out) {
@@ -23,4 +25,22 @@ int32_t TextInstructionsPane::GetCurrent() {
 
 void TextInstructionsPane::Next() {
     browser_.EditNext();
+}
+
+bool TextInstructionsPane::Draw(void* surface, const UT_IntRect& area) {
+    TextFrameStepper& stepper = browser_.Stepper();
+    if (surface == nullptr || stepper.CurrentFrame() == nullptr) {
+        return false;
+    }
+    auto& drawing = *static_cast<WU_DrawingSurface*>(surface);
+    if (stepper.DrawThumbnail(drawing, area)) {
+        return true;
+    }
+    constexpr uint8_t kGrey = 128;
+    drawing.SetPen(WU_Pen{WU_PenStyle::Null, 0.0, UT_Colour{}});
+    drawing.SetBrush(WU_Brush{WU_BrushStyle::Solid, UT_Colour{kGrey, kGrey, kGrey, 255}});
+    drawing.Rectangle(WU_DeviceRect{static_cast<double>(area.left), static_cast<double>(area.top),
+                                    static_cast<double>(area.right),
+                                    static_cast<double>(area.bottom)});
+    return true;
 }

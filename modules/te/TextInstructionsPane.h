@@ -18,6 +18,9 @@ public:
     int32_t GetCount() override;
     int32_t GetCurrent() override;
     void Next() override;
+    // The thumbnail of the frame being edited, or the area in grey when it cannot be drawn;
+    // nothing without a frame. `surface` is a WU_DrawingSurface.
+    bool Draw(void* surface, const UT_IntRect& area) override;
 
 private:
     TextBrowser& browser_;

@@ -3,14 +3,16 @@
 #include "te/TextItemList.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QTextEdit>
 
 #include <algorithm>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -36,44 +38,102 @@ bool IsCaretKey(int key) {
     }
 }
 
+// Calls back after a caret key or a mouse button is released in the watched widgets.
+class CaretWatcher : public QObject {
+public:
+    explicit CaretWatcher(std::function<void()> moved) : moved_(std::move(moved)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const bool released = (event->type() == QEvent::KeyRelease &&
+                               IsCaretKey(static_cast<QKeyEvent*>(event)->key())) ||
+                              event->type() == QEvent::MouseButtonRelease;
+        if (released) {
+            moved_();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> moved_;
+};
+
 } // namespace
 
-TextViewPage::TextViewPage(TextItemList& list, WU_FileChooser* chooser, QWidget* parent)
-    : QWidget(parent), list_(list), chooser_(chooser),
-      group_(new QGroupBox("Paragraph Style", this)), styles_(new QComboBox(group_)),
-      modify_(new QPushButton("Modify Style...", this)),
-      import_(new QPushButton("Import File...", this)), words_(new QLabel("0 words", this)),
-      editor_(list_.Editor().Control()) {
-    setMinimumSize(kMinimumWidth, kMinimumHeight);
-    editor_->setParent(this);
-    editor_->installEventFilter(this);
-    editor_->viewport()->installEventFilter(this);
-    connect(styles_, &QComboBox::activated, this, &TextViewPage::StyleChosen);
-    connect(modify_, &QPushButton::clicked, this, &TextViewPage::ModifyStyle);
-    connect(import_, &QPushButton::clicked, this, &TextViewPage::ImportFile);
-    list_.AddListener(this);
-    FillStyleList();
-    LayOut();
-}
+TextViewPage::TextViewPage(uint32_t id, QWidget* parent, TextItemList& list,
+                           BrowserControlFactory& factory, const UT_IntRect& rect,
+                           WU_FileChooser* chooser)
+    : BrowserListView(id, parent, list, factory, rect), textList_(list), chooser_(chooser),
+      editor_(list.Editor().Control()) {}
 
 TextViewPage::~TextViewPage() {
-    // The editor's control belongs to the editor, which may outlive the page; an editor gone
-    // first took its control with it. The list itself is not touched: it may be gone too.
-    if (editor_ != nullptr && editor_->parent() == this) {
-        editor_->removeEventFilter(this);
-        editor_->viewport()->removeEventFilter(this);
+    // The editor's control belongs to the editor, which outlives the page; an editor gone first
+    // took its control with it.
+    if (editor_ != nullptr && editor_->parent() == Widget() && Widget() != nullptr) {
+        editor_->removeEventFilter(caretWatcher_.get());
+        editor_->viewport()->removeEventFilter(caretWatcher_.get());
         editor_->setParent(nullptr);
     }
 }
 
-void TextViewPage::OnNotify(UT_Notifier*, int32_t) {
+bool TextViewPage::BeforeCreateChildren() {
+    QWidget* page = Widget();
+    if (page == nullptr) {
+        return false;
+    }
+    editor_->setParent(page);
+    editor_->show();
+    caretWatcher_ = std::make_unique<CaretWatcher>([this] { SelectCaretStyle(); });
+    editor_->installEventFilter(caretWatcher_.get());
+    editor_->viewport()->installEventFilter(caretWatcher_.get());
+    group_ = new QGroupBox("Paragraph Style", page);
+    styles_ = new QComboBox(group_);
+    modify_ = new QPushButton("Modify Style...", page);
+    import_ = new QPushButton("Import File...", page);
+    words_ = new QLabel("0 words", page);
+    for (QWidget* child : {static_cast<QWidget*>(group_), static_cast<QWidget*>(styles_),
+                           static_cast<QWidget*>(modify_), static_cast<QWidget*>(import_),
+                           static_cast<QWidget*>(words_)}) {
+        child->show();
+    }
+    QObject::connect(styles_, &QComboBox::activated, page, [this](int i) { StyleChosen(i); });
+    QObject::connect(modify_, &QPushButton::clicked, page, [this] { ModifyStyle(); });
+    QObject::connect(import_, &QPushButton::clicked, page, [this] { ImportFile(); });
     FillStyleList();
+    // The page's own controls stand in place of the grid and the side controls.
+    return false;
+}
+
+bool TextViewPage::BeforeNotify(UT_Notifier*, int32_t, int32_t) {
+    if (styles_ != nullptr) {
+        FillStyleList();
+    }
+    return false;
+}
+
+bool TextViewPage::BeforeSize(int width, int height) {
+    if (styles_ != nullptr) {
+        // Laying out keeps what the user typed marked as typed.
+        const bool modified = textList_.Editor().IsModified();
+        LayOut(width, height);
+        textList_.Editor().SetModified(modified);
+    }
+    return false;
+}
+
+bool TextViewPage::FitSize(int displayWidth, int displayHeight, int& width, int& height) {
+    if (displayWidth >= kMinimumWidth && displayHeight >= kMinimumHeight) {
+        return false;
+    }
+    width = std::max(displayWidth, kMinimumWidth);
+    height = std::max(displayHeight, kMinimumHeight);
+    return true;
 }
 
 void TextViewPage::FillStyleList() {
     std::vector<std::string> paragraph;
     std::vector<std::string> modifier;
-    list_.GetStyleNames(paragraph, modifier);
+    textList_.GetStyleNames(paragraph, modifier);
     if (paragraph.empty()) {
         paragraph.emplace_back("Normal");
     }
@@ -89,35 +149,35 @@ void TextViewPage::FillStyleList() {
 }
 
 void TextViewPage::SelectCaretStyle() {
-    const int index = styles_->findText(ToQString(list_.ParagraphStyleAtCaret()));
+    const int index = styles_->findText(ToQString(textList_.ParagraphStyleAtCaret()));
     if (index >= 0) {
         styles_->setCurrentIndex(index);
     }
-    modify_->setEnabled(styles_->currentIndex() >= 0 && list_.CanModifyStyle());
+    modify_->setEnabled(styles_->currentIndex() >= 0 && textList_.CanModifyStyle());
 }
 
 void TextViewPage::StyleChosen(int index) {
     const std::string name = styles_->itemText(index).toStdString();
-    if (name != list_.ParagraphStyleAtCaret()) {
-        list_.ApplyParagraphStyle(name);
+    if (name != textList_.ParagraphStyleAtCaret()) {
+        textList_.ApplyParagraphStyle(name);
     }
     editor_->setFocus();
 }
 
 void TextViewPage::ModifyStyle() {
     if (styles_->currentIndex() >= 0) {
-        list_.ModifyStyle(styles_->currentText().toStdString());
+        textList_.ModifyStyle(styles_->currentText().toStdString());
     }
 }
 
 void TextViewPage::ImportFile() {
     if (chooser_ != nullptr) {
-        list_.ImportFile(*chooser_);
+        textList_.ImportFile(*chooser_);
     }
 }
 
 bool TextViewPage::RunCommand(int32_t command) {
-    RichTextEditView& editor = list_.Editor();
+    RichTextEditView& editor = textList_.Editor();
     switch (command) {
     case Copy:
         editor.Control()->copy();
@@ -161,23 +221,10 @@ bool TextViewPage::RunCommand(int32_t command) {
     default:
         return false;
     }
-    SelectCaretStyle();
-    return true;
-}
-
-bool TextViewPage::eventFilter(QObject* watched, QEvent* event) {
-    const bool caretMoved = (event->type() == QEvent::KeyRelease &&
-                             IsCaretKey(static_cast<QKeyEvent*>(event)->key())) ||
-                            event->type() == QEvent::MouseButtonRelease;
-    if (caretMoved) {
+    if (styles_ != nullptr) {
         SelectCaretStyle();
     }
-    return QWidget::eventFilter(watched, event);
-}
-
-void TextViewPage::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    LayOut();
+    return true;
 }
 
 int TextViewPage::ColumnWidth() const {
@@ -187,17 +234,26 @@ int TextViewPage::ColumnWidth() const {
     return std::max(kColumnWidth, std::max(title, buttons) + 8);
 }
 
-void TextViewPage::LayOut() {
+void TextViewPage::LayOut(int width, int height) {
     // The editor fills the page but for the column on the right, which holds the style box and
     // the two buttons below it.
     const int column = ColumnWidth();
     const int inner = column - 8;
-    const int left = width() - column + 4;
-    editor_->setGeometry(0, 0, std::max(0, width() - column), height());
+    const int left = width - column + 4;
+    editor_->setGeometry(0, 0, std::max(0, width - column), height);
     group_->setGeometry(left, 20, inner, 90);
     styles_->setGeometry(6, 24, inner - 12, styles_->sizeHint().height());
     const int buttonHeight = modify_->sizeHint().height();
     modify_->setGeometry(left, 120, inner, buttonHeight);
     import_->setGeometry(left, 120 + buttonHeight + 8, inner, buttonHeight);
     words_->setGeometry(left, import_->geometry().bottom() + 8, inner, words_->sizeHint().height());
+}
+
+std::unique_ptr<BrowserListView>
+TextBrowserControlFactory::CreateItemView(uint32_t id, QWidget* parent, BrowserItemList& list,
+                                          BrowserControlFactory& factory, const UT_IntRect& rect) {
+    if (auto* text = dynamic_cast<TextItemList*>(&list)) {
+        return std::make_unique<TextViewPage>(id, parent, *text, factory, rect, chooser_);
+    }
+    return BrowserControlFactory::CreateItemView(id, parent, list, factory, rect);
 }

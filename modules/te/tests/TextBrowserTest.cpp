@@ -1,6 +1,7 @@
 #include "te/TextBrowser.h"
 
 #include "TextBrowserTesting.h"
+#include "WindowsUtility/WU_RecordingSurface.h"
 
 #include <QTextCursor>
 #include <QTextDocument>
@@ -149,6 +150,20 @@ TEST_F(TextBrowserTest, BrowserFacts) {
     EXPECT_TRUE(browser.ItemList().GetStyleNames(paragraph, modifier));
     EXPECT_EQ(modifier, std::vector<std::string>{"Emphasis"});
     EXPECT_EQ(paragraph.size(), 2u);
+}
+
+TEST_F(TextBrowserTest, ThePaneShowsTheFrameOrGreyWhenItHasNoThumbnail) {
+    TextBrowser& browser = Open(1);
+    WU_RecordingSurface surface;
+    EXPECT_TRUE(browser.Pane().Draw(&surface, UT_IntRect{0, 0, 40, 30}));
+    EXPECT_EQ(surface.Calls(),
+              (std::vector<std::string>{"SetPen null 0 #000000", "SetBrush solid #808080",
+                                        "Rectangle 0 0 40 30"}));
+    TextBrowser empty(std::make_unique<FakeStepper>(std::vector<FakeFrame*>{}, table_.Get()),
+                      &client_);
+    surface.Clear();
+    EXPECT_FALSE(empty.Pane().Draw(&surface, UT_IntRect{0, 0, 40, 30}));
+    EXPECT_TRUE(surface.Calls().empty());
 }
 
 } // namespace

@@ -202,14 +202,17 @@ protected:
         }
         return text;
     }
-    // The browser on the frames, starting at the one given, connected as its frame would.
-    TextBrowser& Open(size_t start = 0) {
+    // The browser on the frames, starting at the one given, connected as its frame would (or,
+    // when `connect` is false, left for a frame to connect).
+    TextBrowser& Open(size_t start = 0, bool connect = true) {
         auto stepper = std::make_unique<FakeStepper>(
             std::vector<FakeFrame*>{&frames_[0], &frames_[1], &frames_[2]}, table_.Get());
         stepper_ = stepper.get();
         stepper->SeekTo(&frames_[start]);
         browser_ = std::make_unique<TextBrowser>(std::move(stepper), &client_);
-        browser_->ConnectParts();
+        if (connect) {
+            browser_->ConnectParts();
+        }
         return *browser_;
     }
     RichTextEditView& Editor() { return browser_->ItemList().Editor(); }

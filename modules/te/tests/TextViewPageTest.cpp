@@ -4,6 +4,8 @@
 #include "ScreenTesting/QtWindowShot.h"
 #include "TextBrowserTesting.h"
 #include "WindowsUtility/WU_ObjectFile.h"
+#include "bw/BrowserCommands.h"
+#include "bw/BrowserFrame.h"
 
 #include <QComboBox>
 #include <QImage>
@@ -40,26 +42,30 @@ QStringList Items(const QComboBox& box) {
     return items;
 }
 
+// The text browser in its frame, whose factory puts the page in place of the thumbnail grid.
 class TextViewPageTest : public TextBrowserTest {
 protected:
     TextViewPage& Show(size_t start) {
-        Open(start);
-        page_ = std::make_unique<TextViewPage>(browser_->ItemList(), &chooser_);
-        page_->resize(500, 300);
-        page_->show();
-        return *page_;
+        Open(start, false);
+        frame_ = std::make_unique<BrowserFrame>(nullptr, *browser_, &factory_);
+        frame_->Window()->show();
+        auto* page = dynamic_cast<TextViewPage*>(frame_->ItemView());
+        EXPECT_NE(page, nullptr);
+        return *page;
     }
     void TearDown() override {
-        page_.reset();
+        frame_.reset();
         TextBrowserTest::TearDown();
     }
 
     FakeChooser chooser_;
-    std::unique_ptr<TextViewPage> page_;
+    TextBrowserControlFactory factory_{&chooser_};
+    std::unique_ptr<BrowserFrame> frame_;
 };
 
 TEST_F(TextViewPageTest, TheStyleListFollowsTheCaretAndAppliesTheChosenStyle) {
     TextViewPage& page = Show(1);
+    EXPECT_EQ(Editor().Control()->parentWidget(), page.Widget());
     EXPECT_EQ(Items(*page.StyleList()), (QStringList{"Heading", "Normal"}));
     EXPECT_EQ(page.StyleList()->currentText(), "Heading");
     EXPECT_TRUE(page.ModifyButton()->isEnabled());
@@ -82,15 +88,26 @@ TEST_F(TextViewPageTest, LayoutCommandsAndImport) {
     client_.canModifyStyle = false;
     TextViewPage& page = Show(1);
     EXPECT_FALSE(page.ModifyButton()->isEnabled());
-    // The editor fills the page but for the column of the style box and the buttons.
+    // The page takes the place of the grid; no side controls.
+    EXPECT_EQ(page.Grid(), nullptr);
+    EXPECT_EQ(page.SizePair(), nullptr);
+    page.Move(0, 0, 500, 300);
+    // The editor fills the page but for the column of the style box and the buttons, and an
+    // edit survives the layout.
+    Editor().InsertText(Text(u"x"));
+    page.Move(0, 0, 520, 300);
+    EXPECT_TRUE(browser_->IsModified());
     const QRect editor = Editor().Control()->geometry();
     EXPECT_EQ(editor.topLeft(), QPoint(0, 0));
     EXPECT_EQ(editor.height(), 300);
-    EXPECT_LE(editor.width(), 400);
+    EXPECT_LE(editor.width(), 420);
     EXPECT_GE(page.StyleList()->parentWidget()->geometry().left(), editor.right());
-    EXPECT_LE(page.ImportButton()->geometry().right(), 500);
-    page.resize(100, 100);
-    EXPECT_EQ(page.size(), QSize(400, 250));
+    EXPECT_LE(page.ImportButton()->geometry().right(), 520);
+    int width = 0;
+    int height = 0;
+    EXPECT_TRUE(page.FitSize(300, 300, width, height));
+    EXPECT_EQ(QSize(width, height), QSize(400, 300));
+    EXPECT_FALSE(page.FitSize(500, 300, width, height));
 
     EXPECT_TRUE(page.RunCommand(TextViewPage::ToEnd));
     EXPECT_EQ(page.StyleList()->currentText(), "Normal");
@@ -105,31 +122,35 @@ TEST_F(TextViewPageTest, LayoutCommandsAndImport) {
     page.ImportButton()->click();
     EXPECT_EQ(chooser_.asked, "txt");
     EXPECT_EQ(EditorText(), u"imported");
-    EXPECT_EQ(Items(*page.StyleList()), (QStringList{"Heading", "Normal"}));
     EXPECT_EQ(page.StyleList()->currentText(), "Normal");
 }
 
-TEST_F(TextViewPageTest, TheEditorOutlivesOrFollowsItsPage) {
+TEST_F(TextViewPageTest, TheFrameAppliesThroughTheBrowserAndGivesTheEditorBack) {
     Show(1);
-    page_.reset();
+    Editor().InsertText(Text(u"New "));
+    frame_->OnCommand(browser_command::kApply);
+    ASSERT_EQ(client_.applied.size(), 1u);
+    EXPECT_EQ(client_.applied[0].text->ToString(), u"New 見出し\nbody");
+    // The frame's windows go with the frame; the editor keeps its text and history.
+    frame_.reset();
     EXPECT_EQ(Editor().Control()->parent(), nullptr);
-    Show(1);
-    browser_.reset();
-    EXPECT_EQ(page_->findChild<QTextEdit*>(), nullptr);
+    EXPECT_EQ(EditorText(), u"New 見出し\nbody");
+    EXPECT_TRUE(Editor().CanUndo());
 }
 
+// The text browser's frame as a person sees it: kept as <build>/screenshots/text-browser.png.
 TEST_F(TextViewPageTest, Screenshot) {
     QM_RUN_UNDER_XVFB();
     frames_[1].text = MakeText(u"Spring Catalogue\nOur new range of garden furniture arrives in "
                                u"March. Every piece is made from oak grown in managed forests.\n"
                                u"春のカタログ：新しい家具\nPrices from 49.00",
                                {{0, "Heading"}, {17, "Normal"}});
-    TextViewPage& page = Show(1);
-    page.resize(560, 300);
-    const std::filesystem::path file = screen_testing::SaveWindow(page, "text-view-page");
+    Show(1);
+    const std::filesystem::path file =
+        screen_testing::SaveWindow(*frame_->Window(), "text-browser");
     ASSERT_FALSE(file.empty());
     const QImage picture(QString::fromStdString(file.string()));
-    EXPECT_EQ(picture.size(), QSize(560, 300));
+    EXPECT_EQ(picture.size(), frame_->Window()->size());
 }
 
 } // namespace

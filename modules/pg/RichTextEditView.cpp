@@ -277,6 +277,9 @@ int32_t RichTextEditView::ApplyParagraphStyle(const std::string& name) {
     }
     const auto [start, end] = Selection();
     QTextDocument* document = document_.get();
+    // One step to undo, however many paragraphs it styles.
+    QTextCursor edit(document);
+    edit.beginEditBlock();
     const QTextBlock last = document->findBlock(end);
     for (QTextBlock block = document->findBlock(start); block.isValid(); block = block.next()) {
         QTextCursor cursor(block);
@@ -285,6 +288,7 @@ int32_t RichTextEditView::ApplyParagraphStyle(const std::string& name) {
             break;
         }
     }
+    edit.endEditBlock();
     Select(start, end);
     return id;
 }

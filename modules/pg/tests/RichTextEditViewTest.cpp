@@ -91,8 +91,9 @@ protected:
 using Names = std::vector<std::string>;
 
 TEST_F(RichTextEditViewTest, LoadEditAndReadBackKeepTheTextAndItsStylesAsUtf16) {
-    // Japanese text passes untouched, as does a character outside the basic plane.
-    const std::u16string chars = u"Title\n日本語の本文です\n😀 end";
+    // Japanese text passes untouched, as do a character outside the basic plane and
+    // typographic quotes.
+    const std::u16string chars = u"Title\n日本語の本文です\n😀 “end” ‘x’";
     RichTextEditView& view = Load(chars, {{0, "Heading"}, {6, "Normal"}});
     EXPECT_EQ(BlockStyles(), (Names{"Heading", "Normal", "Normal"}));
     EXPECT_EQ(FontWeightAt(1), QFont::Bold);
@@ -106,7 +107,7 @@ TEST_F(RichTextEditViewTest, LoadEditAndReadBackKeepTheTextAndItsStylesAsUtf16) 
     EXPECT_TRUE(view.CanUndo());
 
     std::unique_ptr<Text> back = view.GetText();
-    EXPECT_EQ(back->ToString(), u"Title\n日本挿入語の本文です\n😀 end");
+    EXPECT_EQ(back->ToString(), u"Title\n日本挿入語の本文です\n😀 “end” ‘x’");
     EXPECT_EQ(StyleAt(*back, 0), "Heading");
     EXPECT_EQ(StyleAt(*back, 6), "Normal");
     EXPECT_EQ(StyleAt(*back, 17), "Normal");
@@ -187,6 +188,9 @@ TEST_F(RichTextEditViewTest, ParagraphStyleGoesToEveryParagraphTheSelectionTouch
     view.ApplyParagraphStyle("Heading");
     EXPECT_EQ(BlockStyles(), (Names{"Heading", "Heading", "Heading"}));
     EXPECT_EQ(view.Selection(), std::make_pair(1, 5));
+    // One undo takes the whole application back.
+    view.Undo();
+    EXPECT_EQ(BlockStyles(), (Names{"Normal", "Normal", "Heading"}));
     EXPECT_EQ(view.ApplyParagraphStyle("No such style"), 0);
     EXPECT_EQ(view.CharacterStyleName(), "");
 }

@@ -3,7 +3,7 @@
 #include "bw/BrowserControlFactory.h"
 #include "bw/BrowserFrameGeometry.h"
 
-#include "widgets/WU_Control.h"
+#include "bw/BrowserWindowControl.h"
 
 #include "Utility/UT_Notifier.h"
 
@@ -36,7 +36,7 @@ public:
 //
 // Derived frames fill the hooks below: the design browser's frame adds a button of its own with
 // CreateExtraButtons, SetExtraButtonsFont and LayoutExtraButtons.
-class BrowserFrame : public WU_Control, public UT_Listener {
+class BrowserFrame : public BrowserWindowControl, public UT_Listener {
 public:
     static constexpr uint32_t kTabWindowId = 1002;
     static constexpr uint32_t kLabelId = 1003;
@@ -78,7 +78,7 @@ public:
     void OnNotify(UT_Notifier* notifier, int32_t event) override;
 
     // What the window forwards.
-    void OnSize(int width, int height);
+    void OnSize(int width, int height) override;
     void OnActivated();
     void OnShown(bool shown);
     bool OnKey(int key);

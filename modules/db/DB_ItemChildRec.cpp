@@ -162,14 +162,7 @@ bool DB_PageAltRec::SelectBySectionName(const std::string& name) {
 }
 
 const std::string& DB_PageAltRec::GetSectionName() {
-    // The alternative hangs on its section itself (as the page-position select finds them), or
-    // under a section child, which hangs under its section.
-    DB_ItemTbl parent(Connection());
-    if (parent.SelectById(Link().parentId) &&
-        parent.itemType == TypeNumber(ContentItemType::Section)) {
-        sectionName_ = parent.name;
-        return sectionName_;
-    }
+    // The alternative hangs under a section child, which hangs under its section.
     DB_ParentChildTbl up(Connection());
     if (up.SelectByChild(Link().parentId, TypeNumber(ContentItemType::Section))) {
         DB_ItemTbl section(Connection());

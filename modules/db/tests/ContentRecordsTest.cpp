@@ -166,7 +166,7 @@ TEST_P(ContentRecordsTest, ItemChildSelects) {
     AddChild<DB_SecGroupRec>(book, "XAlt Back", 1); // nor is this: '_' is no wildcard here
     AddChild<DB_SecGroupRec>(book, "Later", 2);
     const int32_t cover = AddChild<DB_SectionRec>(front, "Cover");
-    const int32_t child = AddChild<DB_SectionChildRec>(cover, "Cover A");
+    const int32_t child = AddChild<DB_SectionChildRec>(cover, "Cover A", 2);
     AddChild<DB_PageAltRec>(cover, "On the section", 2);
     AddChild<DB_PageAltRec>(child, "On the child", 2);
     AddChild<DB_PageAltRec>(book, "On the book");
@@ -191,10 +191,13 @@ TEST_P(ContentRecordsTest, ItemChildSelects) {
     DB_PageAltRec alternatives(&db);
     EXPECT_FALSE(alternatives.SelectByGroup("Newsletter", "", 2));
     alternatives.SelectByGroup("Newsletter", "Front", 2);
-    EXPECT_EQ(Names(alternatives), std::vector<std::string>{"On the section"});
+    EXPECT_EQ(Names(alternatives), std::vector<std::string>{"On the child"})
+        << "the alternatives of the section's second page";
+    EXPECT_EQ(alternatives.GetSectionName(), "Cover");
+    EXPECT_FALSE(alternatives.SelectByGroup("Newsletter", "Front", 1));
     alternatives.SelectBySectionName("Cover");
     EXPECT_EQ(alternatives.Position(), 2);
-    EXPECT_EQ(alternatives.GetSectionName(), "Cover") << "it hangs on the section itself";
+    EXPECT_EQ(alternatives.GetSectionName(), "Cover") << "none above the section: the previous name";
     alternatives.SelectByParent(child);
     EXPECT_EQ(alternatives.GetSectionName(), "Cover");
     alternatives.SelectByBookName("Newsletter");

@@ -231,8 +231,7 @@ bool LayoutThumbnails::Query() {
         pane_.Workspace()->GetTitle(book);
     }
     const std::string group = cursor != nullptr ? cursor->GroupName() : std::string();
-    const int32_t position =
-        cursor != nullptr ? cursor->SetRefIndex() + kFirstContentPosition : 0;
+    const int32_t position = cursor != nullptr ? cursor->SetRefIndex() + kFirstContentPosition : 0;
     LayoutQueryCache& cache = GetLayoutQueryCache();
     if (cache.succeeded && alternatives_.IsOpen() && cache.bookName == book &&
         cache.groupName == group && cache.position == position) {
@@ -268,8 +267,8 @@ bool LayoutItemList::GetNoun(std::string& out) {
 
 // Browser
 
-LayoutBrowser::LayoutBrowser(BookWorkspaceInterface* workspace, int32_t page,
-                             BrowserClient* client, OdbcConnection* connection)
+LayoutBrowser::LayoutBrowser(BookWorkspaceInterface* workspace, int32_t page, BrowserClient* client,
+                             OdbcConnection* connection)
     : items_(pane_, connection), workspace_(workspace), client_(client) {
     pane_.SetSection(workspace, page, client);
 }

@@ -55,8 +55,7 @@ bool PageSetInstructionsPane::GetInstructions(std::string& out) {
 PageSetBrowser::PageSetBrowser(const std::string& designName, BookWorkspaceInterface* workspace,
                                BrowserClient* client, OdbcConnection* connection)
     : items_(connection), workspace_(workspace), client_(client) {
-    (void)items_.Thumbnails().SetDesignName(designName.empty() ? BookName(workspace)
-                                                               : designName);
+    (void)items_.Thumbnails().SetDesignName(designName.empty() ? BookName(workspace) : designName);
 }
 
 int32_t PageSetBrowser::SetDocument(BookWorkspaceInterface* workspace) {

@@ -57,9 +57,10 @@ protected:
     size_t Queries() {
         const std::vector<std::string> statements = TakeLog();
         // Each item's section name is looked up too; the list's own query names page children.
-        return static_cast<size_t>(std::count_if(
-            statements.begin(), statements.end(),
-            [](const std::string& sql) { return sql.find("PageItem.ItemType = 5") != sql.npos; }));
+        return static_cast<size_t>(
+            std::count_if(statements.begin(), statements.end(), [](const std::string& sql) {
+                return sql.find("PageItem.ItemType = 5") != sql.npos;
+            }));
     }
     Page& Cover() { return *book->GetPage(1); }
     std::string CoverSection() { return Cover().GetBundle()->GetName(); }
@@ -205,7 +206,7 @@ TEST_P(LayoutBrowserTest, AnAlternateIsATitleBeginningWithTheAltPrefixInAnyCase)
     const struct {
         const char* title;
         bool alternate;
-    } cases[] = {{"_Alt Layouts", true}, {"_ALT", true},  {"_aLtx", true},
+    } cases[] = {{"_Alt Layouts", true},  {"_ALT", true}, {"_aLtx", true},
                  {"XAlt Layouts", false}, {"Alt", false}, {"Pages", false}};
     for (const auto& c : cases) {
         section.SetTitle(c.title);

@@ -19,9 +19,9 @@ class PageSetBrowserTest : public SampleContentTest {
 protected:
     size_t Selects() {
         const std::vector<std::string> statements = TakeLog();
-        return static_cast<size_t>(std::count_if(
-            statements.begin(), statements.end(),
-            [](const std::string& sql) { return sql.starts_with("SELECT"); }));
+        return static_cast<size_t>(
+            std::count_if(statements.begin(), statements.end(),
+                          [](const std::string& sql) { return sql.starts_with("SELECT"); }));
     }
 };
 

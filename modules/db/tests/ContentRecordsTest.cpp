@@ -197,8 +197,8 @@ TEST_P(ContentRecordsTest, ItemChildSelects) {
     EXPECT_FALSE(alternatives.SelectByGroup("Newsletter", "Front", 1));
     alternatives.SelectBySectionName("Cover");
     EXPECT_EQ(alternatives.Position(), 2);
-    EXPECT_EQ(alternatives.GetSectionName(), "Cover")
-        << "none above the section: the previous name";
+    EXPECT_EQ(alternatives.GetSectionName(), "")
+        << "it hangs on the section itself: none found, and the group select emptied the name";
     alternatives.SelectByParent(child);
     EXPECT_EQ(alternatives.GetSectionName(), "Cover");
     alternatives.SelectByBookName("Newsletter");

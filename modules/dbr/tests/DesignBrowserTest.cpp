@@ -2,6 +2,7 @@
 
 #include "BrowserTesting/FakeBrowserClient.h"
 #include "BrowserTesting/SampleContentTest.h"
+#include "BrowserTesting/ViewCaptions.h"
 #include "FileStorage/FileName.h"
 #include "make_content/ContentCollection.h"
 
@@ -24,16 +25,6 @@ std::vector<std::string> Tabs(BrowserSelection& tabs) {
         names.push_back(name);
     }
     return names;
-}
-
-std::vector<std::string> Captions(ThumbnailView& view) {
-    std::vector<std::string> captions;
-    for (int32_t i = 0; i < view.GetCount(); ++i) {
-        std::string caption;
-        EXPECT_TRUE(view.GetCaption(i, caption));
-        captions.push_back(caption);
-    }
-    return captions;
 }
 
 // The sample designs of each value of one attribute, in the order they hang there.

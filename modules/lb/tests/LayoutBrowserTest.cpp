@@ -6,6 +6,7 @@
 #include "Book/Sections/PageBundle.h"
 #include "BrowserTesting/FakeBrowserClient.h"
 #include "BrowserTesting/SampleContentTest.h"
+#include "BrowserTesting/ViewCaptions.h"
 #include "Utility/UT_UndoCommand.h"
 #include "make_content/ContentCollection.h"
 
@@ -45,15 +46,7 @@ protected:
     }
 
     ThumbnailView& View() { return *browser->GetItemList()->GetThumbnailView(); }
-    std::vector<std::string> Captions() {
-        std::vector<std::string> captions;
-        for (int32_t i = 0; i < View().GetCount(); ++i) {
-            std::string caption;
-            EXPECT_TRUE(View().GetCaption(i, caption));
-            captions.push_back(caption);
-        }
-        return captions;
-    }
+    std::vector<std::string> Captions() { return ::Captions(View()); }
     size_t Queries() {
         const std::vector<std::string> statements = TakeLog();
         // Each item's section name is looked up too; the list's own query names page children.

@@ -165,6 +165,11 @@ int32_t DesignBrowser::GetTabAttributeName(std::string& out) const {
 
 void DesignBrowser::ApplyOptions(int32_t choice) {
     optionsChoice_ = choice;
+    // The tabs of the new attribute list designs: a design's pages are left first, since
+    // while they are shown the tabs offer only that design's name.
+    if (items_.Thumbnails().IsSecondView()) {
+        items_.SwitchView(false);
+    }
     NotifyListeners(kTabAttributeChanged);
 }
 

@@ -126,7 +126,8 @@ public:
     // The options dialog's choice: 0 "Document Type", any other value "Kit". It starts from
     // the attribute the browser was made with, so that a person who chose "Kit" keeps it.
     int32_t GetOptionsChoice() const { return optionsChoice_; }
-    // The options dialog's OK: the choice is kept and the tabs list that attribute's values.
+    // The options dialog's OK: the choice is kept and the tabs list that attribute's values, the
+    // first current, with its designs (also when a design's pages were shown).
     void ApplyOptions(int32_t choice);
 
     // Whether the highlighted design is the book open now.

@@ -152,7 +152,11 @@ TEST_P(DesignBrowserTest, TheOptionsSwitchTheTabsToKitAndBack) {
     EXPECT_EQ(Captions(View(*browser)), DesignsBy(true)[cc::Kits()[0]]);
     EXPECT_EQ(Listed(*browser), DesignsBy(true));
 
+    // From a design's pages too: back to the designs of the first tab.
+    browser->GetItemList()->SwitchView(true);
+    ASSERT_TRUE(View(*browser).IsSecondView());
     browser->ApplyOptions(0);
+    EXPECT_FALSE(View(*browser).IsSecondView());
     browser->GetTabAttributeName(attribute);
     EXPECT_EQ(attribute, "Document Type");
     EXPECT_EQ(Tabs(*browser->GetTabSource()), cc::DocumentTypes());

@@ -12,6 +12,7 @@
 #include "db/ContentCheck.h"
 #include "db/ContentDatabase.h"
 #include "db/ContentSchema.h"
+#include "db/DB_ItemChildRec.h"
 
 #include <gtest/gtest.h>
 
@@ -187,14 +188,12 @@ TEST_P(ContentCollectionTest, BrowsersFindDesignsByAttributeAndTheirPages) {
                       .RowCount(),
                   4u);
         // The page-set browser's select: the page set, never the alternatives' group.
-        EXPECT_EQ(Names(Query("SELECT Item.* FROM Item, ParentChildLink, Item ParentItem"
-                              " WHERE Item.ItemId = ParentChildLink.ChildId"
-                              " AND ParentChildLink.ParentId = ParentItem.ItemId"
-                              " AND ParentChildLink.Position = 1 AND ParentItem.Name = ?"
-                              " AND ParentItem.ItemType = 3 AND Item.ItemType = 8"
-                              " AND Item.Name NOT LIKE '_Alt%'",
-                              {design.name})),
-                  std::vector<std::string>{pageSet});
+        DB_SecGroupRec groups(&db);
+        EXPECT_TRUE(groups.SelectByBookName(design.name));
+        EXPECT_EQ(groups.GetCount(), 1);
+        std::string name;
+        groups.GetName(name);
+        EXPECT_EQ(name, pageSet);
     }
 }
 

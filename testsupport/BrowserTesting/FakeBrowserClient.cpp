@@ -1,5 +1,7 @@
 #include "BrowserTesting/FakeBrowserClient.h"
 
+#include "Graphic/Image.h"
+
 void FakeBrowserClient::GoToPage(int32_t page) {
     currentPage = page;
     calls.push_back("GoToPage " + std::to_string(page));
@@ -32,7 +34,10 @@ UT_TypedError FakeBrowserClient::ApplyText(UT_TypedError& status, PersistentObje
     return status;
 }
 
-UT_TypedError FakeBrowserClient::ApplyImage(UT_TypedError& status, PersistentObject*, Image*) {
+UT_TypedError FakeBrowserClient::ApplyImage(UT_TypedError& status, PersistentObject*,
+                                            Image* value) {
+    // The image is the client's from here on.
+    delete value;
     calls.emplace_back("ApplyImage");
     status = UT_TypedError::Ok();
     return status;

@@ -3,6 +3,7 @@
 #include "BasicTesting/TempFolder.h"
 #include "Book/BookWorkspace/BookFile.h"
 #include "Book/BookWorkspace/BookWorkspace.h"
+#include "Book/Sections/Page.h"
 #include "FileStorageTesting/FileStorageTesting.h"
 #include "Graphic/ImageHandlers.h"
 #include "Odbc/OdbcRows.h"
@@ -135,6 +136,8 @@ TEST_P(ContentCollectionTest, EveryDesignOpensWithItsNameAsTitle) {
         EXPECT_EQ(book->GetSections()->At(1)->GetName(), cc::kInsideSectionName);
         EXPECT_EQ(book->GetPageCount(), 3u);
         EXPECT_NE(book->GetPublishedBundles().FindByName("_AltCover Photo Top"), nullptr);
+        // The cover page offers its two layouts as the frames of its page set.
+        EXPECT_EQ(book->GetPage(1)->GetFrameCount(), 2);
         EXPECT_NE(book->GetSections()->At(0)->GetFrameAt(0)->FindFlow(cc::kPhotoFlowName), nullptr);
         // Its colour schemes are the palettes the database lists under it.
         std::vector<std::string> schemes;
@@ -168,8 +171,15 @@ TEST_P(ContentCollectionTest, BrowsersFindDesignsByAttributeAndTheirPages) {
     }
     for (const cc::DesignSample& design : cc::Designs()) {
         const std::string pageSet(cc::kPageSetName);
+        // The layouts of each page position: the cover's two and the first inside page's, then
+        // the second inside page's; the alternative covers in their own page set.
         EXPECT_EQ(Names(Query(ContentProcedure::kPageAltByGroup, {1, pageSet, design.name})),
-                  (std::vector<std::string>{"_AltCover Photo Top", "_AltCover Photo Bottom"}));
+                  (std::vector<std::string>{"Layout", "Layout", "Inside layout"}));
+        EXPECT_EQ(Names(Query(ContentProcedure::kPageAltByGroup, {2, pageSet, design.name})),
+                  std::vector<std::string>{"Inside layout"});
+        EXPECT_EQ(Names(Query(ContentProcedure::kPageAltByGroup,
+                              {1, std::string(cc::kAlternativesGroupName), design.name})),
+                  (std::vector<std::string>{"Cover Photo Top", "Cover Photo Bottom"}));
         // The images recommended for the photo frames of the cover.
         EXPECT_EQ(Query(ContentProcedure::kImagesByRecommended,
                         {std::string(cc::kPhotoFlowName), std::string(cc::kCoverSectionName),

@@ -10,7 +10,11 @@
 #include "Graphic/Image.h"
 #include "Utility/UT_Files.h"
 #include "Utility/UT_Messages.h"
+#include "WindowsUtility/WU_ObjectFile.h"
+
 #include "bd/BrowserClient.h"
+#include <QPointer>
+#include <QWidget>
 
 namespace {
 
@@ -109,6 +113,9 @@ std::unique_ptr<BrowserItemInterface> ImageThumbnails::CreateItem() {
 }
 
 ImageEditorItem* ImageThumbnails::ImageItemAt(int32_t index) {
+    // A closed record set is not at its end: the count, not the cursor, says what is there.
+    if (index < 0 || index >= GetCount())
+        return nullptr;
     return dynamic_cast<ImageEditorItem*>(ItemAt(index));
 }
 
@@ -121,8 +128,12 @@ bool ImageThumbnails::BeforeReset(int32_t event) {
     if (event != kContentsChanged)
         return true;
     const int32_t tab = tabs_.GetCurrent();
-    if (tab == ImageSelection::kFileTab)
+    // The file tab runs no query; its list is emptied, so that the grid behind the image editor
+    // page's file box shows no other tab's images, and only the named file can be applied.
+    if (tab == ImageSelection::kFileTab) {
+        images_.Close();
         return true;
+    }
     if (tab >= ImageSelection::kFirstFolderTab) {
         (void)images_.SelectByFolder(tabs_.GetSelectedId());
         return true;
@@ -177,21 +188,26 @@ void ImageThumbnails::StartDrag(int32_t index) {
 
 // ---------------------------------------------------------------------------------------------
 
-// Tells the image editor page of the tabs' changes, with the index now current.
+// Tells the image editor page of the tabs' changes, with the index now current. The page
+// belongs to the frame showing the browser and may go first: its window tells when it has.
 class ImageBrowser::PageLink : public UT_Listener {
 public:
-    PageLink(ImageSelection& tabs, ImageEditorPage& page) : tabs_(tabs), page_(page) {
+    PageLink(ImageSelection& tabs, ImageEditorPage& page)
+        : tabs_(tabs), page_(page), window_(page.Widget()) {
         tabs.AddListener(this);
-        page.BeforeNotify(&tabs, 0, tabs.GetCurrent());
+        page.FollowTab(tabs.GetCurrent());
     }
-    void OnNotify(UT_Notifier* notifier, int32_t event) override {
-        page_.BeforeNotify(notifier, event, tabs_.GetCurrent());
+    void OnNotify(UT_Notifier*, int32_t) override {
+        if (ImageEditorPage* page = Page())
+            page->FollowTab(tabs_.GetCurrent());
     }
-    ImageEditorPage& Page() const { return page_; }
+    // None once the page is gone.
+    ImageEditorPage* Page() const { return window_ ? &page_ : nullptr; }
 
 private:
     ImageSelection& tabs_;
     ImageEditorPage& page_;
+    QPointer<QWidget> window_;
 };
 
 ImageBrowser::ImageBrowser(BookHost& book, int32_t page, const ArticleFlowEntry* frame,
@@ -269,9 +285,13 @@ std::string ImageBrowser::ChosenPath() {
     return {};
 }
 
+void ImageBrowser::CommitPage() {
+    if (ImageEditorPage* page = pageLink_ ? pageLink_->Page() : nullptr)
+        (void)page->CommitEdit();
+}
+
 bool ImageBrowser::ApplyImage() {
-    if (pageLink_)
-        (void)pageLink_->Page().CommitEdit();
+    CommitPage();
     ImageThumbnails& thumbnails = items_.Thumbnails();
     const std::string path = ChosenPath();
     std::unique_ptr<Image> image = thumbnails.MakeImage(thumbnails.GetCurrent());
@@ -291,8 +311,7 @@ bool ImageBrowser::ApplyImage() {
 }
 
 bool ImageBrowser::CanApply() {
-    if (pageLink_)
-        (void)pageLink_->Page().CommitEdit();
+    CommitPage();
     ArticleFlowEntry* frame = CurrentFrame();
     const std::string path = ChosenPath();
     if (path.empty() || frame == nullptr)
@@ -312,4 +331,18 @@ bool ImageBrowser::CanApply() {
     if (chosenHasLink != frameHasLink)
         return true;
     return chosenHasLink && !chosen.Equal(shown->Link());
+}
+
+// ---------------------------------------------------------------------------------------------
+
+ImageBrowserControlFactory::ImageBrowserControlFactory(ImageBrowser& browser,
+                                                       WU_FileChooser& chooser)
+    : browser_(browser), chooser_(chooser) {}
+
+std::unique_ptr<BrowserListView>
+ImageBrowserControlFactory::CreateItemView(uint32_t id, QWidget* parent, BrowserItemList& list,
+                                           BrowserControlFactory& factory, const UT_IntRect& rect) {
+    auto page = std::make_unique<ImageEditorPage>(id, parent, list, factory, rect, chooser_);
+    browser_.AttachEditorPage(*page);
+    return page;
 }

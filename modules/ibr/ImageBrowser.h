@@ -5,6 +5,7 @@
 #include "bd/RecordSelection.h"
 #include "br/BrowserItemList.h"
 #include "br/ThumbnailView.h"
+#include "bw/BrowserControlFactory.h"
 #include "db/DB_ImageRec.h"
 #include "db/DB_ItemRec.h"
 #include "ie/ImageEditorPage.h"
@@ -23,6 +24,7 @@ class Image;
 class ImageEditorItem;
 class OdbcConnection;
 class PersistentObject;
+class WU_FileChooser;
 
 // The tabs of the image browser: the images recommended for the frame, the image editor page's
 // file tab, then one tab per image folder of the content database (its id is the folder's).
@@ -169,6 +171,8 @@ public:
 private:
     class PageLink;
 
+    // The image editor page's field, when it still stands, becomes the list's explicit path.
+    void CommitPage();
     // Has the client select the frame on its page (with notification when the caller's page
     // shows it) unless it is `selected`, and go to its page when the caller's page does not.
     void ShowFrame(int32_t callerPage, const PersistentObject* selected);
@@ -181,4 +185,20 @@ private:
     BrowserClient* client_;
     std::unique_ptr<ArticleImageIterator> stepper_;
     std::unique_ptr<PageLink> pageLink_;
+};
+
+// The image browser's frame parts: the image editor page in place of the plain item view.
+class ImageBrowserControlFactory : public BrowserControlFactory {
+public:
+    // Both borrowed; the chooser serves the page's Browse and Scan.
+    ImageBrowserControlFactory(ImageBrowser& browser, WU_FileChooser& chooser);
+
+    std::unique_ptr<BrowserListView> CreateItemView(uint32_t id, QWidget* parent,
+                                                    BrowserItemList& list,
+                                                    BrowserControlFactory& factory,
+                                                    const UT_IntRect& rect) override;
+
+private:
+    ImageBrowser& browser_;
+    WU_FileChooser& chooser_;
 };

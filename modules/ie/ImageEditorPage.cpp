@@ -3,6 +3,9 @@
 #include "ie/ImageFileLayout.h"
 #include "scan/ScanDriver.h"
 
+#include "bw/BrowserControlFactory.h"
+#include "widgets/WU_Controls.h"
+
 #include "Utility/UT_Messages.h"
 #include "WindowsUtility/WU_ObjectFile.h"
 #include "widgets/QtConversions.h"
@@ -11,7 +14,6 @@
 #include <QAbstractButton>
 #include <QGroupBox>
 #include <QLineEdit>
-#include <QResizeEvent>
 
 namespace {
 
@@ -23,58 +25,66 @@ void Name(WU_Control& control) {
 
 } // namespace
 
-ImageEditorPage::ImageEditorPage(WU_ControlFactory& factory, WU_FileChooser& chooser,
-                                 QWidget* parent)
-    : QWidget(parent), factory_(factory), chooser_(chooser),
+ImageEditorPage::ImageEditorPage(uint32_t id, QWidget* parent, BrowserItemList& list,
+                                 BrowserControlFactory& factory, const UT_IntRect& rect,
+                                 WU_FileChooser& chooser)
+    : BrowserListView(id, parent, list, factory, rect), chooser_(chooser),
       scanner_(
           [](const std::string& path, std::string& text) { return ScanImageToFile(path, text); }) {}
 
-ImageEditorPage::~ImageEditorPage() = default;
-
-void ImageEditorPage::SetSideControls(std::vector<QWidget*> controls) {
-    sideControls_.assign(controls.begin(), controls.end());
+// The controls live in the panel's widget: they go before it.
+ImageEditorPage::~ImageEditorPage() {
+    scan_.reset();
+    browse_.reset();
+    field_.reset();
+    box_.reset();
 }
 
 bool ImageEditorPage::BeforeCreateChildren() {
-    auto* box = new QGroupBox(QStringLiteral("File:"), this);
+    QWidget* panel = Widget();
+    auto* box = new QGroupBox(QStringLiteral("File:"), panel);
     box_ = std::make_unique<WU_Control>(box, kFileBoxId);
-    auto* field = new QLineEdit(this);
+    auto* field = new QLineEdit(panel);
     field_ = std::make_unique<WU_Control>(field, kFileFieldId);
-    browse_ = factory_.CreatePushButton("Browse", kBrowseId, this, 0, 0, 0, WU_StyleHidden);
-    scan_ = factory_.CreatePushButton("Scan", kScanId, this, 0, 0, 0, WU_StyleHidden);
+    browse_ = Factory().CreatePushButton("Browse", kBrowseId, panel, 0, 0, 0, WU_StyleHidden);
+    scan_ = Factory().CreatePushButton("Scan", kScanId, panel, 0, 0, 0, WU_StyleHidden);
     for (WU_Control* control : {box_.get(), field_.get(), static_cast<WU_Control*>(browse_.get()),
                                 static_cast<WU_Control*>(scan_.get())})
         Name(*control);
-    // The box is made first, so the field and buttons lie above it.
-    box->lower();
-    QObject::connect(field, &QLineEdit::textChanged, this,
+    QObject::connect(field, &QLineEdit::textChanged, field,
                      [this] { NotifyListeners(kFileTextChanged); });
     if (auto* button = qobject_cast<QAbstractButton*>(browse_->Widget()))
-        QObject::connect(button, &QAbstractButton::clicked, this, [this] { Browse(); });
+        QObject::connect(button, &QAbstractButton::clicked, button, [this] { Browse(); });
     if (auto* button = qobject_cast<QAbstractButton*>(scan_->Widget()))
-        QObject::connect(button, &QAbstractButton::clicked, this, [this] { Scan(); });
+        QObject::connect(button, &QAbstractButton::clicked, button, [this] { Scan(); });
     ShowFileControls(false);
-    BeforeSize(width(), height());
     return true;
 }
 
 void ImageEditorPage::ShowFileControls(bool show) {
-    for (QPointer<QWidget>& side : sideControls_)
-        if (side)
-            side->setVisible(!show);
+    for (WU_Control* side :
+         {static_cast<WU_Control*>(SizePair()), static_cast<WU_Control*>(ViewPair()),
+          static_cast<WU_Control*>(Description()), static_cast<WU_Control*>(CountField())})
+        if (side != nullptr)
+            side->Show(!show);
     for (WU_Control* control : {box_.get(), field_.get(), static_cast<WU_Control*>(browse_.get()),
                                 static_cast<WU_Control*>(scan_.get())})
-        if (control != nullptr)
+        if (control != nullptr) {
             control->Show(show);
+            // Above the grid, which keeps its place on every tab.
+            if (show && control->Widget() != nullptr)
+                control->Widget()->raise();
+        }
+    if (show && field_ && field_->Widget() != nullptr)
+        field_->Widget()->raise();
 }
 
-bool ImageEditorPage::BeforeNotify(UT_Notifier*, int32_t, int32_t currentIndex) {
+void ImageEditorPage::FollowTab(int32_t currentIndex) {
     if (currentIndex == kFileTab && currentIndex_ != kFileTab)
         ShowFileControls(true);
     else if (currentIndex != kFileTab && currentIndex_ == kFileTab)
         ShowFileControls(false);
     currentIndex_ = currentIndex;
-    return true;
 }
 
 bool ImageEditorPage::BeforeSize(int w, int h) {
@@ -92,17 +102,13 @@ bool ImageEditorPage::BeforeSize(int w, int h) {
     return true;
 }
 
-void ImageEditorPage::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    BeforeSize(event->size().width(), event->size().height());
-}
-
 void ImageEditorPage::SetGroupFont(const QFont* font, bool redraw) {
     if (box_)
         box_->SetFont(font, redraw);
 }
 
-void ImageEditorPage::SetControlFont(const QFont* font, bool redraw) {
+void ImageEditorPage::SetFont(const QFont* font, bool redraw) {
+    BrowserListView::SetFont(font, redraw);
     for (WU_Control* control : {static_cast<WU_Control*>(browse_.get()),
                                 static_cast<WU_Control*>(scan_.get()), field_.get()})
         if (control != nullptr)

@@ -1,20 +1,15 @@
 #pragma once
 
-#include "Utility/UT_Notifier.h"
-
-#include <QPointer>
-#include <QWidget>
+#include "bw/BrowserListView.h"
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
-#include <vector>
 
 class QFont;
 class QLineEdit;
 class WU_Control;
-class WU_ControlFactory;
 class WU_FileChooser;
 class WU_PushButton;
 
@@ -31,7 +26,7 @@ public:
 // image file directly: a file field, Browse for one, and Scan one in through the scanner. On the
 // other tabs the list's own side controls show instead. Its listeners hear kFileTextChanged
 // whenever the field's text changes.
-class ImageEditorPage : public QWidget, public UT_Notifier {
+class ImageEditorPage : public BrowserListView {
 public:
     static constexpr uint32_t kFileBoxId = 1100;
     static constexpr uint32_t kFileFieldId = 1101;
@@ -45,30 +40,29 @@ public:
     // Scans into the path; true when written, else false with the error text.
     using Scanner = std::function<bool(const std::string& path, std::string& text)>;
 
-    // The factory makes the buttons; the chooser asks for an image file to open (Browse) and for
-    // the TIFF file a scan goes into (Scan). Both are borrowed.
-    ImageEditorPage(WU_ControlFactory& factory, WU_FileChooser& chooser, QWidget* parent = nullptr);
+    // As a browser frame's item view over the list, with the factory making the buttons too; the
+    // chooser asks for an image file to open (Browse) and for the TIFF file a scan goes into
+    // (Scan). All are borrowed.
+    ImageEditorPage(uint32_t id, QWidget* parent, BrowserItemList& list,
+                    BrowserControlFactory& factory, const UT_IntRect& rect,
+                    WU_FileChooser& chooser);
     ~ImageEditorPage() override;
 
     // The item list given the field's text on commit (borrowed; none by default).
     void SetPathHolder(ExplicitImagePathHolder* holder) { pathHolder_ = holder; }
-    // The list's own controls, hidden while the file controls show.
-    void SetSideControls(std::vector<QWidget*> controls);
     // The scan behind the Scan button; ScanImageToFile on the first scanner by default.
     void SetScanner(Scanner scanner) { scanner_ = std::move(scanner); }
 
-    // Makes the four file controls, hidden; true, so that the list's own children are made too.
-    bool BeforeCreateChildren();
     // The tab source's current index after one of its notifications: arriving at the file tab
-    // shows the file controls and hides the side controls, leaving it does the reverse; true.
-    bool BeforeNotify(UT_Notifier* notifier, int32_t event, int32_t currentIndex);
-    // Places the file controls in a page of w x h; true.
-    bool BeforeSize(int w, int h);
+    // shows the file controls and hides the side controls, leaving it does the reverse.
+    void FollowTab(int32_t currentIndex);
+    // The normal font goes to the list's controls, the buttons and the field; the box's caption
+    // takes the group font.
+    void SetFont(const QFont* font, bool redraw) override;
     void SetGroupFont(const QFont* font, bool redraw);
-    void SetControlFont(const QFont* font, bool redraw);
     // On the file tab the field's text becomes the file name and the item list's explicit path;
     // on any other the explicit path is cleared. True.
-    bool CommitEdit();
+    bool CommitEdit() override;
 
     void Browse();
     void Scan();
@@ -80,13 +74,15 @@ public:
     QLineEdit* Field() const;
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
+    // Makes the four file controls, hidden; true, so that the list's own children are made too.
+    bool BeforeCreateChildren() override;
+    // Places the file controls in a page of w x h; true, so the list lays out its own.
+    bool BeforeSize(int w, int h) override;
 
 private:
     void PutPathInField(const std::string& path);
     void ShowFileControls(bool show);
 
-    WU_ControlFactory& factory_;
     WU_FileChooser& chooser_;
     ExplicitImagePathHolder* pathHolder_ = nullptr;
     Scanner scanner_;
@@ -96,5 +92,4 @@ private:
     std::unique_ptr<WU_Control> field_;
     std::unique_ptr<WU_PushButton> browse_;
     std::unique_ptr<WU_PushButton> scan_;
-    std::vector<QPointer<QWidget>> sideControls_;
 };

@@ -10,10 +10,12 @@
 #include "BrowserTesting/SampleContentTest.h"
 #include "Graphic/Image.h"
 #include "Odbc/OdbcRows.h"
+#include "ScreenTesting/QtWindowShot.h"
 #include "WindowsUtility/WU_ObjectFile.h"
+#include "bw/BrowserCommands.h"
+#include "bw/BrowserFrame.h"
 #include "db/ContentSchema.h"
 #include "make_content/ContentCollection.h"
-#include "widgets/WU_ControlFactory.h"
 
 #include <QLineEdit>
 
@@ -202,14 +204,17 @@ TEST_P(ImageBrowserTest, CommitTest) {
              frame.GetImage()->Link().rotation = 0.5;
          },
          true},
-        {"the file tab, even with the same file",
+        {"the file tab with nothing named",
+         [&] { browser.Tabs().Select(ImageSelection::kFileTab); }, false},
+        {"the file tab naming the frame's own file",
          [&] {
              ASSERT_TRUE(frame.SetImageFile(FileName(first)).IsOk());
-             browser.Tabs().Select(ImageSelection::kFileTab);
+             browser.Items().SetExplicitImagePath(first);
          },
          true},
         {"a book without a title: nothing recommended, nothing chosen",
          [&] {
+             browser.Items().ClearExplicitImagePath();
              browser.Tabs().Select(ImageSelection::kRecommendedTab);
              book->SetTitle("");
              browser.Pane().SetStepper(browser.Pane().Stepper());
@@ -275,34 +280,60 @@ public:
     std::optional<std::string> ChooseForOpen(std::string_view) override { return std::nullopt; }
 };
 
-// The image editor page takes the file tab: its field's file is what Apply puts in the frame.
+// The image editor page is the frame's item view and takes the file tab: its field's file is
+// what Apply puts in the frame, and on that tab the list shows nothing else.
 TEST_P(ImageBrowserTest, EditorPageFileTabAppliesTheNamedFile) {
-    WU_ControlFactory factory;
-    NoChooser chooser;
-    ImageEditorPage page(factory, chooser);
-    ASSERT_TRUE(page.BeforeCreateChildren());
     ImageBrowser browser(*book, 1, nullptr, &client, &db);
-    browser.AttachEditorPage(page);
-    EXPECT_TRUE(page.Field()->isHidden());
-    browser.Tabs().Select(ImageSelection::kFileTab);
-    EXPECT_FALSE(page.Field()->isHidden());
-
+    NoChooser chooser;
+    ImageBrowserControlFactory factory(browser, chooser);
+    BrowserFrame frame(nullptr, browser, &factory);
+    auto* page = dynamic_cast<ImageEditorPage*>(frame.ItemView());
+    ASSERT_NE(page, nullptr);
     ImageEditorItem* item = browser.Items().Thumbnails().ImageItemAt(1);
     ASSERT_NE(item, nullptr);
     const std::string file = item->GetFileName().FullPath();
-    page.Field()->setText(QString::fromStdString(file));
+
+    EXPECT_TRUE(page->Field()->isHidden());
+    browser.Tabs().Select(ImageSelection::kFileTab);
+    EXPECT_FALSE(page->Field()->isHidden());
+    EXPECT_EQ(browser.Items().Thumbnails().GetCount(), 0);
+    EXPECT_FALSE(browser.CanApply()); // nothing named yet
+
+    page->Field()->setText(QString::fromStdString(file));
     client.calls.clear();
     EXPECT_TRUE(browser.CanApply());
-    ASSERT_TRUE(browser.OnApply());
+    frame.OnCommand(browser_command::kApply);
+    ASSERT_FALSE(client.calls.empty());
     EXPECT_EQ(client.calls.front(), "ApplyImage " + file);
 
-    // Back on a list tab the field no longer counts.
+    // Back on a list tab the field no longer counts: the highlighted image does.
     browser.Tabs().Select(ImageSelection::kRecommendedTab);
-    EXPECT_TRUE(page.Field()->isHidden());
-    page.Field()->setText("/nowhere.png");
+    EXPECT_TRUE(page->Field()->isHidden());
+    page->Field()->setText("/nowhere.png");
     client.calls.clear();
     EXPECT_TRUE(browser.OnApply());
-    EXPECT_NE(client.calls.front(), "ApplyImage /nowhere.png");
+    EXPECT_EQ(client.calls.front(),
+              "ApplyImage " +
+                  browser.Items().Thumbnails().ImageItemAt(0)->GetFileName().FullPath());
+}
+
+// What a person sees: the image browser's frame on the recommended tab and on the file tab.
+TEST_P(ImageBrowserTest, Screenshots) {
+    if (GetParam() != OdbcBackEnd::SQLite)
+        GTEST_SKIP() << "the pictures are the same on every back end";
+    QM_RUN_UNDER_XVFB();
+    ImageBrowser browser(*book, 1, nullptr, &client, &db);
+    NoChooser chooser;
+    ImageBrowserControlFactory factory(browser, chooser);
+    BrowserFrame frame(nullptr, browser, &factory);
+    ASSERT_FALSE(screen_testing::SaveWindow(*frame.Window(), "image-browser-recommended").empty());
+    browser.Tabs().Select(ImageSelection::kFileTab);
+    auto* page = dynamic_cast<ImageEditorPage*>(frame.ItemView());
+    ASSERT_NE(page, nullptr);
+    const std::string picture =
+        std::filesystem::directory_iterator(CollectionFile("images"))->path().string();
+    page->Field()->setText(QString::fromStdString(picture));
+    ASSERT_FALSE(screen_testing::SaveWindow(*frame.Window(), "image-browser-file-tab").empty());
 }
 
 QM_ODBC_BACK_ENDS(ImageBrowserTest);

@@ -9,10 +9,11 @@
 #include "Graphic/ImageHandlers.h"
 #include "UtilityTesting/FakeApplication.h"
 #include "WindowsUtility/WU_ObjectFile.h"
-#include "widgets/WU_ControlFactory.h"
+#include "br/BrowserItemList.h"
+#include "bw/BrowserControlFactory.h"
+#include "widgets/WU_Controls.h"
 
 #include <QFont>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -58,32 +59,37 @@ public:
 class ImageEditorPageTest : public testing::Test {
 protected:
     void SetUp() override {
-        page.resize(400, 300);
-        side = new QLabel("side", &page);
-        page.SetSideControls({side});
         page.SetPathHolder(&holder);
-        ASSERT_TRUE(page.BeforeCreateChildren());
+        page.CreateChildren();
+        page.Move(0, 0, 400, 300);
         application.strings[15045] = "Cannot scan: %s";
         application.strings[15078] = "Cannot find a scanner.";
     }
+    // The file controls are shown, and then each of the list's side controls hidden.
     bool FileControlsShown() const {
+        bool shown = true;
         for (uint32_t id : {ImageEditorPage::kFileBoxId, ImageEditorPage::kFileFieldId,
-                            ImageEditorPage::kBrowseId, ImageEditorPage::kScanId}) {
-            const bool shown = !page.Control(id)->Widget()->isHidden();
-            EXPECT_EQ(shown, side->isHidden()) << "control " << id;
-            if (!shown)
-                return false;
+                            ImageEditorPage::kBrowseId, ImageEditorPage::kScanId})
+            shown = shown && !page.Control(id)->Widget()->isHidden();
+        for (WU_Control* side : {static_cast<WU_Control*>(page.SizePair()),
+                                 static_cast<WU_Control*>(page.Description()),
+                                 static_cast<WU_Control*>(page.CountField())}) {
+            EXPECT_NE(side, nullptr);
+            if (side != nullptr) {
+                EXPECT_EQ(side->Widget()->isHidden(), shown);
+            }
         }
-        return true;
+        return shown;
     }
     QRect Geometry(uint32_t id) const { return page.Control(id)->Widget()->geometry(); }
 
     FakeApplication application;
-    WU_ControlFactory factory;
+    BrowserControlFactory factory;
+    BrowserItemList list;
     ScriptedChooser chooser;
     RecordingHolder holder;
-    ImageEditorPage page{factory, chooser};
-    QLabel* side = nullptr;
+    QWidget host;
+    ImageEditorPage page{1, &host, list, factory, UT_IntRect{0, 0, 400, 300}, chooser};
 };
 
 TEST(ImageFileLayout, BoxCentredTwoFifthsDownWithTheButtonsBelowTheField) {
@@ -121,12 +127,13 @@ TEST_F(ImageEditorPageTest, ControlsTakeTheLayoutNumbersAndTheirIds) {
     EXPECT_EQ(Geometry(ImageEditorPage::kFileFieldId), QRect(79, 105, 242, 20));
     EXPECT_EQ(Geometry(ImageEditorPage::kBrowseId), QRect(113, 144, 60, 23));
     EXPECT_EQ(Geometry(ImageEditorPage::kScanId), QRect(226, 144, 60, 23));
-    page.show(); // a hidden widget hears of its new size only when it is shown
-    page.resize(500, 400);
+    page.Move(0, 0, 500, 400);
     EXPECT_EQ(Geometry(ImageEditorPage::kFileBoxId), QRect(110, 116, 280, 110));
+    // The list's own controls are laid out too.
+    EXPECT_EQ(page.CountField()->Widget()->y(), 400 - 21);
     for (uint32_t id : {1100u, 1101u, 1102u, 1103u})
-        EXPECT_NE(page.findChild<QWidget*>(QString::number(id)), nullptr) << id;
-    EXPECT_EQ(page.findChild<QPushButton*>("1103")->text(), "Scan");
+        EXPECT_NE(page.Widget()->findChild<QWidget*>(QString::number(id)), nullptr) << id;
+    EXPECT_EQ(page.Widget()->findChild<QPushButton*>("1103")->text(), "Scan");
 }
 
 // The file controls show only on their tab, and the list's side controls everywhere else.
@@ -143,9 +150,9 @@ TEST_F(ImageEditorPageTest, FileControlsOnlyOnTheirTab) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        page.BeforeNotify(nullptr, 0, 0);
+        page.FollowTab(0);
         for (int32_t index : row.indexes)
-            EXPECT_TRUE(page.BeforeNotify(nullptr, 0, index));
+            page.FollowTab(index);
         EXPECT_EQ(FileControlsShown(), row.shown);
         EXPECT_EQ(page.GetCurrentIndex(), row.indexes.back());
     }
@@ -153,10 +160,10 @@ TEST_F(ImageEditorPageTest, FileControlsOnlyOnTheirTab) {
 
 TEST_F(ImageEditorPageTest, CommitGivesTheFieldToTheListOnlyOnTheFileTab) {
     page.Field()->setText("/pictures/cat.tif");
-    page.BeforeNotify(nullptr, 0, 2);
+    page.FollowTab(2);
     page.CommitEdit();
     EXPECT_EQ(page.GetFileNameText(), "");
-    page.BeforeNotify(nullptr, 0, 1);
+    page.FollowTab(1);
     page.CommitEdit();
     EXPECT_EQ(page.GetFileNameText(), "/pictures/cat.tif");
     EXPECT_EQ(holder.calls, (std::vector<std::string>{"clear", "set /pictures/cat.tif"}));
@@ -184,7 +191,7 @@ TEST_F(ImageEditorPageTest, FontsGoToTheBoxAndToTheControls) {
     QFont bold("Liberation Sans", 13, QFont::Bold);
     QFont plain("Liberation Serif", 9);
     page.SetGroupFont(&bold, false);
-    page.SetControlFont(&plain, false);
+    page.SetFont(&plain, false);
     EXPECT_EQ(page.Control(1100)->Widget()->font(), bold);
     for (uint32_t id : {1101u, 1102u, 1103u})
         EXPECT_EQ(page.Control(id)->Widget()->font(), plain) << id;
@@ -207,11 +214,11 @@ TEST_F(ImageEditorPageTest, ScanFillsTheFieldOrShowsWhyNot) {
         text = outcome.text;
         return outcome.written;
     });
-    page.BeforeNotify(nullptr, 0, 1);
+    page.FollowTab(1);
 
     const std::string path = tree.Path() + "/scanned.tif";
     chooser.answer = path;
-    page.findChild<QPushButton*>("1103")->click();
+    page.Widget()->findChild<QPushButton*>("1103")->click();
     EXPECT_EQ(chooser.asked, std::vector<std::string>{"save tif"});
     EXPECT_EQ(page.Field()->text().toStdString(), path);
     EXPECT_TRUE(application.boxes.empty());

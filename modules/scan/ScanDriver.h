@@ -10,7 +10,7 @@ class ScanDriver {
 public:
     // Asked between blocks of image data; the scan stops (and writes nothing) when it answers
     // false.
-    using KeepGoing = std::function<bool()>;
+    using KeepGoing = std::function<bool()>; // the same as ScanKeepGoing
 
     // The device SANE names `deviceName`, or the first it lists when the name is empty.
     explicit ScanDriver(std::string deviceName = {});

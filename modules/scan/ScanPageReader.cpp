@@ -11,6 +11,9 @@ namespace {
 // A page larger than this is refused rather than grown without end by a device that never
 // stops sending.
 constexpr size_t kMaxPageBytes = size_t{1} << 31;
+// A line is gathered whole before it is kept; no scanner sends lines anywhere near this long
+// (32767 pixels of three 16-bit samples are under 200 KB).
+constexpr size_t kMaxLineBytes = size_t{1} << 24;
 
 // What one frame of the page holds, checked against SANE's parameters.
 struct FrameShape {
@@ -55,8 +58,12 @@ std::optional<FrameShape> CheckParameters(const SANE_Parameters& p, std::string&
     shape.lineBytes = static_cast<size_t>(p.bytes_per_line);
     shape.packedBytes = (static_cast<size_t>(shape.width) * samples * shape.depth + 7) / 8;
     shape.lines = p.lines;
-    if (shape.packedBytes > shape.lineBytes || shape.lineBytes > kMaxPageBytes) {
+    if (shape.packedBytes > shape.lineBytes) {
         error = "the scanner announced lines shorter than their pixels";
+        return std::nullopt;
+    }
+    if (shape.lineBytes > kMaxLineBytes) {
+        error = "the scanner announced lines too long to be read";
         return std::nullopt;
     }
     return shape;
@@ -66,7 +73,7 @@ std::optional<FrameShape> CheckParameters(const SANE_Parameters& p, std::string&
 std::string ReadFrame(ScanFrameSource& source, const FrameShape& shape,
                       const ScanKeepGoing& keepGoing, std::vector<uint8_t>& packed) {
     std::vector<uint8_t> line;
-    line.reserve(shape.lineBytes);
+    // The line grows as its data comes: an announced length is no promise of data.
     std::array<SANE_Byte, 32768> block;
     size_t linesRead = 0;
     for (;;) {

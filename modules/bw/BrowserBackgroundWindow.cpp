@@ -9,42 +9,30 @@
 
 namespace {
 
-class PictureArea : public QWidget {
+class PictureArea : public BrowserForwardingWidget<> {
 public:
-    PictureArea(QWidget* parent, BrowserBackgroundWindow& owner)
-        : QWidget(parent), owner_(&owner) {}
-    void Detach() { owner_ = nullptr; }
+    using BrowserForwardingWidget::BrowserForwardingWidget;
 
 protected:
     void paintEvent(QPaintEvent*) override {
-        if (owner_ != nullptr) {
+        if (Owner() != nullptr) {
             QPainter painter(this);
-            owner_->Paint(painter);
+            static_cast<BrowserBackgroundWindow*>(Owner())->Paint(painter);
         }
     }
-
-private:
-    BrowserBackgroundWindow* owner_;
 };
 
 } // namespace
 
 BrowserBackgroundWindow::BrowserBackgroundWindow(uint32_t id, QWidget* parent, ThumbnailView& view,
                                                  const UT_IntRect& rect)
-    : WU_Control(nullptr, id), view_(view) {
+    : BrowserWindowControl(id), view_(view) {
     auto* area = new PictureArea(parent, *this);
-    SetWidget(area);
+    Adopt(area, area);
     area->setAttribute(Qt::WA_TransparentForMouseEvents);
     area->setEnabled(false);
     area->setGeometry(wq::ToQRect(rect));
     area->show();
-}
-
-BrowserBackgroundWindow::~BrowserBackgroundWindow() {
-    // The widget goes after this object's parts: it must not paint through them.
-    if (auto* area = static_cast<PictureArea*>(Widget())) {
-        area->Detach();
-    }
 }
 
 void BrowserBackgroundWindow::SetIndex(int32_t index, bool updateNow) {

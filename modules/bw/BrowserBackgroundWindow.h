@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/WU_Control.h"
+#include "bw/BrowserWindowControl.h"
 
 #include "Utility/UT_IntRect.h"
 
@@ -8,12 +8,11 @@ class ThumbnailView;
 
 // The picture part of a thumbnail cell: the view draws the item at the index into it. It takes
 // no mouse input, so presses and drags reach the cell.
-class BrowserBackgroundWindow : public WU_Control {
+class BrowserBackgroundWindow : public BrowserWindowControl {
 public:
     // The view is borrowed and must outlive the window.
     BrowserBackgroundWindow(uint32_t id, QWidget* parent, ThumbnailView& view,
                             const UT_IntRect& rect);
-    ~BrowserBackgroundWindow() override;
 
     // With updateNow the picture is drawn again at once.
     virtual void SetIndex(int32_t index, bool updateNow);

@@ -23,46 +23,43 @@ namespace {
 using namespace browser_frame;
 
 // The frame's window hands its events to the frame.
-class FrameWindow : public QWidget {
+class FrameWindow : public BrowserForwardingWidget<> {
 public:
     FrameWindow(QWidget* owner, BrowserFrame& frame)
-        : QWidget(owner, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                             Qt::WindowCloseButtonHint),
-          frame_(&frame) {
+        : BrowserForwardingWidget(owner,
+                                  Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                      Qt::WindowCloseButtonHint,
+                                  frame) {
         setAutoFillBackground(true);
         setBackgroundRole(QPalette::Button);
     }
-    void Detach() { frame_ = nullptr; }
 
 protected:
+    BrowserFrame* Frame() const { return static_cast<BrowserFrame*>(Owner()); }
+
     bool event(QEvent* event) override {
         if (event->type() == BrowserCommandEvent::EventType()) {
-            if (frame_ != nullptr) {
-                frame_->OnCommand(static_cast<BrowserCommandEvent*>(event)->Command());
+            if (Frame() != nullptr) {
+                Frame()->OnCommand(static_cast<BrowserCommandEvent*>(event)->Command());
             }
             return true;
         }
         return QWidget::event(event);
     }
-    void resizeEvent(QResizeEvent*) override {
-        if (frame_ != nullptr) {
-            frame_->OnSize(width(), height());
-        }
-    }
     void changeEvent(QEvent* event) override {
         QWidget::changeEvent(event);
-        if (frame_ != nullptr && event->type() == QEvent::ActivationChange && isActiveWindow()) {
-            frame_->OnActivated();
+        if (Frame() != nullptr && event->type() == QEvent::ActivationChange && isActiveWindow()) {
+            Frame()->OnActivated();
         }
     }
     void showEvent(QShowEvent*) override {
-        if (frame_ != nullptr) {
-            frame_->OnShown(true);
+        if (Frame() != nullptr) {
+            Frame()->OnShown(true);
         }
     }
     void hideEvent(QHideEvent*) override {
-        if (frame_ != nullptr) {
-            frame_->OnShown(false);
+        if (Frame() != nullptr) {
+            Frame()->OnShown(false);
         }
     }
     // The close box only hides the frame: no close command, no callback.
@@ -71,13 +68,10 @@ protected:
         hide();
     }
     void keyPressEvent(QKeyEvent* event) override {
-        if (frame_ == nullptr || !frame_->OnKey(event->key())) {
+        if (Frame() == nullptr || !Frame()->OnKey(event->key())) {
             QWidget::keyPressEvent(event);
         }
     }
-
-private:
-    BrowserFrame* frame_;
 };
 
 // The browser keys: the default action, cancel, tabs and item navigation.
@@ -91,7 +85,7 @@ struct Accelerator {
 BrowserFrame::BrowserFrame(QWidget* owner, Browser& browser, BrowserControlFactory* factory,
                            uint32_t closeCommand, BrowserFrameCloseCallback* closeCallback,
                            bool modal, bool createNow)
-    : WU_Control(nullptr, 0), browser_(browser), owner_(owner), closeCommand_(closeCommand),
+    : BrowserWindowControl(0), browser_(browser), owner_(owner), closeCommand_(closeCommand),
       closeCallback_(closeCallback),
       factory_(factory != nullptr ? *factory : BrowserControlFactory::Shared()), modal_(modal) {
     browser_.ConnectParts();
@@ -101,9 +95,6 @@ BrowserFrame::BrowserFrame(QWidget* owner, Browser& browser, BrowserControlFacto
 }
 
 BrowserFrame::~BrowserFrame() {
-    if (auto* window = static_cast<FrameWindow*>(Widget())) {
-        window->Detach();
-    }
     tabWindow_.reset();
     itemView_.reset();
     paneWindow_.reset();
@@ -120,7 +111,7 @@ void BrowserFrame::Create() {
     }
     created_ = true;
     auto* window = new FrameWindow(owner_, *this);
-    SetWidget(window);
+    Adopt(window, window);
     window->setObjectName(QStringLiteral("BrowserFrame"));
     std::string title;
     (void)browser_.GetTitle(title);
@@ -456,10 +447,18 @@ void BrowserFrame::OnSize(int width, int height) {
     if (width == 0 || height == 0 || Widget() == nullptr) {
         return;
     }
-    if (!resizing_) {
+    const QSize size(width, height);
+    if (size == fitTo_) {
+        fitFrom_ = fitTo_ = QSize();
+    }
+    // A window system that refuses the fitted size answers with the size the frame had: that
+    // size is then kept, rather than fitted again and again.
+    if (!resizing_ && size != fitFrom_) {
         int fittedWidth = 0;
         int fittedHeight = 0;
         if (FitSizeToView(width, height, fittedWidth, fittedHeight)) {
+            fitFrom_ = size;
+            fitTo_ = QSize(fittedWidth, fittedHeight);
             resizing_ = true;
             Widget()->resize(fittedWidth, fittedHeight);
             resizing_ = false;

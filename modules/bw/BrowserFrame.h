@@ -3,9 +3,11 @@
 #include "bw/BrowserControlFactory.h"
 #include "bw/BrowserFrameGeometry.h"
 
-#include "widgets/WU_Control.h"
+#include "bw/BrowserWindowControl.h"
 
 #include "Utility/UT_Notifier.h"
+
+#include <QSize>
 
 #include <cstdint>
 #include <memory>
@@ -16,7 +18,6 @@ class BrowserListView;
 class BrowserPageCounter;
 class BrowserTabWindow;
 class QFont;
-class QSize;
 class WU_PushButton;
 class WU_StatusLabel;
 
@@ -35,7 +36,7 @@ public:
 //
 // Derived frames fill the hooks below: the design browser's frame adds a button of its own with
 // CreateExtraButtons, SetExtraButtonsFont and LayoutExtraButtons.
-class BrowserFrame : public WU_Control, public UT_Listener {
+class BrowserFrame : public BrowserWindowControl, public UT_Listener {
 public:
     static constexpr uint32_t kTabWindowId = 1002;
     static constexpr uint32_t kLabelId = 1003;
@@ -77,7 +78,7 @@ public:
     void OnNotify(UT_Notifier* notifier, int32_t event) override;
 
     // What the window forwards.
-    void OnSize(int width, int height);
+    void OnSize(int width, int height) override;
     void OnActivated();
     void OnShown(bool shown);
     bool OnKey(int key);
@@ -133,6 +134,9 @@ private:
     int clientWidth_ = browser_frame::kDefaultClientWidth;
     int clientHeight_ = browser_frame::kDefaultClientHeight;
     bool resizing_ = false;
+    // The size a fit started from and the size it asked for, until the window has taken it.
+    QSize fitFrom_;
+    QSize fitTo_;
     bool created_ = false;
     std::unique_ptr<BrowserTabWindow> tabWindow_;
     std::unique_ptr<BrowserListView> itemView_;

@@ -11,22 +11,6 @@
 
 namespace {
 
-class PanelWidget : public QWidget {
-public:
-    PanelWidget(QWidget* parent, BrowserListView& owner) : QWidget(parent), owner_(&owner) {}
-    void Detach() { owner_ = nullptr; }
-
-protected:
-    void resizeEvent(QResizeEvent*) override {
-        if (owner_ != nullptr) {
-            owner_->OnSize(width(), height());
-        }
-    }
-
-private:
-    BrowserListView* owner_;
-};
-
 constexpr int kSmall = 1;
 constexpr int kSecondView = 2;
 
@@ -34,9 +18,9 @@ constexpr int kSecondView = 2;
 
 BrowserListView::BrowserListView(uint32_t id, QWidget* parent, BrowserItemList& list,
                                  BrowserControlFactory& factory, const UT_IntRect& rect)
-    : WU_Control(nullptr, id), list_(list), factory_(factory) {
-    auto* panel = new PanelWidget(parent, *this);
-    SetWidget(panel);
+    : BrowserWindowControl(id), list_(list), factory_(factory) {
+    auto* panel = new BrowserForwardingWidget<>(parent, *this);
+    Adopt(panel, panel);
     panel->setObjectName(QStringLiteral("BrowserListView"));
     panel->setGeometry(wq::ToQRect(rect));
     panel->show();
@@ -44,9 +28,6 @@ BrowserListView::BrowserListView(uint32_t id, QWidget* parent, BrowserItemList& 
 }
 
 BrowserListView::~BrowserListView() {
-    if (auto* panel = static_cast<PanelWidget*>(Widget())) {
-        panel->Detach();
-    }
     // The children's widgets live in the panel's: they go first.
     count_.reset();
     description_.reset();
@@ -244,16 +225,4 @@ void BrowserListView::OnNotify(UT_Notifier* notifier, int32_t event) {
         RefreshAll();
     }
     NotifyListeners(event);
-}
-
-void BrowserListView::Move(int x, int y, int width, int height) {
-    QWidget* widget = Widget();
-    const bool held =
-        widget != nullptr && (!widget->isVisible() || widget->size() == QSize(width, height));
-    WU_Control::Move(x, y, width, height);
-    // A visible widget hears of its new size at once, through its resize event; a hidden one
-    // only when shown, and one that keeps its size never.
-    if (held) {
-        OnSize(width, height);
-    }
 }

@@ -2,7 +2,7 @@
 
 #include "br/GridNavigation.h"
 
-#include "widgets/WU_Control.h"
+#include "bw/BrowserWindowControl.h"
 
 #include "Utility/UT_IntRect.h"
 #include "Utility/UT_Notifier.h"
@@ -20,7 +20,7 @@ class WU_StatusLabel;
 // right, the "Size" choice (small thumbnails or one large picture), the "View" choice when the
 // list has two views, the "Description" of the current item and the item count. The frame hears
 // of the item list's events through it.
-class BrowserListView : public WU_Control, public UT_Listener, public UT_Notifier {
+class BrowserListView : public BrowserWindowControl, public UT_Listener, public UT_Notifier {
 public:
     static constexpr uint32_t kGridId = 1001;
     static constexpr uint32_t kSizePairId = 1002;
@@ -41,8 +41,6 @@ public:
     // Ends an edit in progress before the frame acts; false keeps the frame from going on.
     virtual bool CommitEdit() { return true; }
     void Navigate(GridMove move);
-    // Lays the children out at once, also before the window is first shown.
-    void Move(int x, int y, int width, int height) override;
 
     void SetFont(const QFont* font, bool redraw) override;
     // The captions: the choices' frames, the description's frame and the cells' captions.
@@ -57,7 +55,7 @@ public:
 
     void OnNotify(UT_Notifier* notifier, int32_t event) override;
     // What the view's widget forwards.
-    void OnSize(int width, int height);
+    void OnSize(int width, int height) override;
 
 protected:
     virtual void EmptyHook1() {}

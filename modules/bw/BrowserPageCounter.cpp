@@ -14,26 +14,6 @@
 
 namespace {
 
-class PaneBox : public QGroupBox {
-public:
-    PaneBox(QWidget* parent, BrowserPageCounter& owner) : QGroupBox(parent), owner_(&owner) {
-        setAutoFillBackground(true);
-        setBackgroundRole(QPalette::Button);
-    }
-    void Detach() { owner_ = nullptr; }
-
-protected:
-    void resizeEvent(QResizeEvent* event) override {
-        QGroupBox::resizeEvent(event);
-        if (owner_ != nullptr) {
-            owner_->OnSize(width(), height());
-        }
-    }
-
-private:
-    BrowserPageCounter* owner_;
-};
-
 std::string CounterText(int32_t current, int32_t count) {
     char text[48];
     std::snprintf(text, sizeof text, "%d of %d", current, count);
@@ -44,10 +24,12 @@ std::string CounterText(int32_t current, int32_t count) {
 
 BrowserPageCounter::BrowserPageCounter(uint32_t id, QWidget* parent, BrowserPane& pane,
                                        BrowserControlFactory& factory, const UT_IntRect& rect)
-    : WU_Control(nullptr, id), pane_(pane),
+    : BrowserWindowControl(id), pane_(pane),
       instructionsPane_(dynamic_cast<InstructionsPane*>(&pane)), factory_(factory) {
-    auto* box = new PaneBox(parent, *this);
-    SetWidget(box);
+    auto* box = new BrowserForwardingWidget<QGroupBox>(parent, *this);
+    Adopt(box, box);
+    box->setAutoFillBackground(true);
+    box->setBackgroundRole(QPalette::Button);
     box->setObjectName(QStringLiteral("BrowserPageCounter"));
     box->setGeometry(wq::ToQRect(rect));
     instructions_ = factory_.CreateLabel("", kInstructionsId, box, UT_IntRect{});
@@ -77,9 +59,6 @@ BrowserPageCounter::BrowserPageCounter(uint32_t id, QWidget* parent, BrowserPane
 }
 
 BrowserPageCounter::~BrowserPageCounter() {
-    if (auto* box = static_cast<PaneBox*>(Widget())) {
-        box->Detach();
-    }
     counter_.reset();
     button_.reset();
     content_.reset();
@@ -154,16 +133,4 @@ void BrowserPageCounter::Paint(WU_DrawingSurface& surface, const UT_IntRect& cli
 void BrowserPageCounter::OnNotify(UT_Notifier*, int32_t event) {
     Refresh();
     NotifyListeners(event);
-}
-
-void BrowserPageCounter::Move(int x, int y, int width, int height) {
-    QWidget* widget = Widget();
-    const bool held =
-        widget != nullptr && (!widget->isVisible() || widget->size() == QSize(width, height));
-    WU_Control::Move(x, y, width, height);
-    // A visible widget hears of its new size at once, through its resize event; a hidden one
-    // only when shown, and one that keeps its size never.
-    if (held) {
-        OnSize(width, height);
-    }
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/WU_Control.h"
+#include "bw/BrowserWindowControl.h"
 #include "widgets/WU_Controls.h"
 
 #include "Utility/UT_IntRect.h"
@@ -16,7 +16,7 @@ class InstructionsPane;
 // the pane is simple, its small drawing, a button that moves to the next entry (enabled with
 // more than one) and an "n of count" counter. It reads the pane again on each of its events,
 // which it passes on to its own listeners.
-class BrowserPageCounter : public WU_Control,
+class BrowserPageCounter : public BrowserWindowControl,
                            public UT_Listener,
                            public UT_Notifier,
                            private WU_BoxPainter {
@@ -38,8 +38,6 @@ public:
     void SetFont(const QFont* font, bool redraw) override;
     // The box's title.
     void SetBoldFont(const QFont* font, bool redraw);
-    // Lays the children out at once, also before the window is first shown.
-    void Move(int x, int y, int width, int height) override;
 
     WU_Label* Instructions() const { return instructions_.get(); }
     WU_PushButton* Button() const { return button_.get(); }
@@ -48,7 +46,7 @@ public:
 
     void OnNotify(UT_Notifier* notifier, int32_t event) override;
     // What the box's widget forwards.
-    void OnSize(int width, int height);
+    void OnSize(int width, int height) override;
 
 private:
     void Paint(WU_DrawingSurface& surface, const UT_IntRect& client) override;

@@ -14,49 +14,47 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace {
 
 // The cell's widget hands its events to the cell.
-class CellWidget : public QWidget {
+class CellWidget : public BrowserForwardingWidget<> {
 public:
-    CellWidget(QWidget* parent, BrowserPaintView& owner) : QWidget(parent), owner_(&owner) {
+    CellWidget(QWidget* parent, BrowserPaintView& owner) : BrowserForwardingWidget(parent, owner) {
         setAutoFillBackground(true);
         setBackgroundRole(QPalette::Button);
     }
-    void Detach() { owner_ = nullptr; }
 
 protected:
-    void resizeEvent(QResizeEvent*) override {
-        if (owner_ != nullptr) {
-            owner_->OnSize(width(), height());
-        }
-    }
+    BrowserPaintView* Cell() const { return static_cast<BrowserPaintView*>(Owner()); }
+
     void paintEvent(QPaintEvent* event) override {
-        if (owner_ != nullptr && !event->region().isEmpty()) {
+        if (Cell() != nullptr && !event->region().isEmpty()) {
             QPainter painter(this);
             const QRect area = event->rect();
-            owner_->OnPaint(
+            Cell()->OnPaint(
                 painter, UT_IntRect{area.left(), area.top(), area.right() + 1, area.bottom() + 1});
         }
     }
     void mousePressEvent(QMouseEvent* event) override {
-        if (owner_ != nullptr && event->button() == Qt::LeftButton) {
-            owner_->OnButtonDown(Point(*event));
+        if (Cell() != nullptr && event->button() == Qt::LeftButton) {
+            Cell()->OnButtonDown(Point(*event));
         }
     }
     void mouseMoveEvent(QMouseEvent* event) override {
-        if (owner_ != nullptr && (event->buttons() & Qt::LeftButton) != 0) {
-            owner_->OnMouseMove(Point(*event));
+        if (Cell() != nullptr && (event->buttons() & Qt::LeftButton) != 0) {
+            Cell()->OnMouseMove(Point(*event));
         }
     }
     void mouseReleaseEvent(QMouseEvent* event) override {
-        if (owner_ != nullptr && event->button() == Qt::LeftButton) {
-            owner_->OnButtonUp();
+        if (Cell() != nullptr && event->button() == Qt::LeftButton) {
+            Cell()->OnButtonUp();
         }
     }
     void mouseDoubleClickEvent(QMouseEvent* event) override {
-        if (owner_ != nullptr && event->button() == Qt::LeftButton) {
-            owner_->OnDoubleClick();
+        if (Cell() != nullptr && event->button() == Qt::LeftButton) {
+            Cell()->OnDoubleClick();
         }
     }
 
@@ -65,8 +63,6 @@ private:
         const QPoint point = event.position().toPoint();
         return UT_IntPoint{point.x(), point.y()};
     }
-
-    BrowserPaintView* owner_;
 };
 
 constexpr int kCaptionHeight = 15;
@@ -75,9 +71,9 @@ constexpr int kCaptionHeight = 15;
 
 BrowserPaintView::BrowserPaintView(uint32_t id, QWidget* parent, ThumbnailView& view,
                                    BrowserCellFactory& factory, const UT_IntRect& rect)
-    : WU_Control(nullptr, id), view_(view), factory_(factory) {
+    : BrowserWindowControl(id), view_(view), factory_(factory) {
     auto* cell = new CellWidget(parent, *this);
-    SetWidget(cell);
+    Adopt(cell, cell);
     cell->hide();
     if (BeforeCreate()) {
         caption_ = factory_.CreateCellCaption(cell);
@@ -86,11 +82,7 @@ BrowserPaintView::BrowserPaintView(uint32_t id, QWidget* parent, ThumbnailView& 
     cell->setGeometry(wq::ToQRect(rect));
 }
 
-BrowserPaintView::~BrowserPaintView() {
-    if (auto* cell = static_cast<CellWidget*>(Widget())) {
-        cell->Detach();
-    }
-}
+BrowserPaintView::~BrowserPaintView() = default;
 
 void BrowserPaintView::SetFont(const QFont* font, bool redraw) {
     if (BeforeFont(font)) {
@@ -101,6 +93,7 @@ void BrowserPaintView::SetFont(const QFont* font, bool redraw) {
 void BrowserPaintView::SetCaptionFont(const QFont* font, bool redraw) {
     if (caption_ && BeforeFont(font)) {
         caption_->SetFont(font, redraw);
+        ShowCaption();
     }
 }
 
@@ -117,11 +110,9 @@ void BrowserPaintView::Assign(int32_t index, bool redraw) {
     if (!BeforeAssign(index)) {
         return;
     }
-    std::string caption;
-    (void)view_.GetCaption(index, caption);
-    if (caption_) {
-        caption_->SetText(caption);
-    }
+    captionText_.clear();
+    (void)view_.GetCaption(index, captionText_);
+    ShowCaption();
     if (picture_) {
         picture_->SetIndex(index, false);
     }
@@ -143,13 +134,24 @@ void BrowserPaintView::Clear() {
     }
     index_ = -1;
     dragArmed_ = false;
-    if (caption_) {
-        caption_->SetText("");
-    }
+    captionText_.clear();
+    ShowCaption();
     if (picture_) {
         picture_->ClearIndex();
     }
     Show(false);
+}
+
+void BrowserPaintView::ShowCaption() {
+    if (!caption_ || caption_->Widget() == nullptr) {
+        return;
+    }
+    // A name wider than the cell ends in an ellipsis rather than losing both ends.
+    QWidget& label = *caption_->Widget();
+    const QString full = wq::ToQString(captionText_);
+    const QString shown =
+        label.fontMetrics().elidedText(full, Qt::ElideRight, std::max(0, label.width()));
+    caption_->SetText(shown.toStdString());
 }
 
 void BrowserPaintView::OnSize(int width, int height) {
@@ -158,6 +160,7 @@ void BrowserPaintView::OnSize(int width, int height) {
     }
     if (caption_) {
         caption_->Move(1, height - 16, width - 2, kCaptionHeight);
+        ShowCaption();
     }
     PlacePicture();
 }
@@ -263,17 +266,5 @@ void BrowserPaintView::OnButtonUp() {
 void BrowserPaintView::OnDoubleClick() {
     if (Widget() != nullptr) {
         PostBrowserCommand(Widget()->window(), browser_command::kDefaultAction, this);
-    }
-}
-
-void BrowserPaintView::Move(int x, int y, int width, int height) {
-    QWidget* widget = Widget();
-    const bool held =
-        widget != nullptr && (!widget->isVisible() || widget->size() == QSize(width, height));
-    WU_Control::Move(x, y, width, height);
-    // A visible widget hears of its new size at once, through its resize event; a hidden one
-    // only when shown, and one that keeps its size never.
-    if (held) {
-        OnSize(width, height);
     }
 }

@@ -3,11 +3,12 @@
 #include "br/ThumbnailCellVector.h"
 #include "bw/BrowserGridGeometry.h"
 
-#include "widgets/WU_Control.h"
+#include "bw/BrowserWindowControl.h"
 
 #include "Utility/UT_IntRect.h"
 
 #include <memory>
+#include <string>
 
 class BrowserBackgroundWindow;
 class BrowserCellFactory;
@@ -19,7 +20,7 @@ class WU_Label;
 // the highlight of the current item. A press makes the item current; a press that moves further
 // than the drag threshold starts a drag when the view allows one; a double-click asks the frame
 // for its default action.
-class BrowserPaintView : public WU_Control, public ThumbnailCell {
+class BrowserPaintView : public BrowserWindowControl, public ThumbnailCell {
 public:
     // Made hidden. The view and the factory are borrowed and must outlive the cell.
     BrowserPaintView(uint32_t id, QWidget* parent, ThumbnailView& view, BrowserCellFactory& factory,
@@ -35,8 +36,6 @@ public:
     void SetBoldFont(const WU_Font*, bool) override {}
     void SetFont(const QFont* font, bool redraw) override;
     void SetCaptionFont(const QFont* font, bool redraw);
-    // Lays the children out at once, also before the window is first shown.
-    void Move(int x, int y, int width, int height) override;
 
     virtual browser_grid::Size GetDesiredSize();
     // Redraws the highlight when the current item became or stopped being this one.
@@ -48,7 +47,7 @@ public:
     BrowserBackgroundWindow* Picture() const { return picture_.get(); }
 
     // What the cell's widget forwards.
-    void OnSize(int width, int height);
+    void OnSize(int width, int height) override;
     void OnPaint(QPainter& painter, const UT_IntRect& update);
     void OnButtonDown(const UT_IntPoint& point);
     void OnMouseMove(const UT_IntPoint& point);
@@ -73,12 +72,14 @@ protected:
 private:
     bool IsCurrent() const;
     void ColourCaption();
+    void ShowCaption();
 
     ThumbnailView& view_;
     BrowserCellFactory& factory_;
     std::unique_ptr<WU_Label> caption_;
     std::unique_ptr<BrowserBackgroundWindow> picture_;
     int32_t index_ = -1;
+    std::string captionText_;
     bool selected_ = false;
     UT_IntRect pictureRect_;
     bool dragArmed_ = false;

@@ -12,26 +12,6 @@
 
 #include <algorithm>
 
-namespace {
-
-class GridWidget : public QWidget {
-public:
-    GridWidget(QWidget* parent, BrowserScrollView& owner) : QWidget(parent), owner_(&owner) {}
-    void Detach() { owner_ = nullptr; }
-
-protected:
-    void resizeEvent(QResizeEvent*) override {
-        if (owner_ != nullptr) {
-            owner_->OnSize(width(), height());
-        }
-    }
-
-private:
-    BrowserScrollView* owner_;
-};
-
-} // namespace
-
 // Makes the grid's cells through the browser factory, as children of the grid with its fonts.
 class BrowserScrollView::CellMaker : public ThumbnailCellFactory {
 public:
@@ -53,12 +33,12 @@ private:
 
 BrowserScrollView::BrowserScrollView(uint32_t id, QWidget* parent, ThumbnailView& view,
                                      BrowserCellFactory* factory, const UT_IntRect& rect)
-    : WU_Control(nullptr, id), view_(view),
+    : BrowserWindowControl(id), view_(view),
       factory_(factory != nullptr ? *factory : BrowserCellFactory::Shared()),
       maker_(std::make_unique<CellMaker>(*this)),
       cells_(std::make_unique<ThumbnailCellVector>(*maker_, view)) {
-    auto* grid = new GridWidget(parent, *this);
-    SetWidget(grid);
+    auto* grid = new BrowserForwardingWidget<>(parent, *this);
+    Adopt(grid, grid);
     grid->setObjectName(QStringLiteral("BrowserScrollView"));
     scrollBar_ = new QScrollBar(Qt::Vertical, grid);
     scrollBar_->hide();
@@ -97,8 +77,7 @@ BrowserScrollView::BrowserScrollView(uint32_t id, QWidget* parent, ThumbnailView
 }
 
 BrowserScrollView::~BrowserScrollView() {
-    if (auto* grid = static_cast<GridWidget*>(Widget())) {
-        grid->Detach();
+    if (Widget() != nullptr) {
         QObject::disconnect(scrollBar_, nullptr, nullptr, nullptr);
     }
     // The cells go before the maker that made them and the widget they live in.
@@ -285,17 +264,5 @@ void BrowserScrollView::OnNotify(UT_Notifier*, int32_t event) {
                 cell->RefreshSelection();
             }
         }
-    }
-}
-
-void BrowserScrollView::Move(int x, int y, int width, int height) {
-    QWidget* widget = Widget();
-    const bool held =
-        widget != nullptr && (!widget->isVisible() || widget->size() == QSize(width, height));
-    WU_Control::Move(x, y, width, height);
-    // A visible widget hears of its new size at once, through its resize event; a hidden one
-    // only when shown, and one that keeps its size never.
-    if (held) {
-        OnSize(width, height);
     }
 }

@@ -4,7 +4,7 @@
 #include "br/ThumbnailCellVector.h"
 #include "bw/BrowserGridGeometry.h"
 
-#include "widgets/WU_Control.h"
+#include "bw/BrowserWindowControl.h"
 
 #include "Utility/UT_IntRect.h"
 #include "Utility/UT_Notifier.h"
@@ -21,7 +21,7 @@ class ThumbnailView;
 // The grid of thumbnail cells over a thumbnail view, with a vertical scroll bar at its right
 // when the items do not fit. The cells are made by the factory, kept in grid order, and reused:
 // a smaller grid hides its surplus cells for the next larger one.
-class BrowserScrollView : public WU_Control, public UT_Listener {
+class BrowserScrollView : public BrowserWindowControl, public UT_Listener {
 public:
     // The view is borrowed and must outlive the grid; none for the factory uses the shared one.
     BrowserScrollView(uint32_t id, QWidget* parent, ThumbnailView& view,
@@ -36,8 +36,6 @@ public:
     // The item-navigation commands, from the current item.
     void Navigate(GridMove move);
     void Scroll(browser_grid::ScrollAction action, int position = 0);
-    // Lays the children out at once, also before the window is first shown.
-    void Move(int x, int y, int width, int height) override;
 
     void SetFont(const QFont* font, bool redraw) override;
     void SetCaptionFont(const QFont* font, bool redraw);
@@ -51,7 +49,7 @@ public:
 
     void OnNotify(UT_Notifier* notifier, int32_t event) override;
     // What the grid's widget forwards.
-    void OnSize(int width, int height);
+    void OnSize(int width, int height) override;
 
 private:
     class CellMaker;

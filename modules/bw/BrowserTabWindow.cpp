@@ -11,17 +11,12 @@
 namespace {
 
 // The panel under the tabs, drawn as the style draws a tab widget's frame.
-class TabPanel : public QWidget {
+class TabPanel : public BrowserForwardingWidget<> {
 public:
-    TabPanel(QWidget* parent, QTabBar*& tabBar) : QWidget(parent), tabBar_(tabBar) {}
+    TabPanel(QWidget* parent, BrowserWindowControl& owner, QTabBar*& tabBar)
+        : BrowserForwardingWidget(parent, owner), tabBar_(tabBar) {}
 
 protected:
-    void resizeEvent(QResizeEvent*) override {
-        if (tabBar_ != nullptr) {
-            tabBar_->setGeometry(0, 0, width(), tabBar_->sizeHint().height());
-        }
-    }
-
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         QStyleOptionTabWidgetFrame option;
@@ -40,9 +35,9 @@ private:
 
 BrowserTabWindow::BrowserTabWindow(uint32_t id, QWidget* parent, BrowserSelection* source,
                                    const UT_IntRect& rect)
-    : WU_Control(nullptr, id), source_(source) {
-    auto* panel = new TabPanel(parent, tabBar_);
-    SetWidget(panel);
+    : BrowserWindowControl(id), source_(source) {
+    auto* panel = new TabPanel(parent, *this, tabBar_);
+    Adopt(panel, panel);
     panel->setObjectName(QStringLiteral("BrowserTabWindow"));
     tabBar_ = new QTabBar(panel);
     tabBar_->setUsesScrollButtons(true);
@@ -162,17 +157,5 @@ void BrowserTabWindow::OnNotify(UT_Notifier*, int32_t event) {
         NotifyListeners(0);
     } else {
         ShowSourceCurrent();
-    }
-}
-
-void BrowserTabWindow::Move(int x, int y, int width, int height) {
-    QWidget* widget = Widget();
-    const bool held =
-        widget != nullptr && (!widget->isVisible() || widget->size() == QSize(width, height));
-    WU_Control::Move(x, y, width, height);
-    // A visible widget hears of its new size at once, through its resize event; a hidden one
-    // only when shown, and one that keeps its size never.
-    if (held) {
-        OnSize(width, height);
     }
 }

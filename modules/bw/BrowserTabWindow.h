@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/WU_Control.h"
+#include "bw/BrowserWindowControl.h"
 
 #include "Utility/UT_IntRect.h"
 #include "Utility/UT_Notifier.h"
@@ -11,7 +11,7 @@ class QTabBar;
 // The tab control of a browser frame over its tab source. Its display area, under the tabs and
 // inside the panel's border, holds the item view. Tabs that do not fit the width scroll.
 // Events to its listeners: 0 when the tabs were rebuilt (the frame lays itself out again).
-class BrowserTabWindow : public WU_Control, public UT_Listener, public UT_Notifier {
+class BrowserTabWindow : public BrowserWindowControl, public UT_Listener, public UT_Notifier {
 public:
     static constexpr int kPanelBorder = 2;
 
@@ -31,13 +31,11 @@ public:
     // The tab shown, -1 for none.
     int CurrentTab() const;
     int TabCount() const;
-    // Lays the children out at once, also before the window is first shown.
-    void Move(int x, int y, int width, int height) override;
     QTabBar& TabBar() const { return *tabBar_; }
 
     void OnNotify(UT_Notifier* notifier, int32_t event) override;
     // The tabs run across the whole width.
-    void OnSize(int width, int height);
+    void OnSize(int width, int height) override;
 
 protected:
     // The user chose a tab: the source selects its entry.

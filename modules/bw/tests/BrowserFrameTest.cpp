@@ -117,6 +117,40 @@ TEST_F(BrowserFrameTest, FrameFitsItsSizeToWholeCells) {
         << "grid " << grid->Widget()->width() << " x " << grid->Widget()->height();
 }
 
+// A window system that keeps the frame at a size it did not fit gets the frame laid out at that
+// size the second time, not asked for the fitted size without end.
+TEST_F(BrowserFrameTest, SizeTheWindowSystemRefusesIsKept) {
+    BrowserFrame frame(nullptr, browser);
+    const QSize fitted = frame.Window()->size();
+    frame.OnSize(401, 301);
+    EXPECT_NE(frame.Window()->size(), QSize(401, 301)) << "fitted to whole cells";
+    frame.Window()->resize(fitted);
+    frame.OnSize(401, 301); // the window system answers with the old size
+    EXPECT_EQ(frame.Window()->size(), fitted) << "not asked again";
+    EXPECT_EQ(Push(frame.OkButton())->pos(), QPoint(401 - 140, 301 - 44));
+}
+
+// Becoming the active window tells the browser, unless the frame's controls are disabled.
+TEST_F(BrowserFrameTest, ActivationReachesTheBrowserWhileEnabled) {
+    BrowserFrame frame(nullptr, browser);
+    QWidget other;
+    other.show();
+    frame.Window()->show();
+    frame.Window()->activateWindow();
+    QApplication::processEvents();
+    if (!frame.Window()->isActiveWindow()) {
+        GTEST_SKIP() << "this platform does not activate windows";
+    }
+    const int before = browser.activated;
+    EXPECT_GT(before, 0);
+    frame.EnableControls(false);
+    other.activateWindow();
+    QApplication::processEvents();
+    frame.Window()->activateWindow();
+    QApplication::processEvents();
+    EXPECT_EQ(browser.activated, before);
+}
+
 struct Closed : BrowserFrameCloseCallback {
     int calls = 0;
     void OnFrameClosed(BrowserFrame&) override { ++calls; }

@@ -6,9 +6,12 @@
 #include "bw/BrowserFrame3D.h"
 #include "bw/BrowserPageCounter.h"
 #include "bw/BrowserScrollView.h"
+#include "bw/BrowserWaitCursor.h"
 
 #include "widgets/WU_Controls.h"
 
+#include <QCursor>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
@@ -129,6 +132,27 @@ TEST(Frame3D, RaisedAndSunkenEdges) {
         SCOPED_TRACE(testing::Message() << p.x << ", " << p.y);
         EXPECT_EQ(picture.pixelColor(p.x, p.y), p.colour);
     }
+}
+
+// The wait cursor shows while the object lives, Restore puts back what was there, and Show
+// brings it back once; the program's cursor stack ends as it began.
+TEST(WaitCursor, ShowsAndRestoresOnce) {
+    const auto shape = [] {
+        const QCursor* cursor = QGuiApplication::overrideCursor();
+        return cursor != nullptr ? cursor->shape() : Qt::ArrowCursor;
+    };
+    ASSERT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    {
+        BrowserWaitCursor wait;
+        EXPECT_EQ(shape(), Qt::WaitCursor);
+        wait.Restore();
+        wait.Restore();
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+        wait.Show();
+        wait.Show();
+        EXPECT_EQ(shape(), Qt::WaitCursor);
+    }
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
 } // namespace

@@ -43,9 +43,9 @@ LoadedSample& Sample(OdbcBackEnd backEnd) {
         sample->error = sample->database->Create(sample->skip);
         if (sample->error.empty()) {
             sample->folder = sample->tree.Folder("collection");
-            sample->error = content_collection::LoadIntoDatabase(
-                sample->database->AuthorConnectionString(), sample->folder,
-                sample->folder + "/thumbnls");
+            sample->error =
+                content_collection::LoadIntoDatabase(sample->database->AuthorConnectionString(),
+                                                     sample->folder, sample->folder + "/thumbnls");
         }
     }
     return *sample;

@@ -642,14 +642,15 @@ bool AddRows(RowWriter& rows) {
                 const int32_t child = rows.AddChild<DB_SectionChildRec>(
                     section, p, std::string(name) + " " + std::to_string(p), "Page");
                 const bool made =
-                    cover ? rows.AddChild<DB_PageAltRec>(child, 1, std::string(kCoverLayoutName),
-                                                         "Section cover, picture first",
-                                                         page(true)) != 0 &&
-                                rows.AddChild<DB_PageAltRec>(child, 2, std::string(kCoverLayoutName),
-                                                             "Section cover, picture last",
-                                                             page(false)) != 0
-                          : rows.AddChild<DB_PageAltRec>(child, 1, std::string(kInsideLayoutName),
-                                                         "An inside page", page(false)) != 0;
+                    cover
+                        ? rows.AddChild<DB_PageAltRec>(child, 1, std::string(kCoverLayoutName),
+                                                       "Section cover, picture first",
+                                                       page(true)) != 0 &&
+                              rows.AddChild<DB_PageAltRec>(child, 2, std::string(kCoverLayoutName),
+                                                           "Section cover, picture last",
+                                                           page(false)) != 0
+                        : rows.AddChild<DB_PageAltRec>(child, 1, std::string(kInsideLayoutName),
+                                                       "An inside page", page(false)) != 0;
                 if (!made) {
                     return false;
                 }
@@ -657,9 +658,8 @@ bool AddRows(RowWriter& rows) {
         }
         // The alternative covers as a page set of their own, which the page-set browser leaves
         // out by its name: one section each, named like the section published in the book.
-        const int32_t alternatives =
-            rows.AddChild<DB_SecGroupRec>(book, 2, std::string(kAlternativesGroupName),
-                                          "Alternative layouts", page(false));
+        const int32_t alternatives = rows.AddChild<DB_SecGroupRec>(
+            book, 2, std::string(kAlternativesGroupName), "Alternative layouts", page(false));
         bool pictureFirst = false;
         int32_t alternativePosition = 1;
         for (const char* alternative : kCoverAlternatives) {

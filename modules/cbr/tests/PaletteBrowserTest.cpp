@@ -3,6 +3,7 @@
 #include "Book/BookWorkspace/BookWorkspace.h"
 #include "BrowserTesting/FakeBrowserClient.h"
 #include "BrowserTesting/SampleContentTest.h"
+#include "BrowserTesting/ViewCaptions.h"
 #include "Odbc/testing/OdbcBackEndTest.h"
 #include "UtilityTesting/FakeApplication.h"
 #include "db/ContentDatabase.h"
@@ -15,16 +16,6 @@
 #include <vector>
 
 namespace {
-
-std::vector<std::string> Captions(ThumbnailView& view) {
-    std::vector<std::string> captions;
-    for (int32_t i = 0; i < view.GetCount(); ++i) {
-        std::string caption;
-        EXPECT_TRUE(view.GetCaption(i, caption));
-        captions.push_back(caption);
-    }
-    return captions;
-}
 
 std::string CurrentScheme(BookWorkspace& book) {
     std::string name;

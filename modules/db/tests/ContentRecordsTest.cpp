@@ -162,8 +162,8 @@ TEST_P(ContentRecordsTest, ItemChildSelects) {
     const int32_t front = AddChild<DB_SecGroupRec>(book, "Front", 1);
     AddChild<DB_SecGroupRec>(book, "_Alt Front", 1);
     AddChild<DB_SecGroupRec>(book, "_ALTERNATE", 1); // the prefix in any case
-    AddChild<DB_SecGroupRec>(book, "Salt", 1); // not an "_Alt" layout, whatever LIKE thinks
-    AddChild<DB_SecGroupRec>(book, "XAlt Back", 1); // nor is this: '_' is no wildcard here
+    AddChild<DB_SecGroupRec>(book, "Salt", 1);       // not an "_Alt" layout, whatever LIKE thinks
+    AddChild<DB_SecGroupRec>(book, "XAlt Back", 1);  // nor is this: '_' is no wildcard here
     AddChild<DB_SecGroupRec>(book, "Later", 2);
     const int32_t cover = AddChild<DB_SectionRec>(front, "Cover");
     const int32_t child = AddChild<DB_SectionChildRec>(cover, "Cover A", 2);
@@ -197,7 +197,8 @@ TEST_P(ContentRecordsTest, ItemChildSelects) {
     EXPECT_FALSE(alternatives.SelectByGroup("Newsletter", "Front", 1));
     alternatives.SelectBySectionName("Cover");
     EXPECT_EQ(alternatives.Position(), 2);
-    EXPECT_EQ(alternatives.GetSectionName(), "Cover") << "none above the section: the previous name";
+    EXPECT_EQ(alternatives.GetSectionName(), "")
+        << "it hangs on the section itself: none found, and the group select emptied the name";
     alternatives.SelectByParent(child);
     EXPECT_EQ(alternatives.GetSectionName(), "Cover");
     alternatives.SelectByBookName("Newsletter");

@@ -317,10 +317,11 @@ TEST_P(ImageBrowserTest, EditorPageFileTabAppliesTheNamedFile) {
                   browser.Items().Thumbnails().ImageItemAt(0)->GetFileName().FullPath());
 }
 
-// What a person sees: the image browser's frame on the recommended tab and on the file tab.
-TEST_P(ImageBrowserTest, Screenshots) {
-    if (GetParam() != OdbcBackEnd::SQLite)
-        GTEST_SKIP() << "the pictures are the same on every back end";
+// What a person sees: the image browser's frame on the recommended tab and on the file tab. The
+// pictures are the same on every back end: one is enough.
+class ImageBrowserScreens : public ImageBrowserTest {};
+
+TEST_P(ImageBrowserScreens, RecommendedAndFileTab) {
     QM_RUN_UNDER_XVFB();
     ImageBrowser browser(*book, 1, nullptr, &client, &db);
     NoChooser chooser;
@@ -337,5 +338,6 @@ TEST_P(ImageBrowserTest, Screenshots) {
 }
 
 QM_ODBC_BACK_ENDS(ImageBrowserTest);
+INSTANTIATE_TEST_SUITE_P(SQLite, ImageBrowserScreens, ::testing::Values(OdbcBackEnd::SQLite));
 
 } // namespace

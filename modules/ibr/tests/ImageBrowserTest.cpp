@@ -136,6 +136,37 @@ TEST_P(ImageBrowserTest, RecommendedImagesFollowTheFrameAndFolderTabsStay) {
     EXPECT_EQ(Shown(browser), cover);
 }
 
+// The main view gives the browser its book anew: positioned on a frame without being shown, or
+// shown; a frame chosen on the page moves the browser there and the list follows.
+TEST_P(ImageBrowserTest, NewSourceAndChosenFrame) {
+    ImageBrowser browser(*book, 1, nullptr, &client, &db);
+    ArticleFlowEntry* cover = browser.CurrentFrame();
+    ASSERT_EQ(browser.Pane().EditNext(), 1);
+    ArticleFlowEntry* inside = browser.CurrentFrame();
+    ASSERT_NE(inside, cover);
+
+    client.calls.clear();
+    EXPECT_EQ(browser.SetSource(*book, 1, inside, false), 1);
+    EXPECT_EQ(browser.CurrentFrame(), inside);
+    EXPECT_TRUE(client.calls.empty()); // positioned, not shown
+    EXPECT_EQ(Shown(browser), Recommended(std::string(cc::kInsideSectionName)));
+
+    EXPECT_EQ(browser.SetSource(*book, 1, nullptr, true), 1);
+    EXPECT_EQ(browser.CurrentFrame(), cover);
+    EXPECT_EQ(client.calls, (std::vector<std::string>{"SelectItemOnPage 1", "GoToPage 1"}));
+
+    EXPECT_EQ(browser.SelectFrame(inside), 1);
+    EXPECT_EQ(Shown(browser), Recommended(std::string(cc::kInsideSectionName)));
+    EXPECT_EQ(browser.SelectFrame(inside), 0); // already there
+    EXPECT_EQ(browser.SelectFrame(nullptr), 0);
+
+    // Activation shows the frame from the client's current page.
+    client.calls.clear();
+    client.currentPage = 3;
+    EXPECT_EQ(browser.OnActivated(), 1);
+    EXPECT_EQ(client.calls, (std::vector<std::string>{"SelectItemOnPage 2", "GoToPage 2"}));
+}
+
 // A book, section or frame without a name gives no recommended images and runs no query.
 TEST_P(ImageBrowserTest, NoNameNoRecommendedImages) {
     book->SetTitle("");

@@ -1,7 +1,6 @@
 #include "widgets/WU_Controls.h"
 
 #include "widgets/QtConversions.h"
-
 #include "widgets/WU_QtPainterSurface.h"
 
 #include <QApplication>
@@ -11,6 +10,9 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+
+#include <algorithm>
 
 namespace {
 
@@ -91,10 +93,7 @@ WU_RadioPair::WU_RadioPair(QWidget* parent, uint32_t id, const std::string& titl
     box->setGeometry(x, y, width, height);
     first_ = new QRadioButton(ToQString(first), box);
     second_ = new QRadioButton(ToQString(second), box);
-    const int top = height / 2 - 3;
-    const int half = width / 2;
-    first_->setGeometry(4, top, half - 3 - 4, OptionHeight);
-    second_->setGeometry(4 + half, top, half - 3 - 4, OptionHeight);
+    LayOutOptions();
     QObject::connect(first_, &QRadioButton::clicked, box, [this] { Clicked(1); });
     QObject::connect(second_, &QRadioButton::clicked, box, [this] { Clicked(2); });
     Select(1);
@@ -125,6 +124,31 @@ void WU_RadioPair::Clicked(int choice) {
     }
 }
 
+// The width an option's indicator and text take, without the style's outer margins.
+static int OptionWidth(const QRadioButton& option) {
+    const QStyle* style = option.style();
+    return style->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, &option) +
+           style->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, &option) +
+           option.fontMetrics().horizontalAdvance(option.text()) + 2;
+}
+
+// Each option takes half the box, unless the first one's text needs more and both still fit:
+// then the second starts where the first one's text ends, so neither label is cut.
+void WU_RadioPair::LayOutOptions() {
+    const QRect box = Widget()->geometry();
+    const int top = box.height() / 2 - 3;
+    const int half = box.width() / 2;
+    int firstWidth = half - 3 - 4;
+    const int needed = OptionWidth(*first_);
+    const int room = box.width() - 4 - 3 - 3 - OptionWidth(*second_);
+    if (needed > firstWidth) {
+        firstWidth = std::min(needed, room);
+    }
+    const int secondX = std::max(4 + half, 4 + firstWidth + 3);
+    first_->setGeometry(4, top, firstWidth, OptionHeight);
+    second_->setGeometry(secondX, top, box.width() - secondX - 3, OptionHeight);
+}
+
 void WU_RadioPair::SetFont(const QFont* font, bool redraw) {
     for (QRadioButton* option : {first_, second_}) {
         option->setFont(font != nullptr ? *font : QFont());
@@ -132,6 +156,7 @@ void WU_RadioPair::SetFont(const QFont* font, bool redraw) {
             option->update();
         }
     }
+    LayOutOptions();
 }
 
 void WU_RadioPair::SetFrameFont(const QFont* font, bool redraw) {

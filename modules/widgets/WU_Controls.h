@@ -40,6 +40,7 @@ public:
 
 private:
     void Clicked(int choice);
+    void LayOutOptions();
 
     QRadioButton* first_ = nullptr;
     QRadioButton* second_ = nullptr;

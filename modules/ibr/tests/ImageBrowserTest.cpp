@@ -29,16 +29,20 @@ namespace {
 
 namespace cc = content_collection;
 
-// Takes the images it is given, as the application does, and records their files.
+// Records the file and width of each image it is given; the fake client takes the image itself.
 class ImageClient : public FakeBrowserClient {
 public:
+    struct Applied {
+        std::string file;
+        double width = 0;
+    };
     UT_TypedError ApplyImage(UT_TypedError& status, PersistentObject* item, Image* value) override {
-        applied.emplace_back(value);
+        applied.push_back({value->ImageFileName().FullPath(), value->Width()});
         (void)FakeBrowserClient::ApplyImage(status, item, value);
-        calls.back() += " " + value->ImageFileName().FullPath();
+        calls.back() += " " + applied.back().file;
         return status;
     }
-    std::vector<std::unique_ptr<Image>> applied;
+    std::vector<Applied> applied;
 };
 
 class ImageBrowserTest : public SampleContentTest {
@@ -189,7 +193,7 @@ TEST_P(ImageBrowserTest, ApplyCallsTheClientInOrder) {
     EXPECT_EQ(client.calls, (std::vector<std::string>{"ApplyImage " + file, "UpdateItemOnPage 1",
                                                       "SetModified"}));
     ASSERT_EQ(client.applied.size(), 1u);
-    EXPECT_GT(client.applied[0]->Width(), 0.0);
+    EXPECT_GT(client.applied[0].width, 0.0);
     EXPECT_TRUE(browser.OnOK());
     EXPECT_EQ(client.applied.size(), 2u);
     EXPECT_TRUE(app.boxes.empty());

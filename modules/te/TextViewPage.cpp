@@ -99,9 +99,25 @@ bool TextViewPage::BeforeCreateChildren() {
     QObject::connect(styles_, &QComboBox::activated, page, [this](int i) { StyleChosen(i); });
     QObject::connect(modify_, &QPushButton::clicked, page, [this] { ModifyStyle(); });
     QObject::connect(import_, &QPushButton::clicked, page, [this] { ImportFile(); });
+    QObject::connect(editor_, &QTextEdit::textChanged, page, [this] { CountWords(); });
+    CountWords();
     FillStyleList();
     // The page's own controls stand in place of the grid and the side controls.
     return false;
+}
+
+// The label under the buttons tells how many words the text holds, kept as the text changes.
+void TextViewPage::CountWords() {
+    const QString text = editor_->toPlainText();
+    int words = 0;
+    bool inWord = false;
+    for (const QChar c : text) {
+        const bool blank = c.isSpace();
+        words += !blank && !inWord ? 1 : 0;
+        inWord = !blank;
+    }
+    words_->setText(words == 1 ? QStringLiteral("1 word") : QStringLiteral("%1 words").arg(words));
+    words_->adjustSize();
 }
 
 bool TextViewPage::BeforeNotify(UT_Notifier*, int32_t, int32_t) {

@@ -68,6 +68,7 @@ protected:
 
 private:
     void FillStyleList();
+    void CountWords();
     // Shows the caret's paragraph style in the list and enables "Modify Style..." for it.
     void SelectCaretStyle();
     void StyleChosen(int index);

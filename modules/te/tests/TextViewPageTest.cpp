@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QImage>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPushButton>
 #include <QTextEdit>
 
@@ -122,6 +123,8 @@ TEST_F(TextViewPageTest, LayoutCommandsAndImport) {
     page.ImportButton()->click();
     EXPECT_EQ(chooser_.asked, "txt");
     EXPECT_EQ(EditorText(), u"imported");
+    EXPECT_EQ(page.Widget()->findChild<QLabel*>(QString(), Qt::FindDirectChildrenOnly)->text(),
+              "1 word");
     EXPECT_EQ(page.StyleList()->currentText(), "Normal");
 }
 

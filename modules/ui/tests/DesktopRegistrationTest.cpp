@@ -1,9 +1,8 @@
 #include "ui/UI_DesktopRegistration.h"
 
 #include "BasicTesting/TempFolder.h"
-#include "Book/BookWorkspace/BookKinds.h"
-#include "Book/BookWorkspace/BookWorkspace.h"
 #include "FileStorage/StructuredStorage.h"
+#include "ShellTesting.h"
 
 #include <gtest/gtest.h>
 
@@ -74,7 +73,6 @@ TEST(DesktopRegistration, ExecArgumentsQuoteWhatTheLauncherAndTheBusWouldSplit) 
 }
 
 TEST(DesktopRegistration, RegisterWritesTheFilesAndTheDesktopKnowsABook) {
-    RegisterBookKinds();
     test_support::TempFolder temp("qm-register");
     const std::string dataHome = temp.Folder("data");
     const std::string program = "/opt/quill mark/bin/quillmark";
@@ -112,14 +110,7 @@ TEST(DesktopRegistration, RegisterWritesTheFilesAndTheDesktopKnowsABook) {
         << "the MIME database was not rebuilt";
     // A saved book, once under its extension and once without one (known by its content).
     const std::string book = temp.Path("Saved Book.qmk").string();
-    {
-        std::unique_ptr<BookWorkspace> workspace = CreateBookWorkspace("A saved book");
-        workspace->Initialise();
-        StructuredStorage root(FileName(book), StorageModeCreateReadWrite);
-        ASSERT_TRUE(root.IsOk());
-        ASSERT_TRUE(workspace->SaveToStorage(root, BookWorkspace::kStorageName, false).IsOk());
-        ASSERT_TRUE(root.Commit().IsOk());
-    }
+    ASSERT_TRUE(shell_testing::SaveEmptyBook(book, "A saved book"));
     const std::string bare = temp.Path("saved-book").string();
     fs::copy_file(book, bare);
     // Another compound file that is no book keeps the generic type.

@@ -1,0 +1,566 @@
+#include "ui/UI_WinApp.h"
+
+#include "ui/UI_ImageCacheFolder.h"
+#include "ui/UI_SplashWindow.h"
+#include "ui/UI_StartupDialog.h"
+
+#include "Book/BookWorkspace/BookFile.h"
+#include "Book/BookWorkspace/BookKinds.h"
+#include "Book/BookWorkspace/BookWorkspace.h"
+#include "FileStorage/FileCache.h"
+#include "FileStorage/FileName.h"
+#include "Font/FontCache.h"
+#include "Graphic/Image.h"
+#include "Odbc/ContentDatabaseLocation.h"
+#include "Style/DefaultStyle.h"
+#include "Typesetter/TypesetterEngines.h"
+#include "Utility/UT_Files.h"
+#include "Utility/UT_Messages.h"
+#include "Utility/UT_StringList.h"
+#include "Utility/UT_SystemQueries.h"
+#include "db/ContentDatabase.h"
+#include "dwu/ClipboardFormats.h"
+#include "make_content/ContentCollection.h"
+#include "r2t/RtfLibraryFiles.h"
+#include "rd/BackgroundRenderTask.h"
+#include "rd/EngineSession.h"
+#include "widgets/WU_ClipboardData.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QScreen>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <fstream>
+
+namespace {
+
+UI_WinApp* currentApp = nullptr;
+
+bool SameWord(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+// The first line of a version file: the first 80 bytes, up to the first character that is not
+// a letter, digit, punctuation mark or space, at most 79 characters. Nothing when the file
+// cannot be opened.
+std::optional<std::string> ReadVersionLine(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file.is_open()) {
+        return std::nullopt;
+    }
+    char bytes[80] = {};
+    file.read(bytes, sizeof bytes);
+    const size_t count = static_cast<size_t>(file.gcount());
+    std::string line;
+    for (size_t i = 0; i < count && line.size() < 79; ++i) {
+        const unsigned char c = static_cast<unsigned char>(bytes[i]);
+        if (!(std::isalnum(c) || std::ispunct(c) || c == ' ')) {
+            break;
+        }
+        line += static_cast<char>(c);
+    }
+    return line;
+}
+
+std::string JoinPath(const std::string& folder, std::string_view name) {
+    if (!folder.empty() && folder.back() == '/') {
+        return folder + std::string(name);
+    }
+    return folder + "/" + std::string(name);
+}
+
+} // namespace
+
+UI_StartOptions UI_StartOptions::Parse(const std::vector<std::string>& words) {
+    UI_StartOptions options;
+    const std::pair<std::string_view, bool UI_StartOptions::*> switches[] = {
+        {"Register", &UI_StartOptions::registerDesktop},
+        {"A", &UI_StartOptions::authoring},
+        {"T", &UI_StartOptions::presentation},
+        {"LOMEM", &UI_StartOptions::lowMemoryThreshold},
+        {"TOOLOWDISKSPACE", &UI_StartOptions::tooLowDiskSpace},
+        {"Embedding", &UI_StartOptions::embedding},
+        {"Automation", &UI_StartOptions::automation},
+        {"TAB", &UI_StartOptions::tab},
+    };
+    for (const std::string& word : words) {
+        if (word.size() > 1 && word.front() == '-') {
+            const std::string_view name = std::string_view(word).substr(1);
+            for (const auto& [switchName, flag] : switches) {
+                if (SameWord(name, switchName)) {
+                    options.*flag = true;
+                }
+            }
+            continue; // an unknown switch is ignored, never taken for a file
+        }
+        if (!options.argument.empty()) {
+            options.argument += ' ';
+        }
+        options.argument += word;
+    }
+    return options;
+}
+
+// ---- the environment the program runs in ----
+
+UI_StartupEnvironment::UI_StartupEnvironment() = default;
+UI_StartupEnvironment::~UI_StartupEnvironment() = default;
+
+std::string UI_StartupEnvironment::ProfileString(std::string_view, std::string_view,
+                                                 std::string_view fallback) {
+    return std::string(fallback);
+}
+
+int32_t UI_StartupEnvironment::ProfileInt(std::string_view, std::string_view, int32_t fallback) {
+    return fallback;
+}
+
+void UI_StartupEnvironment::WriteProfileString(std::string_view, std::string_view,
+                                               std::string_view) {}
+
+void UI_StartupEnvironment::WriteProfileInt(std::string_view, std::string_view, int32_t) {}
+
+bool UI_StartupEnvironment::SaveProfile() {
+    return true;
+}
+
+bool UI_StartupEnvironment::ProfileBool(std::string_view section, std::string_view key,
+                                        bool fallback) {
+    const std::string value = ProfileString(section, key, {});
+    return value.empty() ? fallback : SameWord(value, "True");
+}
+
+void UI_StartupEnvironment::WriteProfileBool(std::string_view section, std::string_view key,
+                                             bool value) {
+    WriteProfileString(section, key, value ? "True" : "False");
+}
+
+bool UI_StartupEnvironment::LoadResources(std::string&) {
+    return true;
+}
+
+int UI_StartupEnvironment::ScreenDepth() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen != nullptr ? screen->depth() : 0;
+}
+
+uint64_t UI_StartupEnvironment::TotalPhysicalMemory() {
+    UT_MemoryStatus status;
+    return GetMemoryStatus(status) ? status.totalPhysical : 0;
+}
+
+bool UI_StartupEnvironment::StartEngine(std::string& errorText) {
+    EngineSession session;
+    const bool started = session.StartEngine();
+    errorText = session.ErrorText();
+    return started;
+}
+
+bool UI_StartupEnvironment::RegisterClipboardFormats() {
+    return ::RegisterClipboardFormats(WU_RegisterClipboardFormat);
+}
+
+std::string UI_StartupEnvironment::PrepareFirstStartContent(bool& made) {
+    made = false;
+    const std::string database = ContentDatabaseLocation::DefaultFile();
+    if (database.empty()) {
+        return "Quillmark has no data folder: neither XDG_DATA_HOME nor HOME is set.";
+    }
+    const bool existed = FileExists(database);
+    if (const std::string failed = content_collection::EnsureFirstStartContent(database);
+        !failed.empty()) {
+        return "The sample content could not be made: " + failed;
+    }
+    made = !existed && FileExists(database);
+    return {};
+}
+
+void UI_StartupEnvironment::OpenContentDatabase(bool readOnly) {
+    SetQuillmarkLocation(ContentDatabaseLocation::Embedded());
+    contentDatabase_ = std::make_unique<ContentDatabaseRef>(readOnly);
+}
+
+std::string UI_StartupEnvironment::ContentDatabaseName() {
+    ContentDatabaseInfo info;
+    info.SetDatabase(GetContentDatabase());
+    std::string name;
+    return info.GetDatabaseName(name) ? name : std::string();
+}
+
+void UI_StartupEnvironment::SetThumbnailFolder(const std::string& folder) {
+    SetThumbnailBaseDir(folder);
+}
+
+int UI_StartupEnvironment::RunStartupDialog(int& choice) {
+    UI_StartupDialog dialog(
+        UI_WinApp::Current() != nullptr ? UI_WinApp::Current()->MainWindow() : nullptr, choice);
+    const int result = dialog.exec();
+    choice = dialog.Choice();
+    return result;
+}
+
+std::optional<std::string> UI_StartupEnvironment::ChooseBookFile() {
+    const QString chosen = QFileDialog::getOpenFileName(
+        UI_WinApp::Current() != nullptr ? UI_WinApp::Current()->MainWindow() : nullptr,
+        QObject::tr("Open a Book"), QString(), QObject::tr("Quillmark books (*.qmk)"));
+    if (chosen.isEmpty()) {
+        return std::nullopt;
+    }
+    return chosen.toStdString();
+}
+
+void UI_StartupEnvironment::MainWindowMade(QMainWindow&) {}
+
+void UI_StartupEnvironment::ShutdownStepDone(UI_ShutdownStep) {}
+
+void UI_EnginePreferences::Load(UI_StartupEnvironment& environment) {
+    useMemBuffer = environment.ProfileBool("Preferences", "Use MemBuffer for Rendara", false);
+    BackgroundRenderTask::SetUseMemoryBuffer(useMemBuffer);
+}
+
+void UI_EnginePreferences::Save(UI_StartupEnvironment& environment) const {
+    environment.WriteProfileBool("Preferences", "Use MemBuffer for Rendara", useMemBuffer);
+}
+
+// ---- the application object ----
+
+UI_WinApp::UI_WinApp(UI_StartupEnvironment& environment) : environment_(environment) {
+    currentApp = this;
+}
+
+UI_WinApp::~UI_WinApp() {
+    if (currentApp == this) {
+        currentApp = nullptr;
+    }
+}
+
+UI_WinApp* UI_WinApp::Current() {
+    return currentApp;
+}
+
+bool UI_WinApp::InitInstance(const std::vector<std::string>& words) {
+    options_ = UI_StartOptions::Parse(words);
+    // -Register is handled by the program before an application object exists (it needs no
+    // display); here it only ends the start.
+    if (options_.registerDesktop) {
+        return false;
+    }
+    std::string error;
+    if (!environment_.LoadResources(error)) {
+        // Not through the numbered strings: they are what is missing.
+        if (UT_ApplicationServices* services = UT_GetApplicationServices()) {
+            services->ShowMessageBox(UT_MessageKind::Error,
+                                     "Unable to load the resources : " + error);
+        }
+        return false;
+    }
+    resourcesLoaded_ = true;
+    win32s_ = GetPlatformId() == 4;
+    if (!CheckColourDepth()) {
+        return false;
+    }
+    if (options_.lowMemoryThreshold) {
+        SetUtilityOption1(kLowMemorySwitchThreshold);
+    }
+    lowMemory_ = environment_.TotalPhysicalMemory() < GetUtilityOption1();
+
+    std::string splashPath = environment_.ProfileString("Settings", "Splash Path", "spl256.bmp");
+    if (!splashPath.empty() && splashPath.front() != '/') {
+        // A plain name is looked for beside the program.
+        splashPath = JoinPath(QCoreApplication::applicationDirPath().toStdString(), splashPath);
+    }
+    splash_ = std::make_unique<UI_SplashWnd>(splashPath);
+    UpdateSplash();
+
+    if (!options_.authoring && environment_.ProfileBool("Settings", "Must Use CD", false) &&
+        !CheckContentLocation()) {
+        return false;
+    }
+    if (std::string engineError; !environment_.StartEngine(engineError)) {
+        // The program runs without an engine: pages cannot be drawn.
+        ShowInfoMessage(kEngineFailedMessage, engineError);
+    }
+    environment_.RegisterClipboardFormats();
+    // Every library's kinds, once.
+    RegisterBookKinds();
+
+    templateResourceId_ = options_.authoring ? 3 : 4;
+    mainWindow_ = std::make_unique<QMainWindow>();
+    mainWindow_->setObjectName("mainFrame");
+    mainWindow_->resize(1024, 720);
+    environment_.MainWindowMade(*mainWindow_);
+    book_ = CreateBookWorkspace();
+
+    StartImageCache();
+    LoadSearchPaths();
+    printJobNumber_ = lowMemory_ ? 20 : 5;
+    OpenContent();
+    enginePreferences_.Load(environment_);
+
+    if (!OpenFirstBook()) {
+        return false;
+    }
+    mainWindow_->setAcceptDrops(true);
+    mainWindow_->activateWindow();
+    mainWindow_->setFocus();
+    return true;
+}
+
+bool UI_WinApp::CheckColourDepth() {
+    const int depth = environment_.ScreenDepth();
+    if (depth < 4) {
+        ShowInfoMessage(kTooFewColoursMessage);
+        return false;
+    }
+    if (depth < 8) {
+        return AskYesNo(kFewColoursQuestion) == UT_MessageAnswer::Yes;
+    }
+    return true;
+}
+
+const std::string& UI_WinApp::IndexCdName() {
+    if (!indexCdName_) {
+        indexCdName_ = environment_.ProfileString(
+            "Settings", "Index CD Name",
+            FormatResourceString(kDefaultIndexCdNameString).value_or(std::string()));
+    }
+    return *indexCdName_;
+}
+
+bool UI_WinApp::CheckContentLocation() {
+    const std::string cdPath = environment_.ProfileString("Settings", "CD Path", {});
+    if (cdPath.empty()) {
+        return true;
+    }
+    const std::string cdDrive = environment_.ProfileString("Settings", "CD Drive", {});
+    const std::string cdFile = JoinPath(cdPath, "version.txt");
+    std::optional<std::string> cdLine;
+    while (!(cdLine = ReadVersionLine(cdFile))) {
+        if (AskOkCancel(kInsertContentDiscQuestion, IndexCdName(), cdDrive) !=
+            UT_MessageAnswer::Ok) {
+            return false;
+        }
+    }
+    const std::string home = environment_.ProfileString("Settings", "Home Path", {});
+    const std::optional<std::string> homeLine = ReadVersionLine(JoinPath(home, "version.txt"));
+    if (!homeLine || homeLine->empty() || *homeLine == *cdLine) {
+        return true;
+    }
+    ShowErrorMessage(kContentVersionMessage, IndexCdName(), *cdLine, *homeLine);
+    return false;
+}
+
+void UI_WinApp::StartImageCache() {
+    const std::string home = environment_.ProfileString("Settings", "Home Path", {});
+    if (home.empty()) {
+        return;
+    }
+    SetReaderLibraryFolder(home);
+    // Copies left by an earlier run belong to no one; a folder that is not really inside the
+    // user's data folder is neither emptied nor used.
+    if (UI_CleanImageCacheFolder(home, UI_UserDataFolder()) == UI_CacheCleanup::OutsideData) {
+        return;
+    }
+    imageCache_ = std::make_unique<FileCache>(FileCache::FolderUnder(home));
+    imageCache_->SetLimit(options_.tooLowDiskSpace ? FileCache::kLowDiskSpaceLimit
+                                                   : FileCache::kDefaultLimit);
+    Image::SetImageCache(imageCache_.get());
+}
+
+void UI_WinApp::LoadSearchPaths() {
+    UT_StringList roots;
+    const int32_t count = environment_.ProfileInt("Preferences", "Number of Search Paths", 0);
+    for (int32_t i = 1; i <= count; ++i) {
+        const std::string key = "Search Path" + std::to_string(i);
+        if (!roots.Append(environment_.ProfileString("Preferences", key, {})).IsOk()) {
+            break;
+        }
+    }
+    SetSearchRoots(roots);
+}
+
+void UI_WinApp::OpenContent() {
+    bool made = false;
+    if (const std::string failed = environment_.PrepareFirstStartContent(made); !failed.empty()) {
+        // The program still runs: the browsers find no content.
+        if (UT_ApplicationServices* services = UT_GetApplicationServices()) {
+            services->ShowMessageBox(UT_MessageKind::Error, failed);
+        }
+    }
+    if (made) {
+        // The sample content names its files below the data folder, which must then be a
+        // search root and the home of the image cache.
+        const std::string data = UI_UserDataFolder();
+        if (environment_.ProfileInt("Preferences", "Number of Search Paths", 0) == 0) {
+            environment_.WriteProfileInt("Preferences", "Number of Search Paths", 1);
+            environment_.WriteProfileString("Preferences", "Search Path1", data);
+            LoadSearchPaths();
+        }
+        if (environment_.ProfileString("Settings", "Home Path", {}).empty()) {
+            environment_.WriteProfileString("Settings", "Home Path", data);
+        }
+        environment_.SaveProfile();
+    }
+    environment_.OpenContentDatabase(!options_.authoring);
+    std::string thumbnails = environment_.ProfileString("Settings", "Thumbnail Path", {});
+    if (thumbnails.empty() || !IsDirectory(thumbnails)) {
+        thumbnails.clear();
+        if (const std::string name = environment_.ContentDatabaseName(); !name.empty()) {
+            const std::string folder = QFileInfo(QString::fromStdString(name)).path().toStdString();
+            thumbnails = JoinPath(folder, "thumbnls");
+        }
+    }
+    if (!thumbnails.empty() && IsDirectory(thumbnails)) {
+        environment_.SetThumbnailFolder(thumbnails);
+    }
+}
+
+bool UI_WinApp::OpenFirstBook() {
+    if (options_.embedding || options_.automation || options_.tab) {
+        MakeEmptyBookForStart(true);
+        if (options_.tab) {
+            // The design browser's tab named by the argument is chosen there.
+            OnFileNew();
+        }
+        return true;
+    }
+    if (options_.argument.empty()) {
+        MakeEmptyBookForStart(false);
+        if (!options_.authoring && !RunStartupDialog()) {
+            RequestExit();
+            return false;
+        }
+        return true;
+    }
+    CloseSplash();
+    if (!FileExists(options_.argument)) {
+        ShowErrorMessage(kBookMissingMessage, options_.argument);
+        return false;
+    }
+    return OpenDocumentFile(options_.argument);
+}
+
+void UI_WinApp::MakeEmptyBookForStart(bool pending) {
+    NewDocument();
+    UpdateSplash();
+    CloseSplash();
+    if (pending) {
+        startupPending_ = true;
+    }
+}
+
+void UI_WinApp::NewDocument() {
+    book_->Initialise();
+    bookPath_.clear();
+    ShowMainWindow();
+}
+
+bool UI_WinApp::OpenDocumentFile(const std::string& path) {
+    const FileName file(path);
+    const UT_TypedError status = OpenBookFile(*book_, file);
+    lastOpenSucceeded_ = status.IsOk();
+    if (!lastOpenSucceeded_) {
+        if (UT_ApplicationServices* services = UT_GetApplicationServices()) {
+            services->ShowMessageBox(UT_MessageKind::Error, BookFileFailureText(status, file));
+        }
+        return false;
+    }
+    bookPath_ = path;
+    ShowMainWindow();
+    return true;
+}
+
+bool UI_WinApp::RunStartupDialog() {
+    while (environment_.RunStartupDialog(startupChoice_) == QDialog::Accepted) {
+        if (startupChoice_ == UI_StartupDialog::kNewBook) {
+            startupPending_ = true;
+            OnFileNew();
+            return true;
+        }
+        if (PromptAndOpen()) {
+            startupPending_ = false;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool UI_WinApp::PromptAndOpen() {
+    const std::optional<std::string> chosen = environment_.ChooseBookFile();
+    return chosen && OpenDocumentFile(*chosen);
+}
+
+void UI_WinApp::OnFileNew() {
+    NewDocument();
+}
+
+void UI_WinApp::ShowMainWindow() {
+    UpdateWindowTitle();
+    mainWindow_->show();
+}
+
+void UI_WinApp::UpdateWindowTitle() {
+    if (options_.presentation) {
+        mainWindow_->setWindowTitle(QString());
+        return;
+    }
+    std::string title;
+    book_->GetTitle(title);
+    const std::string file =
+        bookPath_.empty() ? "Untitled"
+                          : QFileInfo(QString::fromStdString(bookPath_)).fileName().toStdString();
+    const std::string shown =
+        title.empty() || file == "Untitled" ? file : title + " (" + file + ")";
+    mainWindow_->setWindowTitle(QString::fromStdString(shown));
+}
+
+void UI_WinApp::UpdateSplash() {
+    if (splash_) {
+        splash_->Update();
+    }
+}
+
+void UI_WinApp::CloseSplash() {
+    splash_.reset();
+}
+
+void UI_WinApp::RequestExit() {
+    QCoreApplication::exit(0);
+}
+
+int UI_WinApp::ExitInstance() {
+    ReleaseTypesetterEngines();
+    environment_.ShutdownStepDone(UI_ShutdownStep::TypesettingEngines);
+    ClearFontCache();
+    environment_.ShutdownStepDone(UI_ShutdownStep::FontCache);
+    ReleaseDefaultStyle();
+    environment_.ShutdownStepDone(UI_ShutdownStep::DefaultStyle);
+    // The print-server connection, the design browser with its callback and the printer set-up
+    // come with their own issues; their places in the order are kept.
+    environment_.ShutdownStepDone(UI_ShutdownStep::PrintServerConnection);
+    environment_.ShutdownStepDone(UI_ShutdownStep::DesignBrowser);
+    environment_.ShutdownStepDone(UI_ShutdownStep::DesignBrowserCallback);
+    // The content database reference stays to the end of the process.
+    environment_.ShutdownStepDone(UI_ShutdownStep::PrinterSetup);
+    if (imageCache_) {
+        Image::SetImageCache(nullptr);
+        imageCache_.reset();
+    }
+    environment_.ShutdownStepDone(UI_ShutdownStep::ImageCache);
+    if (resourcesLoaded_) {
+        enginePreferences_.Save(environment_);
+        environment_.SaveProfile();
+    }
+    environment_.ShutdownStepDone(UI_ShutdownStep::EnginePreferences);
+    splash_.reset();
+    UI_ReleaseStartupDialogFont();
+    environment_.ShutdownStepDone(UI_ShutdownStep::Resources);
+    return startExitCode_;
+}

@@ -1,0 +1,213 @@
+#pragma once
+
+#include "Utility/UT_JobQueue.h"
+
+#include <QMainWindow>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class BookWorkspace;
+class ContentDatabaseRef;
+class FileCache;
+class UI_SplashWnd;
+
+// The words of the command line, sorted: a switch is a whole word beginning with '-', matched
+// without regard to case against the whole switch name; the other words, joined by single
+// spaces, are the argument (a book path, or the design tab with -TAB), so a path with spaces
+// given without quotes is still one path.
+struct UI_StartOptions {
+    bool registerDesktop = false;    // -Register
+    bool authoring = false;          // -A
+    bool presentation = false;       // -T
+    bool lowMemoryThreshold = false; // -LOMEM
+    bool tooLowDiskSpace = false;    // -TOOLOWDISKSPACE
+    bool embedding = false;          // -Embedding
+    bool automation = false;         // -Automation
+    bool tab = false;                // -TAB
+    std::string argument;
+
+    static UI_StartOptions Parse(const std::vector<std::string>& words);
+};
+
+// The steps of shut-down, in the order they run.
+enum class UI_ShutdownStep {
+    TypesettingEngines,
+    FontCache,
+    DefaultStyle,
+    PrintServerConnection,
+    DesignBrowser,
+    DesignBrowserCallback,
+    PrinterSetup,
+    ImageCache,
+    EnginePreferences,
+    Resources,
+};
+
+// Everything start-up and shut-down reach outside the application object: the settings, the
+// machine, the engine, the content database and the person's choices. The program uses this
+// class as it is; tests derive from it to fail a step, script an answer or record the order.
+class UI_StartupEnvironment {
+public:
+    UI_StartupEnvironment();
+    virtual ~UI_StartupEnvironment();
+    UI_StartupEnvironment(const UI_StartupEnvironment&) = delete;
+    UI_StartupEnvironment& operator=(const UI_StartupEnvironment&) = delete;
+
+    // Settings, read through the program's settings file.
+    virtual std::string ProfileString(std::string_view section, std::string_view key,
+                                      std::string_view fallback);
+    virtual int32_t ProfileInt(std::string_view section, std::string_view key, int32_t fallback);
+    virtual void WriteProfileString(std::string_view section, std::string_view key,
+                                    std::string_view value);
+    virtual void WriteProfileInt(std::string_view section, std::string_view key, int32_t value);
+    virtual bool SaveProfile();
+    // "True" in any case reads as true; anything else that is not empty as false.
+    bool ProfileBool(std::string_view section, std::string_view key, bool fallback);
+    void WriteProfileBool(std::string_view section, std::string_view key, bool value);
+
+    // The numbered strings and settings file are ready; false with `error` when they are not.
+    virtual bool LoadResources(std::string& error);
+    // Bits per pixel of the screen.
+    virtual int ScreenDepth();
+    virtual uint64_t TotalPhysicalMemory();
+    // The engine, started once for the process; false with the engine's error text.
+    virtual bool StartEngine(std::string& errorText);
+    virtual bool RegisterClipboardFormats();
+    // On the first start, the sample content beside the embedded database; what went wrong,
+    // else empty. `made` tells whether it was made now.
+    virtual std::string PrepareFirstStartContent(bool& made);
+    // Takes the application's reference to the shared content database.
+    virtual void OpenContentDatabase(bool readOnly);
+    // The content database's name (its file), empty when it tells none.
+    virtual std::string ContentDatabaseName();
+    virtual void SetThumbnailFolder(const std::string& folder);
+    // The start-up dialog, run modally; the choice goes in and comes out. QDialog's result.
+    virtual int RunStartupDialog(int& choice);
+    // The Open prompt: a book file the person chose, or nothing.
+    virtual std::optional<std::string> ChooseBookFile();
+    // The main window exists (not shown yet): message boxes may be owned by it from now on.
+    virtual void MainWindowMade(QMainWindow& window);
+    // Told after each shut-down step has run.
+    virtual void ShutdownStepDone(UI_ShutdownStep step);
+
+private:
+    // Held from start-up to the end of the process.
+    std::unique_ptr<ContentDatabaseRef> contentDatabase_;
+};
+
+// The engine memory-buffer preference, kept for the run and saved at exit.
+struct UI_EnginePreferences {
+    bool useMemBuffer = false;
+    void Load(UI_StartupEnvironment& environment);
+    void Save(UI_StartupEnvironment& environment) const;
+};
+
+// The one application object: start-up decides whether the program can run, builds the
+// process-wide services, and opens the first book by one of four roads; shut-down takes the
+// services down in a fixed order. Everything runs on the user-interface thread.
+class UI_WinApp {
+public:
+    // Memory thresholds of the low-memory way of working.
+    static constexpr uint64_t kLowMemoryThreshold = 12582912;
+    static constexpr uint64_t kLowMemorySwitchThreshold = 281018368;
+
+    // Messages.
+    static constexpr uint32_t kTooFewColoursMessage = 15010;
+    static constexpr uint32_t kFewColoursQuestion = 15012;
+    static constexpr uint32_t kEngineFailedMessage = 15001;
+    static constexpr uint32_t kBookMissingMessage = 15053;
+    static constexpr uint32_t kInsertContentDiscQuestion = 10135;
+    static constexpr uint32_t kContentVersionMessage = 15070;
+    static constexpr uint32_t kDefaultIndexCdNameString = 11;
+
+    // The environment is borrowed and must outlive the object.
+    explicit UI_WinApp(UI_StartupEnvironment& environment);
+    ~UI_WinApp();
+    UI_WinApp(const UI_WinApp&) = delete;
+    UI_WinApp& operator=(const UI_WinApp&) = delete;
+
+    // The application object of the running program, or null.
+    static UI_WinApp* Current();
+
+    // True to run the event loop; false to end (ExitInstance still runs).
+    bool InitInstance(const std::vector<std::string>& words);
+    // The exit code.
+    int ExitInstance();
+    // The exit code of a start that ended in InitInstance: -Register's result, else 0.
+    int StartExitCode() const { return startExitCode_; }
+
+    // Opens a book into the one document and shows the main window; false (after a message)
+    // when it could not be opened.
+    bool OpenDocumentFile(const std::string& path);
+    // An empty book.
+    void NewDocument();
+    // The start-up dialog loop: true once a book is chosen or made, false on Cancel.
+    bool RunStartupDialog();
+    // The Open prompt; true when a book was opened.
+    bool PromptAndOpen();
+    // File New: outside authoring mode it shows the design browser (the browser window comes
+    // with its own issue; until then a new, empty book is made).
+    void OnFileNew();
+
+    bool CheckContentLocation();
+
+    void UpdateSplash();
+    void CloseSplash();
+
+    const UI_StartOptions& Options() const { return options_; }
+    bool IsAuthoring() const { return options_.authoring; }
+    bool IsPresentation() const { return options_.presentation; }
+    bool IsWin32s() const { return win32s_; }
+    bool IsLowMemory() const { return lowMemory_; }
+    bool IsStartupPending() const { return startupPending_; }
+    bool LastOpenSucceeded() const { return lastOpenSucceeded_; }
+    int TemplateResourceId() const { return templateResourceId_; }
+    int PrintJobNumber() const { return printJobNumber_; }
+    const std::string& CdVolumeLabel() const { return cdVolumeLabel_; }
+    const std::string& IndexCdName();
+    const UI_EnginePreferences& EnginePreferences() const { return enginePreferences_; }
+    FileCache* ImageCache() const { return imageCache_.get(); }
+    UI_SplashWnd* Splash() const { return splash_.get(); }
+    QMainWindow* MainWindow() const { return mainWindow_.get(); }
+    BookWorkspace* Book() const { return book_.get(); }
+    const std::string& BookPath() const { return bookPath_; }
+    UT_JobQueue& GetJobQueue() { return jobQueue_; }
+    bool IsBusy() const { return jobQueue_.IsBusy() || jobQueue_.HasPendingJobs() > 0; }
+
+private:
+    bool CheckColourDepth();
+    void StartImageCache();
+    void LoadSearchPaths();
+    void OpenContent();
+    bool OpenFirstBook();
+    void MakeEmptyBookForStart(bool pending);
+    void ShowMainWindow();
+    void UpdateWindowTitle();
+    void RequestExit();
+
+    UI_StartupEnvironment& environment_;
+    UT_JobQueue jobQueue_;
+    UI_StartOptions options_;
+    bool win32s_ = false;
+    bool lowMemory_ = false;
+    bool startupPending_ = false;
+    bool lastOpenSucceeded_ = false;
+    bool resourcesLoaded_ = false;
+    int templateResourceId_ = 4;
+    int printJobNumber_ = 5;
+    int startExitCode_ = 0;
+    int startupChoice_ = 0;
+    std::optional<std::string> indexCdName_;
+    std::string cdVolumeLabel_;
+    UI_EnginePreferences enginePreferences_;
+    std::unique_ptr<UI_SplashWnd> splash_;
+    std::unique_ptr<FileCache> imageCache_;
+    std::unique_ptr<QMainWindow> mainWindow_;
+    std::unique_ptr<BookWorkspace> book_;
+    std::string bookPath_;
+};

@@ -22,9 +22,9 @@ std::string ColourCalibration::EntryName(std::string_view deviceName, int platfo
     return name;
 }
 
-bool ColourCalibration::LookupCalibrationFile(const ApplicationProfile& profile,
+bool ColourCalibration::LookupCalibrationFile(const UT_Settings& settings,
                                               std::string_view deviceName,
                                               std::string& path) const {
-    path = profile.GetProfileString(kProfileSection, EntryName(deviceName, GetPlatformId()));
+    path = settings.GetString(kProfileSection, EntryName(deviceName, GetPlatformId()));
     return !path.empty();
 }

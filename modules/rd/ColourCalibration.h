@@ -1,17 +1,10 @@
 #pragma once
 
+#include "Utility/UT_Settings.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
-
-// The application's profile: named entries in sections, values kept as the exact strings.
-class ApplicationProfile {
-public:
-    virtual ~ApplicationProfile() = default;
-    // The entry's value; empty when there is none.
-    virtual std::string GetProfileString(std::string_view section,
-                                         std::string_view entry) const = 0;
-};
 
 // The colour-calibration mode of a printer, and the calibration file the profile names for a
 // printer in that mode.
@@ -27,8 +20,9 @@ public:
     // The profile entry of a printer in this mode: "NT : " on the NT platform class, the
     // device name, " : " and the mode's name (nothing for an unknown mode).
     std::string EntryName(std::string_view deviceName, int platformId) const;
-    // The calibration file's path into `path`; true when the profile names one.
-    bool LookupCalibrationFile(const ApplicationProfile& profile, std::string_view deviceName,
+    // The calibration file's path into `path`, from the program's settings; true when they
+    // name one.
+    bool LookupCalibrationFile(const UT_Settings& settings, std::string_view deviceName,
                                std::string& path) const;
 
 private:

@@ -1,6 +1,8 @@
 #include "ui/UI_WinApp.h"
 
+#include "ui/UI_CommandLine.h"
 #include "ui/UI_ImageCacheFolder.h"
+#include "ui/UI_Profile.h"
 #include "ui/UI_SplashWindow.h"
 #include "ui/UI_StartupDialog.h"
 
@@ -16,6 +18,7 @@
 #include "Typesetter/TypesetterEngines.h"
 #include "Utility/UT_Files.h"
 #include "Utility/UT_Messages.h"
+#include "Utility/UT_Settings.h"
 #include "Utility/UT_StringList.h"
 #include "Utility/UT_SystemQueries.h"
 #include "db/ContentDatabase.h"
@@ -39,13 +42,6 @@
 namespace {
 
 UI_WinApp* currentApp = nullptr;
-
-bool SameWord(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
-}
 
 // The first line of a version file: the first 80 bytes, up to the first character that is not
 // a letter, digit, punctuation mark or space, at most 79 characters. Nothing when the file
@@ -79,31 +75,20 @@ std::string JoinPath(const std::string& folder, std::string_view name) {
 } // namespace
 
 UI_StartOptions UI_StartOptions::Parse(const std::vector<std::string>& words) {
+    const UI_CommandLine line{std::span<const std::string>(words)};
     UI_StartOptions options;
-    const std::pair<std::string_view, bool UI_StartOptions::*> switches[] = {
-        {"Register", &UI_StartOptions::registerDesktop},
-        {"A", &UI_StartOptions::authoring},
-        {"T", &UI_StartOptions::presentation},
-        {"LOMEM", &UI_StartOptions::lowMemoryThreshold},
-        {"TOOLOWDISKSPACE", &UI_StartOptions::tooLowDiskSpace},
-        {"Embedding", &UI_StartOptions::embedding},
-        {"Automation", &UI_StartOptions::automation},
-        {"TAB", &UI_StartOptions::tab},
-    };
-    for (const std::string& word : words) {
-        if (word.size() > 1 && word.front() == '-') {
-            const std::string_view name = std::string_view(word).substr(1);
-            for (const auto& [switchName, flag] : switches) {
-                if (SameWord(name, switchName)) {
-                    options.*flag = true;
-                }
-            }
-            continue; // an unknown switch is ignored, never taken for a file
-        }
-        if (!options.argument.empty()) {
-            options.argument += ' ';
-        }
-        options.argument += word;
+    options.registerDesktop = line.HasSwitch(UI_Switch::Register);
+    options.authoring = line.HasSwitch(UI_Switch::Authoring);
+    options.presentation = line.HasSwitch(UI_Switch::Presentation);
+    options.lowMemoryThreshold = line.HasSwitch(UI_Switch::LowMemory);
+    options.tooLowDiskSpace = line.HasSwitch(UI_Switch::TooLowDiskSpace);
+    options.embedding = line.HasSwitch(UI_Switch::Embedding);
+    options.automation = line.HasSwitch(UI_Switch::Automation);
+    options.tab = line.HasSwitch(UI_Switch::Tab);
+    options.argument = line.GetFirstArgument();
+    options.joinedArguments = options.argument;
+    for (const std::string& word : line.GetOtherArguments()) {
+        options.joinedArguments += ' ' + word;
     }
     return options;
 }
@@ -113,36 +98,13 @@ UI_StartOptions UI_StartOptions::Parse(const std::vector<std::string>& words) {
 UI_StartupEnvironment::UI_StartupEnvironment() = default;
 UI_StartupEnvironment::~UI_StartupEnvironment() = default;
 
-std::string UI_StartupEnvironment::ProfileString(std::string_view, std::string_view,
-                                                 std::string_view fallback) {
-    return std::string(fallback);
-}
-
-int32_t UI_StartupEnvironment::ProfileInt(std::string_view, std::string_view, int32_t fallback) {
-    return fallback;
-}
-
-void UI_StartupEnvironment::WriteProfileString(std::string_view, std::string_view,
-                                               std::string_view) {}
-
-void UI_StartupEnvironment::WriteProfileInt(std::string_view, std::string_view, int32_t) {}
-
-bool UI_StartupEnvironment::SaveProfile() {
-    return true;
-}
-
-bool UI_StartupEnvironment::ProfileBool(std::string_view section, std::string_view key,
-                                        bool fallback) {
-    const std::string value = ProfileString(section, key, {});
-    return value.empty() ? fallback : SameWord(value, "True");
-}
-
-void UI_StartupEnvironment::WriteProfileBool(std::string_view section, std::string_view key,
-                                             bool value) {
-    WriteProfileString(section, key, value ? "True" : "False");
+UT_Settings& UI_StartupEnvironment::Settings() {
+    return UT_ApplicationSettings();
 }
 
 bool UI_StartupEnvironment::LoadResources(std::string&) {
+    // Unreadable or too large, the settings stay empty and are never written over the file.
+    (void)Settings().Load(UT_Settings::DefaultPath());
     return true;
 }
 
@@ -220,13 +182,13 @@ void UI_StartupEnvironment::MainWindowMade(QMainWindow&) {}
 
 void UI_StartupEnvironment::ShutdownStepDone(UI_ShutdownStep) {}
 
-void UI_EnginePreferences::Load(UI_StartupEnvironment& environment) {
-    useMemBuffer = environment.ProfileBool("Preferences", "Use MemBuffer for Rendara", false);
+void UI_EnginePreferences::Load(const UI_Profile& profile) {
+    useMemBuffer = profile.UseMemBuffer();
     BackgroundRenderTask::SetUseMemoryBuffer(useMemBuffer);
 }
 
-void UI_EnginePreferences::Save(UI_StartupEnvironment& environment) const {
-    environment.WriteProfileBool("Preferences", "Use MemBuffer for Rendara", useMemBuffer);
+void UI_EnginePreferences::Save(const UI_Profile& profile) const {
+    profile.WriteUseMemBuffer(useMemBuffer);
 }
 
 // ---- the application object ----
@@ -243,6 +205,10 @@ UI_WinApp::~UI_WinApp() {
 
 UI_WinApp* UI_WinApp::Current() {
     return currentApp;
+}
+
+UI_Profile UI_WinApp::Profile() const {
+    return UI_Profile(environment_.Settings());
 }
 
 bool UI_WinApp::InitInstance(const std::vector<std::string>& words) {
@@ -271,7 +237,7 @@ bool UI_WinApp::InitInstance(const std::vector<std::string>& words) {
     }
     lowMemory_ = environment_.TotalPhysicalMemory() < GetUtilityOption1();
 
-    std::string splashPath = environment_.ProfileString("Settings", "Splash Path", "spl256.bmp");
+    std::string splashPath = Profile().SplashPath();
     if (!splashPath.empty() && splashPath.front() != '/') {
         // A plain name is looked for beside the program.
         splashPath = JoinPath(QCoreApplication::applicationDirPath().toStdString(), splashPath);
@@ -279,8 +245,7 @@ bool UI_WinApp::InitInstance(const std::vector<std::string>& words) {
     splash_ = std::make_unique<UI_SplashWnd>(splashPath);
     UpdateSplash();
 
-    if (!options_.authoring && environment_.ProfileBool("Settings", "Must Use CD", false) &&
-        !CheckContentLocation()) {
+    if (!options_.authoring && Profile().MustUseCd() && !CheckContentLocation()) {
         return false;
     }
     if (std::string engineError; !environment_.StartEngine(engineError)) {
@@ -299,10 +264,10 @@ bool UI_WinApp::InitInstance(const std::vector<std::string>& words) {
     book_ = CreateBookWorkspace();
 
     StartImageCache();
-    LoadSearchPaths();
+    Profile().LoadSearchPaths();
     printJobNumber_ = lowMemory_ ? 20 : 5;
     OpenContent();
-    enginePreferences_.Load(environment_);
+    enginePreferences_.Load(Profile());
 
     if (!OpenFirstBook()) {
         return false;
@@ -327,19 +292,19 @@ bool UI_WinApp::CheckColourDepth() {
 
 const std::string& UI_WinApp::IndexCdName() {
     if (!indexCdName_) {
-        indexCdName_ = environment_.ProfileString(
-            "Settings", "Index CD Name",
+        indexCdName_ = Profile().IndexCdName(
             FormatResourceString(kDefaultIndexCdNameString).value_or(std::string()));
     }
     return *indexCdName_;
 }
 
 bool UI_WinApp::CheckContentLocation() {
-    const std::string cdPath = environment_.ProfileString("Settings", "CD Path", {});
+    const UI_Profile profile = Profile();
+    const std::string cdPath = profile.CdPath();
     if (cdPath.empty()) {
         return true;
     }
-    const std::string cdDrive = environment_.ProfileString("Settings", "CD Drive", {});
+    const std::string cdDrive = profile.CdDrive();
     const std::string cdFile = JoinPath(cdPath, "version.txt");
     std::optional<std::string> cdLine;
     while (!(cdLine = ReadVersionLine(cdFile))) {
@@ -348,7 +313,7 @@ bool UI_WinApp::CheckContentLocation() {
             return false;
         }
     }
-    const std::string home = environment_.ProfileString("Settings", "Home Path", {});
+    const std::string home = profile.HomePath();
     const std::optional<std::string> homeLine = ReadVersionLine(JoinPath(home, "version.txt"));
     if (!homeLine || homeLine->empty() || *homeLine == *cdLine) {
         return true;
@@ -358,7 +323,7 @@ bool UI_WinApp::CheckContentLocation() {
 }
 
 void UI_WinApp::StartImageCache() {
-    const std::string home = environment_.ProfileString("Settings", "Home Path", {});
+    const std::string home = Profile().HomePath();
     if (home.empty()) {
         return;
     }
@@ -374,18 +339,6 @@ void UI_WinApp::StartImageCache() {
     Image::SetImageCache(imageCache_.get());
 }
 
-void UI_WinApp::LoadSearchPaths() {
-    UT_StringList roots;
-    const int32_t count = environment_.ProfileInt("Preferences", "Number of Search Paths", 0);
-    for (int32_t i = 1; i <= count; ++i) {
-        const std::string key = "Search Path" + std::to_string(i);
-        if (!roots.Append(environment_.ProfileString("Preferences", key, {})).IsOk()) {
-            break;
-        }
-    }
-    SetSearchRoots(roots);
-}
-
 void UI_WinApp::OpenContent() {
     bool made = false;
     if (const std::string failed = environment_.PrepareFirstStartContent(made); !failed.empty()) {
@@ -398,18 +351,21 @@ void UI_WinApp::OpenContent() {
         // The sample content names its files below the data folder, which must then be a
         // search root and the home of the image cache.
         const std::string data = UI_UserDataFolder();
-        if (environment_.ProfileInt("Preferences", "Number of Search Paths", 0) == 0) {
-            environment_.WriteProfileInt("Preferences", "Number of Search Paths", 1);
-            environment_.WriteProfileString("Preferences", "Search Path1", data);
-            LoadSearchPaths();
+        const UI_Profile profile = Profile();
+        if (profile.ReadSearchPaths().Count() == 0) {
+            UT_StringList roots;
+            if (roots.Append(data).IsOk()) {
+                profile.WriteSearchPaths(roots);
+                profile.LoadSearchPaths();
+            }
         }
-        if (environment_.ProfileString("Settings", "Home Path", {}).empty()) {
-            environment_.WriteProfileString("Settings", "Home Path", data);
+        if (profile.HomePath().empty()) {
+            (void)profile.Settings().SetString(ui_profile::kSettings, ui_profile::kHomePath, data);
         }
-        environment_.SaveProfile();
+        (void)profile.Settings().Save();
     }
     environment_.OpenContentDatabase(!options_.authoring);
-    std::string thumbnails = environment_.ProfileString("Settings", "Thumbnail Path", {});
+    std::string thumbnails = Profile().ThumbnailPath();
     if (thumbnails.empty() || !IsDirectory(thumbnails)) {
         thumbnails.clear();
         if (const std::string name = environment_.ContentDatabaseName(); !name.empty()) {
@@ -440,11 +396,16 @@ bool UI_WinApp::OpenFirstBook() {
         return true;
     }
     CloseSplash();
-    if (!FileExists(options_.argument)) {
-        ShowErrorMessage(kBookMissingMessage, options_.argument);
+    // A path with spaces may come unquoted, as several words.
+    std::string path = options_.argument;
+    if (!FileExists(path) && FileExists(options_.joinedArguments)) {
+        path = options_.joinedArguments;
+    }
+    if (!FileExists(path)) {
+        ShowErrorMessage(kBookMissingMessage, path);
         return false;
     }
-    return OpenDocumentFile(options_.argument);
+    return OpenDocumentFile(path);
 }
 
 void UI_WinApp::MakeEmptyBookForStart(bool pending) {
@@ -555,8 +516,8 @@ int UI_WinApp::ExitInstance() {
     }
     environment_.ShutdownStepDone(UI_ShutdownStep::ImageCache);
     if (resourcesLoaded_) {
-        enginePreferences_.Save(environment_);
-        environment_.SaveProfile();
+        enginePreferences_.Save(Profile());
+        (void)environment_.Settings().Save();
     }
     environment_.ShutdownStepDone(UI_ShutdownStep::EnginePreferences);
     splash_.reset();

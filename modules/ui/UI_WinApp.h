@@ -12,14 +12,14 @@
 #include <vector>
 
 class BookWorkspace;
+class UI_Profile;
+class UT_Settings;
 class ContentDatabaseRef;
 class FileCache;
 class UI_SplashWnd;
 
-// The words of the command line, sorted: a switch is a whole word beginning with '-', matched
-// without regard to case against the whole switch name; the other words, joined by single
-// spaces, are the argument (a book path, or the design tab with -TAB), so a path with spaces
-// given without quotes is still one path.
+// The switches of the command line (UI_CommandLine) as flags, and its argument: the book to
+// open, or the design tab with -TAB.
 struct UI_StartOptions {
     bool registerDesktop = false;    // -Register
     bool authoring = false;          // -A
@@ -30,6 +30,9 @@ struct UI_StartOptions {
     bool automation = false;         // -Automation
     bool tab = false;                // -TAB
     std::string argument;
+    // Every word that is not a switch, joined by single spaces: a book path with spaces given
+    // without quotes.
+    std::string joinedArguments;
 
     static UI_StartOptions Parse(const std::vector<std::string>& words);
 };
@@ -58,19 +61,13 @@ public:
     UI_StartupEnvironment(const UI_StartupEnvironment&) = delete;
     UI_StartupEnvironment& operator=(const UI_StartupEnvironment&) = delete;
 
-    // Settings, read through the program's settings file.
-    virtual std::string ProfileString(std::string_view section, std::string_view key,
-                                      std::string_view fallback);
-    virtual int32_t ProfileInt(std::string_view section, std::string_view key, int32_t fallback);
-    virtual void WriteProfileString(std::string_view section, std::string_view key,
-                                    std::string_view value);
-    virtual void WriteProfileInt(std::string_view section, std::string_view key, int32_t value);
-    virtual bool SaveProfile();
-    // "True" in any case reads as true; anything else that is not empty as false.
-    bool ProfileBool(std::string_view section, std::string_view key, bool fallback);
-    void WriteProfileBool(std::string_view section, std::string_view key, bool value);
+    // The settings the profile reads and writes: the program's own, loaded from its file by
+    // LoadResources. Tests give settings held in memory.
+    virtual UT_Settings& Settings();
 
-    // The numbered strings and settings file are ready; false with `error` when they are not.
+    // The numbered strings are ready and the settings read; false with `error` when the program
+    // cannot run. A settings file that cannot be read is no reason to stop: the program runs on
+    // its defaults and leaves that file alone.
     virtual bool LoadResources(std::string& error);
     // Bits per pixel of the screen.
     virtual int ScreenDepth();
@@ -103,8 +100,8 @@ private:
 // The engine memory-buffer preference, kept for the run and saved at exit.
 struct UI_EnginePreferences {
     bool useMemBuffer = false;
-    void Load(UI_StartupEnvironment& environment);
-    void Save(UI_StartupEnvironment& environment) const;
+    void Load(const UI_Profile& profile);
+    void Save(const UI_Profile& profile) const;
 };
 
 // The one application object: start-up decides whether the program can run, builds the
@@ -182,7 +179,7 @@ public:
 private:
     bool CheckColourDepth();
     void StartImageCache();
-    void LoadSearchPaths();
+    UI_Profile Profile() const;
     void OpenContent();
     bool OpenFirstBook();
     void MakeEmptyBookForStart(bool pending);

@@ -1,4 +1,4 @@
-// The calibration file of a printer and mode, looked up in the profile.
+// The calibration file of a printer and mode, looked up in the settings.
 
 #include "rd/ColourCalibration.h"
 
@@ -6,21 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <string>
 
 namespace {
-
-struct FakeProfile : ApplicationProfile {
-    std::map<std::string, std::string> entries; // "section/entry"
-    mutable std::string asked;
-
-    std::string GetProfileString(std::string_view section, std::string_view entry) const override {
-        asked = std::string(section) + "/" + std::string(entry);
-        const auto found = entries.find(asked);
-        return found != entries.end() ? found->second : "";
-    }
-};
 
 TEST(ColourCalibrationTest, EntryNamesByPlatformAndMode) {
     const struct {
@@ -43,20 +31,23 @@ TEST(ColourCalibrationTest, EntryNamesByPlatformAndMode) {
     }
 }
 
-TEST(ColourCalibrationTest, TheProfileNamesTheFileOrNothingIsFound) {
-    FakeProfile profile;
-    profile.entries["Rendara Colour Calibration Files/NT : Office Laser : Photo Colour"] =
-        "/etc/quillmark/laser-photo.cal";
+TEST(ColourCalibrationTest, TheSettingsNameTheFileOrNothingIsFound) {
+    const UT_Settings settings =
+        UT_Settings::FromText("[Rendara Colour Calibration Files]\n"
+                              "NT : Office Laser : Photo Colour=/etc/quillmark/laser-photo.cal\n"
+                              "NT : Office Laser : Colour=\n");
     ColourCalibration calibration;
     calibration.SetMode(ColourCalibration::PhotoColour);
     std::string path = "stale";
-    EXPECT_TRUE(calibration.LookupCalibrationFile(profile, "Office Laser", path));
+    EXPECT_TRUE(calibration.LookupCalibrationFile(settings, "Office Laser", path));
     EXPECT_EQ(path, "/etc/quillmark/laser-photo.cal");
 
+    // An empty entry names no file, like a missing one.
     calibration.SetMode(ColourCalibration::Colour);
-    EXPECT_FALSE(calibration.LookupCalibrationFile(profile, "Office Laser", path));
+    EXPECT_FALSE(calibration.LookupCalibrationFile(settings, "Office Laser", path));
     EXPECT_EQ(path, "");
-    EXPECT_EQ(profile.asked, "Rendara Colour Calibration Files/NT : Office Laser : Colour");
+    calibration.SetMode(ColourCalibration::Fluorescent);
+    EXPECT_FALSE(calibration.LookupCalibrationFile(settings, "Office Laser", path));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "BasicTesting/TempFolder.h"
 #include "FileStorage/FileCache.h"
 #include "FileStorage/FileName.h"
+#include "Utility/UT_Settings.h"
 #include "Utility/UT_SystemQueries.h"
 #include "UtilityTesting/FakeApplication.h"
 
@@ -17,7 +18,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <map>
 
 namespace fs = std::filesystem;
 
@@ -26,27 +26,7 @@ namespace {
 // An environment that answers as told and records what start-up and shut-down asked of it.
 class FakeEnvironment : public UI_StartupEnvironment {
 public:
-    std::string ProfileString(std::string_view section, std::string_view key,
-                              std::string_view fallback) override {
-        const auto found = profile.find(std::string(section) + "/" + std::string(key));
-        return found != profile.end() && !found->second.empty() ? found->second
-                                                                : std::string(fallback);
-    }
-    int32_t ProfileInt(std::string_view section, std::string_view key, int32_t fallback) override {
-        const std::string value = ProfileString(section, key, {});
-        return value.empty() ? fallback : std::stoi(value);
-    }
-    void WriteProfileString(std::string_view section, std::string_view key,
-                            std::string_view value) override {
-        profile[std::string(section) + "/" + std::string(key)] = std::string(value);
-    }
-    void WriteProfileInt(std::string_view section, std::string_view key, int32_t value) override {
-        WriteProfileString(section, key, std::to_string(value));
-    }
-    bool SaveProfile() override {
-        ++saves;
-        return true;
-    }
+    UT_Settings& Settings() override { return settings; }
     bool LoadResources(std::string& error) override {
         error = "no resources here";
         return resourcesLoad;
@@ -84,7 +64,7 @@ public:
     }
     void ShutdownStepDone(UI_ShutdownStep step) override { steps.push_back(step); }
 
-    std::map<std::string, std::string> profile;
+    UT_Settings settings;
     bool resourcesLoad = true;
     int depth = 24;
     uint64_t memory = 8ull << 30;
@@ -95,7 +75,6 @@ public:
     std::deque<int> dialogAnswers; // a choice, or -1 for Cancel
     int dialogs = 0;
     std::deque<std::string> chosenFiles;
-    int saves = 0;
     std::vector<UI_ShutdownStep> steps;
 };
 
@@ -141,37 +120,21 @@ private:
 
 } // namespace
 
-TEST(StartOptions, SwitchesAreWholeWordsInAnyCaseAndTheRestIsOnePath) {
-    struct Case {
-        std::vector<std::string> words;
-        bool authoring, presentation, tab, lowMemory;
-        const char* argument;
-    };
-    const Case cases[] = {
-        {{"-a"}, true, false, false, false, ""},
-        // An absolute path is a file, never a run of switches.
-        {{"/tmp/A/T/book.qmk"}, false, false, false, false, "/tmp/A/T/book.qmk"},
-        {{"-TAB", "Brochures"}, false, false, true, false, "Brochures"},
-        {{"-automation"}, false, false, false, false, ""},
-        {{"-lomem", "-Anything", "/home/me/My", "Book.qmk"},
-         false,
-         false,
-         false,
-         true,
-         "/home/me/My Book.qmk"},
-        {{"-A", "/books/a.qmk", "-t"}, true, true, false, false, "/books/a.qmk"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.words.front());
-        const UI_StartOptions options = UI_StartOptions::Parse(c.words);
-        EXPECT_EQ(options.authoring, c.authoring);
-        EXPECT_EQ(options.presentation, c.presentation);
-        EXPECT_EQ(options.tab, c.tab);
-        EXPECT_EQ(options.lowMemoryThreshold, c.lowMemory);
-        EXPECT_EQ(options.argument, c.argument);
+TEST(StartOptions, EverySwitchReachesItsFlagAndTheWordsJoinIntoOnePath) {
+    const UI_StartOptions all =
+        UI_StartOptions::Parse({"-register", "-a", "-T", "-lomem", "-TooLowDiskSpace", "-embedding",
+                                "-AUTOMATION", "-tab", "/home/me/My", "Book.qmk"});
+    for (const bool flag :
+         {all.registerDesktop, all.authoring, all.presentation, all.lowMemoryThreshold,
+          all.tooLowDiskSpace, all.embedding, all.automation, all.tab}) {
+        EXPECT_TRUE(flag);
     }
-    EXPECT_TRUE(UI_StartOptions::Parse({"-Automation"}).automation);
-    EXPECT_TRUE(UI_StartOptions::Parse({"-register"}).registerDesktop);
+    EXPECT_EQ(all.argument, "/home/me/My");
+    EXPECT_EQ(all.joinedArguments, "/home/me/My Book.qmk");
+    // "-TAB" is no "-T": presentation mode stays off.
+    const UI_StartOptions tab = UI_StartOptions::Parse({"-TAB", "Brochures"});
+    EXPECT_FALSE(tab.presentation);
+    EXPECT_EQ(tab.argument, "Brochures");
 }
 
 TEST_F(WinAppTest, AFailingEngineIsToldAndTheProgramRunsOn) {
@@ -228,19 +191,18 @@ TEST_F(WinAppTest, BooksNamedOnTheCommandLine) {
 }
 
 TEST_F(WinAppTest, ShutDownRunsItsStepsInOrderAndSavesTheEnginePreference) {
-    environment.profile["Preferences/Use MemBuffer for Rendara"] = "TRUE";
+    (void)environment.settings.SetString("Preferences", "Use MemBuffer for Rendara", "TRUE");
     UI_WinApp winApp(environment);
     ASSERT_TRUE(winApp.InitInstance({"-A"}));
     EXPECT_TRUE(winApp.EnginePreferences().useMemBuffer);
-    environment.profile.erase("Preferences/Use MemBuffer for Rendara");
+    environment.settings.Remove("Preferences", "Use MemBuffer for Rendara");
     winApp.ExitInstance();
     using S = UI_ShutdownStep;
     EXPECT_EQ(environment.steps,
               (std::vector<S>{S::TypesettingEngines, S::FontCache, S::DefaultStyle,
                               S::PrintServerConnection, S::DesignBrowser, S::DesignBrowserCallback,
                               S::PrinterSetup, S::ImageCache, S::EnginePreferences, S::Resources}));
-    EXPECT_EQ(environment.profile["Preferences/Use MemBuffer for Rendara"], "True");
-    EXPECT_GE(environment.saves, 1);
+    EXPECT_EQ(environment.settings.GetString("Preferences", "Use MemBuffer for Rendara"), "True");
 }
 
 TEST_F(WinAppTest, EachStartupFailureEndsCleanlyWithItsMessage) {
@@ -278,26 +240,26 @@ TEST_F(WinAppTest, EachStartupFailureEndsCleanlyWithItsMessage) {
          {"Few colours; go on?"}},
         {"content disc missing, Cancel",
          [cd](FakeEnvironment& e, FakeApplication& a) {
-             e.profile["Settings/Must Use CD"] = "true";
-             e.profile["Settings/CD Path"] = cd + "/absent/";
-             e.profile["Settings/CD Drive"] = "/media/cdrom";
+             (void)e.settings.SetString("Settings", "Must Use CD", "true");
+             (void)e.settings.SetString("Settings", "CD Path", cd + "/absent/");
+             (void)e.settings.SetString("Settings", "CD Drive", "/media/cdrom");
              a.answer = UT_MessageAnswer::Cancel;
          },
          false,
          {"Insert the disc Quillmark Content into /media/cdrom"}},
         {"content versions differ",
          [cd, home](FakeEnvironment& e, FakeApplication&) {
-             e.profile["Settings/Must Use CD"] = "True";
-             e.profile["Settings/CD Path"] = cd;
-             e.profile["Settings/Home Path"] = home;
+             (void)e.settings.SetString("Settings", "Must Use CD", "True");
+             (void)e.settings.SetString("Settings", "CD Path", cd);
+             (void)e.settings.SetString("Settings", "Home Path", home);
          },
          false,
          {"Quillmark Content is version 2.0, the home folder 1.0"}},
         {"an empty home version passes",
          [cd, blank](FakeEnvironment& e, FakeApplication&) {
-             e.profile["Settings/Must Use CD"] = "True";
-             e.profile["Settings/CD Path"] = cd;
-             e.profile["Settings/Home Path"] = blank;
+             (void)e.settings.SetString("Settings", "Must Use CD", "True");
+             (void)e.settings.SetString("Settings", "CD Path", cd);
+             (void)e.settings.SetString("Settings", "Home Path", blank);
          },
          true,
          {}},
@@ -359,10 +321,9 @@ TEST_F(WinAppTest, FirstStartPointsTheSettingsAtTheSampleContentAndTheCacheLives
     {
         UI_WinApp winApp(environment);
         ASSERT_TRUE(winApp.InitInstance({"-A", "-TOOLOWDISKSPACE"}));
-        EXPECT_EQ(environment.profile["Preferences/Number of Search Paths"], "1");
-        EXPECT_EQ(environment.profile["Preferences/Search Path1"], data);
-        EXPECT_EQ(environment.profile["Settings/Home Path"], data);
-        EXPECT_GE(environment.saves, 1);
+        EXPECT_EQ(environment.settings.GetString("Preferences", "Number of Search Paths"), "1");
+        EXPECT_EQ(environment.settings.GetString("Preferences", "Search Path1"), data);
+        EXPECT_EQ(environment.settings.GetString("Settings", "Home Path"), data);
         EXPECT_TRUE(SearchRoots().Contains(data));
         winApp.ExitInstance();
     }
@@ -380,7 +341,7 @@ TEST_F(WinAppTest, FirstStartPointsTheSettingsAtTheSampleContentAndTheCacheLives
         // A home path outside the data folder: no cache, and nothing there is touched.
         const std::string elsewhere = temp.Folder("elsewhere");
         temp.File("elsewhere/imgcache/mine.png");
-        environment.profile["Settings/Home Path"] = elsewhere;
+        (void)environment.settings.SetString("Settings", "Home Path", elsewhere);
         UI_WinApp winApp(environment);
         ASSERT_TRUE(winApp.InitInstance({"-A"}));
         EXPECT_EQ(winApp.ImageCache(), nullptr);

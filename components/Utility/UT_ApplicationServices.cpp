@@ -17,6 +17,13 @@ bool UT_ApplicationServices::ShowHelp(UT_HelpCommand, uint32_t) {
     return false;
 }
 
+std::optional<std::string> UT_ApplicationServices::ChooseFile(UT_FileChoice, std::string_view,
+                                                              std::string_view) {
+    return std::nullopt;
+}
+
+void UT_ApplicationServices::Beep(UT_BeepKind) {}
+
 UT_ApplicationServices* UT_InstallApplicationServices(UT_ApplicationServices* services) {
     return std::exchange(Installed(), services);
 }
@@ -28,4 +35,19 @@ UT_ApplicationServices* UT_GetApplicationServices() {
 bool UT_ShowHelp(UT_HelpCommand command, uint32_t context) {
     UT_ApplicationServices* services = Installed();
     return services != nullptr && services->ShowHelp(command, context);
+}
+
+std::optional<std::string> UT_ChooseFile(UT_FileChoice choice, std::string_view extension,
+                                         std::string_view title) {
+    UT_ApplicationServices* services = Installed();
+    if (services == nullptr || !services->HasApplication()) {
+        return std::nullopt;
+    }
+    return services->ChooseFile(choice, extension, title);
+}
+
+void UT_Beep(UT_BeepKind kind) {
+    if (UT_ApplicationServices* services = Installed()) {
+        services->Beep(kind);
+    }
 }

@@ -11,18 +11,29 @@ enum class UT_MessageKind {
     Error,       // an error icon and an OK button
     OkCancel,    // a question icon with OK and Cancel
     YesNo,       // a question icon with Yes and No
+    YesNoCancel, // a question icon with Yes, No and Cancel
 };
 
 // The answer of a message box. The numbers are fixed: callers keep and compare them as integers.
 enum class UT_MessageAnswer : int { None = 0, Ok = 1, Cancel = 2, Yes = 6, No = 7 };
 
 // What a help request asks for: a topic by its context id, the same topic in a small pop-up
-// window (controls of dialogs), or the contents page.
-enum class UT_HelpCommand { Context, ContextPopup, Contents };
+// window (controls of dialogs), the contents page of a topic, or the whole help with its
+// contents and index (the Help menu's topics and search, which name no context).
+enum class UT_HelpCommand { Context, ContextPopup, Contents, Index };
+
+// The sounds the program makes in place of a message: a limit reached (information), a
+// refused action (warning), a failure (error).
+enum class UT_BeepKind { Information, Warning, Error };
+
+// A file the user is asked for: one to open, which must exist, or one to save to.
+enum class UT_FileChoice { Open, Save };
 
 // What the utilities need of the running application: its numbered strings, its message boxes
-// and its status bar. The application installs its implementation at start-up; tests install a
-// fake. The utilities never open a window of their own.
+// and questions, its status bar, its file choosers, help and beeps: everything that would stop
+// and ask a person passes here. The application installs its implementation at start-up;
+// tests install a fake that answers as scripted. The utilities never open a window of their
+// own.
 class UT_ApplicationServices {
 public:
     virtual ~UT_ApplicationServices();
@@ -40,6 +51,13 @@ public:
     // Shows the help for `context`; false when nothing was shown. The default shows nothing,
     // for services that have no help viewer.
     virtual bool ShowHelp(UT_HelpCommand command, uint32_t context);
+    // Asks for a file; `extension` (without a dot) is the one a name without its own gets, and
+    // the files offered; `title` heads the chooser (empty: the standard title). Nothing when
+    // the user cancelled. The default cancels, for services that cannot ask.
+    virtual std::optional<std::string> ChooseFile(UT_FileChoice choice, std::string_view extension,
+                                                  std::string_view title);
+    // Makes the system's sound of that kind. The default is silent.
+    virtual void Beep(UT_BeepKind kind);
 };
 
 // Installs the services (null removes them, also between tests) and returns the ones installed
@@ -51,3 +69,11 @@ UT_ApplicationServices* UT_GetApplicationServices();
 // Routes a help request (F1, a dialog's Help button, the Help menu) to the installed services;
 // false without services or when nothing was shown.
 bool UT_ShowHelp(UT_HelpCommand command, uint32_t context);
+
+// Asks the installed services for a file; nothing (cancelled) without services or without an
+// application.
+std::optional<std::string> UT_ChooseFile(UT_FileChoice choice, std::string_view extension,
+                                         std::string_view title = {});
+
+// Beeps through the installed services; silent without them.
+void UT_Beep(UT_BeepKind kind = UT_BeepKind::Information);

@@ -22,7 +22,7 @@ UT_MessageAnswer Show(UT_MessageKind kind, uint32_t id, std::span<const UT_Forma
         UT_MessageAnswer noString;
     };
     Answers answers{UT_MessageAnswer::Ok, UT_MessageAnswer::None};
-    if (kind == UT_MessageKind::OkCancel)
+    if (kind == UT_MessageKind::OkCancel || kind == UT_MessageKind::YesNoCancel)
         answers = {UT_MessageAnswer::Cancel, UT_MessageAnswer::Cancel};
     else if (kind == UT_MessageKind::YesNo)
         answers = {UT_MessageAnswer::No, UT_MessageAnswer::Cancel};

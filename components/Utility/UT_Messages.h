@@ -68,6 +68,13 @@ UT_MessageAnswer AskYesNo(uint32_t id, const Args&... args) {
     return UT_MessageDetail::Show(UT_MessageKind::YesNo, id, UT_MessageDetail::Pack(args...));
 }
 
+// Yes, No or Cancel; Cancel without an application and when the string does not exist, so
+// that nothing is given up or changed on a question nobody saw.
+template <typename... Args>
+UT_MessageAnswer AskYesNoCancel(uint32_t id, const Args&... args) {
+    return UT_MessageDetail::Show(UT_MessageKind::YesNoCancel, id, UT_MessageDetail::Pack(args...));
+}
+
 // The message in pane 0 of the main window's status bar. True without an application, false
 // when the string does not exist, otherwise as SetStatusText.
 template <typename... Args>

@@ -6,9 +6,18 @@
 #include "FileStorage/StorageMode.h"
 #include "FileStorage/StoragePaths.h"
 #include "PersistentStorage/Persistent.h"
+#include "Utility/UT_ApplicationServices.h"
 #include "WindowsUtility/WU_WindowsUtilityError.h"
 
 WU_FileChooser::~WU_FileChooser() = default;
+
+std::optional<std::string> WU_ApplicationFileChooser::ChooseForSave(std::string_view extension) {
+    return UT_ChooseFile(UT_FileChoice::Save, extension, title_);
+}
+
+std::optional<std::string> WU_ApplicationFileChooser::ChooseForOpen(std::string_view extension) {
+    return UT_ChooseFile(UT_FileChoice::Open, extension, title_);
+}
 
 namespace {
 

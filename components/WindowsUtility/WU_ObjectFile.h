@@ -22,6 +22,20 @@ public:
     virtual std::optional<std::string> ChooseForOpen(std::string_view extension) = 0;
 };
 
+// The chooser of the running application: asks through the installed application services
+// (the program's file dialogs, a test's scripted paths) and is cancelled when there are none.
+class WU_ApplicationFileChooser : public WU_FileChooser {
+public:
+    // `title` heads the dialogs; empty gives the standard titles.
+    explicit WU_ApplicationFileChooser(std::string title = {}) : title_(std::move(title)) {}
+
+    std::optional<std::string> ChooseForSave(std::string_view extension) override;
+    std::optional<std::string> ChooseForOpen(std::string_view extension) override;
+
+private:
+    std::string title_;
+};
+
 // The object files: a compound file with a single stream "stream" holding one stored object
 // with its version (a colour scheme exported from the colour dialogs, for one).
 inline constexpr std::string_view WU_ObjectStreamName = "stream";

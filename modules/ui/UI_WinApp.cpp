@@ -30,7 +30,6 @@
 #include "widgets/WU_ClipboardData.h"
 
 #include <QApplication>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QScreen>
 
@@ -166,16 +165,6 @@ int UI_StartupEnvironment::RunStartupDialog(int& choice) {
     const int result = dialog.exec();
     choice = dialog.Choice();
     return result;
-}
-
-std::optional<std::string> UI_StartupEnvironment::ChooseBookFile() {
-    const QString chosen = QFileDialog::getOpenFileName(
-        UI_WinApp::Current() != nullptr ? UI_WinApp::Current()->MainWindow() : nullptr,
-        QObject::tr("Open a Book"), QString(), QObject::tr("Quillmark books (*.qmk)"));
-    if (chosen.isEmpty()) {
-        return std::nullopt;
-    }
-    return chosen.toStdString();
 }
 
 void UI_StartupEnvironment::MainWindowMade(QMainWindow&) {}
@@ -454,7 +443,7 @@ bool UI_WinApp::RunStartupDialog() {
 }
 
 bool UI_WinApp::PromptAndOpen() {
-    const std::optional<std::string> chosen = environment_.ChooseBookFile();
+    const std::optional<std::string> chosen = UT_ChooseFile(UT_FileChoice::Open, "qmk");
     return chosen && OpenDocumentFile(*chosen);
 }
 

@@ -85,8 +85,6 @@ public:
     virtual void SetThumbnailFolder(const std::string& folder);
     // The start-up dialog, run modally; the choice goes in and comes out. QDialog's result.
     virtual int RunStartupDialog(int& choice);
-    // The Open prompt: a book file the person chose, or nothing.
-    virtual std::optional<std::string> ChooseBookFile();
     // The main window exists (not shown yet): message boxes may be owned by it from now on.
     virtual void MainWindowMade(QMainWindow& window);
     // Told after each shut-down step has run.

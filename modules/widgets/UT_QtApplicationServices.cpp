@@ -1,8 +1,10 @@
 #include "widgets/UT_QtApplicationServices.h"
 
+#include "resources/Resources.h"
 #include "widgets/QtConversions.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QLabel>
 #include <QMainWindow>
 #include <QStatusBar>
@@ -49,6 +51,11 @@ void Configure(QMessageBox& box, UT_MessageKind kind) {
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         box.setEscapeButton(QMessageBox::No);
         break;
+    case UT_MessageKind::YesNoCancel:
+        box.setIcon(QMessageBox::Question);
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        box.setEscapeButton(QMessageBox::Cancel);
+        break;
     }
 }
 
@@ -61,10 +68,25 @@ QMainWindow* FindMainWindow(const void* window) {
     return nullptr;
 }
 
+// The dialog's filter: files of the extension first, then all files.
+QStringList FiltersFor(std::string_view extension) {
+    QStringList filters;
+    if (!extension.empty()) {
+        const QString suffix = ToQString(extension);
+        filters << QStringLiteral("*.%1 (*.%1)").arg(suffix);
+    }
+    filters << QStringLiteral("* (*)");
+    return filters;
+}
+
 } // namespace
 
 UT_QtApplicationServices::UT_QtApplicationServices(std::string applicationName)
-    : applicationName_(std::move(applicationName)) {}
+    : applicationName_(std::move(applicationName)) {
+    for (const resources::String& entry : resources::Strings()) {
+        strings_.emplace(entry.id, std::string(entry.text));
+    }
+}
 
 bool UT_QtApplicationServices::HasApplication() const {
     return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
@@ -115,6 +137,44 @@ bool UT_QtApplicationServices::SetStatusPaneText(const void* window, int pane,
         }
     }
     return false;
+}
+
+bool UT_QtApplicationServices::ShowHelp(UT_HelpCommand command, uint32_t context) {
+    return helpHandler_ && helpHandler_(command, context);
+}
+
+std::optional<std::string> UT_QtApplicationServices::ChooseFile(UT_FileChoice choice,
+                                                                std::string_view extension,
+                                                                std::string_view title) {
+    if (!HasApplication()) {
+        return std::nullopt;
+    }
+    QFileDialog dialog(mainWindow_);
+    dialog.setWindowTitle(title.empty() ? QString() : ToQString(title));
+    if (choice == UT_FileChoice::Open) {
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+    } else {
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
+    }
+    dialog.setNameFilters(FiltersFor(extension));
+    dialog.setDefaultSuffix(ToQString(extension));
+    if (fileAnswerer_) {
+        return fileAnswerer_(dialog);
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return std::nullopt;
+    }
+    return dialog.selectedFiles().front().toStdString();
+}
+
+void UT_QtApplicationServices::Beep(UT_BeepKind) {
+    // Qt has one system sound; the kinds differ only on systems that have more.
+    if (HasApplication()) {
+        QApplication::beep();
+    }
 }
 
 void UT_AddStatusPanes(QStatusBar& bar, int count) {

@@ -35,6 +35,8 @@ TEST(Messages, AnswersWithAndWithoutAnApplication) {
          UT_MessageKind::OkCancel, A::Cancel, A::Cancel},
         {"yes/no", [](uint32_t id) { return AskYesNo(id, "Book1", 3); }, UT_MessageKind::YesNo,
          A::No, A::Cancel},
+        {"yes/no/cancel", [](uint32_t id) { return AskYesNoCancel(id, "Book1", 3); },
+         UT_MessageKind::YesNoCancel, A::Cancel, A::Cancel},
     };
     for (const Row& row : rows) {
         for (const Setting setting : {Setting::NoServices, Setting::NoApplication,

@@ -4,6 +4,7 @@
 #include "FileStorage/StoragePaths.h"
 #include "PersistentStorage/Persistent.h"
 #include "Utility/UT_StreamHelpers.h"
+#include "UtilityTesting/FakeApplication.h"
 #include "WindowsUtility/WU_ObjectFile.h"
 #include "WindowsUtility/WU_WindowsUtilityError.h"
 
@@ -114,4 +115,29 @@ TEST(ObjectFile, CancelledOrUnreadableChoicesTouchNoObject) {
     EXPECT_FALSE(status.IsOk());
     EXPECT_NE(status.GetType(), cancelled.GetType());
     EXPECT_EQ(scheme.name, "kept");
+}
+
+// The program's own chooser goes through the application services, so a test scripts the path
+// and a run without an application cancels instead of waiting for a dialog nobody sees.
+TEST(ObjectFile, ApplicationChooserAsksTheInstalledServices) {
+    TempFolder tree;
+    WU_ApplicationFileChooser chooser("Export Colour Scheme");
+    Scheme scheme;
+    scheme.name = "Autumn";
+    const UT_TypedError cancelled = WU_WindowsUtilityError(WU_WindowsUtilityError::Cancelled);
+    EXPECT_EQ(SaveObjectToFile(scheme, "qcs", chooser).GetType(), cancelled.GetType());
+
+    FakeApplication application;
+    application.files = {tree.Path() + "/autumn.qcs"};
+    ASSERT_TRUE(SaveObjectToFile(scheme, "qcs", chooser).IsOk());
+    Scheme loaded;
+    EXPECT_EQ(LoadObjectFromFile(loaded, "qcs", chooser).GetType(), cancelled.GetType());
+    ASSERT_EQ(application.fileRequests.size(), 2u);
+    EXPECT_EQ(application.fileRequests[0].choice, UT_FileChoice::Save);
+    EXPECT_EQ(application.fileRequests[1].choice, UT_FileChoice::Open);
+    for (const FakeApplication::FileRequest& request : application.fileRequests) {
+        EXPECT_EQ(request.extension, "qcs");
+        EXPECT_EQ(request.title, "Export Colour Scheme");
+    }
+    EXPECT_TRUE(std::filesystem::exists(tree.Path() + "/autumn.qcs"));
 }

@@ -2,6 +2,7 @@
 // folder and ends; otherwise the application starts and opens its first book.
 
 #include "ui/UI_DesktopRegistration.h"
+#include "ui/UI_Help.h"
 #include "ui/UI_WinApp.h"
 #include "widgets/UT_QtApplicationServices.h"
 
@@ -58,6 +59,8 @@ int main(int argc, char** argv) {
 
     UT_QtApplicationServices services("Quillmark");
     UT_InstallApplicationServices(&services);
+    UI_HelpRouter help;
+    UI_InstallHelp(services, help);
     ProgramEnvironment environment(services);
     int code = 0;
     {

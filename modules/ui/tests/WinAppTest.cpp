@@ -5,6 +5,7 @@
 #include "BasicTesting/TempFolder.h"
 #include "FileStorage/FileCache.h"
 #include "FileStorage/FileName.h"
+#include "Utility/UT_Messages.h"
 #include "Utility/UT_Settings.h"
 #include "Utility/UT_SystemQueries.h"
 #include "UtilityTesting/FakeApplication.h"
@@ -54,14 +55,6 @@ public:
         dialogAnswers.pop_front();
         return choice < 0 ? QDialog::Rejected : QDialog::Accepted;
     }
-    std::optional<std::string> ChooseBookFile() override {
-        if (chosenFiles.empty()) {
-            return std::nullopt;
-        }
-        std::string file = chosenFiles.front();
-        chosenFiles.pop_front();
-        return file;
-    }
     void ShutdownStepDone(UI_ShutdownStep step) override { steps.push_back(step); }
 
     UT_Settings settings;
@@ -74,7 +67,6 @@ public:
     std::string thumbnails;
     std::deque<int> dialogAnswers; // a choice, or -1 for Cancel
     int dialogs = 0;
-    std::deque<std::string> chosenFiles;
     std::vector<UI_ShutdownStep> steps;
 };
 
@@ -289,10 +281,13 @@ TEST_F(WinAppTest, StartupDialogLoopsUntilABookIsChosenOrCancelled) {
     {
         // Open, but the chosen file fails: the dialog comes back; then a good file.
         environment.dialogAnswers = {1, 1};
-        environment.chosenFiles = {temp.File("bad.qmk", "junk"), book};
+        app.files = {temp.File("bad.qmk", "junk"), book};
         UI_WinApp winApp(environment);
         ASSERT_TRUE(winApp.InitInstance({}));
         EXPECT_EQ(environment.dialogs, 2);
+        ASSERT_EQ(app.fileRequests.size(), 2u);
+        EXPECT_EQ(app.fileRequests[0].choice, UT_FileChoice::Open);
+        EXPECT_EQ(app.fileRequests[0].extension, "qmk");
         EXPECT_EQ(winApp.BookPath(), book);
         EXPECT_FALSE(winApp.IsStartupPending());
         EXPECT_EQ(winApp.MainWindow()->windowTitle(), "chosen.qmk");
@@ -348,4 +343,17 @@ TEST_F(WinAppTest, FirstStartPointsTheSettingsAtTheSampleContentAndTheCacheLives
         EXPECT_TRUE(fs::exists(elsewhere + "/imgcache/mine.png"));
         winApp.ExitInstance();
     }
+}
+
+TEST(StartupMessages, TheProgramsStringsTakeTheArgumentsStartUpGives) {
+    FakeApplication app;
+    app.LoadBuiltInStrings();
+    const std::string s = "x";
+    EXPECT_TRUE(FormatResourceString(UI_WinApp::kEngineFailedMessage, s));
+    EXPECT_TRUE(FormatResourceString(UI_WinApp::kBookMissingMessage, s));
+    EXPECT_TRUE(FormatResourceString(UI_WinApp::kInsertContentDiscQuestion, s, s));
+    EXPECT_TRUE(FormatResourceString(UI_WinApp::kContentVersionMessage, s, s, s));
+    EXPECT_TRUE(FormatResourceString(UI_WinApp::kTooFewColoursMessage));
+    EXPECT_TRUE(FormatResourceString(UI_WinApp::kFewColoursQuestion));
+    EXPECT_TRUE(FormatResourceString(UI_WinApp::kDefaultIndexCdNameString));
 }

@@ -1,5 +1,6 @@
 #include "widgets/UT_QtApplicationServices.h"
 
+#include <QFileDialog>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMessageBox>
@@ -29,6 +30,9 @@ TEST(QtApplicationServices, MessageBoxKindsShowTheirButtonsAndGiveTheirAnswers) 
          QMessageBox::Yes, UT_MessageAnswer::Yes},
         {UT_MessageKind::YesNo, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No,
          QMessageBox::No, UT_MessageAnswer::No},
+        {UT_MessageKind::YesNoCancel, QMessageBox::Question,
+         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Cancel,
+         UT_MessageAnswer::Cancel},
         // A button the box does not have cannot be pressed.
         {UT_MessageKind::Information, QMessageBox::Information, QMessageBox::Ok, QMessageBox::Yes,
          UT_MessageAnswer::None},
@@ -56,6 +60,8 @@ TEST(QtApplicationServices, MessageBoxKindsShowTheirButtonsAndGiveTheirAnswers) 
 
 TEST(QtApplicationServices, NumberedStringsComeFromTheLoadedTable) {
     UT_QtApplicationServices services("Quillmark");
+    // The program's own strings until others are given.
+    EXPECT_EQ(services.LoadString(10018), "Ready");
     services.SetStrings({{2006, "Printing"}});
     EXPECT_EQ(services.LoadString(2006), "Printing");
     EXPECT_EQ(services.LoadString(2007), std::nullopt);
@@ -85,6 +91,47 @@ TEST(QtApplicationServices, StatusPanesOfTheMainWindowOrAnotherOne) {
     EXPECT_TRUE(mainTexts.contains("Page 3"));
     EXPECT_FALSE(mainTexts.contains("Ready"));
     EXPECT_EQ(other.statusBar()->findChild<QLabel*>()->text(), "Ready");
+}
+
+// The file dialog is built for the kind of choice and its extension, and its answer (or a
+// cancel) is what the caller gets; help goes to the handler the help viewer installs.
+TEST(QtApplicationServices, FileDialogsAndHelpGoThroughTheirHooks) {
+    UT_QtApplicationServices services("Quillmark");
+    struct Seen {
+        QFileDialog::AcceptMode mode;
+        QFileDialog::FileMode fileMode;
+        QString title;
+        QString suffix;
+        QStringList filters;
+    };
+    std::vector<Seen> seen;
+    std::optional<std::string> answer = "/home/ann/Autumn.qmp";
+    services.SetFileDialogAnswerer([&](QFileDialog& dialog) {
+        seen.push_back({dialog.acceptMode(), dialog.fileMode(), dialog.windowTitle(),
+                        dialog.defaultSuffix(), dialog.nameFilters()});
+        return answer;
+    });
+    EXPECT_EQ(services.ChooseFile(UT_FileChoice::Save, "qmp", "Save Palette"),
+              "/home/ann/Autumn.qmp");
+    answer.reset();
+    EXPECT_EQ(services.ChooseFile(UT_FileChoice::Open, "qmk", ""), std::nullopt);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].mode, QFileDialog::AcceptSave);
+    EXPECT_EQ(seen[0].title, "Save Palette");
+    EXPECT_EQ(seen[0].suffix, "qmp");
+    EXPECT_EQ(seen[0].filters, (QStringList{"*.qmp (*.qmp)", "* (*)"}));
+    EXPECT_EQ(seen[1].mode, QFileDialog::AcceptOpen);
+    EXPECT_EQ(seen[1].fileMode, QFileDialog::ExistingFile);
+
+    EXPECT_FALSE(services.ShowHelp(UT_HelpCommand::Context, 0x70));
+    std::vector<uint32_t> asked;
+    services.SetHelpHandler([&](UT_HelpCommand, uint32_t context) {
+        asked.push_back(context);
+        return context == 0x70;
+    });
+    EXPECT_TRUE(services.ShowHelp(UT_HelpCommand::Context, 0x70));
+    EXPECT_FALSE(services.ShowHelp(UT_HelpCommand::Context, 0x71));
+    EXPECT_EQ(asked, (std::vector<uint32_t>{0x70, 0x71}));
 }
 
 } // namespace

@@ -201,10 +201,19 @@ UI_Profile UI_WinApp::Profile() const {
 }
 
 bool UI_WinApp::InitInstance(const std::vector<std::string>& words) {
+    const bool runs = Start(words);
+    // A start that ended on a failure (its message shown) tells the caller so; one the person
+    // cancelled did not fail.
+    startExitCode_ = runs || exitRequested_ ? 0 : 1;
+    return runs;
+}
+
+bool UI_WinApp::Start(const std::vector<std::string>& words) {
     options_ = UI_StartOptions::Parse(words);
     // -Register is handled by the program before an application object exists (it needs no
     // display); here it only ends the start.
     if (options_.registerDesktop) {
+        exitRequested_ = true;
         return false;
     }
     std::string error;
@@ -482,6 +491,7 @@ void UI_WinApp::CloseSplash() {
 }
 
 void UI_WinApp::RequestExit() {
+    exitRequested_ = true;
     QCoreApplication::exit(0);
 }
 
@@ -512,5 +522,5 @@ int UI_WinApp::ExitInstance() {
     splash_.reset();
     UI_ReleaseStartupDialogFont();
     environment_.ShutdownStepDone(UI_ShutdownStep::Resources);
-    return startExitCode_;
+    return 0;
 }

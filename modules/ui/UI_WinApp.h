@@ -133,7 +133,8 @@ public:
     bool InitInstance(const std::vector<std::string>& words);
     // The exit code.
     int ExitInstance();
-    // The exit code of a start that ended in InitInstance: -Register's result, else 0.
+    // The exit code of a start that ended in InitInstance: 1 after a failure, 0 when the
+    // person ended it (Cancel in the start-up dialog).
     int StartExitCode() const { return startExitCode_; }
 
     // Opens a book into the one document and shows the main window; false (after a message)
@@ -175,6 +176,7 @@ public:
     bool IsBusy() const { return jobQueue_.IsBusy() || jobQueue_.HasPendingJobs() > 0; }
 
 private:
+    bool Start(const std::vector<std::string>& words);
     bool CheckColourDepth();
     void StartImageCache();
     UI_Profile Profile() const;
@@ -196,6 +198,7 @@ private:
     int templateResourceId_ = 4;
     int printJobNumber_ = 5;
     int startExitCode_ = 0;
+    bool exitRequested_ = false;
     int startupChoice_ = 0;
     std::optional<std::string> indexCdName_;
     std::string cdVolumeLabel_;

@@ -165,6 +165,7 @@ TEST_F(WinAppTest, BooksNamedOnTheCommandLine) {
         UI_WinApp winApp(environment);
         const std::string missing = temp.Path("gone.qmk").string();
         EXPECT_FALSE(winApp.InitInstance({missing}));
+        EXPECT_EQ(winApp.StartExitCode(), 1);
         EXPECT_EQ(Texts(), std::vector<std::string>{"The book " + missing + " does not exist."});
         EXPECT_EQ(app.boxes.back().kind, UT_MessageKind::Error);
         EXPECT_FALSE(winApp.MainWindow()->isVisible());
@@ -305,6 +306,7 @@ TEST_F(WinAppTest, StartupDialogLoopsUntilABookIsChosenOrCancelled) {
         environment.dialogAnswers = {-1};
         UI_WinApp winApp(environment);
         EXPECT_FALSE(winApp.InitInstance({}));
+        EXPECT_EQ(winApp.StartExitCode(), 0);
         winApp.ExitInstance();
     }
 }

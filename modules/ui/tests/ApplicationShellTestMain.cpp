@@ -1,10 +1,13 @@
+#include "ScreenTesting/ScreenTesting.h"
+
 #include <QApplication>
 
 #include <gtest/gtest.h>
 
-// Windows need an application object; with no screen, Qt draws into memory.
+// Windows need an application object: offscreen for the ordinary run, the private X server in
+// the copy of a screenshot test.
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    screen_testing::PrepareQtPlatform();
     QApplication application(argc, argv);
     QApplication::setApplicationName("Quillmark");
     testing::InitGoogleTest(&argc, argv);

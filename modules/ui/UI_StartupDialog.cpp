@@ -60,6 +60,7 @@ UI_StartupDialog::UI_StartupDialog(QWidget* owner, int choice) : QDialog(owner),
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
 
+    Button(choice_ == kOpenBook ? kOpenBook : kNewBook)->setChecked(true);
     for (const char* name : {"1", "2", "1227", "1237", "1238", "1239"}) {
         if (auto* control = findChild<QWidget*>(name); control != nullptr) {
             control->setFont(UI_StartupDialogFont());

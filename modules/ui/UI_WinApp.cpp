@@ -1,5 +1,7 @@
 #include "ui/UI_WinApp.h"
 
+#include "ui/UI_AboutDialog.h"
+#include "ui/UI_BuildInfoDialog.h"
 #include "ui/UI_CommandLine.h"
 #include "ui/UI_ImageCacheFolder.h"
 #include "ui/UI_Profile.h"
@@ -27,16 +29,22 @@
 #include "r2t/RtfLibraryFiles.h"
 #include "rd/BackgroundRenderTask.h"
 #include "rd/EngineSession.h"
+#include "widgets/UT_QtApplicationServices.h"
 #include "widgets/WU_ClipboardData.h"
+#include "widgets/WU_ResourceMenus.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QFileInfo>
+#include <QMenuBar>
 #include <QScreen>
+#include <QStatusBar>
 
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 
 namespace {
 
@@ -258,6 +266,8 @@ bool UI_WinApp::Start(const std::vector<std::string>& words) {
     mainWindow_ = std::make_unique<QMainWindow>();
     mainWindow_->setObjectName("mainFrame");
     mainWindow_->resize(1024, 720);
+    UT_AddStatusPanes(*mainWindow_->statusBar(), 1);
+    ConnectCommands();
     environment_.MainWindowMade(*mainWindow_);
     book_ = CreateBookWorkspace();
 
@@ -460,9 +470,32 @@ void UI_WinApp::OnFileNew() {
     NewDocument();
 }
 
+void UI_WinApp::ConnectCommands() {
+    // The application's own commands; the main frame's and the document's come with their
+    // windows, and until then their menu entries are disabled.
+    const std::pair<uint32_t, std::function<void()>> commands[] = {
+        {kFileNewCommand, [this] { OnFileNew(); }},
+        {kFileOpenCommand, [this] { PromptAndOpen(); }},
+        {kAboutCommand, [this] { UI_AboutDialog(mainWindow_.get()).exec(); }},
+        {kBuildInfoCommand, [this] { UI_BuildInfoDialog(mainWindow_.get()).exec(); }},
+        {kExitCommand, [this] { mainWindow_->close(); }},
+    };
+    for (QAction* action : WU_FillMenuBar(*mainWindow_->menuBar(), templateResourceId_)) {
+        const uint32_t id = action->data().toUInt();
+        const auto found = std::find_if(std::begin(commands), std::end(commands),
+                                        [id](const auto& command) { return command.first == id; });
+        if (found == std::end(commands)) {
+            action->setEnabled(false);
+            continue;
+        }
+        QObject::connect(action, &QAction::triggered, mainWindow_.get(), found->second);
+    }
+}
+
 void UI_WinApp::ShowMainWindow() {
     UpdateWindowTitle();
     mainWindow_->show();
+    ShowStatusMessage(kReadyMessage);
 }
 
 void UI_WinApp::UpdateWindowTitle() {

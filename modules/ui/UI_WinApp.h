@@ -119,6 +119,14 @@ public:
     static constexpr uint32_t kInsertContentDiscQuestion = 10135;
     static constexpr uint32_t kContentVersionMessage = 15070;
     static constexpr uint32_t kDefaultIndexCdNameString = 11;
+    static constexpr uint32_t kReadyMessage = 10018;
+
+    // The application's own commands.
+    static constexpr uint32_t kFileNewCommand = 57600;
+    static constexpr uint32_t kFileOpenCommand = 57601;
+    static constexpr uint32_t kExitCommand = 57665;
+    static constexpr uint32_t kAboutCommand = 57664;
+    static constexpr uint32_t kBuildInfoCommand = 32991;
 
     // The environment is borrowed and must outlive the object.
     explicit UI_WinApp(UI_StartupEnvironment& environment);
@@ -183,6 +191,7 @@ private:
     void OpenContent();
     bool OpenFirstBook();
     void MakeEmptyBookForStart(bool pending);
+    void ConnectCommands();
     void ShowMainWindow();
     void UpdateWindowTitle();
     void RequestExit();

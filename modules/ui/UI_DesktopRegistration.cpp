@@ -2,9 +2,10 @@
 
 #include "ui/UI_DesktopFileTexts.h"
 
+#include "Odbc/ContentDatabaseLocation.h"
+
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -176,15 +177,10 @@ std::vector<UI_DesktopFile> UI_DesktopFiles(std::string_view programPath) {
 }
 
 std::string UI_UserDataHome() {
-    const char* data = std::getenv("XDG_DATA_HOME");
-    if (data != nullptr && data[0] == '/') {
-        return data;
-    }
-    const char* home = std::getenv("HOME");
-    if (home == nullptr || home[0] != '/') {
-        return {};
-    }
-    return (fs::path(home) / ".local" / "share").string();
+    // The content database lies two folders below it: <data home>/quillmark/content.db.
+    const std::string database = ContentDatabaseLocation::DefaultFile();
+    return database.empty() ? std::string()
+                            : fs::path(database).parent_path().parent_path().string();
 }
 
 UI_RegistrationResult UI_RegisterDesktop(std::string_view dataHome, std::string_view programPath) {

@@ -41,7 +41,6 @@
 #include <QStatusBar>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -63,8 +62,10 @@ std::optional<std::string> ReadVersionLine(const std::string& path) {
     const size_t count = static_cast<size_t>(file.gcount());
     std::string line;
     for (size_t i = 0; i < count && line.size() < 79; ++i) {
+        // Letters, digits, punctuation and the space are the printable ASCII characters; the
+        // test is made on the byte, whatever the process's locale.
         const unsigned char c = static_cast<unsigned char>(bytes[i]);
-        if (!(std::isalnum(c) || std::ispunct(c) || c == ' ')) {
+        if (c < 0x20 || c > 0x7e) {
             break;
         }
         line += static_cast<char>(c);

@@ -126,3 +126,22 @@ TEST(DesktopRegistration, RegisterWritesTheFilesAndTheDesktopKnowsABook) {
     EXPECT_EQ(Output(env + "xdg-mime query filetype '" + bare + "'"), kBookMimeType);
     EXPECT_NE(Output(env + "xdg-mime query filetype '" + other + "'"), kBookMimeType);
 }
+
+TEST(DesktopRegistration, TheProgramRegistersWithoutADisplayAndExitsZero) {
+    test_support::TempFolder temp("qm-register-program");
+    const std::string dataHome = temp.Folder("data");
+    // No display and no platform: -Register must not need one.
+    const std::string command = "env -u DISPLAY -u QT_QPA_PLATFORM XDG_DATA_HOME='" + dataHome +
+                                "' '" QM_QUILLMARK_PROGRAM "' -Register >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const std::string desktop =
+        ReadAll(fs::path(dataHome) / "applications/org.quillmark.Quillmark.desktop");
+    EXPECT_NE(
+        desktop.find(
+            "Exec=" + UI_DesktopExecArgument(fs::canonical(QM_QUILLMARK_PROGRAM).string()) + " %f"),
+        std::string::npos)
+        << desktop;
+    EXPECT_TRUE(fs::is_regular_file(fs::path(dataHome) /
+                                    "dbus-1/services/org.quillmark.Quillmark.service"));
+    EXPECT_TRUE(fs::is_regular_file(fs::path(dataHome) / "mime/mime.cache"));
+}

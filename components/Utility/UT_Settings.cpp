@@ -1,5 +1,6 @@
 #include "Utility/UT_Settings.h"
 
+#include "Utility/UT_AsciiText.h"
 #include "Utility/UT_Files.h"
 
 #include <array>
@@ -16,32 +17,12 @@ bool IsBlank(char c) {
     return c == ' ' || c == '\t';
 }
 
-std::string_view TrimBlanks(std::string_view text) {
-    while (!text.empty() && IsBlank(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && IsBlank(text.back())) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
-
 bool IsControl(char c) {
     return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
 }
 
-std::string Fold(std::string_view text) {
-    std::string folded(text);
-    for (char& c : folded) {
-        if (c >= 'A' && c <= 'Z') {
-            c = char(c - 'A' + 'a');
-        }
-    }
-    return folded;
-}
-
 std::string IndexKey(std::string_view section, std::string_view key) {
-    return Fold(section) + '\n' + Fold(key);
+    return AsciiLower(section) + '\n' + AsciiLower(key);
 }
 
 bool NeedsQuotes(std::string_view value) {
@@ -333,11 +314,11 @@ void UT_Settings::Apply(const Change& change) {
     entry.value = *change.value;
     entry.raw = entry.key + "=" + EncodeValue(entry.value);
     // After the last entry (or the header) of the section; a new section goes at the end.
-    const std::string folded = Fold(change.section);
+    const std::string folded = AsciiLower(change.section);
     size_t at = 0;
     bool sectionFound = false;
     for (size_t i = lines_.size(); i-- > 0 && !sectionFound;) {
-        if (lines_[i].kind != LineKind::Other && Fold(lines_[i].section) == folded) {
+        if (lines_[i].kind != LineKind::Other && AsciiLower(lines_[i].section) == folded) {
             at = i + 1;
             sectionFound = true;
         }

@@ -1,5 +1,8 @@
 #include "Utility/UT_SettingsValues.h"
 
+#include "Utility/UT_AsciiText.h"
+#include "Utility/UT_TextHelpers.h"
+
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -10,29 +13,6 @@ namespace {
 
 bool IsBlank(char c) {
     return c == ' ' || c == '\t';
-}
-
-std::string_view TrimBlanks(std::string_view text) {
-    while (!text.empty() && IsBlank(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && IsBlank(text.back())) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (size_t i = 0; i < a.size(); ++i) {
-        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i])) {
-            return false;
-        }
-    }
-    return true;
 }
 
 // The whole text, blanks around it aside, as one 32-bit integer.
@@ -96,14 +76,11 @@ std::string UT_FormatSettingsBool(bool value) {
 }
 
 bool UT_ParseSettingsBool(std::string_view text) {
-    return EqualsIgnoringCase(text, "True");
+    return AsciiLower(text) == "true";
 }
 
 std::string UT_FormatSettingsInt(int32_t value) {
-    std::array<char, 16> buffer{};
-    const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
-    static_cast<void>(error);
-    return std::string(buffer.data(), end);
+    return IntToString(value);
 }
 
 std::optional<int32_t> UT_ParseSettingsInt(std::string_view text) {
@@ -152,7 +129,13 @@ std::string UT_FormatSettingsLength(int32_t micrometres) {
     const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(),
                                             millimetres, std::chars_format::fixed, 1);
     static_cast<void>(error); // 32 bits of micrometres need at most 12 characters
-    return std::string(buffer.data(), end) + " mm";
+    std::string text(buffer.data(), end);
+    // A small negative length shows as zero, and zero has no sign: "-0.0" would read back as
+    // 0 and be written "0.0" the next time.
+    if (text == "-0.0") {
+        text.erase(0, 1);
+    }
+    return text + " mm";
 }
 
 std::optional<int32_t> UT_ParseSettingsLength(std::string_view text) {

@@ -1,5 +1,7 @@
 #include "ui/UI_CommandLine.h"
 
+#include "Utility/UT_AsciiText.h"
+
 #include <algorithm>
 #include <array>
 #include <utility>
@@ -21,16 +23,6 @@ constexpr std::array<SwitchEntry, 8> kSwitches{{
     {UI_Switch::Automation, "Automation"},
     {UI_Switch::Embedding, "Embedding"},
 }};
-
-std::string Fold(std::string_view text) {
-    std::string folded(text);
-    for (char& c : folded) {
-        if (c >= 'A' && c <= 'Z') {
-            c = char(c - 'A' + 'a');
-        }
-    }
-    return folded;
-}
 
 } // namespace
 
@@ -76,9 +68,10 @@ void UI_CommandLine::Read(std::span<const std::string> words) {
         }
         const std::string_view name =
             std::string_view(word).substr(word.size() > 1 && word[1] == '-' ? 2 : 1);
-        const std::string folded = Fold(name);
-        const auto entry = std::find_if(kSwitches.begin(), kSwitches.end(),
-                                        [&](const auto& e) { return Fold(e.name) == folded; });
+        const std::string folded = AsciiLower(name);
+        const auto entry = std::find_if(kSwitches.begin(), kSwitches.end(), [&](const auto& e) {
+            return AsciiLower(e.name) == folded;
+        });
         if (entry == kSwitches.end()) {
             unknownSwitches_.push_back(word);
         } else if (!HasSwitch(entry->which)) {
@@ -93,6 +86,6 @@ bool UI_CommandLine::HasSwitch(UI_Switch which) const {
 }
 
 bool UI_CommandLine::HasSwitch(std::string_view name) const {
-    const std::string folded = Fold(name);
+    const std::string folded = AsciiLower(name);
     return std::find(switches_.begin(), switches_.end(), folded) != switches_.end();
 }

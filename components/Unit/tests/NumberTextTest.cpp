@@ -2,43 +2,19 @@
 #include "Unit/Length.h"
 #include "Unit/MeasureUnit.h"
 
+#include "BasicTesting/GermanLocale.h"
+
 #include <gtest/gtest.h>
 
-#include <clocale>
-#include <locale>
 #include <sstream>
 #include <string>
 
 namespace {
 
-// A German-style number format: ',' as the decimal point and '.' between groups of three.
-class CommaDecimal : public std::numpunct<char> {
-protected:
-    char do_decimal_point() const override { return ','; }
-    char do_thousands_sep() const override { return '.'; }
-    std::string do_grouping() const override { return "\3"; }
-};
-
-// Installs a comma-decimal locale for the process (the C library's too, when a German locale
-// is installed) and puts the previous ones back afterwards.
+// German number rules for the process, C library and C++ alike.
 class GermanLocale : public ::testing::Test {
 protected:
-    void SetUp() override {
-        previousGlobal_ =
-            std::locale::global(std::locale(std::locale::classic(), new CommaDecimal));
-        previousC_ = std::setlocale(LC_ALL, nullptr);
-        cLocaleIsGerman_ = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
-    }
-    void TearDown() override {
-        std::setlocale(LC_ALL, previousC_.c_str());
-        std::locale::global(previousGlobal_);
-    }
-
-    bool cLocaleIsGerman_ = false;
-
-private:
-    std::locale previousGlobal_;
-    std::string previousC_;
+    test_support::GermanLocale german_;
 };
 
 TEST_F(GermanLocale, NumbersKeepTheirDecimalPoint) {
@@ -58,8 +34,8 @@ TEST_F(GermanLocale, NumbersKeepTheirDecimalPoint) {
     length << Length(1234500.0);
     EXPECT_EQ(length.str(), "1234.5 mm");
 
-    // Without a German C locale installed, the C++ locale alone has been checked.
-    RecordProperty("GermanCLocale", cLocaleIsGerman_ ? "yes" : "no");
+    // Where the German C locale could not be made, the C++ locale alone has been checked.
+    RecordProperty("GermanCLocale", german_.CLocaleIsGerman() ? "yes" : "no");
 }
 
 TEST(NumberText, FormatFixedRoundsLikePrintf) {

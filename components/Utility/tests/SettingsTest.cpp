@@ -3,16 +3,14 @@
 
 #include "Utility/UT_Settings.h"
 
+#include "BasicTesting/GermanLocale.h"
 #include "BasicTesting/TempFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <clocale>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <locale>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
@@ -29,62 +27,15 @@ std::string ReadWhole(const std::string& path) {
     return out.str();
 }
 
-// German number punctuation for C++ streams.
-class CommaDecimal : public std::numpunct<char> {
-protected:
-    char do_decimal_point() const override { return ','; }
-    char do_thousands_sep() const override { return '.'; }
-    std::string do_grouping() const override { return "\3"; }
-};
-
-// Puts the process under a German locale, C library and C++ alike, as the user interface does
-// for a German user. Where de_DE.UTF-8 is not installed, its number rules (all that matters to
-// numbers in text) are compiled into a private folder with localedef (from the locales package)
-// and found through LOCPATH.
+// The user interface of a German user sets German number rules for the whole process.
 class SettingsUnderGermanLocale : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        if (std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr) {
-            std::setlocale(LC_ALL, "C");
-            return;
-        }
-        folder_ = new test_support::TempFolder("qm-locale");
-        const std::string source = folder_->File("de_numbers", "LC_NUMERIC\n"
-                                                               "copy \"de_DE\"\n"
-                                                               "END LC_NUMERIC\n");
-        const std::string command = "localedef -c -i '" + source + "' -f UTF-8 '" +
-                                    folder_->Path() + "/de_DE.UTF-8' >/dev/null 2>&1";
-        static_cast<void>(std::system(command.c_str()));
-    }
-    static void TearDownTestSuite() {
-        delete folder_;
-        folder_ = nullptr;
-    }
-
     void SetUp() override {
-        previousC_ = std::setlocale(LC_ALL, nullptr);
-        if (folder_ == nullptr) {
-            std::setlocale(LC_ALL, "de_DE.UTF-8");
-        } else {
-            setenv("LOCPATH", folder_->Path().c_str(), 1);
-            std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
-            unsetenv("LOCPATH");
-        }
-        previousGlobal_ =
-            std::locale::global(std::locale(std::locale::classic(), new CommaDecimal));
-        char text[16];
-        std::snprintf(text, sizeof text, "%.1f", 5.0);
-        ASSERT_STREQ(text, "5,0") << "the German C locale could not be installed";
-    }
-    void TearDown() override {
-        std::setlocale(LC_ALL, previousC_.c_str());
-        std::locale::global(previousGlobal_);
+        ASSERT_TRUE(german_.CLocaleIsGerman()) << "the German C locale could not be installed";
     }
 
 private:
-    static inline test_support::TempFolder* folder_ = nullptr;
-    std::string previousC_;
-    std::locale previousGlobal_;
+    test_support::GermanLocale german_;
 };
 
 TEST_F(SettingsUnderGermanLocale, EveryFormReadsBackByteForByte) {
@@ -121,6 +72,7 @@ TEST_F(SettingsUnderGermanLocale, EveryFormReadsBackByteForByte) {
         EXPECT_EQ(UT_FormatSettingsLength(row.micrometres), row.text);
         EXPECT_EQ(UT_ParseSettingsLength(row.text), row.micrometres);
     }
+    EXPECT_EQ(UT_FormatSettingsLength(-40), "0.0 mm"); // never "-0.0 mm"
     EXPECT_EQ(UT_FormatSettingsInt(-2000), "-2000");
     EXPECT_EQ(UT_ParseSettingsInt("-2000"), -2000);
 
@@ -365,6 +317,16 @@ TEST_F(SettingsFile, FilesThatCannotBeReadAreNeverOverwritten) {
     ASSERT_TRUE(settings.SetBool("Settings", "Must Use CD", true));
     EXPECT_EQ(settings.Save(), UT_SettingsResult::Unreadable);
     EXPECT_TRUE(fs::is_directory(path_));
+}
+
+TEST(SettingsSave, AFailedWriteIsReportedAndKeepsTheChanges) {
+    // No one, not even root, makes folders in /proc.
+    UT_Settings settings;
+    ASSERT_EQ(settings.Load("/proc/quillmark-test/settings.ini"), UT_SettingsResult::Ok);
+    ASSERT_TRUE(settings.SetString("Settings", "Design Tab", "Brochures"));
+    EXPECT_EQ(settings.Save(), UT_SettingsResult::WriteFailed);
+    EXPECT_TRUE(settings.HasUnsavedChanges());
+    EXPECT_EQ(settings.GetString("Settings", "Design Tab"), "Brochures");
 }
 
 TEST_F(SettingsFile, ALinkedFileStaysLinked) {

@@ -223,7 +223,8 @@ void BrowserFrame::CreateButtons() {
     constexpr int kTop = 319;
     const bool hasApply = browser_.HasApplyButton();
     ok_ = factory_.CreatePushButton("OK", kOK, Widget(), 380, kTop, kButtonWidth,
-                                    WU_StyleVisible | (hasApply ? 0 : WU_StyleDefaultButton));
+                                    hasApply ? WU_StyleVisible
+                                             : WU_StyleVisible | WU_StyleDefaultButton);
     if (hasApply) {
         apply_ = factory_.CreatePushButton("Apply", kApply, Widget(), 309, kTop, kButtonWidth,
                                            WU_StyleVisible | WU_StyleDefaultButton);
@@ -336,10 +337,12 @@ void BrowserFrame::OnCommand(uint32_t command) {
     case kOK:
         if (CanOK()) {
             CommitEdit();
-            if (browser_.OnOK()) {
+            const bool close = browser_.OnOK();
+            UpdateButtons();
+            // Last: whoever hears of the closing may delete the frame.
+            if (close) {
                 Close();
             }
-            UpdateButtons();
         }
         return;
     case kCancel:

@@ -56,7 +56,7 @@ ScreenRun RunUnderXvfb(const std::vector<std::string>& argv,
     const char* leakOptions = std::getenv("LSAN_OPTIONS");
     environment["LSAN_OPTIONS"] = std::string(leakOptions != nullptr ? leakOptions : "") +
                                   (leakOptions != nullptr && *leakOptions != '\0' ? ":" : "") +
-                                  "suppressions=" QM_XCB_LEAK_SUPPRESSIONS;
+                                  "print_suppressions=0:suppressions=" QM_XCB_LEAK_SUPPRESSIONS;
     for (const auto& [name, value] : extra) {
         environment[name] = value;
     }

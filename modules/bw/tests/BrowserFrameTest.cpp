@@ -151,6 +151,24 @@ TEST_F(BrowserFrameTest, ActivationReachesTheBrowserWhileEnabled) {
     EXPECT_EQ(browser.activated, before);
 }
 
+// A source may leave an entry out of the tabs; a tab then still selects its own entry.
+TEST_F(BrowserFrameTest, TabsSkippingAnEntrySelectTheirOwn) {
+    struct Skipping : bw_test::Tabs {
+        bool GetEntryName(int32_t index, std::string& out) override {
+            return index != 1 && Tabs::GetEntryName(index, out);
+        }
+    };
+    Skipping tabs;
+    QWidget parent;
+    BrowserTabWindow window(1002, &parent, &tabs, UT_IntRect{0, 0, 300, 200});
+    ASSERT_EQ(window.TabCount(), 2);
+    EXPECT_EQ(window.TabBar().tabText(1).toStdString(), "Third");
+    EXPECT_TRUE(window.NextTab());
+    EXPECT_EQ(tabs.GetCurrent(), 2);
+    tabs.Select(0);
+    EXPECT_EQ(window.CurrentTab(), 0);
+}
+
 struct Closed : BrowserFrameCloseCallback {
     int calls = 0;
     void OnFrameClosed(BrowserFrame&) override { ++calls; }

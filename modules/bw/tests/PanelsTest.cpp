@@ -99,6 +99,35 @@ TEST_F(ItemPanelTest, SidePanelShowsCountDescriptionAndSize) {
     EXPECT_TRUE(list.view.IsGridMode());
 }
 
+// A list with two views adds the "View" choice above "Size"; choosing the second view switches
+// the list's thumbnail view to it and back.
+TEST_F(ItemPanelTest, ViewChoiceForAListWithTwoViews) {
+    struct TwoViews : bw_test::SquareList {
+        bool HasTwoViews() override { return true; }
+        bool GetFirstViewName(std::string& out) override {
+            out = "All";
+            return true;
+        }
+        bool GetSecondViewName(std::string& out) override {
+            out = "Used";
+            return true;
+        }
+    } twoViews;
+    twoViews.SetSelectionSource(nullptr);
+    BrowserListView panel(1004, &parent, twoViews, BrowserControlFactory::Shared(),
+                          UT_IntRect{2, 30, 502, 330});
+    panel.CreateChildren();
+    ASSERT_NE(panel.ViewPair(), nullptr);
+    EXPECT_EQ(panel.ViewPair()->Widget()->pos(), QPoint(372, 5));
+    EXPECT_EQ(panel.SizePair()->Widget()->pos(), QPoint(372, 47));
+    EXPECT_EQ(panel.Description()->Widget()->geometry().top(), 89);
+    EXPECT_EQ(panel.ViewPair()->Option(2).text().toStdString(), "Used");
+    panel.ViewPair()->Option(2).click();
+    EXPECT_TRUE(twoViews.view.IsSecondView());
+    panel.ViewPair()->Option(1).click();
+    EXPECT_FALSE(twoViews.view.IsSecondView());
+}
+
 TEST_F(ItemPanelTest, WithoutSidePanelTheGridTakesTheWidth) {
     list.sidePanel = false;
     auto panel = MakePanel();

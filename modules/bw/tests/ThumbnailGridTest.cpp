@@ -129,6 +129,20 @@ TEST_F(ThumbnailGridTest, EmptyViewShowsNothing) {
     EXPECT_EQ(height, 128);
 }
 
+// A grid narrower than one cell shows none, and its moves and scrolling do nothing.
+TEST_F(ThumbnailGridTest, GridNarrowerThanACellShowsNoCells) {
+    grid->Move(0, 0, 60, 300);
+    EXPECT_EQ(grid->Geometry().Columns(), 0);
+    EXPECT_EQ(grid->Geometry().CellCount(), 0);
+    EXPECT_EQ(grid->LargestFirstRow(), 0);
+    grid->Navigate(GridMove::PageDown);
+    grid->Scroll(ScrollAction::Bottom);
+    EXPECT_EQ(grid->FirstRow(), 0);
+    for (int position = 0; position < 8; ++position) {
+        EXPECT_EQ(ShownAt(position), -1);
+    }
+}
+
 // A grid with fewer items than cells shows them all from the first row, whatever was current.
 TEST_F(ThumbnailGridTest, ContentsChangeKeepsTheCurrentItemInView) {
     grid->GoToItem(9);

@@ -144,20 +144,25 @@ constexpr std::array<Procedure, 7> kProcedures{{
                " AND SectionItem.ItemType = 4 AND SectionItem.Name = ?"
                " AND GroupItem.ItemType = 8 AND BookItem.ItemType = 3 AND BookItem.Name = ?"
                " ORDER BY FolderMemberLink.Position, Item.ItemId"},
-    // The page alternatives at a page position of the sections of the page set of that name in
-    // the book of that name.
+    // The page alternatives of one page of the sections of the page set of that name in the
+    // book of that name. A section holds a section child per page, at the page's position;
+    // the alternatives of that page hang under it, each at the place of its page frame in the
+    // page's frame set.
     {"PageAltByGroup",
      "SELECT " QM_ITEM_COLUMNS ", ParentChildLink.ParentId, ParentChildLink.ChildId,"
      " ParentChildLink.Position FROM Item"
      " JOIN ParentChildLink ON ParentChildLink.ChildId = Item.ItemId"
-     " JOIN Item SectionItem ON SectionItem.ItemId = ParentChildLink.ParentId"
+     " JOIN Item PageItem ON PageItem.ItemId = ParentChildLink.ParentId"
+     " JOIN ParentChildLink PageLink ON PageLink.ChildId = PageItem.ItemId"
+     " JOIN Item SectionItem ON SectionItem.ItemId = PageLink.ParentId"
      " JOIN ParentChildLink SectionLink ON SectionLink.ChildId = SectionItem.ItemId"
      " JOIN Item GroupItem ON GroupItem.ItemId = SectionLink.ParentId"
      " JOIN ParentChildLink GroupLink ON GroupLink.ChildId = GroupItem.ItemId"
      " JOIN Item BookItem ON BookItem.ItemId = GroupLink.ParentId"
-     " WHERE Item.ItemType = 9 AND ParentChildLink.Position = ? AND SectionItem.ItemType = 4"
-     " AND GroupItem.ItemType = 8 AND GroupItem.Name = ? AND BookItem.ItemType = 3"
-     " AND BookItem.Name = ? ORDER BY SectionLink.Position, Item.ItemId"},
+     " WHERE Item.ItemType = 9 AND PageItem.ItemType = 5 AND PageLink.Position = ?"
+     " AND SectionItem.ItemType = 4 AND GroupItem.ItemType = 8 AND GroupItem.Name = ?"
+     " AND BookItem.ItemType = 3 AND BookItem.Name = ?"
+     " ORDER BY SectionLink.Position, ParentChildLink.Position, Item.ItemId"},
 }};
 
 } // namespace

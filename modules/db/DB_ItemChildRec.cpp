@@ -22,7 +22,35 @@ int32_t TypeNumber(ContentItemType type) {
     return static_cast<int32_t>(type);
 }
 
+char LowerAscii(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
+}
+
+// A LIKE pattern, escaped with '!', for the names that begin with the alternate prefix.
+std::string AlternatePrefixPattern() {
+    std::string pattern;
+    for (const char c : kAlternatePrefix) {
+        if (c == '_' || c == '%' || c == '!') {
+            pattern += '!';
+        }
+        pattern += LowerAscii(c);
+    }
+    return pattern + '%';
+}
+
 } // namespace
+
+bool HasAlternatePrefix(std::string_view text) {
+    if (text.size() < kAlternatePrefix.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < kAlternatePrefix.size(); ++i) {
+        if (LowerAscii(text[i]) != LowerAscii(kAlternatePrefix[i])) {
+            return false;
+        }
+    }
+    return true;
+}
 
 DB_ItemChildRec::DB_ItemChildRec(OdbcConnection* connection)
     : DB_ContentRec("Item JOIN ParentChildLink ON ParentChildLink.ChildId = Item.ItemId",
@@ -164,11 +192,14 @@ bool DB_SecGroupRec::SelectByBookName(const std::string& name) {
         return false;
     }
     bookName_ = name;
-    // "_Alt" layouts are named so; LIKE would take '_' for any character (and ignores case on
-    // one back end), so the prefix is compared as it is.
+    // The alternative layouts' groups are those whose name begins with the alternate prefix, in
+    // any case, as the layout browser tests a section's title. In LIKE '_' stands for any
+    // character, so the prefix goes in escaped, and both sides are lowered since only one back
+    // end compares LIKE without case.
     return SelectChildren("ParentChildLink.Position = 1 AND ParentItem.Name = ? AND "
-                          "ParentItem.ItemType = ? AND SUBSTR(Item.Name, 1, 4) <> '_Alt'",
-                          {bookName_, TypeNumber(ContentItemType::Book)}, kByPosition);
+                          "ParentItem.ItemType = ? AND LOWER(Item.Name) NOT LIKE ? ESCAPE '!'",
+                          {bookName_, TypeNumber(ContentItemType::Book), AlternatePrefixPattern()},
+                          kByPosition);
 }
 
 bool DB_SecGroupRec::DeleteSubtree(ContentTransaction& /*transaction*/) {

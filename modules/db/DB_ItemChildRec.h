@@ -5,6 +5,13 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+
+// Alternative layouts are sections (and page-set groups) whose name or title begins with this,
+// compared without case: the page-set browser leaves them out, the layout browser replaces a
+// page's alternate section by another.
+inline constexpr std::string_view kAlternatePrefix = "_Alt";
+bool HasAlternatePrefix(std::string_view text);
 
 // A child in the item tree: the Item row joined with the ParentChildLink row that hangs it under
 // its parent. Each kind reads the children of one item type; deleting one deletes its own
@@ -122,8 +129,8 @@ public:
     using DB_ItemChildRec::DB_ItemChildRec;
     ContentItemType ItemType() const override { return ContentItemType::SectionGroup; }
     bool HasThumbnails() override { return true; }
-    // The groups at position 1 under the book of that name, except the "_Alt" layouts; false
-    // without a database call for an empty name.
+    // The groups at position 1 under the book of that name, except the alternative layouts'
+    // (HasAlternatePrefix); false without a database call for an empty name.
     bool SelectByBookName(const std::string& name) override;
 
 protected:

@@ -207,10 +207,14 @@ constexpr std::array<SchemeSample, 2> kSchemes{{
 }};
 constexpr std::array<const char*, 3> kSchemeColourNames{"Accent", "Highlight", "Text"};
 
-// The alternative layouts of the cover page: published sections of the book, and the page
-// alternatives of its "Cover" section.
+// The alternative covers: sections published in the book, titled like their page set, and
+// that page set's sections in the database.
 constexpr std::array<const char*, 2> kCoverAlternatives{"_AltCover Photo Top",
                                                         "_AltCover Photo Bottom"};
+// The layouts of the cover page offered within its own section: the page's two page frames,
+// picture first and picture last.
+constexpr std::string_view kCoverLayoutName = "Layout";
+constexpr std::string_view kInsideLayoutName = "Inside layout";
 
 std::string ImageFile(const ImageFolderSample& folder, int32_t n) {
     char name[64];
@@ -271,21 +275,30 @@ std::unique_ptr<PageFrame> NewPageFrame(const std::string& name, bool pictureFir
 }
 
 // A section of the given pages (page frames named "<section> <n>") with its story and photo
-// running through them.
+// running through them. Its title is the page set it belongs to, which is how the layouts
+// of its pages are found; with `twoLayouts` each page's frame set also holds the page with the
+// picture the other way ("<section> <n> b"), shown after the first.
 std::unique_ptr<PageBundle> NewSection(const std::string& name, const std::string& title,
-                                       int32_t pages, bool pictureFirst) {
+                                       const std::string& description, int32_t pages,
+                                       bool pictureFirst, bool twoLayouts = false) {
     auto section = std::make_unique<PageBundle>(name);
     (void)section->SetTitle(title);
-    section->SetDescription(title + " of the design");
+    section->SetDescription(description);
     for (int32_t i = 0; i < pages; ++i) {
-        std::unique_ptr<PageFrame> frame =
-            NewPageFrame(name + " " + std::to_string(i + 1), pictureFirst);
-        if (frame == nullptr) {
-            return nullptr;
-        }
+        const std::string page = name + " " + std::to_string(i + 1);
         auto* set = new PageFrameSet;
-        set->AddFrame(*frame.release(), -1);
         section->AddFrameSet(*set, -1);
+        for (const bool second : {false, true}) {
+            if (second && !twoLayouts) {
+                break;
+            }
+            std::unique_ptr<PageFrame> frame =
+                NewPageFrame(second ? page + " b" : page, pictureFirst != second);
+            if (frame == nullptr) {
+                return nullptr;
+            }
+            set->AddFrame(*frame.release(), -1);
+        }
     }
     return section;
 }
@@ -356,10 +369,12 @@ std::string SaveDesign(const DesignSample& design, size_t index, const std::stri
         bool pictureFirst;
     } sections[] = {{kCoverSectionName, "Front cover", 1, true},
                     {kInsideSectionName, "Inside pages", 2, false}};
+    const std::string pageSet(kPageSetName);
     int32_t n = 0;
     for (const auto& s : sections) {
         std::unique_ptr<PageBundle> section =
-            NewSection(std::string(s.name), s.title, s.pages, s.pictureFirst);
+            NewSection(std::string(s.name), pageSet, std::string(s.title) + " of the design",
+                       s.pages, s.pictureFirst, s.name == kCoverSectionName);
         if (section == nullptr || !book->InsertBundle(*section, end).IsOk()) {
             return failed + ": its section " + std::string(s.name);
         }
@@ -373,7 +388,8 @@ std::string SaveDesign(const DesignSample& design, size_t index, const std::stri
     }
     bool pictureFirst = false;
     for (const char* name : kCoverAlternatives) {
-        std::unique_ptr<PageBundle> alternative = NewSection(name, "Cover layout", 1, pictureFirst);
+        std::unique_ptr<PageBundle> alternative =
+            NewSection(name, std::string(kAlternativesGroupName), "Cover layout", 1, pictureFirst);
         pictureFirst = !pictureFirst;
         if (alternative == nullptr || !book->Publish(*alternative).IsOk()) {
             return failed + ": its layout " + name;
@@ -594,8 +610,15 @@ bool AddRows(RowWriter& rows) {
         const auto page = [n](bool pictureFirst) {
             return [n, pictureFirst](WU_CairoImageSurface& s) { DrawPage(s, n, pictureFirst); };
         };
+        // The design's page types, which the design browser shows as its pages.
+        if (rows.AddChild<DB_PageAltRec>(book, 1, "Front cover", "The cover", page(true)) == 0 ||
+            rows.AddChild<DB_PageAltRec>(book, 2, "Inside pages", "A page inside", page(false)) ==
+                0) {
+            return false;
+        }
         // The page set at position 1: the book's sections, each with its photo flow's images
-        // and the cover with its alternative layouts at page 1.
+        // and a section child per page holding that page's layouts at the places of their page
+        // frames: the cover's two, one for each inside page.
         const int32_t pages = rows.AddChild<DB_SecGroupRec>(
             book, 1, std::string(kPageSetName), "The pages of " + design.name, page(true));
         const std::vector<int32_t>& pictures = imageIds[d % imageIds.size()];
@@ -614,30 +637,41 @@ bool AddRows(RowWriter& rows) {
                     return false;
                 }
             }
-            if (name == kCoverSectionName) {
-                bool pictureFirst = false;
-                for (const char* alternative : kCoverAlternatives) {
-                    if (rows.AddChild<DB_PageAltRec>(section, 1, alternative, "Cover layout",
-                                                     page(pictureFirst)) == 0) {
-                        return false;
-                    }
-                    pictureFirst = !pictureFirst;
-                }
-            } else {
-                // The second inside page as a section child, with a layout of its own.
-                const int32_t child =
-                    rows.AddChild<DB_SectionChildRec>(section, 2, std::string(name) + " 2", "Page");
-                if (rows.AddChild<DB_PageAltRec>(child, 2, "_AltInside Photo Top", "Inside layout",
-                                                 page(true)) == 0) {
+            const bool cover = name == kCoverSectionName;
+            for (int32_t p = 1; p <= (cover ? 1 : 2); ++p) {
+                const int32_t child = rows.AddChild<DB_SectionChildRec>(
+                    section, p, std::string(name) + " " + std::to_string(p), "Page");
+                const bool made =
+                    cover
+                        ? rows.AddChild<DB_PageAltRec>(child, 1, std::string(kCoverLayoutName),
+                                                       "Section cover, picture first",
+                                                       page(true)) != 0 &&
+                              rows.AddChild<DB_PageAltRec>(child, 2, std::string(kCoverLayoutName),
+                                                           "Section cover, picture last",
+                                                           page(false)) != 0
+                        : rows.AddChild<DB_PageAltRec>(child, 1, std::string(kInsideLayoutName),
+                                                       "An inside page", page(false)) != 0;
+                if (!made) {
                     return false;
                 }
             }
         }
-        // The alternative layouts as a group of their own, which the page-set browser leaves
-        // out by its name.
-        if (rows.AddChild<DB_SecGroupRec>(book, 2, std::string(kAlternativesGroupName),
-                                          "Alternative layouts", page(false)) == 0) {
-            return false;
+        // The alternative covers as a page set of their own, which the page-set browser leaves
+        // out by its name: one section each, named like the section published in the book.
+        const int32_t alternatives = rows.AddChild<DB_SecGroupRec>(
+            book, 2, std::string(kAlternativesGroupName), "Alternative layouts", page(false));
+        bool pictureFirst = false;
+        int32_t alternativePosition = 1;
+        for (const char* alternative : kCoverAlternatives) {
+            const int32_t section = rows.AddChild<DB_SectionRec>(
+                alternatives, alternativePosition++, alternative, "Section");
+            const int32_t child = rows.AddChild<DB_SectionChildRec>(
+                section, 1, std::string(alternative) + " 1", "Page");
+            if (rows.AddChild<DB_PageAltRec>(child, 1, std::string(alternative).substr(4),
+                                             "Cover layout", page(pictureFirst)) == 0) {
+                return false;
+            }
+            pictureFirst = !pictureFirst;
         }
     }
     return rows.Error().empty();

@@ -33,8 +33,11 @@ const std::vector<DesignSample>& Designs();
 // The values of the attribute "Document Type", and of "Kit".
 std::vector<std::string> DocumentTypes();
 std::vector<std::string> Kits();
-// The page set every design has at position 1, the section its alternatives hang under, and
-// the flow (named like the image frames showing it) whose recommended images a section holds.
+// The page set every design has at position 1 (and the title of the book's sections), the page
+// set of its alternative covers (published in the book under the alternatives' names, titled
+// with the set's name), the book's sections, and the flow (named like the image frames showing
+// it) whose recommended images a section holds. The cover page's frame set holds two page
+// frames, picture first and picture last, the layouts "Layout" of its section.
 inline constexpr std::string_view kPageSetName = "Pages";
 inline constexpr std::string_view kAlternativesGroupName = "_Alt Layouts";
 inline constexpr std::string_view kCoverSectionName = "Cover";

@@ -161,10 +161,12 @@ TEST_P(ContentRecordsTest, ItemChildSelects) {
     const int32_t book = AddBook("Newsletter", "/books/news.qmb");
     const int32_t front = AddChild<DB_SecGroupRec>(book, "Front", 1);
     AddChild<DB_SecGroupRec>(book, "_Alt Front", 1);
-    AddChild<DB_SecGroupRec>(book, "Salt", 1); // not an "_Alt" layout, whatever LIKE thinks
+    AddChild<DB_SecGroupRec>(book, "_ALTERNATE", 1); // the prefix in any case
+    AddChild<DB_SecGroupRec>(book, "Salt", 1);       // not an "_Alt" layout, whatever LIKE thinks
+    AddChild<DB_SecGroupRec>(book, "XAlt Back", 1);  // nor is this: '_' is no wildcard here
     AddChild<DB_SecGroupRec>(book, "Later", 2);
     const int32_t cover = AddChild<DB_SectionRec>(front, "Cover");
-    const int32_t child = AddChild<DB_SectionChildRec>(cover, "Cover A");
+    const int32_t child = AddChild<DB_SectionChildRec>(cover, "Cover A", 2);
     AddChild<DB_PageAltRec>(cover, "On the section", 2);
     AddChild<DB_PageAltRec>(child, "On the child", 2);
     AddChild<DB_PageAltRec>(book, "On the book");
@@ -184,15 +186,19 @@ TEST_P(ContentRecordsTest, ItemChildSelects) {
     EXPECT_FALSE(groups.SelectByBookName(""));
     EXPECT_TRUE(log.empty());
     groups.SelectByBookName("Newsletter");
-    EXPECT_EQ(Names(groups), (std::vector<std::string>{"Front", "Salt"}));
+    EXPECT_EQ(Names(groups), (std::vector<std::string>{"Front", "Salt", "XAlt Back"}));
 
     DB_PageAltRec alternatives(&db);
     EXPECT_FALSE(alternatives.SelectByGroup("Newsletter", "", 2));
     alternatives.SelectByGroup("Newsletter", "Front", 2);
-    EXPECT_EQ(Names(alternatives), std::vector<std::string>{"On the section"});
+    EXPECT_EQ(Names(alternatives), std::vector<std::string>{"On the child"})
+        << "the alternatives of the section's second page";
+    EXPECT_EQ(alternatives.GetSectionName(), "Cover");
+    EXPECT_FALSE(alternatives.SelectByGroup("Newsletter", "Front", 1));
     alternatives.SelectBySectionName("Cover");
     EXPECT_EQ(alternatives.Position(), 2);
-    EXPECT_EQ(alternatives.GetSectionName(), "") << "it hangs on the section itself";
+    EXPECT_EQ(alternatives.GetSectionName(), "")
+        << "it hangs on the section itself: none found, and the group select emptied the name";
     alternatives.SelectByParent(child);
     EXPECT_EQ(alternatives.GetSectionName(), "Cover");
     alternatives.SelectByBookName("Newsletter");

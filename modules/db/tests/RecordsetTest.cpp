@@ -345,8 +345,11 @@ TEST_P(RecordsetTest, ProceduresFindTheirRows) {
     Link(book, group, 0);
     Link(group, section, 0);
     Link(section, flow, 0);
+    // The section's second page, with an alternative at the second place of its frame set.
+    const int32_t page = AddItem(ContentItemType::SectionChild, "Cover 2");
+    Link(section, page, 2);
     const int32_t alternative = AddItem(ContentItemType::PageAlternative, "Wide");
-    Link(section, alternative, 2);
+    Link(page, alternative, 2);
     const int32_t pictured = AddImage("logo", "/pics/logo.bmp");
     AddImage("unfiled", "/pics/unfiled.bmp");
     DB_FolderMemberTbl member(&db);

@@ -3,6 +3,7 @@
 #include "BasicTesting/TempFolder.h"
 #include "Book/BookWorkspace/BookFile.h"
 #include "Book/BookWorkspace/BookWorkspace.h"
+#include "Book/Sections/Page.h"
 #include "FileStorageTesting/FileStorageTesting.h"
 #include "Graphic/ImageHandlers.h"
 #include "Odbc/OdbcRows.h"
@@ -11,6 +12,7 @@
 #include "db/ContentCheck.h"
 #include "db/ContentDatabase.h"
 #include "db/ContentSchema.h"
+#include "db/DB_ItemChildRec.h"
 
 #include <gtest/gtest.h>
 
@@ -135,6 +137,8 @@ TEST_P(ContentCollectionTest, EveryDesignOpensWithItsNameAsTitle) {
         EXPECT_EQ(book->GetSections()->At(1)->GetName(), cc::kInsideSectionName);
         EXPECT_EQ(book->GetPageCount(), 3u);
         EXPECT_NE(book->GetPublishedBundles().FindByName("_AltCover Photo Top"), nullptr);
+        // The cover page offers its two layouts as the frames of its page set.
+        EXPECT_EQ(book->GetPage(1)->GetFrameCount(), 2);
         EXPECT_NE(book->GetSections()->At(0)->GetFrameAt(0)->FindFlow(cc::kPhotoFlowName), nullptr);
         // Its colour schemes are the palettes the database lists under it.
         std::vector<std::string> schemes;
@@ -168,8 +172,15 @@ TEST_P(ContentCollectionTest, BrowsersFindDesignsByAttributeAndTheirPages) {
     }
     for (const cc::DesignSample& design : cc::Designs()) {
         const std::string pageSet(cc::kPageSetName);
+        // The layouts of each page position: the cover's two and the first inside page's, then
+        // the second inside page's; the alternative covers in their own page set.
         EXPECT_EQ(Names(Query(ContentProcedure::kPageAltByGroup, {1, pageSet, design.name})),
-                  (std::vector<std::string>{"_AltCover Photo Top", "_AltCover Photo Bottom"}));
+                  (std::vector<std::string>{"Layout", "Layout", "Inside layout"}));
+        EXPECT_EQ(Names(Query(ContentProcedure::kPageAltByGroup, {2, pageSet, design.name})),
+                  std::vector<std::string>{"Inside layout"});
+        EXPECT_EQ(Names(Query(ContentProcedure::kPageAltByGroup,
+                              {1, std::string(cc::kAlternativesGroupName), design.name})),
+                  (std::vector<std::string>{"Cover Photo Top", "Cover Photo Bottom"}));
         // The images recommended for the photo frames of the cover.
         EXPECT_EQ(Query(ContentProcedure::kImagesByRecommended,
                         {std::string(cc::kPhotoFlowName), std::string(cc::kCoverSectionName),
@@ -177,14 +188,12 @@ TEST_P(ContentCollectionTest, BrowsersFindDesignsByAttributeAndTheirPages) {
                       .RowCount(),
                   4u);
         // The page-set browser's select: the page set, never the alternatives' group.
-        EXPECT_EQ(Names(Query("SELECT Item.* FROM Item, ParentChildLink, Item ParentItem"
-                              " WHERE Item.ItemId = ParentChildLink.ChildId"
-                              " AND ParentChildLink.ParentId = ParentItem.ItemId"
-                              " AND ParentChildLink.Position = 1 AND ParentItem.Name = ?"
-                              " AND ParentItem.ItemType = 3 AND Item.ItemType = 8"
-                              " AND Item.Name NOT LIKE '_Alt%'",
-                              {design.name})),
-                  std::vector<std::string>{pageSet});
+        DB_SecGroupRec groups(&db);
+        EXPECT_TRUE(groups.SelectByBookName(design.name));
+        EXPECT_EQ(groups.GetCount(), 1);
+        std::string name;
+        groups.GetName(name);
+        EXPECT_EQ(name, pageSet);
     }
 }
 

@@ -1,0 +1,14 @@
+#include "ScreenTesting/ScreenTesting.h"
+
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+// Frames need an application object: offscreen for the ordinary run, on the private X server in
+// the copy of a screenshot test.
+int main(int argc, char** argv) {
+    screen_testing::PrepareQtPlatform();
+    QApplication application(argc, argv);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

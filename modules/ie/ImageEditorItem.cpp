@@ -1,0 +1,13 @@
+#include "ie/ImageEditorItem.h"
+
+#include "db/ContentRecords.h"
+
+ImageEditorItem::ImageEditorItem(ImageRecord& record, int screenBitsPerPixel)
+    : ThumbnailItem(record, screenBitsPerPixel), hasLink_(record.GetImageLink(link_)),
+      file_(record.FilePath()) {}
+
+bool ImageEditorItem::GetImageLink(ImageLink& out) const {
+    if (hasLink_)
+        out = link_;
+    return hasLink_;
+}

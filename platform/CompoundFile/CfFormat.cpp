@@ -651,7 +651,9 @@ CfResult ReadTree(std::span<const uint8_t> bytes, std::unique_ptr<Node>& root) {
     return ReadTree(BytesSource(bytes), root);
 }
 
-CfResult FileImage::Build(const Node& root) {
+static_assert(kSpillAt == kHeaderSize, "a spilled stream lies where the first large stream goes");
+
+CfResult FileImage::Build(const Node& root, bool spillInPlace) {
     // Directory order: breadth first, the children of each storage in name order, so the same
     // tree always gives the same entries.
     Table<EntryRec> entries(1);
@@ -834,11 +836,14 @@ CfResult FileImage::Build(const Node& root) {
 
     pieces_.clear();
     loaded_.clear();
+    inPlace_ = nullptr;
     pieces_.reserve(2 * bigStreams.size() + 8); // streams we wrote are mostly one chunk
     pieces_.push_back(header_);
     for (uint32_t i : bigStreams) {
         const Node& node = *entries[i].node;
-        if (const CfResult r = node.AppendPieces(pieces_, loaded_); r != CfResult::Ok) {
+        if (spillInPlace && i == bigStreams.front() && node.spill && node.spill->TakesSave()) {
+            inPlace_ = node.spill.get();
+        } else if (const CfResult r = node.AppendPieces(pieces_, loaded_); r != CfResult::Ok) {
             return r;
         }
         if (const size_t tail = node.Size() % kSectorSize; tail != 0) {

@@ -3,15 +3,20 @@
 // Shared helpers of the compound-file tests: a scratch folder per test and small tree builders.
 
 #include "BasicTesting/TempFolder.h"
+#include "CompoundFile/CfTesting.h"
 #include "CompoundFile/CompoundFile.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace cftest {
@@ -147,6 +152,34 @@ inline void ExpectSampleTree(CfStorage& root) {
         }
         EXPECT_EQ(GetStream(*at, s.path.back()), Pattern(s.size, seed++));
     }
+}
+
+// Opens `path` in a child process, writes the stream "Unsaved" (300,000 bytes in one write) and
+// saves, killing itself (SIGKILL) at `step`, or before the save without one; the result is the
+// child's end.
+inline int SaveInAChildThatDies(const std::string& path, std::optional<cf::testing::SaveStep> step,
+                                uint64_t afterBytes = 0) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        std::shared_ptr<CfStorage> root;
+        std::shared_ptr<CfStream> stream;
+        size_t written = 0;
+        const auto bytes = Pattern(300000, 9);
+        if (CompoundFile::Open(path, kReadWrite, root) != CfResult::Ok ||
+            root->CreateStream(u"Unsaved", kCreateReadWrite, stream) != CfResult::Ok ||
+            stream->Write(bytes, written) != CfResult::Ok) {
+            ::_exit(2);
+        }
+        if (!step) {
+            ::raise(SIGKILL);
+        }
+        cf::testing::DieInSaves(*step, afterBytes);
+        (void)root->Commit();
+        ::_exit(3); // the save should not have returned
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return status;
 }
 
 } // namespace cftest

@@ -133,28 +133,6 @@ TEST_F(Saving, LargeFilesSaveWholeAndFailAlike) {
     EXPECT_EQ(GetStream(*root, u"Small"), Pattern(300, 6));
 }
 
-// Saves in a child process that kills itself at `step`; the result is the child's end.
-int SaveInAChildThatDies(const std::string& path, cf::testing::SaveStep step, uint64_t afterBytes) {
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        std::shared_ptr<CfStorage> root;
-        std::shared_ptr<CfStream> stream;
-        size_t written = 0;
-        const auto bytes = Pattern(300000, 9);
-        if (CompoundFile::Open(path, kReadWrite, root) != CfResult::Ok ||
-            root->CreateStream(u"Unsaved", kCreateReadWrite, stream) != CfResult::Ok ||
-            stream->Write(bytes, written) != CfResult::Ok) {
-            ::_exit(2);
-        }
-        cf::testing::DieInSaves(step, afterBytes);
-        (void)root->Commit();
-        ::_exit(3); // the save should not have returned
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return status;
-}
-
 TEST_F(Saving, TemporariesOfSavesThatNeverEndedGoAtTheNextWriterOpen) {
     const struct {
         const char* what;

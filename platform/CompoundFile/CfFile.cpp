@@ -386,6 +386,9 @@ CfResult FileState::Save(const Node& root) {
     if (spill != nullptr) {
         // The header before the stream, everything else after it.
         const uint64_t after = kSpillAt + spill->Size();
+        if (const CfResult r = spill->Flush(); r != CfResult::Ok) {
+            return fail(r);
+        }
         if (const CfResult r = WritePieces(fd.Get(), pieces.first(1), kSpillAt, 0);
             r != CfResult::Ok) {
             return fail(r);

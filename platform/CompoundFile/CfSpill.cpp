@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
+#include <sys/uio.h>
 #include <unistd.h>
 #include <vector>
 
@@ -66,48 +68,149 @@ SpillFile::~SpillFile() {
     ::close(fd_);
 }
 
-CfResult SpillFile::Read(uint64_t at, std::span<uint8_t> into, size_t& read) const {
+namespace {
+
+// Writes the pieces whole at `at`, over short writes; gives 0 or an errno value.
+int WriteAllAt(int fd, std::span<iovec> iov, uint64_t at) {
+    size_t first = 0;
+    while (first < iov.size()) {
+        const ssize_t n = ::pwritev(fd, &iov[first], static_cast<int>(iov.size() - first),
+                                    static_cast<off_t>(at));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return n < 0 ? errno : EIO;
+        }
+        at += static_cast<uint64_t>(n);
+        for (auto left = static_cast<size_t>(n); left > 0;) {
+            const size_t step = std::min(left, iov[first].iov_len);
+            iov[first].iov_base = static_cast<uint8_t*>(iov[first].iov_base) + step;
+            iov[first].iov_len -= step;
+            left -= step;
+            if (iov[first].iov_len == 0) {
+                ++first;
+            }
+        }
+        while (first < iov.size() && iov[first].iov_len == 0) {
+            ++first;
+        }
+    }
+    return 0;
+}
+
+// Reads `into` whole from `at`; gives 0 or an errno value (EIO for a file that ends first).
+int ReadAllAt(int fd, std::span<uint8_t> into, uint64_t at) {
+    for (size_t done = 0; done < into.size();) {
+        const ssize_t n =
+            ::pread(fd, into.data() + done, into.size() - done, static_cast<off_t>(at + done));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return n < 0 ? errno : EIO;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return 0;
+}
+
+CfResult WriteResult(int error) {
+    return error == EIO ? CfResult::WriteFault : ResultFromErrno(error);
+}
+
+} // namespace
+
+CfResult SpillFile::Read(uint64_t at, std::span<uint8_t> into, size_t& read) {
     read = 0;
     if (at >= size_) {
         return CfResult::Ok;
     }
-    const auto total = static_cast<size_t>(std::min<uint64_t>(into.size(), size_ - at));
-    while (read < total) {
-        const ssize_t n = ::pread(fd_, into.data() + read, total - read,
-                                  static_cast<off_t>(kSpillAt + at + read));
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            read = 0;
-            return CfResult::ReadFault;
-        }
-        read += static_cast<size_t>(n);
+    if (const CfResult r = Flush(); r != CfResult::Ok) {
+        return r;
     }
+    const auto total = static_cast<size_t>(std::min<uint64_t>(into.size(), size_ - at));
+    if (ReadAllAt(fd_, into.first(total), kSpillAt + at) != 0) {
+        return CfResult::ReadFault;
+    }
+    read = total;
     return CfResult::Ok;
 }
 
 CfResult SpillFile::Write(uint64_t at, std::span<const uint8_t> bytes) {
-    for (size_t done = 0; done < bytes.size();) {
-        const ssize_t n = ::pwrite(fd_, bytes.data() + done, bytes.size() - done,
-                                   static_cast<off_t>(kSpillAt + at + done));
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            const int error = n < 0 ? errno : EIO;
-            // What got written past the end is not part of the stream: cut it off, so that a
-            // later gap reads as zeros.
-            CutToStream();
-            return error == EIO ? CfResult::WriteFault : ResultFromErrno(error);
-        }
-        done += static_cast<size_t>(n);
+    if (bytes.empty()) {
+        return CfResult::Ok;
+    }
+    if (at == size_) {
+        return Append(bytes);
+    }
+    if (const CfResult r = Flush(); r != CfResult::Ok) {
+        return r;
+    }
+    tailKnown_ = false;
+    iovec iov{const_cast<uint8_t*>(bytes.data()), bytes.size()};
+    if (const int error = WriteAllAt(fd_, std::span(&iov, 1), kSpillAt + at); error != 0) {
+        // What got written past the end is not part of the stream: cut it off, so that a
+        // later gap reads as zeros.
+        CutToStream();
+        return WriteResult(error);
     }
     size_ = std::max<uint64_t>(size_, at + bytes.size());
     return CfResult::Ok;
 }
 
+CfResult SpillFile::Append(std::span<const uint8_t> bytes) {
+    const uint64_t end = kSpillAt + size_;
+    if (!tailKnown_) {
+        tailAt_ = end / kPage * kPage;
+        if (ReadAllAt(fd_, std::span(tail_).first(end - tailAt_), tailAt_) != 0) {
+            return CfResult::ReadFault;
+        }
+        tailKnown_ = true;
+        tailWaiting_ = false;
+    }
+    // Fill the last page; once whole, it goes to the file with the whole pages that follow it,
+    // written from where they lie. The rest waits.
+    const auto used = static_cast<size_t>(end - tailAt_);
+    const size_t head = std::min<size_t>(bytes.size(), kPage - used);
+    std::memcpy(tail_.data() + used, bytes.data(), head);
+    if (used + head < kPage) {
+        tailWaiting_ = true;
+        size_ += bytes.size();
+        return CfResult::Ok;
+    }
+    const size_t whole = (bytes.size() - head) / kPage * kPage;
+    std::array<iovec, 2> iov = {iovec{tail_.data(), kPage},
+                                iovec{const_cast<uint8_t*>(bytes.data() + head), whole}};
+    if (const int error = WriteAllAt(fd_, iov, tailAt_); error != 0) {
+        CutToStream();
+        return WriteResult(error);
+    }
+    tailAt_ += kPage + whole;
+    const size_t rest = bytes.size() - head - whole;
+    std::memcpy(tail_.data(), bytes.data() + head + whole, rest);
+    tailWaiting_ = rest > 0;
+    size_ += bytes.size();
+    return CfResult::Ok;
+}
+
+CfResult SpillFile::Flush() {
+    if (!tailWaiting_) {
+        return CfResult::Ok;
+    }
+    iovec iov{tail_.data(), static_cast<size_t>(kSpillAt + size_ - tailAt_)};
+    if (const int error = WriteAllAt(fd_, std::span(&iov, 1), tailAt_); error != 0) {
+        return WriteResult(error);
+    }
+    tailWaiting_ = false;
+    return CfResult::Ok;
+}
+
 CfResult SpillFile::Resize(uint64_t size) {
+    if (const CfResult r = Flush(); r != CfResult::Ok) {
+        return r;
+    }
+    tailKnown_ = false;
     // Cut, the bytes past the new end go; grown, the file has a hole there, which reads as zeros.
     if (::ftruncate(fd_, static_cast<off_t>(kSpillAt + size)) != 0) {
         return ResultFromErrno(errno);

@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -152,6 +153,34 @@ inline void ExpectSampleTree(CfStorage& root) {
         }
         EXPECT_EQ(GetStream(*at, s.path.back()), Pattern(s.size, seed++));
     }
+}
+
+struct UnnamedFile {
+    std::string target; // what /proc shows: the folder, a name and " (deleted)"
+    ino_t inode = 0;
+};
+
+// The files without a name in `folder` that this process holds open: large streams spilled to
+// a file of their own.
+inline std::vector<UnnamedFile> UnnamedFilesIn(const std::filesystem::path& folder) {
+    const std::string prefix = std::filesystem::canonical(folder).string() + "/";
+    std::vector<UnnamedFile> found;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        const std::string target = std::filesystem::read_symlink(entry.path(), error);
+        struct stat st {};
+        if (!error && target.starts_with(prefix) && target.ends_with(" (deleted)") &&
+            ::stat(entry.path().c_str(), &st) == 0) {
+            found.push_back({target, st.st_ino});
+        }
+    }
+    return found;
+}
+
+inline ino_t InodeOf(const std::string& path) {
+    struct stat st {};
+    EXPECT_EQ(::stat(path.c_str(), &st), 0);
+    return st.st_ino;
 }
 
 // Opens `path` in a child process, writes the stream "Unsaved" (300,000 bytes in one write) and

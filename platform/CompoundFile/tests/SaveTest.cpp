@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <csignal>
 #include <filesystem>
+#include <limits>
 #include <span>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -24,6 +25,7 @@ class Saving : public ScratchFolder {
 protected:
     void TearDown() override {
         cf::testing::StopFailingSaves();
+        cf::testing::SpillStreamsFrom(0);
         ScratchFolder::TearDown();
     }
     std::string MakeSample() { return MakeSampleAt("book.cfb"); }
@@ -84,11 +86,13 @@ TEST_F(Saving, FailedSaveLeavesTheOriginalAndNoTemporary) {
 
 // Large files are written past the page cache, a buffer at a time, when the file system
 // allows: the streams land whole, and failures partway leave the original as with small files.
-// The large stream is written in pieces, as a program writes it, so that it lies in several
-// large chunks that one write hands to the file together.
+// The large stream is written in pieces, as a program writes it, and kept in memory (not
+// spilled to a file of its own), so that it lies in several large chunks that one write hands
+// to the file together.
 TEST_F(Saving, LargeFilesSaveWholeAndFailAlike) {
     const std::string path = PathOf("large.cfb");
     const auto large = Pattern(17 * 1024 * 1024 + 777, 5); // two buffers and an odd end
+    cf::testing::SpillStreamsFrom(std::numeric_limits<uint64_t>::max());
     {
         std::shared_ptr<CfStorage> root;
         ASSERT_EQ(CompoundFile::Create(path, kCreateReadWrite, root), CfResult::Ok);

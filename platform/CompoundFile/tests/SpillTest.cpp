@@ -15,7 +15,6 @@
 #include <filesystem>
 #include <functional>
 #include <limits>
-#include <sys/stat.h>
 
 using namespace cftest;
 
@@ -25,18 +24,13 @@ namespace {
 constexpr uint64_t kSpillFrom = 64 * 1024;
 constexpr size_t kPiece = 16 * 1024;
 
-struct UnnamedFile {
-    std::string target; // what /proc shows: the folder, a name and " (deleted)"
-    ino_t inode = 0;
-};
-
 // Appends `bytes` to a new stream in pieces, as a program writes a large stream.
 std::shared_ptr<CfStream> AppendInPieces(CfStorage& storage, std::u16string_view name,
-                                         const std::vector<uint8_t>& bytes) {
+                                         const std::vector<uint8_t>& bytes, size_t piece = kPiece) {
     std::shared_ptr<CfStream> stream;
     EXPECT_EQ(storage.CreateStream(name, kCreateReadWrite, stream), CfResult::Ok);
-    for (size_t done = 0; stream && done < bytes.size(); done += kPiece) {
-        const size_t n = std::min(kPiece, bytes.size() - done);
+    for (size_t done = 0; stream && done < bytes.size(); done += piece) {
+        const size_t n = std::min(piece, bytes.size() - done);
         size_t written = 0;
         EXPECT_EQ(stream->Write(std::span(bytes).subspan(done, n), written), CfResult::Ok);
     }
@@ -59,27 +53,7 @@ protected:
         cf::testing::StopFailingSaves();
     }
 
-    // The files without a name in the scratch folder that this process holds open.
-    std::vector<UnnamedFile> UnnamedFiles() const {
-        const std::string folder = std::filesystem::canonical(folder_).string() + "/";
-        std::vector<UnnamedFile> found;
-        for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
-            std::error_code error;
-            const std::string target = std::filesystem::read_symlink(entry.path(), error);
-            struct stat st {};
-            if (!error && target.starts_with(folder) && target.ends_with(" (deleted)") &&
-                ::stat(entry.path().c_str(), &st) == 0) {
-                found.push_back({target, st.st_ino});
-            }
-        }
-        return found;
-    }
-
-    static ino_t InodeOf(const std::string& path) {
-        struct stat st {};
-        EXPECT_EQ(::stat(path.c_str(), &st), 0);
-        return st.st_ino;
-    }
+    std::vector<UnnamedFile> UnnamedFiles() const { return UnnamedFilesIn(folder_); }
 
     std::string MakeSample() {
         const std::string path = PathOf("book.cfb");
@@ -110,6 +84,12 @@ TEST_F(Spilling, SavesGiveTheBytesOfASaveFromMemory) {
          [](CfStorage& root, const auto& big) {
              AppendInPieces(root, u"Big", big);
              PutStream(root, u"Small", Pattern(100, 4));
+         },
+         1, true},
+        {"appended in pieces smaller than a page, then in one large piece",
+         [](CfStorage& root, const auto& big) {
+             const auto stream = AppendInPieces(root, u"Big", big, 1000);
+             WriteAt(*stream, big.size(), Pattern(70000, 12));
          },
          1, true},
         {"written again inside and across its end",

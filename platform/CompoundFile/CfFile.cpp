@@ -347,17 +347,25 @@ CfResult FileState::Save(const Node& root) {
     if (const CfResult r = image.Build(root, true); r != CfResult::Ok) {
         return r;
     }
-    // The new file: the spill file the image goes around, on a second descriptor that will
-    // hold the writer's lock, or else a new temporary.
+    // The new file: the spill file the image goes around, opened again (a file description of
+    // its own holds the writer's lock, and its way of writing is the save's alone), or else a
+    // new temporary.
     std::string temp = TemporaryBase() + "XXXXXX";
     Fd fd;
     SpillFile* spill = image.InPlace();
     if (spill != nullptr) {
-        fd.Reset(::fcntl(spill->Fd(), F_DUPFD_CLOEXEC, 0));
+        const std::string self = "/proc/self/fd/" + std::to_string(spill->Fd());
+        fd.Reset(::open(self.c_str(), O_RDWR | O_CLOEXEC));
         if (fd.Get() < 0) {
-            return ResultFromErrno(errno);
+            // Then it cannot be named either: this save and the next write a new file.
+            spill->SaveFailed(true);
+            spill = nullptr;
+            if (const CfResult r = image.Build(root); r != CfResult::Ok) {
+                return r;
+            }
         }
-    } else {
+    }
+    if (spill == nullptr) {
         fd.Reset(::mkostemp(temp.data(), O_CLOEXEC));
         if (fd.Get() < 0) {
             return ResultFromErrno(errno);

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <new>
 #include <sys/uio.h>
 #include <unistd.h>
 #include <vector>
@@ -50,7 +51,12 @@ CfResult SpillFile::Make(const std::string& folder, const std::string& temporary
         }
         ::unlink(name.c_str());
     }
-    std::shared_ptr<SpillFile> spill(new SpillFile(fd, linkable));
+    auto* made = new (std::nothrow) SpillFile(fd, linkable);
+    if (made == nullptr) {
+        ::close(fd);
+        return CfResult::InsufficientMemory;
+    }
+    std::shared_ptr<SpillFile> spill(made); // closes the file should this throw
     std::vector<std::span<const uint8_t>> pieces;
     contents.AppendPieces(pieces);
     uint64_t at = 0;

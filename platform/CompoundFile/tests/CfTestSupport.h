@@ -155,6 +155,15 @@ inline void ExpectSampleTree(CfStorage& root) {
     }
 }
 
+// A fault a save meets (see CfTesting.h) and what the save answers.
+struct SaveFault {
+    const char* what;
+    cf::testing::SaveStep step;
+    int error;
+    uint64_t afterBytes;
+    CfResult expected;
+};
+
 struct UnnamedFile {
     std::string target; // what /proc shows: the folder, a name and " (deleted)"
     ino_t inode = 0;

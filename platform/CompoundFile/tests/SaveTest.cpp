@@ -40,14 +40,7 @@ protected:
 };
 
 TEST_F(Saving, FailedSaveLeavesTheOriginalAndNoTemporary) {
-    struct Row {
-        const char* what;
-        cf::testing::SaveStep step;
-        int error;
-        uint64_t afterBytes;
-        CfResult expected;
-    };
-    const Row rows[] = {
+    const SaveFault rows[] = {
         {"disk full at the start", cf::testing::SaveStep::Write, ENOSPC, 0, CfResult::MediumFull},
         {"disk full partway", cf::testing::SaveStep::Write, ENOSPC, 20000, CfResult::MediumFull},
         {"quota partway", cf::testing::SaveStep::Write, EDQUOT, 70000, CfResult::MediumFull},
@@ -57,7 +50,7 @@ TEST_F(Saving, FailedSaveLeavesTheOriginalAndNoTemporary) {
     };
     const std::string path = MakeSample();
     const auto original = ReadFileBytes(path);
-    for (const Row& row : rows) {
+    for (const SaveFault& row : rows) {
         SCOPED_TRACE(row.what);
         std::shared_ptr<CfStorage> root;
         ASSERT_EQ(CompoundFile::Open(path, kReadWrite, root), CfResult::Ok);

@@ -219,33 +219,31 @@ TEST_F(Spilling, AStreamNeverSavedLeavesNoFile) {
 
 TEST_F(Spilling, FailedSavesLeaveTheOriginalAndTheStreamWhole) {
     struct Row {
-        const char* what;
-        cf::testing::SaveStep step;
-        int error;
-        uint64_t afterBytes;
-        CfResult expected;
+        SaveFault fault;
         bool retriedInPlace; // a spill file that was named once cannot take a save again
     };
     const Row rows[] = {
-        {"disk full at the header", cf::testing::SaveStep::Write, ENOSPC, 0, CfResult::MediumFull,
+        {{"disk full at the header", cf::testing::SaveStep::Write, ENOSPC, 0, CfResult::MediumFull},
          true},
-        {"disk full after the stream", cf::testing::SaveStep::Write, ENOSPC,
-         512 + big_.size() + 5000, CfResult::MediumFull, true},
-        {"sync error", cf::testing::SaveStep::Sync, EIO, 0, CfResult::WriteFault, true},
-        {"rename refused once named", cf::testing::SaveStep::Rename, EROFS, 0,
-         CfResult::AccessDenied, false},
+        {{"disk full after the stream", cf::testing::SaveStep::Write, ENOSPC,
+          512 + big_.size() + 5000, CfResult::MediumFull},
+         true},
+        {{"sync error", cf::testing::SaveStep::Sync, EIO, 0, CfResult::WriteFault}, true},
+        {{"rename refused once named", cf::testing::SaveStep::Rename, EROFS, 0,
+          CfResult::AccessDenied},
+         false},
     };
     const std::string path = MakeSample();
     const auto original = ReadFileBytes(path);
     for (const Row& row : rows) {
-        SCOPED_TRACE(row.what);
+        SCOPED_TRACE(row.fault.what);
         std::shared_ptr<CfStorage> root;
         ASSERT_EQ(CompoundFile::Open(path, kReadWrite, root), CfResult::Ok);
         const auto stream = AppendInPieces(*root, u"Extra", big_);
         const auto unnamed = UnnamedFiles();
         ASSERT_EQ(unnamed.size(), 1u);
-        cf::testing::FailSaves(row.step, row.error, row.afterBytes);
-        EXPECT_EQ(root->Commit(), row.expected);
+        cf::testing::FailSaves(row.fault.step, row.fault.error, row.fault.afterBytes);
+        EXPECT_EQ(root->Commit(), row.fault.expected);
         cf::testing::StopFailingSaves();
         EXPECT_EQ(ReadFileBytes(path), original);
         EXPECT_EQ(FolderNames(), std::vector<std::string>{"book.cfb"});

@@ -28,9 +28,9 @@ public:
     CfResult Create(const std::string& path, bool replace);
     CfResult OpenBytes(std::span<const uint8_t> bytes);
 
-    // Writes `root` as the new contents of the file. When the first large stream lies in a
-    // spill file of this file, the rest of the new file is written around it there, and that
-    // file takes the name.
+    // Writes `root` as the new contents of the file. When the largest stream lies in a spill
+    // file of this file, the rest of the new file is written around it there, and that file
+    // takes the name.
     CfResult Save(const Node& root);
 
     // Writes to a stream of this file's tree at `at`. The first stream that passes the spill

@@ -60,9 +60,9 @@ constexpr uint64_t kStreamLeftInFile = uint64_t{1} << 20;
 // as a list of pieces to be written in order. The tree must stay unchanged while in use.
 class FileImage {
 public:
-    // With `spillInPlace`, a first large stream that lies in a spill file able to take the save
-    // (at kSpillAt, where the image puts it) is left out of the pieces: they are to be written
-    // around it, the first (the header) before it and the others after it.
+    // With `spillInPlace`, a largest stream that lies in a spill file able to take the save (at
+    // kSpillAt, where the image puts the largest stream) is left out of the pieces: they are to
+    // be written around it, the first (the header) before it and the others after it.
     CfResult Build(const Node& root, bool spillInPlace = false);
     // The spill file the pieces go around, or null when they are the whole image.
     SpillFile* InPlace() const { return inPlace_; }

@@ -4,8 +4,8 @@
 // has never touched: on a virtual machine whose host takes back the memory its guest frees,
 // such memory costs far more than the page cache the file's pages come from (see
 // DESIGN-NOTE.md). The file has no name (it vanishes with its descriptor), lies in the folder
-// of the compound file, and holds the stream where a save puts the first large stream, so that
-// the save can write the rest of the new file around it and give it the file's name.
+// of the compound file, and holds the stream where a save puts the largest stream, so that the
+// save can write the rest of the new file around it and give it the file's name.
 
 #include "CompoundFile/CfStreamBytes.h"
 #include "CompoundFile/CompoundFile.h"
@@ -22,7 +22,7 @@ namespace cf {
 constexpr uint64_t kSpillFrom = uint64_t{4} << 20;
 // kSpillFrom, or the size a test set (see CfTesting.h).
 uint64_t SpillThreshold();
-// Where the stream lies in its spill file: right after the header, as the first large stream.
+// Where the stream lies in its spill file: right after the header, as the largest stream.
 constexpr uint64_t kSpillAt = 512;
 
 // Appends go to the file a page at a time, each write from a page boundary: the stream lies

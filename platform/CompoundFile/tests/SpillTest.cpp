@@ -124,12 +124,18 @@ TEST_F(Spilling, SavesGiveTheBytesOfASaveFromMemory) {
              AppendInPieces(root, u"Bigger", Pattern(200000, 9));
          },
          1, true},
-        {"not the first large stream of the file",
+        {"not the largest stream of the file",
+         [](CfStorage& root, const auto& big) {
+             AppendInPieces(root, u"Zzz", big);
+             AppendInPieces(root, u"Aaa", Pattern(400 * 1024, 10));
+         },
+         1, false},
+        {"the largest stream, not the first in directory order",
          [](CfStorage& root, const auto& big) {
              PutStream(root, u"Aaa", Pattern(50000, 10));
              AppendInPieces(root, u"Zzz", big);
          },
-         1, false},
+         1, true},
         {"cut below the mini-stream cutoff",
          [](CfStorage& root, const auto& big) {
              ASSERT_EQ(AppendInPieces(root, u"Big", big)->SetSize(1000), CfResult::Ok);

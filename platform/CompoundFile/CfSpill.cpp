@@ -197,7 +197,28 @@ CfResult SpillFile::Append(std::span<const uint8_t> bytes) {
     std::memcpy(tail_.data(), bytes.data() + head + whole, rest);
     tailWaiting_ = rest > 0;
     size_ += bytes.size();
+    Stream();
     return CfResult::Ok;
+}
+
+void SpillFile::Stream() {
+    if (tailAt_ < handedAt_ + kWindow) {
+        return;
+    }
+    // The window before the one just written went to the disk meanwhile: wait for it and let
+    // its pages go, so that the next window's pages are those, not memory the system must
+    // find anew. Then start on the window just written.
+    if (handedAt_ > droppedAt_) {
+        ::sync_file_range(
+            fd_, static_cast<off_t>(droppedAt_), static_cast<off_t>(handedAt_ - droppedAt_),
+            SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
+        ::posix_fadvise(fd_, static_cast<off_t>(droppedAt_),
+                        static_cast<off_t>(handedAt_ - droppedAt_), POSIX_FADV_DONTNEED);
+        droppedAt_ = handedAt_;
+    }
+    ::sync_file_range(fd_, static_cast<off_t>(handedAt_), static_cast<off_t>(tailAt_ - handedAt_),
+                      SYNC_FILE_RANGE_WRITE);
+    handedAt_ = tailAt_;
 }
 
 CfResult SpillFile::Flush() {

@@ -70,6 +70,8 @@ private:
 
     SpillFile(int fd, bool linkable) : fd_(fd), linkable_(linkable) {}
     CfResult Append(std::span<const uint8_t> bytes);
+    // Hands the whole pages appended to the disk a window at a time, as they come.
+    void Stream();
     // Cuts the file back to the end of the stream; where that fails, it is written no more.
     void CutToStream();
 
@@ -83,6 +85,11 @@ private:
     uint64_t tailAt_ = 0;
     bool tailKnown_ = true;
     bool tailWaiting_ = false;
+    // Pages before `handedAt_` are on their way to the disk; those before `droppedAt_` are
+    // there and out of the page cache.
+    static constexpr uint64_t kWindow = uint64_t{8} << 20;
+    uint64_t handedAt_ = 0;
+    uint64_t droppedAt_ = 0;
 };
 
 } // namespace cf

@@ -197,6 +197,32 @@ TEST_F(Spilling, SavesGiveTheBytesOfASaveFromMemory) {
     }
 }
 
+// At the usual size a stream spills at 4 MB, and its pages go to the disk and leave the page
+// cache a window at a time as it grows: read back and written again before the save, it still
+// reads as written, and the save takes its file in place.
+TEST_F(Spilling, AStreamOfManyWindowsReadsBackAndSavesInPlace) {
+    cf::testing::SpillStreamsFrom(0);
+    const std::string path = PathOf("book.cfb");
+    auto expected = Pattern(20 * 1024 * 1024 + 77, 13);
+    std::shared_ptr<CfStorage> root;
+    ASSERT_EQ(CompoundFile::Create(path, kCreateReadWrite, root), CfResult::Ok);
+    auto stream = AppendInPieces(*root, u"Big", expected, 64 * 1024);
+    const auto unnamed = UnnamedFiles();
+    ASSERT_EQ(unnamed.size(), 1u);
+    stream.reset();
+    EXPECT_EQ(GetStream(*root, u"Big"), expected);
+    ASSERT_EQ(root->OpenStream(u"Big", kReadWrite, stream), CfResult::Ok);
+    const auto patch = Pattern(10000, 14);
+    std::copy(patch.begin(), patch.end(), expected.begin() + 1000);
+    WriteAt(*stream, 1000, patch);
+    stream.reset();
+    ASSERT_EQ(root->Commit(), CfResult::Ok);
+    EXPECT_EQ(InodeOf(path), unnamed[0].inode);
+    root.reset();
+    ASSERT_EQ(CompoundFile::Open(path, kRead, root), CfResult::Ok);
+    EXPECT_EQ(GetStream(*root, u"Big"), expected);
+}
+
 // A spilled stream that is never saved takes its file with it, however it goes.
 TEST_F(Spilling, AStreamNeverSavedLeavesNoFile) {
     const std::string path = MakeSample();

@@ -130,28 +130,40 @@ TEST_F(Saving, LargeFilesSaveWholeAndFailAlike) {
     EXPECT_EQ(GetStream(*root, u"Small"), Pattern(300, 6));
 }
 
+// Saves killed at each step, of a stream in memory and of one spilled to a file of its own (which
+// the save completes in place): the original stays, and a temporary left behind goes when the
+// next writer opens the file. A spill file has no name until just before the rename.
 TEST_F(Saving, TemporariesOfSavesThatNeverEndedGoAtTheNextWriterOpen) {
     const struct {
         const char* what;
+        bool spilled;
         cf::testing::SaveStep step;
         uint64_t afterBytes;
+        size_t leftBehind;
     } rows[] = {
-        {"killed while writing", cf::testing::SaveStep::Write, 100000},
-        {"killed before the sync", cf::testing::SaveStep::Sync, 0},
-        {"killed before the rename", cf::testing::SaveStep::Rename, 0},
+        {"killed while writing", false, cf::testing::SaveStep::Write, 100000, 1},
+        {"killed before the sync", false, cf::testing::SaveStep::Sync, 0, 1},
+        {"killed before the rename", false, cf::testing::SaveStep::Rename, 0, 1},
+        {"spilled, killed writing the header", true, cf::testing::SaveStep::Write, 100, 0},
+        {"spilled, killed writing after the stream", true, cf::testing::SaveStep::Write, 400000, 0},
+        {"spilled, killed before the sync", true, cf::testing::SaveStep::Sync, 0, 0},
+        {"spilled, killed once named, before the rename", true, cf::testing::SaveStep::Rename, 0,
+         1},
     };
     const std::string path = MakeSample();
     const auto original = ReadFileBytes(path);
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
+        // The child's stream, 300,000 bytes, spills from 64 KB on; else it stays in memory.
+        cf::testing::SpillStreamsFrom(row.spilled ? 64 * 1024 : 0);
         const int status = SaveInAChildThatDies(path, row.step, row.afterBytes);
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
-        ASSERT_EQ(FolderNames().size(), 2u); // the file and the temporary left behind
+        ASSERT_EQ(FolderNames().size(), 1 + row.leftBehind);
         // A reader may not judge whether a save is under way; it leaves the temporary.
         std::shared_ptr<CfStorage> root;
         ASSERT_EQ(CompoundFile::Open(path, kRead, root), CfResult::Ok);
         root.reset();
-        EXPECT_EQ(FolderNames().size(), 2u);
+        EXPECT_EQ(FolderNames().size(), 1 + row.leftBehind);
         ASSERT_EQ(CompoundFile::Open(path, kReadWrite, root), CfResult::Ok);
         EXPECT_EQ(FolderNames(), std::vector<std::string>{"book.cfb"});
         ExpectSampleTree(*root);

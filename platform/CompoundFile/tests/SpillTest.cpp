@@ -1,6 +1,6 @@
 // Large streams spilled to a file of their own as they grow: the file saved in place gives the
-// same bytes as a save from memory, whatever was done to the stream; failed and killed saves
-// leave the original; a spilled stream never saved leaves nothing behind.
+// same bytes as a save from memory, whatever was done to the stream; failed saves leave the
+// original (killed ones: SaveTest.cpp); a spilled stream never saved leaves nothing behind.
 
 #include "CompoundFile/CfTesting.h"
 #include "CompoundFile/CompoundFile.h"
@@ -323,35 +323,6 @@ TEST_F(Spilling, WritesAfterASaveInPlaceLeaveTheSavedFile) {
     std::shared_ptr<CfStorage> reader;
     ASSERT_EQ(CompoundFile::Open(path, kRead, reader), CfResult::Ok);
     EXPECT_EQ(GetStream(*reader, u"Big"), expected);
-}
-
-// A save killed at any step leaves the original; only a spill file killed once it has its
-// temporary name is left behind, for the next writer to remove.
-TEST_F(Spilling, KilledSavesLeaveTheOriginal) {
-    const struct {
-        const char* what;
-        cf::testing::SaveStep step;
-        uint64_t afterBytes;
-        size_t leftBehind;
-    } rows[] = {
-        {"killed writing the header", cf::testing::SaveStep::Write, 100, 0},
-        {"killed writing after the stream", cf::testing::SaveStep::Write, 400000, 0},
-        {"killed before the sync", cf::testing::SaveStep::Sync, 0, 0},
-        {"killed once named, before the rename", cf::testing::SaveStep::Rename, 0, 1},
-    };
-    const std::string path = MakeSample();
-    const auto original = ReadFileBytes(path);
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.what);
-        const int status = SaveInAChildThatDies(path, row.step, row.afterBytes);
-        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
-        EXPECT_EQ(FolderNames().size(), 1 + row.leftBehind);
-        EXPECT_EQ(ReadFileBytes(path), original);
-        std::shared_ptr<CfStorage> root;
-        ASSERT_EQ(CompoundFile::Open(path, kReadWrite, root), CfResult::Ok);
-        EXPECT_EQ(FolderNames(), std::vector<std::string>{"book.cfb"});
-        ExpectSampleTree(*root);
-    }
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include "Book/Items/TextFrameItemInterface.h"
 #include "BookInterface/BookFactories.h"
 #include "FileStorage/ObjectRegistry.h"
+#include "Graphic/SmallGraphicValues.h"
 #include "Shape/Shape.h"
 #include "Style/Style.h"
 #include "Style/StyleAttributeIds.h"
@@ -341,6 +342,45 @@ TEST_F(ItemBoxTest, FlowLabelIsDrawnAtTheFramesBottomLeft) {
         }
     }
     EXPECT_GT(blue, 20);
+}
+
+// The properties path: the sheet gets a copy of the item's style with the main colour moved to
+// the shape's stroke colour; what it stores comes back as the item style, replacing the old.
+TEST_F(ItemBoxTest, EditPropertiesHandsTheSheetACopyAndApplyStoresTheItemStyle) {
+    auto line = NewShape(std::make_unique<LineShape>());
+    line->SetName("Rule");
+    auto style = std::make_unique<Style>("Rule", nullptr, "");
+    PaletteColourRef colour;
+    colour.firstId = 4;
+    style->SetPaletteColour(style_attr::MainColour, colour);
+    ASSERT_TRUE(line->AddStyle(std::move(style)).IsOk());
+    UI_ShapeBox box(*line, document_);
+
+    std::vector<std::string> requests;
+    UI_SetStyleSheetRunner([&](UI_PageItemBox& target, UI_StyleSheetRequest& request) {
+        PaletteColourRef stroke;
+        const bool moved = request.style.GetPaletteColour(style_attr::ThirdColour, stroke);
+        requests.push_back(std::to_string(request.captionId) + " " +
+                           (request.kind == UI_StyleSheetKind::Line ? "line" : "other") +
+                           (request.isNew ? " new" : " copy") + (moved ? " stroke " : " - ") +
+                           std::to_string(stroke.firstId));
+        ++request.rememberedPage;
+        target.ApplyStyleSheet([](Style& stored) { stored.SetLong(style_attr::ThirdTint, 9); });
+    });
+    box.EditProperties();
+    UI_SetStyleSheetRunner(nullptr);
+
+    EXPECT_EQ(requests, (std::vector<std::string>{"10074 line copy stroke 4"}));
+    const StyleTable* table = line->GetStyleTableRef().Get();
+    EXPECT_EQ(table->FindOwnStyle("Rule"), nullptr);
+    const Style* stored = table->FindOwnStyle("_Item Style");
+    ASSERT_NE(stored, nullptr);
+    int32_t tint = 0;
+    EXPECT_TRUE(stored->GetLong(style_attr::ThirdTint, tint));
+    EXPECT_EQ(tint, 9);
+    EXPECT_EQ(line->GetName(), "_Item Style");
+    EXPECT_EQ(document_.Hints(), (std::vector<int32_t>{UI_HintBoxChanged}));
+    EXPECT_EQ(document_.modified, 1);
 }
 
 } // namespace

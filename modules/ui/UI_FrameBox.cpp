@@ -7,6 +7,7 @@
 #include "Book/Items/FrameItemInterface.h"
 #include "Book/Items/PageFlowEntryInterface.h"
 #include "Book/Items/PageItem.h"
+#include "Style/StyleAttributeIds.h"
 #include "Utility/UT_Messages.h"
 
 #include <QApplication>
@@ -35,6 +36,33 @@ private:
 };
 
 } // namespace
+
+UI_FrameBox::UI_FrameBox(PageItemInterface& item, UI_ViewDocument& document,
+                         const UI_FrameBoxKind& kind)
+    : UI_PageItemBox(item, document), kind_(kind) {}
+
+WU_Pen UI_FrameBox::GetOutlinePen() const {
+    return UI_BoxPen(kind_.pen, GetSecondItemFlag());
+}
+
+void UI_FrameBox::ShowContextMenu(const UT_IntPoint& screenPoint) {
+    ShowMenu(screenPoint, Document().IsAuthoring() ? kind_.authoringMenu : kind_.menu);
+}
+
+void UI_FrameBox::EditProperties() {
+    // One remembered page for each frame kind's sheet.
+    static int32_t rememberedPages[2] = {0, 0};
+    int32_t& page = rememberedPages[kind_.sheet == UI_StyleSheetKind::TextFrame ? 0 : 1];
+    RunStyleSheet(kind_.sheet, kind_.sheetCaption, style_attr::SecondColour, style_attr::SecondTint,
+                  page);
+}
+
+uint32_t UI_FrameBox::StyleAspects(int32_t aspect, bool forSheet) const {
+    if (aspect == 0) {
+        return forSheet ? kind_.aspectZeroSheet : kind_.aspectZero;
+    }
+    return forSheet ? kind_.aspectSheet : kind_.aspect;
+}
 
 FrameItemInterface* UI_FrameBox::Frame() const {
     return dynamic_cast<FrameItemInterface*>(&Item());

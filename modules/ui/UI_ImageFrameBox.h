@@ -12,15 +12,7 @@ public:
     UI_ImageFrameBox(const UI_ImageFrameBox& other) = default;
 
     std::unique_ptr<UI_PageItemBox> Clone() const override;
-    // FIXME: the frame's title from its image comes with the image editing of frames;
-    // until then the item's name.
+    // FIXME: the frame's title from its image comes with the image editing of frames; until
+    // then the item's name.
     void GetTitle(std::string& title) const override;
-    WU_Pen GetOutlinePen() const override;
-    void ShowContextMenu(const UT_IntPoint& screenPoint) override;
-    void EditProperties() override;
-    uint32_t StyleAspects(int32_t aspect, bool forSheet) const override;
-    int32_t SelectTip() const override { return 5; }
-    int32_t DoubleClickTip() const override { return 7; }
-    int32_t ContextMenuTip() const override { return 9; }
-    int32_t DropTip() const override { return 11; }
 };

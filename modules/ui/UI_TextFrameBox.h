@@ -15,12 +15,4 @@ public:
     // FIXME: the frame's title from its story and text comes with the text editing of frames;
     // until then the item's name.
     void GetTitle(std::string& title) const override;
-    WU_Pen GetOutlinePen() const override;
-    void ShowContextMenu(const UT_IntPoint& screenPoint) override;
-    void EditProperties() override;
-    uint32_t StyleAspects(int32_t aspect, bool forSheet) const override;
-    int32_t SelectTip() const override { return 6; }
-    int32_t DoubleClickTip() const override { return 8; }
-    int32_t ContextMenuTip() const override { return 10; }
-    int32_t DropTip() const override { return 12; }
 };

@@ -383,4 +383,49 @@ TEST_F(ItemBoxTest, EditPropertiesHandsTheSheetACopyAndApplyStoresTheItemStyle) 
     EXPECT_EQ(document_.modified, 1);
 }
 
+// A frame whose flow leads to a story: editable outside authoring mode only when the story is
+// user-changeable; a refresh lays the story out between two status texts and tells the views.
+TEST_F(ItemBoxTest, FrameWithAStoryIsEditedAndRelaidOut) {
+    PageFrame page;
+    auto* text = CreateTextFrameItem().release();
+    ASSERT_TRUE(text->AdoptShape(std::make_unique<RectangleShape>(0.0, 0.0, 5000.0, 5000.0)));
+    ASSERT_TRUE(page.AddItem(*text).IsOk());
+    UI_TextFrameBox box(dynamic_cast<TextFrameItemInterface&>(*text), document_);
+    ASSERT_TRUE(box.JoinFlow("Story"));
+    std::unique_ptr<ArticleFlowEntry> story = CreateArticleFlowEntry("Story");
+    page.FindFlow("Story")->SetArticleFlow(story.get());
+    const RealPoint inside(2500.0, 2500.0);
+
+    EXPECT_FALSE(box.HitTest(inside));
+    document_.SetUserChangeable(*story, true);
+    EXPECT_TRUE(box.HitTest(inside));
+    document_.SetUserChangeable(*story, false);
+    document_.authoring = true;
+    EXPECT_TRUE(box.HitTest(inside));
+
+    document_.pageCountChanged = true;
+    box.Refresh();
+    EXPECT_EQ(document_.Hints(), (std::vector<int32_t>{UI_HintBoxRelaidOut, UI_HintPageCount}));
+    ASSERT_EQ(application_.panes.size(), 2u);
+    EXPECT_EQ(application_.panes[0].text, "Laying out the text...");
+    EXPECT_EQ(application_.panes[1].text, "Ready");
+    page.FindFlow("Story")->SetArticleFlow(nullptr);
+}
+
+TEST_F(ItemBoxTest, ANewFlowIsNamedByAFreshIdentifier) {
+    PageFrame page;
+    auto* first = CreateTextFrameItem().release();
+    auto* second = CreateImageFrameItem().release();
+    ASSERT_TRUE(page.AddItem(*first).IsOk());
+    ASSERT_TRUE(page.AddItem(*second).IsOk());
+    std::unique_ptr<UI_PageItemBox> firstBox = BoxOf(*first);
+    std::unique_ptr<UI_PageItemBox> secondBox = BoxOf(*second);
+    ASSERT_TRUE(dynamic_cast<UI_FrameBox&>(*firstBox).AttachToNewFlow());
+    ASSERT_TRUE(dynamic_cast<UI_FrameBox&>(*secondBox).AttachToNewFlow());
+    const std::string name = firstBox->GetFlowName();
+    EXPECT_EQ(name.size(), 38u);
+    EXPECT_EQ(name.front(), '{');
+    EXPECT_NE(secondBox->GetFlowName(), name);
+}
+
 } // namespace

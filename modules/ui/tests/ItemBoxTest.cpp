@@ -428,4 +428,46 @@ TEST_F(ItemBoxTest, ANewFlowIsNamedByAFreshIdentifier) {
     EXPECT_NE(secondBox->GetFlowName(), name);
 }
 
+// A group remembers its frames' flows first to last and rejoins them last to first, so frames
+// that all join one flow at its end come back in reverse order.
+TEST_F(ItemBoxTest, GroupRestoresItsMembersFlowsLastToFirst) {
+    PageFrame page;
+    auto* group = CreateGroupItem().release();
+    ASSERT_TRUE(page.AddItem(*group).IsOk());
+    std::vector<PageItemInterface*> frames;
+    for (const char* name : {"A", "B", "C"}) {
+        auto* text = CreateTextFrameItem().release();
+        text->SetName(name);
+        ASSERT_TRUE(page.AddItem(*text).IsOk());
+        ASSERT_TRUE(page.AddToGroup(*group, *text, -1).IsOk());
+        frames.push_back(text);
+    }
+    std::unique_ptr<UI_PageItemBox> box = BoxOf(*group);
+    ASSERT_NE(box, nullptr);
+    ASSERT_EQ(box->GetMembers()->size(), 3u);
+    std::string memberOrder;
+    for (const auto& member : *box->GetMembers()) {
+        ASSERT_TRUE(dynamic_cast<UI_FrameBox&>(*member).JoinFlow("Story"));
+        memberOrder += member->Item().GetName();
+    }
+    const auto order = [&page] {
+        std::string names;
+        const PageFlowEntry& flow = *page.FindFlow("Story");
+        for (size_t i = 0; i < flow.Segments().Count(); ++i) {
+            names += flow.SegmentAt(i)->GetItem()->GetName();
+        }
+        return names;
+    };
+    // Each frame went into the group in front of the one before: the members are C, B, A.
+    ASSERT_EQ(memberOrder, "CBA");
+    ASSERT_EQ(order(), "CBA");
+
+    EXPECT_TRUE(box->RememberFlow());
+    for (PageItemInterface* frame : frames) {
+        ASSERT_TRUE(page.FindFlow("Story")->RemoveSegment(*frame->GetFrameItem()).IsOk());
+    }
+    EXPECT_TRUE(box->RestoreFlow());
+    EXPECT_EQ(order(), "ABC");
+}
+
 } // namespace

@@ -169,6 +169,39 @@ TEST(ZoomScrollView, ZoomKeepsTheLogicalTopLeftPoint) {
               (UT_IntPoint{2 * xMax, RoundHalfAway(-yMax * 1000.0 / 499)}));
 }
 
+TEST(ZoomScrollView, ScaleToFitAndCentringSetTheOrigin) {
+    UI_ZoomScrollView view;
+    view.SetScreenMetrics(TenthMillimetrePixels());
+    view.resize(200, 100);
+    view.show();
+
+    // Scale to fit: the logical total spans the window, nothing scrolls.
+    view.SetScaleToFitSize(1000, 500);
+    UI_MappingContext fit(TenthMillimetrePixels());
+    view.OnPrepareDC(fit);
+    EXPECT_EQ(fit.GetMapMode(), UI_MapModeAnisotropic);
+    EXPECT_EQ(fit.GetWindowExt(), (UT_IntPoint{1000, 500}));
+    EXPECT_EQ(fit.GetViewportExt(), (UT_IntPoint{200, 100}));
+    EXPECT_EQ(view.GetScrollPosition(), (UT_IntPoint{0, 0}));
+    EXPECT_FALSE(view.HasHorizontalBar() || view.HasVerticalBar());
+
+    // Centred: a total narrower than the window sits in its middle; the height scrolls.
+    view.SetZoomMode(UI_MapModeText);
+    view.SetCentring(true);
+    view.SetScrollSizes(101, 400);
+    ASSERT_TRUE(view.HasVerticalBar());
+    view.ScrollToDevicePosition({0, 30});
+    const int32_t client = view.viewport()->width();
+    EXPECT_EQ(view.GetDeviceScrollPosition(), (UT_IntPoint{-((client - 101) / 2), 30}));
+    UI_MappingContext centred(TenthMillimetrePixels());
+    view.OnPrepareDC(centred);
+    EXPECT_EQ(centred.GetViewportOrg(), (UT_IntPoint{(client - 101) / 2, -30}));
+    // Printing leaves the origin to the printer.
+    UI_MappingContext printing(TenthMillimetrePixels(), true);
+    view.OnPrepareDC(printing);
+    EXPECT_EQ(printing.GetViewportOrg(), (UT_IntPoint{0, 0}));
+}
+
 TEST(PageScrollFrame, ScrollingFlagFollowsTheScrollAndLowMemoryRendersAtTheEnd) {
     FakeViewDocument document;
     UI_PageScrollFrame frame(document);

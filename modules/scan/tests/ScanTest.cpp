@@ -230,9 +230,10 @@ TEST_F(ScanTest, TheDeviceIsTheOneAskedForOrTheSettingsName) {
         SCOPED_TRACE(std::string(row.setting != nullptr ? row.setting : "(none)") + " / " +
                      row.asked);
         UT_ResetApplicationSettings();
-        if (row.setting != nullptr)
+        if (row.setting != nullptr) {
             ASSERT_TRUE(
                 UT_ApplicationSettings().SetString("Settings", "Scanner Device", row.setting));
+        }
         EXPECT_EQ(scan_testing::OpenInChild(config, row.asked), row.opened);
     }
     UT_ResetApplicationSettings();

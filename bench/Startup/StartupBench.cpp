@@ -620,6 +620,7 @@ void InterleavedRounds(int rounds) {
     std::vector<double> ours;
     std::vector<double> oursSelf;
     std::vector<double> oursMapped;
+    std::vector<double> oursLast;
     std::vector<double> theirs;
     std::vector<double> theirsMapped;
     std::vector<double> theirsSettled;
@@ -631,6 +632,7 @@ void InterleavedRounds(int rounds) {
         ours.push_back(q.seen.firstPaint);
         oursSelf.push_back(q.selfReported);
         oursMapped.push_back(q.seen.mapped);
+        oursLast.push_back(q.seen.lastPaint);
         if (anchor) {
             const Start a = StartScribus(60);
             if (!a.ok) {
@@ -648,6 +650,7 @@ void InterleavedRounds(int rounds) {
     Row("window with the book mapped", oursMapped);
     const double oursMedian = Row("first paint seen by the X server", ours);
     Row("first paint as the program reports it", oursSelf);
+    Row("last paint before it ended", oursLast);
     std::printf("  goal: at most 500 ms: %s\n", oursMedian <= 0.5 ? "met" : "missed");
     if (!anchor) {
         std::printf(" scribus: not installed, not measured\n");

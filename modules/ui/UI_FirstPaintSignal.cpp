@@ -60,5 +60,7 @@ void UI_FirstPaintSignal::Signal() {
     (void)!::write(fd_, line.data(), line.size());
     ::sigaction(SIGPIPE, &previous, nullptr);
     signalled_ = true;
-    QCoreApplication::quit();
+    // Queued: the event loop is ended from the loop itself, once this call has returned.
+    QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit,
+                              Qt::QueuedConnection);
 }

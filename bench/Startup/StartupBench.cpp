@@ -11,7 +11,8 @@
 // canvas, its palettes), its "settled" time is given too: the last drawing into the window
 // before it stayed still for --quiet-ms. Our program reports its own first paint as well (it
 // writes "painted <monotonic ns>" to the descriptor QM_FIRST_PAINT_FD names, then ends), which
-// checks the outside figure.
+// checks the outside figure. The processor time each used by then (its /proc stat, in clock
+// ticks) is printed too, as the wall time of a busy machine says little.
 //
 // Set-up, not timed: a fresh home (HOME and the XDG folders) in a private folder; our program's
 // first start there, which makes the sample content and opens the design "Garden Newsletter"
@@ -53,6 +54,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -272,6 +274,30 @@ private:
 
 // ---- starting the programs ----
 
+// The processor time a process has used so far, user and system, in seconds (its /proc stat,
+// in clock ticks); negative when it cannot be read.
+double CpuSeconds(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat;
+    std::getline(in, stat);
+    // The fields after the command name, which may hold blanks, closed by the last ')'.
+    const size_t close = stat.rfind(')');
+    if (close == std::string::npos) {
+        return -1;
+    }
+    std::istringstream fields(stat.substr(close + 2));
+    std::string field;
+    unsigned long long user = 0;
+    unsigned long long system = 0;
+    // State is field 3; utime and stime are fields 14 and 15.
+    for (int n = 3; n <= 13 && fields >> field; ++n) {
+    }
+    if (!(fields >> user >> system)) {
+        return -1;
+    }
+    return static_cast<double>(user + system) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
 struct Child {
     pid_t pid = -1;
     int signalFd = -1; // the read end of our program's signal pipe
@@ -357,6 +383,7 @@ struct Start {
     std::string error;
     Sighting seen;
     double selfReported = -1; // our program's own first-paint line
+    double cpu = -1;          // processor time used to the first paint (ours) or settling
 };
 
 struct Setup {
@@ -418,6 +445,9 @@ Start StartQuillmark(int timeoutSeconds) {
             const ssize_t got = ::read(child.signalFd, buffer, sizeof buffer);
             if (got > 0) {
                 line.append(buffer, static_cast<size_t>(got));
+                if (result.cpu < 0 && line.find('\n') != std::string::npos) {
+                    result.cpu = CpuSeconds(child.pid);
+                }
             } else {
                 pipeOpen = false;
             }
@@ -464,6 +494,7 @@ Start StartScribus(int timeoutSeconds) {
         const Sighting& seen = Watch().Seen();
         if (seen.firstPaint >= 0 && MonotonicNs() - seen.lastPaintNs >= quiet) {
             result.ok = true;
+            result.cpu = CpuSeconds(child.pid);
             if (!s.pictures.empty()) {
                 Watch().SavePicture(
                     seen.window,
@@ -605,7 +636,9 @@ BENCHMARK(BM_StartScribus)->Unit(benchmark::kMillisecond)->UseManualTime()->Iter
 using bench_support::Spread;
 using bench_support::SpreadOf;
 
-double Row(const char* what, const std::vector<double>& seconds) {
+// A figure's median and spread; rounds where it could not be read (negative) are left out.
+double Row(const char* what, std::vector<double> seconds) {
+    std::erase_if(seconds, [](double s) { return s < 0; });
     if (seconds.empty()) {
         return 0;
     }
@@ -621,6 +654,8 @@ void InterleavedRounds(int rounds) {
     std::vector<double> oursSelf;
     std::vector<double> oursMapped;
     std::vector<double> oursLast;
+    std::vector<double> oursCpu;
+    std::vector<double> theirsCpu;
     std::vector<double> theirs;
     std::vector<double> theirsMapped;
     std::vector<double> theirsSettled;
@@ -633,6 +668,7 @@ void InterleavedRounds(int rounds) {
         oursSelf.push_back(q.selfReported);
         oursMapped.push_back(q.seen.mapped);
         oursLast.push_back(q.seen.lastPaint);
+        oursCpu.push_back(q.cpu);
         if (anchor) {
             const Start a = StartScribus(60);
             if (!a.ok) {
@@ -641,6 +677,7 @@ void InterleavedRounds(int rounds) {
             theirs.push_back(a.seen.firstPaint);
             theirsMapped.push_back(a.seen.mapped);
             theirsSettled.push_back(a.seen.lastPaint);
+            theirsCpu.push_back(a.cpu);
         }
     }
     std::printf("\nStart-up to the first painted window with a book open, under Xvfb, %d "
@@ -651,6 +688,7 @@ void InterleavedRounds(int rounds) {
     const double oursMedian = Row("first paint seen by the X server", ours);
     Row("first paint as the program reports it", oursSelf);
     Row("last paint before it ended", oursLast);
+    Row("processor time to its first paint", oursCpu);
     std::printf("  goal: at most 500 ms: %s\n", oursMedian <= 0.5 ? "met" : "missed");
     if (!anchor) {
         std::printf(" scribus: not installed, not measured\n");
@@ -660,6 +698,7 @@ void InterleavedRounds(int rounds) {
     Row("window with the document mapped", theirsMapped);
     const double theirsMedian = Row("first paint seen by the X server", theirs);
     const double settledMedian = Row("settled (last paint before stillness)", theirsSettled);
+    Row("processor time to settling", theirsCpu);
     std::printf("  ours / scribus, first paint: %.3f (goal: under 0.2: %s)\n",
                 oursMedian / theirsMedian, oursMedian < 0.2 * theirsMedian ? "met" : "missed");
     std::printf("  ours / scribus settled: %.3f\n", oursMedian / settledMedian);

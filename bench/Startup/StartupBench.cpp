@@ -7,8 +7,8 @@
 // (the Damage extension, raw rectangles), and reads each window's title. A start counts as
 // painted at the first drawing into a mapped top-level window whose title names the document,
 // drawn after the window was both mapped and so titled: the moment the server itself holds
-// pixels of a window that shows the book. As the anchor goes on drawing after that (its page
-// canvas, its palettes), its "settled" time is given too: the last drawing into the window
+// pixels of a window that shows the book. As a program may go on drawing after that (a page
+// canvas, palettes), the anchor's "settled" time is given too: the last drawing into the window
 // before it stayed still for --quiet-ms. Our program reports its own first paint as well (it
 // writes "painted <monotonic ns>" to the descriptor QM_FIRST_PAINT_FD names, then ends), which
 // checks the outside figure. The processor time each used by then (its /proc stat, in clock
@@ -18,13 +18,14 @@
 // first start there, which makes the sample content and opens the design "Garden Newsletter"
 // (three pages with text and pictures); the anchor's document made by its own scripter (three
 // A4 pages, each a text frame of words and an image frame holding a picture of the sample
-// content); one start of each to warm their caches. Without scribus on the path our figures are
-// printed alone.
+// content) and its first start with it. Without scribus on the path our figures are printed
+// alone.
 //
 //   StartupBench [--rounds=N] [--quiet-ms=N] [--pictures=DIR] [benchmark flags]
 //
 // Defaults: 11 rounds, 1000 ms of stillness. --pictures keeps the anchor's window as it stood
-// when settled (scribus-<n>.ppm). The programs' output goes to programs.log in the run's folder.
+// when settled (scribus-<n>.ppm). The programs' output goes to programs.log in the run's folder,
+// which is kept when a start fails.
 
 #include "BenchRounds.h"
 #include "BenchSupport.h"
@@ -55,6 +56,7 @@
 #include <memory>
 #include <optional>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -69,9 +71,13 @@ constexpr const char* kAnchorDocument = "startup-bench.sla";
 // The descriptor our program writes its line to.
 constexpr int kSignalFd = 3;
 
-void Fail(const std::string& what) {
-    std::fprintf(stderr, "StartupBench: %s\n", what.c_str());
-    std::exit(1);
+// Ends the run: main stops the X server and says why (the run's folder is kept).
+struct RunFailed : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+[[noreturn]] void Fail(const std::string& what) {
+    throw RunFailed(what);
 }
 
 long long MonotonicNs() {
@@ -145,6 +151,8 @@ public:
     }
 
     const Sighting& Seen() const { return sighting_; }
+    // Whether every window made since Begin has been destroyed.
+    bool AllGone() const { return windows_.empty(); }
 
     // The window's pixels as a binary PPM, to look at what was counted as shown.
     void SavePicture(Window window, const fs::path& file) {
@@ -229,13 +237,18 @@ private:
             }
             return;
         }
-        case UnmapNotify:
-        case DestroyNotify: {
-            const Window gone =
-                event.type == UnmapNotify ? event.xunmap.window : event.xdestroywindow.window;
-            windows_.erase(gone);
+        case UnmapNotify: {
+            // Hidden again: drawing counts only once it is shown once more.
+            const auto found = windows_.find(event.xunmap.window);
+            if (found != windows_.end()) {
+                found->second.mapped = false;
+                found->second.armed = false;
+            }
             return;
         }
+        case DestroyNotify:
+            windows_.erase(event.xdestroywindow.window);
+            return;
         case PropertyNotify: {
             const auto found = windows_.find(event.xproperty.window);
             if (found != windows_.end() &&
@@ -457,7 +470,11 @@ Start StartQuillmark(int timeoutSeconds) {
             child.pid = -1;
         }
     }
-    Watch().Drain();
+    // The server may still hold requests of the program that has ended: its windows are
+    // destroyed only after them.
+    while (exited && !Watch().AllGone() && MonotonicNs() < deadline) {
+        WaitAWhile(-1, 20);
+    }
     Stop(child);
     result.seen = Watch().Seen();
     long long paintedNs = 0;
@@ -725,12 +742,18 @@ int main(int argc, char** argv) {
         std::printf("StartupBench: %s\n", xvfb.Message().c_str());
         return xvfb.Missing() ? 0 : 1;
     }
-    Prepare(xvfb);
-    int count = static_cast<int>(rest.size());
-    benchmark::Initialize(&count, rest.data());
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    InterleavedRounds(rounds);
+    try {
+        Prepare(xvfb);
+        int count = static_cast<int>(rest.size());
+        benchmark::Initialize(&count, rest.data());
+        benchmark::RunSpecifiedBenchmarks();
+        benchmark::Shutdown();
+        InterleavedRounds(rounds);
+    } catch (const RunFailed& failure) {
+        g_watch.reset();
+        std::fprintf(stderr, "StartupBench: %s\n", failure.what());
+        return 1;
+    }
     g_watch.reset();
     std::error_code ignored;
     fs::remove_all(Shared().folder, ignored);

@@ -2,6 +2,7 @@
 // folder and ends; otherwise the application starts and opens its first book.
 
 #include "ui/UI_DesktopRegistration.h"
+#include "ui/UI_FirstPaintSignal.h"
 #include "ui/UI_Help.h"
 #include "ui/UI_WinApp.h"
 #include "widgets/UT_QtApplicationServices.h"
@@ -10,6 +11,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,7 +39,15 @@ int Register() {
 class ProgramEnvironment : public UI_StartupEnvironment {
 public:
     explicit ProgramEnvironment(UT_QtApplicationServices& services) : services_(services) {}
-    void MainWindowMade(QMainWindow& window) override { services_.SetMainWindow(&window); }
+    void MainWindowMade(QMainWindow& window) override {
+        services_.SetMainWindow(&window);
+        // Only the start-up benchmark sets the variable; the window owns the watcher.
+        if (const std::optional<int> fd = UI_FirstPaintSignal::DescriptorFromEnvironment()) {
+            new UI_FirstPaintSignal(window, *fd, [] {
+                return UI_WinApp::Current() != nullptr && !UI_WinApp::Current()->BookPath().empty();
+            });
+        }
+    }
 
 private:
     UT_QtApplicationServices& services_;

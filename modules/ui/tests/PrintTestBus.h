@@ -1,0 +1,112 @@
+#pragma once
+
+// A session bus of the test's own: a dbus-daemon started for the test process with the
+// session configuration, its address handed to the connections the tests make and to the
+// programs they start, stopped at the end. Like dbus-run-session, without wrapping the test.
+
+#include "BasicTesting/TempFolder.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QElapsedTimer>
+#include <QString>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace print_test {
+
+class PrivateBus {
+public:
+    // Empty when the bus runs; "skip" when dbus-daemon is missing; else why it failed.
+    std::string Start() {
+        if (access("/usr/bin/dbus-daemon", X_OK) != 0) {
+            return "skip";
+        }
+        std::FILE* out = ::popen("/usr/bin/dbus-daemon --session --fork --print-address=1 "
+                                 "--print-pid=1 --nosyslog",
+                                 "r");
+        if (out == nullptr) {
+            return "dbus-daemon could not be started";
+        }
+        char line[512];
+        if (std::fgets(line, sizeof line, out) != nullptr) {
+            address_ = line;
+        }
+        if (std::fgets(line, sizeof line, out) != nullptr) {
+            pid_ = static_cast<pid_t>(std::atol(line));
+        }
+        ::pclose(out);
+        while (!address_.empty() && (address_.back() == '\n' || address_.back() == '\r')) {
+            address_.pop_back();
+        }
+        return address_.empty() || pid_ <= 0 ? "dbus-daemon gave no address" : "";
+    }
+
+    ~PrivateBus() {
+        for (const QString& name : names_) {
+            QDBusConnection::disconnectFromBus(name);
+        }
+        if (pid_ > 0) {
+            ::kill(pid_, SIGTERM);
+        }
+    }
+
+    const std::string& Address() const { return address_; }
+
+    // A new connection of its own to the bus (its own unique name).
+    QDBusConnection Connect(const QString& name) {
+        names_.push_back(name);
+        return QDBusConnection::connectToBus(QString::fromStdString(address_), name);
+    }
+
+private:
+    std::string address_;
+    pid_t pid_ = -1;
+    std::vector<QString> names_;
+};
+
+// A private folder (mode 0700) made the user's runtime folder while it lives, where print jobs
+// keep their temporary files.
+class RuntimeFolder {
+public:
+    RuntimeFolder() {
+        if (const char* before = std::getenv("XDG_RUNTIME_DIR")) {
+            before_ = before;
+        }
+        ::setenv("XDG_RUNTIME_DIR", folder_.Path().c_str(), 1);
+    }
+    ~RuntimeFolder() {
+        if (before_) {
+            ::setenv("XDG_RUNTIME_DIR", before_->c_str(), 1);
+        } else {
+            ::unsetenv("XDG_RUNTIME_DIR");
+        }
+    }
+    const test_support::TempFolder& Folder() const { return folder_; }
+
+private:
+    test_support::TempFolder folder_{"qm-print-ui"};
+    std::optional<std::string> before_;
+};
+
+// Runs the event loop until `done` or `ms` pass; what `done` says at the end.
+inline bool PumpUntil(const std::function<bool()>& done, int ms = 5000) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        ::usleep(1000);
+    }
+    return done();
+}
+
+} // namespace print_test

@@ -48,15 +48,16 @@ ImpositionSettings ReadPrintLayout(const BookWorkspaceInterface* book) {
     return settings;
 }
 
-// The printer's sheet, printable area and offsets, and its pixels per millimetre; A4 portrait,
-// no offsets and no resolution when it cannot be measured.
+// The printer's sheet, printable area and offsets, and its pixels per millimetre; A4 portrait
+// and no offsets when it cannot be measured.
 struct PrinterMeasure {
     UT_PaperSize physical{UT_PaperSize::DefaultType, 0};
     UT_PaperSize printable{UT_PaperSize::DefaultType, 0};
     double offsetX = 0.0;
     double offsetY = 0.0;
-    float pixelsPerMmX = 0.0F;
-    float pixelsPerMmY = 0.0F;
+    // A printer that cannot be measured is drawn for at the usual resolution.
+    float pixelsPerMmX = static_cast<float>(kDefaultPixelsPerInch / 25.4);
+    float pixelsPerMmY = static_cast<float>(kDefaultPixelsPerInch / 25.4);
 };
 
 PrinterMeasure MeasurePrinter(WU_PrinterQuery* query, const std::string& printer) {
@@ -336,7 +337,7 @@ UI_PrintOutcome UI_FilePrint(UI_PrintContext& context) {
         job.WriteDeviceBlock();
         job.BeginDocument(measure.physical.GetWidth(), measure.physical.GetHeight());
         if (context.book != nullptr) {
-            BookPageSource source(*context.book, MeasureUnit(MeasureUnit::LoMetric));
+            BookPageSource source(*context.book, MeasureUnit(MeasureUnit::Millimetre));
             job.PrintPages(source, settings, record, pageCount, measure.pixelsPerMmX,
                            measure.pixelsPerMmY);
         }

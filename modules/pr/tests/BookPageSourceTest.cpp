@@ -14,7 +14,7 @@
 #include "Imposition/ImpositionLayout.h"
 #include "PageTesting/PageTesting.h"
 #include "PdfSheets.h"
-#include "PrintBookTesting.h"
+#include "PageTesting/PrintBookTesting.h"
 #include "PrintTesting.h"
 #include "WindowsUtility/WU_PrinterQuery.h"
 #include "pr/PrintJob.h"

@@ -16,7 +16,7 @@
 #include "Imposition/ImpositionLayout.h"
 #include "PageTesting/PageTesting.h"
 #include "PdfSheets.h"
-#include "PrintBookTesting.h"
+#include "PageTesting/PrintBookTesting.h"
 #include "PrintTesting.h"
 #include "Rendara/Rendara.h"
 #include "WindowsUtility/WU_PrinterQuery.h"
@@ -204,43 +204,6 @@ TEST_F(CupsDeliveryTest, QueueWithoutOurFilterRefusesScript) {
 constexpr double kPixelsPerMm = 4.0;
 
 // Where a layout puts each page: its sheet and its placement (page to sheet millimetres).
-struct Placed {
-    int32_t sheet = 0;
-    UT_Matrix matrix;
-};
-
-// Every page of the book drawn on its own by the page renderer, each on an A4 page of a PDF
-// where its placement puts it, so that letters turned with the page are rasterised alike.
-bool RenderPagesDirectly(BookWorkspace& book, const std::map<int32_t, Placed>& placements,
-                         const fs::path& pdf, std::string& error) {
-    RD_gob pageObject = nullptr;
-    EngineApiDevice device(&pageObject);
-    device.SetStringParam("output_file", pdf.string());
-    device.BeginDevice("pdf");
-    device.EndDevice();
-    device.BeginDocument(210000, 297000);
-    const BookCombinationTable combinations(book.GetDefinitions());
-    for (const auto& [p, placed] : placements) {
-        device.BeginPage(std::to_string(p));
-        device.OpSave();
-        device.ConcatMatrix(placed.matrix);
-        {
-            EnginePageRenderer renderer(device, &combinations, kPixelsPerMm, kPixelsPerMm,
-                                        MeasureUnit(MeasureUnit::Millimetre));
-            renderer.SetSkipPage(true);
-            (void)CallbackBinding(book.GetPage(p)->BuildFrameTree(true), renderer).IsReady();
-        }
-        device.OpRestore();
-        if (RD_render(pageObject) == 0) {
-            error = RD_error();
-            return false;
-        }
-        device.EndPage();
-    }
-    device.EndDocument();
-    return RD_end_document() != 0 || (error = RD_error()).empty();
-}
-
 // A page of that many columns and rows cut out of an A4 sheet: each pixel taken from where the
 // placement puts it on the sheet.
 WU_Dib CutOutPage(const WU_Dib& sheet, const UT_Matrix& m, int columns, int rows) {
@@ -297,7 +260,7 @@ TEST_F(CupsDeliveryTest, ABookArrivesWithEveryPageAsItIsDrawnOnItsOwn) {
         const int rows = static_cast<int>(std::lround(panel.GetHeight() * 0.001 * kPixelsPerMm));
         const auto layout = ImpositionLayout::Create(settings, setup, kBookPages);
         const IntRange range = layout->GetSheetRange(setup.pageRange);
-        std::map<int32_t, Placed> placements;
+        std::map<int32_t, print_testing::Placed> placements;
         for (int32_t s = range.minimum; s <= range.maximum; ++s) {
             for (int32_t k = 1; k <= layout->SlotsOnSheet(s); ++k) {
                 const int32_t p = layout->PageAt(s, k);
@@ -313,7 +276,8 @@ TEST_F(CupsDeliveryTest, ABookArrivesWithEveryPageAsItIsDrawnOnItsOwn) {
 
         std::string error;
         ASSERT_TRUE(RD_init(0) != 0 &&
-                    RenderPagesDirectly(book, placements, folder / "direct.pdf", error))
+                    print_testing::RenderPagesDirectly(book, placements, folder / "direct.pdf",
+                                                       kPixelsPerMm, error))
             << error;
         std::vector<WU_Dib> direct;
         ASSERT_TRUE(RasterisePdfGrey(folder / "direct.pdf", kPixelsPerMm * 25.4, direct));

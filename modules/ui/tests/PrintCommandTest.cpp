@@ -1,0 +1,296 @@
+// File Print: the print layout's description and help topic, the pages clamped before the
+// dialog, the job total, the routes, and a book printed through the dialog's answers with the
+// print server of our own on a private bus and a CUPS server of the test's own.
+
+#include "PrintTestBus.h"
+
+#include "Book/BookWorkspace/BookWorkspace.h"
+#include "Book/Items/ImpositionSettings.h"
+#include "CupsTesting/TestCupsServer.h"
+#include "FileStorage/ObjectRegistry.h"
+#include "Imposition/ImpositionLayout.h"
+#include "PageTesting/PageTesting.h"
+#include "PageTesting/PrintBookTesting.h"
+#include "Rendara/Rendara.h"
+#include "Utility/UT_PaperSetup.h"
+#include "Utility/UT_Settings.h"
+#include "UtilityTesting/FakeApplication.h"
+#include "WindowsUtility/WU_PrinterQuery.h"
+#include "pr/PrintSetup.h"
+#include "ui/PrintServerConnection.h"
+#include "ui/PrintServerProtocol.h"
+#include "ui/UI_PrintCommand.h"
+#include "ui/UI_PrintDialog.h"
+#include "ui/UI_PrintJobReporter.h"
+
+#include <QDBusConnectionInterface>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QRadioButton>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fstream>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(PrintLayoutTables, DescriptionsByLayoutKind) {
+    const uint32_t expected[] = {15081, 15064, 15065, 15061, 15062, 15063, 15066};
+    for (int32_t kind = 0; kind < 7; ++kind) {
+        EXPECT_EQ(UI_PrintLayoutDescriptionId(kind), expected[kind]) << kind;
+    }
+    EXPECT_EQ(UI_PrintLayoutDescriptionId(7), 0U);
+    EXPECT_EQ(UI_PrintLayoutDescriptionId(-1), 0U);
+}
+
+TEST(PrintLayoutTables, HelpTopicsInOrder) {
+    struct Row {
+        int32_t kind, variant, type, firstFlag, pageType;
+        std::optional<uint32_t> context;
+    };
+    const Row rows[] = {
+        {0, 0, 4, 1, 5, 127},      {0, 0, 4, 1, 0, 127},  {0, 0, 4, 1, 1, 118},
+        {3, 0, 0, 1, 1, 114},      {3, 1, 0, 1, 1, 115},  {1, 0, 4, 1, 1, 123},
+        {2, 0, 0, 1, 1, 124},      {6, 0, 0, 1, 1, 126},  {4, 0, 0, 1, 1, 116},
+        {5, 0, 1, 1, 1, 127},      {5, 0, 11, 1, 1, 127}, {5, 0, 4, 1, 1, 118},
+        {5, 0, 5, 1, 1, 121},      {5, 0, 9, 1, 1, 119},  {5, 0, 9, 0, 1, 125},
+        {5, 1, 0, 1, 1, 122},      {5, 0, 0, 1, 1, 120},  {5, 2, 0, 1, 1, std::nullopt},
+        {5, 0, 7, 1, 1, std::nullopt},
+    };
+    for (const Row& row : rows) {
+        ImpositionSettings settings{UT_PaperSize(row.pageType)};
+        ASSERT_TRUE(settings.SetMirrorMode(row.kind));
+        ASSERT_TRUE(settings.SetTurnOddSheets(row.variant));
+        ASSERT_TRUE(settings.SetLayoutType(row.type));
+        ASSERT_TRUE(settings.SetAreaMode(row.firstFlag));
+        EXPECT_EQ(UI_PrintLayoutHelpContext(settings), row.context)
+            << row.kind << " " << row.variant << " " << row.type << " " << row.firstFlag << " "
+            << row.pageType;
+    }
+    FakeApplication app;
+    EXPECT_TRUE(UI_ShowPrintLayoutHelp(ImpositionSettings{UT_PaperSize(1)}));
+    ASSERT_EQ(app.helpRequests.size(), 1U);
+    EXPECT_EQ(app.helpRequests[0].context, 120U);
+}
+
+TEST(PrintCommandSteps, PagesClampedIntoTheBook) {
+    const IntRange book(1, 3);
+    for (const auto& [page, clamped] : {std::pair{0, 1}, {1, 1}, {2, 2}, {3, 3}, {9, 3}}) {
+        EXPECT_EQ(UI_ClampPage(page, book), clamped) << page;
+    }
+}
+
+TEST(PrintCommandSteps, JobTotalIsSheetsTimesCopies) {
+    UT_PaperSetup setup;
+    ImpositionSettings single{UT_PaperSize(1)};
+    EXPECT_EQ(UI_PrintJobTotal(single, setup, 16, IntRange(3, 10), 2), 16);
+    ImpositionSettings booklet{UT_PaperSize(1)};
+    ASSERT_TRUE(booklet.SetLayoutType(4));
+    const auto layout = ImpositionLayout::Create(booklet, setup, 16);
+    const IntRange sheets = layout->GetSheetRange(IntRange(1, 16));
+    ASSERT_LT(sheets.maximum - sheets.minimum + 1, 16); // fewer sheets than pages
+    EXPECT_EQ(UI_PrintJobTotal(booklet, setup, 16, IntRange(1, 16), 3),
+              (sheets.maximum - sheets.minimum + 1) * 3);
+}
+
+TEST(PrintCommandSteps, RouteTable) {
+    struct Row {
+        bool toFile, processor, server;
+        UI_PrintRoute route;
+        bool serverAsked;
+    };
+    const Row rows[] = {
+        {true, true, true, UI_PrintRoute::File, false},
+        {false, true, true, UI_PrintRoute::PrintProcessor, false},
+        {false, false, true, UI_PrintRoute::PrintServer, true},
+        {false, false, false, UI_PrintRoute::RenderHere, true},
+    };
+    for (const Row& row : rows) {
+        bool asked = false;
+        UI_RouteFacts facts{row.toFile, row.processor, [&] {
+                                asked = true;
+                                return row.server;
+                            }};
+        EXPECT_EQ(UI_ChooseRoute(facts), row.route);
+        EXPECT_EQ(asked, row.serverAsked);
+    }
+}
+
+TEST(PrintCommandSteps, ScriptRouteFollowsTheProfile) {
+    UT_ResetApplicationSettings();
+    EXPECT_TRUE(UI_UsePrintProcessor("Laser"));
+    ASSERT_TRUE(UT_ApplicationSettings().SetBool("Use RddPrint Processor", "All", true));
+    ASSERT_TRUE(UT_ApplicationSettings().SetBool("Use RddPrint Processor", "Laser", false));
+    EXPECT_FALSE(UI_UsePrintProcessor("Laser"));
+    EXPECT_TRUE(UI_UsePrintProcessor("Inkjet"));
+    ASSERT_TRUE(UT_ApplicationSettings().SetBool("Use RddPrint Processor", "All", false));
+    EXPECT_FALSE(UI_UsePrintProcessor("Inkjet"));
+    UT_ResetApplicationSettings();
+}
+
+// The print server program on the private bus, printing on the test's CUPS server.
+class ServerProgram {
+public:
+    bool Start(const std::string& bus, const std::string& cups, const std::string& runtime) {
+        pid_ = fork();
+        if (pid_ == 0) {
+            setenv("DBUS_SESSION_BUS_ADDRESS", bus.c_str(), 1);
+            setenv("CUPS_SERVER", cups.c_str(), 1);
+            setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+            setenv("QT_QPA_PLATFORM", "offscreen", 1);
+            execl(QM_PRINT_SERVER, "quillmark-print-server", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        return pid_ > 0;
+    }
+    ~ServerProgram() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+
+private:
+    pid_t pid_ = -1;
+};
+
+class PrintThroughServerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const std::string busStarted = bus_.Start();
+        if (busStarted == "skip") {
+            GTEST_SKIP() << "dbus-daemon is not installed (Debian package dbus-daemon): "
+                            "printing through the print server is not tested";
+        }
+        ASSERT_EQ(busStarted, "");
+        const std::string cupsStarted = cups_.Start(QM_SCRIPT_FILTER, QM_FILTER_SOURCE_DIR);
+        if (cupsStarted == "skip") {
+            GTEST_SKIP() << "cupsd is not installed (Debian package cups-daemon): printing "
+                            "through the print server is not tested";
+        }
+        ASSERT_EQ(cupsStarted, "");
+        // The CUPS server runs filters as its own user, who reads the book's picture here.
+        fs::permissions(scratch_.Path(), fs::perms::group_exec | fs::perms::others_exec,
+                        fs::perm_options::add);
+        cupsSetServer(cups_.Socket().c_str());
+        app.LoadBuiltInStrings();
+        UI_PrintJobReporter::ResetForTests();
+        UI_ResetPrintServerMessagesForTests();
+        UT_ResetApplicationSettings();
+        // The script route would take the queue first: this test is about the print server.
+        ASSERT_TRUE(UT_ApplicationSettings().SetBool("Use RddPrint Processor", "All", false));
+    }
+    void TearDown() override {
+        UT_ResetApplicationSettings();
+        cupsSetServer(nullptr);
+        ObjectRegistry::ResetAllForTest();
+    }
+
+    print_test::PrivateBus bus_;
+    cups_testing::TestCupsServer cups_;
+    print_test::RuntimeFolder runtime_;
+    test_support::TempFolder scratch_{"qm-print-book"};
+    FakeApplication app;
+};
+
+TEST_F(PrintThroughServerTest, ABookPrintedThroughTheDialogArrivesAsDrawn) {
+    ServerProgram program;
+    ASSERT_TRUE(program.Start(bus_.Address(), cups_.Socket(), runtime_.Folder().Path()));
+    QDBusConnection client = bus_.Connect("client");
+    ASSERT_TRUE(print_test::PumpUntil([&] {
+        return client.interface()->isServiceRegistered(print_server::kServiceName).value();
+    }));
+
+    constexpr int32_t kPages = 3;
+    const fs::path picture = scratch_.Path("picture.bmp");
+    page_testing::WritePicture(picture, 64, 48);
+    print_testing::StoryBook made = print_testing::MakeStoryBook(kPages, picture);
+    made.book->SetTitle("Ann's Book");
+
+    auto sink = std::make_unique<UI_PrintJobReporter>();
+    UI_PrintJobReporter* reporter = sink.get();
+    PrintServerConnection connection(std::move(sink), 5, client);
+    reporter->SetConnection(&connection);
+
+    // A setup from an earlier print of a longer book: pages 0 to 9.
+    auto setup = std::make_unique<PrintSetup>();
+    setup->rangeKind = 2;
+    setup->firstPage = 0;
+    setup->lastPage = 9;
+    bool showPrintHelp = false;
+    QString shownFrom;
+    QString shownTo;
+    UI_PrintContext context;
+    context.book = made.book.get();
+    context.title = "Ann's Book";
+    context.setup = &setup;
+    context.printers = &UI_CupsPrinters();
+    context.printerQuery = &WU_SystemPrinters();
+    context.server = &connection;
+    context.showPrintHelp = &showPrintHelp;
+    context.runDialog = [&](UI_PrintDialog& dialog) {
+        dialog.ShowValues();
+        shownFrom = static_cast<QLineEdit*>(dialog.Control(UI_PrintDialog::kFromPage))->text();
+        shownTo = static_cast<QLineEdit*>(dialog.Control(UI_PrintDialog::kToPage))->text();
+        // The person picks the queue "book" and prints the pages shown.
+        auto* printer = dialog.findChild<QComboBox*>("control1139");
+        printer->setCurrentIndex(printer->findText("book"));
+        dialog.TakeValues();
+        return true;
+    };
+    EXPECT_EQ(UI_FilePrint(context), UI_PrintOutcome::WithPrintServer);
+    EXPECT_EQ(shownFrom, "1");
+    EXPECT_EQ(shownTo, "3");
+    ASSERT_EQ(context.route, UI_PrintRoute::PrintServer);
+    EXPECT_EQ(context.jobTotal, kPages); // one page a sheet, one copy
+    ASSERT_TRUE(print_test::PumpUntil([&] { return !connection.IsConnected(); }, 30000));
+    EXPECT_EQ(app.panes.back().text, "Ann's Book printed.");
+    EXPECT_TRUE(app.boxes.empty());
+
+    std::string title;
+    int copies = 0;
+    ASSERT_TRUE(cups_.WaitForLastJob("book", title, copies));
+    EXPECT_EQ(title, "Ann's Book");
+    const fs::path arrived = scratch_.Path("arrived.pdf");
+    fs::copy_file(cups_.Output("book"), arrived);
+
+    // The same pages drawn directly by the page renderer where the layout puts them.
+    constexpr double kPixelsPerMm = 4.0;
+    ImpositionSettings settings{UT_PaperSize(1)};
+    made.book->GetImpositionSettings(settings);
+    UT_PaperSetup record;
+    const auto layout = ImpositionLayout::Create(settings, record, kPages);
+    std::map<int32_t, print_testing::Placed> placements;
+    for (int32_t p = 1; p <= kPages; ++p) {
+        placements[p].sheet = p;
+        layout->ComputePlacement(p, 1, placements[p].matrix);
+    }
+    std::string error;
+    ASSERT_TRUE(RD_init(0) != 0 && print_testing::RenderPagesDirectly(
+                                       *made.book, placements, scratch_.Path("direct.pdf"),
+                                       kPixelsPerMm, error))
+        << error;
+    std::vector<test_support::PixelMap> direct =
+        test_support::RasterisePdf(scratch_.Path("direct.pdf"), "-r 101.6");
+    std::vector<test_support::PixelMap> printed = test_support::RasterisePdf(arrived, "-r 101.6");
+    ASSERT_EQ(direct.size(), static_cast<std::size_t>(kPages));
+    ASSERT_EQ(printed.size(), static_cast<std::size_t>(kPages));
+    for (std::size_t p = 0; p < direct.size(); ++p) {
+        SCOPED_TRACE("page " + std::to_string(p + 1));
+        const WU_Dib drawn = page_testing::ToBitmap(direct[p]);
+        const WU_Dib sheet = page_testing::ToBitmap(printed[p]);
+        EXPECT_LT(page_testing::MeanGrey(drawn), 250.0); // the page shows something
+        const page_testing::Difference d = page_testing::Compare(drawn, sheet, 64);
+        EXPECT_LT(d.mean, 12.0);
+        EXPECT_LT(page_testing::BlockDifference(drawn, sheet, 6), 5.0);
+    }
+    made.book.reset();
+}
+
+} // namespace

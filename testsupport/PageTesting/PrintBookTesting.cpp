@@ -3,23 +3,23 @@
 #include "Book/Articles/ArticleEntry.h"
 #include "Book/Articles/ArticleFlowEntry.h"
 #include "Book/Flows/PageFlowEntry.h"
+#include "Book/Frames/CallbackBinding.h"
 #include "Book/Frames/GroupItem.h"
 #include "Book/Frames/PageFrame.h"
 #include "Book/Items/ImageFrameItem.h"
 #include "Book/Items/ShapeItem.h"
 #include "Book/Items/TextFrameItem.h"
-#include "Book/Frames/CallbackBinding.h"
 #include "Book/Sections/Page.h"
 #include "Book/Sets/PageFrameSet.h"
 #include "FileStorage/FileName.h"
 #include "Font/FontSpec.h"
 #include "PageTesting/PageTesting.h"
+#include "Rendara/Rendara.h"
 #include "Shape/ShapeKinds.h"
 #include "Style/Style.h"
 #include "Style/StyleAttributeIds.h"
 #include "Style/StyleAttributeList.h"
 #include "Style/StyleTable.h"
-#include "Rendara/Rendara.h"
 #include "Text/Text.h"
 #include "rd/BookCombinationTable.h"
 #include "rd/EngineApiDevice.h"
@@ -105,8 +105,7 @@ StoryBook MakeStoryBook(int32_t pages, const std::filesystem::path& picture) {
 }
 
 bool RenderPagesDirectly(BookWorkspace& book, const std::map<int32_t, Placed>& placements,
-                         const std::filesystem::path& pdf, double pixelsPerMm,
-                         std::string& error) {
+                         const std::filesystem::path& pdf, double pixelsPerMm, std::string& error) {
     RD_gob pageObject = nullptr;
     EngineApiDevice device(&pageObject);
     device.SetStringParam("output_file", pdf.string());
@@ -135,6 +134,5 @@ bool RenderPagesDirectly(BookWorkspace& book, const std::map<int32_t, Placed>& p
     device.EndDocument();
     return RD_end_document() != 0 || (error = RD_error()).empty();
 }
-
 
 } // namespace print_testing

@@ -11,8 +11,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
-#include <string>
 #include <memory>
+#include <string>
 
 class ArticleFlowEntry;
 
@@ -36,7 +36,6 @@ struct Placed {
 // where its placement puts it, so that letters turned with the page are rasterised alike.
 // False, with the engine's reason, when rendering failed.
 bool RenderPagesDirectly(BookWorkspace& book, const std::map<int32_t, Placed>& placements,
-                         const std::filesystem::path& pdf, double pixelsPerMm,
-                         std::string& error);
+                         const std::filesystem::path& pdf, double pixelsPerMm, std::string& error);
 
 } // namespace print_testing

@@ -23,8 +23,8 @@
 #include "ui/UI_PrintDialog.h"
 #include "ui/UI_PrintJobReporter.h"
 
-#include <QDBusConnectionInterface>
 #include <QComboBox>
+#include <QDBusConnectionInterface>
 #include <QLineEdit>
 #include <QRadioButton>
 
@@ -55,12 +55,12 @@ TEST(PrintLayoutTables, HelpTopicsInOrder) {
         std::optional<uint32_t> context;
     };
     const Row rows[] = {
-        {0, 0, 4, 1, 5, 127},      {0, 0, 4, 1, 0, 127},  {0, 0, 4, 1, 1, 118},
-        {3, 0, 0, 1, 1, 114},      {3, 1, 0, 1, 1, 115},  {1, 0, 4, 1, 1, 123},
-        {2, 0, 0, 1, 1, 124},      {6, 0, 0, 1, 1, 126},  {4, 0, 0, 1, 1, 116},
-        {5, 0, 1, 1, 1, 127},      {5, 0, 11, 1, 1, 127}, {5, 0, 4, 1, 1, 118},
-        {5, 0, 5, 1, 1, 121},      {5, 0, 9, 1, 1, 119},  {5, 0, 9, 0, 1, 125},
-        {5, 1, 0, 1, 1, 122},      {5, 0, 0, 1, 1, 120},  {5, 2, 0, 1, 1, std::nullopt},
+        {0, 0, 4, 1, 5, 127},          {0, 0, 4, 1, 0, 127},  {0, 0, 4, 1, 1, 118},
+        {3, 0, 0, 1, 1, 114},          {3, 1, 0, 1, 1, 115},  {1, 0, 4, 1, 1, 123},
+        {2, 0, 0, 1, 1, 124},          {6, 0, 0, 1, 1, 126},  {4, 0, 0, 1, 1, 116},
+        {5, 0, 1, 1, 1, 127},          {5, 0, 11, 1, 1, 127}, {5, 0, 4, 1, 1, 118},
+        {5, 0, 5, 1, 1, 121},          {5, 0, 9, 1, 1, 119},  {5, 0, 9, 0, 1, 125},
+        {5, 1, 0, 1, 1, 122},          {5, 0, 0, 1, 1, 120},  {5, 2, 0, 1, 1, std::nullopt},
         {5, 0, 7, 1, 1, std::nullopt},
     };
     for (const Row& row : rows) {
@@ -272,9 +272,9 @@ TEST_F(PrintThroughServerTest, ABookPrintedThroughTheDialogArrivesAsDrawn) {
         layout->ComputePlacement(p, 1, placements[p].matrix);
     }
     std::string error;
-    ASSERT_TRUE(RD_init(0) != 0 && print_testing::RenderPagesDirectly(
-                                       *made.book, placements, scratch_.Path("direct.pdf"),
-                                       kPixelsPerMm, error))
+    ASSERT_TRUE(RD_init(0) != 0 && print_testing::RenderPagesDirectly(*made.book, placements,
+                                                                      scratch_.Path("direct.pdf"),
+                                                                      kPixelsPerMm, error))
         << error;
     std::vector<test_support::PixelMap> direct =
         test_support::RasterisePdf(scratch_.Path("direct.pdf"), "-r 101.6");

@@ -35,6 +35,21 @@ W* Named(W* widget, int id) {
     return widget;
 }
 
+// A titled box of radio buttons numbered from `firstId`, their group indexed from 0.
+QButtonGroup* RadioGroup(QObject* owner, QWidget* parent, const char* title,
+                         std::initializer_list<const char*> texts, int firstId, QGroupBox*& box) {
+    auto* group = new QButtonGroup(owner);
+    box = new QGroupBox(QString::fromLatin1(title), parent);
+    auto* column = new QVBoxLayout(box);
+    int index = 0;
+    for (const char* text : texts) {
+        auto* radio = Named(new QRadioButton(QString::fromLatin1(text), box), firstId + index);
+        group->addButton(radio, index++);
+        column->addWidget(radio);
+    }
+    return group;
+}
+
 } // namespace
 
 UI_PrintDialog::UI_PrintDialog(bool setupOnly, UI_PrinterList& printers, QWidget* parent)
@@ -181,26 +196,14 @@ void UI_PrintDialog::Build() {
     optionsGrid->addWidget(bothSides_, 3, 0);
     optionsGrid->addWidget(help_, 4, 0);
 
-    quality_ = new QButtonGroup(this);
-    auto* qualityBox = new QGroupBox(QStringLiteral("Print quality"), optionsBox);
-    auto* qualityLayout = new QVBoxLayout(qualityBox);
-    const char* qualities[] = {"Fine (400 dpi)", "Normal (200 dpi)", "Fast (100 dpi)"};
-    for (int i = 0; i < 3; ++i) {
-        auto* radio = Named(new QRadioButton(QString::fromLatin1(qualities[i]), qualityBox),
-                            kQualityFirst + i);
-        quality_->addButton(radio, i);
-        qualityLayout->addWidget(radio);
-    }
-    calibration_ = new QButtonGroup(this);
-    auto* calibrationBox = new QGroupBox(QStringLiteral("Colour calibration"), optionsBox);
-    auto* calibrationLayout = new QVBoxLayout(calibrationBox);
-    const char* calibrations[] = {"Colour", "Photo Colour", "Fluorescent"};
-    for (int i = 0; i < 3; ++i) {
-        auto* radio = Named(new QRadioButton(QString::fromLatin1(calibrations[i]), calibrationBox),
-                            kCalibrationFirst + i);
-        calibration_->addButton(radio, i);
-        calibrationLayout->addWidget(radio);
-    }
+    QGroupBox* qualityBox = nullptr;
+    quality_ = RadioGroup(this, optionsBox, "Print quality",
+                          {"Fine (400 dpi)", "Normal (200 dpi)", "Fast (100 dpi)"}, kQualityFirst,
+                          qualityBox);
+    QGroupBox* calibrationBox = nullptr;
+    calibration_ =
+        RadioGroup(this, optionsBox, "Colour calibration",
+                   {"Colour", "Photo Colour", "Fluorescent"}, kCalibrationFirst, calibrationBox);
     optionsGrid->addWidget(qualityBox, 0, 1, 5, 1);
     optionsGrid->addWidget(calibrationBox, 0, 2, 5, 1);
     layout->addWidget(optionsBox);

@@ -163,12 +163,7 @@ private:
 class PrintThroughServerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const std::string busStarted = bus_.Start();
-        if (busStarted == "skip") {
-            GTEST_SKIP() << "dbus-daemon is not installed (Debian package dbus-daemon): "
-                            "printing through the print server is not tested";
-        }
-        ASSERT_EQ(busStarted, "");
+        QM_START_PRIVATE_BUS(bus_, "printing through the print server");
         const std::string cupsStarted = cups_.Start(QM_SCRIPT_FILTER, QM_FILTER_SOURCE_DIR);
         if (cupsStarted == "skip") {
             GTEST_SKIP() << "cupsd is not installed (Debian package cups-daemon): printing "
@@ -291,6 +286,65 @@ TEST_F(PrintThroughServerTest, ABookPrintedThroughTheDialogArrivesAsDrawn) {
         EXPECT_LT(page_testing::BlockDifference(drawn, sheet, 6), 5.0);
     }
     made.book.reset();
+}
+
+} // namespace
+
+namespace {
+
+class OnePrinter : public UI_PrinterList {
+public:
+    std::vector<UI_PrinterEntry> Printers() override { return {{"book", true, {}}}; }
+};
+
+// Printing to a file: the file the person chose holds the whole script, and a file that is
+// there already is replaced only after Yes; after No nothing is written or counted as printed.
+TEST(PrintToFile, PrintedOnlyWhereAndWhenThePersonAgreed) {
+    print_test::RuntimeFolder runtime;
+    test_support::TempFolder scratch("qm-print-file");
+    FakeApplication app;
+    app.LoadBuiltInStrings();
+    const fs::path picture = scratch.Path("picture.bmp");
+    page_testing::WritePicture(picture, 64, 48);
+    print_testing::StoryBook made = print_testing::MakeStoryBook(2, picture);
+    OnePrinter printers;
+    std::unique_ptr<PrintSetup> setup;
+    UI_PrintContext context;
+    context.book = made.book.get();
+    context.title = "Ann's Book";
+    context.setup = &setup;
+    context.printers = &printers;
+    context.toFile = true;
+    context.fileName = "print.rdd"; // a bare name: the person is asked where
+    context.runDialog = [](UI_PrintDialog& dialog) {
+        dialog.ShowValues();
+        dialog.TakeValues();
+        return true;
+    };
+    const fs::path target = scratch.Path("out.rdd");
+    app.files.push_back(target.string());
+    EXPECT_EQ(UI_FilePrint(context), UI_PrintOutcome::Printed);
+    EXPECT_EQ(context.route, UI_PrintRoute::File);
+    EXPECT_EQ(app.panes.back().text, "Printed.");
+    std::ifstream written(target, std::ios::binary);
+    const std::string script((std::istreambuf_iterator<char>(written)), {});
+    EXPECT_NE(script.find("Ann's Book"), std::string::npos);
+    EXPECT_GT(fs::file_size(target), 1000U);
+
+    // The file is there now: No leaves it as it is.
+    context.fileName = target.string();
+    fs::resize_file(target, 10);
+    app.answers = {UT_MessageAnswer::No};
+    context.route.reset();
+    EXPECT_EQ(UI_FilePrint(context), UI_PrintOutcome::NotPrinted);
+    EXPECT_FALSE(context.route.has_value());
+    EXPECT_EQ(fs::file_size(target), 10U);
+    EXPECT_EQ(app.panes.back().text, "The job could not be sent to the print server.");
+    app.answers = {UT_MessageAnswer::Yes};
+    EXPECT_EQ(UI_FilePrint(context), UI_PrintOutcome::Printed);
+    EXPECT_GT(fs::file_size(target), 1000U);
+    made.book.reset();
+    ObjectRegistry::ResetAllForTest();
 }
 
 } // namespace

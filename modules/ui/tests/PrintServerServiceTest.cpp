@@ -87,12 +87,7 @@ private:
 class PrintServerServiceTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const std::string started = bus_.Start();
-        if (started == "skip") {
-            GTEST_SKIP() << "dbus-daemon is not installed (Debian package dbus-daemon): the "
-                            "print server is not tested";
-        }
-        ASSERT_EQ(started, "");
+        QM_START_PRIVATE_BUS(bus_, "the print server");
         serverBus_ = std::make_unique<QDBusConnection>(bus_.Connect("server"));
         service_ = std::make_unique<PrintServerService>(
             *serverBus_, [this] { return std::make_unique<RecordingQueues>(queues_); });

@@ -88,12 +88,7 @@ private:
 class PrintServerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const std::string started = bus_.Start();
-        if (started == "skip") {
-            GTEST_SKIP() << "dbus-daemon is not installed (Debian package dbus-daemon): the "
-                            "print-server connection is not tested";
-        }
-        ASSERT_EQ(started, "");
+        QM_START_PRIVATE_BUS(bus_, "the print-server connection");
         app.LoadBuiltInStrings();
         UI_PrintJobReporter::ResetForTests();
         UI_ResetPrintServerMessagesForTests();

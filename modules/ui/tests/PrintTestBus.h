@@ -11,6 +11,8 @@
 #include <QElapsedTimer>
 #include <QString>
 
+#include <gtest/gtest.h>
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +23,18 @@
 
 #include <sys/wait.h>
 #include <unistd.h>
+
+// Starts the bus in a fixture's SetUp or a test: skipped, saying what goes untested, when
+// dbus-daemon is missing; failed when it would not start.
+#define QM_START_PRIVATE_BUS(bus, untested)                                                        \
+    do {                                                                                           \
+        const std::string started_ = (bus).Start();                                                \
+        if (started_ == "skip") {                                                                  \
+            GTEST_SKIP() << "dbus-daemon is not installed (Debian package dbus-daemon): "          \
+                         << (untested) << " is not tested";                                        \
+        }                                                                                          \
+        ASSERT_EQ(started_, "");                                                                   \
+    } while (false)
 
 namespace print_test {
 

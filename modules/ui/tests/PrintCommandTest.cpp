@@ -30,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <fstream>
 
@@ -194,6 +195,22 @@ protected:
     FakeApplication app;
 };
 
+TEST_F(PrintThroughServerTest, PrintersAreTheServersDestinationsWithTheirMedia) {
+    const std::vector<UI_PrinterEntry> printers = UI_CupsPrinters().Printers();
+    std::vector<std::string> names;
+    for (const UI_PrinterEntry& printer : printers) {
+        names.push_back(printer.name);
+        if (printer.name == "book") {
+            ASSERT_FALSE(printer.media.empty());
+            // The default first: A4, which the test printer prints to its edges.
+            EXPECT_TRUE(printer.media.front().starts_with("iso_a4_210x297mm"))
+                << printer.media.front();
+        }
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"book", "closed", "postscript"}));
+}
+
 TEST_F(PrintThroughServerTest, ABookPrintedThroughTheDialogArrivesAsDrawn) {
     ServerProgram program;
     ASSERT_TRUE(program.Start(bus_.Address(), cups_.Socket(), runtime_.Folder().Path()));
@@ -235,6 +252,7 @@ TEST_F(PrintThroughServerTest, ABookPrintedThroughTheDialogArrivesAsDrawn) {
         shownTo = static_cast<QLineEdit*>(dialog.Control(UI_PrintDialog::kToPage))->text();
         // The person picks the queue "book" and prints the pages shown.
         auto* printer = dialog.findChild<QComboBox*>("control1139");
+        EXPECT_GE(printer->findText("book"), 0);
         printer->setCurrentIndex(printer->findText("book"));
         dialog.TakeValues();
         return true;

@@ -6,6 +6,7 @@
 
 #include "ScreenTesting/QtWindowShot.h"
 #include "Utility/UT_Messages.h"
+#include "Utility/UT_Settings.h"
 #include "UtilityTesting/FakeApplication.h"
 #include "pr/PrintSetup.h"
 #include "ui/UI_PrintDialog.h"
@@ -103,6 +104,25 @@ TEST(PrintDialogValues, SetupLoadedAndStoredBack) {
     EXPECT_EQ(back.resolution.GetValue(), 0);
     EXPECT_EQ(back.colourMode, 2);
     EXPECT_EQ(back.GetDevModeBuffer().DeviceName(), "office");
+}
+
+TEST(PrintDialogValues, DefaultSetupFromTheProfileAndTheDefaultPrinter) {
+    UT_ResetApplicationSettings();
+    ASSERT_TRUE(UT_ApplicationSettings().SetInt("Print Options", "Print Cartridge", 1));
+    TablePrinters printers;
+    UI_PrintDialog dialog(false, printers);
+    dialog.qualityIndex = 0;
+    const std::unique_ptr<PrintSetup> setup = dialog.MakeDefaultSetup();
+    ASSERT_NE(setup, nullptr);
+    EXPECT_EQ(dialog.qualityIndex, 1);
+    EXPECT_EQ(dialog.calibration, 1);
+    ASSERT_TRUE(dialog.values.devMode.has_value());
+    EXPECT_EQ(dialog.values.devMode->DeviceName(), "photo");
+    dialog.StoreToSetup(*setup, true);
+    EXPECT_EQ(setup->colourMode, 1);
+    EXPECT_EQ(setup->resolution.GetValue(), 1);
+    EXPECT_EQ(setup->GetDevModeBuffer().DeviceName(), "photo");
+    UT_ResetApplicationSettings();
 }
 
 TEST(PrintDialogValues, PageEditsEmptyUnlessARangeIsChosen) {

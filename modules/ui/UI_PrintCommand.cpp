@@ -6,6 +6,7 @@
 #include "Unit/MeasureUnit.h"
 #include "Utility/UT_Messages.h"
 #include "Utility/UT_PaperSetup.h"
+#include "Utility/UT_ProgressDialog.h"
 #include "WindowsUtility/WU_PrinterQuery.h"
 #include "pr/BookPageSource.h"
 #include "pr/PrintJob.h"
@@ -25,7 +26,7 @@ constexpr uint32_t kReadyText = 10018;
 constexpr uint32_t kPreparingText = 10061;
 constexpr uint32_t kPrintedText = 10062;
 constexpr uint32_t kNotPrintedText = 10063;
-constexpr uint32_t kPageProgressText = 10125;
+constexpr uint32_t kAbortedMessage = 10124;
 constexpr uint32_t kPendingJobsQuestion = 10094;
 constexpr uint32_t kCancellingText = 10095;
 constexpr uint32_t kAskingServerText = 10096;
@@ -227,6 +228,23 @@ bool UI_UsePrintProcessor(const std::string& driverName) {
                               : profile.GetProfileBool(kPrintProcessorSection, driverName, all);
 }
 
+UI_PrintProgress::UI_PrintProgress(UT_ProgressDialog& dialog, int32_t total)
+    : dialog_(dialog), total_(total) {
+    dialog_.SetText(FormatResourceString(kPageText, 1, total_).value_or(""));
+}
+
+bool UI_PrintProgress::operator()(int32_t percent) {
+    if (percent == 0) {
+        ++page_;
+        dialog_.SetText(FormatResourceString(kPageText, page_, total_).value_or(""));
+    }
+    const bool aborted = dialog_.PollCancel();
+    if (percent % 10 == 0) {
+        dialog_.SetPercent(percent);
+    }
+    return !aborted;
+}
+
 void UI_PreparePrintDialog(UI_PrintDialog& dialog, UI_PrintContext& context,
                            const IntRange& pages) {
     std::unique_ptr<PrintSetup>& setup = *context.setup;
@@ -387,20 +405,22 @@ UI_PrintOutcome UI_FilePrint(UI_PrintContext& context) {
         case UI_PrintRoute::RenderHere: {
             int32_t message = 0;
             std::string errorText;
-            int32_t page = 0;
-            const int32_t total = context.jobTotal;
             const std::unique_ptr<PrintQueueServer> queues =
                 context.queues ? context.queues() : nullptr;
+            const std::unique_ptr<UT_ProgressDialog> dialog =
+                context.makeProgress ? context.makeProgress() : nullptr;
+            std::optional<UI_PrintProgress> progress;
+            if (dialog != nullptr) {
+                progress.emplace(*dialog, context.jobTotal);
+            }
             if (queues != nullptr) {
                 printed = job.SubmitToPrintServer(
-                    *queues, context.title, message, errorText, [&](int32_t percent) {
-                        if (percent == 0) {
-                            ShowStatusMessage(kPageProgressText, ++page, total);
-                        }
-                        return true;
-                    });
+                    *queues, context.title, message, errorText,
+                    [&](int32_t percent) { return !progress || (*progress)(percent); });
             }
-            if (!printed && message == PrintJob::kRenderFailedMessage) {
+            if (dialog != nullptr && dialog->IsAborted()) {
+                ShowInfoMessage(kAbortedMessage);
+            } else if (!printed && message == PrintJob::kRenderFailedMessage) {
                 ShowInfoMessage(PrintJob::kRenderFailedMessage, errorText.c_str());
             } else if (!printed && message != 0) {
                 ShowErrorMessage(static_cast<uint32_t>(message));

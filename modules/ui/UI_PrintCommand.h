@@ -14,6 +14,7 @@ class PrintQueueServer;
 class PrintServerConnection;
 class PrintSetup;
 class UI_PrintDialog;
+class UT_ProgressDialog;
 class UI_PrinterList;
 class WU_PrinterQuery;
 struct UT_PaperSetup;
@@ -71,6 +72,23 @@ UI_PrintRoute UI_ChooseRoute(const UI_RouteFacts& facts);
 // key "All" (default true), then the driver's own key with that as its default.
 bool UI_UsePrintProcessor(const std::string& driverName);
 
+// The progress of a job rendered here, in the progress dialog: "Printing page n of total" as
+// each page starts, the bar at every tenth percent, and the person's abort answered.
+class UI_PrintProgress {
+public:
+    static constexpr uint32_t kPageText = 10125;
+
+    // The dialog is borrowed; shown with page 1.
+    UI_PrintProgress(UT_ProgressDialog& dialog, int32_t total);
+    // Told the percent of the page being rendered (0 when one starts); false to stop.
+    bool operator()(int32_t percent);
+
+private:
+    UT_ProgressDialog& dialog_;
+    int32_t total_;
+    int32_t page_ = 0;
+};
+
 enum class UI_PrintOutcome { Cancelled, Printed, NotPrinted, WithPrintServer };
 
 // Everything File Print needs from the program around it.
@@ -92,8 +110,10 @@ struct UI_PrintContext {
     bool printImageProxies = false;
     bool internalCropMarks = true;
     PrintServerConnection* server = nullptr;
-    // The queues the job goes to when rendered here (CUPS in the program).
+    // The queues the job goes to when rendered here (CUPS in the program), and the progress
+    // dialog shown meanwhile (none: no progress is shown).
     std::function<std::unique_ptr<PrintQueueServer>()> queues;
+    std::function<std::unique_ptr<UT_ProgressDialog>()> makeProgress;
     // How printers are measured (CUPS in the program).
     WU_PrinterQuery* printerQuery = nullptr;
     // Set to the route the job took (when it got that far) and its sheets times copies.

@@ -13,6 +13,7 @@
 #include "PageTesting/PrintBookTesting.h"
 #include "Rendara/Rendara.h"
 #include "Utility/UT_PaperSetup.h"
+#include "Utility/UT_ProgressDialog.h"
 #include "Utility/UT_Settings.h"
 #include "UtilityTesting/FakeApplication.h"
 #include "WindowsUtility/WU_PrinterQuery.h"
@@ -361,6 +362,108 @@ TEST(PrintToFile, PrintedOnlyWhereAndWhenThePersonAgreed) {
     app.answers = {UT_MessageAnswer::Yes};
     EXPECT_EQ(UI_FilePrint(context), UI_PrintOutcome::Printed);
     EXPECT_GT(fs::file_size(target), 1000U);
+    made.book.reset();
+    ObjectRegistry::ResetAllForTest();
+}
+
+} // namespace
+
+namespace {
+
+// A progress dialog that records what it showed and aborts when told.
+class RecordingProgress : public UT_ProgressDialog {
+public:
+    RecordingProgress() : UT_ProgressDialog(false, 0) {}
+    void PumpMessages() override {}
+    std::vector<std::string> texts;
+    std::vector<int> percents;
+    int abortAfterPolls = -1;
+    int polls = 0;
+
+protected:
+    void UpdateControls() override {
+        if (texts.empty() || texts.back() != GetText()) {
+            texts.push_back(GetText());
+        }
+        if (percents.empty() || percents.back() != GetPercent()) {
+            percents.push_back(GetPercent());
+        }
+        if (++polls == abortAfterPolls) {
+            OnCancel();
+        }
+    }
+};
+
+TEST(PrintProgress, PagesCountedAndAbortAnswered) {
+    FakeApplication app;
+    app.LoadBuiltInStrings();
+    RecordingProgress dialog;
+    UI_PrintProgress progress(dialog, 4);
+    for (int32_t percent : {0, 35, 50, 100, 0, 20}) {
+        EXPECT_TRUE(progress(percent)) << percent;
+    }
+    EXPECT_EQ(dialog.texts.front(), "Printing page 1 of 4");
+    EXPECT_EQ(dialog.texts.back(), "Printing page 2 of 4");
+    // The bar moves at tenths only.
+    EXPECT_EQ(std::count(dialog.percents.begin(), dialog.percents.end(), 35), 0);
+    EXPECT_EQ(dialog.percents.back(), 20);
+    dialog.OnCancel();
+    EXPECT_FALSE(progress(30));
+}
+
+// Without the print server, the job is rendered here and its PDF goes to the queue; the status
+// bar says so only when the queue took it.
+TEST(PrintRenderedHere, PdfToTheQueueOrNothingCountedAsPrinted) {
+    print_test::RuntimeFolder runtime;
+    test_support::TempFolder scratch("qm-print-here");
+    FakeApplication app;
+    app.LoadBuiltInStrings();
+    const fs::path picture = scratch.Path("picture.bmp");
+    page_testing::WritePicture(picture, 64, 48);
+    print_testing::StoryBook made = print_testing::MakeStoryBook(2, picture);
+    OnePrinter printers;
+    std::unique_ptr<PrintSetup> setup;
+    print_test::RecordingQueues::Shared queues;
+    UI_PrintContext context;
+    context.book = made.book.get();
+    context.title = "Ann's Book";
+    context.setup = &setup;
+    context.printers = &printers;
+    context.runDialog = [](UI_PrintDialog& dialog) {
+        dialog.ShowValues();
+        dialog.TakeValues();
+        return true;
+    };
+    context.queues = [&] { return std::make_unique<print_test::RecordingQueues>(queues); };
+    RecordingProgress* shown = nullptr;
+    context.makeProgress = [&] {
+        auto dialog = std::make_unique<RecordingProgress>();
+        shown = dialog.get();
+        return dialog;
+    };
+    EXPECT_EQ(UI_FilePrint(context), UI_PrintOutcome::Printed);
+    EXPECT_EQ(context.route, UI_PrintRoute::RenderHere);
+    EXPECT_EQ(app.panes.back().text, "Printed.");
+    EXPECT_EQ(queues.documents, std::vector<std::string>{"Ann's Book"});
+    EXPECT_TRUE(queues.data.starts_with("%PDF"));
+
+    queues.refuse = true;
+    EXPECT_EQ(UI_FilePrint(context), UI_PrintOutcome::NotPrinted);
+    ASSERT_FALSE(app.boxes.empty());
+    EXPECT_EQ(app.boxes.back().text, "The print job could not be created.");
+    EXPECT_EQ(app.panes.back().text, "The job could not be sent to the print server.");
+
+    queues.refuse = false;
+    context.makeProgress = [&] {
+        auto dialog = std::make_unique<RecordingProgress>();
+        dialog->abortAfterPolls = 2;
+        return dialog;
+    };
+    const std::size_t sent = queues.documents.size();
+    EXPECT_EQ(UI_FilePrint(context), UI_PrintOutcome::NotPrinted);
+    EXPECT_EQ(app.boxes.back().text, "Printing was cancelled.");
+    EXPECT_EQ(queues.documents.size(), sent);
+    EXPECT_NE(shown, nullptr);
     made.book.reset();
     ObjectRegistry::ResetAllForTest();
 }

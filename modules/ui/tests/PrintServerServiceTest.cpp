@@ -21,49 +21,11 @@
 #include <fstream>
 
 #include <fcntl.h>
-#include <mutex>
 
 namespace {
 
 namespace fs = std::filesystem;
 using print_test::PumpUntil;
-
-// Queues that take every document and keep the last one's bytes.
-class RecordingQueues : public PrintQueueServer {
-public:
-    struct Shared {
-        std::mutex mutex;
-        std::vector<std::string> documents;
-        std::string data;
-        bool refuse = false;
-    };
-    explicit RecordingQueues(Shared& shared) : shared_(shared) {}
-
-    QueueLookup DocumentFormats(std::string_view, std::vector<std::string>& formats) override {
-        formats = {"application/pdf"};
-        return QueueLookup::Found;
-    }
-    bool AnyQueueTakes(std::string_view) override { return true; }
-    bool CreateJob(std::string_view, std::string_view title, int32_t, int32_t& jobId) override {
-        const std::lock_guard lock(shared_.mutex);
-        shared_.documents.emplace_back(title);
-        jobId = 1;
-        return !shared_.refuse;
-    }
-    bool StartDocument(std::string_view, int32_t, std::string_view, std::string_view) override {
-        return true;
-    }
-    bool WriteData(std::span<const char> data) override {
-        const std::lock_guard lock(shared_.mutex);
-        shared_.data.append(data.data(), data.size());
-        return true;
-    }
-    bool FinishDocument(std::string_view) override { return true; }
-    void CancelJob(std::string_view, int32_t) override {}
-
-private:
-    Shared& shared_;
-};
 
 // What one client heard from the server, through the program's own connection.
 class RecordingSink : public PrintServerEventSink {
@@ -90,7 +52,7 @@ protected:
         QM_START_PRIVATE_BUS(bus_, "the print server");
         serverBus_ = std::make_unique<QDBusConnection>(bus_.Connect("server"));
         service_ = std::make_unique<PrintServerService>(
-            *serverBus_, [this] { return std::make_unique<RecordingQueues>(queues_); });
+            *serverBus_, [this] { return std::make_unique<print_test::RecordingQueues>(queues_); });
         service_->moveToThread(&thread_);
         thread_.start();
         ASSERT_TRUE(
@@ -138,7 +100,7 @@ protected:
     }
     print_test::PrivateBus bus_;
     print_test::RuntimeFolder runtime_;
-    RecordingQueues::Shared queues_;
+    print_test::RecordingQueues::Shared queues_;
     std::unique_ptr<QDBusConnection> serverBus_;
     std::unique_ptr<PrintServerService> service_;
     QThread thread_;

@@ -1,10 +1,14 @@
 #pragma once
 
+// What the print tests of the shell share: a session bus of their own, a private runtime folder
+// for job files, and queues that record what they were sent.
+//
 // A session bus of the test's own: a dbus-daemon started for the test process with the
 // session configuration, its address handed to the connections the tests make and to the
 // programs they start, stopped at the end. Like dbus-run-session, without wrapping the test.
 
 #include "BasicTesting/TempFolder.h"
+#include "pr/PrintQueueServer.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -17,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -110,6 +115,43 @@ public:
 private:
     test_support::TempFolder folder_{"qm-print-ui"};
     std::optional<std::string> before_;
+};
+
+// Queues that take every document and keep the last one's bytes.
+class RecordingQueues : public PrintQueueServer {
+public:
+    struct Shared {
+        std::mutex mutex;
+        std::vector<std::string> documents;
+        std::string data;
+        bool refuse = false;
+    };
+    explicit RecordingQueues(Shared& shared) : shared_(shared) {}
+
+    QueueLookup DocumentFormats(std::string_view, std::vector<std::string>& formats) override {
+        formats = {"application/pdf"};
+        return QueueLookup::Found;
+    }
+    bool AnyQueueTakes(std::string_view) override { return true; }
+    bool CreateJob(std::string_view, std::string_view title, int32_t, int32_t& jobId) override {
+        const std::lock_guard lock(shared_.mutex);
+        shared_.documents.emplace_back(title);
+        jobId = 1;
+        return !shared_.refuse;
+    }
+    bool StartDocument(std::string_view, int32_t, std::string_view, std::string_view) override {
+        return true;
+    }
+    bool WriteData(std::span<const char> data) override {
+        const std::lock_guard lock(shared_.mutex);
+        shared_.data.append(data.data(), data.size());
+        return true;
+    }
+    bool FinishDocument(std::string_view) override { return true; }
+    void CancelJob(std::string_view, int32_t) override {}
+
+private:
+    Shared& shared_;
 };
 
 // Runs the event loop until `done` or `ms` pass; what `done` says at the end.

@@ -35,6 +35,7 @@
 #include <csignal>
 #include <fstream>
 
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -142,6 +143,7 @@ public:
     bool Start(const std::string& bus, const std::string& cups, const std::string& runtime) {
         pid_ = fork();
         if (pid_ == 0) {
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
             setenv("DBUS_SESSION_BUS_ADDRESS", bus.c_str(), 1);
             setenv("CUPS_SERVER", cups.c_str(), 1);
             setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);

@@ -5,7 +5,8 @@
 //
 // A session bus of the test's own: a dbus-daemon started for the test process with the
 // session configuration, its address handed to the connections the tests make and to the
-// programs they start, stopped at the end. Like dbus-run-session, without wrapping the test.
+// programs they start, stopped at the end (and when the test process dies). Like
+// dbus-run-session, without wrapping the test.
 
 #include "BasicTesting/TempFolder.h"
 #include "pr/PrintQueueServer.h"
@@ -26,6 +27,8 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -50,24 +53,31 @@ public:
         if (access("/usr/bin/dbus-daemon", X_OK) != 0) {
             return "skip";
         }
-        std::FILE* out = ::popen("/usr/bin/dbus-daemon --session --fork --print-address=1 "
-                                 "--print-pid=1 --nosyslog",
-                                 "r");
-        if (out == nullptr) {
-            return "dbus-daemon could not be started";
+        int addressPipe[2];
+        if (::pipe2(addressPipe, O_CLOEXEC) != 0) {
+            return "no pipe for the bus address";
         }
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            // The bus goes with the test process, however that ends.
+            ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+            ::dup2(addressPipe[1], 3);
+            execl("/usr/bin/dbus-daemon", "dbus-daemon", "--session", "--nofork", "--nosyslog",
+                  "--print-address=3", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        ::close(addressPipe[1]);
         char line[512];
-        if (std::fgets(line, sizeof line, out) != nullptr) {
-            address_ = line;
+        ssize_t n = 0;
+        while (pid_ > 0 && address_.find('\n') == std::string::npos &&
+               (n = ::read(addressPipe[0], line, sizeof line)) > 0) {
+            address_.append(line, static_cast<std::size_t>(n));
         }
-        if (std::fgets(line, sizeof line, out) != nullptr) {
-            pid_ = static_cast<pid_t>(std::atol(line));
-        }
-        ::pclose(out);
+        ::close(addressPipe[0]);
         while (!address_.empty() && (address_.back() == '\n' || address_.back() == '\r')) {
             address_.pop_back();
         }
-        return address_.empty() || pid_ <= 0 ? "dbus-daemon gave no address" : "";
+        return address_.empty() ? "dbus-daemon gave no address" : "";
     }
 
     ~PrivateBus() {
@@ -76,6 +86,7 @@ public:
         }
         if (pid_ > 0) {
             ::kill(pid_, SIGTERM);
+            ::waitpid(pid_, nullptr, 0);
         }
     }
 

@@ -318,30 +318,43 @@ public:
     std::vector<UI_PrinterEntry> Printers() override { return {{"book", true, {}}}; }
 };
 
-// Printing to a file: the file the person chose holds the whole script, and a file that is
-// there already is replaced only after Yes; after No nothing is written or counted as printed.
-TEST(PrintToFile, PrintedOnlyWhereAndWhenThePersonAgreed) {
+// A book of two pages printed through File Print, the dialog accepted as it opens.
+class TwoPageBookPrint : public ::testing::Test {
+protected:
+    void SetUp() override {
+        app.LoadBuiltInStrings();
+        const fs::path picture = scratch.Path("picture.bmp");
+        page_testing::WritePicture(picture, 64, 48);
+        made = print_testing::MakeStoryBook(2, picture);
+        context.book = made.book.get();
+        context.title = "Ann's Book";
+        context.setup = &setup;
+        context.printers = &printers;
+        context.runDialog = [](UI_PrintDialog& dialog) {
+            dialog.ShowValues();
+            dialog.TakeValues();
+            return true;
+        };
+    }
+    void TearDown() override {
+        made.book.reset();
+        ObjectRegistry::ResetAllForTest();
+    }
+
     print_test::RuntimeFolder runtime;
-    test_support::TempFolder scratch("qm-print-file");
+    test_support::TempFolder scratch{"qm-print-book"};
     FakeApplication app;
-    app.LoadBuiltInStrings();
-    const fs::path picture = scratch.Path("picture.bmp");
-    page_testing::WritePicture(picture, 64, 48);
-    print_testing::StoryBook made = print_testing::MakeStoryBook(2, picture);
+    print_testing::StoryBook made;
     OnePrinter printers;
     std::unique_ptr<PrintSetup> setup;
     UI_PrintContext context;
-    context.book = made.book.get();
-    context.title = "Ann's Book";
-    context.setup = &setup;
-    context.printers = &printers;
+};
+
+// To a file: the file the person chose holds the whole script, and a file that is
+// there already is replaced only after Yes; after No nothing is written or counted as printed.
+TEST_F(TwoPageBookPrint, ToAFileOnlyWhereAndWhenThePersonAgreed) {
     context.toFile = true;
     context.fileName = "print.rdd"; // a bare name: the person is asked where
-    context.runDialog = [](UI_PrintDialog& dialog) {
-        dialog.ShowValues();
-        dialog.TakeValues();
-        return true;
-    };
     const fs::path target = scratch.Path("out.rdd");
     app.files.push_back(target.string());
     EXPECT_EQ(UI_FilePrint(context), UI_PrintOutcome::Printed);
@@ -364,8 +377,6 @@ TEST(PrintToFile, PrintedOnlyWhereAndWhenThePersonAgreed) {
     app.answers = {UT_MessageAnswer::Yes};
     EXPECT_EQ(UI_FilePrint(context), UI_PrintOutcome::Printed);
     EXPECT_GT(fs::file_size(target), 1000U);
-    made.book.reset();
-    ObjectRegistry::ResetAllForTest();
 }
 
 } // namespace
@@ -415,27 +426,8 @@ TEST(PrintProgress, PagesCountedAndAbortAnswered) {
 
 // Without the print server, the job is rendered here and its PDF goes to the queue; the status
 // bar says so only when the queue took it.
-TEST(PrintRenderedHere, PdfToTheQueueOrNothingCountedAsPrinted) {
-    print_test::RuntimeFolder runtime;
-    test_support::TempFolder scratch("qm-print-here");
-    FakeApplication app;
-    app.LoadBuiltInStrings();
-    const fs::path picture = scratch.Path("picture.bmp");
-    page_testing::WritePicture(picture, 64, 48);
-    print_testing::StoryBook made = print_testing::MakeStoryBook(2, picture);
-    OnePrinter printers;
-    std::unique_ptr<PrintSetup> setup;
+TEST_F(TwoPageBookPrint, RenderedHereToTheQueueOrNothingCountedAsPrinted) {
     print_test::RecordingQueues::Shared queues;
-    UI_PrintContext context;
-    context.book = made.book.get();
-    context.title = "Ann's Book";
-    context.setup = &setup;
-    context.printers = &printers;
-    context.runDialog = [](UI_PrintDialog& dialog) {
-        dialog.ShowValues();
-        dialog.TakeValues();
-        return true;
-    };
     context.queues = [&] { return std::make_unique<print_test::RecordingQueues>(queues); };
     RecordingProgress* shown = nullptr;
     context.makeProgress = [&] {
@@ -466,8 +458,6 @@ TEST(PrintRenderedHere, PdfToTheQueueOrNothingCountedAsPrinted) {
     EXPECT_EQ(app.boxes.back().text, "Printing was cancelled.");
     EXPECT_EQ(queues.documents.size(), sent);
     EXPECT_NE(shown, nullptr);
-    made.book.reset();
-    ObjectRegistry::ResetAllForTest();
 }
 
 } // namespace

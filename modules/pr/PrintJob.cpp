@@ -214,6 +214,13 @@ int32_t PrintJob::SendScriptPassThrough(const PassThroughEscape& escape) {
     return script && SendLinesPassThrough(script, escape) ? 1 : 0;
 }
 
+int PrintJob::OpenFinishedScript() {
+    if (GetStatus() != Status::Ok || !CloseScript()) {
+        return -1;
+    }
+    return ::open(fileName_.c_str(), O_RDONLY | O_CLOEXEC);
+}
+
 bool PrintJob::PrinterUsesPrintProcessor() const {
     if (!hasDevMode_) {
         return false;

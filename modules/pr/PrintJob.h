@@ -96,6 +96,10 @@ public:
                                            const RenderProgress& progress = {});
     // Line by line to a printer whose driver reads engine script. 1 when all was sent.
     int32_t SendScriptPassThrough(const PassThroughEscape& escape);
+    // The finished script opened for reading, for a print server in another process: the
+    // descriptor (close-on-exec, the caller closes it), or -1 for a failed job. The server
+    // reads the file through it, so the job may still remove its temporary file when it goes.
+    [[nodiscard]] int OpenFinishedScript();
     // Whether the job's printer (named by its device mode) takes engine script.
     bool PrinterUsesPrintProcessor() const;
     // The script itself to the job's printer, rendered there by our filter. 0 when the printer

@@ -11,11 +11,12 @@
 #include "Book/Articles/ArticleFlowEntry.h"
 #include "Book/Frames/CallbackBinding.h"
 #include "Book/Sections/Page.h"
+#include "CupsTesting/TestCupsServer.h"
 #include "FileStorage/ObjectRegistry.h"
 #include "Imposition/ImpositionLayout.h"
 #include "PageTesting/PageTesting.h"
+#include "PageTesting/PrintBookTesting.h"
 #include "PdfSheets.h"
-#include "PrintBookTesting.h"
 #include "PrintTesting.h"
 #include "Rendara/Rendara.h"
 #include "WindowsUtility/WU_PrinterQuery.h"
@@ -46,177 +47,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The first of the candidates that exists, else "".
-std::string FirstExisting(std::initializer_list<const char*> candidates) {
-    for (const char* path : candidates) {
-        if (access(path, X_OK) == 0) {
-            return path;
-        }
-    }
-    return {};
-}
-
-void WriteText(const fs::path& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-std::string Ppd(const std::string& model, const std::string& filter) {
-    return "*PPD-Adobe: \"4.3\"\n*FormatVersion: \"4.3\"\n*FileVersion: \"1.0\"\n"
-           "*LanguageVersion: English\n*LanguageEncoding: ISOLatin1\n*PCFileName: \"TEST.PPD\"\n"
-           "*Manufacturer: \"Test\"\n*Product: \"(Test)\"\n*ModelName: \"" +
-           model + "\"\n*ShortNickName: \"" + model + "\"\n*NickName: \"" + model +
-           "\"\n*PSVersion: \"(3010.000) 0\"\n*LanguageLevel: \"3\"\n*ColorDevice: True\n"
-           "*DefaultColorSpace: RGB\n*FileSystem: False\n*Throughput: \"1\"\n"
-           "*TTRasterizer: Type42\n*cupsFilter2: \"" +
-           filter +
-           "\"\n*OpenUI *PageSize: PickOne\n*DefaultPageSize: A4\n*PageSize A4/A4: \"\"\n"
-           "*CloseUI: *PageSize\n*DefaultImageableArea: A4\n"
-           "*ImageableArea A4/A4: \"0 0 595 842\"\n*DefaultPaperDimension: A4\n"
-           "*PaperDimension A4/A4: \"595 842\"\n";
-}
-
-// A CUPS server of the test's own, stopped and removed at the end.
-class TestCupsServer {
-public:
-    // Empty when it runs; otherwise why it could not be started.
-    std::string Start() {
-        const std::string cupsd = FirstExisting({"/usr/sbin/cupsd", "/usr/local/sbin/cupsd"});
-        const std::string exec =
-            FirstExisting({"/usr/lib/cups/daemon/cups-exec", "/usr/libexec/cups/daemon/cups-exec"});
-        if (cupsd.empty() || exec.empty()) {
-            return "skip";
-        }
-        // A short path under /tmp: the socket's path must fit its address.
-        char folder[] = "/tmp/qmcupsXXXXXX";
-        if (mkdtemp(folder) == nullptr) {
-            return "cannot make the server's folder";
-        }
-        root_ = folder;
-        // Run as root, the server runs filters as its own unprivileged user, who must reach
-        // them.
-        fs::permissions(root_, fs::perms::owner_all | fs::perms::group_read |
-                                   fs::perms::group_exec | fs::perms::others_read |
-                                   fs::perms::others_exec);
-        for (const char* sub : {"bin/filter", "bin/daemon", "share/mime", "ppd", "spool/temp",
-                                "cache", "state", "log", "out"}) {
-            fs::create_directories(root_ / sub);
-        }
-        fs::create_symlink(exec, root_ / "bin/daemon/cups-exec");
-        fs::copy_file(QM_SCRIPT_FILTER, root_ / "bin/filter/quillmark-scripttopdf");
-        for (const char* file : {"quillmark.types", "quillmark.convs"}) {
-            fs::copy_file(fs::path(QM_FILTER_SOURCE_DIR) / file, root_ / "share/mime" / file);
-        }
-        // With no filter at all the server writes nothing to a file device, so the PDF printer
-        // has a copying filter of its own.
-        WriteText(root_ / "bin/filter/testcopy",
-                  "#!/bin/sh\nif [ -n \"$6\" ]; then exec cat \"$6\"; else exec cat; fi\n");
-        fs::permissions(root_ / "bin/filter/testcopy",
-                        fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                            fs::perms::others_read | fs::perms::others_exec);
-        WriteText(root_ / "share/mime/test.types", "application/pdf pdf string(0,%PDF)\n"
-                                                   "application/postscript ps string(0,%!)\n");
-        WriteText(root_ / "ppd/book.ppd",
-                  Ppd("PDF printer", "application/pdf application/pdf 0 testcopy"));
-        WriteText(
-            root_ / "ppd/postscript.ppd",
-            Ppd("PostScript printer", "application/postscript application/postscript 0 testcopy"));
-        fs::copy_file(root_ / "ppd/book.ppd", root_ / "ppd/closed.ppd");
-        std::string printers;
-        for (const char* queue : {"book", "postscript", "closed"}) {
-            const bool accepting = std::string(queue) != "closed";
-            printers += std::string("<Printer ") + queue + ">\nState Idle\nAccepting " +
-                        (accepting ? "Yes" : "No") + "\nDeviceURI file://" +
-                        (root_ / "out" / queue).string() + "\n</Printer>\n";
-        }
-        WriteText(root_ / "printers.conf", printers);
-        WriteText(root_ / "cupsd.conf", "Listen " + Socket() +
-                                            "\nLogLevel info\nBrowsing No\nWebInterface No\n"
-                                            "DefaultAuthType None\n<Location />\nOrder allow,deny\n"
-                                            "Allow all\n</Location>\n<Policy default>\n"
-                                            "<Limit All>\nOrder deny,allow\n</Limit>\n</Policy>\n");
-        const std::string r = root_.string();
-        WriteText(root_ / "cups-files.conf",
-                  "ServerRoot " + r + "\nServerBin " + r + "/bin\nDataDir " + r +
-                      "/share\nRequestRoot " + r + "/spool\nTempDir " + r +
-                      "/spool/temp\nCacheDir " + r + "/cache\nStateDir " + r +
-                      "/state\nAccessLog " + r + "/log/access_log\nErrorLog " + r +
-                      "/log/error_log\nPageLog " + r + "/log/page_log\nPrintcap " + r +
-                      "/printcap\nFileDevice Yes\n");
-        pid_ = fork();
-        if (pid_ == 0) {
-            const std::string conf = r + "/cupsd.conf";
-            const std::string files = r + "/cups-files.conf";
-            execl(cupsd.c_str(), "cupsd", "-f", "-c", conf.c_str(), "-s", files.c_str(),
-                  static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        for (int i = 0; i < 200; ++i) {
-            if (http_t* http = Connect()) {
-                httpClose(http);
-                return {};
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return "the server did not start; see " + r + "/log/error_log";
-    }
-
-    ~TestCupsServer() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-        if (!root_.empty() && std::getenv("QM_KEEP_CUPS") == nullptr) {
-            fs::remove_all(root_);
-        }
-    }
-
-    std::string Socket() const { return (root_ / "cups.sock").string(); }
-    fs::path Output(const std::string& queue) const { return root_ / "out" / queue; }
-    http_t* Connect() const {
-        return httpConnect2(Socket().c_str(), 0, nullptr, AF_UNSPEC, HTTP_ENCRYPTION_NEVER, 1, 1000,
-                            nullptr);
-    }
-
-    // Waits until the queue's last job has ended; its name and copies, or false on time-out.
-    bool WaitForLastJob(const std::string& queue, std::string& title, int& copies) const {
-        http_t* http = Connect();
-        bool ended = false;
-        for (int i = 0; i < 1200 && http != nullptr && !ended; ++i) {
-            cups_job_t* jobs = nullptr;
-            const int count = cupsGetJobs2(http, &jobs, queue.c_str(), 0, CUPS_WHICHJOBS_ALL);
-            if (count > 0) {
-                const cups_job_t& last = jobs[count - 1];
-                ended = last.state >= IPP_JSTATE_STOPPED;
-                title = last.title != nullptr ? last.title : "";
-                copies = Copies(http, last.id);
-            }
-            cupsFreeJobs(count, jobs);
-            if (!ended) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            }
-        }
-        httpClose(http);
-        return ended;
-    }
-
-private:
-    static int Copies(http_t* http, int jobId) {
-        ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
-        char uri[HTTP_MAX_URI];
-        snprintf(uri, sizeof uri, "ipp://localhost/jobs/%d", jobId);
-        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
-        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
-                     cupsUser());
-        ipp_t* response = cupsDoRequest(http, request, "/");
-        ipp_attribute_t* copies = ippFindAttribute(response, "copies", IPP_TAG_INTEGER);
-        const int n = copies != nullptr ? ippGetInteger(copies, 0) : 0;
-        ippDelete(response);
-        return n;
-    }
-
-    fs::path root_;
-    pid_t pid_ = -1;
-};
+using namespace cups_testing;
 
 class NumberedPages : public PrintPageSource {
 public:
@@ -233,7 +64,7 @@ class CupsDeliveryTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         server_ = new TestCupsServer;
-        startError_ = server_->Start();
+        startError_ = server_->Start(QM_SCRIPT_FILTER, QM_FILTER_SOURCE_DIR);
     }
     static void TearDownTestSuite() {
         delete server_;
@@ -373,43 +204,6 @@ TEST_F(CupsDeliveryTest, QueueWithoutOurFilterRefusesScript) {
 constexpr double kPixelsPerMm = 4.0;
 
 // Where a layout puts each page: its sheet and its placement (page to sheet millimetres).
-struct Placed {
-    int32_t sheet = 0;
-    UT_Matrix matrix;
-};
-
-// Every page of the book drawn on its own by the page renderer, each on an A4 page of a PDF
-// where its placement puts it, so that letters turned with the page are rasterised alike.
-bool RenderPagesDirectly(BookWorkspace& book, const std::map<int32_t, Placed>& placements,
-                         const fs::path& pdf, std::string& error) {
-    RD_gob pageObject = nullptr;
-    EngineApiDevice device(&pageObject);
-    device.SetStringParam("output_file", pdf.string());
-    device.BeginDevice("pdf");
-    device.EndDevice();
-    device.BeginDocument(210000, 297000);
-    const BookCombinationTable combinations(book.GetDefinitions());
-    for (const auto& [p, placed] : placements) {
-        device.BeginPage(std::to_string(p));
-        device.OpSave();
-        device.ConcatMatrix(placed.matrix);
-        {
-            EnginePageRenderer renderer(device, &combinations, kPixelsPerMm, kPixelsPerMm,
-                                        MeasureUnit(MeasureUnit::Millimetre));
-            renderer.SetSkipPage(true);
-            (void)CallbackBinding(book.GetPage(p)->BuildFrameTree(true), renderer).IsReady();
-        }
-        device.OpRestore();
-        if (RD_render(pageObject) == 0) {
-            error = RD_error();
-            return false;
-        }
-        device.EndPage();
-    }
-    device.EndDocument();
-    return RD_end_document() != 0 || (error = RD_error()).empty();
-}
-
 // A page of that many columns and rows cut out of an A4 sheet: each pixel taken from where the
 // placement puts it on the sheet.
 WU_Dib CutOutPage(const WU_Dib& sheet, const UT_Matrix& m, int columns, int rows) {
@@ -466,7 +260,7 @@ TEST_F(CupsDeliveryTest, ABookArrivesWithEveryPageAsItIsDrawnOnItsOwn) {
         const int rows = static_cast<int>(std::lround(panel.GetHeight() * 0.001 * kPixelsPerMm));
         const auto layout = ImpositionLayout::Create(settings, setup, kBookPages);
         const IntRange range = layout->GetSheetRange(setup.pageRange);
-        std::map<int32_t, Placed> placements;
+        std::map<int32_t, print_testing::Placed> placements;
         for (int32_t s = range.minimum; s <= range.maximum; ++s) {
             for (int32_t k = 1; k <= layout->SlotsOnSheet(s); ++k) {
                 const int32_t p = layout->PageAt(s, k);
@@ -482,7 +276,8 @@ TEST_F(CupsDeliveryTest, ABookArrivesWithEveryPageAsItIsDrawnOnItsOwn) {
 
         std::string error;
         ASSERT_TRUE(RD_init(0) != 0 &&
-                    RenderPagesDirectly(book, placements, folder / "direct.pdf", error))
+                    print_testing::RenderPagesDirectly(book, placements, folder / "direct.pdf",
+                                                       kPixelsPerMm, error))
             << error;
         std::vector<WU_Dib> direct;
         ASSERT_TRUE(RasterisePdfGrey(folder / "direct.pdf", kPixelsPerMm * 25.4, direct));

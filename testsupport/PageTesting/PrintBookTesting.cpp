@@ -1,23 +1,29 @@
-#include "PrintBookTesting.h"
+#include "PageTesting/PrintBookTesting.h"
 
 #include "Book/Articles/ArticleEntry.h"
 #include "Book/Articles/ArticleFlowEntry.h"
 #include "Book/Flows/PageFlowEntry.h"
+#include "Book/Frames/CallbackBinding.h"
 #include "Book/Frames/GroupItem.h"
 #include "Book/Frames/PageFrame.h"
 #include "Book/Items/ImageFrameItem.h"
 #include "Book/Items/ShapeItem.h"
 #include "Book/Items/TextFrameItem.h"
+#include "Book/Sections/Page.h"
 #include "Book/Sets/PageFrameSet.h"
 #include "FileStorage/FileName.h"
 #include "Font/FontSpec.h"
 #include "PageTesting/PageTesting.h"
+#include "Rendara/Rendara.h"
 #include "Shape/ShapeKinds.h"
 #include "Style/Style.h"
 #include "Style/StyleAttributeIds.h"
 #include "Style/StyleAttributeList.h"
 #include "Style/StyleTable.h"
 #include "Text/Text.h"
+#include "rd/BookCombinationTable.h"
+#include "rd/EngineApiDevice.h"
+#include "rd/EnginePageRenderer.h"
 
 namespace print_testing {
 
@@ -96,6 +102,37 @@ StoryBook MakeStoryBook(int32_t pages, const std::filesystem::path& picture) {
     (void)made.story->SetText(std::move(text));
     (void)images.SetImageFile(FileName(picture.string()));
     return made;
+}
+
+bool RenderPagesDirectly(BookWorkspace& book, const std::map<int32_t, Placed>& placements,
+                         const std::filesystem::path& pdf, double pixelsPerMm, std::string& error) {
+    RD_gob pageObject = nullptr;
+    EngineApiDevice device(&pageObject);
+    device.SetStringParam("output_file", pdf.string());
+    device.BeginDevice("pdf");
+    device.EndDevice();
+    device.BeginDocument(210000, 297000);
+    const BookCombinationTable combinations(book.GetDefinitions());
+    for (const auto& [p, placed] : placements) {
+        device.BeginPage(std::to_string(p));
+        device.OpSave();
+        device.ConcatMatrix(placed.matrix);
+        {
+            EnginePageRenderer renderer(device, &combinations, static_cast<float>(pixelsPerMm),
+                                        static_cast<float>(pixelsPerMm),
+                                        MeasureUnit(MeasureUnit::Millimetre));
+            renderer.SetSkipPage(true);
+            (void)CallbackBinding(book.GetPage(p)->BuildFrameTree(true), renderer).IsReady();
+        }
+        device.OpRestore();
+        if (RD_render(pageObject) == 0) {
+            error = RD_error();
+            return false;
+        }
+        device.EndPage();
+    }
+    device.EndDocument();
+    return RD_end_document() != 0 || (error = RD_error()).empty();
 }
 
 } // namespace print_testing

@@ -6,9 +6,13 @@
 
 #include "Book/BookWorkspace/BookWorkspace.h"
 
+#include "Utility/UT_Matrix.h"
+
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <string>
 
 class ArticleFlowEntry;
 
@@ -21,5 +25,17 @@ struct StoryBook {
     ArticleFlowEntry* story = nullptr;
 };
 StoryBook MakeStoryBook(int32_t pages, const std::filesystem::path& picture);
+
+// Where a page lands when printed: its sheet and the matrix that places it there.
+struct Placed {
+    int32_t sheet = 0;
+    UT_Matrix matrix;
+};
+
+// Every page of the book drawn on its own by the page renderer, each on an A4 page of a PDF
+// where its placement puts it, so that letters turned with the page are rasterised alike.
+// False, with the engine's reason, when rendering failed.
+bool RenderPagesDirectly(BookWorkspace& book, const std::map<int32_t, Placed>& placements,
+                         const std::filesystem::path& pdf, double pixelsPerMm, std::string& error);
 
 } // namespace print_testing

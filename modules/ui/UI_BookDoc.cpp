@@ -17,8 +17,6 @@
 #include <filesystem>
 #include <new>
 
-#include <unistd.h>
-
 namespace {
 
 constexpr uint32_t kSavingStatus = 10019;
@@ -37,9 +35,11 @@ constexpr uint32_t kAuthoringDocumentStrings = 3;
 constexpr int kDocumentNameField = 1;
 constexpr int kExtensionField = 4;
 
-// Failures that come from where the file lies, not from what it holds.
+// Failures that come from where the file lies, not from what it holds: the file is missing or
+// may open another time.
 bool IsFailureOfTheSystem(const UT_TypedError& status) {
-    for (const uint32_t code : {FileStorageError::AccessDenied, FileStorageError::TooManyOpenFiles,
+    for (const uint32_t code : {FileStorageError::NotFound, FileStorageError::AccessDenied,
+                                FileStorageError::TooManyOpenFiles,
                                 FileStorageError::NoMemory, FileStorageError::LockViolation,
                                 FileStorageError::ShareViolation}) {
         if (status == FileStorageError(code)) {
@@ -49,9 +49,15 @@ bool IsFailureOfTheSystem(const UT_TypedError& status) {
     return false;
 }
 
-// A file that exists and that this process may write; a missing one counts as read-only.
+// A file that exists and whose owner may write it; a missing one counts as read-only. The
+// permission bits are read rather than asked of the system, which lets an administrator write
+// anything: a book its owner made read-only is saved elsewhere whoever runs the program.
 bool IsWritableFile(const std::string& path) {
-    return std::filesystem::is_regular_file(path) && ::access(path.c_str(), W_OK) == 0;
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::file_status status = fs::status(path, error);
+    return !error && fs::is_regular_file(status) &&
+           (status.permissions() & fs::perms::owner_write) != fs::perms::none;
 }
 
 std::string FileTitleOf(const std::string& path) {
@@ -275,19 +281,20 @@ bool UI_BookDoc::ReadBook(const std::string& path) {
         writable = false;
     }
     UT_TypedError status = root->GetStatus();
-    bool systemFailure = true;
     if (status.IsOk()) {
         std::unique_ptr<Storage> book;
         status = root->OpenStorage(BookWorkspace::kStorageName, book,
                                    writable ? StorageModeReadWrite : StorageModeRead);
         if (status.IsOk()) {
             status = workspace_->AttachAndLoad(std::move(book));
+        } else if (status == FileStorageError(FileStorageError::NotFound)) {
+            // A compound file without the book's storage is a file of another kind.
+            status = FileStorageError(FileStorageError::Damaged);
         }
-        systemFailure = IsFailureOfTheSystem(status);
     }
     if (!status.IsOk()) {
         workspace_->Initialise();
-        (void)ShowErrorMessage(systemFailure ? kBookFileNotOpenedMessage
+        (void)ShowErrorMessage(IsFailureOfTheSystem(status) ? kBookFileNotOpenedMessage
                                              : kBookFileDamagedMessage,
                                path);
         (void)ShowStatusMessage(kReadyStatus);

@@ -60,23 +60,33 @@ bool UI_BookDoc::InsertSectionAt(const std::string& name, PagePlacement placemen
     if (modes_.authoring) {
         return InsertBundleAt(name, placement);
     }
+    BundleInst& sections = *workspace_->GetSections();
+    const size_t before = sections.GetCount();
+    const bool wasModified = modified_;
     if (!InsertBundleAt(name, {PagePlacement::kNoPage, PagePlacement::AtEnd})) {
         return false;
     }
+    // The section appended is the last of the book's sections; the last page must be one of
+    // its own, or it has none and moving the last page's section would move another.
+    PageBundle* appended = sections.GetCount() > before ? sections.At(sections.GetCount() - 1)
+                                                        : nullptr;
     Page* last = workspace_->GetPage(workspace_->GetPageCount());
     PageBundle* section = last != nullptr ? last->GetBundle() : nullptr;
-    if (section == nullptr) {
-        return false;
+    bool placed = appended != nullptr && section == appended;
+    bool removed = false;
+    if (placed) {
+        removed = workspace_->RemoveSection(*section).IsOk();
+        placed = removed && workspace_->InsertSection(*section, placement).IsOk();
     }
-    const bool removed = workspace_->RemoveSection(*section).IsOk();
-    if (!removed || !workspace_->InsertSection(*section, placement).IsOk()) {
+    if (!placed) {
         // The section appended in the first step goes again: one the book still holds is
         // deleted by the book, one taken out is ours to delete.
         if (removed) {
             Bundle::DeleteSection(section);
-        } else {
-            (void)workspace_->DeleteSection(*section);
+        } else if (appended != nullptr) {
+            (void)workspace_->DeleteSection(*appended);
         }
+        modified_ = wasModified;
         UpdatePageCount();
         UpdateAllViews(nullptr, ui_hint::kPageList);
         (void)ShowStatusMessage(kSectionNotInsertedStatus, name);
@@ -87,7 +97,6 @@ bool UI_BookDoc::InsertSectionAt(const std::string& name, PagePlacement placemen
     if (!section->GetTitle(title)) {
         (void)section->SetTitle(section->GetName());
     }
-    BundleInst& sections = *workspace_->GetSections();
     for (size_t i = 0; i < sections.GetCount(); ++i) {
         if (sections.At(i) != section && sections.At(i)->GetName() == section->GetName()) {
             section->SetName(MakeSectionName());

@@ -210,6 +210,8 @@ private:
     static const std::vector<CommandEntry>& Commands();
     static const CommandEntry* FindCommand(int32_t id);
 
+    // The page count of the page mode, without touching the current page; true when it changed.
+    bool RecountPages();
     // Sets the page without hints or status; true when it changed.
     bool ClampCurrentPage(int32_t page);
     void ShowPageState();

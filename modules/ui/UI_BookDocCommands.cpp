@@ -66,7 +66,12 @@ const std::vector<UI_BookDoc::CommandEntry>& UI_BookDoc::Commands() {
              }},
             {32803,
              [](D& d) {
-                 const PagePlacement here{d.currentPage_, PagePlacement::AtPageNumber};
+                 // A book without pages takes the section at its end: a placement at page 0
+                 // would publish the section's pages back to front.
+                 const PagePlacement here =
+                     d.currentPage_ > 0
+                         ? PagePlacement{d.currentPage_, PagePlacement::AtPageNumber}
+                         : PagePlacement{PagePlacement::kNoPage, PagePlacement::AtEnd};
                  if (const std::optional<std::string> name =
                          d.frame_->ChooseSectionName(d.InsertableSectionNames())) {
                      (void)d.InsertBundleAt(*name, here);

@@ -5,8 +5,10 @@
 
 #include <cmath>
 
-// The paper is measured in whole millimetres; the printable area starts at the unprintable left
-// and top margins and is as large as the printer's printable width and height.
+// The paper is measured in whole millimetres, rounded: the sheet's size passes through whole
+// device pixels, which would otherwise cut an A4 sheet to 296 mm. The printable area starts at
+// the unprintable left and top margins and is as large as the printer's printable width and
+// height.
 UI_PrinterRects PrinterRectsFromMedia(const WU_PrinterMedia& media) {
     DeviceMetrics metrics;
     UI_PrinterRects rects;
@@ -17,8 +19,8 @@ UI_PrinterRects PrinterRectsFromMedia(const WU_PrinterMedia& media) {
     constexpr double kMicrometresPerMillimetre = 1000.0;
     const double millimetresPerPixelX = metrics.printableWidthMm / metrics.printableWidth;
     const double millimetresPerPixelY = metrics.printableHeightMm / metrics.printableHeight;
-    const double paperWidth = std::trunc(metrics.physicalWidth * millimetresPerPixelX);
-    const double paperHeight = std::trunc(metrics.physicalHeight * millimetresPerPixelY);
+    const double paperWidth = std::round(metrics.physicalWidth * millimetresPerPixelX);
+    const double paperHeight = std::round(metrics.physicalHeight * millimetresPerPixelY);
     rects.paper = RealRect(0, 0, paperWidth * kMicrometresPerMillimetre,
                            paperHeight * kMicrometresPerMillimetre);
     const double left = metrics.physicalOffsetX * millimetresPerPixelX;

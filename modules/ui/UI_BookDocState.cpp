@@ -31,7 +31,7 @@ PagePlacement AtPage(int32_t page) {
 }
 } // namespace
 
-void UI_BookDoc::UpdatePageCount() {
+bool UI_BookDoc::RecountPages() {
     const int32_t before = pageCount_;
     if (workspace_ == nullptr) {
         pageCount_ = 0;
@@ -41,7 +41,11 @@ void UI_BookDoc::UpdatePageCount() {
                          : static_cast<int32_t>(workspace_->GetPageCount());
         UpdateSheetSize();
     }
-    if (pageCount_ != before) {
+    return pageCount_ != before;
+}
+
+void UI_BookDoc::UpdatePageCount() {
+    if (RecountPages()) {
         SetCurrentPage(currentPage_);
     }
 }
@@ -121,7 +125,7 @@ void UI_BookDoc::SetPageMode(int32_t mode) {
         rememberedPage_ = currentPage_;
     }
     pageMode_ = mode;
-    UpdatePageCount();
+    (void)RecountPages();
     (void)ClampCurrentPage(mode == kBookLeadingMaster || mode == kBookTrailingMaster
                                ? 1
                                : rememberedPage_);

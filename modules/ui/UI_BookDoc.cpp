@@ -38,10 +38,10 @@ constexpr int kExtensionField = 4;
 // Failures that come from where the file lies, not from what it holds: the file is missing or
 // may open another time.
 bool IsFailureOfTheSystem(const UT_TypedError& status) {
-    for (const uint32_t code : {FileStorageError::NotFound, FileStorageError::AccessDenied,
-                                FileStorageError::TooManyOpenFiles,
-                                FileStorageError::NoMemory, FileStorageError::LockViolation,
-                                FileStorageError::ShareViolation}) {
+    for (const uint32_t code :
+         {FileStorageError::NotFound, FileStorageError::AccessDenied,
+          FileStorageError::TooManyOpenFiles, FileStorageError::NoMemory,
+          FileStorageError::LockViolation, FileStorageError::ShareViolation}) {
         if (status == FileStorageError(code)) {
             return true;
         }
@@ -120,8 +120,8 @@ std::string UI_BookDoc::DocumentString(int field) const {
     UT_ApplicationServices* services = UT_GetApplicationServices();
     std::optional<std::string> strings;
     if (services != nullptr) {
-        strings = services->LoadString(modes_.authoring ? kAuthoringDocumentStrings
-                                                        : kDocumentStrings);
+        strings =
+            services->LoadString(modes_.authoring ? kAuthoringDocumentStrings : kDocumentStrings);
     }
     if (strings) {
         size_t begin = 0;
@@ -295,7 +295,7 @@ bool UI_BookDoc::ReadBook(const std::string& path) {
     if (!status.IsOk()) {
         workspace_->Initialise();
         (void)ShowErrorMessage(IsFailureOfTheSystem(status) ? kBookFileNotOpenedMessage
-                                             : kBookFileDamagedMessage,
+                                                            : kBookFileDamagedMessage,
                                path);
         (void)ShowStatusMessage(kReadyStatus);
         UpdatePageCount();
@@ -321,8 +321,8 @@ bool UI_BookDoc::WriteBook(const std::string& path) {
     const bool existed = std::filesystem::exists(path);
     StructuredStorage* root = root_.get();
     if (!sameFile) {
-        created =
-            std::make_unique<StructuredStorage>(FileName(path), StorageModeTransactedCreateReadWrite);
+        created = std::make_unique<StructuredStorage>(FileName(path),
+                                                      StorageModeTransactedCreateReadWrite);
         root = created.get();
     }
     UT_TypedError status = root->GetStatus();
@@ -372,9 +372,9 @@ bool UI_BookDoc::DoSave(std::optional<std::string> path, bool replace) {
             std::error_code ignored;
             folder = fs::current_path(ignored);
         }
-        const std::string proposed = (folder / (DocumentString(kDocumentNameField) +
-                                                DocumentString(kExtensionField)))
-                                         .string();
+        const std::string proposed =
+            (folder / (DocumentString(kDocumentNameField) + DocumentString(kExtensionField)))
+                .string();
         std::string extension = DocumentString(kExtensionField);
         if (!extension.empty() && extension.front() == '.') {
             extension.erase(0, 1);
@@ -450,8 +450,7 @@ void UI_BookDoc::AskForBookTitle() {
     std::string title;
     workspace_->GetTitle(title);
     for (;;) {
-        const std::optional<std::string> text =
-            frame_->AskText(kTitleCaption, kTitlePrompt, title);
+        const std::optional<std::string> text = frame_->AskText(kTitleCaption, kTitlePrompt, title);
         if (!text) {
             return;
         }

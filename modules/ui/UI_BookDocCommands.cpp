@@ -48,13 +48,12 @@ const std::vector<UI_BookDoc::CommandEntry>& UI_BookDoc::Commands() {
              [](const D& d) { return Enabled(d.pageCount_ > 1); }},
             {105, [](D& d) { d.SetViewMode(1); }, [](const D& d) { return d.ViewModeState(1); }},
             {106, [](D& d) { d.SetViewMode(3); }, [](const D& d) { return d.ViewModeState(3); }},
-            {32784, [](D& d) { d.SetViewMode(0); },
-             [](const D& d) { return d.ViewModeState(0); }},
+            {32784, [](D& d) { d.SetViewMode(0); }, [](const D& d) { return d.ViewModeState(0); }},
             {32783, [](D& d) { d.SetViewMode(6); },
              [](const D& d) {
                  UI_CommandState state = d.ViewModeState(6);
-                 state.enabled = state.enabled &&
-                                 (d.modes_.authoring || d.SelectedItemMayBeEdited());
+                 state.enabled =
+                     state.enabled && (d.modes_.authoring || d.SelectedItemMayBeEdited());
                  return state;
              }},
             {107, [](D& d) { d.DeleteSelectedItem(); },
@@ -110,9 +109,8 @@ const std::vector<UI_BookDoc::CommandEntry>& UI_BookDoc::Commands() {
                  d.frame_->UpdateSpreadLayout();
              },
              [](const D& d) {
-                 return UI_CommandState{true, false,
-                                        LoadString(d.twoPageDisplay_ ? kOnePageText
-                                                                     : kTwoPagesText)};
+                 return UI_CommandState{
+                     true, false, LoadString(d.twoPageDisplay_ ? kOnePageText : kTwoPagesText)};
              }},
             {32831, [](D& d) { d.DeleteCurrentPage(); },
              [](const D& d) { return Enabled(d.pageCount_ > 0); }},

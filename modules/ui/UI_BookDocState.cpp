@@ -2,10 +2,10 @@
 
 #include "ui/UI_BookDocWait.h"
 
+#include "Book/Articles/ArticleFlow.h"
 #include "Book/BookWorkspace/BookWorkspace.h"
 #include "Book/Items/PageItemInterface.h"
 #include "Book/Sections/Page.h"
-#include "Book/Articles/ArticleFlow.h"
 #include "Book/Sections/PageBundle.h"
 #include "Utility/UT_Messages.h"
 
@@ -72,7 +72,8 @@ bool UI_BookDoc::ClampCurrentPage(int32_t page) {
 
 void UI_BookDoc::ShowPageState() {
     frame_->ShowPagePosition(currentPage_, pageCount_);
-    const bool shown = selectedItem_ != nullptr && PageHoldsItem(GetPage(currentPage_), selectedItem_);
+    const bool shown =
+        selectedItem_ != nullptr && PageHoldsItem(GetPage(currentPage_), selectedItem_);
     frame_->ShowFrameInformation(shown ? selectedItem_ : nullptr);
 }
 
@@ -126,9 +127,8 @@ void UI_BookDoc::SetPageMode(int32_t mode) {
     }
     pageMode_ = mode;
     (void)RecountPages();
-    (void)ClampCurrentPage(mode == kBookLeadingMaster || mode == kBookTrailingMaster
-                               ? 1
-                               : rememberedPage_);
+    (void)ClampCurrentPage(
+        mode == kBookLeadingMaster || mode == kBookTrailingMaster ? 1 : rememberedPage_);
     ShowPageState();
     UpdateAllViews(nullptr, ui_hint::kPageList);
     UpdateAllViews(nullptr, ui_hint::kPageChanged);

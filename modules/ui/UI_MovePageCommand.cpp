@@ -9,8 +9,7 @@ UI_MovePageUndoCommand::UI_MovePageUndoCommand(UI_BookDoc& doc, int32_t first, i
 void UI_MovePageUndoCommand::Undo() {
     // A page moved down lands before the page it is moved to, so it goes back before the page
     // after its first position.
-    const int32_t result =
-        doc_.MovePage(moved_, moved_ < first_ ? first_ + 1 : first_);
+    const int32_t result = doc_.MovePage(moved_, moved_ < first_ ? first_ + 1 : first_);
     doc_.SetCurrentPage(result);
     new UI_MovePageUndoCommand(doc_, moved_, first_, GetName(), GetGroupId());
 }

@@ -31,8 +31,8 @@ std::string UI_UndoName(uint32_t verbId, uint32_t kindId) {
 
 UI_SectionUndoCommand::UI_SectionUndoCommand(UI_BookDoc& doc,
                                              std::unique_ptr<SortedItemRefs> putBack,
-                                             std::unique_ptr<SortedItemRefs> takeOut,
-                                             int32_t page, std::string_view name, uint16_t groupId)
+                                             std::unique_ptr<SortedItemRefs> takeOut, int32_t page,
+                                             std::string_view name, uint16_t groupId)
     : UT_UndoCommand(name, groupId), doc_(doc), putBack_(std::move(putBack)),
       takeOut_(std::move(takeOut)), page_(page) {}
 
@@ -68,8 +68,8 @@ bool UI_BookDoc::InsertSectionAt(const std::string& name, PagePlacement placemen
     }
     // The section appended is the last of the book's sections; the last page must be one of
     // its own, or it has none and moving the last page's section would move another.
-    PageBundle* appended = sections.GetCount() > before ? sections.At(sections.GetCount() - 1)
-                                                        : nullptr;
+    PageBundle* appended =
+        sections.GetCount() > before ? sections.At(sections.GetCount() - 1) : nullptr;
     Page* last = workspace_->GetPage(workspace_->GetPageCount());
     PageBundle* section = last != nullptr ? last->GetBundle() : nullptr;
     bool placed = appended != nullptr && section == appended;
@@ -104,8 +104,8 @@ bool UI_BookDoc::InsertSectionAt(const std::string& name, PagePlacement placemen
         }
     }
     new UI_SectionUndoCommand(*this, nullptr,
-                              std::make_unique<SortedItemRefs>(*workspace_, *section),
-                              currentPage_, UI_UndoName(kInsertVerb, kSectionKind));
+                              std::make_unique<SortedItemRefs>(*workspace_, *section), currentPage_,
+                              UI_UndoName(kInsertVerb, kSectionKind));
     SetModifiedFlag();
     UpdatePageCount();
     UpdateAllViews(nullptr, ui_hint::kPageList);

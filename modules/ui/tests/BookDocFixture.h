@@ -14,8 +14,8 @@
 #include "Book/Sections/PageBundle.h"
 #include "Book/Sets/PageFrameSet.h"
 #include "Graphic/Palette.h"
-#include "UtilityTesting/FakeApplication.h"
 #include "Utility/UT_UndoCommand.h"
+#include "UtilityTesting/FakeApplication.h"
 #include "WindowsUtility/WU_PrinterQuery.h"
 #include "WindowsUtility/WU_WindowsUtilityError.h"
 
@@ -147,7 +147,9 @@ protected:
         view.hints.clear();
     }
 
-    std::string PathOf(std::string_view name) const { return folder.Path() + "/" + std::string(name); }
+    std::string PathOf(std::string_view name) const {
+        return folder.Path() + "/" + std::string(name);
+    }
 
     FakeApplication app;
     test_support::TempFolder folder;

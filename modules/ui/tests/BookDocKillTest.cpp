@@ -120,13 +120,14 @@ TEST_F(BookDocKillTest, AWriterEndedAtEachStepLeavesTheOldOrTheNewBookWhole) {
         bool inCompaction;
     };
     const Case cases[] = {
-        {SaveStep::Write, 700, false},  {SaveStep::Sync, 0, false},
-        {SaveStep::Rename, 0, false},   {SaveStep::SyncFolder, 0, false},
-        {SaveStep::Write, 700, true},   {SaveStep::Sync, 0, true},
-        {SaveStep::Rename, 0, true},    {SaveStep::SyncFolder, 0, true},
+        {SaveStep::Write, 700, false}, {SaveStep::Sync, 0, false},
+        {SaveStep::Rename, 0, false},  {SaveStep::SyncFolder, 0, false},
+        {SaveStep::Write, 700, true},  {SaveStep::Sync, 0, true},
+        {SaveStep::Rename, 0, true},   {SaveStep::SyncFolder, 0, true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << static_cast<int>(c.step) << (c.inCompaction ? " compacting" : " saving"));
+        SCOPED_TRACE(testing::Message()
+                     << static_cast<int>(c.step) << (c.inCompaction ? " compacting" : " saving"));
         const std::string before = PagesOnDisk(path);
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);

@@ -1,9 +1,10 @@
 #include "BookDocFixture.h"
 
+#include "Book/BookWorkspace/BookFile.h"
 #include "CompoundFile/CfTesting.h"
 #include "CompoundFile/CompoundFile.h"
-#include "Book/BookWorkspace/BookFile.h"
 #include "FileStorage/StructuredStorage.h"
+#include "tp/TipState.h"
 
 #include <cerrno>
 #include <filesystem>
@@ -245,6 +246,47 @@ TEST_F(BookDocFileTest, ClosingAsksAboutPrintJobsThenChanges) {
     app.answers = {UT_MessageAnswer::No};
     EXPECT_TRUE(doc->CanCloseFrame());
     EXPECT_TRUE(doc->IsModified());
+}
+
+} // namespace
+} // namespace doctest
+
+namespace doctest {
+namespace {
+
+// In authoring mode a design master opened loses its master title, gets a new, non-empty one
+// and its unpublished sections get free "Section n" names.
+TEST_F(BookDocFileTest, AuthoringRenamesADesignMaster) {
+    MakeDocument({true, false});
+    Place({{"Section 1", 1}, {"Unpublished Section", 2}});
+    const std::string path = PathOf("master.qmk");
+    Book().SetTitle("zePH Rerozari Zarorize 3");
+    frame.savePaths.push_back(path);
+    ASSERT_TRUE(doc->DoFileSave());
+
+    frame.texts = {std::string(), std::string("Spring")};
+    ASSERT_TRUE(doc->OnOpenDocument(path));
+    ASSERT_EQ(app.boxes.size(), 1u);
+    EXPECT_EQ(app.boxes[0].text, app.strings[15014]);
+    std::string title;
+    Book().GetTitle(title);
+    EXPECT_EQ(title, "Spring");
+    EXPECT_EQ(doc->GetTitle(), "Spring (master.qmk)");
+    EXPECT_EQ(Pages(), "Section 11 Section 21 Section 22");
+    EXPECT_TRUE(doc->IsModified());
+}
+
+// Each new or opened book starts the tips over; the document's tip state chooses the set.
+TEST_F(BookDocFileTest, TipsStartOverWithEachBook) {
+    EXPECT_EQ(doc->CheckTips(), 3); // tip 1 was shown when the book was made
+    doc->NoteAction(16);
+    EXPECT_EQ(doc->CheckTips(), 5);
+    doc->GetTipState().SetImageFrameState(1);
+    EXPECT_EQ(doc->CheckTips(), 7);
+    ASSERT_TRUE(doc->OnNewDocument());
+    EXPECT_EQ(doc->GetTipState().GetImageFrameState(), 0);
+    EXPECT_EQ(doc->CheckTips(), 3);
+    EXPECT_EQ(doc->CheckTips(), 4);
 }
 
 } // namespace

@@ -209,6 +209,7 @@ private:
     struct CommandEntry;
     static const std::vector<CommandEntry>& Commands();
     static const CommandEntry* FindCommand(int32_t id);
+    static CommandEntry FlagCommand(int32_t id, bool UI_BookDoc::*flag);
 
     // The page count of the page mode, without touching the current page; true when it changed.
     bool RecountPages();

@@ -34,6 +34,16 @@ struct UI_BookDoc::CommandEntry {
     std::function<UI_CommandState(const UI_BookDoc&)> state;
 };
 
+// A display flag the command turns over, checked by the flag; the views are told with hint 16.
+UI_BookDoc::CommandEntry UI_BookDoc::FlagCommand(int32_t id, bool UI_BookDoc::*flag) {
+    return {id,
+            [flag](UI_BookDoc& d) {
+                d.*flag = !(d.*flag);
+                d.UpdateAllViews(nullptr, ui_hint::kDisplayFlags);
+            },
+            [flag](const UI_BookDoc& d) { return Checked(d.*flag); }};
+}
+
 const std::vector<UI_BookDoc::CommandEntry>& UI_BookDoc::Commands() {
     using D = UI_BookDoc;
     static const std::vector<CommandEntry> commands = [] {
@@ -77,12 +87,7 @@ const std::vector<UI_BookDoc::CommandEntry>& UI_BookDoc::Commands() {
                  }
              },
              [](const D&) { return Enabled(true); }},
-            {32804,
-             [](D& d) {
-                 d.renderOption_ = !d.renderOption_;
-                 d.UpdateAllViews(nullptr, ui_hint::kDisplayFlags);
-             },
-             [](const D& d) { return Checked(d.renderOption_); }},
+            FlagCommand(32804, &D::renderOption_),
             {32808,
              [](D& d) {
                  d.outline_ = !d.outline_;
@@ -97,12 +102,7 @@ const std::vector<UI_BookDoc::CommandEntry>& UI_BookDoc::Commands() {
                  d.UpdateAllViews(nullptr, ui_hint::kDisplayFlags);
              },
              [](const D& d) { return Checked(d.detail_); }},
-            {32837,
-             [](D& d) {
-                 d.printableArea_ = !d.printableArea_;
-                 d.UpdateAllViews(nullptr, ui_hint::kDisplayFlags);
-             },
-             [](const D& d) { return Checked(d.printableArea_); }},
+            FlagCommand(32837, &D::printableArea_),
             {32843,
              [](D& d) {
                  d.twoPageDisplay_ = !d.twoPageDisplay_;

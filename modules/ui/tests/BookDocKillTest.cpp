@@ -39,6 +39,15 @@ protected:
         ASSERT_TRUE(doc->OnNewDocument());
     }
 
+    // The book "Old" with "New" published in it, saved under the path and closed.
+    void SaveFirstBook(const std::string& path) {
+        Place({{"Old", 1}});
+        Publish("New", 2);
+        frame.savePaths.push_back(path);
+        ASSERT_TRUE(doc->DoFileSave());
+        doc->OnCloseDocument();
+    }
+
     // The book on disk, read without taking the file.
     static std::string PagesOnDisk(const std::string& path) {
         BookWorkspace book;
@@ -54,11 +63,8 @@ protected:
 // after, whole; the temporaries of an interrupted save are cleared by the next writer.
 TEST_F(BookDocKillTest, AKilledWriterLeavesTheOldOrTheNewBookWhole) {
     const std::string path = PathOf("book.qmk");
-    Place({{"Old", 1}});
-    Publish("New", 2);
-    frame.savePaths.push_back(path);
-    ASSERT_TRUE(doc->DoFileSave());
-    doc->OnCloseDocument();
+    SaveFirstBook(path);
+    ASSERT_FALSE(HasFatalFailure());
 
     const auto start = std::chrono::steady_clock::now();
     SaveAndCompact(path);
@@ -109,11 +115,8 @@ TEST_F(BookDocKillTest, AKilledWriterLeavesTheOldOrTheNewBookWhole) {
 TEST_F(BookDocKillTest, AWriterEndedAtEachStepLeavesTheOldOrTheNewBookWhole) {
     using cf::testing::SaveStep;
     const std::string path = PathOf("book.qmk");
-    Place({{"Old", 1}});
-    Publish("New", 2);
-    frame.savePaths.push_back(path);
-    ASSERT_TRUE(doc->DoFileSave());
-    doc->OnCloseDocument();
+    SaveFirstBook(path);
+    ASSERT_FALSE(HasFatalFailure());
     struct Case {
         SaveStep step;
         uint64_t afterBytes;

@@ -197,7 +197,11 @@ void UI_BookDoc::EnsurePaletteColour() {
     if (palette == nullptr || palette->Entries().Count() > 0) {
         return;
     }
-    (void)palette->AddScheme("");
+    // The book's palette keeps a scheme already; a second, empty one would only be saved with
+    // every new book.
+    if (palette->Schemes().Count() == 0) {
+        (void)palette->AddScheme("");
+    }
     int32_t id = 0;
     const PaletteColour black(UT_Colour(0, 0, 0, 255), 0.0F);
     (void)palette->AddColour("", Palette::NoCell, Palette::NoCell, id, &black);

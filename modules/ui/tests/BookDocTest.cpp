@@ -55,6 +55,10 @@ protected:
 // the first made rather than asking for a file again.
 TEST_F(BookDocFileTest, NewBookSavedAndReopenedComesBackEqual) {
     EXPECT_EQ(doc->GetTitle(), "Untitled");
+    // A new book's palette holds black in its one scheme.
+    ASSERT_EQ(CurrentPalette(), &Book().GetPalette());
+    EXPECT_EQ(Book().GetPalette().Schemes().Count(), 1u);
+    EXPECT_EQ(Book().GetPalette().Entries().Count(), 1u);
     const std::string path = SaveNewBook("guide.qmk");
     ASSERT_EQ(frame.proposedPaths.size(), 1u);
     EXPECT_EQ(fs::path(frame.proposedPaths[0]).filename(), "Book.qmk");

@@ -184,6 +184,38 @@ TEST_F(BookDocStateTest, InsertingSectionsAndPagesReportsByStatusText) {
     EXPECT_TRUE(app.boxes.empty());
 }
 
+// A page takes on a published section in place of its own; an unknown one changes nothing.
+TEST_F(BookDocStateTest, APageTakesOnAPublishedSection) {
+    Place({{"A", 2}, {"B", 1}});
+    Publish("C", 2);
+    doc->SetModifiedFlag(false);
+    EXPECT_FALSE(doc->CopyPageTo("Nothing", 3));
+    EXPECT_EQ(app.panes.back().text, "The layout \"Nothing\" could not be applied.");
+    EXPECT_FALSE(doc->IsModified());
+    ASSERT_TRUE(doc->CopyPageTo("C", 3));
+    EXPECT_EQ(Pages(), "A1 A2 C1 C2");
+    EXPECT_EQ(doc->GetPageCount(), 4);
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_EQ(view.hints.back(), ui_hint::kWorkspaceItems);
+    EXPECT_EQ(app.panes.back().text, "Layout \"C\" applied.");
+}
+
+// The page command shows the next frame of the current page's set; with one frame it is off.
+TEST_F(BookDocStateTest, ThePageCommandStepsThroughTheFramesOfThePage) {
+    Place({{"A", 1}});
+    doc->SetModifiedFlag(false);
+    EXPECT_FALSE(doc->QueryCommand(32802)->enabled);
+    Page& page = *doc->GetPage(1);
+    ASSERT_TRUE(page.AddFrame(*new PageFrame, 2).IsOk());
+    ASSERT_TRUE(page.SelectFrameAt(0).IsOk());
+    EXPECT_TRUE(doc->QueryCommand(32802)->enabled);
+    view.hints.clear();
+    ASSERT_TRUE(doc->OnCommand(32802));
+    EXPECT_EQ(page.IndexOfCurrentFrame(), 1);
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_EQ(view.hints, std::vector<int32_t>{ui_hint::kPageItems});
+}
+
 TEST_F(BookDocStateTest, TheDefaultPrinterGivesThePaperAndItsPrintableArea) {
     WU_PrinterMedia a4;
     a4.name = "iso_a4_210x297mm";

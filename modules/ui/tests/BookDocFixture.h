@@ -13,6 +13,7 @@
 #include "Book/Sections/Page.h"
 #include "Book/Sections/PageBundle.h"
 #include "Book/Sets/PageFrameSet.h"
+#include "BookTesting/BookPages.h"
 #include "Graphic/Palette.h"
 #include "Utility/UT_UndoCommand.h"
 #include "UtilityTesting/FakeApplication.h"
@@ -86,19 +87,7 @@ struct NoPrinters : WU_PrinterQuery {
     }
 };
 
-inline std::string Spelt(const BookWorkspace& book) {
-    std::string out;
-    for (uint32_t n = 1; n <= book.GetPageCount(); ++n) {
-        const Page* page = book.GetPage(n);
-        const PageBundle* section = page != nullptr ? page->GetBundle() : nullptr;
-        out += (n == 1 ? "" : " ") +
-               (section == nullptr
-                    ? std::string("_")
-                    : section->GetName() +
-                          std::to_string(section->IndexOfSetRef(page->GetSetRef()) + 1));
-    }
-    return out;
-}
+using book_testing::SpeltPages;
 
 class BookDocFixture : public testing::Test {
 protected:
@@ -125,7 +114,7 @@ protected:
     }
 
     BookWorkspace& Book() { return *doc->GetWorkspace(); }
-    std::string Pages() { return Spelt(Book()); }
+    std::string Pages() { return SpeltPages(Book()); }
 
     // A section of `pages` empty pages published under the name, for inserting.
     void Publish(const std::string& name, int pages) {

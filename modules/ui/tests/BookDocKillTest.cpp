@@ -55,7 +55,7 @@ protected:
         if (!root.IsOk() || !book.LoadFromStorage(root, BookWorkspace::kStorageName).IsOk()) {
             return "(not a whole book)";
         }
-        return Spelt(book);
+        return SpeltPages(book);
     }
 };
 

@@ -171,7 +171,7 @@ TEST_F(BookDocFileTest, AFailedSaveIsReportedAndChangesNothing) {
         BookWorkspace onDisk;
         StructuredStorage root(FileName(path), StorageModeRead);
         ASSERT_TRUE(onDisk.LoadFromStorage(root, BookWorkspace::kStorageName).IsOk());
-        EXPECT_EQ(Spelt(onDisk), "Front1 Body1 Body2");
+        EXPECT_EQ(SpeltPages(onDisk), "Front1 Body1 Body2");
     }
     ASSERT_TRUE(doc->DoFileSave());
     EXPECT_FALSE(doc->IsModified());

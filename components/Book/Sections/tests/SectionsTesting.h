@@ -9,6 +9,7 @@
 #include "Book/BookWorkspace/BookWorkspace.h"
 #include "Book/Sections/Page.h"
 #include "Book/Sections/PageBundle.h"
+#include "BookTesting/BookPages.h"
 
 #include <gtest/gtest.h>
 
@@ -46,17 +47,7 @@ inline PageBundle& Place(BookWorkspace& book, std::string_view name,
 }
 
 inline std::string Spelt(const BookWorkspace& book) {
-    std::string out;
-    for (uint32_t n = 1; n <= book.GetPageCount(); ++n) {
-        const Page* page = book.GetPage(n);
-        const PageBundle* section = page != nullptr ? page->GetBundle() : nullptr;
-        out += (n == 1 ? "" : " ") +
-               (section == nullptr
-                    ? std::string("_")
-                    : section->GetName() +
-                          std::to_string(section->IndexOfSetRef(page->GetSetRef()) + 1));
-    }
-    return out;
+    return book_testing::SpeltPages(book);
 }
 
 class SectionsFixture : public booktest::StoryFixture {};

@@ -1,0 +1,297 @@
+#include "BookDocFixture.h"
+
+#include "Book/BookWorkspace/BookFile.h"
+#include "CompoundFile/CfTesting.h"
+#include "CompoundFile/CompoundFile.h"
+#include "FileStorage/StructuredStorage.h"
+#include "tp/TipState.h"
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+
+namespace doctest {
+namespace {
+
+namespace fs = std::filesystem;
+
+class BookDocFileTest : public BookDocFixture {
+protected:
+    void TearDown() override {
+        cf::testing::StopFailingSaves();
+        BookDocFixture::TearDown();
+    }
+
+    // A new book of two sections saved under the name: Save As, the path scripted.
+    std::string SaveNewBook(std::string_view name) {
+        Place({{"Front", 1}, {"Body", 2}});
+        Book().SetTitle("Guide");
+        const std::string path = PathOf(name);
+        frame.savePaths.push_back(path);
+        EXPECT_TRUE(doc->DoFileSave());
+        return path;
+    }
+
+    std::vector<std::string> FolderEntries() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder.Path())) {
+            names.push_back(entry.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    std::vector<std::string> BoxTexts() const {
+        std::vector<std::string> texts;
+        for (const auto& box : app.boxes) {
+            texts.push_back(box.text);
+        }
+        return texts;
+    }
+};
+
+// A new book saved, a second save into the same file, and the book opened again: the pages
+// come back, the title follows "book title (file)", and the second save wrote into the storage
+// the first made rather than asking for a file again.
+TEST_F(BookDocFileTest, NewBookSavedAndReopenedComesBackEqual) {
+    EXPECT_EQ(doc->GetTitle(), "Untitled");
+    // A new book's palette holds black in its one scheme.
+    ASSERT_EQ(CurrentPalette(), &Book().GetPalette());
+    EXPECT_EQ(Book().GetPalette().Schemes().Count(), 1u);
+    EXPECT_EQ(Book().GetPalette().Entries().Count(), 1u);
+    const std::string path = SaveNewBook("guide.qmk");
+    ASSERT_EQ(frame.proposedPaths.size(), 1u);
+    EXPECT_EQ(fs::path(frame.proposedPaths[0]).filename(), "Book.qmk");
+    EXPECT_EQ(doc->GetPathName(), path);
+    EXPECT_EQ(doc->GetTitle(), "Guide (guide.qmk)");
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_EQ(doc->GetLastSavedPath(), path);
+
+    const Storage* storage = Book().AttachedStorage();
+    ASSERT_NE(storage, nullptr);
+    Place({{"Back", 1}});
+    doc->SetModifiedFlag();
+    ASSERT_TRUE(doc->DoFileSave());
+    EXPECT_EQ(frame.proposedPaths.size(), 1u);
+    EXPECT_EQ(Book().AttachedStorage(), storage);
+
+    ASSERT_TRUE(doc->OnNewDocument());
+    EXPECT_EQ(doc->GetPageCount(), 0);
+    EXPECT_EQ(doc->GetLastSavedPath(), "");
+    view.hints.clear();
+    ASSERT_TRUE(doc->OnOpenDocument(path));
+    EXPECT_EQ(Pages(), "Front1 Body1 Body2 Back1");
+    EXPECT_EQ(doc->GetPageCount(), 4);
+    EXPECT_EQ(doc->GetCurrentPage(), 1);
+    EXPECT_EQ(doc->GetTitle(), "Guide (guide.qmk)");
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_NE(std::find(view.hints.begin(), view.hints.end(), ui_hint::kBookOpened),
+              view.hints.end());
+    EXPECT_TRUE(app.boxes.empty()) << BoxTexts().front();
+    // Every save replaced the file whole: nothing beside it.
+    EXPECT_EQ(FolderEntries(), std::vector<std::string>{"guide.qmk"});
+}
+
+TEST_F(BookDocFileTest, TitlesFollowTheBookTitleAndTheFile) {
+    struct Case {
+        const char* bookTitle;
+        const char* given;
+        bool presentation;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"", "book.qmk", false, "book.qmk"},
+        {"Guide", "book.qmk", false, "Guide (book.qmk)"},
+        {"Guide", "Untitled", false, "Untitled"},
+        {"Guide", "book.qmk", true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        MakeDocument({false, c.presentation});
+        Book().SetTitle(c.bookTitle);
+        doc->SetTitle(c.given);
+        EXPECT_EQ(doc->GetTitle(), c.shown);
+    }
+}
+
+// A book whose file its owner made read-only is saved elsewhere: the document proposes the
+// document name in the book's folder; a cancelled choice saves nothing, a chosen one saves
+// there and becomes the book's file.
+TEST_F(BookDocFileTest, AReadOnlyBookProposesANewPathBesideIt) {
+    const std::string path = SaveNewBook("guide.qmk");
+    fs::permissions(path, fs::perms::owner_read | fs::perms::group_read);
+    Place({{"Back", 1}});
+    doc->SetModifiedFlag();
+
+    EXPECT_FALSE(doc->DoFileSave());
+    ASSERT_EQ(frame.proposedPaths.size(), 2u);
+    EXPECT_EQ(frame.proposedPaths[1], PathOf("Book.qmk"));
+    EXPECT_TRUE(doc->IsModified());
+
+    const std::string copy = PathOf("copy.qmk");
+    frame.savePaths.push_back(copy);
+    ASSERT_TRUE(doc->DoFileSave());
+    EXPECT_EQ(doc->GetPathName(), copy);
+    EXPECT_EQ(doc->GetTitle(), "Guide (copy.qmk)");
+    ASSERT_TRUE(doc->OnOpenDocument(copy));
+    EXPECT_EQ(Pages(), "Front1 Body1 Body2 Back1");
+    ASSERT_TRUE(doc->OnOpenDocument(path));
+    EXPECT_EQ(Pages(), "Front1 Body1 Body2");
+}
+
+// A save that fails says so, keeps the book modified and its file, and leaves the file on disk
+// as it was; a failed Save As does not take the new path and leaves no file there. The next
+// save, once the disk takes it, succeeds.
+TEST_F(BookDocFileTest, AFailedSaveIsReportedAndChangesNothing) {
+    const std::string path = SaveNewBook("guide.qmk");
+    Place({{"Back", 1}});
+    doc->SetModifiedFlag();
+
+    cf::testing::FailSaves(cf::testing::SaveStep::Write, ENOSPC);
+    EXPECT_FALSE(doc->DoFileSave());
+    ASSERT_EQ(app.boxes.size(), 1u);
+    EXPECT_EQ(app.boxes[0].kind, UT_MessageKind::Error);
+    EXPECT_NE(app.boxes[0].text.find(path), std::string::npos) << app.boxes[0].text;
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_EQ(doc->GetPathName(), path);
+
+    // Save As to a new file: the empty file is made, the book's own save then fails.
+    const std::string other = PathOf("other.qmk");
+    frame.savePaths.push_back(other);
+    cf::testing::FailSaves(cf::testing::SaveStep::Write, ENOSPC, 4096);
+    EXPECT_FALSE(doc->DoSave(std::nullopt));
+    EXPECT_EQ(app.boxes.size(), 2u);
+    EXPECT_EQ(doc->GetPathName(), path);
+    EXPECT_EQ(doc->GetTitle(), "Guide (guide.qmk)");
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_FALSE(fs::exists(other));
+
+    cf::testing::StopFailingSaves();
+    {
+        BookWorkspace onDisk;
+        StructuredStorage root(FileName(path), StorageModeRead);
+        ASSERT_TRUE(onDisk.LoadFromStorage(root, BookWorkspace::kStorageName).IsOk());
+        EXPECT_EQ(SpeltPages(onDisk), "Front1 Body1 Body2");
+    }
+    ASSERT_TRUE(doc->DoFileSave());
+    EXPECT_FALSE(doc->IsModified());
+    ASSERT_TRUE(doc->OnOpenDocument(path));
+    EXPECT_EQ(Pages(), "Front1 Body1 Body2 Back1");
+    EXPECT_EQ(FolderEntries(), std::vector<std::string>{"guide.qmk"});
+}
+
+// A file that is no book fails the open with a message naming it and leaves an empty book.
+TEST_F(BookDocFileTest, AFileThatIsNoBookFailsTheOpenWithAMessage) {
+    const std::string bookPath = SaveNewBook("guide.qmk");
+    const std::string garbage = PathOf("garbage.qmk");
+    std::ofstream(garbage) << "not a compound file";
+    const std::string other = PathOf("other.cfb");
+    {
+        std::shared_ptr<CfStorage> root;
+        ASSERT_EQ(CompoundFile::Create(other, CfReadWrite | CfCreate, root), CfResult::Ok);
+        std::shared_ptr<CfStorage> notes;
+        ASSERT_EQ(root->CreateStorage(u"Notes", CfReadWrite, notes), CfResult::Ok);
+        notes.reset();
+        ASSERT_EQ(root->Commit(), CfResult::Ok);
+    }
+    struct Case {
+        std::string path;
+        uint32_t message;
+    };
+    const Case cases[] = {
+        {PathOf("missing.qmk"), kBookFileNotOpenedMessage},
+        {garbage, kBookFileDamagedMessage},
+        {other, kBookFileDamagedMessage},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        ASSERT_TRUE(doc->OnOpenDocument(bookPath));
+        app.boxes.clear();
+        EXPECT_FALSE(doc->OnOpenDocument(c.path));
+        ASSERT_EQ(app.boxes.size(), 1u);
+        EXPECT_EQ(app.boxes[0].kind, UT_MessageKind::Error);
+        std::string expected = app.strings[c.message];
+        expected.replace(expected.find("%s"), 2, c.path);
+        EXPECT_EQ(app.boxes[0].text, expected);
+        EXPECT_EQ(doc->GetPageCount(), 0);
+        EXPECT_EQ(doc->GetPathName(), "");
+        EXPECT_EQ(doc->GetTitle(), "Untitled");
+    }
+}
+
+// Compaction runs when the book saved last is cleared, and leaves the file whole in place.
+TEST_F(BookDocFileTest, TheBookSavedLastIsCompactedWhenCleared) {
+    const std::string path = SaveNewBook("guide.qmk");
+    doc->OnCloseDocument();
+    EXPECT_EQ(doc->GetLastSavedPath(), "");
+    EXPECT_EQ(doc->CompactLastSaved(), 0);
+    ASSERT_TRUE(doc->OnOpenDocument(path));
+    EXPECT_EQ(Pages(), "Front1 Body1 Body2");
+    EXPECT_EQ(FolderEntries(), std::vector<std::string>{"guide.qmk"});
+}
+
+// Closing asks about outstanding print jobs before the usual question about the changes.
+TEST_F(BookDocFileTest, ClosingAsksAboutPrintJobsThenChanges) {
+    Place({{"Front", 1}});
+    doc->SetModifiedFlag();
+    frame.printServer = true;
+    frame.printJobs = true;
+    app.answers = {UT_MessageAnswer::No};
+    EXPECT_FALSE(doc->CanCloseFrame());
+    EXPECT_EQ(frame.releasedJobs, 0);
+    ASSERT_EQ(app.boxes.size(), 1u);
+
+    app.answers = {UT_MessageAnswer::Yes, UT_MessageAnswer::Cancel};
+    EXPECT_FALSE(doc->CanCloseFrame());
+    EXPECT_EQ(frame.releasedJobs, 1);
+    EXPECT_EQ(app.boxes.size(), 3u);
+
+    frame.printJobs = false;
+    app.answers = {UT_MessageAnswer::No};
+    EXPECT_TRUE(doc->CanCloseFrame());
+    EXPECT_TRUE(doc->IsModified());
+}
+
+} // namespace
+} // namespace doctest
+
+namespace doctest {
+namespace {
+
+// In authoring mode a design master opened loses its master title, gets a new, non-empty one
+// and its unpublished sections get free "Section n" names.
+TEST_F(BookDocFileTest, AuthoringRenamesADesignMaster) {
+    MakeDocument({true, false});
+    Place({{"Section 1", 1}, {"Unpublished Section", 2}});
+    const std::string path = PathOf("master.qmk");
+    Book().SetTitle("zePH Rerozari Zarorize 3");
+    frame.savePaths.push_back(path);
+    ASSERT_TRUE(doc->DoFileSave());
+
+    frame.texts = {std::string(), std::string("Spring")};
+    ASSERT_TRUE(doc->OnOpenDocument(path));
+    ASSERT_EQ(app.boxes.size(), 1u);
+    EXPECT_EQ(app.boxes[0].text, app.strings[15014]);
+    std::string title;
+    Book().GetTitle(title);
+    EXPECT_EQ(title, "Spring");
+    EXPECT_EQ(doc->GetTitle(), "Spring (master.qmk)");
+    EXPECT_EQ(Pages(), "Section 11 Section 21 Section 22");
+    EXPECT_TRUE(doc->IsModified());
+}
+
+// Each new or opened book starts the tips over; the document's tip state chooses the set.
+TEST_F(BookDocFileTest, TipsStartOverWithEachBook) {
+    EXPECT_EQ(doc->CheckTips(), 3); // tip 1 was shown when the book was made
+    doc->NoteAction(16);
+    EXPECT_EQ(doc->CheckTips(), 5);
+    doc->GetTipState().SetImageFrameState(1);
+    EXPECT_EQ(doc->CheckTips(), 7);
+    ASSERT_TRUE(doc->OnNewDocument());
+    EXPECT_EQ(doc->GetTipState().GetImageFrameState(), 0);
+    EXPECT_EQ(doc->CheckTips(), 3);
+    EXPECT_EQ(doc->CheckTips(), 4);
+}
+
+} // namespace
+} // namespace doctest

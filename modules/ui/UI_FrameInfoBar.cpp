@@ -262,10 +262,18 @@ bool UI_FrameInfoBar::SetFlowName(const std::string& name) {
 
 void UI_FrameInfoBar::Reposition() {
     const UI_FrameInfoBox::Bounds current = box_->GetBounds();
-    const double x = unit_.Parse(x_->text().toStdString());
-    const double y = unit_.Parse(y_->text().toStdString());
-    const double width = unit_.Parse(width_->text().toStdString());
-    const double height = unit_.Parse(height_->text().toStdString());
+    // A field left as it was shown keeps the exact length: parsing the rounded text back would
+    // nudge the box by the rounding of a unit such as inches whenever Apply is pressed.
+    const auto field = [this](QLineEdit* edit, double shown) {
+        const std::string text = edit->text().toStdString();
+        return text == unit_.Format(shown) ? shown : unit_.Parse(text);
+    };
+    const double left = std::min(current.left, current.right);
+    const double top = std::min(current.top, current.bottom);
+    const double x = field(x_, left);
+    const double y = field(y_, top);
+    const double width = field(width_, std::abs(current.right - current.left));
+    const double height = field(height_, std::abs(current.bottom - current.top));
     const UI_FrameInfoBox::Bounds wanted{x, y, x + width, y + height};
     if (wanted == current) {
         return;

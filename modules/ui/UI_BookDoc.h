@@ -1,0 +1,275 @@
+#pragma once
+
+#include "ui/UI_BookDocViews.h"
+
+#include "Book/Items/PagePlacement.h"
+#include "GraphicSupport/RealPoint.h"
+#include "GraphicSupport/RealRect.h"
+#include "Utility/UT_TypedError.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class BookWorkspace;
+class Page;
+class PageBundle;
+class PageItemInterface;
+class StructuredStorage;
+class TipManager;
+class TipState;
+class WU_PrinterQuery;
+struct WU_PrinterMedia;
+
+// What the book document's commands show: enabled, checked, and a menu text of their own.
+struct UI_CommandState {
+    bool enabled = false;
+    bool checked = false;
+    std::optional<std::string> text;
+};
+
+// The default printer's sheet and the part of it the printer can print, micrometres from the
+// sheet's top left corner; both empty without a default printer.
+struct UI_PrinterRects {
+    RealRect paper;
+    RealRect printable;
+};
+// The rectangles of a printer's default paper.
+UI_PrinterRects PrinterRectsFromMedia(const WU_PrinterMedia& media);
+
+// The one book document of the program: it owns the book model, keeps the book file (a compound
+// file whose storage "Book Storage" holds the book) open between its open or save and the next
+// clear, and carries the state every view shares: the pages shown, the current page, view and
+// tool modes, display flags, the selection and the tips. Every change it makes marks it modified
+// and tells the views with a hint (ui_hint). New, Open and closing only clear and refill it.
+class UI_BookDoc {
+public:
+    // Page modes: which pages the views walk through.
+    enum PageMode : int32_t {
+        kBookPages = 0,
+        kLeadingMasterOfSection = 1, // the second link page of each page's section
+        kLeadingMasterOfSection2 = 2,
+        kTrailingMasterOfSection = 3, // the first link page of each page's section
+        kBookLeadingMasterEachPage = 4,
+        kBookLeadingMaster = 5,
+        kBookTrailingMaster = 6,
+    };
+    static constexpr std::string_view kUntitled = "Untitled";
+    static constexpr std::string_view kMasterTitle = "zePH Rerozari Zarorize";
+    static constexpr std::string_view kUnpublishedSectionName = "Unpublished Section";
+    static constexpr std::string_view kSectionWord = "Section";
+    static constexpr std::string_view kDefaultArticleName = "Article 1";
+
+    // Reads the default printer's rectangles from `printers` (the print server when null).
+    explicit UI_BookDoc(UI_DocumentModes modes = {}, WU_PrinterQuery* printers = nullptr);
+    UI_BookDoc(const UI_BookDoc&) = delete;
+    UI_BookDoc& operator=(const UI_BookDoc&) = delete;
+    ~UI_BookDoc();
+
+    // Views and frame (borrowed).
+    void AddView(UI_DocumentView* view);
+    void RemoveView(UI_DocumentView* view);
+    void UpdateAllViews(UI_DocumentView* sender, int32_t hint, const void* object = nullptr);
+    void SetFrame(UI_BookDocFrame* frame);
+    UI_BookDocFrame& Frame() const { return *frame_; }
+    const UI_DocumentModes& Modes() const { return modes_; }
+
+    // --- The book file and the document's life ---
+    // An empty book named "Untitled"; false when the tips cannot be made ready.
+    [[nodiscard]] bool OnNewDocument();
+    // The book of the file. A file that cannot be opened, is no compound file or has no whole
+    // "Book Storage" fails with a message naming it, and leaves an empty "Untitled" book.
+    [[nodiscard]] bool OnOpenDocument(const std::string& path);
+    // Clears the book and compacts the file saved last.
+    void OnCloseDocument();
+    // False when the user keeps the program open (print jobs outstanding, or Cancel at the
+    // question whether to save the changes).
+    [[nodiscard]] bool CanCloseFrame();
+    // Saves when modified, after asking; false on Cancel or a failed save.
+    [[nodiscard]] bool SaveModified();
+    // Save: to the book's own file when it exists and may be written, else asks for a file,
+    // proposing one beside it. Nothing (Save As) always asks. A failed save shows an error,
+    // keeps the book modified and its path.
+    [[nodiscard]] bool DoSave(std::optional<std::string> path, bool replace = true);
+    [[nodiscard]] bool DoFileSave();
+    // Empties the book (hints 18 then 9), lets the file go and empties the undo history.
+    void DeleteContents();
+    // Compacts the file saved last, if any, and forgets it: 1 when compacted, 0 otherwise.
+    int CompactLastSaved();
+
+    // The window title: empty in presentation mode; "book title (file title)" when the book
+    // has a title and the given one is not "Untitled"; else the given title.
+    void SetTitle(std::string_view title);
+    const std::string& GetTitle() const { return title_; }
+    const std::string& GetPathName() const { return pathName_; }
+    const std::string& GetLastSavedPath() const { return lastSavedPath_; }
+    bool IsModified() const { return modified_; }
+    void SetModifiedFlag(bool modified = true) { modified_ = modified; }
+
+    BookWorkspace* GetWorkspace() const { return workspace_.get(); }
+    // The default printer's rectangles, read again after Print Setup.
+    void ReadDefaultPrinterRects();
+    const UI_PrinterRects& GetPrinterRects() const { return printerRects_; }
+    // The sheet of the book's print layout, micrometres.
+    void UpdateSheetSize();
+    double GetSheetWidth() const { return sheetWidth_; }
+    double GetSheetHeight() const { return sheetHeight_; }
+
+    // --- Pages and modes ---
+    int32_t GetPageCount() const { return pageCount_; }
+    int32_t GetCurrentPage() const { return currentPage_; }
+    int32_t GetPageMode() const { return pageMode_; }
+    int32_t GetViewMode() const { return viewMode_; }
+    int32_t GetPreviousViewMode() const { return previousViewMode_; }
+    int32_t GetToolMode() const { return toolMode_; }
+    void UpdatePageCount();
+    // Recounts; true when the count changed.
+    bool PageCountChanged();
+    // Clamped to 1..count (0 for no pages); shows the position and the selected item's frame
+    // information; hint 2 when the page changed.
+    void SetCurrentPage(int32_t page);
+    // Page n of the page mode, or null.
+    Page* GetPage(int32_t n) const;
+    // The section that holds page n of the book, or null.
+    PageBundle* GetSectionOfPage(int32_t n) const;
+    void SetPageMode(int32_t mode);
+    void SetViewMode(int32_t mode);
+    void SetToolMode(int32_t mode);
+    // Hint 5 with the document for the current page, repaint suppression off meanwhile.
+    void RefreshCurrentPage();
+    int32_t GetRepaintSuppression() const { return repaintSuppression_; }
+    void SetRepaintSuppression(int32_t value) { repaintSuppression_ = value; }
+
+    // Display flags
+    bool GetRenderOption() const { return renderOption_; }
+    bool GetOutline() const { return outline_; }
+    bool GetDetail() const { return detail_; }
+    bool GetPrintableArea() const { return printableArea_; }
+    bool GetTwoPageDisplay() const { return twoPageDisplay_; }
+    bool GetScrolling() const { return scrolling_; }
+    void SetScrolling(bool scrolling) { scrolling_ = scrolling; }
+
+    // --- Pages and sections of the book ---
+    // A copy of the published section of the name at the placement.
+    bool InsertBundleAt(const std::string& name, PagePlacement placement);
+    // Nothing for null; the page is lost when the book refuses it.
+    bool InsertPageAt(std::unique_ptr<Page> page, PagePlacement placement);
+    // Moves page `from` so that it lands before page `to`; the page's new number, or `from`
+    // when it did not move.
+    int32_t MovePage(int32_t from, int32_t to);
+    // Page n takes on the published section of the name.
+    bool CopyPageTo(const std::string& name, int32_t n);
+    // The current page shows the next frame of its page set (command 32802).
+    void ApplyCurrentPageCommand();
+    // The section of the current page lays its stories out again with its styles.
+    void ApplyStyleTableToPage();
+    // The names of the published sections, in order.
+    std::vector<std::string> InsertableSectionNames() const;
+    // "Section n" with the first n past the section number that no section placed or published
+    // bears; the number is kept.
+    std::string MakeSectionName();
+    int32_t GetSectionNumber() const { return sectionNumber_; }
+
+    // --- Undoable section operations (no undo in authoring mode) ---
+    // The pages of the published section of the name as a new section at the placement: put at
+    // the end first, then moved; a name another section bears is replaced by MakeSectionName.
+    // Nothing stays of a failed insert.
+    bool InsertSectionAt(const std::string& name, PagePlacement placement);
+    // Command 32794: the section of the current page, after asking.
+    void OnDeleteSection();
+    int32_t MovePageCommand(int32_t from, int32_t to);
+
+    // --- Selection (the box lists fill in the rest) ---
+    void SelectItem(PageItemInterface* item, Page* page = nullptr);
+    PageItemInterface* GetSelectedItem() const { return selectedItem_; }
+    Page* GetSelectedPage() const { return selectedPage_; }
+    bool PageHoldsItem(const Page* page, const PageItemInterface* item) const;
+    // Outside authoring mode only what the item allows.
+    bool SelectedItemMayBeEdited() const;
+    // The selected item leaves its page (hint 20).
+    bool DeleteItem(PageItemInterface& item);
+
+    // --- Tips ---
+    // Made and initialised on first use; std::bad_alloc when they cannot be set up.
+    TipManager& GetTipManager();
+    TipState& GetTipState();
+    void NoteAction(int32_t action);
+    int32_t CheckTips();
+
+    // --- Commands of the document ---
+    // Runs a command of the document's table; false for ids it does not handle.
+    bool OnCommand(int32_t id);
+    // The state of a command of the table; nothing for ids it does not handle.
+    std::optional<UI_CommandState> QueryCommand(int32_t id) const;
+
+private:
+    struct CommandEntry;
+    static const std::vector<CommandEntry>& Commands();
+    static const CommandEntry* FindCommand(int32_t id);
+
+    // Sets the page without hints or status; true when it changed.
+    bool ClampCurrentPage(int32_t page);
+    void ShowPageState();
+    bool ReadBook(const std::string& path);
+    bool WriteBook(const std::string& path);
+    void EnsurePaletteColour();
+    bool PrepareTips();
+    void AskForBookTitle();
+    void RenameUnpublishedSections();
+    bool SectionNameTaken(const std::string& name, const PageBundle* except) const;
+    void DeleteCurrentPage();
+    void DeleteSelectedItem();
+    UI_CommandState ViewModeState(int32_t mode) const;
+    std::string DocumentString(int field) const;
+
+    UI_DocumentModes modes_;
+    WU_PrinterQuery* printers_;
+    UI_BookDocFrame defaultFrame_;
+    UI_BookDocFrame* frame_ = &defaultFrame_;
+    std::vector<UI_DocumentView*> views_;
+
+    std::unique_ptr<TipManager> tipManager_;
+    std::unique_ptr<TipState> tipState_;
+    std::unique_ptr<BookWorkspace> workspace_;
+    // The book file, kept open (transacted, so a failed save never reaches it) from its open or
+    // save until the book is cleared; read-only for a file that may not be written.
+    std::unique_ptr<StructuredStorage> root_;
+    std::string rootPath_;
+    bool rootWritable_ = false;
+
+    std::string pathName_;
+    std::string title_;
+    bool modified_ = false;
+    std::string lastSavedPath_;
+    int32_t sectionNumber_ = 0;
+
+    int32_t pageCount_ = 0;
+    int32_t currentPage_ = 0;
+    int32_t pageMode_ = kBookPages;
+    int32_t rememberedPage_ = 0;
+    int32_t viewMode_ = 0;
+    int32_t previousViewMode_ = 0;
+    RealPoint origin_;
+    double sheetWidth_ = 0.0;
+    double sheetHeight_ = 0.0;
+    UI_PrinterRects printerRects_;
+    double defaultLengthA_ = 0.0;
+    double defaultLengthB_ = 0.0;
+    double defaultLengthC_ = 16000.0;
+    RealRect defaultRect_;
+
+    PageItemInterface* selectedItem_ = nullptr;
+    Page* selectedPage_ = nullptr;
+
+    bool renderOption_ = true;
+    bool outline_ = false;
+    bool detail_ = false;
+    bool scrolling_ = false;
+    bool printableArea_ = false;
+    bool twoPageDisplay_ = false;
+    int32_t toolMode_ = 1;
+    int32_t repaintSuppression_ = 0;
+};

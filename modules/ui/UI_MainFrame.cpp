@@ -5,11 +5,15 @@
 #include "ui/UI_CaptionPanel.h"
 #include "ui/UI_FrameInfoBar.h"
 #include "ui/UI_ListPickerDialog.h"
+#include "ui/UI_MainFramePageRender.h"
 #include "ui/UI_PaneContainerWnd.h"
 #include "ui/UI_Profile.h"
 #include "ui/UI_ViewOptionsDialog.h"
 
+#include "Book/BookWorkspace/BookWorkspace.h"
+#include "Book/Items/ImpositionSettings.h"
 #include "FileStorage/FileName.h"
+#include "tp/TipManager.h"
 #include "Utility/UT_ApplicationServices.h"
 #include "Utility/UT_JobQueue.h"
 #include "Utility/UT_Messages.h"
@@ -17,6 +21,7 @@
 #include "widgets/WU_ResourceMenus.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -105,7 +110,103 @@ UI_MainFrame::UI_MainFrame(const Options& options, QWidget* parent)
     resize(1024, 720);
 }
 
-UI_MainFrame::~UI_MainFrame() = default;
+UI_MainFrame::~UI_MainFrame() {
+    SetDocument(nullptr);
+    while (waitCursors_ > 0) {
+        ShowWaitCursor(false);
+    }
+}
+
+void UI_MainFrame::SetDocument(UI_BookDoc* document) {
+    if (document_ != nullptr) {
+        document_->RemoveView(this);
+        document_->SetFrame(nullptr);
+        document_->GetTipManager().RemoveListener(tipPanel_);
+    }
+    document_ = document;
+    if (document_ != nullptr) {
+        document_->SetFrame(this);
+        document_->AddView(this);
+        (void)document_->GetTipManager().AddListener(tipPanel_);
+        ShowPagePosition(document_->GetCurrentPage(), document_->GetPageCount());
+    }
+    RefreshPage();
+    UpdateCommandUI();
+}
+
+void UI_MainFrame::RefreshPage() {
+    if (document_ == nullptr || document_->GetWorkspace() == nullptr ||
+        document_->GetPageCount() < 1) {
+        SetPage(0, 0, nullptr);
+        return;
+    }
+    UI_BookDoc* document = document_;
+    const int32_t number = document->GetCurrentPage();
+    SetPage(document->GetSheetWidth(), document->GetSheetHeight(),
+            [document, number](double pixelsPerMm) {
+                Page* page = document->GetPage(number);
+                BookWorkspace* book = document->GetWorkspace();
+                if (page == nullptr || book == nullptr) {
+                    return QImage();
+                }
+                return UI_RenderPageImage(*book, *page, document->GetSheetWidth(),
+                                          document->GetSheetHeight(), pixelsPerMm);
+            });
+}
+
+void UI_MainFrame::OnUpdate(UI_DocumentView* /*sender*/, int32_t hint, const void* /*object*/) {
+    switch (hint) {
+    case ui_hint::kPageChanged:
+    case ui_hint::kPageContent:
+    case ui_hint::kPageList:
+    case ui_hint::kTextLaidOut:
+    case ui_hint::kBookOpened:
+    case ui_hint::kCleared:
+    case ui_hint::kDisplayFlags:
+    case ui_hint::kPageItems:
+        RefreshPage();
+        break;
+    default:
+        break;
+    }
+    UpdateCommandUI();
+}
+
+void UI_MainFrame::UpdateSpreadLayout() {
+    bool twoPages = false;
+    int32_t arrangement = 0;
+    if (document_ != nullptr && document_->GetTwoPageDisplay() &&
+        document_->GetWorkspace() != nullptr) {
+        ImpositionSettings settings{UT_PaperSize(1, 0)};
+        document_->GetWorkspace()->GetImpositionSettings(settings);
+        twoPages = true;
+        arrangement = settings.GetOrientation();
+    }
+    UpdateSpreadLayout(twoPages, arrangement);
+}
+
+void UI_MainFrame::SetZoomMode(int32_t mode) {
+    prefs_.zoomMode = mode >= 0 && mode <= 3 ? static_cast<UI_ZoomMode>(mode) : UI_ZoomMode::None;
+}
+
+void UI_MainFrame::RepaintMainWindow() {
+    repaint();
+}
+
+void UI_MainFrame::ShowWaitCursor(bool on) {
+    if (on) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        ++waitCursors_;
+    } else if (waitCursors_ > 0) {
+        QApplication::restoreOverrideCursor();
+        --waitCursors_;
+    }
+}
+
+bool UI_MainFrame::IsBusy() const {
+    return renderQueue_ != nullptr &&
+           (renderQueue_->IsBusy() || renderQueue_->HasPendingJobs() > 0);
+}
 
 void UI_MainFrame::BuildToolBar() {
     toolBar_ = new QToolBar(tr("ToolBar"), this);
@@ -227,7 +328,7 @@ void UI_MainFrame::Resize(int width, int height) {
     if (prefs_.zoomMode != UI_ZoomMode::None) {
         ZoomToFit(prefs_.zoomMode);
     } else {
-        SetZoom(zoom_);
+        ReapplyZoom();
     }
 }
 
@@ -274,6 +375,13 @@ void UI_MainFrame::SetZoom(int32_t percent) {
     ApplyZoomToViews();
 }
 
+void UI_MainFrame::ReapplyZoom() {
+    // The zoom laid out again after a resize or a new spread: at a limit this is no request
+    // to go beyond it, so it never beeps.
+    zoom_ = UI_ClampZoom(zoom_, zoom_).zoom;
+    ApplyZoomToViews();
+}
+
 void UI_MainFrame::ZoomToFit(UI_ZoomMode mode) {
     const QSize page = pageViews_[0]->SizeAt(100);
     UI_FitInput input;
@@ -307,7 +415,7 @@ void UI_MainFrame::UpdateSpreadLayout(bool twoPages, int32_t arrangement) {
     if (prefs_.zoomMode != UI_ZoomMode::None) {
         ZoomToFit(prefs_.zoomMode);
     } else {
-        SetZoom(zoom_);
+        ReapplyZoom();
     }
 }
 
@@ -356,13 +464,18 @@ UI_FrameCommandState UI_MainFrame::CommandState() const {
     state.zoomMode = prefs_.zoomMode;
     state.unitKind = infoUnit_.kind;
     state.authoring = authoring_;
-    state.busy = renderQueue_ != nullptr &&
-                 (renderQueue_->IsBusy() || renderQueue_->HasPendingJobs() > 0);
+    state.busy = IsBusy();
     state.ownPrinting = ownPrinting_;
     state.printImageProxies = prefs_.views.printImageProxies;
     state.displayImageProxies = prefs_.views.displayImageProxies;
     state.memoryBuffer = memoryBuffer_;
     state.tabSize = prefs_.pageTabSize;
+    if (document_ != nullptr) {
+        state.hasDocument = true;
+        state.pageCount = document_->GetPageCount();
+        state.viewMode = document_->GetViewMode();
+        state.toolMode = document_->GetToolMode();
+    }
     if (hooks_.fillState) {
         hooks_.fillState(state);
     }
@@ -372,7 +485,17 @@ UI_FrameCommandState UI_MainFrame::CommandState() const {
 void UI_MainFrame::UpdateCommandUI() {
     const UI_FrameCommandState state = CommandState();
     for (const auto& [id, action] : actions_) {
-        const UI_CommandUpdate update = UI_UpdateFrameCommand(id, state);
+        UI_CommandUpdate update;
+        if (UI_IsFrameCommand(id)) {
+            update = UI_UpdateFrameCommand(id, state);
+        } else if (document_ == nullptr) {
+            continue;
+        } else if (const std::optional<UI_CommandState> own =
+                       document_->QueryCommand(static_cast<int32_t>(id))) {
+            update = {own->enabled, own->checked, own->text};
+        } else {
+            continue;
+        }
         action->setEnabled(update.enabled);
         action->setCheckable(update.checked.has_value());
         if (update.checked) {
@@ -415,6 +538,15 @@ void UI_MainFrame::StartSibling(uint32_t id) {
 
 void UI_MainFrame::RunCommand(uint32_t id) {
     using namespace ui_command;
+    if (!UI_IsFrameCommand(id)) {
+        if (document_ == nullptr || !document_->OnCommand(static_cast<int32_t>(id))) {
+            if (hooks_.runCommand) {
+                (void)hooks_.runCommand(id);
+            }
+        }
+        UpdateCommandUI();
+        return;
+    }
     if (!UI_UpdateFrameCommand(id, CommandState()).enabled) {
         return;
     }
@@ -434,6 +566,19 @@ void UI_MainFrame::RunCommand(uint32_t id) {
         }
         break;
     }
+    case kViewMode12:
+        prefs_.zoomMode = UI_ZoomMode::None;
+        if (document_ != nullptr) {
+            document_->SetViewMode(12);
+        }
+        break;
+    case kToolMode0:
+    case kToolMode1:
+    case kToolMode2:
+        if (document_ != nullptr) {
+            document_->SetToolMode(id == kToolMode0 ? 0 : id == kToolMode1 ? 1 : 2);
+        }
+        break;
     case kUnitMillimetres:
         SetUnit(MeasureUnit::Millimetre);
         break;
@@ -562,7 +707,9 @@ void UI_MainFrame::RestoreLayout() {
         const UT_IntRect& r = placement.normal;
         setGeometry(r.left, r.top, std::max(1, r.right - r.left), std::max(1, r.bottom - r.top));
     }
-    SetZoom(settings_.GetInt(kWindowLayout, kZoomPercent, zoom_));
+    // A stored zoom outside the limits is held to them without a beep: nobody asked for it now.
+    zoom_ = settings_.GetInt(kWindowLayout, kZoomPercent, zoom_);
+    ReapplyZoom();
     CenterPageFrame();
     LayoutPageViews();
     UI_LoadPreferences(settings_, prefs_);

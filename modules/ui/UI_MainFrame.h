@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/UI_BookDoc.h"
+#include "ui/UI_BookDocViews.h"
 #include "ui/UI_MainFrameCommands.h"
 #include "ui/UI_MainFrameLayout.h"
 #include "ui/UI_MainFramePageView.h"
@@ -35,7 +37,7 @@ class UT_JobQueue;
 // bottom in authoring mode. It owns the zoom of the page views, lays its panes out whenever it
 // changes size, restores its layout and preferences from the settings when first activated and
 // saves them when it closes.
-class UI_MainFrame : public QMainWindow {
+class UI_MainFrame : public QMainWindow, public UI_BookDocFrame, public UI_DocumentView {
 public:
     struct Options {
         bool authoring = false;
@@ -67,6 +69,23 @@ public:
 
     void SetDocumentHooks(DocumentHooks hooks) { hooks_ = std::move(hooks); }
 
+    // The book document the window shows and whose commands it routes; null: none. The window
+    // becomes the document's frame and one of its views, and the tip panel listens to its tips.
+    void SetDocument(UI_BookDoc* document);
+    UI_BookDoc* Document() const { return document_; }
+    // Draws the document's current page again into the page views.
+    void RefreshPage();
+
+    // What the document asks of its frame.
+    void ShowPagePosition(int32_t page, int32_t pages) override;
+    void UpdateSpreadLayout() override;
+    void SetZoomMode(int32_t mode) override;
+    void RepaintMainWindow() override;
+    void ShowWaitCursor(bool on) override;
+    bool IsBusy() const override;
+    // Told of the document's changes.
+    void OnUpdate(UI_DocumentView* sender, int32_t hint, const void* object) override;
+
     // The first activation restores the layout and the preferences, then shows the window as the
     // restored placement says; later ones only show it.
     void ActivateFrame();
@@ -94,7 +113,6 @@ public:
     // Status panes: 0 state texts, 1 progress, 2 zoom, 3 page position.
     void SetStatusPaneText(int pane, const QString& text);
     QString StatusPaneText(int pane) const;
-    void ShowPagePosition(int32_t page, int32_t pages);
     void ShowZoomPercent();
 
     // Commands.
@@ -149,6 +167,7 @@ private:
     void CenterPageFrame();
     QSize PageViewSize() const;
     void ApplyZoomToViews();
+    void ReapplyZoom();
     void SetUnit(uint32_t kind);
     void StartSibling(uint32_t id);
     UT_Settings& Settings() const { return settings_; }
@@ -158,6 +177,8 @@ private:
     UT_Settings& settings_;
     UT_JobQueue* renderQueue_;
     DocumentHooks hooks_;
+    UI_BookDoc* document_ = nullptr;
+    int waitCursors_ = 0;
 
     QToolBar* toolBar_ = nullptr;
     QToolBar* infoDock_ = nullptr;

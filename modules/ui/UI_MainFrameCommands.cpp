@@ -6,7 +6,9 @@
 #include <QProcess>
 #include <QString>
 
+#include <algorithm>
 #include <array>
+#include <iterator>
 
 namespace {
 
@@ -138,6 +140,25 @@ UI_CommandUpdate UI_UpdateFrameCommand(uint32_t id, const UI_FrameCommandState& 
     default:
         return {};
     }
+}
+
+bool UI_IsFrameCommand(uint32_t id) {
+    using namespace ui_command;
+    static constexpr uint32_t kIds[] = {
+        kZoomActual,       kZoomHalf,          kZoomDouble,        kZoomIn,
+        kZoomOut,          kFitPage,           kFitWidth,          kViewMode12,
+        kToolMode0,        kToolMode1,         kToolMode2,         kUnitMillimetres,
+        kUnitInches,       kUnitPoints,        kPrint,             kPrintPreview,
+        kOwnPrintingOff,   kOwnPrintingOn,     kPrintProxies,      kDisplayProxies,
+        kViewOptions,      kCancelPrintJobs,   kMemoryBuffer,      kUndo,
+        kRedo,             kCopy,              kCut,               kPaste,
+        kPasteSpecial,     kInsertObject,      kBoxCommandMinus5,  kBoxCommandMinus2,
+        kImportIntoFrame,  kImportIntoFrameOwn, kBrowseImages,     kSearchPaths,
+        kShowImageBrowser, kShowLayoutBrowser, kShowColourBrowser, kShowSectionBrowser,
+        kShowTextBrowser,  kRefreshBrowsers,   kPageTabSize,       kApplyFrameInformation,
+        kHelpContents,     kHelpSearch,        kContextHelp,       kHintPad,
+        kTutorial,         kViewPanel};
+    return std::find(std::begin(kIds), std::end(kIds), id) != std::end(kIds);
 }
 
 std::optional<int32_t> UI_ZoomCommandTarget(uint32_t id, int32_t zoom) {

@@ -111,6 +111,10 @@ struct UI_CommandUpdate {
 // text. The undo and redo texts need the numbered strings of the application services.
 UI_CommandUpdate UI_UpdateFrameCommand(uint32_t id, const UI_FrameCommandState& state);
 
+// Whether `id` is one of the main window's own commands (the rest belong to the document or
+// the application).
+bool UI_IsFrameCommand(uint32_t id);
+
 // The zoom the zoom commands ask for from `zoom` (before the limits); nothing for other ids.
 std::optional<int32_t> UI_ZoomCommandTarget(uint32_t id, int32_t zoom);
 

@@ -13,6 +13,7 @@
 #include "Book/BookWorkspace/BookWorkspace.h"
 #include "Book/Items/ImpositionSettings.h"
 #include "FileStorage/FileName.h"
+#include "resources/Resources.h"
 #include "tp/TipManager.h"
 #include "Utility/UT_ApplicationServices.h"
 #include "Utility/UT_JobQueue.h"
@@ -78,6 +79,19 @@ int32_t DevicePixels(const QWidget& widget, double micrometres) {
 QRect ToQRect(const UT_IntRect& rect) {
     return QRect(rect.left, rect.top, std::max(0, rect.right - rect.left),
                  std::max(0, rect.bottom - rect.top));
+}
+
+// The text any of the program's menus gives a command: a tool-bar button of a command that the
+// mode's own menu lacks still says what it does.
+QString CommandText(uint32_t id) {
+    for (const resources::Menu& menu : resources::Menus()) {
+        for (const resources::MenuEntry& entry : menu.entries) {
+            if (entry.kind == resources::MenuEntryKind::Command && entry.command == id) {
+                return QString::fromUtf8(entry.text.data(), static_cast<qsizetype>(entry.text.size()));
+            }
+        }
+    }
+    return QString::number(id);
 }
 
 // The action's text without its mnemonic and keys, short enough for a tool-bar button.
@@ -221,7 +235,7 @@ void UI_MainFrame::BuildToolBar() {
         if (action == nullptr) {
             // A button whose command has no menu item: an action of its own, named like the
             // menu's.
-            action = new QAction(QString::number(id), this);
+            action = new QAction(CommandText(id), this);
             action->setObjectName(QString("command%1").arg(id));
             action->setData(id);
             connect(action, &QAction::triggered, this, [this, id] { RunCommand(id); });
@@ -291,6 +305,9 @@ void UI_MainFrame::BuildViews() {
     area.setColor(QPalette::Window, QColor(160, 160, 160));
     scroll_->setPalette(area);
     scroll_->setBackgroundRole(QPalette::Window);
+    scroll_->viewport()->setPalette(area);
+    scroll_->viewport()->setBackgroundRole(QPalette::Window);
+    scroll_->viewport()->setAutoFillBackground(true);
     scroll_->setAlignment(Qt::AlignCenter);
     pageFrame_ = new QWidget;
     pageFrame_->setObjectName("PageFrame");

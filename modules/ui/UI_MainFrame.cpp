@@ -81,6 +81,18 @@ QRect ToQRect(const UT_IntRect& rect) {
                  std::max(0, rect.bottom - rect.top));
 }
 
+// The settings file cannot hold blanks at either end of a key, and the window keys end in one
+// ("Section Browser : "): the key is kept without them.
+std::string_view TrimmedKey(std::string_view key) {
+    while (!key.empty() && key.front() == ' ') {
+        key.remove_prefix(1);
+    }
+    while (!key.empty() && key.back() == ' ') {
+        key.remove_suffix(1);
+    }
+    return key;
+}
+
 // The text any of the program's menus gives a command: a tool-bar button of a command that the
 // mode's own menu lacks still says what it does.
 QString CommandText(uint32_t id) {
@@ -731,6 +743,34 @@ void UI_MainFrame::RestoreLayout() {
     LayoutPageViews();
     UI_LoadPreferences(settings_, prefs_);
     UpdateCommandUI();
+}
+
+bool UI_MainFrame::RestoreWindowRect(const UT_Settings& settings, std::string_view section,
+                                    std::string_view key, QWidget& window) {
+    UT_IntRect rect;
+    if (!settings.ReadRect(section, TrimmedKey(key), rect)) {
+        return false;
+    }
+    QPoint topLeft(rect.left, rect.top);
+    if (window.parentWidget() != nullptr && !window.isWindow()) {
+        topLeft = window.parentWidget()->mapFromGlobal(topLeft);
+    }
+    window.setGeometry(topLeft.x(), topLeft.y(), std::max(0, rect.right - rect.left),
+                       std::max(0, rect.bottom - rect.top));
+    window.update();
+    return true;
+}
+
+void UI_MainFrame::SaveWindowRect(UT_Settings& settings, std::string_view section,
+                                  std::string_view key, const QWidget* window) {
+    if (window == nullptr) {
+        return;
+    }
+    const QPoint topLeft = window->isWindow() ? window->geometry().topLeft()
+                                              : window->mapToGlobal(QPoint(0, 0));
+    (void)settings.WriteRect(section, TrimmedKey(key),
+                             {topLeft.x(), topLeft.y(), topLeft.x() + window->width(),
+                              topLeft.y() + window->height()});
 }
 
 void UI_MainFrame::SaveLayout() {

@@ -252,4 +252,25 @@ TEST_F(MainFrameTest, DroppedFilesGoToTheBookOpenerFirst) {
     EXPECT_EQ(opened.size(), 2u);
 }
 
+// A window partly off the screen's left and top edges comes back where it was; a field wider
+// than four digits reads back whole, and does not shift the fields behind it.
+TEST_F(MainFrameTest, WindowRectanglesKeptInTheSettings) {
+    QWidget window;
+    window.setGeometry(-12, -7, 300, 200);
+    UI_MainFrame::SaveWindowRect(settings_, "Window Layout", "Section Browser : ", &window);
+    EXPECT_EQ(settings_.Find("Window Layout", "Section Browser :"), "-012, -007, 0288, 0193");
+    QWidget restored;
+    ASSERT_TRUE(UI_MainFrame::RestoreWindowRect(settings_, "Window Layout", "Section Browser : ",
+                                                restored));
+    EXPECT_EQ(restored.geometry(), QRect(-12, -7, 300, 200));
+
+    ASSERT_TRUE(settings_.SetString("Window Layout", "Wide", "12345, 0005, 12845, 0405"));
+    ASSERT_TRUE(UI_MainFrame::RestoreWindowRect(settings_, "Window Layout", "Wide", restored));
+    EXPECT_EQ(restored.geometry(), QRect(12345, 5, 500, 400));
+
+    const QRect before = restored.geometry();
+    EXPECT_FALSE(UI_MainFrame::RestoreWindowRect(settings_, "Window Layout", "Missing", restored));
+    EXPECT_EQ(restored.geometry(), before);
+}
+
 } // namespace

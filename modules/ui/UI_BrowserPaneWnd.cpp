@@ -13,8 +13,7 @@ QRect ToQRect(const UT_IntRect& rect) {
 } // namespace
 
 UI_BrowserPaneWnd::UI_BrowserPaneWnd(QWidget* tabBar, UI_CaptionPanel* workspacePanel,
-                                     UI_CaptionPanel* tipPanel, int32_t screenRows,
-                                     QWidget* parent)
+                                     UI_CaptionPanel* tipPanel, int32_t screenRows, QWidget* parent)
     : QWidget(parent), tabBar_(tabBar), content_(tabBar), workspacePanel_(workspacePanel),
       tipPanel_(tipPanel), screenRows_(screenRows) {
     setAutoFillBackground(true);
@@ -51,8 +50,8 @@ void UI_BrowserPaneWnd::RestoreContent(QWidget* content) {
 
 void UI_BrowserPaneWnd::Relayout() {
     const QSize size = content_ != nullptr ? content_->size() : QSize(0, 0);
-    layout_ = UI_ComputePaneLayout({0, 0, width(), height()}, size.width(), size.height(),
-                                   screenRows_);
+    layout_ =
+        UI_ComputePaneLayout({0, 0, width(), height()}, size.width(), size.height(), screenRows_);
     if (workspacePanel_ != nullptr) {
         workspacePanel_->setGeometry(ToQRect(layout_.workspace));
         workspacePanel_->setVisible(layout_.workspaceShown);

@@ -14,8 +14,7 @@ constexpr int kSmallHeight = 36;
 
 } // namespace
 
-UI_BrowserTabBar::UI_BrowserTabBar(bool large, QWidget* parent)
-    : QGroupBox(parent), large_(large) {
+UI_BrowserTabBar::UI_BrowserTabBar(bool large, QWidget* parent) : QGroupBox(parent), large_(large) {
     const int width = large ? kLargeWidth : kSmallWidth;
     const int height = large ? kLargeHeight : kSmallHeight;
     const UI_TabBarGeometry geometry = UI_ComputeTabBarGeometry(large, width, height);

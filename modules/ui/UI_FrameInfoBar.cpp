@@ -64,8 +64,8 @@ std::string UI_NextFlowName(const std::vector<std::string>& names, const std::st
     if (names.empty()) {
         return {};
     }
-    const auto found = remembered.empty() ? names.end()
-                                          : std::find(names.begin(), names.end(), remembered);
+    const auto found =
+        remembered.empty() ? names.end() : std::find(names.begin(), names.end(), remembered);
     if (found == names.end() || found + 1 == names.end()) {
         return names.front();
     }

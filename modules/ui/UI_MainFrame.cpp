@@ -13,12 +13,12 @@
 #include "Book/BookWorkspace/BookWorkspace.h"
 #include "Book/Items/ImpositionSettings.h"
 #include "FileStorage/FileName.h"
-#include "resources/Resources.h"
-#include "tp/TipManager.h"
 #include "Utility/UT_ApplicationServices.h"
 #include "Utility/UT_JobQueue.h"
 #include "Utility/UT_Messages.h"
 #include "Utility/UT_UndoCommand.h"
+#include "resources/Resources.h"
+#include "tp/TipManager.h"
 #include "widgets/WU_ResourceMenus.h"
 
 #include <QAction>
@@ -66,8 +66,8 @@ constexpr uint32_t kReadingMenu = 4;
 constexpr const char* kPaneProperty = "quillmarkPane";
 
 int32_t ScreenRowsOf(const QWidget& widget) {
-    const QScreen* screen = widget.screen() != nullptr ? widget.screen()
-                                                       : QGuiApplication::primaryScreen();
+    const QScreen* screen =
+        widget.screen() != nullptr ? widget.screen() : QGuiApplication::primaryScreen();
     return screen != nullptr ? screen->size().height() : kLargeScreenRows;
 }
 
@@ -99,7 +99,8 @@ QString CommandText(uint32_t id) {
     for (const resources::Menu& menu : resources::Menus()) {
         for (const resources::MenuEntry& entry : menu.entries) {
             if (entry.kind == resources::MenuEntryKind::Command && entry.command == id) {
-                return QString::fromUtf8(entry.text.data(), static_cast<qsizetype>(entry.text.size()));
+                return QString::fromUtf8(entry.text.data(),
+                                         static_cast<qsizetype>(entry.text.size()));
             }
         }
     }
@@ -382,8 +383,8 @@ void UI_MainFrame::LayoutPageViews() {
 
 void UI_MainFrame::CenterPageFrame() {
     const QSize wanted = pageFrame_->size() + QSize(2, 2) * scroll_->frameWidth();
-    scroll_->setGeometry(ToQRect(UI_CenterInArea(layout_.pageArea, wanted.width(),
-                                                 wanted.height())));
+    scroll_->setGeometry(
+        ToQRect(UI_CenterInArea(layout_.pageArea, wanted.width(), wanted.height())));
 }
 
 void UI_MainFrame::ApplyZoomToViews() {
@@ -429,10 +430,9 @@ void UI_MainFrame::ZoomToFit(UI_ZoomMode mode) {
     if (const std::optional<int32_t> zoom = UI_FitZoom(mode, input); zoom && *zoom != zoom_) {
         SetZoom(*zoom);
     }
-    scroll_->setHorizontalScrollBarPolicy(mode == UI_ZoomMode::FitPage ||
-                                                  mode == UI_ZoomMode::FitWidth
-                                              ? Qt::ScrollBarAlwaysOff
-                                              : Qt::ScrollBarAsNeeded);
+    scroll_->setHorizontalScrollBarPolicy(
+        mode == UI_ZoomMode::FitPage || mode == UI_ZoomMode::FitWidth ? Qt::ScrollBarAlwaysOff
+                                                                      : Qt::ScrollBarAsNeeded);
     scroll_->setVerticalScrollBarPolicy(mode == UI_ZoomMode::FitPage ? Qt::ScrollBarAlwaysOff
                                                                      : Qt::ScrollBarAsNeeded);
 }
@@ -466,12 +466,12 @@ void UI_MainFrame::SetStatusPaneText(int pane, const QString& text) {
 }
 
 QString UI_MainFrame::StatusPaneText(int pane) const {
-    return pane >= 0 && pane < kStatusPanes ? panes_[static_cast<size_t>(pane)]->text()
-                                            : QString();
+    return pane >= 0 && pane < kStatusPanes ? panes_[static_cast<size_t>(pane)]->text() : QString();
 }
 
 void UI_MainFrame::ShowPagePosition(int32_t page, int32_t pages) {
-    if (const std::optional<std::string> text = FormatResourceString(kPagePositionText, page, pages)) {
+    if (const std::optional<std::string> text =
+            FormatResourceString(kPagePositionText, page, pages)) {
         SetStatusPaneText(3, QString::fromStdString(*text));
     }
 }
@@ -746,7 +746,7 @@ void UI_MainFrame::RestoreLayout() {
 }
 
 bool UI_MainFrame::RestoreWindowRect(const UT_Settings& settings, std::string_view section,
-                                    std::string_view key, QWidget& window) {
+                                     std::string_view key, QWidget& window) {
     UT_IntRect rect;
     if (!settings.ReadRect(section, TrimmedKey(key), rect)) {
         return false;
@@ -766,11 +766,11 @@ void UI_MainFrame::SaveWindowRect(UT_Settings& settings, std::string_view sectio
     if (window == nullptr) {
         return;
     }
-    const QPoint topLeft = window->isWindow() ? window->geometry().topLeft()
-                                              : window->mapToGlobal(QPoint(0, 0));
-    (void)settings.WriteRect(section, TrimmedKey(key),
-                             {topLeft.x(), topLeft.y(), topLeft.x() + window->width(),
-                              topLeft.y() + window->height()});
+    const QPoint topLeft =
+        window->isWindow() ? window->geometry().topLeft() : window->mapToGlobal(QPoint(0, 0));
+    (void)settings.WriteRect(
+        section, TrimmedKey(key),
+        {topLeft.x(), topLeft.y(), topLeft.x() + window->width(), topLeft.y() + window->height()});
 }
 
 void UI_MainFrame::SaveLayout() {

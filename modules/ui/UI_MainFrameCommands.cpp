@@ -19,12 +19,12 @@ constexpr uint32_t kSmallTabsText = 10147;
 constexpr uint32_t kCannotStartMessage = 15052;
 
 constexpr std::array<uint32_t, 36> kAuthoringButtons = {
-    57607, 0,     0,     32784, 32783, 0,     32924, 0,   0,   32922, 0,     32778,
-    32779, 0,     32775, 32833, 0,     0,     122,   121, 32801, 0,   0,     105,
-    106,   32934, 32846, 32848, 0,     32786, 107,   0,   0,   32854, 32858, 32863};
+    57607, 0,     0,     32784, 32783, 0,     32924, 0,   0,     32922, 0,     32778,
+    32779, 0,     32775, 32833, 0,     0,     122,   121, 32801, 0,     0,     105,
+    106,   32934, 32846, 32848, 0,     32786, 107,   0,   0,     32854, 32858, 32863};
 constexpr std::array<uint32_t, 22> kReadingButtons = {
-    57600, 57601, 57603, 0,   57635, 57634, 57637, 0,     57607, 57669, 0,
-    0,     32775, 32833, 0,   32922, 32779, 32778, 0,    105,   106,   32783};
+    57600, 57601, 57603, 0, 57635, 57634, 57637, 0, 57607, 57669, 0,
+    0,     32775, 32833, 0, 32922, 32779, 32778, 0, 105,   106,   32783};
 
 UI_CommandUpdate Enable(bool enabled) {
     return {enabled, std::nullopt, std::nullopt};
@@ -132,9 +132,9 @@ UI_CommandUpdate UI_UpdateFrameCommand(uint32_t id, const UI_FrameCommandState& 
     case kShowTextBrowser:
         return Enable(state.textBrowser);
     case ui_command::kPageTabSize:
-        return {true, std::nullopt,
-                LoadedString(state.tabSize == UI_PageTabSize::Large ? kLargeTabsText
-                                                                    : kSmallTabsText)};
+        return {
+            true, std::nullopt,
+            LoadedString(state.tabSize == UI_PageTabSize::Large ? kLargeTabsText : kSmallTabsText)};
     case kContextHelp:
         return Enable(!state.busy);
     default:
@@ -144,20 +144,56 @@ UI_CommandUpdate UI_UpdateFrameCommand(uint32_t id, const UI_FrameCommandState& 
 
 bool UI_IsFrameCommand(uint32_t id) {
     using namespace ui_command;
-    static constexpr uint32_t kIds[] = {
-        kZoomActual,       kZoomHalf,          kZoomDouble,        kZoomIn,
-        kZoomOut,          kFitPage,           kFitWidth,          kViewMode12,
-        kToolMode0,        kToolMode1,         kToolMode2,         kUnitMillimetres,
-        kUnitInches,       kUnitPoints,        kPrint,             kPrintPreview,
-        kOwnPrintingOff,   kOwnPrintingOn,     kPrintProxies,      kDisplayProxies,
-        kViewOptions,      kCancelPrintJobs,   kMemoryBuffer,      kUndo,
-        kRedo,             kCopy,              kCut,               kPaste,
-        kPasteSpecial,     kInsertObject,      kBoxCommandMinus5,  kBoxCommandMinus2,
-        kImportIntoFrame,  kImportIntoFrameOwn, kBrowseImages,     kSearchPaths,
-        kShowImageBrowser, kShowLayoutBrowser, kShowColourBrowser, kShowSectionBrowser,
-        kShowTextBrowser,  kRefreshBrowsers,   kPageTabSize,       kApplyFrameInformation,
-        kHelpContents,     kHelpSearch,        kContextHelp,       kHintPad,
-        kTutorial,         kViewPanel};
+    static constexpr uint32_t kIds[] = {kZoomActual,
+                                        kZoomHalf,
+                                        kZoomDouble,
+                                        kZoomIn,
+                                        kZoomOut,
+                                        kFitPage,
+                                        kFitWidth,
+                                        kViewMode12,
+                                        kToolMode0,
+                                        kToolMode1,
+                                        kToolMode2,
+                                        kUnitMillimetres,
+                                        kUnitInches,
+                                        kUnitPoints,
+                                        kPrint,
+                                        kPrintPreview,
+                                        kOwnPrintingOff,
+                                        kOwnPrintingOn,
+                                        kPrintProxies,
+                                        kDisplayProxies,
+                                        kViewOptions,
+                                        kCancelPrintJobs,
+                                        kMemoryBuffer,
+                                        kUndo,
+                                        kRedo,
+                                        kCopy,
+                                        kCut,
+                                        kPaste,
+                                        kPasteSpecial,
+                                        kInsertObject,
+                                        kBoxCommandMinus5,
+                                        kBoxCommandMinus2,
+                                        kImportIntoFrame,
+                                        kImportIntoFrameOwn,
+                                        kBrowseImages,
+                                        kSearchPaths,
+                                        kShowImageBrowser,
+                                        kShowLayoutBrowser,
+                                        kShowColourBrowser,
+                                        kShowSectionBrowser,
+                                        kShowTextBrowser,
+                                        kRefreshBrowsers,
+                                        kPageTabSize,
+                                        kApplyFrameInformation,
+                                        kHelpContents,
+                                        kHelpSearch,
+                                        kContextHelp,
+                                        kHintPad,
+                                        kTutorial,
+                                        kViewPanel};
     return std::find(std::begin(kIds), std::end(kIds), id) != std::end(kIds);
 }
 

@@ -103,7 +103,7 @@ struct UI_FrameCommandState {
 
 struct UI_CommandUpdate {
     bool enabled = true;
-    std::optional<bool> checked; // nothing: the command shows no check mark
+    std::optional<bool> checked;     // nothing: the command shows no check mark
     std::optional<std::string> text; // nothing: the menu's own text
 };
 

@@ -143,9 +143,9 @@ UI_TabBarGeometry UI_ComputeTabBarGeometry(bool largeBitmaps, int32_t buttonWidt
     UI_TabBarGeometry geometry;
     geometry.width = 3 * m + 2 * c;
     geometry.height = 4 * m + 2 * d;
-    geometry.buttons[0] = {m, 2 * m};         // text
-    geometry.buttons[1] = {c + 2 * m, 2 * m}; // image
-    geometry.buttons[2] = {m, d + 3 * m};     // colour
+    geometry.buttons[0] = {m, 2 * m};             // text
+    geometry.buttons[1] = {c + 2 * m, 2 * m};     // image
+    geometry.buttons[2] = {m, d + 3 * m};         // colour
     geometry.buttons[3] = {c + 2 * m, d + 3 * m}; // layout
     return geometry;
 }

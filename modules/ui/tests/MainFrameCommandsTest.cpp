@@ -4,8 +4,8 @@
 #include "ui/UI_MainFrameCommands.h"
 
 #include "BasicTesting/TempFolder.h"
-#include "UtilityTesting/FakeApplication.h"
 #include "Utility/UT_UndoCommand.h"
+#include "UtilityTesting/FakeApplication.h"
 
 #include <gtest/gtest.h>
 

@@ -35,10 +35,9 @@ TEST(MainFrameLayout, ZoomIsHeldWithinItsLimitsAndBeepsOnlyAtALimitAlreadyReache
         bool beep;
     };
     const Case cases[] = {
-        {40, 65, 65, false},   {190, 215, 200, false}, {200, 225, 200, true},
-        {35, 10, 10, false},   {10, -15, 10, true},    {40, 0, 10, false},
-        {40, 500, 200, false}, {40, 200, 200, false},  {200, 200, 200, true},
-        {11, 11, 11, false},
+        {40, 65, 65, false},   {190, 215, 200, false}, {200, 225, 200, true}, {35, 10, 10, false},
+        {10, -15, 10, true},   {40, 0, 10, false},     {40, 500, 200, false}, {40, 200, 200, false},
+        {200, 200, 200, true}, {11, 11, 11, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.current << " -> " << c.requested);
@@ -96,21 +95,61 @@ TEST(MainFrameLayout, PaneColumnDividesItsHeight) {
     const Case cases[] = {
         // A tall screen: the tips take 1.4 times the width; the workspace runs from the tab
         // bar's foot plus the gap of 4 to 4 above the tips.
-        {"tall screen", {0, 0, 200, 700}, 200, 150, 1024,
-         {0, 0, 200, 150}, {0, 154, 200, 416}, {0, 420, 200, 700}, true, true},
+        {"tall screen",
+         {0, 0, 200, 700},
+         200,
+         150,
+         1024,
+         {0, 0, 200, 150},
+         {0, 154, 200, 416},
+         {0, 420, 200, 700},
+         true,
+         true},
         // A 600-row screen: the tips are as high as the width plus 5.
-        {"600 rows", {0, 0, 200, 700}, 200, 150, 600,
-         {0, 0, 200, 150}, {0, 154, 200, 491}, {0, 495, 200, 700}, true, true},
+        {"600 rows",
+         {0, 0, 200, 700},
+         200,
+         150,
+         600,
+         {0, 0, 200, 150},
+         {0, 154, 200, 491},
+         {0, 495, 200, 700},
+         true,
+         true},
         // A small screen: 1.5 times the width, no gaps; a narrower bar is centred and its
         // margin pushes the workspace down.
-        {"small screen", {0, 0, 200, 700}, 160, 150, 480,
-         {20, 0, 180, 150}, {0, 170, 200, 400}, {0, 400, 200, 700}, true, true},
+        {"small screen",
+         {0, 0, 200, 700},
+         160,
+         150,
+         480,
+         {20, 0, 180, 150},
+         {0, 170, 200, 400},
+         {0, 400, 200, 700},
+         true,
+         true},
         // A short client: no room for the tips below the bar, so the workspace reaches the foot.
-        {"short client", {0, 0, 200, 400}, 200, 150, 1024,
-         {0, 0, 200, 150}, {0, 154, 200, 400}, {0, 120, 200, 400}, true, false},
+        {"short client",
+         {0, 0, 200, 400},
+         200,
+         150,
+         1024,
+         {0, 0, 200, 150},
+         {0, 154, 200, 400},
+         {0, 120, 200, 400},
+         true,
+         false},
         // Lower than the bar plus 50: both panels go.
-        {"shorter than the bar", {0, 0, 200, 199}, 200, 150, 1024,
-         {0, 0, 200, 150}, {0, 154, 200, -85}, {0, -81, 200, 199}, false, false},
+        {"shorter than the bar",
+         {0, 0, 200, 199},
+         200,
+         150,
+         1024,
+         {0, 0, 200, 150},
+         {0, 154, 200, -85},
+         {0, -81, 200, 199},
+         false,
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -9,10 +9,10 @@
 #include "ui/UI_ViewOptionsDialog.h"
 
 #include "FileStorageTesting/FileStorageTesting.h"
-#include "UtilityTesting/FakeApplication.h"
 #include "Utility/UT_BackgroundTask.h"
 #include "Utility/UT_JobQueue.h"
 #include "Utility/UT_UndoCommand.h"
+#include "UtilityTesting/FakeApplication.h"
 
 #include <QAction>
 #include <QApplication>
@@ -260,8 +260,8 @@ TEST_F(MainFrameTest, WindowRectanglesKeptInTheSettings) {
     UI_MainFrame::SaveWindowRect(settings_, "Window Layout", "Section Browser : ", &window);
     EXPECT_EQ(settings_.Find("Window Layout", "Section Browser :"), "-012, -007, 0288, 0193");
     QWidget restored;
-    ASSERT_TRUE(UI_MainFrame::RestoreWindowRect(settings_, "Window Layout", "Section Browser : ",
-                                                restored));
+    ASSERT_TRUE(UI_MainFrame::RestoreWindowRect(settings_, "Window Layout",
+                                                "Section Browser : ", restored));
     EXPECT_EQ(restored.geometry(), QRect(-12, -7, 300, 200));
 
     ASSERT_TRUE(settings_.SetString("Window Layout", "Wide", "12345, 0005, 12845, 0405"));

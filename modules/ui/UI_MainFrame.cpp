@@ -39,6 +39,7 @@
 #include <QTabBar>
 #include <QTimer>
 #include <QToolBar>
+#include <QWhatsThis>
 
 #include <algorithm>
 #include <filesystem>
@@ -340,6 +341,27 @@ void UI_MainFrame::BuildPanes() {
     tipCaption_->SetChild(tipPanel_);
     paneWnd_ = new UI_BrowserPaneWnd(tabBar_, workspacePanel_, tipCaption_, screenRows_, mainView_);
     paneWnd_->setObjectName("BrowserPane");
+    // A click in the column's free space ends the selection on the page.
+    paneWnd_->SetClearSelection([this] {
+        if (document_ != nullptr && document_->GetSelectedItem() != nullptr) {
+            document_->SelectItem(nullptr);
+            document_->UpdateAllViews(nullptr, ui_hint::kDisplayFlags);
+        }
+    });
+    // The tab bar's buttons open their browsers; the document notes the action for its tips.
+    tabBar_->SetShowBrowser([this](UI_BrowserTabBar::Browser browser) {
+        static constexpr uint32_t kCommands[] = {
+            ui_command::kShowTextBrowser, ui_command::kShowImageBrowser,
+            ui_command::kShowColourBrowser, ui_command::kShowLayoutBrowser};
+        static constexpr int32_t kActions[] = {2, 1, 3, 4};
+        if (hooks_.runCommand) {
+            (void)hooks_.runCommand(kCommands[browser]);
+        }
+        if (document_ != nullptr) {
+            document_->NoteAction(kActions[browser]);
+            (void)document_->CheckTips();
+        }
+    });
     paneWnd_->setFixedWidth(tabBar_->width());
 }
 
@@ -677,6 +699,13 @@ void UI_MainFrame::RunCommand(uint32_t id) {
     case kHelpSearch:
         // Both open the whole help with its contents and index.
         (void)UT_ShowHelp(UT_HelpCommand::Index, 0);
+        break;
+    case kContextHelp:
+        QWhatsThis::enterWhatsThisMode();
+        if (document_ != nullptr) {
+            document_->NoteAction(16);
+            (void)document_->CheckTips();
+        }
         break;
     case kHintPad:
     case kTutorial:

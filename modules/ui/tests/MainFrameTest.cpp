@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QToolBar>
 
@@ -214,6 +215,19 @@ TEST_F(MainFrameTest, ThePaneColumnGivesItsTopToAnotherWindowAndTakesItBack) {
     EXPECT_TRUE(pane.Layout().workspaceShown);
     // The column stands at the right of the page area.
     EXPECT_GT(frame.Layout().browserPane.left, frame.Layout().pageArea.right);
+
+    // The tab bar's buttons ask for their browsers.
+    std::vector<uint32_t> asked;
+    UI_MainFrame::DocumentHooks hooks;
+    hooks.runCommand = [&asked](uint32_t id) {
+        asked.push_back(id);
+        return true;
+    };
+    frame.SetDocumentHooks(hooks);
+    frame.BrowserTabBar()->Button(UI_BrowserTabBar::Colour)->click();
+    frame.BrowserTabBar()->Button(UI_BrowserTabBar::Text)->click();
+    EXPECT_EQ(asked, (std::vector<uint32_t>{ui_command::kShowColourBrowser,
+                                            ui_command::kShowTextBrowser}));
 
     QWidget scale;
     scale.resize(100, 40);

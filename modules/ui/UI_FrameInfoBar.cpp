@@ -33,7 +33,7 @@ QLineEdit* AddField(QHBoxLayout* layout, QWidget* parent, const QString& label, 
     if (maxChars > 0) {
         edit->setMaxLength(maxChars);
     }
-    edit->setMinimumWidth(70);
+    edit->setMinimumWidth(56);
     layout->addWidget(edit);
     return edit;
 }
@@ -86,7 +86,7 @@ UI_FrameInfoBar::UI_FrameInfoBar(QWidget* parent)
     height_ = AddField(layout, this, tr("H:"), kPositionChars);
     layout->addWidget(new QLabel(tr("Flow:"), this));
     flows_->setEditable(true);
-    flows_->setMinimumWidth(120);
+    flows_->setMinimumWidth(110);
     layout->addWidget(flows_);
     layout->addWidget(locked_);
     layout->addWidget(flowOption1_);

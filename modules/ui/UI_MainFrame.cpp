@@ -96,7 +96,7 @@ std::string_view TrimmedKey(std::string_view key) {
 
 // The text any of the program's menus gives a command: a tool-bar button of a command that the
 // mode's own menu lacks still says what it does.
-QString CommandText(uint32_t id) {
+std::optional<QString> CommandText(uint32_t id) {
     for (const resources::Menu& menu : resources::Menus()) {
         for (const resources::MenuEntry& entry : menu.entries) {
             if (entry.kind == resources::MenuEntryKind::Command && entry.command == id) {
@@ -105,7 +105,7 @@ QString CommandText(uint32_t id) {
             }
         }
     }
-    return QString::number(id);
+    return std::nullopt;
 }
 
 // The action's text without its mnemonic and keys, short enough for a tool-bar button.
@@ -249,7 +249,11 @@ void UI_MainFrame::BuildToolBar() {
         if (action == nullptr) {
             // A button whose command has no menu item: an action of its own, named like the
             // menu's.
-            action = new QAction(CommandText(id), this);
+            const std::optional<QString> text = CommandText(id);
+            action = new QAction(text.value_or(QString::number(id)), this);
+            // A command no menu offers yet has no window behind it: its button keeps its place
+            // in the table but is not shown.
+            action->setVisible(text.has_value());
             action->setObjectName(QString("command%1").arg(id));
             action->setData(id);
             connect(action, &QAction::triggered, this, [this, id] { RunCommand(id); });
@@ -258,7 +262,9 @@ void UI_MainFrame::BuildToolBar() {
         QAction* button = toolBar_->addAction(ButtonText(*action));
         button->setData(id);
         connect(button, &QAction::triggered, action, &QAction::trigger);
+        button->setVisible(action->isVisible());
         connect(action, &QAction::changed, button, [button, action] {
+            button->setVisible(action->isVisible());
             button->setEnabled(action->isEnabled());
             button->setCheckable(action->isCheckable());
             button->setChecked(action->isChecked());

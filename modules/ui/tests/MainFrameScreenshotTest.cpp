@@ -59,6 +59,16 @@ TEST(MainFrameScreenshot, TheWindowWithASampleDesignOpen) {
     EXPECT_GT(InkShare(frame.PageView(0)->Image()), 0.02);
     EXPECT_FALSE(screen_testing::SaveWindow(frame, "main-frame-sample-design").empty());
     frame.SetDocument(nullptr);
+    frame.hide();
+
+    // Authoring: the tool bar at the left and the frame information bar at the foot.
+    options.authoring = true;
+    UI_MainFrame authoring(options);
+    authoring.resize(1100, 800);
+    authoring.SetDocument(&document);
+    authoring.ActivateFrame();
+    EXPECT_FALSE(screen_testing::SaveWindow(authoring, "main-frame-authoring").empty());
+    authoring.SetDocument(nullptr);
     EXPECT_TRUE(app.boxes.empty()) << app.boxes.front().text;
 }
 

@@ -19,6 +19,7 @@
 #include "Utility/UT_UndoCommand.h"
 #include "resources/Resources.h"
 #include "tp/TipManager.h"
+#include "widgets/UT_QtApplicationServices.h"
 #include "widgets/WU_ResourceMenus.h"
 
 #include <QAction>
@@ -63,7 +64,7 @@ constexpr uint32_t kCancellingPrintText = 10095;
 constexpr uint32_t kAuthoringMenu = 3;
 constexpr uint32_t kReadingMenu = 4;
 
-// The property by which the application services find a status pane.
+// The property by which the application services find a status pane (UT_AddStatusPanes).
 constexpr const char* kPaneProperty = "quillmarkPane";
 
 int32_t ScreenRowsOf(const QWidget& widget) {
@@ -276,18 +277,16 @@ void UI_MainFrame::BuildToolBar() {
 void UI_MainFrame::BuildStatusBar() {
     QStatusBar* bar = statusBar();
     bar->setObjectName("StatusBar");
-    for (int pane = 0; pane < kStatusPanes; ++pane) {
-        auto* label = new QLabel(bar);
-        label->setProperty(kPaneProperty, pane);
-        label->setMinimumWidth(pane == 0 ? 200 : 80);
+    UT_AddStatusPanes(*bar, kStatusPanes);
+    for (QLabel* label : bar->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly)) {
+        const QVariant pane = label->property(kPaneProperty);
+        if (!pane.isValid() || pane.toInt() < 0 || pane.toInt() >= kStatusPanes) {
+            continue;
+        }
+        label->setMinimumWidth(pane.toInt() == 0 ? 200 : 80);
         label->setFrameShape(QFrame::Panel);
         label->setFrameShadow(QFrame::Sunken);
-        if (pane == 0) {
-            bar->addWidget(label, 1);
-        } else {
-            bar->addPermanentWidget(label);
-        }
-        panes_[static_cast<size_t>(pane)] = label;
+        panes_[static_cast<size_t>(pane.toInt())] = label;
     }
     if (const std::optional<std::string> ready = FormatResourceString(kReadyText)) {
         SetStatusPaneText(0, QString::fromStdString(*ready));
@@ -336,6 +335,8 @@ void UI_MainFrame::BuildViews() {
         pageViews_[index] = new UI_MainFramePageView(pageFrame_);
         pageViews_[index]->setObjectName(QString("PageView%1").arg(index));
         pageViews_[index]->hide();
+        // At the frame's zoom from the start; nothing is drawn before a page is given.
+        pageViews_[index]->SetZoom(zoom_);
     }
     scroll_->setWidget(pageFrame_);
 }
@@ -478,8 +479,9 @@ void UI_MainFrame::UpdateSpreadLayout(bool twoPages, int32_t arrangement) {
 
 void UI_MainFrame::SetPage(double widthMicrometres, double heightMicrometres,
                            UI_MainFramePageView::Renderer renderer) {
+    // The views take the new renderer before they draw anything: the old one may draw a book
+    // that is gone.
     for (UI_MainFramePageView* view : pageViews_) {
-        view->SetZoom(zoom_);
         view->SetPage(widthMicrometres, heightMicrometres, renderer);
     }
     LayoutPageViews();

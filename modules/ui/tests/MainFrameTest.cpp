@@ -266,6 +266,19 @@ TEST_F(MainFrameTest, DroppedFilesGoToTheBookOpenerFirst) {
     EXPECT_EQ(opened.size(), 2u);
 }
 
+// A new page (or none) never asks the old renderer to draw: the book it draws may be gone.
+TEST_F(MainFrameTest, ANewPageNeverDrawsThroughTheOldRenderer) {
+    UI_MainFrame frame(Options());
+    int drawn = 0;
+    frame.SetPage(210000, 297000, [&drawn](double) {
+        ++drawn;
+        return QImage(4, 4, QImage::Format_RGB32);
+    });
+    ASSERT_EQ(drawn, 2); // once for each page view
+    frame.SetPage(0, 0, nullptr);
+    EXPECT_TRUE(frame.PageView(0)->Image().isNull());
+}
+
 // A window partly off the screen's left and top edges comes back where it was; a field wider
 // than four digits reads back whole, and does not shift the fields behind it.
 TEST_F(MainFrameTest, WindowRectanglesKeptInTheSettings) {

@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStatusBar>
 #include <QToolBar>
 
@@ -264,6 +265,25 @@ TEST_F(MainFrameTest, DroppedFilesGoToTheBookOpenerFirst) {
     EXPECT_EQ(onPage, std::vector<int>{0});
     frame.DropFile("/tmp/outside.png", QPoint(-5, -5));
     EXPECT_EQ(opened.size(), 2u);
+}
+
+// Two pages side by side or one above the other: the second page view takes its cell and the
+// scroll frame's content grows to hold both.
+TEST_F(MainFrameTest, TheSpreadPlacesTheSecondPageView) {
+    UI_MainFrame frame(Options());
+    frame.resize(1000, 760);
+    frame.ActivateFrame();
+    frame.SetPage(210000, 297000, nullptr);
+    const QSize cell = frame.PageView(0)->size();
+    EXPECT_FALSE(frame.PageView(1)->isVisibleTo(&frame));
+    frame.UpdateSpreadLayout(true, 0);
+    EXPECT_TRUE(frame.PageView(1)->isVisibleTo(&frame));
+    EXPECT_EQ(frame.PageView(1)->pos(), QPoint(cell.width(), 0));
+    EXPECT_EQ(frame.PageScrollFrame()->widget()->size(), QSize(2 * cell.width(), cell.height()));
+    frame.UpdateSpreadLayout(true, 1);
+    EXPECT_EQ(frame.PageView(1)->pos(), QPoint(0, cell.height()));
+    frame.UpdateSpreadLayout(false, 0);
+    EXPECT_FALSE(frame.PageView(1)->isVisibleTo(&frame));
 }
 
 // A new page (or none) never asks the old renderer to draw: the book it draws may be gone.

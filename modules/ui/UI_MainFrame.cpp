@@ -4,6 +4,7 @@
 #include "ui/UI_BrowserTabBar.h"
 #include "ui/UI_CaptionPanel.h"
 #include "ui/UI_FrameInfoBar.h"
+#include "ui/UI_FrameInfoBarBox.h"
 #include "ui/UI_ListPickerDialog.h"
 #include "ui/UI_MainFramePageRender.h"
 #include "ui/UI_PaneContainerWnd.h"
@@ -199,6 +200,24 @@ void UI_MainFrame::OnUpdate(UI_DocumentView* /*sender*/, int32_t hint, const voi
         break;
     }
     UpdateCommandUI();
+}
+
+void UI_MainFrame::ShowFrameInformation(const UI_PageItemBox* box) {
+    if (box == nullptr) {
+        infoBar_->ShowBox(infoUnit_, nullptr);
+        return;
+    }
+    const UI_FrameInfoBarBox shown(*box);
+    infoBar_->ShowBox(infoUnit_, &shown);
+}
+
+void UI_MainFrame::UpdateFrameInformation(const UI_PageItemBox* box) {
+    if (box == nullptr) {
+        infoBar_->UpdateBox(infoUnit_, nullptr);
+        return;
+    }
+    const UI_FrameInfoBarBox shown(*box);
+    infoBar_->UpdateBox(infoUnit_, &shown);
 }
 
 void UI_MainFrame::UpdateSpreadLayout() {

@@ -27,6 +27,7 @@ class UI_BrowserPaneWnd;
 class UI_BrowserTabBar;
 class UI_CaptionPanel;
 class UI_FrameInfoBar;
+class UI_PageItemBox;
 class UI_PaneContainerWnd;
 class UI_ViewOptionsDialog;
 class UT_JobQueue;
@@ -75,6 +76,12 @@ public:
     UI_BookDoc* Document() const { return document_; }
     // Draws the document's current page again into the page views.
     void RefreshPage();
+
+    // The frame information bar shows a page view's selected box (null: none) in the
+    // information unit; Update is for the same box moved or resized.
+    using UI_BookDocFrame::ShowFrameInformation;
+    void ShowFrameInformation(const UI_PageItemBox* box);
+    void UpdateFrameInformation(const UI_PageItemBox* box);
 
     // What the document asks of its frame.
     void ShowPagePosition(int32_t page, int32_t pages) override;

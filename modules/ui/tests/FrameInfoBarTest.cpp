@@ -1,7 +1,21 @@
 // The frame information bar: its default flow names, a frame without a flow joining the next
 // one, the fields with and without a selection, and the flow option that is never stored.
 
+#include "ui/UI_BoxMaker.h"
 #include "ui/UI_FrameInfoBar.h"
+#include "ui/UI_MainFrame.h"
+#include "ui/UI_PageItemBox.h"
+
+#include "FakeViewDocument.h"
+
+#include "Book/Frames/GroupItem.h"
+#include "Book/Frames/PageFrame.h"
+#include "Book/Items/TextFrameItemInterface.h"
+#include "BookInterface/BookFactories.h"
+#include "FileStorage/ObjectRegistry.h"
+#include "Shape/Shape.h"
+#include "Style/StyleRegistration.h"
+#include "UtilityTesting/FakeApplication.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -166,6 +180,43 @@ TEST(FrameInfoBar, ApplyMovesTheBoxAndStoresItsFlags) {
     EXPECT_TRUE(item->locked);
     EXPECT_TRUE(item->firstFlowFlag);
     EXPECT_EQ(item->flow, "Sidebar");
+}
+
+// The main window shows a page view's real frame box: its geometry in the information unit,
+// and, having no flow, the frame joins the first default text flow on the page.
+TEST(FrameInfoBar, TheMainWindowShowsAPageViewsFrameBox) {
+    RegisterStyleKinds();
+    RegisterShapeKinds();
+    RegisterAllPageItemKinds();
+    {
+        FakeApplication application;
+        application.LoadBuiltInStrings();
+        UT_Settings settings;
+        UI_MainFrame::Options options;
+        options.settings = &settings;
+        options.screenRows = 1024;
+        UI_MainFrame frame(options);
+        FakeViewDocument document;
+        PageFrame page;
+        auto* text = CreateTextFrameItem().release();
+        ASSERT_TRUE(page.AddItem(*text).IsOk());
+        std::unique_ptr<UI_PageItemBox> box = UI_BoxMaker(document).MakeBox(*text);
+        ASSERT_NE(box, nullptr);
+        ASSERT_TRUE(box->SetBounds(RectangleShape(RealRect(10000, 20000, 60000, 50000))));
+
+        frame.ShowFrameInformation(box.get());
+        UI_FrameInfoBar& bar = *frame.FrameInfoBar();
+        EXPECT_EQ(bar.XEdit()->text().toStdString(), "10.0 mm");
+        EXPECT_EQ(bar.HeightEdit()->text().toStdString(), "30.0 mm");
+        EXPECT_EQ(box->GetFlowName(), "Article  1");
+        EXPECT_NE(page.FindFlow("Article  1"), nullptr);
+
+        frame.RunCommand(ui_command::kUnitPoints);
+        EXPECT_EQ(bar.XEdit()->text().toStdString(), MeasureUnit(MeasureUnit::Point).Format(10000));
+        frame.ShowFrameInformation(static_cast<const UI_PageItemBox*>(nullptr));
+        EXPECT_TRUE(bar.XEdit()->text().isEmpty());
+    }
+    ObjectRegistry::ResetAllForTest();
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 #include "ui/UI_BuildInfoDialog.h"
 #include "ui/UI_CommandLine.h"
 #include "ui/UI_ImageCacheFolder.h"
+#include "ui/UI_MainFrame.h"
+#include "ui/UI_MainFramePageRender.h"
 #include "ui/UI_Profile.h"
 #include "ui/UI_SplashWindow.h"
 #include "ui/UI_StartupDialog.h"
@@ -11,6 +13,8 @@
 #include "Book/BookWorkspace/BookFile.h"
 #include "Book/BookWorkspace/BookKinds.h"
 #include "Book/BookWorkspace/BookWorkspace.h"
+#include "Book/Items/ImpositionSettings.h"
+#include "Book/Sections/Page.h"
 #include "FileStorage/FileCache.h"
 #include "FileStorage/FileName.h"
 #include "Font/FontCache.h"
@@ -44,6 +48,7 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <map>
 
 namespace {
 
@@ -264,10 +269,14 @@ bool UI_WinApp::Start(const std::vector<std::string>& words) {
     RegisterBookKinds();
 
     templateResourceId_ = options_.authoring ? 3 : 4;
-    mainWindow_ = std::make_unique<QMainWindow>();
+    UI_MainFrame::Options frameOptions;
+    frameOptions.authoring = options_.authoring;
+    frameOptions.settings = &environment_.Settings();
+    frameOptions.renderQueue = &jobQueue_;
+    auto frame = std::make_unique<UI_MainFrame>(frameOptions);
+    mainFrame_ = frame.get();
+    mainWindow_ = std::move(frame);
     mainWindow_->setObjectName("mainFrame");
-    mainWindow_->resize(1024, 720);
-    UT_AddStatusPanes(*mainWindow_->statusBar(), 1);
     ConnectCommands();
     environment_.MainWindowMade(*mainWindow_);
     book_ = CreateBookWorkspace();
@@ -481,22 +490,56 @@ void UI_WinApp::ConnectCommands() {
         {kBuildInfoCommand, [this] { UI_BuildInfoDialog(mainWindow_.get()).exec(); }},
         {kExitCommand, [this] { mainWindow_->close(); }},
     };
-    for (QAction* action : WU_FillMenuBar(*mainWindow_->menuBar(), templateResourceId_)) {
-        const uint32_t id = action->data().toUInt();
-        const auto found = std::find_if(std::begin(commands), std::end(commands),
-                                        [id](const auto& command) { return command.first == id; });
-        if (found == std::end(commands)) {
-            action->setEnabled(false);
-            continue;
+    // The main frame fills the menus and runs its own commands; it hands the others here.
+    std::map<uint32_t, std::function<void()>> table(std::begin(commands), std::end(commands));
+    UI_MainFrame::DocumentHooks hooks;
+    hooks.runCommand = [table = std::move(table)](uint32_t id) {
+        const auto found = table.find(id);
+        if (found == table.end()) {
+            return false;
         }
-        QObject::connect(action, &QAction::triggered, mainWindow_.get(), found->second);
+        found->second();
+        return true;
+    };
+    for (QAction* action : mainWindow_->menuBar()->findChildren<QAction*>()) {
+        const uint32_t id = action->data().toUInt();
+        if (id != 0 && !UI_IsFrameCommand(id) &&
+            std::find_if(std::begin(commands), std::end(commands), [id](const auto& command) {
+                return command.first == id;
+            }) == std::end(commands)) {
+            action->setEnabled(false);
+        }
     }
+    mainFrame_->SetDocumentHooks(std::move(hooks));
 }
 
 void UI_WinApp::ShowMainWindow() {
     UpdateWindowTitle();
-    mainWindow_->show();
+    ShowCurrentPage();
+    mainFrame_->ActivateFrame();
     ShowStatusMessage(kReadyMessage);
+}
+
+void UI_WinApp::ShowCurrentPage() {
+    BookWorkspace* book = book_.get();
+    if (book == nullptr || book->GetPageCount() == 0) {
+        mainFrame_->SetPage(0, 0, nullptr);
+        return;
+    }
+    ImpositionSettings imposition;
+    book->GetImpositionSettings(imposition);
+    UT_PaperSize paper;
+    imposition.GetPageSize(paper);
+    const double width = paper.GetWidth();
+    const double height = paper.GetHeight();
+    const int32_t current = std::max(1, book->GetCurrentPage());
+    // The book is looked up at each render: it goes before the window at exit.
+    mainFrame_->SetPage(width, height, [this, current, width, height](double pixelsPerMm) {
+        Page* page = book_ != nullptr ? book_->GetPage(current) : nullptr;
+        return page != nullptr ? UI_RenderPageImage(*book_, *page, width, height, pixelsPerMm)
+                               : QImage();
+    });
+    mainFrame_->ShowPagePosition(current, static_cast<int32_t>(book->GetPageCount()));
 }
 
 void UI_WinApp::UpdateWindowTitle() {

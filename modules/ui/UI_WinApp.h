@@ -105,6 +105,8 @@ struct UI_EnginePreferences {
 // The one application object: start-up decides whether the program can run, builds the
 // process-wide services, and opens the first book by one of four roads; shut-down takes the
 // services down in a fixed order. Everything runs on the user-interface thread.
+class UI_MainFrame;
+
 class UI_WinApp {
 public:
     // Memory thresholds of the low-memory way of working.
@@ -178,6 +180,7 @@ public:
     FileCache* ImageCache() const { return imageCache_.get(); }
     UI_SplashWnd* Splash() const { return splash_.get(); }
     QMainWindow* MainWindow() const { return mainWindow_.get(); }
+    UI_MainFrame* MainFrame() const { return mainFrame_; }
     BookWorkspace* Book() const { return book_.get(); }
     const std::string& BookPath() const { return bookPath_; }
     UT_JobQueue& GetJobQueue() { return jobQueue_; }
@@ -193,6 +196,7 @@ private:
     void MakeEmptyBookForStart(bool pending);
     void ConnectCommands();
     void ShowMainWindow();
+    void ShowCurrentPage();
     void UpdateWindowTitle();
     void RequestExit();
 
@@ -215,6 +219,7 @@ private:
     std::unique_ptr<UI_SplashWnd> splash_;
     std::unique_ptr<FileCache> imageCache_;
     std::unique_ptr<QMainWindow> mainWindow_;
+    UI_MainFrame* mainFrame_ = nullptr; // mainWindow_, as the main window it is
     std::unique_ptr<BookWorkspace> book_;
     std::string bookPath_;
 };

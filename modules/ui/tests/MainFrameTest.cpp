@@ -1,0 +1,323 @@
+// The main window offscreen: what it opens with, its layout kept in the settings across a
+// restore, a close and a second restore, the zoom's limits, a close while a render runs, and the
+// pane column inside it.
+
+#include "ui/UI_BrowserPaneWnd.h"
+#include "ui/UI_BrowserTabBar.h"
+#include "ui/UI_FrameInfoBar.h"
+#include "ui/UI_MainFrame.h"
+#include "ui/UI_ViewOptionsDialog.h"
+
+#include "FileStorageTesting/FileStorageTesting.h"
+#include "Utility/UT_BackgroundTask.h"
+#include "Utility/UT_JobQueue.h"
+#include "Utility/UT_UndoCommand.h"
+#include "UtilityTesting/FakeApplication.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStatusBar>
+#include <QToolBar>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+class MainFrameTest : public testing::Test {
+protected:
+    void SetUp() override {
+        app_.LoadBuiltInStrings();
+        UI_ResetEditingPreferencesForTesting();
+        UT_ResetUndoHistoryForTesting();
+    }
+    void TearDown() override {
+        UI_ResetEditingPreferencesForTesting();
+        UT_ResetUndoHistoryForTesting();
+    }
+    UI_MainFrame::Options Options(bool authoring = false) {
+        UI_MainFrame::Options options;
+        options.authoring = authoring;
+        options.screenRows = 1024;
+        options.settings = &settings_;
+        return options;
+    }
+    FakeApplication app_;
+    UT_Settings settings_;
+    fs_testing::RootsGuard roots_{};
+};
+
+std::vector<std::string> WindowLayout(const UT_Settings& settings) {
+    std::vector<std::string> entries;
+    for (const UT_SettingsEntry& entry : settings.Entries()) {
+        entries.push_back(entry.section + "/" + entry.key + "=" + entry.value);
+    }
+    return entries;
+}
+
+TEST_F(MainFrameTest, OpensWithFourStatusPanesAndTheToolBarOfItsMode) {
+    for (const bool authoring : {false, true}) {
+        SCOPED_TRACE(authoring ? "authoring" : "reading");
+        UI_MainFrame frame(Options(authoring));
+        std::vector<QLabel*> panes;
+        for (QLabel* label : frame.statusBar()->findChildren<QLabel*>()) {
+            if (label->property("quillmarkPane").isValid()) {
+                panes.push_back(label);
+            }
+        }
+        EXPECT_EQ(panes.size(), 4u);
+        EXPECT_EQ(frame.StatusPaneText(0).toStdString(), "Ready");
+        EXPECT_EQ(frame.StatusPaneText(2).toStdString(), "Zoom 40%");
+        // Every button of the mode's table, separators included.
+        EXPECT_EQ(frame.ToolBar()->actions().size(), authoring ? 36 : 22);
+        EXPECT_EQ(frame.toolBarArea(frame.ToolBar()),
+                  authoring ? Qt::LeftToolBarArea : Qt::TopToolBarArea);
+        EXPECT_EQ(frame.FrameInfoBar()->parentWidget()->isVisibleTo(&frame), authoring);
+        // The status pane of the application services is this window's.
+        frame.ShowPagePosition(2, 9);
+        EXPECT_EQ(frame.StatusPaneText(3).toStdString(), "Page 2 of 9");
+    }
+}
+
+TEST_F(MainFrameTest, RestoreCloseAndRestoreAgainReproduceTheSettings) {
+    settings_ = UT_Settings::FromText("[Window Layout]\n"
+                                      "Main Window : Rectangle=0040, 0030, 0840, 0630\n"
+                                      "Tool Bar : Visible=False\n"
+                                      "Zoom Percent=75\n"
+                                      "[Preferences]\n"
+                                      "Snap to Grid : Size=2.5 mm\n"
+                                      "Display Quality=2\n");
+    std::vector<std::string> first;
+    {
+        UI_MainFrame frame(Options());
+        frame.ActivateFrame();
+        EXPECT_EQ(frame.ZoomPercent(), 75);
+        EXPECT_TRUE(frame.ToolBar()->isHidden());
+        EXPECT_EQ(frame.geometry(), QRect(40, 30, 800, 600));
+        EXPECT_EQ(UI_GetEditingPreferences().gridSize, 2500);
+        EXPECT_EQ(frame.Preferences().views.displayQuality.GetIndex(), 2);
+        frame.close();
+        EXPECT_EQ(frame.LayoutSaves(), 1);
+        first = WindowLayout(settings_);
+    }
+    EXPECT_EQ(settings_.Find("Window Layout", "Zoom Percent"), "75");
+    EXPECT_EQ(settings_.Find("Window Layout", "Tool Bar : Visible"), "False");
+    EXPECT_EQ(settings_.Find("Window Layout", "Main Window : Rectangle"), "0040, 0030, 0840, 0630");
+    EXPECT_EQ(settings_.Find("Preferences", "Snap to Grid : Size"), "2.5 mm");
+    UI_ResetEditingPreferencesForTesting();
+    {
+        UI_MainFrame frame(Options());
+        frame.ActivateFrame();
+        EXPECT_EQ(frame.ZoomPercent(), 75);
+        frame.close();
+    }
+    EXPECT_EQ(WindowLayout(settings_), first);
+}
+
+TEST_F(MainFrameTest, ZoomIsClampedAndBeepsAtItsEnds) {
+    settings_ = UT_Settings::FromText("[Window Layout]\nZoom Percent=500\n");
+    UI_MainFrame frame(Options());
+    frame.ActivateFrame();
+    EXPECT_EQ(frame.ZoomPercent(), 200);
+    EXPECT_TRUE(app_.beeps.empty());
+    frame.SetZoom(225);
+    EXPECT_EQ(app_.beeps.size(), 1u);
+    // Laying the panes out again at the limit asks for nothing beyond it: no beep.
+    frame.resize(frame.width() - 40, frame.height() - 30);
+    QApplication::processEvents();
+    EXPECT_EQ(app_.beeps.size(), 1u);
+    frame.SetZoom(0);
+    EXPECT_EQ(frame.ZoomPercent(), 10);
+    EXPECT_EQ(frame.StatusPaneText(2).toStdString(), "Zoom 10%");
+    frame.SetZoom(190);
+    frame.RunCommand(ui_command::kZoomIn);
+    EXPECT_EQ(frame.ZoomPercent(), 200);
+    EXPECT_FALSE(frame.Action(ui_command::kZoomIn)->isEnabled());
+    EXPECT_EQ(app_.beeps.size(), 1u);
+    // The fit commands set their mode once; a manual zoom clears it.
+    frame.RunCommand(ui_command::kFitPage);
+    EXPECT_EQ(frame.ZoomMode(), UI_ZoomMode::FitPage);
+    EXPECT_TRUE(frame.Action(ui_command::kFitPage)->isChecked());
+    frame.RunCommand(ui_command::kZoomActual);
+    EXPECT_EQ(frame.ZoomMode(), UI_ZoomMode::None);
+    EXPECT_EQ(frame.ZoomPercent(), 100);
+}
+
+TEST_F(MainFrameTest, TheUndoItemNamesTheTopCommand) {
+    UI_MainFrame frame(Options());
+    frame.UpdateCommandUI();
+    QAction* undo = frame.Action(ui_command::kUndo);
+    ASSERT_NE(undo, nullptr);
+    EXPECT_FALSE(undo->isEnabled());
+    new UT_UndoCommand("Resize Item");
+    frame.UpdateCommandUI();
+    EXPECT_TRUE(undo->isEnabled());
+    EXPECT_EQ(undo->text().toStdString(), "&Undo Resize Item\tCtrl+Z");
+}
+
+TEST_F(MainFrameTest, ViewOptionsGoBothWays) {
+    UI_MainFrame frame(Options());
+    frame.Preferences().views.displayQuality = UT_EnumValue(3);
+    frame.Preferences().views.internalCropMarks = false;
+    UI_ViewOptionsDialog dialog;
+    frame.FillViewOptions(dialog);
+    EXPECT_EQ(dialog.CropMarksOutside(), 1);
+    frame.ApplyViewOptions(dialog);
+    EXPECT_EQ(frame.Preferences().views.displayQuality.GetValue(), 2);
+    EXPECT_FALSE(frame.Preferences().views.internalCropMarks);
+}
+
+// A task that closes the window while it runs, as a person would while a page renders.
+class ClosingTask : public UT_BackgroundTask {
+public:
+    explicit ClosingTask(std::function<void()> during) : during_(std::move(during)) {}
+    UT_TypedError Run() override {
+        during_();
+        return UT_TypedError::Ok();
+    }
+
+private:
+    std::function<void()> during_;
+};
+
+TEST_F(MainFrameTest, ClosingWhileARenderRunsTakesTwoRoundsAndSavesOnce) {
+    UT_JobQueue queue;
+    UI_MainFrame::Options options = Options();
+    options.renderQueue = &queue;
+    UI_MainFrame frame(options);
+    frame.ActivateFrame();
+    bool visibleAfterFirstClose = false;
+    int savesDuringRender = -1;
+    queue.Add(std::make_unique<ClosingTask>([&] {
+        frame.close();
+        visibleAfterFirstClose = frame.isVisible();
+        savesDuringRender = frame.LayoutSaves();
+    }));
+    (void)queue.RunAll();
+    EXPECT_TRUE(visibleAfterFirstClose);
+    EXPECT_EQ(savesDuringRender, 0);
+    EXPECT_EQ(settings_.Find("Window Layout", "Zoom Percent"), std::nullopt);
+    QApplication::processEvents();
+    EXPECT_FALSE(frame.isVisible());
+    EXPECT_EQ(frame.LayoutSaves(), 1);
+    EXPECT_EQ(settings_.Find("Window Layout", "Zoom Percent"), "40");
+}
+
+TEST_F(MainFrameTest, ThePaneColumnGivesItsTopToAnotherWindowAndTakesItBack) {
+    UI_MainFrame frame(Options());
+    frame.resize(1000, 760);
+    frame.ActivateFrame();
+    UI_BrowserPaneWnd& pane = *frame.BrowserPane();
+    EXPECT_EQ(pane.Content(), frame.BrowserTabBar());
+    EXPECT_TRUE(pane.Layout().workspaceShown);
+    // The column stands at the right of the page area.
+    EXPECT_GT(frame.Layout().browserPane.left, frame.Layout().pageArea.right);
+
+    // The tab bar's buttons ask for their browsers.
+    std::vector<uint32_t> asked;
+    UI_MainFrame::DocumentHooks hooks;
+    hooks.runCommand = [&asked](uint32_t id) {
+        asked.push_back(id);
+        return true;
+    };
+    frame.SetDocumentHooks(hooks);
+    frame.BrowserTabBar()->Button(UI_BrowserTabBar::Colour)->click();
+    frame.BrowserTabBar()->Button(UI_BrowserTabBar::Text)->click();
+    EXPECT_EQ(asked, (std::vector<uint32_t>{ui_command::kShowColourBrowser,
+                                            ui_command::kShowTextBrowser}));
+
+    QWidget scale;
+    scale.resize(100, 40);
+    frame.ShowInBrowserPane(&scale);
+    EXPECT_EQ(pane.Content(), &scale);
+    EXPECT_TRUE(frame.BrowserTabBar()->isHidden());
+    QWidget stranger;
+    frame.RestoreBrowserPane(&stranger); // not what stands there: nothing happens
+    EXPECT_EQ(pane.Content(), &scale);
+    frame.RestoreBrowserPane(&scale);
+    EXPECT_EQ(pane.Content(), frame.BrowserTabBar());
+    EXPECT_FALSE(frame.BrowserTabBar()->isHidden());
+    scale.setParent(nullptr);
+}
+
+TEST_F(MainFrameTest, DroppedFilesGoToTheBookOpenerFirst) {
+    UI_MainFrame frame(Options());
+    frame.resize(1000, 760);
+    frame.ActivateFrame();
+    std::vector<std::string> opened;
+    std::vector<int> onPage;
+    UI_MainFrame::DocumentHooks hooks;
+    hooks.openBook = [&](const std::string& path) {
+        opened.push_back(path);
+        return path.ends_with(".qmk");
+    };
+    hooks.dropOnPage = [&](int index, const std::string&, QPoint) { onPage.push_back(index); };
+    frame.SetDocumentHooks(hooks);
+    frame.SetPage(210000, 297000, nullptr);
+    const QPoint page = frame.PageView(0)->mapTo(frame.MainView(), QPoint(5, 5));
+    frame.DropFile("/tmp/a.qmk", page);
+    EXPECT_TRUE(onPage.empty());
+    frame.DropFile("/tmp/picture.png", page);
+    EXPECT_EQ(onPage, std::vector<int>{0});
+    frame.DropFile("/tmp/outside.png", QPoint(-5, -5));
+    EXPECT_EQ(opened.size(), 2u);
+}
+
+// Two pages side by side or one above the other: the second page view takes its cell and the
+// scroll frame's content grows to hold both.
+TEST_F(MainFrameTest, TheSpreadPlacesTheSecondPageView) {
+    UI_MainFrame frame(Options());
+    frame.resize(1000, 760);
+    frame.ActivateFrame();
+    frame.SetPage(210000, 297000, nullptr);
+    const QSize cell = frame.PageView(0)->size();
+    EXPECT_FALSE(frame.PageView(1)->isVisibleTo(&frame));
+    frame.UpdateSpreadLayout(true, 0);
+    EXPECT_TRUE(frame.PageView(1)->isVisibleTo(&frame));
+    EXPECT_EQ(frame.PageView(1)->pos(), QPoint(cell.width(), 0));
+    EXPECT_EQ(frame.PageScrollFrame()->widget()->size(), QSize(2 * cell.width(), cell.height()));
+    frame.UpdateSpreadLayout(true, 1);
+    EXPECT_EQ(frame.PageView(1)->pos(), QPoint(0, cell.height()));
+    frame.UpdateSpreadLayout(false, 0);
+    EXPECT_FALSE(frame.PageView(1)->isVisibleTo(&frame));
+}
+
+// A new page (or none) never asks the old renderer to draw: the book it draws may be gone.
+TEST_F(MainFrameTest, ANewPageNeverDrawsThroughTheOldRenderer) {
+    UI_MainFrame frame(Options());
+    int drawn = 0;
+    frame.SetPage(210000, 297000, [&drawn](double) {
+        ++drawn;
+        return QImage(4, 4, QImage::Format_RGB32);
+    });
+    ASSERT_EQ(drawn, 2); // once for each page view
+    frame.SetPage(0, 0, nullptr);
+    EXPECT_TRUE(frame.PageView(0)->Image().isNull());
+}
+
+// A window partly off the screen's left and top edges comes back where it was; a field wider
+// than four digits reads back whole, and does not shift the fields behind it.
+TEST_F(MainFrameTest, WindowRectanglesKeptInTheSettings) {
+    QWidget window;
+    window.setGeometry(-12, -7, 300, 200);
+    UI_MainFrame::SaveWindowRect(settings_, "Window Layout", "Section Browser : ", &window);
+    EXPECT_EQ(settings_.Find("Window Layout", "Section Browser :"), "-012, -007, 0288, 0193");
+    QWidget restored;
+    ASSERT_TRUE(UI_MainFrame::RestoreWindowRect(settings_, "Window Layout",
+                                                "Section Browser : ", restored));
+    EXPECT_EQ(restored.geometry(), QRect(-12, -7, 300, 200));
+
+    ASSERT_TRUE(settings_.SetString("Window Layout", "Wide", "12345, 0005, 12845, 0405"));
+    ASSERT_TRUE(UI_MainFrame::RestoreWindowRect(settings_, "Window Layout", "Wide", restored));
+    EXPECT_EQ(restored.geometry(), QRect(12345, 5, 500, 400));
+
+    const QRect before = restored.geometry();
+    EXPECT_FALSE(UI_MainFrame::RestoreWindowRect(settings_, "Window Layout", "Missing", restored));
+    EXPECT_EQ(restored.geometry(), before);
+}
+
+} // namespace

@@ -64,6 +64,9 @@ void UI_PropertyPage::CreateWindow() {
     if (created_)
         return;
     BuildControls();
+    // Controls made after the page is on screen do not show by themselves.
+    for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        child->show();
     created_ = true;
     OnInitDialog();
 }
@@ -117,7 +120,10 @@ Style& UI_PropertyPage::HoldCopyOf(const Style* style) {
 }
 
 QLabel* UI_PropertyPage::AddLabel(const std::string& text, const QRect& rect, uint32_t id) {
-    auto* label = new QLabel(wq::ToQString(text), this);
+    // Labels carry no access keys here: the controls they name have their own.
+    QString shown = wq::ToQString(text);
+    shown.remove(QLatin1Char('&'));
+    auto* label = new QLabel(shown, this);
     label->setGeometry(rect);
     if (id != 0)
         label->setObjectName(Name(id));

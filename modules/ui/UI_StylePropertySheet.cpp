@@ -31,6 +31,8 @@ UI_StylePropertySheet::UI_StylePropertySheet(uint32_t captionId, ApplyTarget tar
     layout->setSizeConstraint(QLayout::SetFixedSize);
     tabs_ = new QTabWidget(this);
     tabs_->setObjectName(QString::number(kTabControlId));
+    // Every tab in view: the sheet is as wide as its tabs need.
+    tabs_->setUsesScrollButtons(false);
     layout->addWidget(tabs_);
     auto* row = new QHBoxLayout;
     row->addStretch(1);

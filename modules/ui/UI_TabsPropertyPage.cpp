@@ -121,7 +121,7 @@ void UI_TabsPropertyPage::BuildControls() {
     AddLabel("&Every (mm):", QRect(210, 182, 100, 20));
     AddEdit(kIntervalId, QRect(315, 180, 65, 22));
     AddRadioGroup(kDefaultAlignmentId, {{1237, "Left"}, {1238, "Centre"}, {1239, "Right"}},
-                  {QRect(210, 208, 58, 20), QRect(268, 208, 62, 20), QRect(330, 208, 58, 20)});
+                  {QRect(210, 208, 55, 20), QRect(265, 208, 66, 20), QRect(333, 208, 55, 20)});
 }
 
 void UI_TabsPropertyPage::OnInitDialog() {

@@ -137,7 +137,7 @@ void UI_TextFormatPropertyPage::StoreToStyle(Style& style) {
 void UI_TextFormatPropertyPage::BuildControls() {
     AddLabel("&Alignment:", QRect(10, 12, 95, 20));
     AddCombo(kAlignmentId, QRect(105, 10, 105, 24), {"Left", "Centre", "Right", "Justified"});
-    AddLabel("Left &indent (mm):", QRect(10, 42, 95, 20));
+    AddLabel("Left &indent (mm):", QRect(10, 42, 135, 20));
     AddEdit(kLengthId, QRect(150, 40, 60, 22));
     AddLabel("Space &before (pt):", QRect(10, 68, 130, 20));
     AddEdit(kDistanceAId, QRect(150, 66, 60, 22));
@@ -182,7 +182,7 @@ void UI_TextFormatPropertyPage::BuildControls() {
         AddLabel(l.text, QRect(230, l.y, 90, 20));
         AddEdit(l.id, QRect(320, l.y - 1, 60, 22));
     }
-    AddCheck(kLinkId, "&Word spacing follows letters", QRect(220, 220, 175, 20));
+    AddCheck(kLinkId, "&Words follow letters", QRect(220, 220, 175, 20));
     AddCheck(kFlagId, "Fine &typesetting", QRect(220, 242, 175, 20));
 }
 

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr double kMicrometresPerPoint = 352.806;
+using ui_units::kMicrometresPerPoint;
 constexpr const char* kDefaultFace = "Times New Roman";
 constexpr double kDefaultSize = 3528.06;
 
@@ -63,7 +63,7 @@ int UI_SystemFontSource::DotsPerInch() const {
 
 UI_FontPropertyPage::UI_FontPropertyPage(std::shared_ptr<const UI_FontSource> source,
                                          uint32_t captionId)
-    : UI_PropertyPage(kTemplate, captionId, "Font"),
+    : UI_PropertyPage(kTemplate, captionId, "Font", ChangeTrigger::Shown),
       source_(source != nullptr ? std::move(source) : std::make_shared<UI_SystemFontSource>()) {}
 
 UI_FontPropertyPage::~UI_FontPropertyPage() = default;
@@ -96,11 +96,6 @@ void UI_FontPropertyPage::LoadFromStyle(const Style* style) {
     Refresh();
     UpdateSample();
     SetLoaded(true);
-}
-
-void UI_FontPropertyPage::OnSetActive() {
-    UI_PropertyPage::OnSetActive();
-    changed_ = true;
 }
 
 void UI_FontPropertyPage::Reset() {

@@ -82,7 +82,6 @@ public:
     // The controls' values read whole, and a size that is a whole number of points above 0.
     bool Validate() override;
     void Refresh() override;
-    void OnSetActive() override;
 
     // The font chosen by the face, style and size shown, with underline and strike-out as
     // checked, `extraPoints` added to the size; none when the face offers no such style or the

@@ -8,13 +8,6 @@
 UI_FrameBorderPropertyPage::UI_FrameBorderPropertyPage(uint32_t captionId)
     : UI_PropertyPage(kTemplate, captionId, "Frame Border") {}
 
-void UI_FrameBorderPropertyPage::LoadFromStyle(const Style* style) {
-    changed_ = false;
-    HoldCopyOf(style);
-    Refresh();
-    SetLoaded(true);
-}
-
 void UI_FrameBorderPropertyPage::Refresh() {
     double value = 0.0;
     if (held_ != nullptr && held_->GetMeasure(style_attr::FrameMeasure, value)) {

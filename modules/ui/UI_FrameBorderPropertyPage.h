@@ -14,7 +14,6 @@ public:
 
     explicit UI_FrameBorderPropertyPage(uint32_t captionId = 0);
 
-    void LoadFromStyle(const Style* style) override;
     void StoreToStyle(Style& style) override;
     void Reset() override { Refresh(); }
     // The controls' values read whole, and a size of 0 or more.

@@ -59,13 +59,6 @@ int32_t UI_ImagePositionPropertyPage::AxisChoiceOf(int32_t mode) {
     return ChoiceOf(kAxisModes, mode);
 }
 
-void UI_ImagePositionPropertyPage::LoadFromStyle(const Style* style) {
-    changed_ = false;
-    HoldCopyOf(style);
-    Refresh();
-    SetLoaded(true);
-}
-
 void UI_ImagePositionPropertyPage::Refresh() {
     read_ = PlacementGeometry();
     Read(style_attr::ContentPlacement, read_, &Style::GetPlacement);

@@ -13,7 +13,6 @@ public:
 
     explicit UI_ImagePositionPropertyPage(uint32_t captionId = 0);
 
-    void LoadFromStyle(const Style* style) override;
     void StoreToStyle(Style& style) override;
     void Reset() override { Refresh(); }
     bool Validate() override { return TakeControlValues(); }

@@ -10,12 +10,8 @@
 
 namespace {
 
-constexpr double kMicrometresPerPoint = 352.806;
-constexpr double kPointsPerMicrometre = 0.0028344189157780766;
-
-float Points(double micrometres) {
-    return static_cast<float>(micrometres * kPointsPerMicrometre);
-}
+using ui_units::kMicrometresPerPoint;
+using ui_units::Points;
 
 // The same number as far as the edits show it (six significant digits).
 bool SameShown(float a, float b) {
@@ -25,27 +21,16 @@ bool SameShown(float a, float b) {
 } // namespace
 
 UI_LinePropertyPage::UI_LinePropertyPage(uint32_t captionId)
-    : UI_PropertyPage(kTemplate, captionId, "Line") {}
+    : UI_PropertyPage(kTemplate, captionId, "Line", ChangeTrigger::Shown) {}
 
-void UI_LinePropertyPage::LoadFromStyle(const Style* style) {
-    changed_ = false;
-    Style& held = HoldCopyOf(style);
-    if (style == nullptr) {
-        const Style& defaults = GetDefaultStyle();
-        double lineWidth = 0.0;
-        RealArray pattern;
-        if (defaults.GetMeasure(style_attr::RenderLength, lineWidth))
-            held.SetMeasure(style_attr::RenderLength, lineWidth);
-        if (defaults.GetGraphicValue(style_attr::RenderLengths, pattern))
-            held.SetGraphicValue(style_attr::RenderLengths, pattern);
-    }
-    Refresh();
-    SetLoaded(true);
-}
-
-void UI_LinePropertyPage::OnSetActive() {
-    UI_PropertyPage::OnSetActive();
-    changed_ = true;
+void UI_LinePropertyPage::SeedEmptyStyle(Style& held) {
+    const Style& defaults = GetDefaultStyle();
+    double lineWidth = 0.0;
+    RealArray pattern;
+    if (defaults.GetMeasure(style_attr::RenderLength, lineWidth))
+        held.SetMeasure(style_attr::RenderLength, lineWidth);
+    if (defaults.GetGraphicValue(style_attr::RenderLengths, pattern))
+        held.SetGraphicValue(style_attr::RenderLengths, pattern);
 }
 
 void UI_LinePropertyPage::Refresh() {

@@ -20,12 +20,10 @@ public:
 
     explicit UI_LinePropertyPage(uint32_t captionId = kCaption);
 
-    void LoadFromStyle(const Style* style) override;
     void StoreToStyle(Style& style) override;
     void Reset() override { Refresh(); }
     bool Validate() override { return TakeControlValues(); }
     void Refresh() override;
-    void OnSetActive() override;
 
     float width = 0.5f;
     float dash = 2.0f;
@@ -34,6 +32,8 @@ public:
 
 protected:
     void BuildControls() override;
+    // An empty style starts with the default width and pattern.
+    void SeedEmptyStyle(Style& held) override;
     void OnInitDialog() override;
     void DoDataExchange(UI_DataExchange& exchange) override;
 

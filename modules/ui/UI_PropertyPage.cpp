@@ -44,8 +44,9 @@ std::optional<double> UI_ReadReal(std::string_view text) {
 }
 
 UI_PropertyPage::UI_PropertyPage(uint32_t templateId, uint32_t captionId,
-                                 std::string templateCaption)
-    : templateId_(templateId), captionId_(captionId), templateCaption_(std::move(templateCaption)) {
+                                 std::string templateCaption, ChangeTrigger trigger)
+    : templateId_(templateId), captionId_(captionId), templateCaption_(std::move(templateCaption)),
+      trigger_(trigger) {
     setObjectName(Name(templateId));
     setFixedSize(kPageWidth, kPageHeight);
 }
@@ -75,9 +76,20 @@ void UI_PropertyPage::OnInitDialog() {
     (void)UpdateData(false);
 }
 
+void UI_PropertyPage::LoadFromStyle(const Style* style) {
+    changed_ = false;
+    Style& held = HoldCopyOf(style);
+    if (style == nullptr)
+        SeedEmptyStyle(held);
+    Refresh();
+    SetLoaded(true);
+}
+
 void UI_PropertyPage::OnSetActive() {
     CreateWindow();
     SetModified(true);
+    if (trigger_ == ChangeTrigger::Shown)
+        changed_ = true;
 }
 
 void UI_PropertyPage::SetModified(bool modified) {

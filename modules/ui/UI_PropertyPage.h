@@ -24,6 +24,15 @@ class QListWidget;
 class QRadioButton;
 class UI_DataExchange;
 
+// Lengths of styles are micrometres; the pages show points.
+namespace ui_units {
+inline constexpr double kMicrometresPerPoint = 352.806;
+inline constexpr double kPointsPerMicrometre = 0.0028344189157780766;
+inline float Points(double micrometres) {
+    return static_cast<float>(micrometres * kPointsPerMicrometre);
+}
+} // namespace ui_units
+
 // The base of every style page. A page never edits a style in place: it loads its values from a
 // style into a held copy and members of its own, the person changes them through the page's
 // controls, and the page writes them into the style its sheet hands it.
@@ -37,16 +46,21 @@ public:
     static constexpr int kPageWidth = 400;
     static constexpr int kPageHeight = 270;
 
+    // What marks a page changed: a change its controls report, or being shown at all.
+    enum class ChangeTrigger { Controls, Shown };
+
     // The page's template number and its caption string (0: the template's own caption).
-    UI_PropertyPage(uint32_t templateId, uint32_t captionId, std::string templateCaption);
+    UI_PropertyPage(uint32_t templateId, uint32_t captionId, std::string templateCaption,
+                    ChangeTrigger trigger = ChangeTrigger::Controls);
     ~UI_PropertyPage() override;
 
     uint32_t TemplateId() const { return templateId_; }
     // The caption string when one was given and exists, else the template's caption.
     std::string Caption() const;
 
-    // The page contract.
-    virtual void LoadFromStyle(const Style* style) = 0;
+    // The page contract. Loading clears the changed flag, holds a copy of the style (an empty
+    // style, seeded by SeedEmptyStyle, for none), refreshes and marks the page loaded.
+    virtual void LoadFromStyle(const Style* style);
     virtual void StoreToStyle(Style& style) = 0;
     bool IsLoaded() const { return loaded_; }
     virtual void Reset() = 0;
@@ -82,6 +96,8 @@ public:
 protected:
     // Makes the template's controls.
     virtual void BuildControls() = 0;
+    // The attributes a page starts an empty style with, when it is loaded from none.
+    virtual void SeedEmptyStyle(Style& /*held*/) {}
     // After the controls exist: by default the members go into the controls.
     virtual void OnInitDialog();
     virtual void DoDataExchange(UI_DataExchange& exchange) = 0;
@@ -121,6 +137,7 @@ private:
     uint32_t templateId_;
     uint32_t captionId_;
     std::string templateCaption_;
+    ChangeTrigger trigger_;
     bool loaded_ = false;
     bool created_ = false;
     bool modified_ = false;

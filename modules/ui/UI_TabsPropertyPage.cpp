@@ -9,7 +9,7 @@
 #include <cstdio>
 
 UI_TabsPropertyPage::UI_TabsPropertyPage(uint32_t captionId)
-    : UI_PropertyPage(kTemplate, captionId, "Tabs") {}
+    : UI_PropertyPage(kTemplate, captionId, "Tabs", ChangeTrigger::Shown) {}
 
 std::string UI_TabsPropertyPage::StopLine(const TabStop& stop) {
     static constexpr const char* kAlignments[] = {"Left", "Centre", "Right"};
@@ -18,18 +18,6 @@ std::string UI_TabsPropertyPage::StopLine(const TabStop& stop) {
     char line[64];
     std::snprintf(line, sizeof line, "%5.2f  (%s)", stop.GetPosition() / 1000.0, alignment);
     return line;
-}
-
-void UI_TabsPropertyPage::LoadFromStyle(const Style* style) {
-    changed_ = false;
-    HoldCopyOf(style);
-    Refresh();
-    SetLoaded(true);
-}
-
-void UI_TabsPropertyPage::OnSetActive() {
-    UI_PropertyPage::OnSetActive();
-    changed_ = true;
 }
 
 void UI_TabsPropertyPage::Refresh() {

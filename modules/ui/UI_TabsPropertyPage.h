@@ -21,12 +21,10 @@ public:
 
     explicit UI_TabsPropertyPage(uint32_t captionId = 0);
 
-    void LoadFromStyle(const Style* style) override;
     void StoreToStyle(Style& style) override;
     void Reset() override { Refresh(); }
     bool Validate() override { return TakeControlValues(); }
     void Refresh() override;
-    void OnSetActive() override;
 
     // The list's line for a stop: "%5.2f  (%s)" with the position in millimetres and the
     // alignment ("Left", "Centre", "Right"; "?" for any other value).

@@ -42,13 +42,6 @@ int32_t UI_TextDirectionPropertyPage::IndexOf(double angle) {
     return 0;
 }
 
-void UI_TextDirectionPropertyPage::LoadFromStyle(const Style* style) {
-    changed_ = false;
-    HoldCopyOf(style);
-    Refresh();
-    SetLoaded(true);
-}
-
 void UI_TextDirectionPropertyPage::Refresh() {
     double angle = 0.0;
     Read(style_attr::FrameReal, angle, &Style::GetReal);

@@ -14,7 +14,6 @@ public:
 
     explicit UI_TextDirectionPropertyPage(uint32_t captionId = 0);
 
-    void LoadFromStyle(const Style* style) override;
     void StoreToStyle(Style& style) override;
     void Reset() override { Refresh(); }
     bool Validate() override { return TakeControlValues(); }

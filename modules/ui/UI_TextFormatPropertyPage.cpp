@@ -10,17 +10,13 @@
 
 namespace {
 
-constexpr double kMicrometresPerPoint = 352.806;
-constexpr double kPointsPerMicrometre = 0.0028344189157780766;
-
-float Points(double micrometres) {
-    return static_cast<float>(micrometres * kPointsPerMicrometre);
-}
+using ui_units::kMicrometresPerPoint;
+using ui_units::Points;
 
 } // namespace
 
 UI_TextFormatPropertyPage::UI_TextFormatPropertyPage(uint32_t captionId)
-    : UI_PropertyPage(kTemplate, captionId, "Text Format") {}
+    : UI_PropertyPage(kTemplate, captionId, "Text Format", ChangeTrigger::Shown) {}
 
 float UI_TextFormatPropertyPage::SpacingFromFactor(float factor, float base) {
     return factor >= 18.0f ? factor / 18.0f * base : base;
@@ -33,20 +29,9 @@ char16_t UI_TextFormatPropertyPage::ReferenceCharacter(const std::string& text) 
     return static_cast<char16_t>(characters.front());
 }
 
-void UI_TextFormatPropertyPage::LoadFromStyle(const Style* style) {
-    changed_ = false;
-    Style& held = HoldCopyOf(style);
-    if (style == nullptr) {
-        held.SetUShort(style_attr::Alignment, 0);
-        held.SetMeasure(style_attr::LeftIndent, 10000.0);
-    }
-    Refresh();
-    SetLoaded(true);
-}
-
-void UI_TextFormatPropertyPage::OnSetActive() {
-    UI_PropertyPage::OnSetActive();
-    changed_ = true;
+void UI_TextFormatPropertyPage::SeedEmptyStyle(Style& held) {
+    held.SetUShort(style_attr::Alignment, 0);
+    held.SetMeasure(style_attr::LeftIndent, 10000.0);
 }
 
 void UI_TextFormatPropertyPage::Refresh() {

@@ -30,12 +30,10 @@ public:
 
     explicit UI_TextFormatPropertyPage(uint32_t captionId = 0);
 
-    void LoadFromStyle(const Style* style) override;
     void StoreToStyle(Style& style) override;
     void Reset() override { Refresh(); }
     bool Validate() override { return TakeControlValues(); }
     void Refresh() override;
-    void OnSetActive() override;
 
     // The word-spacing percentage a letter-spacing factor gives: factor / 18 x base from 18 up,
     // else the base (17, 25 and 50 for minimum, natural and maximum).
@@ -64,5 +62,7 @@ public:
 
 protected:
     void BuildControls() override;
+    // An empty style is aligned left with a 10 mm indent.
+    void SeedEmptyStyle(Style& held) override;
     void DoDataExchange(UI_DataExchange& exchange) override;
 };

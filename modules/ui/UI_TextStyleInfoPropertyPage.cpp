@@ -12,17 +12,12 @@ constexpr std::array<std::string_view, 4> kCategories = {"", kParagraphCategory,
 } // namespace
 
 UI_TextStyleInfoPropertyPage::UI_TextStyleInfoPropertyPage(uint32_t captionId)
-    : UI_PropertyPage(kTemplate, captionId, "Style") {}
+    : UI_PropertyPage(kTemplate, captionId, "Style", ChangeTrigger::Shown) {}
 
 void UI_TextStyleInfoPropertyPage::LoadFromStyle(const Style* style) {
     HoldCopyOf(style);
     Refresh();
     SetLoaded(true);
-}
-
-void UI_TextStyleInfoPropertyPage::OnSetActive() {
-    UI_PropertyPage::OnSetActive();
-    changed_ = true;
 }
 
 void UI_TextStyleInfoPropertyPage::Refresh() {

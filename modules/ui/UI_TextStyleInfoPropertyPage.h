@@ -24,7 +24,6 @@ public:
     // The controls' values read whole, and a name that is not empty.
     bool Validate() override;
     void Refresh() override;
-    void OnSetActive() override;
 
     std::string styleName;
     int32_t category = -1;

@@ -14,6 +14,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <type_traits>
 
 namespace {
 
@@ -218,18 +219,24 @@ void UI_DataExchange::Text(uint32_t id, std::string& value) {
 }
 
 template <typename T>
-void UI_DataExchange::Number(uint32_t id, T& value, int digits, uint32_t message) {
+void UI_DataExchange::Number(uint32_t id, T& value, uint32_t message) {
     if (failed_)
         return;
     auto* edit = qobject_cast<QLineEdit*>(Find(id));
     if (edit == nullptr)
         return;
     if (!save_) {
-        edit->setText(QString::number(static_cast<double>(value), 'g', digits));
+        if constexpr (std::is_integral_v<T>)
+            edit->setText(QString::number(value));
+        else
+            edit->setText(QString::number(value, 'g', std::numeric_limits<T>::digits10));
         return;
     }
     const std::optional<double> read = UI_ReadReal(edit->text().toStdString());
-    const bool fits = read.has_value() && std::fabs(*read) <= std::numeric_limits<T>::max();
+    bool fits = read.has_value() && *read <= static_cast<double>(std::numeric_limits<T>::max()) &&
+                *read >= static_cast<double>(std::numeric_limits<T>::lowest());
+    if constexpr (std::is_integral_v<T>)
+        fits = fits && *read == std::trunc(*read);
     if (!fits) {
         failed_ = true;
         page_.Fail(message, id);
@@ -239,35 +246,15 @@ void UI_DataExchange::Number(uint32_t id, T& value, int digits, uint32_t message
 }
 
 void UI_DataExchange::Real(uint32_t id, float& value) {
-    Number(id, value, std::numeric_limits<float>::digits10, kNotANumber);
+    Number(id, value, kNotANumber);
 }
 
 void UI_DataExchange::Real(uint32_t id, double& value) {
-    Number(id, value, std::numeric_limits<double>::digits10, kNotANumber);
+    Number(id, value, kNotANumber);
 }
 
 void UI_DataExchange::Integer(uint32_t id, int32_t& value) {
-    if (failed_)
-        return;
-    auto* edit = qobject_cast<QLineEdit*>(Find(id));
-    if (edit == nullptr)
-        return;
-    if (!save_) {
-        edit->setText(QString::number(value));
-        return;
-    }
-    const std::string text = edit->text().toStdString();
-    std::string_view digits = Trimmed(text);
-    if (!digits.empty() && digits.front() == '+')
-        digits.remove_prefix(1);
-    int32_t read = 0;
-    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), read);
-    if (digits.empty() || error != std::errc() || end != digits.data() + digits.size()) {
-        failed_ = true;
-        page_.Fail(kNotAWholeNumber, id);
-        return;
-    }
-    value = read;
+    Number(id, value, kNotAWholeNumber);
 }
 
 void UI_DataExchange::Check(uint32_t id, int32_t& value) {

@@ -175,7 +175,7 @@ public:
 
 private:
     template <typename T>
-    void Number(uint32_t id, T& value, int digits, uint32_t message);
+    void Number(uint32_t id, T& value, uint32_t message);
     QWidget* Find(uint32_t id) const;
 
     UI_PropertyPage& page_;

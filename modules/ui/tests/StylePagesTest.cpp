@@ -43,6 +43,33 @@ protected:
     FakeApplication application;
 };
 
+// Numbers are read whole, with a point for the decimals; a field that does not read fails the
+// page's check with the message of its kind and leaves the member as it was.
+TEST_F(StylePagesTest, FieldsReadOnlyWholeNumbers) {
+    const struct {
+        const char* text;
+        std::optional<double> value;
+    } reals[] = {{"1.5", 1.5},          {" 2 ", 2.0},          {"+3", 3.0},
+                 {"-0.25", -0.25},      {"1e3", 1000.0},       {"1,5", std::nullopt},
+                 {"", std::nullopt},    {"abc", std::nullopt}, {"2pt", std::nullopt},
+                 {"inf", std::nullopt}, {"nan", std::nullopt}};
+    for (const auto& r : reals)
+        EXPECT_EQ(UI_ReadReal(r.text), r.value) << r.text;
+
+    UI_TextDirectionPropertyPage page;
+    page.LoadFromStyle(nullptr);
+    page.CreateWindow();
+    for (const auto& [text, valid, number] : {std::tuple{"12", true, 12},
+                                              {"1.5", false, 12},
+                                              {"99999999999", false, 12},
+                                              {" -4 ", true, -4}}) {
+        Type(page, UI_TextDirectionPropertyPage::kFirstNumberId, text);
+        EXPECT_EQ(page.Validate(), valid) << text;
+        EXPECT_EQ(page.firstNumber, number) << text;
+        EXPECT_EQ(page.FailureMessage(), valid ? 0U : UI_DataExchange::kNotAWholeNumber);
+    }
+}
+
 TEST_F(StylePagesTest, TextDirectionShowsTheNearestQuarterTurnAndStoresItsAngle) {
     constexpr double pi = std::numbers::pi;
     const struct {

@@ -60,7 +60,11 @@ UI_StylePropertySheet::UI_StylePropertySheet(uint32_t captionId, ApplyTarget tar
         if (const UI_PropertyPage* page = Page(GetActiveIndex()))
             (void)UT_ShowHelp(UT_HelpCommand::Context, kDialogHelpBase + page->TemplateId());
     });
-    connect(tabs_, &QTabWidget::currentChanged, this, [this](int index) { PageShown(index); });
+    // Adding the first tab makes it current too; a page counts as shown only once the sheet is.
+    connect(tabs_, &QTabWidget::currentChanged, this, [this](int index) {
+        if (placed_)
+            PageShown(index);
+    });
 }
 
 UI_StylePropertySheet::~UI_StylePropertySheet() = default;

@@ -135,7 +135,8 @@ TEST_F(StylePropertySheetTest, OpensOnTheFirstPageOfItsKindAndShowingAPageOffers
         auto sheet = MakeSheet(3, first);
         sheet->show();
         EXPECT_EQ(sheet->GetActiveIndex(), shown) << first;
-        EXPECT_TRUE(pages[static_cast<size_t>(shown)]->HasWindow());
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(pages[static_cast<size_t>(i)]->HasWindow(), i == shown) << first << " " << i;
         EXPECT_TRUE(sheet->Button(UI_StylePropertySheet::kApplyNowId)->isEnabled());
         sheet->reject();
     }

@@ -5,11 +5,13 @@
 //
 // Three more measure a figure beside its yardstick in the same round: a new file with one
 // 200 MB stream written in pieces against the same pieces written to a plain file and synced,
-// through the page cache and past it, the two taking turns; one with 10,000 streams of 4 KB
-// against cp and a sync of the file written (ratio = their time / ours: 1 is as fast); and the
-// memory (resident size) a file of 160,000 streams of 1 KB takes once opened and read, and at
-// its peak on the way, against the bytes of its streams. And one 200 MB stream read back beside
-// a plain read of a file of the same size, warm and cold (both files dropped from the page cache).
+// through the page cache and past it, the two taking turns (and the same with each round in a
+// process of its own, as the first large write of a process is the dearest); one with 10,000
+// streams of 4 KB against cp and a sync of the file written (ratio = their time / ours: 1 is
+// as fast); and the memory (resident size) a file of 160,000 streams of 1 KB takes once opened
+// and read, and at its peak on the way, against the bytes of its streams. And one 200 MB stream
+// read back beside a plain read of a file of the same size, warm and cold (both files dropped
+// from the page cache).
 // The folder is QM_BENCH_DIR when set, else the system's temporary folder.
 
 #include "BenchSupport.h"
@@ -19,6 +21,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -27,6 +30,7 @@
 #include <malloc.h>
 #include <random>
 #include <string>
+#include <string_view>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -268,20 +272,48 @@ void WriteOrAbort(CfStream& stream, std::span<const uint8_t> bytes) {
     }
 }
 
-// Rounds in which ours and its plain-file counterpart take turns at going first: `turn(isOurs)`
-// makes one ready, times it and gives its seconds, or a negative number to stop (the error is
-// reported already). The time is ours; the counters give both, the ratio of throughputs over all
-// rounds (plain time / ours: 1 is as fast as the plain file), the first round's on its own (a
-// fresh process pays there for memory it touches for the first time), and the median, lowest and
+double Median(std::vector<double> values) {
+    std::ranges::sort(values);
+    return values[values.size() / 2];
+}
+
+// The counters of rounds in which ours and its plain-file counterpart each took `ours[i]` and
+// `plain[i]` seconds: both times (mean and median), the ratio of throughputs over all rounds
+// (plain time / ours: 1 is as fast as the plain file), the first round's on its own (a fresh
+// process pays there for memory it touches for the first time), and the median, lowest and
 // highest of the rounds'.
-template <typename Turn>
-void TakeTurnsWithThePlainFile(benchmark::State& state, Turn turn) {
+void ReportRounds(benchmark::State& state, const std::vector<double>& ours,
+                  const std::vector<double>& plain) {
     double oursTotal = 0;
     double plainTotal = 0;
     std::vector<double> roundRatios;
+    for (size_t i = 0; i < ours.size(); ++i) {
+        oursTotal += ours[i];
+        plainTotal += plain[i];
+        roundRatios.push_back(plain[i] / ours[i]);
+    }
+    const auto rounds = static_cast<double>(ours.size());
+    state.counters["ours_ms"] = 1e3 * oursTotal / rounds;
+    state.counters["plain_ms"] = 1e3 * plainTotal / rounds;
+    state.counters["ours_median_ms"] = 1e3 * Median(ours);
+    state.counters["plain_median_ms"] = 1e3 * Median(plain);
+    state.counters["ratio"] = plainTotal / oursTotal;
+    state.counters["first_round_ratio"] = roundRatios.front();
+    state.counters["median_round_ratio"] = Median(roundRatios);
+    state.counters["lowest_round_ratio"] = *std::ranges::min_element(roundRatios);
+    state.counters["highest_round_ratio"] = *std::ranges::max_element(roundRatios);
+}
+
+// Rounds in which ours and its plain-file counterpart take turns at going first: `turn(isOurs)`
+// makes one ready, times it and gives its seconds, or a negative number to stop (the error is
+// reported already). The time is ours; the counters are ReportRounds'.
+template <typename Turn>
+void TakeTurnsWithThePlainFile(benchmark::State& state, Turn turn) {
+    std::vector<double> ours;
+    std::vector<double> plain;
     for (auto _ : state) {
         double timed[2] = {0, 0};
-        const bool oursFirst = roundRatios.size() % 2 == 0;
+        const bool oursFirst = ours.size() % 2 == 0;
         for (int t = 0; t < 2; ++t) {
             const bool isOurs = (t == 0) == oursFirst;
             timed[isOurs ? 0 : 1] = turn(isOurs);
@@ -290,19 +322,10 @@ void TakeTurnsWithThePlainFile(benchmark::State& state, Turn turn) {
             }
         }
         state.SetIterationTime(timed[0]);
-        oursTotal += timed[0];
-        plainTotal += timed[1];
-        roundRatios.push_back(timed[1] / timed[0]);
+        ours.push_back(timed[0]);
+        plain.push_back(timed[1]);
     }
-    const auto rounds = static_cast<double>(state.iterations());
-    state.counters["ours_ms"] = 1e3 * oursTotal / rounds;
-    state.counters["plain_ms"] = 1e3 * plainTotal / rounds;
-    state.counters["ratio"] = plainTotal / oursTotal;
-    state.counters["first_round_ratio"] = roundRatios.front();
-    std::ranges::sort(roundRatios);
-    state.counters["median_round_ratio"] = roundRatios[roundRatios.size() / 2];
-    state.counters["lowest_round_ratio"] = roundRatios.front();
-    state.counters["highest_round_ratio"] = roundRatios.back();
+    ReportRounds(state, ours, plain);
 }
 
 constexpr size_t kLargeStream = 200'000'000;
@@ -386,23 +409,89 @@ void WritePlainFile(const std::string& path, bool pastTheCache) {
 // new plain file and synced, through the page cache (state.range(0) 1) or past it (0), taking
 // turns. Each turn starts with nothing unwritten pending (a sync outside the timing) and its
 // file of the round before removed.
+// One turn of the large write: a new file in `folder`, ours or the plain one, its file of the
+// turn before removed and nothing unwritten pending (a sync) before the clock starts; gives its
+// seconds.
+double LargeWriteTurn(const std::filesystem::path& folder, bool isOurs, bool throughTheCache) {
+    const std::string path = (folder / (isOurs ? "write.cfb" : "write.bin")).string();
+    std::filesystem::remove(path);
+    ::sync();
+    const auto start = Clock::now();
+    if (isOurs) {
+        WriteLargeFile(path);
+    } else {
+        WritePlainFile(path, !throughTheCache);
+    }
+    return SecondsSince(start);
+}
+
 void BM_OneLargeStreamWriteAgainstPlainWrite(benchmark::State& state) {
     const bool throughTheCache = state.range(0) != 0;
-    const std::string ours = (Folder() / "write.cfb").string();
-    const std::string plain = (Folder() / "write.bin").string();
-    TakeTurnsWithThePlainFile(state, [&](bool isOurs) {
-        const std::string& path = isOurs ? ours : plain;
-        std::filesystem::remove(path);
-        ::sync();
-        const auto start = Clock::now();
-        if (isOurs) {
-            WriteLargeFile(path);
-        } else {
-            WritePlainFile(path, !throughTheCache);
+    TakeTurnsWithThePlainFile(
+        state, [&](bool isOurs) { return LargeWriteTurn(Folder(), isOurs, throughTheCache); });
+    state.counters["file_MB"] =
+        static_cast<double>(std::filesystem::file_size(Folder() / "write.cfb")) / 1e6;
+}
+
+// The first round of a fresh process, where the large write pays for memory touched for the
+// first time: each round runs in a new process (this program started again with
+// kFreshRoundOption), ours and the plain file taking turns at going first, wall time.
+constexpr const char* kFreshRoundOption = "--fresh-round";
+
+// The fresh process's side: one round in `folder`; prints ours and the plain file's seconds.
+int RunFreshRound(const std::filesystem::path& folder, bool oursFirst, bool throughTheCache) {
+    double timed[2] = {0, 0};
+    for (const bool isOurs : {oursFirst, !oursFirst}) {
+        timed[isOurs ? 0 : 1] = LargeWriteTurn(folder, isOurs, throughTheCache);
+    }
+    std::printf("%.9f %.9f\n", timed[0], timed[1]);
+    return 0;
+}
+
+// Runs one round in a new process; false when it fails.
+bool FreshRound(bool oursFirst, bool throughTheCache, double& ours, double& plain) {
+    int out[2];
+    if (::pipe(out) != 0) {
+        return false;
+    }
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(out[1], 1);
+        ::close(out[0]);
+        ::close(out[1]);
+        ::execl("/proc/self/exe", "CompoundFileBench", kFreshRoundOption, Folder().c_str(),
+                oursFirst ? "1" : "0", throughTheCache ? "1" : "0", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(out[1]);
+    std::string text;
+    char buffer[256];
+    for (ssize_t n = 0; (n = ::read(out[0], buffer, sizeof buffer)) > 0;) {
+        text.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(out[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 &&
+           std::sscanf(text.c_str(), "%lf %lf", &ours, &plain) == 2;
+}
+
+void BM_OneLargeStreamWriteOfAFreshProcess(benchmark::State& state) {
+    const bool throughTheCache = state.range(0) != 0;
+    std::vector<double> ours;
+    std::vector<double> plain;
+    for (auto _ : state) {
+        double o = 0;
+        double p = 0;
+        if (!FreshRound(ours.size() % 2 == 0, throughTheCache, o, p)) {
+            state.SkipWithError("the fresh process failed");
+            return;
         }
-        return SecondsSince(start);
-    });
-    state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size(ours)) / 1e6;
+        state.SetIterationTime(o);
+        ours.push_back(o);
+        plain.push_back(p);
+    }
+    ReportRounds(state, ours, plain);
 }
 
 void BM_ManyStreamsAgainstCpAndSync(benchmark::State& state) {
@@ -538,6 +627,13 @@ BENCHMARK(BM_OneLargeStreamWriteAgainstPlainWrite)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(10);
+BENCHMARK(BM_OneLargeStreamWriteOfAFreshProcess)
+    ->ArgName("cache")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(6);
 BENCHMARK(BM_ManyStreamsAgainstCpAndSync)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
@@ -553,5 +649,9 @@ BENCHMARK(BM_MemoryOfManySmallStreams)->Unit(benchmark::kMillisecond)->Iteration
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 5 && std::string_view(argv[1]) == kFreshRoundOption) {
+        return RunFreshRound(argv[2], std::string_view(argv[3]) == "1",
+                             std::string_view(argv[4]) == "1");
+    }
     return bench_support::RunThenRemoveFolder(argc, argv, Folder());
 }

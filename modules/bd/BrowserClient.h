@@ -67,6 +67,8 @@ public:
     // receives the item's answer, which is also returned.
     virtual UT_TypedError ApplyText(UT_TypedError& status, PersistentObject* item,
                                     const std::string& value) = 0;
+    // The same for an image; the client takes `value` (made with new) whatever it answers, and
+    // the caller no longer touches it.
     virtual UT_TypedError ApplyImage(UT_TypedError& status, PersistentObject* item,
                                      Image* value) = 0;
     virtual bool IsBusy() = 0;

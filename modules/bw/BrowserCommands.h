@@ -32,6 +32,10 @@ constexpr uint32_t kRowUp = 32996;
 constexpr uint32_t kPreviousItem = 32997;
 constexpr uint32_t kNextItem = 32998;
 constexpr uint32_t kRowDown = 32999;
+// Help for the browser's context, also where it has none (F1).
+constexpr uint32_t kContextHelp = 57670;
+// The frame's accelerator table in the resources.
+constexpr uint32_t kAcceleratorTable = 263;
 
 // The grid move of an item-navigation command; none for any other command.
 std::optional<GridMove> MoveOf(uint32_t command);

@@ -1,6 +1,7 @@
 #include "bw/BrowserFrame.h"
 
 #include "bd/Browser.h"
+#include "bw/BrowserAccelerators.h"
 #include "bw/BrowserCommands.h"
 #include "bw/BrowserFonts.h"
 #include "bw/BrowserListView.h"
@@ -14,7 +15,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QKeyEvent>
 #include <QPushButton>
 #include <QShortcut>
 
@@ -67,17 +67,6 @@ protected:
         event->ignore();
         hide();
     }
-    void keyPressEvent(QKeyEvent* event) override {
-        if (Frame() == nullptr || !Frame()->OnKey(event->key())) {
-            QWidget::keyPressEvent(event);
-        }
-    }
-};
-
-// The browser keys: the default action, cancel, tabs and item navigation.
-struct Accelerator {
-    QKeySequence keys;
-    uint32_t command;
 };
 
 } // namespace
@@ -150,31 +139,16 @@ void BrowserFrame::Create() {
     OnSize(window->width(), window->height());
 }
 
+// The browser keys (the default action, cancel, tabs, item navigation and help) are those of
+// the resources' table, each a shortcut of the frame's window.
 void BrowserFrame::MakeAccelerators() {
-    using namespace browser_command;
-    const Accelerator table[] = {
-        {QKeySequence(Qt::Key_Return), kDefaultAction},
-        {QKeySequence(Qt::Key_Enter), kDefaultAction},
-        {QKeySequence(Qt::Key_Escape), kCancelKey},
-        {QKeySequence(Qt::CTRL | Qt::Key_Tab), kNextTab},
-        {QKeySequence(Qt::CTRL | Qt::Key_PageDown), kNextTab},
-        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), kPreviousTab},
-        {QKeySequence(Qt::CTRL | Qt::Key_PageUp), kPreviousTab},
-        {QKeySequence(Qt::Key_Home), kFirstItem},
-        {QKeySequence(Qt::Key_End), kLastItem},
-        {QKeySequence(Qt::Key_PageDown), kPageDown},
-        {QKeySequence(Qt::Key_PageUp), kPageUp},
-        {QKeySequence(Qt::Key_Up), kRowUp},
-        {QKeySequence(Qt::Key_Down), kRowDown},
-    };
-    for (const Accelerator& accelerator : table) {
+    for (const BrowserAccelerator& accelerator :
+         LoadBrowserAccelerators(browser_command::kAcceleratorTable)) {
         auto* shortcut = new QShortcut(accelerator.keys, Widget());
         const uint32_t command = accelerator.command;
         QObject::connect(shortcut, &QShortcut::activated, Widget(),
                          [this, command] { OnCommand(command); });
     }
-    auto* help = new QShortcut(QKeySequence(Qt::Key_F1), Widget());
-    QObject::connect(help, &QShortcut::activated, Widget(), [this] { ShowContextHelp(); });
 }
 
 browser_frame::Layout BrowserFrame::CurrentLayout() const {
@@ -333,6 +307,9 @@ void BrowserFrame::ShowContextHelp() {
 
 void BrowserFrame::OnCommand(uint32_t command) {
     using namespace browser_command;
+    if (OnExtraCommand(command)) {
+        return;
+    }
     switch (command) {
     case kOK:
         if (CanOK()) {
@@ -363,6 +340,9 @@ void BrowserFrame::OnCommand(uint32_t command) {
             (void)UT_ShowHelp(UT_HelpCommand::Context, static_cast<uint32_t>(context));
         }
         return;
+    case kContextHelp:
+        ShowContextHelp();
+        return;
     case kDefaultAction:
         // The buttons' state is not looked at: a double-click acts even while they are greyed.
         OnCommand(browser_.HasApplyButton() ? kApply : kOK);
@@ -383,18 +363,6 @@ void BrowserFrame::OnCommand(uint32_t command) {
         }
         return;
     }
-}
-
-bool BrowserFrame::OnKey(int key) {
-    if (key == Qt::Key_Left) {
-        OnCommand(browser_command::kPreviousItem);
-        return true;
-    }
-    if (key == Qt::Key_Right) {
-        OnCommand(browser_command::kNextItem);
-        return true;
-    }
-    return false;
 }
 
 void BrowserFrame::OnActivated() {

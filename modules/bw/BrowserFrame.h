@@ -35,7 +35,8 @@ public:
 // placed 20 pixels on from the one before (browser_frame::Cascade).
 //
 // Derived frames fill the hooks below: the design browser's frame adds a button of its own with
-// CreateExtraButtons, SetExtraButtonsFont and LayoutExtraButtons.
+// CreateExtraButtons, SetExtraButtonsFont and LayoutExtraButtons, and runs its command in
+// OnExtraCommand.
 class BrowserFrame : public BrowserWindowControl, public UT_Listener {
 public:
     static constexpr uint32_t kTabWindowId = 1002;
@@ -81,9 +82,12 @@ public:
     void OnSize(int width, int height) override;
     void OnActivated();
     void OnShown(bool shown);
-    bool OnKey(int key);
 
 protected:
+    // A command of the derived frame's own (its extra buttons): true when it ran it. The frame
+    // asks before running a command itself, so its buttons reach it through OnCommand as the
+    // frame's own do.
+    virtual bool OnExtraCommand(uint32_t /*command*/) { return false; }
     virtual void CreateExtraButtons(int /*width*/) {}
     virtual void SetExtraButtonsFont(const QFont* /*font*/, bool /*redraw*/) {}
     virtual void LayoutExtraButtons(int /*y*/, int /*left*/, int /*lastLeft*/, int /*width*/,

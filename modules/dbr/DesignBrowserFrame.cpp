@@ -13,17 +13,24 @@ constexpr int kDialogWidth = 268;
 constexpr int kDialogHeight = 92;
 constexpr int kMargin = 8;
 
+// The dialog's numbered strings: its title, its question and the two attributes' names.
+constexpr uint32_t kDialogTitle = 15270;
+constexpr uint32_t kChoiceQuestion = 15271;
+constexpr uint32_t kDocumentTypeChoice = 15272;
+constexpr uint32_t kKitChoice = 15273;
+
 } // namespace
 
 DesignBrowserDialog::DesignBrowserDialog(DesignBrowser& browser, QWidget* parent)
     : QDialog(parent), browser_(browser) {
     setObjectName(QString::number(kTemplate));
-    setWindowTitle(QStringLiteral("Design Browser Options"));
+    setWindowTitle(wq::ToQString(FormatResourceString(kDialogTitle).value_or("")));
     setFixedSize(kDialogWidth, kDialogHeight);
     WU_ControlFactory factory;
-    choice_ = factory.CreateRadioPair("Show the designs by", DesignBrowser::kDocumentType,
-                                      DesignBrowser::kKit, kChoiceId, this,
-                                      kDialogWidth - 2 * kMargin, kMargin, kMargin);
+    choice_ = factory.CreateRadioPair(FormatResourceString(kChoiceQuestion).value_or(""),
+                                      FormatResourceString(kDocumentTypeChoice).value_or(""),
+                                      FormatResourceString(kKitChoice).value_or(""), kChoiceId,
+                                      this, kDialogWidth - 2 * kMargin, kMargin, kMargin);
     choice_->Widget()->setObjectName(QString::number(kChoiceId));
     SetChoice(browser.GetOptionsChoice());
     const int top = kDialogHeight - kMargin - WU_ControlFactory::kButtonHeight;
@@ -86,8 +93,17 @@ void DesignBrowserFrame::CreateExtraButtons(int width) {
                                           kOptionsButtonId, Window(), kOptionsLeft, 0, width,
                                           WU_StyleVisible);
     if (auto* push = qobject_cast<QPushButton*>(options_ ? options_->Widget() : nullptr)) {
-        QObject::connect(push, &QPushButton::clicked, Window(), [this] { RunOptions(); });
+        QObject::connect(push, &QPushButton::clicked, Window(),
+                         [this] { OnCommand(kOptionsButtonId); });
     }
+}
+
+bool DesignBrowserFrame::OnExtraCommand(uint32_t command) {
+    if (command != kOptionsButtonId) {
+        return false;
+    }
+    RunOptions();
+    return true;
 }
 
 void DesignBrowserFrame::SetExtraButtonsFont(const QFont* font, bool redraw) {

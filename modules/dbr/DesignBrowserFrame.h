@@ -56,6 +56,8 @@ public:
     std::function<int(DesignBrowserDialog&)> runDialog;
 
 protected:
+    // The options button's command runs the options dialog.
+    bool OnExtraCommand(uint32_t command) override;
     void CreateExtraButtons(int width) override;
     void SetExtraButtonsFont(const QFont* font, bool redraw) override;
     void LayoutExtraButtons(int y, int left, int lastLeft, int width, int height, int gap) override;

@@ -22,11 +22,6 @@ constexpr uint32_t kRecommendedTabText = 9001;
 constexpr uint32_t kFileTabText = 9002;
 constexpr uint32_t kInstructionsText = 10136;
 
-std::string ResourceText(uint32_t id, const char* fallback) {
-    const std::optional<std::string> text = FormatResourceString(id);
-    return text && !text->empty() ? *text : fallback;
-}
-
 // The page item the client knows the frame by: the first frame showing the story, on the first
 // page it runs through; none when no page shows it.
 PersistentObject* AsItem(const ArticleFlowEntry* story) {
@@ -46,8 +41,8 @@ PersistentObject* AsItem(const ArticleFlowEntry* story) {
 // ---------------------------------------------------------------------------------------------
 
 ImageSelection::ImageSelection(OdbcConnection* connection) : folders_(connection) {
-    AddExtraEntry(ResourceText(kRecommendedTabText, "Recommended"), kRecommendedTab);
-    AddExtraEntry(ResourceText(kFileTabText, "Image File"), kFileTab);
+    AddExtraEntry(FormatResourceString(kRecommendedTabText).value_or(""), kRecommendedTab);
+    AddExtraEntry(FormatResourceString(kFileTabText).value_or(""), kFileTab);
     (void)folders_.SelectAll();
 }
 
@@ -260,8 +255,7 @@ void ImageBrowser::ShowFrame(int32_t callerPage, const PersistentObject* selecte
 }
 
 bool ImageBrowser::GetInstructions(std::string& out) {
-    out = ResourceText(kInstructionsText,
-                       "Choose an image for the highlighted frame, then press Apply or OK.");
+    out = FormatResourceString(kInstructionsText).value_or("");
     return true;
 }
 

@@ -21,10 +21,6 @@ constexpr uint32_t kNoun = 10109;
 constexpr uint32_t kFrameInstructions = 10137;
 constexpr uint32_t kLayoutNotSwitched = 15095;
 
-std::string Resource(uint32_t id) {
-    return FormatResourceString(id).value_or("");
-}
-
 } // namespace
 
 // Cursor
@@ -97,17 +93,17 @@ void LayoutInstructionsPane::SetSection(BookWorkspaceInterface* workspace, int32
 }
 
 bool LayoutInstructionsPane::GetTitle(std::string& out) {
-    out = Resource(kPaneTitle);
+    out = FormatResourceString(kPaneTitle).value_or("");
     return true;
 }
 
 bool LayoutInstructionsPane::GetButtonText(std::string& out) {
-    out = Resource(kPaneButton);
+    out = FormatResourceString(kPaneButton).value_or("");
     return true;
 }
 
 bool LayoutInstructionsPane::GetInstructions(std::string& out) {
-    out = Resource(kPaneInstructions);
+    out = FormatResourceString(kPaneInstructions).value_or("");
     return true;
 }
 
@@ -261,7 +257,7 @@ bool LayoutThumbnails::BeforeNotify(UT_Notifier* /*notifier*/, int32_t /*event*/
 }
 
 bool LayoutItemList::GetNoun(std::string& out) {
-    out = Resource(kNoun);
+    out = FormatResourceString(kNoun).value_or("");
     return true;
 }
 
@@ -281,7 +277,7 @@ void LayoutBrowser::SetSection(BookWorkspaceInterface* workspace, int32_t page,
 }
 
 bool LayoutBrowser::GetInstructions(std::string& out) {
-    out = Resource(kFrameInstructions);
+    out = FormatResourceString(kFrameInstructions).value_or("");
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "scan/ScanDriver.h"
 
 #include "Utility/UT_Messages.h"
+#include "Utility/UT_Settings.h"
 #include "scan/ScanPageReader.h"
 #include "scan/ScannedPage.h"
 
@@ -62,6 +63,10 @@ private:
 
 } // namespace
 
+std::string ConfiguredScanDevice() {
+    return UT_ApplicationSettings().GetString(kScannerSettingsSection, kScannerSettingsKey);
+}
+
 ScanDriver::ScanDriver(std::string deviceName) : deviceName_(std::move(deviceName)) {}
 
 ScanDriver::~ScanDriver() {
@@ -80,18 +85,25 @@ bool ScanDriver::Create() {
             return false;
         started_ = true;
     }
-    std::string name = deviceName_;
-    if (name.empty()) {
-        const SANE_Device** devices = nullptr;
-        if (sane_get_devices(&devices, SANE_FALSE) != SANE_STATUS_GOOD || devices == nullptr ||
-            devices[0] == nullptr || devices[0]->name == nullptr)
-            return false;
-        name = devices[0]->name;
-    }
+    const std::string named = deviceName_.empty() ? ConfiguredScanDevice() : deviceName_;
     SANE_Handle handle = nullptr;
-    if (sane_open(name.c_str(), &handle) != SANE_STATUS_GOOD || handle == nullptr)
+    if (!named.empty() && sane_open(named.c_str(), &handle) == SANE_STATUS_GOOD &&
+        handle != nullptr) {
+        handle_ = handle;
+        device_ = named;
+        return true;
+    }
+    const SANE_Device** devices = nullptr;
+    if (sane_get_devices(&devices, SANE_FALSE) != SANE_STATUS_GOOD || devices == nullptr ||
+        devices[0] == nullptr || devices[0]->name == nullptr)
+        return false;
+    const std::string first = devices[0]->name;
+    handle = nullptr;
+    if (first == named || sane_open(first.c_str(), &handle) != SANE_STATUS_GOOD ||
+        handle == nullptr)
         return false;
     handle_ = handle;
+    device_ = first;
     return true;
 }
 

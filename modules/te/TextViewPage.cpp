@@ -1,5 +1,6 @@
 #include "te/TextViewPage.h"
 
+#include "bw/BrowserAccelerators.h"
 #include "te/TextItemList.h"
 
 #include <QComboBox>
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -58,6 +60,35 @@ private:
     std::function<void()> moved_;
 };
 
+// Runs the command the editor's accelerator table gives a key pressed in the editor, in place of
+// the editor control's own handling of that key; other keys go on to the control.
+class EditorKeys : public QObject {
+public:
+    EditorKeys(std::vector<BrowserAccelerator> table, std::function<void(uint32_t)> run)
+        : table_(std::move(table)), run_(std::move(run)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const bool key =
+            event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride;
+        const std::optional<uint32_t> command =
+            key ? FindAcceleratorCommand(table_, *static_cast<QKeyEvent*>(event)) : std::nullopt;
+        if (!command) {
+            return QObject::eventFilter(watched, event);
+        }
+        // Claimed while shortcuts are looked for, so that no shortcut of the window takes it.
+        event->accept();
+        if (event->type() == QEvent::KeyPress) {
+            run_(*command);
+        }
+        return true;
+    }
+
+private:
+    std::vector<BrowserAccelerator> table_;
+    std::function<void(uint32_t)> run_;
+};
+
 } // namespace
 
 TextViewPage::TextViewPage(uint32_t id, QWidget* parent, TextItemList& list,
@@ -71,6 +102,7 @@ TextViewPage::~TextViewPage() {
     // took its control with it.
     if (editor_ != nullptr && editor_->parent() == Widget() && Widget() != nullptr) {
         editor_->removeEventFilter(caretWatcher_.get());
+        editor_->removeEventFilter(editorKeys_.get());
         editor_->viewport()->removeEventFilter(caretWatcher_.get());
         editor_->setParent(nullptr);
     }
@@ -86,6 +118,10 @@ bool TextViewPage::BeforeCreateChildren() {
     caretWatcher_ = std::make_unique<CaretWatcher>([this] { SelectCaretStyle(); });
     editor_->installEventFilter(caretWatcher_.get());
     editor_->viewport()->installEventFilter(caretWatcher_.get());
+    editorKeys_ = std::make_unique<EditorKeys>(
+        LoadBrowserAccelerators(kAcceleratorTable),
+        [this](uint32_t command) { (void)RunCommand(static_cast<int32_t>(command)); });
+    editor_->installEventFilter(editorKeys_.get());
     group_ = new QGroupBox("Paragraph Style", page);
     styles_ = new QComboBox(group_);
     modify_ = new QPushButton("Modify Style...", page);

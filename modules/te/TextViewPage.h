@@ -24,6 +24,8 @@ class WU_FileChooser;
 // list again.
 class TextViewPage : public BrowserListView {
 public:
+    // The editor's keys: accelerator table 265 of the resources.
+    static constexpr uint32_t kAcceleratorTable = 265;
     // The editor commands of the page, by the numbers the menus and accelerators send.
     enum Command : int32_t {
         Copy = 33000,
@@ -88,6 +90,8 @@ private:
     QLabel* words_ = nullptr;
     // Hears the editor's keys and mouse buttons.
     std::unique_ptr<QObject> caretWatcher_;
+    // Runs the editor's commands for the keys of its table.
+    std::unique_ptr<QObject> editorKeys_;
 };
 
 // The control factory of the text browser's frame: its item view is a TextViewPage.

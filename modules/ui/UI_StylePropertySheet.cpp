@@ -3,6 +3,7 @@
 #include "Style/Style.h"
 #include "Utility/UT_Messages.h"
 #include "Utility/UT_Settings.h"
+#include "ui/UI_DialogSupport.h"
 #include "ui/UI_PropertyPage.h"
 #include "ui/UI_SheetSizingPage.h"
 #include "widgets/QtConversions.h"
@@ -10,7 +11,6 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QPushButton>
-#include <QScreen>
 #include <QShowEvent>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -206,12 +206,7 @@ void UI_StylePropertySheet::PlaceWindow() {
         move(corner.x, corner.y);
         return;
     }
-    const QWidget* over = parentWidget() != nullptr ? parentWidget()->window() : nullptr;
-    const QRect area = over != nullptr       ? over->frameGeometry()
-                       : screen() != nullptr ? screen()->availableGeometry()
-                                             : QRect();
-    if (area.isValid())
-        move(area.center() - QPoint(width() / 2, height() / 2));
+    ui_dialog::CentreOnOwner(*this);
 }
 
 void UI_StylePropertySheet::RememberPosition() {

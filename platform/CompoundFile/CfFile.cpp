@@ -4,8 +4,10 @@
 #include "CompoundFile/CfFormat.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
@@ -13,6 +15,7 @@
 #include <optional>
 #include <string_view>
 #include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -57,6 +60,35 @@ bool IsTemporaryOf(std::string_view entry, std::string_view prefix) {
     return entry.size() == prefix.size() + kTemporarySuffix && entry.starts_with(prefix) &&
            std::all_of(entry.begin() + static_cast<ptrdiff_t>(prefix.size()), entry.end(),
                        [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
+}
+
+// Gives the file behind `fd`, which has no name, the name `temp` with its last characters (the
+// XXXXXX of a mkstemp template) made up as mkstemp makes them.
+CfResult LinkAsTemporary(int fd, std::string& temp) {
+    static constexpr char kChars[] =
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::array<uint8_t, kTemporarySuffix> random{};
+        if (::getrandom(random.data(), random.size(), GRND_NONBLOCK) !=
+            static_cast<ssize_t>(random.size())) {
+            const auto now =
+                static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+            for (size_t i = 0; i < random.size(); ++i) {
+                random[i] = static_cast<uint8_t>((now >> (8 * i)) + 31 * attempt);
+            }
+        }
+        for (size_t i = 0; i < kTemporarySuffix; ++i) {
+            temp[temp.size() - kTemporarySuffix + i] = kChars[random[i] % (sizeof kChars - 1)];
+        }
+        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            return CfResult::Ok;
+        }
+        if (errno != EEXIST) {
+            return ResultFromErrno(errno);
+        }
+    }
+    return CfResult::FileAlreadyExists;
 }
 
 // A missing file whose folder exists is "file not found"; a missing folder "path not found".
@@ -306,21 +338,49 @@ CfResult FileState::OpenBytes(std::span<const uint8_t> bytes) {
     return ReadTree(bytes, tree_);
 }
 
+std::string FileState::TemporaryBase() const {
+    return FolderOf(savePath_) + "/" + TemporaryPrefix(NameOf(savePath_));
+}
+
 CfResult FileState::Save(const Node& root) {
     FileImage image;
-    if (const CfResult r = image.Build(root); r != CfResult::Ok) {
+    if (const CfResult r = image.Build(root, true); r != CfResult::Ok) {
         return r;
     }
-    const std::string folder = FolderOf(savePath_);
-    std::string temp = folder + "/" + TemporaryPrefix(NameOf(savePath_)) + "XXXXXX";
-    Fd fd(::mkstemp(temp.data()));
-    if (fd.Get() < 0) {
-        return ResultFromErrno(errno);
+    // The new file: the spill file the image goes around, opened again (a file description of
+    // its own holds the writer's lock, and its way of writing is the save's alone), or else a
+    // new temporary.
+    std::string temp = TemporaryBase() + "XXXXXX";
+    Fd fd;
+    SpillFile* spill = image.InPlace();
+    if (spill != nullptr) {
+        const std::string self = "/proc/self/fd/" + std::to_string(spill->Fd());
+        fd.Reset(::open(self.c_str(), O_RDWR | O_CLOEXEC));
+        if (fd.Get() < 0) {
+            // Then it cannot be named either: this save and the next write a new file.
+            spill->SaveFailed(true);
+            spill = nullptr;
+            if (const CfResult r = image.Build(root); r != CfResult::Ok) {
+                return r;
+            }
+        }
     }
-    ::fcntl(fd.Get(), F_SETFD, FD_CLOEXEC);
+    if (spill == nullptr) {
+        fd.Reset(::mkostemp(temp.data(), O_CLOEXEC));
+        if (fd.Get() < 0) {
+            return ResultFromErrno(errno);
+        }
+    }
+    bool named = spill == nullptr;
+    bool linking = false; // a spill file that could not be named is not tried again
     auto fail = [&](CfResult r) {
         fd.Reset();
-        ::unlink(temp.c_str());
+        if (named) {
+            ::unlink(temp.c_str());
+        }
+        if (spill != nullptr) {
+            spill->SaveFailed(named || linking);
+        }
         return r;
     };
     // The new file keeps the owner and permissions of the one it replaces (as far as this
@@ -330,7 +390,24 @@ CfResult FileState::Save(const Node& root) {
         [[maybe_unused]] const int owned = ::fchown(fd.Get(), st.st_uid, st.st_gid);
         ::fchmod(fd.Get(), st.st_mode & 07777);
     }
-    if (const CfResult r = WritePieces(fd.Get(), image.Pieces(), image.Size()); r != CfResult::Ok) {
+    const std::span pieces(image.Pieces());
+    if (spill != nullptr) {
+        // The header before the stream, everything else after it.
+        const uint64_t after = kSpillAt + spill->Size();
+        if (const CfResult r = spill->Flush(); r != CfResult::Ok) {
+            return fail(r);
+        }
+        if (const CfResult r = WritePieces(fd.Get(), pieces.first(1), kSpillAt, 0);
+            r != CfResult::Ok) {
+            return fail(r);
+        }
+        if (const CfResult r =
+                WritePieces(fd.Get(), pieces.subspan(1), image.Size() - after, after);
+            r != CfResult::Ok) {
+            return fail(r);
+        }
+    } else if (const CfResult r = WritePieces(fd.Get(), pieces, image.Size(), 0);
+               r != CfResult::Ok) {
         return fail(r);
     }
     if (FaultAt(testing::SaveStep::Sync) || ::fsync(fd.Get()) != 0) {
@@ -341,8 +418,20 @@ CfResult FileState::Save(const Node& root) {
     if (::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) {
         return fail(ResultFromErrno(errno));
     }
+    // A spill file is given a temporary name first: the system links a file without a name
+    // only to a name not taken, and the rename below then replaces the original at once.
+    if (spill != nullptr) {
+        linking = true;
+        if (const CfResult r = LinkAsTemporary(fd.Get(), temp); r != CfResult::Ok) {
+            return fail(r);
+        }
+        named = true;
+    }
     if (FaultAt(testing::SaveStep::Rename) || ::rename(temp.c_str(), savePath_.c_str()) != 0) {
         return fail(ResultFromErrno(errno));
+    }
+    if (spill != nullptr) {
+        spill->Saved();
     }
     // The new file has the name now and holds the writer's lock, whatever follows.
     if (lockFd_ >= 0) {
@@ -352,7 +441,7 @@ CfResult FileState::Save(const Node& root) {
     // The rename itself is durable once the folder is synced. A folder we may not read cannot
     // be synced, and some file systems cannot sync folders at all: nothing to report then.
     // Any other failure is, and the changes stay unsaved so that the next save repeats it.
-    Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    Fd dir(::open(FolderOf(savePath_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.Get() < 0 && errno != EACCES && errno != EPERM) {
         return ResultFromErrno(errno);
     }
@@ -361,6 +450,59 @@ CfResult FileState::Save(const Node& root) {
         return errno == EIO ? CfResult::WriteFault : ResultFromErrno(errno);
     }
     savedChanges_ = changes_;
+    return CfResult::Ok;
+}
+
+bool FileState::Spill(Node& node) {
+    if (lockFd_ < 0 || spillRefused_) {
+        return false;
+    }
+    if (const auto live = spill_.lock(); live && live->Writable()) {
+        return false; // one stream at a time: a save takes one in place
+    }
+    StreamBytes* data = nullptr;
+    if (node.MutableData(data) != CfResult::Ok) {
+        return false;
+    }
+    std::shared_ptr<SpillFile> spill;
+    if (SpillFile::Make(FolderOf(savePath_), TemporaryBase() + "XXXXXX", *data, spill) !=
+        CfResult::Ok) {
+        spillRefused_ = true;
+        return false;
+    }
+    node.data.reset();
+    node.spill = spill;
+    spill_ = spill;
+    return true;
+}
+
+CfResult FileState::WriteStream(Node& node, uint64_t at, std::span<const uint8_t> bytes) {
+    const uint64_t size = node.Size();
+    // Only a stream that grows by appends: one written at random places is no file in the
+    // making, and a large stream read from the file is copied at its first write as before.
+    if (!node.spill && !node.fileRun && at == size && size + bytes.size() > SpillThreshold()) {
+        Spill(node);
+    }
+    if (SpillFile* spill = node.WritableSpill()) {
+        return spill->Write(at, bytes);
+    }
+    StreamBytes* data = nullptr;
+    if (const CfResult r = node.MutableData(data); r != CfResult::Ok) {
+        return r;
+    }
+    data->Write(at, bytes);
+    return CfResult::Ok;
+}
+
+CfResult FileState::ResizeStream(Node& node, uint64_t size) {
+    if (SpillFile* spill = node.WritableSpill()) {
+        return spill->Resize(size);
+    }
+    StreamBytes* data = nullptr;
+    if (const CfResult r = node.MutableData(data); r != CfResult::Ok) {
+        return r;
+    }
+    data->Resize(size);
     return CfResult::Ok;
 }
 

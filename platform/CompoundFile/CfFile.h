@@ -28,8 +28,16 @@ public:
     CfResult Create(const std::string& path, bool replace);
     CfResult OpenBytes(std::span<const uint8_t> bytes);
 
-    // Writes `root` as the new contents of the file.
+    // Writes `root` as the new contents of the file. When the largest stream lies in a spill
+    // file of this file, the rest of the new file is written around it there, and that file
+    // takes the name.
     CfResult Save(const Node& root);
+
+    // Writes to a stream of this file's tree at `at`. The first stream that passes the spill
+    // size by appends, while no other stream of the file is being spilled, goes on in a spill
+    // file in the file's folder; a folder that takes no spill file leaves it in memory.
+    [[nodiscard]] CfResult WriteStream(Node& node, uint64_t at, std::span<const uint8_t> bytes);
+    [[nodiscard]] CfResult ResizeStream(Node& node, uint64_t size);
 
     const std::string& Path() const { return path_; }
     bool Writable() const { return lockFd_ >= 0; }
@@ -44,11 +52,16 @@ private:
     // writer's lock held.
     void RemoveStaleTemporaries() const;
     void ResolveSavePath();
+    std::string TemporaryBase() const;
+    // Moves the stream to a spill file when it may have one; false when it stays in memory.
+    bool Spill(Node& node);
 
     std::string path_;
     std::string savePath_; // path_ with symbolic links resolved: a save replaces the file itself
     std::unique_ptr<Node> tree_;
-    int lockFd_ = -1; // open while writable; holds the writer's lock
+    int lockFd_ = -1;                // open while writable; holds the writer's lock
+    std::weak_ptr<SpillFile> spill_; // the stream being spilled, if any
+    bool spillRefused_ = false;      // the folder took no spill file: do not try again
     uint64_t changes_ = 0;
     uint64_t savedChanges_ = 0;
 };

@@ -85,9 +85,8 @@ int WriteAll(int fd, std::vector<iovec>& iov, uint64_t offset) {
 }
 
 // Through the page cache, with as few calls as the system allows.
-int WriteBuffered(int fd, const std::vector<std::span<const uint8_t>>& pieces) {
+int WriteBuffered(int fd, std::span<const std::span<const uint8_t>> pieces, uint64_t offset) {
     std::vector<iovec> batch;
-    uint64_t offset = 0;
     for (size_t next = 0; next < pieces.size();) {
         batch.clear();
         uint64_t bytes = 0;
@@ -129,9 +128,9 @@ size_t DirectAlignment(int fd) {
 // in one call, so that the disk gets them all at once, as a sync of cached pages would hand
 // them over, rather than one chunk's requests at a time. Gives EINVAL when the file system
 // refuses direct writes after all.
-int WriteDirect(int fd, const std::vector<std::span<const uint8_t>>& pieces, size_t alignment) {
+int WriteDirect(int fd, std::span<const std::span<const uint8_t>> pieces, uint64_t offset,
+                size_t alignment) {
     const std::unique_ptr<uint8_t, Unmap> buffer(MapHugePages(kDirectBuffer), Unmap{kDirectBuffer});
-    uint64_t offset = 0;
     size_t used = 0;
     // Large pieces waiting to be written from where they lie, from `offset` on.
     std::vector<iovec> large;
@@ -223,11 +222,12 @@ bool FaultAt(testing::SaveStep step) {
     return false;
 }
 
-CfResult WritePieces(int fd, const std::vector<std::span<const uint8_t>>& pieces, uint64_t size) {
+CfResult WritePieces(int fd, std::span<const std::span<const uint8_t>> pieces, uint64_t size,
+                     uint64_t at) {
     if (size >= kDirectFrom) {
         const size_t alignment = DirectAlignment(fd);
-        if (alignment > 0 && SetDirect(fd, true)) {
-            const int error = WriteDirect(fd, pieces, alignment);
+        if (alignment > 0 && at % alignment == 0 && SetDirect(fd, true)) {
+            const int error = WriteDirect(fd, pieces, at, alignment);
             if (error != EINVAL) {
                 SetDirect(fd, false);
                 return error == 0 ? CfResult::Ok : ResultFromErrno(error);
@@ -238,7 +238,7 @@ CfResult WritePieces(int fd, const std::vector<std::span<const uint8_t>>& pieces
             }
         }
     }
-    const int error = WriteBuffered(fd, pieces);
+    const int error = WriteBuffered(fd, pieces, at);
     return error == 0 ? CfResult::Ok : ResultFromErrno(error);
 }
 

@@ -651,7 +651,9 @@ CfResult ReadTree(std::span<const uint8_t> bytes, std::unique_ptr<Node>& root) {
     return ReadTree(BytesSource(bytes), root);
 }
 
-CfResult FileImage::Build(const Node& root) {
+static_assert(kSpillAt == kHeaderSize, "a spilled stream lies where the largest stream goes");
+
+CfResult FileImage::Build(const Node& root, bool spillInPlace) {
     // Directory order: breadth first, the children of each storage in name order, so the same
     // tree always gives the same entries.
     Table<EntryRec> entries(1);
@@ -680,9 +682,10 @@ CfResult FileImage::Build(const Node& root) {
     }
 
     // Sectors: regular streams, then the mini stream, the directory, the mini FAT, the FAT and
-    // the DIFAT, each in one run.
+    // the DIFAT, each in one run. The largest stream goes first (the first in directory order
+    // of equals), the others follow in directory order: a large stream being written goes to a
+    // spill file at the place of the first stream, and is mostly the largest of its file.
     std::vector<uint32_t> miniFat;
-    uint64_t sector = 0;
     std::vector<uint32_t> bigStreams;
     for (uint32_t i = 1; i < entries.size(); ++i) {
         const Node& node = *entries[i].node;
@@ -701,10 +704,19 @@ CfResult FileImage::Build(const Node& root) {
             }
             miniFat.push_back(kEndOfChain);
         } else {
-            entries[i].start = static_cast<uint32_t>(sector);
-            sector += CeilDiv(size, kSectorSize);
             bigStreams.push_back(i);
         }
+    }
+    const auto largest = std::ranges::max_element(bigStreams, [&](uint32_t a, uint32_t b) {
+        return entries[a].node->Size() < entries[b].node->Size();
+    });
+    if (largest != bigStreams.end()) {
+        std::rotate(bigStreams.begin(), largest, largest + 1);
+    }
+    uint64_t sector = 0;
+    for (const uint32_t i : bigStreams) {
+        entries[i].start = static_cast<uint32_t>(sector);
+        sector += CeilDiv(entries[i].node->Size(), kSectorSize);
     }
     const uint64_t miniStreamSize = uint64_t{miniFat.size()} * kMiniSectorSize;
     const uint64_t miniStreamStart = sector;
@@ -834,11 +846,14 @@ CfResult FileImage::Build(const Node& root) {
 
     pieces_.clear();
     loaded_.clear();
+    inPlace_ = nullptr;
     pieces_.reserve(2 * bigStreams.size() + 8); // streams we wrote are mostly one chunk
     pieces_.push_back(header_);
     for (uint32_t i : bigStreams) {
         const Node& node = *entries[i].node;
-        if (const CfResult r = node.AppendPieces(pieces_, loaded_); r != CfResult::Ok) {
+        if (spillInPlace && i == bigStreams.front() && node.spill && node.spill->TakesSave()) {
+            inPlace_ = node.spill.get();
+        } else if (const CfResult r = node.AppendPieces(pieces_, loaded_); r != CfResult::Ok) {
             return r;
         }
         if (const size_t tail = node.Size() % kSectorSize; tail != 0) {

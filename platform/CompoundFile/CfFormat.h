@@ -60,7 +60,12 @@ constexpr uint64_t kStreamLeftInFile = uint64_t{1} << 20;
 // as a list of pieces to be written in order. The tree must stay unchanged while in use.
 class FileImage {
 public:
-    CfResult Build(const Node& root);
+    // With `spillInPlace`, a largest stream that lies in a spill file able to take the save (at
+    // kSpillAt, where the image puts the largest stream) is left out of the pieces: they are to
+    // be written around it, the first (the header) before it and the others after it.
+    CfResult Build(const Node& root, bool spillInPlace = false);
+    // The spill file the pieces go around, or null when they are the whole image.
+    SpillFile* InPlace() const { return inPlace_; }
     const std::vector<std::span<const uint8_t>>& Pieces() const { return pieces_; }
     uint64_t Size() const { return size_; }
     Bytes Flatten() const;
@@ -77,6 +82,7 @@ private:
     std::vector<std::shared_ptr<uint8_t[]>> loaded_;
     std::vector<std::span<const uint8_t>> pieces_;
     uint64_t size_ = 0;
+    SpillFile* inPlace_ = nullptr;
 };
 
 } // namespace cf

@@ -11,6 +11,9 @@ CfResult Node::Read(uint64_t at, std::span<uint8_t> into, size_t& read) const {
         read = data->Read(at, into);
         return CfResult::Ok;
     }
+    if (spill) {
+        return spill->Read(at, into, read);
+    }
     const uint64_t size = Size();
     if (at >= size) {
         return CfResult::Ok;
@@ -32,11 +35,11 @@ CfResult Node::AppendPieces(std::vector<std::span<const uint8_t>>& out,
                             std::vector<std::shared_ptr<uint8_t[]>>& loaded) const {
     if (data) {
         data->AppendPieces(out);
-    } else if (fileRun) {
-        const auto size = static_cast<size_t>(fileRun->size);
+    } else if (fileRun || spill) {
+        const auto size = static_cast<size_t>(Size());
         std::shared_ptr<uint8_t[]> bytes = NewImageBuffer(size);
-        if (const CfResult r = fileRun->file->ReadAt(fileRun->at, std::span(bytes.get(), size));
-            r != CfResult::Ok) {
+        size_t read = 0;
+        if (const CfResult r = Read(0, std::span(bytes.get(), size), read); r != CfResult::Ok) {
             return r;
         }
         out.emplace_back(bytes.get(), size);
@@ -48,17 +51,16 @@ CfResult Node::AppendPieces(std::vector<std::span<const uint8_t>>& out,
 }
 
 CfResult Node::MutableData(StreamBytes*& out) {
-    if (fileRun) {
+    if (fileRun || spill) {
+        const uint64_t size = Size();
         auto bytes = std::make_shared<StreamBytes>();
-        bytes->Reserve(fileRun->size);
+        bytes->Reserve(size);
         // Read through a buffer of at most 1 MB, not a second copy of the whole stream.
-        std::vector<uint8_t> buffer(
-            static_cast<size_t>(std::min<uint64_t>(fileRun->size, 1 << 20)));
-        for (uint64_t done = 0; done < fileRun->size;) {
-            const auto n =
-                static_cast<size_t>(std::min<uint64_t>(buffer.size(), fileRun->size - done));
-            if (const CfResult r =
-                    fileRun->file->ReadAt(fileRun->at + done, std::span(buffer).first(n));
+        std::vector<uint8_t> buffer(static_cast<size_t>(std::min<uint64_t>(size, 1 << 20)));
+        for (uint64_t done = 0; done < size;) {
+            const auto n = static_cast<size_t>(std::min<uint64_t>(buffer.size(), size - done));
+            size_t read = 0;
+            if (const CfResult r = Read(done, std::span(buffer).first(n), read);
                 r != CfResult::Ok) {
                 return r;
             }
@@ -67,6 +69,7 @@ CfResult Node::MutableData(StreamBytes*& out) {
         }
         data = std::move(bytes);
         fileRun.reset();
+        spill.reset();
     } else if (!data) {
         data = std::make_shared<StreamBytes>(imageRun);
         image.reset();

@@ -3,6 +3,7 @@
 // The in-memory tree of an open compound file: what the reader builds, the handles change and
 // the writer stores.
 
+#include "CompoundFile/CfSpill.h"
 #include "CompoundFile/CfStreamBytes.h"
 #include "CompoundFile/CompoundFile.h"
 
@@ -51,31 +52,41 @@ struct Node {
     CfElementType type = CfElementType::Storage;
     // Stream contents: owned bytes (shared between a transacted copy and its base until one
     // side writes), or, until the first change, a run of the file image they were read from, or
-    // for a large stream where they lie in the file.
+    // for a large stream where they lie in the file; or a large stream written to a spill file
+    // (shared like owned bytes; once it is part of a saved file, read only, as a file run).
     std::shared_ptr<StreamBytes> data;
     std::shared_ptr<const uint8_t[]> image; // keeps `imageRun` alive
     std::span<const uint8_t> imageRun;
     std::shared_ptr<const FileRun> fileRun;
+    std::shared_ptr<SpillFile> spill;
     std::map<std::u16string, std::unique_ptr<Node>, NameLess> children;
     bool open = false; // a handle is open on this element
 
     uint64_t Size() const {
-        return data ? data->Size() : fileRun ? fileRun->size : imageRun.size();
+        return data      ? data->Size()
+               : spill   ? spill->Size()
+               : fileRun ? fileRun->size
+                         : imageRun.size();
     }
     // Copies up to `into.size()` bytes of the contents from `at` and gives their count in
     // `read`; fails only when the file a large stream lies in cannot be read.
     [[nodiscard]] CfResult Read(uint64_t at, std::span<uint8_t> into, size_t& read) const;
-    // Appends the contents to `out` as pieces in order; a stream still in its file is read
-    // into a buffer kept in `loaded` first.
+    // Appends the contents to `out` as pieces in order; a stream in a file (its own or a spill
+    // file) is read into a buffer kept in `loaded` first.
     [[nodiscard]] CfResult AppendPieces(std::vector<std::span<const uint8_t>>& out,
                                         std::vector<std::shared_ptr<uint8_t[]>>& loaded) const;
-    // The stream contents for writing, first made private when shared or read from the file.
+    // The stream contents for writing, first made private when shared or read from a file.
     [[nodiscard]] CfResult MutableData(StreamBytes*& out);
+    // The spill file the stream's writes go to, or null when they go to memory.
+    SpillFile* WritableSpill() const {
+        return spill && spill.use_count() == 1 && spill->Writable() ? spill.get() : nullptr;
+    }
     void ShareContents(const Node& other) {
         data = other.data;
         image = other.image;
         imageRun = other.imageRun;
         fileRun = other.fileRun;
+        spill = other.spill;
     }
 };
 

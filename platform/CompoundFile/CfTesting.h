@@ -1,7 +1,8 @@
 #pragma once
 
 // Test hooks of the compound-file writer: make the next saves fail the way a disk would, or end
-// the process partway through a save the way a crash or a kill would.
+// the process partway through a save the way a crash or a kill would; and bring the spilling of
+// large streams (CfSpill.h) within reach of small tests.
 
 #include <cstdint>
 
@@ -18,5 +19,11 @@ void FailSaves(SaveStep step, int error, uint64_t afterBytes = 0);
 // `afterBytes` bytes of the new file were written.
 void DieInSaves(SaveStep step, uint64_t afterBytes = 0);
 void StopFailingSaves();
+
+// Streams go to a spill file once they pass `size` by appends, instead of the usual size (0:
+// the usual size again), so that tests need not write streams that large.
+void SpillStreamsFrom(uint64_t size);
+// Spill files are made as in a folder that takes no unnamed files.
+void RefuseUnnamedFiles(bool refuse);
 
 } // namespace cf::testing

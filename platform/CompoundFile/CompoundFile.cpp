@@ -525,11 +525,10 @@ CfResult CfStream::Write(std::span<const uint8_t> bytes, size_t& written) {
         return CfResult::MediumFull;
     }
     return Guarded([&] {
-        cf::StreamBytes* data = nullptr;
-        if (const CfResult r = node_->MutableData(data); r != CfResult::Ok) {
+        if (const CfResult r = parent_->file_->WriteStream(*node_, position_, bytes);
+            r != CfResult::Ok) {
             return r;
         }
-        data->Write(position_, bytes);
         position_ += bytes.size();
         written = bytes.size();
         parent_->Changed();
@@ -575,11 +574,9 @@ CfResult CfStream::SetSize(uint64_t size) {
         return CfResult::MediumFull;
     }
     return Guarded([&] {
-        cf::StreamBytes* data = nullptr;
-        if (const CfResult r = node_->MutableData(data); r != CfResult::Ok) {
+        if (const CfResult r = parent_->file_->ResizeStream(*node_, size); r != CfResult::Ok) {
             return r;
         }
-        data->Resize(size);
         parent_->Changed();
         return CfResult::Ok;
     });

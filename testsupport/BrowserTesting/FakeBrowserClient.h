@@ -25,6 +25,8 @@ public:
     int32_t RunImageFrameDialog() override;
     UT_TypedError ApplyText(UT_TypedError& status, PersistentObject* item,
                             const std::string& value) override;
+    // Deletes the image, as the client owns it; a fake that records it reads it before calling
+    // this and never frees it itself.
     UT_TypedError ApplyImage(UT_TypedError& status, PersistentObject* item, Image* value) override;
     bool IsBusy() override { return false; }
     int32_t InsertLayout(const std::string& name) override;

@@ -181,7 +181,10 @@ bool XvfbServer::Start(int width, int height) {
 }
 
 std::map<std::string, std::string> XvfbServer::ClientEnvironment() const {
-    return {{"DISPLAY", ":" + std::to_string(display_)},
+    // Appended rather than ":" + ..., which GCC 12 warns of wrongly (-Wrestrict) when optimising.
+    std::string display(":");
+    display += std::to_string(display_);
+    return {{"DISPLAY", display},
             {"XAUTHORITY", folder_ ? folder_->Path("Xauthority").string() : std::string()}};
 }
 

@@ -8,10 +8,13 @@
 #include "bw/BrowserListView.h"
 #include "bw/BrowserPaintView.h"
 
+#include "UtilityTesting/FakeApplication.h"
+
 #include <QApplication>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -245,18 +248,56 @@ TEST(BrowserCellInFrame, DoubleClickRunsTheDefaultAction) {
     }
 }
 
-// The frame's navigation commands and arrow keys reach the grid.
-TEST(BrowserCellInFrame, NavigationCommandsAndArrowKeys) {
+// The frame's keys are those of the resources' table 263: pressed on the shown, active frame,
+// each runs its command (the grid moves, the tabs turn, the default action, help, cancel).
+TEST(BrowserFrameKeys, EachKeyOfTheTableRunsItsCommand) {
+    struct HelpRecorder : FakeApplication {
+        std::vector<uint32_t> contexts;
+        bool ShowHelp(UT_HelpCommand, uint32_t context) override {
+            contexts.push_back(context);
+            return true;
+        }
+    } application;
     bw_test::TestBrowser browser;
     BrowserFrame frame(nullptr, browser);
-    frame.OnCommand(browser_command::kLastItem);
-    EXPECT_EQ(browser.list.view.GetCurrent(), 9);
-    EXPECT_TRUE(frame.OnKey(Qt::Key_Right));
-    EXPECT_EQ(browser.list.view.GetCurrent(), 9);
-    EXPECT_TRUE(frame.OnKey(Qt::Key_Left));
-    EXPECT_EQ(browser.list.view.GetCurrent(), 8);
-    frame.OnCommand(browser_command::kFirstItem);
-    EXPECT_EQ(browser.list.view.GetCurrent(), 0);
+    QWidget* window = frame.Window();
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    struct Row {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int item; // the current item after the key
+        int tab;  // the current tab after the key
+        int apply;
+    };
+    const Row rows[] = {
+        {"End", Qt::Key_End, Qt::NoModifier, 9, 0, 0},
+        {"Left", Qt::Key_Left, Qt::NoModifier, 8, 0, 0},
+        {"Home", Qt::Key_Home, Qt::NoModifier, 0, 0, 0},
+        {"Right", Qt::Key_Right, Qt::NoModifier, 1, 0, 0},
+        {"Ctrl+Tab", Qt::Key_Tab, Qt::ControlModifier, 1, 1, 0},
+        {"Ctrl+PgDown", Qt::Key_PageDown, Qt::ControlModifier, 1, 2, 0},
+        {"Ctrl+Shift+Tab", Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, 1, 1, 0},
+        {"Ctrl+PgUp", Qt::Key_PageUp, Qt::ControlModifier, 1, 0, 0},
+        {"Return", Qt::Key_Return, Qt::NoModifier, 1, 0, 1},
+        {"Enter", Qt::Key_Enter, Qt::KeypadModifier, 1, 0, 2},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QTest::keyClick(window, row.key, row.modifiers);
+        QApplication::processEvents();
+        EXPECT_EQ(browser.list.view.GetCurrent(), row.item);
+        EXPECT_EQ(browser.tabs.GetCurrent(), row.tab);
+        EXPECT_EQ(browser.apply, row.apply);
+    }
+    QTest::keyClick(window, Qt::Key_F1);
+    EXPECT_EQ(application.contexts, std::vector<uint32_t>{0}) << "F1 asks for help also for 0";
+    QTest::keyClick(window, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_EQ(browser.cancel, 1);
+    EXPECT_FALSE(window->isVisible());
 }
 
 } // namespace

@@ -17,13 +17,8 @@ class BrowserScreenshot : public SampleContentTest {
 protected:
     void SetUp() override {
         SampleContentTest::SetUp();
-        app.strings = {{10106, "Page"},
-                       {10107, "Next Page>"},
-                       {10108, "The layouts of this page are listed beside."},
-                       {10109, "Layout"},
-                       {10133, "Pick a colour scheme for the book."},
-                       {10134, "Highlight the desired Color Scheme then press Apply or OK."},
-                       {10137, "Highlight the desired Layout then press Apply or OK."}};
+        // The program's own texts, as a person sees them.
+        app.LoadBuiltInStrings();
         book = OpenDesign("Garden Newsletter");
     }
 

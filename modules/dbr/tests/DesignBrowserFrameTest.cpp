@@ -22,7 +22,8 @@ class DesignFrameTest : public SampleContentTest {
 protected:
     void SetUp() override {
         SampleContentTest::SetUp();
-        app.strings[DesignBrowserFrame::kOptionsCaption] = "Options...";
+        // The program's own texts, as the screenshots show them.
+        app.LoadBuiltInStrings();
     }
     std::unique_ptr<DesignBrowser> Make(const std::string& attribute,
                                         const std::string& document = {}) {
@@ -48,7 +49,7 @@ TEST_P(DesignFrameTest, TheOptionsButtonRunsTheDialogFromTheBrowsersAttribute) {
     WU_PushButton* options = frame.OptionsButton();
     ASSERT_NE(options, nullptr);
     EXPECT_EQ(options->GetId(), DesignBrowserFrame::kOptionsButtonId);
-    EXPECT_EQ(Text(options), "Options...");
+    EXPECT_EQ(Text(options), "&Options...");
     EXPECT_EQ(options->Widget()->geometry(), QRect(80, frame.OkButton()->Widget()->y(), 63, 23));
     EXPECT_EQ(frame.ApplyButton(), nullptr) << "OK, Cancel and Help only";
 
@@ -70,7 +71,8 @@ TEST_P(DesignFrameTest, TheOptionsButtonRunsTheDialogFromTheBrowsersAttribute) {
         dialog.accept();
         return dialog.result();
     };
-    frame.RunOptions();
+    // The button's command, as the frame runs it.
+    frame.OnCommand(DesignBrowserFrame::kOptionsButtonId);
     EXPECT_EQ(TabName(*browser), cc::DocumentTypes()[0]);
     std::string attribute;
     browser->GetTabAttributeName(attribute);

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -57,23 +59,25 @@ void WriteSaneConfiguration(const std::string& folder, bool withDevice,
         conf << name << ' ' << value << '\n';
 }
 
-ScanOutcome ScanInChild(const std::string& configFolder, const std::string& path,
-                        const ScanSettings& settings) {
+namespace {
+
+// Runs `work` in a child process with SANE_CONFIG_DIR set to `configFolder` and gives back what
+// it answered; nothing when the child could not run or ended abnormally.
+std::optional<std::string> AnswerFromChild(const std::string& configFolder,
+                                           const std::function<std::string()>& work) {
     int fds[2];
     if (pipe(fds) != 0)
-        return {false, "no pipe to the scanning process"};
+        return std::nullopt;
     const pid_t child = fork();
     if (child < 0) {
         close(fds[0]);
         close(fds[1]);
-        return {false, "the scanning process cannot be started"};
+        return std::nullopt;
     }
     if (child == 0) {
         close(fds[0]);
         setenv("SANE_CONFIG_DIR", configFolder.c_str(), 1);
-        std::string text;
-        const bool written = ScanImageToFile(path, text, settings);
-        WriteAll(fds[1], (written ? "1" : "0") + text);
+        WriteAll(fds[1], "." + work());
         close(fds[1]);
         // Ends without the exit handlers: the parent's test state is not the child's to finish.
         _exit(0);
@@ -87,8 +91,31 @@ ScanOutcome ScanInChild(const std::string& configFolder, const std::string& path
     int status = 0;
     waitpid(child, &status, 0);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || answer.empty())
+        return std::nullopt;
+    return answer.substr(1);
+}
+
+} // namespace
+
+ScanOutcome ScanInChild(const std::string& configFolder, const std::string& path,
+                        const ScanSettings& settings) {
+    const std::optional<std::string> answer = AnswerFromChild(configFolder, [&] {
+        std::string text;
+        const bool written = ScanImageToFile(path, text, settings);
+        return (written ? "1" : "0") + text;
+    });
+    if (!answer || answer->empty())
         return {false, "the scanning process ended abnormally"};
-    return {answer[0] == '1', answer.substr(1)};
+    return {(*answer)[0] == '1', answer->substr(1)};
+}
+
+std::string OpenInChild(const std::string& configFolder, const std::string& deviceName) {
+    return AnswerFromChild(configFolder,
+                           [&] {
+                               ScanDriver driver(deviceName);
+                               return driver.Create() ? driver.Device() : std::string();
+                           })
+        .value_or("the scanning process ended abnormally");
 }
 
 } // namespace scan_testing

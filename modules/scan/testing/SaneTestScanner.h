@@ -25,4 +25,8 @@ struct ScanOutcome {
 ScanOutcome ScanInChild(const std::string& configFolder, const std::string& path,
                         const ScanSettings& settings = {});
 
+// The device a ScanDriver made with `deviceName` opens, with SANE_CONFIG_DIR set to
+// `configFolder`, in a child process; empty when it opens none.
+std::string OpenInChild(const std::string& configFolder, const std::string& deviceName = {});
+
 } // namespace scan_testing

@@ -7,6 +7,7 @@
 #include "Graphic/Image.h"
 #include "Graphic/ImageHandlers.h"
 #include "Rendara/ImageFiles.h"
+#include "Utility/UT_Settings.h"
 #include "UtilityTesting/FakeApplication.h"
 
 #include <filesystem>
@@ -201,15 +202,41 @@ TEST_F(ScanTest, NoScannerGivesTheMessageText) {
     EXPECT_FALSE(outcome.written);
     EXPECT_EQ(outcome.text, "No scanner is available.");
 
-    // A device named in the settings that is not there is no scanner either.
+    // A device named that is not there: the first device scans in its place.
     scan_testing::WriteSaneConfiguration(config, true);
     application.hasApplication = true;
     outcome = ScanInChild(config, Target("page.tif"), {"test:7", {}});
-    EXPECT_FALSE(outcome.written);
-    EXPECT_EQ(outcome.text, "Cannot find a scanner.");
-    outcome = ScanInChild(config, Target("page.tif"), {"test:0", {}});
     EXPECT_TRUE(outcome.written) << outcome.text;
     EXPECT_EQ(TargetFolder(), std::vector<std::string>{"page.tif"});
+}
+
+// The scanner is the device asked for, else the one the settings name ("Settings"/"Scanner
+// Device"), else the first; a name that opens nothing falls back to the first, since a
+// scanner's name may change when it is plugged in again.
+TEST_F(ScanTest, TheDeviceIsTheOneAskedForOrTheSettingsName) {
+    const std::string config = tree.Folder("two");
+    scan_testing::WriteSaneConfiguration(config, true, {{"number_of_devices", "2"}});
+    struct Row {
+        const char* setting; // nullptr: no entry
+        const char* asked;
+        const char* opened;
+    };
+    const Row rows[] = {
+        {nullptr, "", "test:0"},        {"", "", "test:0"},
+        {"test:1", "", "test:1"},       {"test:7", "", "test:0"},
+        {"test:0", "test:1", "test:1"}, {"test:1", "test:7", "test:0"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.setting != nullptr ? row.setting : "(none)") + " / " +
+                     row.asked);
+        UT_ResetApplicationSettings();
+        if (row.setting != nullptr) {
+            ASSERT_TRUE(
+                UT_ApplicationSettings().SetString("Settings", "Scanner Device", row.setting));
+        }
+        EXPECT_EQ(scan_testing::OpenInChild(config, row.asked), row.opened);
+    }
+    UT_ResetApplicationSettings();
 }
 
 // A target that cannot be written gives the reason and leaves no file.

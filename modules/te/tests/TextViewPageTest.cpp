@@ -4,6 +4,7 @@
 #include "ScreenTesting/QtWindowShot.h"
 #include "TextBrowserTesting.h"
 #include "WindowsUtility/WU_ObjectFile.h"
+#include "bw/BrowserAccelerators.h"
 #include "bw/BrowserCommands.h"
 #include "bw/BrowserFrame.h"
 
@@ -126,6 +127,34 @@ TEST_F(TextViewPageTest, LayoutCommandsAndImport) {
     EXPECT_EQ(page.Widget()->findChild<QLabel*>(QString(), Qt::FindDirectChildrenOnly)->text(),
               "1 word");
     EXPECT_EQ(page.StyleList()->currentText(), "Normal");
+}
+
+// The editor's keys are those of the resources' table 265: a key pressed in the editor runs the
+// table's command in place of the control's own handling of it (the command shows the caret's
+// style at once, before the key is let go), and every command the table names is one the page
+// runs.
+TEST_F(TextViewPageTest, TheEditorsKeysComeFromItsTable) {
+    TextViewPage& page = Show(1);
+    QTextEdit* editor = Editor().Control();
+    auto press = [editor](Qt::Key key, Qt::KeyboardModifiers modifiers) {
+        QKeyEvent event(QEvent::KeyPress, key, modifiers);
+        QApplication::sendEvent(editor, &event);
+    };
+    ASSERT_EQ(page.StyleList()->currentText(), "Heading");
+    press(Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(editor->textCursor().position(), editor->toPlainText().size());
+    EXPECT_EQ(page.StyleList()->currentText(), "Normal");
+    press(Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(editor->textCursor().position(), 0);
+    EXPECT_EQ(page.StyleList()->currentText(), "Heading");
+
+    const std::vector<BrowserAccelerator> table =
+        LoadBrowserAccelerators(TextViewPage::kAcceleratorTable);
+    ASSERT_FALSE(table.empty());
+    for (const BrowserAccelerator& key : table) {
+        SCOPED_TRACE(key.keys.toString().toStdString());
+        EXPECT_TRUE(page.RunCommand(static_cast<int32_t>(key.command)));
+    }
 }
 
 TEST_F(TextViewPageTest, TheFrameAppliesThroughTheBrowserAndGivesTheEditorBack) {

@@ -3,15 +3,21 @@
 // Shared helpers of the compound-file tests: a scratch folder per test and small tree builders.
 
 #include "BasicTesting/TempFolder.h"
+#include "CompoundFile/CfTesting.h"
 #include "CompoundFile/CompoundFile.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace cftest {
@@ -147,6 +153,71 @@ inline void ExpectSampleTree(CfStorage& root) {
         }
         EXPECT_EQ(GetStream(*at, s.path.back()), Pattern(s.size, seed++));
     }
+}
+
+// A fault a save meets (see CfTesting.h) and what the save answers.
+struct SaveFault {
+    const char* what;
+    cf::testing::SaveStep step;
+    int error;
+    uint64_t afterBytes;
+    CfResult expected;
+};
+
+struct UnnamedFile {
+    std::string target; // what /proc shows: the folder, a name and " (deleted)"
+    ino_t inode = 0;
+};
+
+// The files without a name in `folder` that this process holds open: large streams spilled to
+// a file of their own.
+inline std::vector<UnnamedFile> UnnamedFilesIn(const std::filesystem::path& folder) {
+    const std::string prefix = std::filesystem::canonical(folder).string() + "/";
+    std::vector<UnnamedFile> found;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        const std::string target = std::filesystem::read_symlink(entry.path(), error);
+        struct stat st {};
+        if (!error && target.starts_with(prefix) && target.ends_with(" (deleted)") &&
+            ::stat(entry.path().c_str(), &st) == 0) {
+            found.push_back({target, st.st_ino});
+        }
+    }
+    return found;
+}
+
+inline ino_t InodeOf(const std::string& path) {
+    struct stat st {};
+    EXPECT_EQ(::stat(path.c_str(), &st), 0);
+    return st.st_ino;
+}
+
+// Opens `path` in a child process, writes the stream "Unsaved" (300,000 bytes in one write) and
+// saves, killing itself (SIGKILL) at `step`, or before the save without one; the result is the
+// child's end.
+inline int SaveInAChildThatDies(const std::string& path, std::optional<cf::testing::SaveStep> step,
+                                uint64_t afterBytes = 0) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        std::shared_ptr<CfStorage> root;
+        std::shared_ptr<CfStream> stream;
+        size_t written = 0;
+        const auto bytes = Pattern(300000, 9);
+        if (CompoundFile::Open(path, kReadWrite, root) != CfResult::Ok ||
+            root->CreateStream(u"Unsaved", kCreateReadWrite, stream) != CfResult::Ok ||
+            stream->Write(bytes, written) != CfResult::Ok) {
+            ::_exit(2);
+        }
+        if (!step) {
+            ::raise(SIGKILL);
+        }
+        cf::testing::DieInSaves(*step, afterBytes);
+        (void)root->Commit();
+        ::_exit(3); // the save should not have returned
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return status;
 }
 
 } // namespace cftest

@@ -118,7 +118,8 @@ TEST_F(Interop, OlefileReadsOurTree) {
     ExpectOlefileReads(file, PathOf("mirror"));
 }
 
-// Past about 7 MB the header's 109 FAT sector ids run out and DIFAT sectors take over.
+// Past about 7 MB the header's 109 FAT sector ids run out and DIFAT sectors take over. A stream
+// that large is spilled to a file of its own as it is written, which the save completes.
 TEST_F(Interop, OlefileReadsFileWithDifatSectors) {
     const std::string file = PathOf("large.cfb");
     // A prime-length pattern over and over: cheap to make, and no two sectors alike.
@@ -132,7 +133,10 @@ TEST_F(Interop, OlefileReadsFileWithDifatSectors) {
         ASSERT_EQ(CompoundFile::Create(file, kCreateReadWrite, root), CfResult::Ok);
         PutStream(*root, u"Large", large);
         PutStream(*root, u"After", Pattern(70, 10));
+        const auto spilled = UnnamedFilesIn(folder_);
+        ASSERT_EQ(spilled.size(), 1u);
         ASSERT_EQ(root->Commit(), CfResult::Ok);
+        EXPECT_EQ(InodeOf(file), spilled[0].inode);
     }
     ASSERT_GT(std::filesystem::file_size(file), 109u * 128 * 512);
     std::filesystem::create_directories(PathOf("mirror"));

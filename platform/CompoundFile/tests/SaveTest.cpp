@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <csignal>
 #include <filesystem>
+#include <limits>
 #include <span>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -24,6 +25,7 @@ class Saving : public ScratchFolder {
 protected:
     void TearDown() override {
         cf::testing::StopFailingSaves();
+        cf::testing::SpillStreamsFrom(0);
         ScratchFolder::TearDown();
     }
     std::string MakeSample() { return MakeSampleAt("book.cfb"); }
@@ -38,14 +40,7 @@ protected:
 };
 
 TEST_F(Saving, FailedSaveLeavesTheOriginalAndNoTemporary) {
-    struct Row {
-        const char* what;
-        cf::testing::SaveStep step;
-        int error;
-        uint64_t afterBytes;
-        CfResult expected;
-    };
-    const Row rows[] = {
+    const SaveFault rows[] = {
         {"disk full at the start", cf::testing::SaveStep::Write, ENOSPC, 0, CfResult::MediumFull},
         {"disk full partway", cf::testing::SaveStep::Write, ENOSPC, 20000, CfResult::MediumFull},
         {"quota partway", cf::testing::SaveStep::Write, EDQUOT, 70000, CfResult::MediumFull},
@@ -55,7 +50,7 @@ TEST_F(Saving, FailedSaveLeavesTheOriginalAndNoTemporary) {
     };
     const std::string path = MakeSample();
     const auto original = ReadFileBytes(path);
-    for (const Row& row : rows) {
+    for (const SaveFault& row : rows) {
         SCOPED_TRACE(row.what);
         std::shared_ptr<CfStorage> root;
         ASSERT_EQ(CompoundFile::Open(path, kReadWrite, root), CfResult::Ok);
@@ -84,11 +79,13 @@ TEST_F(Saving, FailedSaveLeavesTheOriginalAndNoTemporary) {
 
 // Large files are written past the page cache, a buffer at a time, when the file system
 // allows: the streams land whole, and failures partway leave the original as with small files.
-// The large stream is written in pieces, as a program writes it, so that it lies in several
-// large chunks that one write hands to the file together.
+// The large stream is written in pieces, as a program writes it, and kept in memory (not
+// spilled to a file of its own), so that it lies in several large chunks that one write hands
+// to the file together.
 TEST_F(Saving, LargeFilesSaveWholeAndFailAlike) {
     const std::string path = PathOf("large.cfb");
     const auto large = Pattern(17 * 1024 * 1024 + 777, 5); // two buffers and an odd end
+    cf::testing::SpillStreamsFrom(std::numeric_limits<uint64_t>::max());
     {
         std::shared_ptr<CfStorage> root;
         ASSERT_EQ(CompoundFile::Create(path, kCreateReadWrite, root), CfResult::Ok);
@@ -133,50 +130,40 @@ TEST_F(Saving, LargeFilesSaveWholeAndFailAlike) {
     EXPECT_EQ(GetStream(*root, u"Small"), Pattern(300, 6));
 }
 
-// Saves in a child process that kills itself at `step`; the result is the child's end.
-int SaveInAChildThatDies(const std::string& path, cf::testing::SaveStep step, uint64_t afterBytes) {
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        std::shared_ptr<CfStorage> root;
-        std::shared_ptr<CfStream> stream;
-        size_t written = 0;
-        const auto bytes = Pattern(300000, 9);
-        if (CompoundFile::Open(path, kReadWrite, root) != CfResult::Ok ||
-            root->CreateStream(u"Unsaved", kCreateReadWrite, stream) != CfResult::Ok ||
-            stream->Write(bytes, written) != CfResult::Ok) {
-            ::_exit(2);
-        }
-        cf::testing::DieInSaves(step, afterBytes);
-        (void)root->Commit();
-        ::_exit(3); // the save should not have returned
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return status;
-}
-
+// Saves killed at each step, of a stream in memory and of one spilled to a file of its own (which
+// the save completes in place): the original stays, and a temporary left behind goes when the
+// next writer opens the file. A spill file has no name until just before the rename.
 TEST_F(Saving, TemporariesOfSavesThatNeverEndedGoAtTheNextWriterOpen) {
     const struct {
         const char* what;
+        bool spilled;
         cf::testing::SaveStep step;
         uint64_t afterBytes;
+        size_t leftBehind;
     } rows[] = {
-        {"killed while writing", cf::testing::SaveStep::Write, 100000},
-        {"killed before the sync", cf::testing::SaveStep::Sync, 0},
-        {"killed before the rename", cf::testing::SaveStep::Rename, 0},
+        {"killed while writing", false, cf::testing::SaveStep::Write, 100000, 1},
+        {"killed before the sync", false, cf::testing::SaveStep::Sync, 0, 1},
+        {"killed before the rename", false, cf::testing::SaveStep::Rename, 0, 1},
+        {"spilled, killed writing the header", true, cf::testing::SaveStep::Write, 100, 0},
+        {"spilled, killed writing after the stream", true, cf::testing::SaveStep::Write, 400000, 0},
+        {"spilled, killed before the sync", true, cf::testing::SaveStep::Sync, 0, 0},
+        {"spilled, killed once named, before the rename", true, cf::testing::SaveStep::Rename, 0,
+         1},
     };
     const std::string path = MakeSample();
     const auto original = ReadFileBytes(path);
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
+        // The child's stream, 300,000 bytes, spills from 64 KB on; else it stays in memory.
+        cf::testing::SpillStreamsFrom(row.spilled ? 64 * 1024 : 0);
         const int status = SaveInAChildThatDies(path, row.step, row.afterBytes);
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
-        ASSERT_EQ(FolderNames().size(), 2u); // the file and the temporary left behind
+        ASSERT_EQ(FolderNames().size(), 1 + row.leftBehind);
         // A reader may not judge whether a save is under way; it leaves the temporary.
         std::shared_ptr<CfStorage> root;
         ASSERT_EQ(CompoundFile::Open(path, kRead, root), CfResult::Ok);
         root.reset();
-        EXPECT_EQ(FolderNames().size(), 2u);
+        EXPECT_EQ(FolderNames().size(), 1 + row.leftBehind);
         ASSERT_EQ(CompoundFile::Open(path, kReadWrite, root), CfResult::Ok);
         EXPECT_EQ(FolderNames(), std::vector<std::string>{"book.cfb"});
         ExpectSampleTree(*root);

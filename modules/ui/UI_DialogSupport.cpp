@@ -1,0 +1,31 @@
+#include "ui/UI_DialogSupport.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+
+namespace ui_dialog {
+
+QLabel* AddLabel(QWidget* parent, int control, const std::string& text) {
+    auto* label = new QLabel(QString::fromStdString(text), parent);
+    label->setObjectName(QString::number(control));
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    return label;
+}
+
+void CentreOnOwner(QWidget& dialog) {
+    dialog.adjustSize();
+    QRect area;
+    if (const QWidget* owner = dialog.parentWidget(); owner != nullptr) {
+        area = owner->window()->frameGeometry();
+    } else if (const QScreen* screen = QGuiApplication::primaryScreen(); screen != nullptr) {
+        area = screen->availableGeometry();
+    } else {
+        return;
+    }
+    QRect placed = dialog.frameGeometry();
+    placed.moveCenter(area.center());
+    dialog.move(placed.topLeft());
+}
+
+} // namespace ui_dialog

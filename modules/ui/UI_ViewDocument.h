@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+class ArticleFlowEntryInterface;
+class PageFlowEntryInterface;
+class PageFrame;
+class PageItemInterface;
+class UI_PageItemBox;
+
+// The update hints of the book document that boxes, guides and zoom views send.
+enum UI_UpdateHint : int32_t {
+    UI_HintBoxChanged = 3,   // a box's item looks different
+    UI_HintBoxFlags = 4,     // a box's flags (or the selection) changed
+    UI_HintPageCount = 6,    // pages were added or removed
+    UI_HintBoxRelaidOut = 7, // a frame's story was laid out again
+    UI_HintGuides = 14,      // a guide moved
+    UI_HintScrollEnded = 16, // scrolling ended while memory is low: render what shows now
+};
+
+// What the views and the item boxes ask of the book document: the authoring mode, the update
+// of all views with a hint, the modified flag, the page flows of a page frame, the selection,
+// and the display flags the views share. The book document implements it; tests fake it.
+class UI_ViewDocument {
+public:
+    virtual ~UI_ViewDocument() = default;
+
+    // The process-wide authoring mode, as the document sees it.
+    virtual bool IsAuthoring() const = 0;
+    // The hint and the box it concerns (null for none) go to every view of the document.
+    virtual void UpdateAllViews(int32_t hint, UI_PageItemBox* box) = 0;
+    virtual void SetModifiedFlag() = 0;
+    // Whether the page count changed since the document last answered (re-layout can add
+    // pages).
+    virtual bool PageCountChanged() = 0;
+
+    // The page flow of that name in the page frame, made when the frame has none; null when
+    // none can be made.
+    virtual PageFlowEntryInterface* GetPageFlow(PageFrame& frame, std::string_view name) = 0;
+    // Whether outside authoring mode the user may change the story's content (a frame the user
+    // drew is; frames of the design are not).
+    virtual bool IsUserChangeable(const ArticleFlowEntryInterface& content) const = 0;
+    virtual void SetUserChangeable(ArticleFlowEntryInterface& content, bool changeable) = 0;
+
+    virtual PageItemInterface* GetSelectedItem() const = 0;
+    // The size of the book's pages, micrometres.
+    virtual double GetPageWidth() const = 0;
+    virtual double GetPageHeight() const = 0;
+
+    // Set while a page scroll frame scrolls: the page views then only copy their image.
+    virtual void SetScrolling(int32_t scrolling) = 0;
+    // The application's low-memory flag.
+    virtual bool IsLowMemory() const = 0;
+};

@@ -1,0 +1,560 @@
+#include "ui/UI_WinApp.h"
+
+#include "ui/UI_AboutDialog.h"
+#include "ui/UI_BuildInfoDialog.h"
+#include "ui/UI_CommandLine.h"
+#include "ui/UI_ImageCacheFolder.h"
+#include "ui/UI_Profile.h"
+#include "ui/UI_SplashWindow.h"
+#include "ui/UI_StartupDialog.h"
+
+#include "Book/BookWorkspace/BookFile.h"
+#include "Book/BookWorkspace/BookKinds.h"
+#include "Book/BookWorkspace/BookWorkspace.h"
+#include "FileStorage/FileCache.h"
+#include "FileStorage/FileName.h"
+#include "Font/FontCache.h"
+#include "Graphic/Image.h"
+#include "Odbc/ContentDatabaseLocation.h"
+#include "Style/DefaultStyle.h"
+#include "Typesetter/TypesetterEngines.h"
+#include "Utility/UT_Files.h"
+#include "Utility/UT_Messages.h"
+#include "Utility/UT_Settings.h"
+#include "Utility/UT_StringList.h"
+#include "Utility/UT_SystemQueries.h"
+#include "db/ContentDatabase.h"
+#include "dwu/ClipboardFormats.h"
+#include "make_content/ContentCollection.h"
+#include "r2t/RtfLibraryFiles.h"
+#include "rd/BackgroundRenderTask.h"
+#include "rd/EngineSession.h"
+#include "widgets/UT_QtApplicationServices.h"
+#include "widgets/WU_ClipboardData.h"
+#include "widgets/WU_ResourceMenus.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFileInfo>
+#include <QMenuBar>
+#include <QScreen>
+#include <QStatusBar>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+
+namespace {
+
+UI_WinApp* currentApp = nullptr;
+
+// The first line of a version file: the first 80 bytes, up to the first character that is not
+// a letter, digit, punctuation mark or space, at most 79 characters. Nothing when the file
+// cannot be opened.
+std::optional<std::string> ReadVersionLine(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file.is_open()) {
+        return std::nullopt;
+    }
+    char bytes[80] = {};
+    file.read(bytes, sizeof bytes);
+    const size_t count = static_cast<size_t>(file.gcount());
+    std::string line;
+    for (size_t i = 0; i < count && line.size() < 79; ++i) {
+        // Letters, digits, punctuation and the space are the printable ASCII characters; the
+        // test is made on the byte, whatever the process's locale.
+        const unsigned char c = static_cast<unsigned char>(bytes[i]);
+        if (c < 0x20 || c > 0x7e) {
+            break;
+        }
+        line += static_cast<char>(c);
+    }
+    return line;
+}
+
+std::string JoinPath(const std::string& folder, std::string_view name) {
+    if (!folder.empty() && folder.back() == '/') {
+        return folder + std::string(name);
+    }
+    return folder + "/" + std::string(name);
+}
+
+} // namespace
+
+UI_StartOptions UI_StartOptions::Parse(const std::vector<std::string>& words) {
+    const UI_CommandLine line{std::span<const std::string>(words)};
+    UI_StartOptions options;
+    options.registerDesktop = line.HasSwitch(UI_Switch::Register);
+    options.authoring = line.HasSwitch(UI_Switch::Authoring);
+    options.presentation = line.HasSwitch(UI_Switch::Presentation);
+    options.lowMemoryThreshold = line.HasSwitch(UI_Switch::LowMemory);
+    options.tooLowDiskSpace = line.HasSwitch(UI_Switch::TooLowDiskSpace);
+    options.embedding = line.HasSwitch(UI_Switch::Embedding);
+    options.automation = line.HasSwitch(UI_Switch::Automation);
+    options.tab = line.HasSwitch(UI_Switch::Tab);
+    options.argument = line.GetFirstArgument();
+    options.joinedArguments = options.argument;
+    for (const std::string& word : line.GetOtherArguments()) {
+        options.joinedArguments += ' ' + word;
+    }
+    return options;
+}
+
+// ---- the environment the program runs in ----
+
+UI_StartupEnvironment::UI_StartupEnvironment() = default;
+UI_StartupEnvironment::~UI_StartupEnvironment() = default;
+
+UT_Settings& UI_StartupEnvironment::Settings() {
+    return UT_ApplicationSettings();
+}
+
+bool UI_StartupEnvironment::LoadResources(std::string&) {
+    // Unreadable or too large, the settings stay empty and are never written over the file.
+    (void)Settings().Load(UT_Settings::DefaultPath());
+    return true;
+}
+
+int UI_StartupEnvironment::ScreenDepth() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen != nullptr ? screen->depth() : 0;
+}
+
+uint64_t UI_StartupEnvironment::TotalPhysicalMemory() {
+    UT_MemoryStatus status;
+    return GetMemoryStatus(status) ? status.totalPhysical : 0;
+}
+
+bool UI_StartupEnvironment::StartEngine(std::string& errorText) {
+    EngineSession session;
+    const bool started = session.StartEngine();
+    errorText = session.ErrorText();
+    return started;
+}
+
+bool UI_StartupEnvironment::RegisterClipboardFormats() {
+    return ::RegisterClipboardFormats(WU_RegisterClipboardFormat);
+}
+
+std::string UI_StartupEnvironment::PrepareFirstStartContent(bool& made) {
+    made = false;
+    const std::string database = ContentDatabaseLocation::DefaultFile();
+    if (database.empty()) {
+        return "Quillmark has no data folder: neither XDG_DATA_HOME nor HOME is set.";
+    }
+    const bool existed = FileExists(database);
+    if (const std::string failed = content_collection::EnsureFirstStartContent(database);
+        !failed.empty()) {
+        return "The sample content could not be made: " + failed;
+    }
+    made = !existed && FileExists(database);
+    return {};
+}
+
+void UI_StartupEnvironment::OpenContentDatabase(bool readOnly) {
+    SetQuillmarkLocation(ContentDatabaseLocation::Embedded());
+    contentDatabase_ = std::make_unique<ContentDatabaseRef>(readOnly);
+}
+
+std::string UI_StartupEnvironment::ContentDatabaseName() {
+    ContentDatabaseInfo info;
+    info.SetDatabase(GetContentDatabase());
+    std::string name;
+    return info.GetDatabaseName(name) ? name : std::string();
+}
+
+void UI_StartupEnvironment::SetThumbnailFolder(const std::string& folder) {
+    SetThumbnailBaseDir(folder);
+}
+
+int UI_StartupEnvironment::RunStartupDialog(int& choice) {
+    UI_StartupDialog dialog(
+        UI_WinApp::Current() != nullptr ? UI_WinApp::Current()->MainWindow() : nullptr, choice);
+    const int result = dialog.exec();
+    choice = dialog.Choice();
+    return result;
+}
+
+void UI_StartupEnvironment::MainWindowMade(QMainWindow&) {}
+
+void UI_StartupEnvironment::ShutdownStepDone(UI_ShutdownStep) {}
+
+void UI_EnginePreferences::Load(const UI_Profile& profile) {
+    useMemBuffer = profile.UseMemBuffer();
+    BackgroundRenderTask::SetUseMemoryBuffer(useMemBuffer);
+}
+
+void UI_EnginePreferences::Save(const UI_Profile& profile) const {
+    profile.WriteUseMemBuffer(useMemBuffer);
+}
+
+// ---- the application object ----
+
+UI_WinApp::UI_WinApp(UI_StartupEnvironment& environment) : environment_(environment) {
+    currentApp = this;
+}
+
+UI_WinApp::~UI_WinApp() {
+    if (currentApp == this) {
+        currentApp = nullptr;
+    }
+}
+
+UI_WinApp* UI_WinApp::Current() {
+    return currentApp;
+}
+
+UI_Profile UI_WinApp::Profile() const {
+    return UI_Profile(environment_.Settings());
+}
+
+bool UI_WinApp::InitInstance(const std::vector<std::string>& words) {
+    const bool runs = Start(words);
+    // A start that ended on a failure (its message shown) tells the caller so; one the person
+    // cancelled did not fail.
+    startExitCode_ = runs || exitRequested_ ? 0 : 1;
+    return runs;
+}
+
+bool UI_WinApp::Start(const std::vector<std::string>& words) {
+    options_ = UI_StartOptions::Parse(words);
+    // -Register is handled by the program before an application object exists (it needs no
+    // display); here it only ends the start.
+    if (options_.registerDesktop) {
+        exitRequested_ = true;
+        return false;
+    }
+    std::string error;
+    if (!environment_.LoadResources(error)) {
+        // Not through the numbered strings: they are what is missing.
+        if (UT_ApplicationServices* services = UT_GetApplicationServices()) {
+            services->ShowMessageBox(UT_MessageKind::Error,
+                                     "Unable to load the resources : " + error);
+        }
+        return false;
+    }
+    resourcesLoaded_ = true;
+    win32s_ = GetPlatformId() == 4;
+    if (!CheckColourDepth()) {
+        return false;
+    }
+    if (options_.lowMemoryThreshold) {
+        SetUtilityOption1(kLowMemorySwitchThreshold);
+    }
+    lowMemory_ = environment_.TotalPhysicalMemory() < GetUtilityOption1();
+
+    std::string splashPath = Profile().SplashPath();
+    if (!splashPath.empty() && splashPath.front() != '/') {
+        // A plain name is looked for beside the program.
+        splashPath = JoinPath(QCoreApplication::applicationDirPath().toStdString(), splashPath);
+    }
+    splash_ = std::make_unique<UI_SplashWnd>(splashPath);
+    UpdateSplash();
+
+    if (!options_.authoring && Profile().MustUseCd() && !CheckContentLocation()) {
+        return false;
+    }
+    if (std::string engineError; !environment_.StartEngine(engineError)) {
+        // The program runs without an engine: pages cannot be drawn.
+        ShowInfoMessage(kEngineFailedMessage, engineError);
+    }
+    environment_.RegisterClipboardFormats();
+    // Every library's kinds, once.
+    RegisterBookKinds();
+
+    templateResourceId_ = options_.authoring ? 3 : 4;
+    mainWindow_ = std::make_unique<QMainWindow>();
+    mainWindow_->setObjectName("mainFrame");
+    mainWindow_->resize(1024, 720);
+    UT_AddStatusPanes(*mainWindow_->statusBar(), 1);
+    ConnectCommands();
+    environment_.MainWindowMade(*mainWindow_);
+    book_ = CreateBookWorkspace();
+
+    StartImageCache();
+    Profile().LoadSearchPaths();
+    printJobNumber_ = lowMemory_ ? 20 : 5;
+    OpenContent();
+    enginePreferences_.Load(Profile());
+
+    if (!OpenFirstBook()) {
+        return false;
+    }
+    mainWindow_->setAcceptDrops(true);
+    mainWindow_->activateWindow();
+    mainWindow_->setFocus();
+    return true;
+}
+
+bool UI_WinApp::CheckColourDepth() {
+    const int depth = environment_.ScreenDepth();
+    if (depth < 4) {
+        ShowInfoMessage(kTooFewColoursMessage);
+        return false;
+    }
+    if (depth < 8) {
+        return AskYesNo(kFewColoursQuestion) == UT_MessageAnswer::Yes;
+    }
+    return true;
+}
+
+const std::string& UI_WinApp::IndexCdName() {
+    if (!indexCdName_) {
+        indexCdName_ = Profile().IndexCdName(
+            FormatResourceString(kDefaultIndexCdNameString).value_or(std::string()));
+    }
+    return *indexCdName_;
+}
+
+bool UI_WinApp::CheckContentLocation() {
+    const UI_Profile profile = Profile();
+    const std::string cdPath = profile.CdPath();
+    if (cdPath.empty()) {
+        return true;
+    }
+    const std::string cdDrive = profile.CdDrive();
+    const std::string cdFile = JoinPath(cdPath, "version.txt");
+    std::optional<std::string> cdLine;
+    while (!(cdLine = ReadVersionLine(cdFile))) {
+        if (AskOkCancel(kInsertContentDiscQuestion, IndexCdName(), cdDrive) !=
+            UT_MessageAnswer::Ok) {
+            return false;
+        }
+    }
+    const std::string home = profile.HomePath();
+    const std::optional<std::string> homeLine = ReadVersionLine(JoinPath(home, "version.txt"));
+    if (!homeLine || homeLine->empty() || *homeLine == *cdLine) {
+        return true;
+    }
+    ShowErrorMessage(kContentVersionMessage, IndexCdName(), *cdLine, *homeLine);
+    return false;
+}
+
+void UI_WinApp::StartImageCache() {
+    const std::string home = Profile().HomePath();
+    if (home.empty()) {
+        return;
+    }
+    SetReaderLibraryFolder(home);
+    // Copies left by an earlier run belong to no one; a folder that is not really inside the
+    // user's data folder is neither emptied nor used.
+    if (UI_CleanImageCacheFolder(home, UI_UserDataFolder()) == UI_CacheCleanup::OutsideData) {
+        return;
+    }
+    imageCache_ = std::make_unique<FileCache>(FileCache::FolderUnder(home));
+    imageCache_->SetLimit(options_.tooLowDiskSpace ? FileCache::kLowDiskSpaceLimit
+                                                   : FileCache::kDefaultLimit);
+    Image::SetImageCache(imageCache_.get());
+}
+
+void UI_WinApp::OpenContent() {
+    bool made = false;
+    if (const std::string failed = environment_.PrepareFirstStartContent(made); !failed.empty()) {
+        // The program still runs: the browsers find no content.
+        if (UT_ApplicationServices* services = UT_GetApplicationServices()) {
+            services->ShowMessageBox(UT_MessageKind::Error, failed);
+        }
+    }
+    if (made) {
+        // The sample content names its files below the data folder, which must then be a
+        // search root and the home of the image cache.
+        const std::string data = UI_UserDataFolder();
+        const UI_Profile profile = Profile();
+        if (profile.ReadSearchPaths().Count() == 0) {
+            UT_StringList roots;
+            if (roots.Append(data).IsOk()) {
+                profile.WriteSearchPaths(roots);
+                profile.LoadSearchPaths();
+            }
+        }
+        if (profile.HomePath().empty()) {
+            (void)profile.Settings().SetString(ui_profile::kSettings, ui_profile::kHomePath, data);
+        }
+        (void)profile.Settings().Save();
+    }
+    environment_.OpenContentDatabase(!options_.authoring);
+    std::string thumbnails = Profile().ThumbnailPath();
+    if (thumbnails.empty() || !IsDirectory(thumbnails)) {
+        thumbnails.clear();
+        if (const std::string name = environment_.ContentDatabaseName(); !name.empty()) {
+            const std::string folder = QFileInfo(QString::fromStdString(name)).path().toStdString();
+            thumbnails = JoinPath(folder, "thumbnls");
+        }
+    }
+    if (!thumbnails.empty() && IsDirectory(thumbnails)) {
+        environment_.SetThumbnailFolder(thumbnails);
+    }
+}
+
+bool UI_WinApp::OpenFirstBook() {
+    if (options_.embedding || options_.automation || options_.tab) {
+        MakeEmptyBookForStart(true);
+        if (options_.tab) {
+            // The design browser's tab named by the argument is chosen there.
+            OnFileNew();
+        }
+        return true;
+    }
+    if (options_.argument.empty()) {
+        MakeEmptyBookForStart(false);
+        if (!options_.authoring && !RunStartupDialog()) {
+            RequestExit();
+            return false;
+        }
+        return true;
+    }
+    CloseSplash();
+    // A path with spaces may come unquoted, as several words.
+    std::string path = options_.argument;
+    if (!FileExists(path) && FileExists(options_.joinedArguments)) {
+        path = options_.joinedArguments;
+    }
+    if (!FileExists(path)) {
+        ShowErrorMessage(kBookMissingMessage, path);
+        return false;
+    }
+    return OpenDocumentFile(path);
+}
+
+void UI_WinApp::MakeEmptyBookForStart(bool pending) {
+    NewDocument();
+    UpdateSplash();
+    CloseSplash();
+    if (pending) {
+        startupPending_ = true;
+    }
+}
+
+void UI_WinApp::NewDocument() {
+    book_->Initialise();
+    bookPath_.clear();
+    ShowMainWindow();
+}
+
+bool UI_WinApp::OpenDocumentFile(const std::string& path) {
+    const FileName file(path);
+    const UT_TypedError status = OpenBookFile(*book_, file);
+    lastOpenSucceeded_ = status.IsOk();
+    if (!lastOpenSucceeded_) {
+        if (UT_ApplicationServices* services = UT_GetApplicationServices()) {
+            services->ShowMessageBox(UT_MessageKind::Error, BookFileFailureText(status, file));
+        }
+        return false;
+    }
+    bookPath_ = path;
+    ShowMainWindow();
+    return true;
+}
+
+bool UI_WinApp::RunStartupDialog() {
+    while (environment_.RunStartupDialog(startupChoice_) == QDialog::Accepted) {
+        if (startupChoice_ == UI_StartupDialog::kNewBook) {
+            startupPending_ = true;
+            OnFileNew();
+            return true;
+        }
+        if (PromptAndOpen()) {
+            startupPending_ = false;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool UI_WinApp::PromptAndOpen() {
+    const std::optional<std::string> chosen = UT_ChooseFile(UT_FileChoice::Open, "qmk");
+    return chosen && OpenDocumentFile(*chosen);
+}
+
+void UI_WinApp::OnFileNew() {
+    NewDocument();
+}
+
+void UI_WinApp::ConnectCommands() {
+    // The application's own commands; the main frame's and the document's come with their
+    // windows, and until then their menu entries are disabled.
+    const std::pair<uint32_t, std::function<void()>> commands[] = {
+        {kFileNewCommand, [this] { OnFileNew(); }},
+        {kFileOpenCommand, [this] { PromptAndOpen(); }},
+        {kAboutCommand, [this] { UI_AboutDialog(mainWindow_.get()).exec(); }},
+        {kBuildInfoCommand, [this] { UI_BuildInfoDialog(mainWindow_.get()).exec(); }},
+        {kExitCommand, [this] { mainWindow_->close(); }},
+    };
+    for (QAction* action : WU_FillMenuBar(*mainWindow_->menuBar(), templateResourceId_)) {
+        const uint32_t id = action->data().toUInt();
+        const auto found = std::find_if(std::begin(commands), std::end(commands),
+                                        [id](const auto& command) { return command.first == id; });
+        if (found == std::end(commands)) {
+            action->setEnabled(false);
+            continue;
+        }
+        QObject::connect(action, &QAction::triggered, mainWindow_.get(), found->second);
+    }
+}
+
+void UI_WinApp::ShowMainWindow() {
+    UpdateWindowTitle();
+    mainWindow_->show();
+    ShowStatusMessage(kReadyMessage);
+}
+
+void UI_WinApp::UpdateWindowTitle() {
+    if (options_.presentation) {
+        mainWindow_->setWindowTitle(QString());
+        return;
+    }
+    std::string title;
+    book_->GetTitle(title);
+    const std::string file =
+        bookPath_.empty() ? "Untitled"
+                          : QFileInfo(QString::fromStdString(bookPath_)).fileName().toStdString();
+    const std::string shown =
+        title.empty() || file == "Untitled" ? file : title + " (" + file + ")";
+    mainWindow_->setWindowTitle(QString::fromStdString(shown));
+}
+
+void UI_WinApp::UpdateSplash() {
+    if (splash_) {
+        splash_->Update();
+    }
+}
+
+void UI_WinApp::CloseSplash() {
+    splash_.reset();
+}
+
+void UI_WinApp::RequestExit() {
+    exitRequested_ = true;
+    QCoreApplication::exit(0);
+}
+
+int UI_WinApp::ExitInstance() {
+    ReleaseTypesetterEngines();
+    environment_.ShutdownStepDone(UI_ShutdownStep::TypesettingEngines);
+    ClearFontCache();
+    environment_.ShutdownStepDone(UI_ShutdownStep::FontCache);
+    ReleaseDefaultStyle();
+    environment_.ShutdownStepDone(UI_ShutdownStep::DefaultStyle);
+    // The print-server connection, the design browser with its callback and the printer set-up
+    // come with their own issues; their places in the order are kept.
+    environment_.ShutdownStepDone(UI_ShutdownStep::PrintServerConnection);
+    environment_.ShutdownStepDone(UI_ShutdownStep::DesignBrowser);
+    environment_.ShutdownStepDone(UI_ShutdownStep::DesignBrowserCallback);
+    // The content database reference stays to the end of the process.
+    environment_.ShutdownStepDone(UI_ShutdownStep::PrinterSetup);
+    if (imageCache_) {
+        Image::SetImageCache(nullptr);
+        imageCache_.reset();
+    }
+    environment_.ShutdownStepDone(UI_ShutdownStep::ImageCache);
+    if (resourcesLoaded_) {
+        enginePreferences_.Save(Profile());
+        (void)environment_.Settings().Save();
+    }
+    environment_.ShutdownStepDone(UI_ShutdownStep::EnginePreferences);
+    splash_.reset();
+    UI_ReleaseStartupDialogFont();
+    environment_.ShutdownStepDone(UI_ShutdownStep::Resources);
+    return 0;
+}

@@ -1,0 +1,220 @@
+#pragma once
+
+#include "Utility/UT_JobQueue.h"
+
+#include <QMainWindow>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class BookWorkspace;
+class UI_Profile;
+class UT_Settings;
+class ContentDatabaseRef;
+class FileCache;
+class UI_SplashWnd;
+
+// The switches of the command line (UI_CommandLine) as flags, and its argument: the book to
+// open, or the design tab with -TAB.
+struct UI_StartOptions {
+    bool registerDesktop = false;    // -Register
+    bool authoring = false;          // -A
+    bool presentation = false;       // -T
+    bool lowMemoryThreshold = false; // -LOMEM
+    bool tooLowDiskSpace = false;    // -TOOLOWDISKSPACE
+    bool embedding = false;          // -Embedding
+    bool automation = false;         // -Automation
+    bool tab = false;                // -TAB
+    std::string argument;
+    // Every word that is not a switch, joined by single spaces: a book path with spaces given
+    // without quotes.
+    std::string joinedArguments;
+
+    static UI_StartOptions Parse(const std::vector<std::string>& words);
+};
+
+// The steps of shut-down, in the order they run.
+enum class UI_ShutdownStep {
+    TypesettingEngines,
+    FontCache,
+    DefaultStyle,
+    PrintServerConnection,
+    DesignBrowser,
+    DesignBrowserCallback,
+    PrinterSetup,
+    ImageCache,
+    EnginePreferences,
+    Resources,
+};
+
+// Everything start-up and shut-down reach outside the application object: the settings, the
+// machine, the engine, the content database and the person's choices. The program uses this
+// class as it is; tests derive from it to fail a step, script an answer or record the order.
+class UI_StartupEnvironment {
+public:
+    UI_StartupEnvironment();
+    virtual ~UI_StartupEnvironment();
+    UI_StartupEnvironment(const UI_StartupEnvironment&) = delete;
+    UI_StartupEnvironment& operator=(const UI_StartupEnvironment&) = delete;
+
+    // The settings the profile reads and writes: the program's own, loaded from its file by
+    // LoadResources. Tests give settings held in memory.
+    virtual UT_Settings& Settings();
+
+    // The numbered strings are ready and the settings read; false with `error` when the program
+    // cannot run. A settings file that cannot be read is no reason to stop: the program runs on
+    // its defaults and leaves that file alone.
+    virtual bool LoadResources(std::string& error);
+    // Bits per pixel of the screen.
+    virtual int ScreenDepth();
+    virtual uint64_t TotalPhysicalMemory();
+    // The engine, started once for the process; false with the engine's error text.
+    virtual bool StartEngine(std::string& errorText);
+    virtual bool RegisterClipboardFormats();
+    // On the first start, the sample content beside the embedded database; what went wrong,
+    // else empty. `made` tells whether it was made now.
+    virtual std::string PrepareFirstStartContent(bool& made);
+    // Takes the application's reference to the shared content database.
+    virtual void OpenContentDatabase(bool readOnly);
+    // The content database's name (its file), empty when it tells none.
+    virtual std::string ContentDatabaseName();
+    virtual void SetThumbnailFolder(const std::string& folder);
+    // The start-up dialog, run modally; the choice goes in and comes out. QDialog's result.
+    virtual int RunStartupDialog(int& choice);
+    // The main window exists (not shown yet): message boxes may be owned by it from now on.
+    virtual void MainWindowMade(QMainWindow& window);
+    // Told after each shut-down step has run.
+    virtual void ShutdownStepDone(UI_ShutdownStep step);
+
+private:
+    // Held from start-up to the end of the process.
+    std::unique_ptr<ContentDatabaseRef> contentDatabase_;
+};
+
+// The engine memory-buffer preference, kept for the run and saved at exit.
+struct UI_EnginePreferences {
+    bool useMemBuffer = false;
+    void Load(const UI_Profile& profile);
+    void Save(const UI_Profile& profile) const;
+};
+
+// The one application object: start-up decides whether the program can run, builds the
+// process-wide services, and opens the first book by one of four roads; shut-down takes the
+// services down in a fixed order. Everything runs on the user-interface thread.
+class UI_WinApp {
+public:
+    // Memory thresholds of the low-memory way of working.
+    static constexpr uint64_t kLowMemoryThreshold = 12582912;
+    static constexpr uint64_t kLowMemorySwitchThreshold = 281018368;
+
+    // Messages.
+    static constexpr uint32_t kTooFewColoursMessage = 15010;
+    static constexpr uint32_t kFewColoursQuestion = 15012;
+    static constexpr uint32_t kEngineFailedMessage = 15001;
+    static constexpr uint32_t kBookMissingMessage = 15053;
+    static constexpr uint32_t kInsertContentDiscQuestion = 10135;
+    static constexpr uint32_t kContentVersionMessage = 15070;
+    static constexpr uint32_t kDefaultIndexCdNameString = 11;
+    static constexpr uint32_t kReadyMessage = 10018;
+
+    // The application's own commands.
+    static constexpr uint32_t kFileNewCommand = 57600;
+    static constexpr uint32_t kFileOpenCommand = 57601;
+    static constexpr uint32_t kExitCommand = 57665;
+    static constexpr uint32_t kAboutCommand = 57664;
+    static constexpr uint32_t kBuildInfoCommand = 32991;
+
+    // The environment is borrowed and must outlive the object.
+    explicit UI_WinApp(UI_StartupEnvironment& environment);
+    ~UI_WinApp();
+    UI_WinApp(const UI_WinApp&) = delete;
+    UI_WinApp& operator=(const UI_WinApp&) = delete;
+
+    // The application object of the running program, or null.
+    static UI_WinApp* Current();
+
+    // True to run the event loop; false to end (ExitInstance still runs).
+    bool InitInstance(const std::vector<std::string>& words);
+    // The exit code.
+    int ExitInstance();
+    // The exit code of a start that ended in InitInstance: 1 after a failure, 0 when the
+    // person ended it (Cancel in the start-up dialog).
+    int StartExitCode() const { return startExitCode_; }
+
+    // Opens a book into the one document and shows the main window; false (after a message)
+    // when it could not be opened.
+    bool OpenDocumentFile(const std::string& path);
+    // An empty book.
+    void NewDocument();
+    // The start-up dialog loop: true once a book is chosen or made, false on Cancel.
+    bool RunStartupDialog();
+    // The Open prompt; true when a book was opened.
+    bool PromptAndOpen();
+    // File New: outside authoring mode it shows the design browser (the browser window comes
+    // with its own issue; until then a new, empty book is made).
+    void OnFileNew();
+
+    bool CheckContentLocation();
+
+    void UpdateSplash();
+    void CloseSplash();
+
+    const UI_StartOptions& Options() const { return options_; }
+    bool IsAuthoring() const { return options_.authoring; }
+    bool IsPresentation() const { return options_.presentation; }
+    bool IsWin32s() const { return win32s_; }
+    bool IsLowMemory() const { return lowMemory_; }
+    bool IsStartupPending() const { return startupPending_; }
+    bool LastOpenSucceeded() const { return lastOpenSucceeded_; }
+    int TemplateResourceId() const { return templateResourceId_; }
+    int PrintJobNumber() const { return printJobNumber_; }
+    const std::string& CdVolumeLabel() const { return cdVolumeLabel_; }
+    const std::string& IndexCdName();
+    const UI_EnginePreferences& EnginePreferences() const { return enginePreferences_; }
+    FileCache* ImageCache() const { return imageCache_.get(); }
+    UI_SplashWnd* Splash() const { return splash_.get(); }
+    QMainWindow* MainWindow() const { return mainWindow_.get(); }
+    BookWorkspace* Book() const { return book_.get(); }
+    const std::string& BookPath() const { return bookPath_; }
+    UT_JobQueue& GetJobQueue() { return jobQueue_; }
+    bool IsBusy() const { return jobQueue_.IsBusy() || jobQueue_.HasPendingJobs() > 0; }
+
+private:
+    bool Start(const std::vector<std::string>& words);
+    bool CheckColourDepth();
+    void StartImageCache();
+    UI_Profile Profile() const;
+    void OpenContent();
+    bool OpenFirstBook();
+    void MakeEmptyBookForStart(bool pending);
+    void ConnectCommands();
+    void ShowMainWindow();
+    void UpdateWindowTitle();
+    void RequestExit();
+
+    UI_StartupEnvironment& environment_;
+    UT_JobQueue jobQueue_;
+    UI_StartOptions options_;
+    bool win32s_ = false;
+    bool lowMemory_ = false;
+    bool startupPending_ = false;
+    bool lastOpenSucceeded_ = false;
+    bool resourcesLoaded_ = false;
+    int templateResourceId_ = 4;
+    int printJobNumber_ = 5;
+    int startExitCode_ = 0;
+    bool exitRequested_ = false;
+    int startupChoice_ = 0;
+    std::optional<std::string> indexCdName_;
+    std::string cdVolumeLabel_;
+    UI_EnginePreferences enginePreferences_;
+    std::unique_ptr<UI_SplashWnd> splash_;
+    std::unique_ptr<FileCache> imageCache_;
+    std::unique_ptr<QMainWindow> mainWindow_;
+    std::unique_ptr<BookWorkspace> book_;
+    std::string bookPath_;
+};

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "ui/UI_ViewDocument.h"
+
+#include "Book/Flows/PageFlowEntry.h"
+#include "Book/Frames/PageFrame.h"
+#include "BookInterface/BookFactories.h"
+
+#include <set>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+// The book document as the boxes and views see it, recording what they tell it.
+class FakeViewDocument : public UI_ViewDocument {
+public:
+    bool IsAuthoring() const override { return authoring; }
+    void UpdateAllViews(int32_t hint, UI_PageItemBox* box) override {
+        hints.emplace_back(hint, box);
+    }
+    void SetModifiedFlag() override { ++modified; }
+    bool PageCountChanged() override { return std::exchange(pageCountChanged, false); }
+    PageFlowEntryInterface* GetPageFlow(PageFrame& frame, std::string_view name) override {
+        if (PageFlowEntry* flow = frame.FindFlow(name)) {
+            return flow;
+        }
+        if (!frame.AddFlow(CreatePageFlowEntry(name)).IsOk()) {
+            return nullptr;
+        }
+        return frame.FindFlow(name);
+    }
+    bool IsUserChangeable(const ArticleFlowEntryInterface& content) const override {
+        return changeable.contains(&content);
+    }
+    void SetUserChangeable(ArticleFlowEntryInterface& content, bool on) override {
+        if (on) {
+            changeable.insert(&content);
+        } else {
+            changeable.erase(&content);
+        }
+    }
+    PageItemInterface* GetSelectedItem() const override { return nullptr; }
+    double GetPageWidth() const override { return pageWidth; }
+    double GetPageHeight() const override { return pageHeight; }
+    void SetScrolling(int32_t value) override { scrolling.push_back(value); }
+    bool IsLowMemory() const override { return lowMemory; }
+
+    std::vector<int32_t> Hints() const {
+        std::vector<int32_t> numbers;
+        for (const auto& [hint, box] : hints) {
+            numbers.push_back(hint);
+        }
+        return numbers;
+    }
+
+    bool authoring = false;
+    bool pageCountChanged = false;
+    bool lowMemory = false;
+    double pageWidth = 210000.0;
+    double pageHeight = 297000.0;
+    int modified = 0;
+    std::vector<std::pair<int32_t, UI_PageItemBox*>> hints;
+    std::vector<int32_t> scrolling;
+    std::set<const ArticleFlowEntryInterface*> changeable;
+};

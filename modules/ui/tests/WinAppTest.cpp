@@ -1,0 +1,361 @@
+#include "ui/UI_WinApp.h"
+
+#include "ShellTesting.h"
+
+#include "BasicTesting/TempFolder.h"
+#include "FileStorage/FileCache.h"
+#include "FileStorage/FileName.h"
+#include "Utility/UT_Messages.h"
+#include "Utility/UT_Settings.h"
+#include "Utility/UT_SystemQueries.h"
+#include "UtilityTesting/FakeApplication.h"
+
+#include <QDialog>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// An environment that answers as told and records what start-up and shut-down asked of it.
+class FakeEnvironment : public UI_StartupEnvironment {
+public:
+    UT_Settings& Settings() override { return settings; }
+    bool LoadResources(std::string& error) override {
+        error = "no resources here";
+        return resourcesLoad;
+    }
+    int ScreenDepth() override { return depth; }
+    uint64_t TotalPhysicalMemory() override { return memory; }
+    bool StartEngine(std::string& errorText) override {
+        errorText = engineError;
+        return engineError.empty();
+    }
+    bool RegisterClipboardFormats() override { return true; }
+    std::string PrepareFirstStartContent(bool& made) override {
+        made = firstStart;
+        return {};
+    }
+    void OpenContentDatabase(bool readOnly) override { contentReadOnly = readOnly; }
+    std::string ContentDatabaseName() override { return {}; }
+    void SetThumbnailFolder(const std::string& folder) override { thumbnails = folder; }
+    int RunStartupDialog(int& choice) override {
+        ++dialogs;
+        if (dialogAnswers.empty()) {
+            return QDialog::Rejected;
+        }
+        choice = dialogAnswers.front();
+        dialogAnswers.pop_front();
+        return choice < 0 ? QDialog::Rejected : QDialog::Accepted;
+    }
+    void ShutdownStepDone(UI_ShutdownStep step) override { steps.push_back(step); }
+
+    UT_Settings settings;
+    bool resourcesLoad = true;
+    int depth = 24;
+    uint64_t memory = 8ull << 30;
+    std::string engineError;
+    bool firstStart = false;
+    std::optional<bool> contentReadOnly;
+    std::string thumbnails;
+    std::deque<int> dialogAnswers; // a choice, or -1 for Cancel
+    int dialogs = 0;
+    std::vector<UI_ShutdownStep> steps;
+};
+
+class WinAppTest : public testing::Test {
+protected:
+    WinAppTest() {
+        const char* before = std::getenv("XDG_DATA_HOME");
+        savedDataHome_ = before != nullptr ? std::optional<std::string>(before) : std::nullopt;
+        setenv("XDG_DATA_HOME", temp.Folder("data").c_str(), 1);
+        app.strings = {{15001, "The engine did not start: %s"},
+                       {15010, "Too few colours"},
+                       {15012, "Few colours; go on?"},
+                       {15053, "The book %s does not exist."},
+                       {10135, "Insert the disc %s into %s"},
+                       {15070, "%s is version %s, the home folder %s"},
+                       {11, "Quillmark Content"}};
+    }
+    ~WinAppTest() override {
+        if (savedDataHome_) {
+            setenv("XDG_DATA_HOME", savedDataHome_->c_str(), 1);
+        } else {
+            unsetenv("XDG_DATA_HOME");
+        }
+        ResetUtilityOptionsForTesting();
+        SetSearchRoots(UT_StringList());
+    }
+
+    std::vector<std::string> Texts() const {
+        std::vector<std::string> texts;
+        for (const FakeApplication::Box& box : app.boxes) {
+            texts.push_back(box.text);
+        }
+        return texts;
+    }
+
+    test_support::TempFolder temp{"qm-winapp"};
+    FakeApplication app;
+    FakeEnvironment environment;
+
+private:
+    std::optional<std::string> savedDataHome_;
+};
+
+} // namespace
+
+TEST(StartOptions, EverySwitchReachesItsFlagAndTheWordsJoinIntoOnePath) {
+    const UI_StartOptions all =
+        UI_StartOptions::Parse({"-register", "-a", "-T", "-lomem", "-TooLowDiskSpace", "-embedding",
+                                "-AUTOMATION", "-tab", "/home/me/My", "Book.qmk"});
+    for (const bool flag :
+         {all.registerDesktop, all.authoring, all.presentation, all.lowMemoryThreshold,
+          all.tooLowDiskSpace, all.embedding, all.automation, all.tab}) {
+        EXPECT_TRUE(flag);
+    }
+    EXPECT_EQ(all.argument, "/home/me/My");
+    EXPECT_EQ(all.joinedArguments, "/home/me/My Book.qmk");
+    // "-TAB" is no "-T": presentation mode stays off.
+    const UI_StartOptions tab = UI_StartOptions::Parse({"-TAB", "Brochures"});
+    EXPECT_FALSE(tab.presentation);
+    EXPECT_EQ(tab.argument, "Brochures");
+}
+
+TEST_F(WinAppTest, AFailingEngineIsToldAndTheProgramRunsOn) {
+    environment.engineError = "no device";
+    UI_WinApp winApp(environment);
+    ASSERT_TRUE(winApp.InitInstance({"-A"}));
+    EXPECT_EQ(Texts(), std::vector<std::string>{"The engine did not start: no device"});
+    EXPECT_EQ(app.boxes[0].kind, UT_MessageKind::Information);
+    ASSERT_NE(winApp.MainWindow(), nullptr);
+    EXPECT_TRUE(winApp.MainWindow()->isVisible());
+    EXPECT_EQ(winApp.MainWindow()->windowTitle(), "Untitled");
+    EXPECT_EQ(winApp.TemplateResourceId(), 3);
+    EXPECT_EQ(environment.contentReadOnly, false); // authoring opens the content for writing
+    EXPECT_EQ(environment.dialogs, 0);
+    EXPECT_EQ(winApp.PrintJobNumber(), 5);
+    EXPECT_FALSE(winApp.IsLowMemory());
+    winApp.ExitInstance();
+}
+
+TEST_F(WinAppTest, BooksNamedOnTheCommandLine) {
+    const std::string book = temp.Path("My Book.qmk").string();
+    ASSERT_TRUE(shell_testing::SaveEmptyBook(book, "Spring Catalogue"));
+    {
+        UI_WinApp winApp(environment);
+        // Unquoted, the path arrives as two words and is opened whole.
+        const std::string folder = temp.Path();
+        ASSERT_TRUE(winApp.InitInstance({"-T", folder + "/My", "Book.qmk"}));
+        EXPECT_TRUE(app.boxes.empty());
+        EXPECT_EQ(winApp.BookPath(), book);
+        EXPECT_TRUE(winApp.LastOpenSucceeded());
+        EXPECT_EQ(winApp.MainWindow()->windowTitle(), ""); // presentation mode
+        EXPECT_EQ(environment.contentReadOnly, true);
+        winApp.ExitInstance();
+    }
+    {
+        UI_WinApp winApp(environment);
+        const std::string missing = temp.Path("gone.qmk").string();
+        EXPECT_FALSE(winApp.InitInstance({missing}));
+        EXPECT_EQ(winApp.StartExitCode(), 1);
+        EXPECT_EQ(Texts(), std::vector<std::string>{"The book " + missing + " does not exist."});
+        EXPECT_EQ(app.boxes.back().kind, UT_MessageKind::Error);
+        EXPECT_FALSE(winApp.MainWindow()->isVisible());
+        EXPECT_EQ(winApp.Splash(), nullptr);
+        winApp.ExitInstance();
+    }
+    {
+        // A file that is no book: the open's own message, and the start ends.
+        app.boxes.clear();
+        UI_WinApp winApp(environment);
+        EXPECT_FALSE(winApp.InitInstance({temp.File("not-a-book.qmk", "plain text")}));
+        ASSERT_EQ(app.boxes.size(), 1u);
+        EXPECT_FALSE(winApp.LastOpenSucceeded());
+        winApp.ExitInstance();
+    }
+}
+
+TEST_F(WinAppTest, ShutDownRunsItsStepsInOrderAndSavesTheEnginePreference) {
+    (void)environment.settings.SetString("Preferences", "Use MemBuffer for Rendara", "TRUE");
+    UI_WinApp winApp(environment);
+    ASSERT_TRUE(winApp.InitInstance({"-A"}));
+    EXPECT_TRUE(winApp.EnginePreferences().useMemBuffer);
+    environment.settings.Remove("Preferences", "Use MemBuffer for Rendara");
+    winApp.ExitInstance();
+    using S = UI_ShutdownStep;
+    EXPECT_EQ(environment.steps,
+              (std::vector<S>{S::TypesettingEngines, S::FontCache, S::DefaultStyle,
+                              S::PrintServerConnection, S::DesignBrowser, S::DesignBrowserCallback,
+                              S::PrinterSetup, S::ImageCache, S::EnginePreferences, S::Resources}));
+    EXPECT_EQ(environment.settings.GetString("Preferences", "Use MemBuffer for Rendara"), "True");
+}
+
+TEST_F(WinAppTest, EachStartupFailureEndsCleanlyWithItsMessage) {
+    const std::string home = temp.Folder("home");
+    const std::string cd = temp.Folder("cd");
+    const std::string blank = temp.Folder("blank");
+    struct Case {
+        const char* name;
+        std::function<void(FakeEnvironment&, FakeApplication&)> arrange;
+        bool runs;
+        std::vector<std::string> texts;
+    };
+    const Case cases[] = {
+        {"resources missing",
+         [](FakeEnvironment& e, FakeApplication&) { e.resourcesLoad = false; },
+         false,
+         {"Unable to load the resources : no resources here"}},
+        {"two colours",
+         [](FakeEnvironment& e, FakeApplication&) { e.depth = 1; },
+         false,
+         {"Too few colours"}},
+        {"sixteen colours, No",
+         [](FakeEnvironment& e, FakeApplication& a) {
+             e.depth = 4;
+             a.answer = UT_MessageAnswer::No;
+         },
+         false,
+         {"Few colours; go on?"}},
+        {"sixteen colours, Yes",
+         [](FakeEnvironment& e, FakeApplication& a) {
+             e.depth = 4;
+             a.answer = UT_MessageAnswer::Yes;
+         },
+         true,
+         {"Few colours; go on?"}},
+        {"content disc missing, Cancel",
+         [cd](FakeEnvironment& e, FakeApplication& a) {
+             (void)e.settings.SetString("Settings", "Must Use CD", "true");
+             (void)e.settings.SetString("Settings", "CD Path", cd + "/absent/");
+             (void)e.settings.SetString("Settings", "CD Drive", "/media/cdrom");
+             a.answer = UT_MessageAnswer::Cancel;
+         },
+         false,
+         {"Insert the disc Quillmark Content into /media/cdrom"}},
+        {"content versions differ",
+         [cd, home](FakeEnvironment& e, FakeApplication&) {
+             (void)e.settings.SetString("Settings", "Must Use CD", "True");
+             (void)e.settings.SetString("Settings", "CD Path", cd);
+             (void)e.settings.SetString("Settings", "Home Path", home);
+         },
+         false,
+         {"Quillmark Content is version 2.0, the home folder 1.0"}},
+        {"an empty home version passes",
+         [cd, blank](FakeEnvironment& e, FakeApplication&) {
+             (void)e.settings.SetString("Settings", "Must Use CD", "True");
+             (void)e.settings.SetString("Settings", "CD Path", cd);
+             (void)e.settings.SetString("Settings", "Home Path", blank);
+         },
+         true,
+         {}},
+    };
+    std::ofstream(blank + "/version.txt") << "\nlater lines";
+    std::ofstream(cd + "/version.txt") << "2.0\r\nrest";
+    std::ofstream(home + "/version.txt") << "1.0\tcomment";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeEnvironment env;
+        app.boxes.clear();
+        app.answer = UT_MessageAnswer::Ok;
+        c.arrange(env, app);
+        UI_WinApp winApp(env);
+        // Started for automation: no start-up dialog, and not in authoring mode, which would
+        // skip the content-location test.
+        EXPECT_EQ(winApp.InitInstance({"-Automation"}), c.runs);
+        EXPECT_EQ(Texts(), c.texts);
+        winApp.ExitInstance();
+        EXPECT_EQ(env.steps.size(), 10u);
+    }
+}
+
+TEST_F(WinAppTest, StartupDialogLoopsUntilABookIsChosenOrCancelled) {
+    const std::string book = temp.Path("chosen.qmk").string();
+    ASSERT_TRUE(shell_testing::SaveEmptyBook(book, ""));
+    {
+        // Open, but the chosen file fails: the dialog comes back; then a good file.
+        environment.dialogAnswers = {1, 1};
+        app.files = {temp.File("bad.qmk", "junk"), book};
+        UI_WinApp winApp(environment);
+        ASSERT_TRUE(winApp.InitInstance({}));
+        EXPECT_EQ(environment.dialogs, 2);
+        ASSERT_EQ(app.fileRequests.size(), 2u);
+        EXPECT_EQ(app.fileRequests[0].choice, UT_FileChoice::Open);
+        EXPECT_EQ(app.fileRequests[0].extension, "qmk");
+        EXPECT_EQ(winApp.BookPath(), book);
+        EXPECT_FALSE(winApp.IsStartupPending());
+        EXPECT_EQ(winApp.MainWindow()->windowTitle(), "chosen.qmk");
+        winApp.ExitInstance();
+    }
+    {
+        environment.dialogs = 0;
+        environment.dialogAnswers = {0};
+        UI_WinApp winApp(environment);
+        ASSERT_TRUE(winApp.InitInstance({}));
+        EXPECT_TRUE(winApp.IsStartupPending());
+        winApp.ExitInstance();
+    }
+    {
+        environment.dialogAnswers = {-1};
+        UI_WinApp winApp(environment);
+        EXPECT_FALSE(winApp.InitInstance({}));
+        EXPECT_EQ(winApp.StartExitCode(), 0);
+        winApp.ExitInstance();
+    }
+}
+
+TEST_F(WinAppTest, FirstStartPointsTheSettingsAtTheSampleContentAndTheCacheLivesThere) {
+    environment.firstStart = true;
+    const std::string data = temp.Path("data/quillmark").string();
+    temp.File("data/quillmark/imgcache/left-over.png");
+    {
+        UI_WinApp winApp(environment);
+        ASSERT_TRUE(winApp.InitInstance({"-A", "-TOOLOWDISKSPACE"}));
+        EXPECT_EQ(environment.settings.GetString("Preferences", "Number of Search Paths"), "1");
+        EXPECT_EQ(environment.settings.GetString("Preferences", "Search Path1"), data);
+        EXPECT_EQ(environment.settings.GetString("Settings", "Home Path"), data);
+        EXPECT_TRUE(SearchRoots().Contains(data));
+        winApp.ExitInstance();
+    }
+    {
+        // The next start empties the cache folder and makes the cache there.
+        environment.firstStart = false;
+        UI_WinApp winApp(environment);
+        ASSERT_TRUE(winApp.InitInstance({"-A", "-TOOLOWDISKSPACE"}));
+        ASSERT_NE(winApp.ImageCache(), nullptr);
+        EXPECT_EQ(winApp.ImageCache()->Limit(), FileCache::kLowDiskSpaceLimit);
+        EXPECT_FALSE(fs::exists(data + "/imgcache/left-over.png"));
+        winApp.ExitInstance();
+    }
+    {
+        // A home path outside the data folder: no cache, and nothing there is touched.
+        const std::string elsewhere = temp.Folder("elsewhere");
+        temp.File("elsewhere/imgcache/mine.png");
+        (void)environment.settings.SetString("Settings", "Home Path", elsewhere);
+        UI_WinApp winApp(environment);
+        ASSERT_TRUE(winApp.InitInstance({"-A"}));
+        EXPECT_EQ(winApp.ImageCache(), nullptr);
+        EXPECT_TRUE(fs::exists(elsewhere + "/imgcache/mine.png"));
+        winApp.ExitInstance();
+    }
+}
+
+TEST(StartupMessages, TheProgramsStringsTakeTheArgumentsStartUpGives) {
+    FakeApplication app;
+    app.LoadBuiltInStrings();
+    const std::string s = "x";
+    EXPECT_TRUE(FormatResourceString(UI_WinApp::kEngineFailedMessage, s));
+    EXPECT_TRUE(FormatResourceString(UI_WinApp::kBookMissingMessage, s));
+    EXPECT_TRUE(FormatResourceString(UI_WinApp::kInsertContentDiscQuestion, s, s));
+    EXPECT_TRUE(FormatResourceString(UI_WinApp::kContentVersionMessage, s, s, s));
+    EXPECT_TRUE(FormatResourceString(UI_WinApp::kTooFewColoursMessage));
+    EXPECT_TRUE(FormatResourceString(UI_WinApp::kFewColoursQuestion));
+    EXPECT_TRUE(FormatResourceString(UI_WinApp::kDefaultIndexCdNameString));
+}

@@ -1,0 +1,95 @@
+#pragma once
+
+// A large stream written to a file of its own as it grows, instead of into memory the process
+// has never touched: on a virtual machine whose host takes back the memory its guest frees,
+// such memory costs far more than the page cache the file's pages come from (see
+// DESIGN-NOTE.md). The file has no name (it vanishes with its descriptor), lies in the folder
+// of the compound file, and holds the stream where a save puts the largest stream, so that the
+// save can write the rest of the new file around it and give it the file's name.
+
+#include "CompoundFile/CfStreamBytes.h"
+#include "CompoundFile/CompoundFile.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+
+namespace cf {
+
+// A stream that passes this size by appends goes to a spill file.
+constexpr uint64_t kSpillFrom = uint64_t{4} << 20;
+// kSpillFrom, or the size a test set (see CfTesting.h).
+uint64_t SpillThreshold();
+// Where the stream lies in its spill file: right after the header, as the largest stream.
+constexpr uint64_t kSpillAt = 512;
+
+// Appends go to the file a page at a time, each write from a page boundary: the stream lies
+// 512 bytes into the file, and writes that begin and end inside pages cost the page cache half
+// as much again, in the write and in the sync. The part of the last page not yet written waits
+// in the object, and goes to the file before anything else is done to it.
+class SpillFile {
+public:
+    // A spill file in `folder` holding `contents`. Where the folder takes no unnamed files, the
+    // file is made under `temporaryName` (ending in XXXXXX) and its name removed at once; such
+    // a file cannot be given a name again.
+    [[nodiscard]] static CfResult Make(const std::string& folder, const std::string& temporaryName,
+                                       const StreamBytes& contents,
+                                       std::shared_ptr<SpillFile>& out);
+    ~SpillFile();
+    SpillFile(const SpillFile&) = delete;
+    SpillFile& operator=(const SpillFile&) = delete;
+
+    uint64_t Size() const { return size_; }
+    // The file, once Flush has put every byte of the stream in it.
+    int Fd() const { return fd_; }
+    // Writes and resizes go to the file until it becomes a saved file, or until a failure leaves
+    // bytes past the stream that could show through a later gap.
+    bool Writable() const { return writable_; }
+    // A save can still take the file in place: writable, and never given a name yet.
+    bool TakesSave() const { return writable_ && linkable_; }
+
+    // Copies up to `into.size()` bytes from `at`; `read` is their count (0 at or past the end).
+    [[nodiscard]] CfResult Read(uint64_t at, std::span<uint8_t> into, size_t& read);
+    // Writes `bytes` at `at`, growing the stream; a gap reads as zeros (a hole in the file).
+    [[nodiscard]] CfResult Write(uint64_t at, std::span<const uint8_t> bytes);
+    [[nodiscard]] CfResult Resize(uint64_t size);
+    // Writes the part of the last page still waiting.
+    [[nodiscard]] CfResult Flush();
+
+    // A save that wrote around the stream failed: the file is cut back to the stream. With
+    // `lastTry` (it was named once, and the system links a file without a name only once; or
+    // naming it failed) later saves write a new file as usual.
+    void SaveFailed(bool lastTry);
+    // The file is now the saved file: it is never written again.
+    void Saved() { writable_ = false; }
+
+private:
+    static constexpr uint64_t kPage = 4096;
+
+    SpillFile(int fd, bool linkable) : fd_(fd), linkable_(linkable) {}
+    CfResult Append(std::span<const uint8_t> bytes);
+    // Hands the whole pages appended to the disk a window at a time, as they come.
+    void Stream();
+    // Cuts the file back to the end of the stream; where that fails, it is written no more.
+    void CutToStream();
+
+    int fd_;
+    uint64_t size_ = 0;
+    bool writable_ = true;
+    bool linkable_;
+    // The file's bytes from the page boundary `tailAt_` to the end of the stream, when
+    // `tailKnown_`; `tailWaiting_` when they are not all in the file yet.
+    std::array<uint8_t, kPage> tail_{};
+    uint64_t tailAt_ = 0;
+    bool tailKnown_ = true;
+    bool tailWaiting_ = false;
+    // Pages before `handedAt_` are on their way to the disk; those before `droppedAt_` are
+    // there and out of the page cache.
+    static constexpr uint64_t kWindow = uint64_t{8} << 20;
+    uint64_t handedAt_ = 0;
+    uint64_t droppedAt_ = 0;
+};
+
+} // namespace cf

@@ -3,6 +3,7 @@
 #include "Style/StyleAttributeIds.h"
 #include "Utility/UT_TextHelpers.h"
 #include "widgets/QtConversions.h"
+#include "widgets/UT_TextInputDialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -63,7 +64,7 @@ int UI_SystemFontSource::DotsPerInch() const {
 
 UI_FontPropertyPage::UI_FontPropertyPage(std::shared_ptr<const UI_FontSource> source,
                                          uint32_t captionId)
-    : UI_PropertyPage(kTemplate, captionId, "Font", ChangeTrigger::Shown),
+    : UI_PropertyPage(kTemplate, captionId, UT_LoadStringOrEmpty(20600), ChangeTrigger::Shown),
       source_(source != nullptr ? std::move(source) : std::make_shared<UI_SystemFontSource>()) {}
 
 UI_FontPropertyPage::~UI_FontPropertyPage() = default;
@@ -222,23 +223,23 @@ void UI_FontPropertyPage::UpdateSample() {
 }
 
 void UI_FontPropertyPage::BuildControls() {
-    AddLabel("&Font:", QRect(10, 8, 170, 18));
+    AddLabel(UT_LoadStringOrEmpty(20601), QRect(10, 8, 170, 18));
     auto* faces = AddCombo(kFaceId, QRect(10, 26, 170, 24), {}, true);
     for (const std::string& family : source_->Families())
         faces->addItem(wq::ToQString(family));
-    AddLabel("F&ont style:", QRect(190, 8, 120, 18));
+    AddLabel(UT_LoadStringOrEmpty(20602), QRect(190, 8, 120, 18));
     AddCombo(kStyleId, QRect(190, 26, 120, 24), {});
-    AddLabel("&Size:", QRect(320, 8, 70, 18));
+    AddLabel(UT_LoadStringOrEmpty(20603), QRect(320, 8, 70, 18));
     std::vector<std::string> sizes;
     for (int size : kSizes)
         sizes.push_back(std::to_string(size));
     AddCombo(kSizeId, QRect(320, 26, 70, 24), sizes, true);
-    AddBox("Effects", QRect(10, 62, 170, 96));
-    AddCheck(kStrikeOutId, "Stri&keout", QRect(20, 82, 150, 20));
-    AddCheck(kUnderlineId, "&Underline", QRect(20, 106, 150, 20));
-    AddCheck(kFlagId, "Si&zed for the screen", QRect(20, 130, 150, 20));
-    AddBox("Sample", QRect(190, 62, 200, 196));
-    QLabel* sample = AddLabel("AaBbYyZz", QRect(200, 82, 180, 166), kSampleId);
+    AddBox(UT_LoadStringOrEmpty(20604), QRect(10, 62, 170, 96));
+    AddCheck(kStrikeOutId, UT_LoadStringOrEmpty(20605), QRect(20, 82, 150, 20));
+    AddCheck(kUnderlineId, UT_LoadStringOrEmpty(20606), QRect(20, 106, 150, 20));
+    AddCheck(kFlagId, UT_LoadStringOrEmpty(20607), QRect(20, 130, 150, 20));
+    AddBox(UT_LoadStringOrEmpty(20608), QRect(190, 62, 200, 196));
+    QLabel* sample = AddLabel(UT_LoadStringOrEmpty(20609), QRect(200, 82, 180, 166), kSampleId);
     sample->setAlignment(Qt::AlignCenter);
 }
 

@@ -1,12 +1,13 @@
 #include "ui/UI_FrameBorderPropertyPage.h"
 
 #include "Style/StyleAttributeIds.h"
+#include "widgets/UT_TextInputDialog.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
 
 UI_FrameBorderPropertyPage::UI_FrameBorderPropertyPage(uint32_t captionId)
-    : UI_PropertyPage(kTemplate, captionId, "Frame Border") {}
+    : UI_PropertyPage(kTemplate, captionId, UT_LoadStringOrEmpty(24000)) {}
 
 void UI_FrameBorderPropertyPage::Refresh() {
     double value = 0.0;
@@ -48,10 +49,10 @@ void UI_FrameBorderPropertyPage::EnableSize() {
 }
 
 void UI_FrameBorderPropertyPage::BuildControls() {
-    AddCheck(kBorderOnId, "&Border inside the frame", QRect(10, 12, 200, 20));
-    AddLabel("&Size:", QRect(30, 42, 60, 20));
+    AddCheck(kBorderOnId, UT_LoadStringOrEmpty(24001), QRect(10, 12, 200, 20));
+    AddLabel(UT_LoadStringOrEmpty(24002), QRect(30, 42, 60, 20));
     AddEdit(kSizeId, QRect(95, 40, 60, 22));
-    AddLabel("mm", QRect(160, 42, 40, 20), kSizeUnitId);
+    AddLabel(UT_LoadStringOrEmpty(24003), QRect(160, 42, 40, 20), kSizeUnitId);
 }
 
 void UI_FrameBorderPropertyPage::OnInitDialog() {

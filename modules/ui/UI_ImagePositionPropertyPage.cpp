@@ -1,6 +1,7 @@
 #include "ui/UI_ImagePositionPropertyPage.h"
 
 #include "Style/StyleAttributeIds.h"
+#include "widgets/UT_TextInputDialog.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -44,7 +45,7 @@ void StoreAxis(int32_t choice, UT_LengthChoice& axis) {
 } // namespace
 
 UI_ImagePositionPropertyPage::UI_ImagePositionPropertyPage(uint32_t captionId)
-    : UI_PropertyPage(kTemplate, captionId, "Image Position") {}
+    : UI_PropertyPage(kTemplate, captionId, UT_LoadStringOrEmpty(24700)) {}
 
 int32_t UI_ImagePositionPropertyPage::FitModeOf(int32_t choice) {
     return ModeOf(kFitModes, choice);
@@ -82,19 +83,25 @@ void UI_ImagePositionPropertyPage::StoreToStyle(Style& style) {
 }
 
 void UI_ImagePositionPropertyPage::BuildControls() {
-    AddBox("Size", QRect(10, 4, 180, 122));
+    AddBox(UT_LoadStringOrEmpty(24701), QRect(10, 4, 180, 122));
     AddRadioGroup(kFitId,
-                  {{1056, "&Natural size"},
-                   {1057, "&Fit inside the frame"},
-                   {1058, "Fi&ll the frame"},
-                   {1196, "&Stretch to the frame"}},
+                  {{1056, UT_LoadStringOrEmpty(24702)},
+                   {1057, UT_LoadStringOrEmpty(24703)},
+                   {1058, UT_LoadStringOrEmpty(24704)},
+                   {1196, UT_LoadStringOrEmpty(24705)}},
                   {QRect(20, 24, 165, 20), QRect(20, 48, 165, 20), QRect(20, 72, 165, 20),
                    QRect(20, 96, 165, 20)});
-    AddBox("Across", QRect(200, 4, 190, 98));
-    AddRadioGroup(kHorizontalId, {{1214, "L&eft"}, {1215, "&Centre"}, {1216, "&Right"}},
+    AddBox(UT_LoadStringOrEmpty(24706), QRect(200, 4, 190, 98));
+    AddRadioGroup(kHorizontalId,
+                  {{1214, UT_LoadStringOrEmpty(24707)},
+                   {1215, UT_LoadStringOrEmpty(24708)},
+                   {1216, UT_LoadStringOrEmpty(24709)}},
                   {QRect(210, 24, 120, 20), QRect(210, 48, 120, 20), QRect(210, 72, 120, 20)});
-    AddBox("Down", QRect(200, 108, 190, 98));
-    AddRadioGroup(kVerticalId, {{1217, "&Top"}, {1218, "C&entre"}, {1219, "&Bottom"}},
+    AddBox(UT_LoadStringOrEmpty(24710), QRect(200, 108, 190, 98));
+    AddRadioGroup(kVerticalId,
+                  {{1217, UT_LoadStringOrEmpty(24711)},
+                   {1218, UT_LoadStringOrEmpty(24712)},
+                   {1219, UT_LoadStringOrEmpty(24713)}},
                   {QRect(210, 128, 120, 20), QRect(210, 152, 120, 20), QRect(210, 176, 120, 20)});
 }
 

@@ -1,6 +1,7 @@
 #include "ui/UI_LinePropertyPage.h"
 
 #include "Style/StyleAttributeIds.h"
+#include "widgets/UT_TextInputDialog.h"
 
 #include <QComboBox>
 
@@ -21,7 +22,7 @@ bool SameShown(float a, float b) {
 } // namespace
 
 UI_LinePropertyPage::UI_LinePropertyPage(uint32_t captionId)
-    : UI_PropertyPage(kTemplate, captionId, "Line", ChangeTrigger::Shown) {}
+    : UI_PropertyPage(kTemplate, captionId, UT_LoadStringOrEmpty(21700), ChangeTrigger::Shown) {}
 
 void UI_LinePropertyPage::SeedEmptyStyle(Style& held) {
     const Style& defaults = GetDefaultStyle();
@@ -102,13 +103,15 @@ void UI_LinePropertyPage::EnableEdits(int32_t shownKind) {
 }
 
 void UI_LinePropertyPage::BuildControls() {
-    AddLabel("&Width (pt):", QRect(10, 14, 100, 20));
+    AddLabel(UT_LoadStringOrEmpty(21701), QRect(10, 14, 100, 20));
     AddEdit(kWidthId, QRect(115, 12, 60, 22));
-    AddLabel("&Line:", QRect(10, 46, 100, 20));
-    AddCombo(kKindId, QRect(115, 42, 120, 24), {"Solid", "Dashed", "Dotted"});
-    AddLabel("&Dash (pt):", QRect(10, 78, 100, 20));
+    AddLabel(UT_LoadStringOrEmpty(21702), QRect(10, 46, 100, 20));
+    AddCombo(
+        kKindId, QRect(115, 42, 120, 24),
+        {UT_LoadStringOrEmpty(21703), UT_LoadStringOrEmpty(21704), UT_LoadStringOrEmpty(21705)});
+    AddLabel(UT_LoadStringOrEmpty(21706), QRect(10, 78, 100, 20));
     AddEdit(kDashId, QRect(115, 76, 60, 22));
-    AddLabel("&Gap (pt):", QRect(10, 108, 100, 20));
+    AddLabel(UT_LoadStringOrEmpty(21707), QRect(10, 108, 100, 20));
     AddEdit(kGapId, QRect(115, 106, 60, 22));
 }
 

@@ -2,6 +2,7 @@
 
 #include "Style/StyleAttributeIds.h"
 #include "widgets/QtConversions.h"
+#include "widgets/UT_TextInputDialog.h"
 
 #include <QListWidget>
 #include <QPushButton>
@@ -9,14 +10,26 @@
 #include <cstdio>
 
 UI_TabsPropertyPage::UI_TabsPropertyPage(uint32_t captionId)
-    : UI_PropertyPage(kTemplate, captionId, "Tabs", ChangeTrigger::Shown) {}
+    : UI_PropertyPage(kTemplate, captionId, UT_LoadStringOrEmpty(25500), ChangeTrigger::Shown) {}
 
 std::string UI_TabsPropertyPage::StopLine(const TabStop& stop) {
-    static constexpr const char* kAlignments[] = {"Left", "Centre", "Right"};
-    const int32_t value = stop.GetValue();
-    const char* alignment = value >= 0 && value <= 2 ? kAlignments[value] : "?";
+    // The words of the default stops' radio buttons.
+    std::string alignment = "?";
+    switch (stop.GetValue()) {
+    case 0:
+        alignment = UT_LoadStringOrEmpty(25512);
+        break;
+    case 1:
+        alignment = UT_LoadStringOrEmpty(25513);
+        break;
+    case 2:
+        alignment = UT_LoadStringOrEmpty(25514);
+        break;
+    default:
+        break;
+    }
     char line[64];
-    std::snprintf(line, sizeof line, "%5.2f  (%s)", stop.GetPosition() / 1000.0, alignment);
+    std::snprintf(line, sizeof line, "%5.2f  (%s)", stop.GetPosition() / 1000.0, alignment.c_str());
     return line;
 }
 
@@ -78,37 +91,45 @@ void UI_TabsPropertyPage::FillList() {
 }
 
 void UI_TabsPropertyPage::BuildControls() {
-    AddLabel("&Stops:", QRect(10, 8, 180, 18));
+    AddLabel(UT_LoadStringOrEmpty(25501), QRect(10, 8, 180, 18));
     auto* list = new QListWidget(this);
     list->setObjectName(QString::number(kListId));
     list->setGeometry(10, 28, 180, 232);
     list->setFont(QFont(QStringLiteral("Monospace")));
 
-    AddBox("New stop", QRect(200, 4, 190, 150));
-    AddLabel("&Position (mm):", QRect(210, 26, 100, 20));
+    AddBox(UT_LoadStringOrEmpty(25502), QRect(200, 4, 190, 150));
+    AddLabel(UT_LoadStringOrEmpty(25503), QRect(210, 26, 100, 20));
     AddEdit(kPositionId, QRect(315, 24, 65, 22));
-    AddRadioGroup(kNewAlignmentId, {{1245, "&Left"}, {1246, "&Centre"}, {1247, "&Right"}},
+    AddRadioGroup(kNewAlignmentId,
+                  {{1245, UT_LoadStringOrEmpty(25504)},
+                   {1246, UT_LoadStringOrEmpty(25505)},
+                   {1247, UT_LoadStringOrEmpty(25506)}},
                   {QRect(210, 52, 80, 20), QRect(210, 74, 80, 20), QRect(210, 96, 80, 20)});
     const struct {
         uint32_t id;
-        const char* text;
+        std::string text;
         QRect rect;
         void (UI_TabsPropertyPage::*command)();
-    } buttons[] = {
-        {kAddId, "&Add", QRect(210, 122, 54, 23), &UI_TabsPropertyPage::AddStop},
-        {kRemoveId, "Re&move", QRect(268, 122, 54, 23), &UI_TabsPropertyPage::RemoveStop},
-        {kClearId, "Cl&ear", QRect(326, 122, 54, 23), &UI_TabsPropertyPage::ClearStops}};
+    } buttons[] = {{kAddId, UT_LoadStringOrEmpty(25507), QRect(210, 122, 54, 23),
+                    &UI_TabsPropertyPage::AddStop},
+                   {kRemoveId, UT_LoadStringOrEmpty(25508), QRect(268, 122, 54, 23),
+                    &UI_TabsPropertyPage::RemoveStop},
+                   {kClearId, UT_LoadStringOrEmpty(25509), QRect(326, 122, 54, 23),
+                    &UI_TabsPropertyPage::ClearStops}};
     for (const auto& b : buttons) {
-        auto* button = new QPushButton(QString::fromUtf8(b.text), this);
+        auto* button = new QPushButton(wq::ToQString(b.text), this);
         button->setObjectName(QString::number(b.id));
         button->setGeometry(b.rect);
         connect(button, &QPushButton::clicked, this, b.command);
     }
 
-    AddBox("Default stops", QRect(200, 160, 190, 100));
-    AddLabel("&Every (mm):", QRect(210, 182, 100, 20));
+    AddBox(UT_LoadStringOrEmpty(25510), QRect(200, 160, 190, 100));
+    AddLabel(UT_LoadStringOrEmpty(25511), QRect(210, 182, 100, 20));
     AddEdit(kIntervalId, QRect(315, 180, 65, 22));
-    AddRadioGroup(kDefaultAlignmentId, {{1237, "Left"}, {1238, "Centre"}, {1239, "Right"}},
+    AddRadioGroup(kDefaultAlignmentId,
+                  {{1237, UT_LoadStringOrEmpty(25512)},
+                   {1238, UT_LoadStringOrEmpty(25513)},
+                   {1239, UT_LoadStringOrEmpty(25514)}},
                   {QRect(210, 208, 55, 20), QRect(265, 208, 66, 20), QRect(333, 208, 55, 20)});
 }
 

@@ -3,6 +3,7 @@
 #include "Style/IntPair.h"
 #include "Style/StyleAttributeIds.h"
 #include "Utility/UT_TextHelpers.h"
+#include "widgets/UT_TextInputDialog.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -17,7 +18,7 @@ constexpr double kTolerance = 1e-5;
 } // namespace
 
 UI_TextDirectionPropertyPage::UI_TextDirectionPropertyPage(uint32_t captionId)
-    : UI_PropertyPage(kTemplate, captionId, "Text Direction") {}
+    : UI_PropertyPage(kTemplate, captionId, UT_LoadStringOrEmpty(21900)) {}
 
 double UI_TextDirectionPropertyPage::AngleOf(int32_t index) {
     switch (index) {
@@ -64,14 +65,15 @@ void UI_TextDirectionPropertyPage::StoreToStyle(Style& style) {
 }
 
 void UI_TextDirectionPropertyPage::BuildControls() {
-    AddLabel("&Direction of the text:", QRect(10, 14, 130, 20));
+    AddLabel(UT_LoadStringOrEmpty(21901), QRect(10, 14, 130, 20));
     AddCombo(kDirectionId, QRect(145, 10, 170, 24),
-             {"Left to right", "Upside down", "Top to bottom", "Bottom to top"});
-    AddBox("Copy fitting", QRect(10, 48, 305, 90));
-    AddLabel("&Smallest size (%):", QRect(20, 72, 120, 20));
-    AddEdit(kFirstNumberId, QRect(145, 70, 60, 22));
-    AddLabel("&Largest size (%):", QRect(20, 102, 120, 20));
-    AddEdit(kSecondNumberId, QRect(145, 100, 60, 22));
+             {UT_LoadStringOrEmpty(21902), UT_LoadStringOrEmpty(21903), UT_LoadStringOrEmpty(21904),
+              UT_LoadStringOrEmpty(21905)});
+    AddBox(UT_LoadStringOrEmpty(21906), QRect(10, 48, 305, 90));
+    AddLabel(UT_LoadStringOrEmpty(21907), QRect(20, 72, 170, 20));
+    AddEdit(kFirstNumberId, QRect(195, 70, 60, 22));
+    AddLabel(UT_LoadStringOrEmpty(21908), QRect(20, 102, 170, 20));
+    AddEdit(kSecondNumberId, QRect(195, 100, 60, 22));
 }
 
 void UI_TextDirectionPropertyPage::OnInitDialog() {

@@ -4,6 +4,7 @@
 #include "Style/RelativeMeasure.h"
 #include "Style/SpacingParameters.h"
 #include "Style/StyleAttributeIds.h"
+#include "widgets/UT_TextInputDialog.h"
 
 #include <QLineEdit>
 #include <QString>
@@ -16,7 +17,7 @@ using ui_units::Points;
 } // namespace
 
 UI_TextFormatPropertyPage::UI_TextFormatPropertyPage(uint32_t captionId)
-    : UI_PropertyPage(kTemplate, captionId, "Text Format", ChangeTrigger::Shown) {}
+    : UI_PropertyPage(kTemplate, captionId, UT_LoadStringOrEmpty(20700), ChangeTrigger::Shown) {}
 
 float UI_TextFormatPropertyPage::SpacingFromFactor(float factor, float base) {
     return factor >= 18.0f ? factor / 18.0f * base : base;
@@ -120,55 +121,58 @@ void UI_TextFormatPropertyPage::StoreToStyle(Style& style) {
 }
 
 void UI_TextFormatPropertyPage::BuildControls() {
-    AddLabel("&Alignment:", QRect(10, 12, 95, 20));
-    AddCombo(kAlignmentId, QRect(105, 10, 105, 24), {"Left", "Centre", "Right", "Justified"});
-    AddLabel("Left &indent (mm):", QRect(10, 42, 135, 20));
+    AddLabel(UT_LoadStringOrEmpty(20701), QRect(10, 12, 95, 20));
+    AddCombo(kAlignmentId, QRect(105, 10, 105, 24),
+             {UT_LoadStringOrEmpty(20702), UT_LoadStringOrEmpty(20703), UT_LoadStringOrEmpty(20704),
+              UT_LoadStringOrEmpty(20705)});
+    AddLabel(UT_LoadStringOrEmpty(20706), QRect(10, 42, 135, 20));
     AddEdit(kLengthId, QRect(150, 40, 60, 22));
-    AddLabel("Space &before (pt):", QRect(10, 68, 130, 20));
+    AddLabel(UT_LoadStringOrEmpty(20707), QRect(10, 68, 130, 20));
     AddEdit(kDistanceAId, QRect(150, 66, 60, 22));
-    AddLabel("Space a&fter (pt):", QRect(10, 94, 130, 20));
+    AddLabel(UT_LoadStringOrEmpty(20708), QRect(10, 94, 130, 20));
     AddEdit(kDistanceBId, QRect(150, 92, 60, 22));
 
-    AddBox("Line spacing", QRect(10, 122, 200, 140));
+    AddBox(UT_LoadStringOrEmpty(20709), QRect(10, 122, 200, 140));
     AddRadioGroup(kSpacingModeId,
-                  {{1112, "A&utomatic"},
-                   {1113, "E&xactly (pt):"},
-                   {1114, "A&dded (pt):"},
-                   {1115, "&Percent:"}},
+                  {{1112, UT_LoadStringOrEmpty(20710)},
+                   {1113, UT_LoadStringOrEmpty(20711)},
+                   {1114, UT_LoadStringOrEmpty(20712)},
+                   {1115, UT_LoadStringOrEmpty(20713)}},
                   {QRect(20, 142, 120, 20), QRect(20, 168, 120, 20), QRect(20, 194, 120, 20),
                    QRect(20, 220, 120, 20)});
     AddEdit(kAbsoluteId, QRect(140, 167, 60, 22));
     AddEdit(kAddedId, QRect(140, 193, 60, 22));
     AddEdit(kPercentageId, QRect(140, 219, 60, 22));
 
-    AddBox("Word spacing (%)", QRect(220, 4, 170, 116));
+    AddBox(UT_LoadStringOrEmpty(20714), QRect(220, 4, 170, 116));
     const struct {
-        const char* text;
+        std::string text;
         uint32_t id;
         int y;
-    } words[] = {{"Minimum:", kSpacing1Id, 24},
-                 {"Normal:", kSpacing2Id, 48},
-                 {"Maximum:", kSpacing3Id, 72},
-                 {"&Character:", kReferenceCharId, 96}};
+    } words[] = {{UT_LoadStringOrEmpty(20715), kSpacing1Id, 24},
+                 {UT_LoadStringOrEmpty(20716), kSpacing2Id, 48},
+                 {UT_LoadStringOrEmpty(20717), kSpacing3Id, 72},
+                 {UT_LoadStringOrEmpty(20718), kReferenceCharId, 96}};
     for (const auto& w : words) {
         AddLabel(w.text, QRect(230, w.y, 90, 20));
         AddEdit(w.id, QRect(320, w.y - 1, 60, 22));
     }
     static_cast<QLineEdit*>(Control(kReferenceCharId))->setMaxLength(1);
 
-    AddBox("Letter spacing (%)", QRect(220, 124, 170, 92));
+    AddBox(UT_LoadStringOrEmpty(20719), QRect(220, 124, 170, 92));
     const struct {
-        const char* text;
+        std::string text;
         uint32_t id;
         int y;
-    } letters[] = {
-        {"Minimum:", kFactor1Id, 144}, {"Normal:", kFactor2Id, 168}, {"Maximum:", kFactor3Id, 192}};
+    } letters[] = {{UT_LoadStringOrEmpty(20715), kFactor1Id, 144},
+                   {UT_LoadStringOrEmpty(20716), kFactor2Id, 168},
+                   {UT_LoadStringOrEmpty(20717), kFactor3Id, 192}};
     for (const auto& l : letters) {
         AddLabel(l.text, QRect(230, l.y, 90, 20));
         AddEdit(l.id, QRect(320, l.y - 1, 60, 22));
     }
-    AddCheck(kLinkId, "&Words follow letters", QRect(220, 220, 175, 20));
-    AddCheck(kFlagId, "Fine &typesetting", QRect(220, 242, 175, 20));
+    AddCheck(kLinkId, UT_LoadStringOrEmpty(20723), QRect(220, 220, 175, 20));
+    AddCheck(kFlagId, UT_LoadStringOrEmpty(20724), QRect(220, 242, 175, 20));
 }
 
 void UI_TextFormatPropertyPage::DoDataExchange(UI_DataExchange& exchange) {

@@ -1,5 +1,7 @@
 #include "ui/UI_TextStyleInfoPropertyPage.h"
 
+#include "widgets/UT_TextInputDialog.h"
+
 #include <array>
 #include <string_view>
 
@@ -12,7 +14,7 @@ constexpr std::array<std::string_view, 4> kCategories = {"", kParagraphCategory,
 } // namespace
 
 UI_TextStyleInfoPropertyPage::UI_TextStyleInfoPropertyPage(uint32_t captionId)
-    : UI_PropertyPage(kTemplate, captionId, "Style", ChangeTrigger::Shown) {}
+    : UI_PropertyPage(kTemplate, captionId, UT_LoadStringOrEmpty(21000), ChangeTrigger::Shown) {}
 
 void UI_TextStyleInfoPropertyPage::LoadFromStyle(const Style* style) {
     HoldCopyOf(style);
@@ -55,11 +57,14 @@ void UI_TextStyleInfoPropertyPage::StoreToStyle(Style& style) {
 }
 
 void UI_TextStyleInfoPropertyPage::BuildControls() {
-    AddLabel("Style &name:", QRect(10, 14, 80, 20));
+    AddLabel(UT_LoadStringOrEmpty(21001), QRect(10, 14, 80, 20));
     AddEdit(kNameId, QRect(95, 12, 200, 22));
-    AddBox("Kind of style", QRect(10, 46, 285, 122));
+    AddBox(UT_LoadStringOrEmpty(21002), QRect(10, 46, 285, 122));
     AddRadioGroup(kCategoryId,
-                  {{1168, "N&one"}, {1169, "&Paragraph"}, {1170, "&Modifier"}, {1171, "&Image"}},
+                  {{1168, UT_LoadStringOrEmpty(21003)},
+                   {1169, UT_LoadStringOrEmpty(21004)},
+                   {1170, UT_LoadStringOrEmpty(21005)},
+                   {1171, UT_LoadStringOrEmpty(21006)}},
                   {QRect(20, 66, 200, 20), QRect(20, 90, 200, 20), QRect(20, 114, 200, 20),
                    QRect(20, 138, 200, 20)});
 }

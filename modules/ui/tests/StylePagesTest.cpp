@@ -7,6 +7,7 @@
 #include "Style/StyleAttributeIds.h"
 #include "Style/StyleRegistration.h"
 #include "UtilityTesting/FakeApplication.h"
+#include "ui/UI_FontPropertyPage.h"
 #include "ui/UI_FrameBorderPropertyPage.h"
 #include "ui/UI_ImagePositionPropertyPage.h"
 #include "ui/UI_LinePropertyPage.h"
@@ -18,6 +19,8 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
@@ -42,6 +45,35 @@ protected:
     }
     FakeApplication application;
 };
+
+// Every caption and control text comes from the program's strings; none is missing.
+TEST_F(StylePagesTest, EveryPageShowsItsTexts) {
+    std::vector<std::unique_ptr<UI_PropertyPage>> pages;
+    pages.push_back(std::make_unique<UI_TextDirectionPropertyPage>());
+    pages.push_back(std::make_unique<UI_TextFormatPropertyPage>());
+    pages.push_back(std::make_unique<UI_TabsPropertyPage>());
+    pages.push_back(std::make_unique<UI_LinePropertyPage>());
+    pages.push_back(std::make_unique<UI_FrameBorderPropertyPage>());
+    pages.push_back(std::make_unique<UI_ImagePositionPropertyPage>());
+    pages.push_back(std::make_unique<UI_FontPropertyPage>());
+    pages.push_back(std::make_unique<UI_TextStyleInfoPropertyPage>());
+    for (const auto& page : pages) {
+        SCOPED_TRACE(page->TemplateId());
+        EXPECT_FALSE(page->Caption().empty());
+        page->LoadFromStyle(nullptr);
+        page->CreateWindow();
+        for (const QLabel* label : page->findChildren<QLabel*>())
+            EXPECT_FALSE(label->text().isEmpty()) << label->objectName().toStdString();
+        for (const QAbstractButton* button : page->findChildren<QAbstractButton*>())
+            EXPECT_FALSE(button->text().isEmpty()) << button->objectName().toStdString();
+        for (const QGroupBox* box : page->findChildren<QGroupBox*>())
+            EXPECT_FALSE(box->title().isEmpty());
+        for (const QComboBox* combo : page->findChildren<QComboBox*>()) {
+            for (int i = 0; i < combo->count(); ++i)
+                EXPECT_FALSE(combo->itemText(i).isEmpty()) << combo->objectName().toStdString();
+        }
+    }
+}
 
 // Numbers are read whole, with a point for the decimals; a field that does not read fails the
 // page's check with the message of its kind and leaves the member as it was.

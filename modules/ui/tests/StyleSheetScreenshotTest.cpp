@@ -7,9 +7,11 @@
 #include "UtilityTesting/FakeApplication.h"
 #include "ui/UI_FontPropertyPage.h"
 #include "ui/UI_FrameBorderPropertyPage.h"
+#include "ui/UI_ImagePositionPropertyPage.h"
 #include "ui/UI_LinePropertyPage.h"
 #include "ui/UI_StylePropertySheet.h"
 #include "ui/UI_TabsPropertyPage.h"
+#include "ui/UI_TextDirectionPropertyPage.h"
 #include "ui/UI_TextFormatPropertyPage.h"
 #include "ui/UI_TextStyleInfoPropertyPage.h"
 
@@ -25,7 +27,7 @@ public:
     void SetDefaults(Style&) override {}
 };
 
-// A sheet of six pages over a styled paragraph, shown on each page that has most to lay out.
+// A sheet of eight pages over a styled paragraph, shown on each page that has most to lay out.
 TEST(StyleSheetScreenshot, ASheetWithItsPages) {
     QM_RUN_UNDER_XVFB();
     RegisterStyleKinds();
@@ -40,6 +42,8 @@ TEST(StyleSheetScreenshot, ASheetWithItsPages) {
     sheet.AddStylePage(new UI_TabsPropertyPage);
     sheet.AddStylePage(new UI_FrameBorderPropertyPage);
     sheet.AddStylePage(new UI_LinePropertyPage);
+    sheet.AddStylePage(new UI_TextDirectionPropertyPage);
+    sheet.AddStylePage(new UI_ImagePositionPropertyPage);
     Style style("Body Text", nullptr, "");
     style.AddCategory(kParagraphCategory);
     style.SetString(style_attr::FontFace, "Liberation Sans");
@@ -52,7 +56,9 @@ TEST(StyleSheetScreenshot, ASheetWithItsPages) {
     for (const auto& [index, name] : {std::pair{0, "style-sheet-information"},
                                       {1, "style-sheet-font"},
                                       {2, "style-sheet-text-format"},
-                                      {3, "style-sheet-tabs"}}) {
+                                      {3, "style-sheet-tabs"},
+                                      {6, "style-sheet-text-direction"},
+                                      {7, "style-sheet-image-position"}}) {
         sheet.SetActivePage(index);
         EXPECT_FALSE(screen_testing::SaveWindow(sheet, name).empty()) << name;
     }

@@ -137,8 +137,9 @@ TEST_F(StylePagesTest, TextDirectionKeepsANonZeroPairAndRemovesAZeroOne) {
         page.StoreToStyle(style);
         IntPair pair;
         EXPECT_EQ(style.GetIntPair(FrameShape, pair), kept) << first << " " << second;
-        if (kept)
+        if (kept) {
             EXPECT_EQ(pair, IntPair(first, second));
+        }
     }
 }
 

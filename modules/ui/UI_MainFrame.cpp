@@ -698,6 +698,9 @@ void UI_MainFrame::RunCommand(uint32_t id) {
         printView_->SetInternalCropMarks(prefs_.views.internalCropMarks);
         printView_->OnFilePrint();
         break;
+    case kPrintPreview:
+        printView_->OnFilePrintPreview();
+        break;
     case kOwnPrintingOff:
     case kOwnPrintingOn:
         printView_->SetOwnPrinting(id == kOwnPrintingOn);
@@ -877,6 +880,15 @@ void UI_MainFrame::closeEvent(QCloseEvent* event) {
         renderQueue_->Clear();
         event->ignore();
         QTimer::singleShot(0, this, [this] { close(); });
+        return;
+    }
+    // Jobs the print server still holds for this program (and, with a document, its unsaved
+    // changes) may keep the window open.
+    const bool mayClose = document_ != nullptr
+                              ? document_->CanCloseFrame()
+                              : UI_PrintServerAllowsClose(printView_->PrintServer());
+    if (!mayClose) {
+        event->ignore();
         return;
     }
     SaveLayout();

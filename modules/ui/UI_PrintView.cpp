@@ -6,9 +6,11 @@
 #include "ui/UI_MainFramePreferences.h"
 #include "ui/UI_PrintDialog.h"
 #include "ui/UI_PrintDialogPrinters.h"
+#include "ui/UI_PrintJobReporter.h"
 #include "ui/UI_PrintToFileDialog.h"
 
 #include "Book/BookWorkspace/BookWorkspace.h"
+#include "Book/Items/ImpositionSettings.h"
 #include "Utility/UT_Messages.h"
 #include "WindowsUtility/WU_PrinterQuery.h"
 #include "pr/CupsQueueServer.h"
@@ -21,7 +23,10 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 
+#include <algorithm>
 #include <fstream>
 #include <span>
 
@@ -57,15 +62,51 @@ void UI_PrintView::SetServices(Services services) {
     services_ = std::move(services);
 }
 
+void UI_PrintView::SetBook(BookWorkspace* book, std::string title) {
+    book_ = book;
+    bookTitle_ = std::move(title);
+}
+
+BookWorkspace* UI_PrintView::Book() const {
+    return document_ != nullptr ? document_->GetWorkspace() : book_;
+}
+
+int32_t UI_PrintView::PageCount() const {
+    if (document_ != nullptr) {
+        return document_->GetPageCount();
+    }
+    return book_ != nullptr ? static_cast<int32_t>(book_->GetPageCount()) : 0;
+}
+
+Page* UI_PrintView::PageOf(int32_t number) const {
+    if (document_ != nullptr) {
+        return document_->GetPage(number);
+    }
+    return book_ != nullptr ? book_->GetPage(number) : nullptr;
+}
+
 IntRange UI_PrintView::PrintablePages() const {
-    const int32_t pages = document_ != nullptr ? document_->GetPageCount() : 0;
+    const int32_t pages = PageCount();
     return pages > 0 ? IntRange(1, pages) : IntRange(0, 0);
 }
 
 Page* UI_PrintView::PreparePage(int32_t number) {
     pageNumber_ = number;
-    page_ = document_ != nullptr ? document_->GetPage(number) : nullptr;
+    page_ = PageOf(number);
     return page_;
+}
+
+void UI_PrintView::StartSessionPrintServer(int16_t jobValue) {
+    auto reporter = std::make_unique<UI_PrintJobReporter>();
+    UI_PrintJobReporter* shown = reporter.get();
+    ownServer_ = std::make_unique<PrintServerConnection>(std::move(reporter), jobValue);
+    shown->SetConnection(ownServer_.get());
+    server_ = ownServer_.get();
+}
+
+void UI_PrintView::DropPrintServer() {
+    server_ = nullptr;
+    ownServer_.reset();
 }
 
 void UI_PrintView::SetPrintSetup(std::unique_ptr<PrintSetup> setup) {
@@ -74,10 +115,13 @@ void UI_PrintView::SetPrintSetup(std::unique_ptr<PrintSetup> setup) {
 
 UI_PrintContext UI_PrintView::MakeContext() {
     UI_PrintContext context;
+    context.book = Book();
     if (document_ != nullptr) {
-        context.book = document_->GetWorkspace();
         context.title = document_->GetTitle();
         context.currentPage = document_->GetCurrentPage();
+    } else if (book_ != nullptr) {
+        context.title = bookTitle_;
+        context.currentPage = std::max(1, book_->GetCurrentPage());
     }
     context.authoring = authoring_;
     context.setup = &setup_;
@@ -108,6 +152,11 @@ UI_PrintContext UI_PrintView::MakeContext() {
 void UI_PrintView::OnFilePrint() {
     lastRoute_.reset();
     lastJobTotal_ = 0;
+    lastOutcome_ = UI_PrintOutcome::Cancelled;
+    // A book without pages has nothing to print (the command is off for a document of none).
+    if (PageCount() < 1) {
+        return;
+    }
     if (!ownPrinting_) {
         PrintWithoutOwnPath();
         return;
@@ -153,34 +202,14 @@ void UI_PrintView::PrintWithoutOwnPath() {
     const WaitCursor wait;
     ShowStatusMessage(kPreparingText);
     QByteArray pdf;
-    bool drawn = document_ != nullptr && range.minimum >= 1;
-    if (drawn) {
-        const double width = document_->GetSheetWidth();
-        const double height = document_->GetSheetHeight();
+    bool drawn = false;
+    {
         QBuffer buffer(&pdf);
         buffer.open(QIODevice::WriteOnly);
         QPdfWriter writer(&buffer);
         writer.setTitle(QString::fromStdString(context.title));
         writer.setResolution(static_cast<int>(kPlainPixelsPerMm * 25.4));
-        writer.setPageSize(
-            QPageSize(QSizeF(width / 1000.0, height / 1000.0), QPageSize::Millimeter));
-        writer.setPageMargins(QMarginsF());
-        QPainter painter(&writer);
-        for (int32_t number = range.minimum; drawn && number <= range.maximum; ++number) {
-            Page* page = PreparePage(number);
-            const QImage image = page != nullptr
-                                     ? UI_RenderPageImage(*document_->GetWorkspace(), *page, width,
-                                                          height, kPlainPixelsPerMm)
-                                     : QImage();
-            drawn = !image.isNull();
-            if (drawn) {
-                if (number > range.minimum) {
-                    writer.newPage();
-                }
-                painter.drawImage(QRect(0, 0, writer.width(), writer.height()), image);
-            }
-        }
-        painter.end();
+        drawn = DrawPages(writer, range);
     }
 
     bool printed = false;
@@ -204,6 +233,62 @@ void UI_PrintView::PrintWithoutOwnPath() {
     }
     lastOutcome_ = printed ? UI_PrintOutcome::Printed : UI_PrintOutcome::NotPrinted;
     ShowStatusMessage(printed ? kPrintedText : kNotPrintedText);
+}
+
+QSizeF UI_PrintView::PageSizeMm() const {
+    ImpositionSettings settings;
+    if (BookWorkspace* book = Book()) {
+        book->GetImpositionSettings(settings);
+    }
+    UT_PaperSize paper;
+    settings.GetPageSize(paper);
+    return QSizeF(paper.GetWidth() / 1000.0, paper.GetHeight() / 1000.0);
+}
+
+// Each page as the page views show it, one to a sheet of the page's size; false when a page
+// could not be drawn.
+bool UI_PrintView::DrawPages(QPagedPaintDevice& device, const IntRange& range) {
+    if (range.minimum < 1 || Book() == nullptr) {
+        return false;
+    }
+    const QSizeF size = PageSizeMm();
+    device.setPageSize(QPageSize(size, QPageSize::Millimeter));
+    device.setPageMargins(QMarginsF());
+    QPainter painter(&device);
+    const QRect sheet = painter.viewport();
+    const double pixelsPerMm = sheet.width() / size.width();
+    for (int32_t number = range.minimum; number <= range.maximum; ++number) {
+        Page* page = PreparePage(number);
+        const QImage image =
+            page != nullptr
+                ? UI_RenderPageImage(*Book(), *page, size.width() * 1000.0, size.height() * 1000.0,
+                                     std::min(pixelsPerMm, kPlainPixelsPerMm))
+                : QImage();
+        if (image.isNull()) {
+            return false;
+        }
+        if (number > range.minimum) {
+            device.newPage();
+        }
+        painter.drawImage(sheet, image);
+    }
+    return true;
+}
+
+void UI_PrintView::OnFilePrintPreview() {
+    if (PageCount() < 1) {
+        return;
+    }
+    QPrinter printer;
+    QPrintPreviewDialog preview(&printer, parentWidget());
+    preview.setObjectName("PrintPreview");
+    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
+                     [this](QPrinter* shown) { (void)DrawPages(*shown, PrintablePages()); });
+    if (services_.runPreview) {
+        services_.runPreview(preview);
+    } else {
+        preview.exec();
+    }
 }
 
 int UI_PrintView::ShowPrintOptions() {

@@ -5,10 +5,15 @@
 
 #include "Utility/IntRange.h"
 
+#include <QSizeF>
+
 #include <functional>
 #include <memory>
 
+class BookWorkspace;
 class Page;
+class QPagedPaintDevice;
+class QPrintPreviewDialog;
 class PrintQueueServer;
 class PrintServerConnection;
 class PrintSetup;
@@ -39,6 +44,8 @@ public:
         std::function<std::unique_ptr<PrintQueueServer>()> queues;
         // The progress shown while a job is rendered here. Default: a progress window.
         std::function<std::unique_ptr<UT_ProgressDialog>()> makeProgress;
+        // Runs the print preview. Default: the preview, modally.
+        std::function<void(QPrintPreviewDialog&)> runPreview;
     };
 
     static constexpr uint32_t kProgressCaption = 2006;
@@ -49,16 +56,25 @@ public:
 
     void SetServices(Services services);
 
-    // The document printed (borrowed, may be null) and the print server's connection (borrowed,
-    // may be null: no print server).
+    // The document printed (borrowed, may be null). Without one, the book given here is printed
+    // (borrowed, with its title): the program's book before a document holds it.
     void SetDocument(UI_BookDoc* document) { document_ = document; }
+    void SetBook(BookWorkspace* book, std::string title);
+    // The print server's connection (borrowed, may be null: no print server).
     void SetPrintServer(PrintServerConnection* connection) { server_ = connection; }
     PrintServerConnection* PrintServer() const { return server_; }
+    // The program's connection to the print server on the session bus, owned by the view and
+    // used from now on, its events shown by a job reporter; `jobValue` goes with every job.
+    void StartSessionPrintServer(int16_t jobValue);
+    // Drops the connection (shut-down), leaving no print server.
+    void DropPrintServer();
     void SetAuthoring(bool authoring) { authoring_ = authoring; }
 
     // File Print: the program's own print path, or the plain page-by-page one when own printing
     // is off. The outcome of the last print is kept for the status of the window.
     void OnFilePrint();
+    // File Print Preview: the pages as the plain path prints them, in the preview window.
+    void OnFilePrintPreview();
     UI_PrintOutcome LastOutcome() const { return lastOutcome_; }
     std::optional<UI_PrintRoute> LastRoute() const { return lastRoute_; }
     int32_t LastJobTotal() const { return lastJobTotal_; }
@@ -100,10 +116,18 @@ public:
 private:
     UI_PrintContext MakeContext();
     void PrintWithoutOwnPath();
+    BookWorkspace* Book() const;
+    int32_t PageCount() const;
+    Page* PageOf(int32_t number) const;
+    QSizeF PageSizeMm() const;
+    bool DrawPages(QPagedPaintDevice& device, const IntRange& range);
 
     Services services_;
     UI_BookDoc* document_ = nullptr;
+    BookWorkspace* book_ = nullptr;
+    std::string bookTitle_;
     PrintServerConnection* server_ = nullptr;
+    std::unique_ptr<PrintServerConnection> ownServer_;
     bool authoring_ = false;
     int32_t pageNumber_ = 0;
     Page* page_ = nullptr;

@@ -27,6 +27,8 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 
 #include <gtest/gtest.h>
 
@@ -120,6 +122,11 @@ protected:
             return std::unique_ptr<PrintQueueServer>(std::make_unique<CupsQueueServer>(cupsServer));
         };
         services.makeProgress = [] { return std::unique_ptr<UT_ProgressDialog>(); };
+        services.runPreview = [this](QPrintPreviewDialog& preview) {
+            auto* pages = preview.findChild<QPrintPreviewWidget*>();
+            pages->updatePreview();
+            previewPages = pages->pageCount();
+        };
         frame->PrintView().SetServices(services);
     }
 
@@ -141,6 +148,7 @@ protected:
     std::string cupsServer;
     bool accept = true;
     int dialogs = 0;
+    int previewPages = -1;
     std::unique_ptr<UI_BookDoc> doc;
     std::unique_ptr<UI_MainFrame> frame;
 };
@@ -236,6 +244,25 @@ TEST_F(PrintViewTest, PlainPathDrawsEachPage) {
     ASSERT_EQ(pages.size(), 3U);
     EXPECT_LT(page_testing::MeanGrey(page_testing::ToBitmap(pages[0])), 255.0);
     EXPECT_EQ(frame->PrintView().CurrentPageNumber(), 3);
+
+    frame->RunCommand(ui_command::kPrintPreview);
+    EXPECT_EQ(previewPages, 3);
+}
+
+// The program's book before a document holds it: printed by the view all the same.
+TEST_F(PrintViewTest, ABookWithoutADocumentPrints) {
+    OpenBook(2);
+    frame->SetDocument(nullptr);
+    frame->PrintView().SetBook(doc->GetWorkspace(), "Ann's Book");
+    EXPECT_EQ(frame->PrintView().PrintablePages(), IntRange(1, 2));
+    const fs::path target = scratch.Path("ann.rdd");
+    PrintToFile(target);
+    EXPECT_EQ(frame->PrintView().LastOutcome(), UI_PrintOutcome::Printed);
+    EXPECT_EQ(frame->PrintView().LastJobTotal(), 2);
+    EXPECT_NE(ReadFile(target).find("Ann's Book"), std::string::npos);
+    frame->PrintView().SetBook(nullptr, {});
+    frame->RunCommand(ui_command::kPrint);
+    EXPECT_EQ(frame->PrintView().LastOutcome(), UI_PrintOutcome::Cancelled);
 }
 
 // File Print from the window's command, the printer chosen in the dialog, to the queue of a

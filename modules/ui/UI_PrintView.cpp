@@ -142,7 +142,7 @@ UI_PrintContext UI_PrintView::MakeContext() {
     };
     QWidget* owner = parentWidget();
     context.makeProgress = services_.makeProgress ? services_.makeProgress : [owner] {
-        auto window = std::make_unique<UT_ProgressWindow>(owner, true, kProgressCaption);
+        auto window = std::make_unique<UT_ProgressWindow>(owner, true, 0);
         window->show();
         return std::unique_ptr<UT_ProgressDialog>(std::move(window));
     };

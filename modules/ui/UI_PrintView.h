@@ -48,8 +48,6 @@ public:
         std::function<void(QPrintPreviewDialog&)> runPreview;
     };
 
-    static constexpr uint32_t kProgressCaption = 2006;
-
     // `mainWindow` owns the view and the print options' window.
     explicit UI_PrintView(QWidget* mainWindow);
     ~UI_PrintView() override;

@@ -136,7 +136,7 @@ UI_MainFrame::UI_MainFrame(const Options& options, QWidget* parent)
     BuildStatusBar();
     BuildViews();
     BuildPanes();
-    printView_ = new UI_PrintView(this);
+    printView_ = new UI_PrintView(this, this);
     printView_->SetAuthoring(authoring_);
     prefs_.pageTabSize = UI_LoadPageTabSize(settings_, screenRows_);
     ShowZoomPercent();

@@ -2,6 +2,7 @@
 
 #include "ui/PrintServerConnection.h"
 #include "ui/UI_BookDoc.h"
+#include "ui/UI_BookDocWait.h"
 #include "ui/UI_MainFramePageRender.h"
 #include "ui/UI_MainFramePreferences.h"
 #include "ui/UI_PrintDialog.h"
@@ -18,7 +19,6 @@
 #include "pr/PrintSetup.h"
 #include "widgets/UT_ProgressWindow.h"
 
-#include <QApplication>
 #include <QBuffer>
 #include <QPageSize>
 #include <QPainter>
@@ -38,18 +38,11 @@ constexpr uint32_t kPreparingText = 10061;
 // The resolution of pages drawn as on screen for the plain print path.
 constexpr double kPlainPixelsPerMm = 6.0;
 
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
-
 } // namespace
 
-UI_PrintView::UI_PrintView(QWidget* mainWindow)
-    : UI_ZoomView(mainWindow), options_(std::make_unique<UI_PrintToFileDialog>(mainWindow)) {
+UI_PrintView::UI_PrintView(QWidget* mainWindow, UI_BookDocFrame* frame)
+    : UI_ZoomView(mainWindow), frame_(frame != nullptr ? frame : &noFrame_),
+      options_(std::make_unique<UI_PrintToFileDialog>(mainWindow)) {
     setObjectName("PrintView");
     SetZoomMode(UI_MapModeLoMetric);
     // Never shown: it is there to print through.
@@ -162,7 +155,7 @@ void UI_PrintView::OnFilePrint() {
         return;
     }
     UI_PrintContext context = MakeContext();
-    const WaitCursor wait;
+    const UI_WaitCursor wait(*frame_);
     lastOutcome_ = UI_FilePrint(context);
     lastRoute_ = context.route;
     lastJobTotal_ = context.jobTotal;
@@ -199,7 +192,7 @@ void UI_PrintView::PrintWithoutOwnPath() {
         }
     }
 
-    const WaitCursor wait;
+    const UI_WaitCursor wait(*frame_);
     ShowStatusMessage(kPreparingText);
     QByteArray pdf;
     bool drawn = false;
@@ -303,7 +296,7 @@ bool UI_PrintView::IsPrinterDelivery() const {
 }
 
 void UI_PrintView::CancelServerJobs() {
-    const WaitCursor wait;
+    const UI_WaitCursor wait(*frame_);
     (void)UI_CancelServerJobs(server_);
 }
 

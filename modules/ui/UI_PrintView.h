@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/UI_BookDocViews.h"
 #include "ui/UI_PrintCommand.h"
 #include "ui/UI_ZoomView.h"
 
@@ -48,8 +49,9 @@ public:
         std::function<void(QPrintPreviewDialog&)> runPreview;
     };
 
-    // `mainWindow` owns the view and the print options' window.
-    explicit UI_PrintView(QWidget* mainWindow);
+    // `mainWindow` owns the view and the print options' window; `frame` (borrowed, may be
+    // null) shows the wait cursor while a print runs.
+    explicit UI_PrintView(QWidget* mainWindow, UI_BookDocFrame* frame = nullptr);
     ~UI_PrintView() override;
 
     void SetServices(Services services);
@@ -121,6 +123,8 @@ private:
     bool DrawPages(QPagedPaintDevice& device, const IntRange& range);
 
     Services services_;
+    UI_BookDocFrame noFrame_;
+    UI_BookDocFrame* frame_;
     UI_BookDoc* document_ = nullptr;
     BookWorkspace* book_ = nullptr;
     std::string bookTitle_;

@@ -824,6 +824,8 @@ void UI_MainFrame::RestoreLayout() {
     CenterPageFrame();
     LayoutPageViews();
     UI_LoadPreferences(settings_, prefs_);
+    printView_->SetPrintImageProxies(prefs_.views.printImageProxies);
+    printView_->SetInternalCropMarks(prefs_.views.internalCropMarks);
     UpdateCommandUI();
 }
 

@@ -109,7 +109,9 @@ UI_FrameInfoBar::UI_FrameInfoBar(QWidget* parent)
 
 UI_FrameInfoBar::~UI_FrameInfoBar() = default;
 
-void UI_FrameInfoBar::ShowBox(const MeasureUnit& unit, const UI_FrameInfoBox* box) {
+// Takes the unit and the box shown; a box given drops the item value. True when the box is
+// another item's (or none where there was one), whose fields must be filled afresh.
+bool UI_FrameInfoBar::TakeBox(const MeasureUnit& unit, const UI_FrameInfoBox* box) {
     unit_ = unit;
     if (box != nullptr) {
         item_.reset();
@@ -119,18 +121,16 @@ void UI_FrameInfoBar::ShowBox(const MeasureUnit& unit, const UI_FrameInfoBox* bo
     if (!same) {
         box_ = box != nullptr ? box->Clone() : nullptr;
     }
+    return !same;
+}
+
+void UI_FrameInfoBar::ShowBox(const MeasureUnit& unit, const UI_FrameInfoBox* box) {
+    TakeBox(unit, box);
     Refresh();
 }
 
 void UI_FrameInfoBar::UpdateBox(const MeasureUnit& unit, const UI_FrameInfoBox* box) {
-    unit_ = unit;
-    if (box != nullptr) {
-        item_.reset();
-        UpdateItemValue();
-    }
-    const bool same = box != nullptr && box_ != nullptr && box_->Item() == box->Item();
-    if (!same) {
-        box_ = box != nullptr ? box->Clone() : nullptr;
+    if (TakeBox(unit, box)) {
         Refresh();
     }
     UpdateFromBox();

@@ -110,6 +110,7 @@ public:
     QCheckBox* SecondItemFlagCheck() const { return secondFlag_; }
 
 private:
+    bool TakeBox(const MeasureUnit& unit, const UI_FrameInfoBox* box);
     void FillFlowNames(UI_FrameInfoBox* frame);
     void EnableFrameOptions(UI_FrameInfoBox* frame);
     bool SetFlowName(const std::string& name);

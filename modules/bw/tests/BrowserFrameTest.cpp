@@ -215,13 +215,7 @@ TEST_F(BrowserFrameTest, OkClosesWhenTheBrowserAgreesAndTellsTheOwner) {
 // The default action is Apply where there is an Apply button, else OK, and it runs even while
 // the buttons are greyed. Help asks the application for the browser's context, none for 0.
 TEST_F(BrowserFrameTest, DefaultActionAndHelp) {
-    struct HelpRecorder : FakeApplication {
-        std::vector<uint32_t> contexts;
-        bool ShowHelp(UT_HelpCommand, uint32_t context) override {
-            contexts.push_back(context);
-            return true;
-        }
-    } application;
+    FakeApplication application;
     browser.canApply = false;
     BrowserFrame withApply(nullptr, browser);
     withApply.OnCommand(browser_command::kDefaultAction);
@@ -234,10 +228,11 @@ TEST_F(BrowserFrameTest, DefaultActionAndHelp) {
     EXPECT_EQ(browser.ok, 1);
 
     withoutApply.OnCommand(browser_command::kHelp);
-    EXPECT_TRUE(application.contexts.empty());
+    EXPECT_TRUE(application.helpRequests.empty());
     browser.helpContext = 99;
     withoutApply.OnCommand(browser_command::kHelp);
-    EXPECT_EQ(application.contexts, std::vector<uint32_t>{99});
+    ASSERT_EQ(application.helpRequests.size(), 1u);
+    EXPECT_EQ(application.helpRequests[0].context, 99u);
 }
 
 // The tab commands move along the tabs and the source follows; past either end nothing moves.

@@ -251,13 +251,7 @@ TEST(BrowserCellInFrame, DoubleClickRunsTheDefaultAction) {
 // The frame's keys are those of the resources' table 263: pressed on the shown, active frame,
 // each runs its command (the grid moves, the tabs turn, the default action, help, cancel).
 TEST(BrowserFrameKeys, EachKeyOfTheTableRunsItsCommand) {
-    struct HelpRecorder : FakeApplication {
-        std::vector<uint32_t> contexts;
-        bool ShowHelp(UT_HelpCommand, uint32_t context) override {
-            contexts.push_back(context);
-            return true;
-        }
-    } application;
+    FakeApplication application;
     bw_test::TestBrowser browser;
     BrowserFrame frame(nullptr, browser);
     QWidget* window = frame.Window();
@@ -293,7 +287,8 @@ TEST(BrowserFrameKeys, EachKeyOfTheTableRunsItsCommand) {
         EXPECT_EQ(browser.apply, row.apply);
     }
     QTest::keyClick(window, Qt::Key_F1);
-    EXPECT_EQ(application.contexts, std::vector<uint32_t>{0}) << "F1 asks for help also for 0";
+    ASSERT_EQ(application.helpRequests.size(), 1u) << "F1 asks for help also for 0";
+    EXPECT_EQ(application.helpRequests[0].context, 0u);
     QTest::keyClick(window, Qt::Key_Escape);
     QApplication::processEvents();
     EXPECT_EQ(browser.cancel, 1);

@@ -8,6 +8,8 @@
 #include "ui/UI_ListPickerDialog.h"
 #include "ui/UI_MainFramePageRender.h"
 #include "ui/UI_PaneContainerWnd.h"
+#include "ui/UI_PrintJobReporter.h"
+#include "ui/UI_PrintView.h"
 #include "ui/UI_Profile.h"
 #include "ui/UI_ViewOptionsDialog.h"
 
@@ -61,7 +63,6 @@ constexpr uint32_t kTipsCaption = 5065;
 constexpr uint32_t kPagePositionText = 10001;
 constexpr uint32_t kZoomText = 10003;
 constexpr uint32_t kReadyText = 10018;
-constexpr uint32_t kCancellingPrintText = 10095;
 constexpr uint32_t kAuthoringMenu = 3;
 constexpr uint32_t kReadingMenu = 4;
 
@@ -135,6 +136,8 @@ UI_MainFrame::UI_MainFrame(const Options& options, QWidget* parent)
     BuildStatusBar();
     BuildViews();
     BuildPanes();
+    printView_ = new UI_PrintView(this, this);
+    printView_->SetAuthoring(authoring_);
     prefs_.pageTabSize = UI_LoadPageTabSize(settings_, screenRows_);
     ShowZoomPercent();
     resize(1024, 720);
@@ -154,6 +157,7 @@ void UI_MainFrame::SetDocument(UI_BookDoc* document) {
         document_->GetTipManager().RemoveListener(tipPanel_);
     }
     document_ = document;
+    printView_->SetDocument(document_);
     if (document_ != nullptr) {
         document_->SetFrame(this);
         document_->AddView(this);
@@ -254,6 +258,26 @@ void UI_MainFrame::ShowWaitCursor(bool on) {
 bool UI_MainFrame::IsBusy() const {
     return renderQueue_ != nullptr &&
            (renderQueue_->IsBusy() || renderQueue_->HasPendingJobs() > 0);
+}
+
+bool UI_MainFrame::PrintServerConnected() {
+    return printView_->PrintServerConnected();
+}
+
+bool UI_MainFrame::PrintServerHoldsJobs() {
+    return printView_->PrintServerHoldsJobs();
+}
+
+void UI_MainFrame::ReleasePrintJobs() {
+    printView_->ReleasePrintJobs();
+}
+
+int UI_MainFrame::RunPrintOptions() {
+    return printView_->ShowPrintOptions();
+}
+
+bool UI_MainFrame::IsPrintOptionsModeTwo() const {
+    return printView_->IsPrinterDelivery();
 }
 
 void UI_MainFrame::BuildToolBar() {
@@ -543,7 +567,9 @@ UI_FrameCommandState UI_MainFrame::CommandState() const {
     state.unitKind = infoUnit_.kind;
     state.authoring = authoring_;
     state.busy = IsBusy();
-    state.ownPrinting = ownPrinting_;
+    state.ownPrinting = printView_->OwnPrinting() ? 1 : 0;
+    state.printServerAttached = printView_->PrintServerConnected();
+    state.printJobInProgress = UI_PrintJobReporter::IsPrinting();
     state.printImageProxies = prefs_.views.printImageProxies;
     state.displayImageProxies = prefs_.views.displayImageProxies;
     state.memoryBuffer = memoryBuffer_;
@@ -666,14 +692,22 @@ void UI_MainFrame::RunCommand(uint32_t id) {
     case kUnitPoints:
         SetUnit(MeasureUnit::Point);
         break;
-    case kOwnPrintingOff:
-        ownPrinting_ = 0;
+    case kPrint:
+        // The preferences may have changed since the last print.
+        printView_->SetPrintImageProxies(prefs_.views.printImageProxies);
+        printView_->SetInternalCropMarks(prefs_.views.internalCropMarks);
+        printView_->OnFilePrint();
         break;
+    case kPrintPreview:
+        printView_->OnFilePrintPreview();
+        break;
+    case kOwnPrintingOff:
     case kOwnPrintingOn:
-        ownPrinting_ = 1;
+        printView_->SetOwnPrinting(id == kOwnPrintingOn);
         break;
     case kPrintProxies:
         prefs_.views.printImageProxies = !prefs_.views.printImageProxies;
+        printView_->SetPrintImageProxies(prefs_.views.printImageProxies);
         break;
     case kDisplayProxies:
         prefs_.views.displayImageProxies = !prefs_.views.displayImageProxies;
@@ -690,15 +724,7 @@ void UI_MainFrame::RunCommand(uint32_t id) {
         memoryBuffer_ = !memoryBuffer_;
         break;
     case kCancelPrintJobs:
-        if (const std::optional<std::string> text = FormatResourceString(kCancellingPrintText)) {
-            SetStatusPaneText(0, QString::fromStdString(*text));
-        }
-        if (hooks_.runCommand) {
-            (void)hooks_.runCommand(id);
-        }
-        if (const std::optional<std::string> text = FormatResourceString(kReadyText)) {
-            SetStatusPaneText(0, QString::fromStdString(*text));
-        }
+        printView_->CancelServerJobs();
         break;
     case kUndo:
         UndoLastCommand();
@@ -798,6 +824,8 @@ void UI_MainFrame::RestoreLayout() {
     CenterPageFrame();
     LayoutPageViews();
     UI_LoadPreferences(settings_, prefs_);
+    printView_->SetPrintImageProxies(prefs_.views.printImageProxies);
+    printView_->SetInternalCropMarks(prefs_.views.internalCropMarks);
     UpdateCommandUI();
 }
 
@@ -854,6 +882,15 @@ void UI_MainFrame::closeEvent(QCloseEvent* event) {
         renderQueue_->Clear();
         event->ignore();
         QTimer::singleShot(0, this, [this] { close(); });
+        return;
+    }
+    // Jobs the print server still holds for this program (and, with a document, its unsaved
+    // changes) may keep the window open.
+    const bool mayClose = document_ != nullptr
+                              ? document_->CanCloseFrame()
+                              : UI_PrintServerAllowsClose(printView_->PrintServer());
+    if (!mayClose) {
+        event->ignore();
         return;
     }
     SaveLayout();

@@ -29,6 +29,7 @@ class UI_CaptionPanel;
 class UI_FrameInfoBar;
 class UI_PageItemBox;
 class UI_PaneContainerWnd;
+class UI_PrintView;
 class UI_ViewOptionsDialog;
 class UT_JobQueue;
 
@@ -90,6 +91,9 @@ public:
     void RepaintMainWindow() override;
     void ShowWaitCursor(bool on) override;
     bool IsBusy() const override;
+    bool PrintServerConnected() override;
+    bool PrintServerHoldsJobs() override;
+    void ReleasePrintJobs() override;
     // Told of the document's changes.
     void OnUpdate(UI_DocumentView* sender, int32_t hint, const void* object) override;
 
@@ -156,6 +160,12 @@ public:
     void ShowInBrowserPane(QWidget* window);
     void RestoreBrowserPane(QWidget* window);
 
+    // The hidden view that prints the document, and the print options of Print Setup through
+    // it: their result, and whether the printer set-up follows them.
+    UI_PrintView& PrintView() const { return *printView_; }
+    int RunPrintOptions();
+    bool IsPrintOptionsModeTwo() const;
+
     UI_FrameInfoBar* FrameInfoBar() const { return infoBar_; }
     UI_BrowserPaneWnd* BrowserPane() const { return paneWnd_; }
     UI_BrowserTabBar* BrowserTabBar() const { return tabBar_; }
@@ -213,12 +223,12 @@ private:
     UI_BrowserTabBar* tabBar_ = nullptr;
     UI_BrowserPaneWnd* paneWnd_ = nullptr;
     UI_FrameInfoBar* infoBar_ = nullptr;
+    UI_PrintView* printView_ = nullptr;
 
     MeasureUnit infoUnit_{MeasureUnit::Millimetre};
     UI_MainFramePreferences prefs_;
     int32_t zoom_ = kInitialZoom;
     UI_SpreadGrid grid_;
-    int32_t ownPrinting_ = 0;
     bool memoryBuffer_ = true;
     UI_FrameLayout layout_;
     bool layoutRestored_ = false;

@@ -6,6 +6,7 @@
 #include "ui/UI_ImageCacheFolder.h"
 #include "ui/UI_MainFrame.h"
 #include "ui/UI_MainFramePageRender.h"
+#include "ui/UI_PrintView.h"
 #include "ui/UI_Profile.h"
 #include "ui/UI_SplashWindow.h"
 #include "ui/UI_StartupDialog.h"
@@ -30,6 +31,7 @@
 #include "db/ContentDatabase.h"
 #include "dwu/ClipboardFormats.h"
 #include "make_content/ContentCollection.h"
+#include "pr/PrintSetup.h"
 #include "r2t/RtfLibraryFiles.h"
 #include "rd/BackgroundRenderTask.h"
 #include "rd/EngineSession.h"
@@ -284,6 +286,7 @@ bool UI_WinApp::Start(const std::vector<std::string>& words) {
     StartImageCache();
     Profile().LoadSearchPaths();
     printJobNumber_ = lowMemory_ ? 20 : 5;
+    mainFrame_->PrintView().StartSessionPrintServer(static_cast<int16_t>(printJobNumber_));
     OpenContent();
     enginePreferences_.Load(Profile());
 
@@ -516,6 +519,7 @@ void UI_WinApp::ConnectCommands() {
 void UI_WinApp::ShowMainWindow() {
     UpdateWindowTitle();
     ShowCurrentPage();
+    mainFrame_->PrintView().SetBook(book_.get(), mainWindow_->windowTitle().toStdString());
     mainFrame_->ActivateFrame();
     ShowStatusMessage(kReadyMessage);
 }
@@ -579,12 +583,18 @@ int UI_WinApp::ExitInstance() {
     environment_.ShutdownStepDone(UI_ShutdownStep::FontCache);
     ReleaseDefaultStyle();
     environment_.ShutdownStepDone(UI_ShutdownStep::DefaultStyle);
-    // The print-server connection, the design browser with its callback and the printer set-up
-    // come with their own issues; their places in the order are kept.
+    // The design browser with its callback comes with its own issue; its place in the order is
+    // kept.
+    if (mainFrame_ != nullptr) {
+        mainFrame_->PrintView().DropPrintServer();
+    }
     environment_.ShutdownStepDone(UI_ShutdownStep::PrintServerConnection);
     environment_.ShutdownStepDone(UI_ShutdownStep::DesignBrowser);
     environment_.ShutdownStepDone(UI_ShutdownStep::DesignBrowserCallback);
     // The content database reference stays to the end of the process.
+    if (mainFrame_ != nullptr) {
+        mainFrame_->PrintView().SetPrintSetup(nullptr);
+    }
     environment_.ShutdownStepDone(UI_ShutdownStep::PrinterSetup);
     if (imageCache_) {
         Image::SetImageCache(nullptr);

@@ -4,12 +4,15 @@
 
 #include "PrintTestBus.h"
 
+#include "Utility/UT_Settings.h"
 #include "UtilityTesting/FakeApplication.h"
 #include "pr/PrintJob.h"
 #include "ui/PrintServerConnection.h"
 #include "ui/PrintServerProtocol.h"
+#include "ui/UI_MainFrame.h"
 #include "ui/UI_PrintCommand.h"
 #include "ui/UI_PrintJobReporter.h"
+#include "ui/UI_PrintView.h"
 
 #include <QDBusMessage>
 #include <QDBusUnixFileDescriptor>
@@ -249,6 +252,31 @@ TEST_F(PrintServerTest, ClosingWithJobsPendingAsks) {
     EXPECT_EQ(LastPane(), "Ready");
     EXPECT_TRUE(UI_PrintServerAllowsClose(connection.get()));
     EXPECT_EQ(server->calls.back(), "ReleaseJobs");
+}
+
+// The main window asks before it closes while the server holds this program's jobs: No keeps it
+// open and the jobs where they are, Yes lets them go on without it.
+TEST_F(PrintServerTest, TheMainWindowStaysOpenForJobsOnlyWhenTold) {
+    UT_Settings settings;
+    UI_MainFrame::Options options;
+    options.screenRows = 1024;
+    options.settings = &settings;
+    UI_MainFrame frame(options);
+    frame.PrintView().SetPrintServer(connection.get());
+    frame.show();
+    EXPECT_TRUE(frame.PrintView().PrintServerAvailable());
+    server->jobs = 2;
+    app.answers = {UT_MessageAnswer::No};
+    EXPECT_FALSE(frame.close());
+    EXPECT_TRUE(frame.isVisible());
+    EXPECT_EQ(server->jobs, 2);
+    frame.PrintView().CancelServerJobs();
+    EXPECT_EQ(server->calls.back(), "CancelJobs");
+    server->jobs = 1;
+    app.answers = {UT_MessageAnswer::Yes};
+    EXPECT_TRUE(frame.close());
+    EXPECT_EQ(server->calls.back(), "ReleaseJobs");
+    ASSERT_EQ(app.boxes.size(), 2U);
 }
 
 TEST_F(PrintServerTest, CancelAsksTheServer) {

@@ -1,0 +1,262 @@
+// The page view's drawing: outlines over the off-screen image in tool mode 0, and in the
+// render modes the render tasks a paint queues (the quarter rule, low memory, the status codes)
+// and the hints that keep a complete image.
+
+#include "ui/UI_BoxMaker.h"
+#include "ui/UI_FrameBox.h"
+#include "ui/UI_PageView.h"
+
+#include "FakeViewDocument.h"
+
+#include "Book/Frames/GroupItem.h"
+#include "Book/Frames/PageFrame.h"
+#include "Book/Items/ShapeItem.h"
+#include "BookInterface/BookFactories.h"
+#include "FileStorage/ObjectRegistry.h"
+#include "Shape/Shape.h"
+#include "Style/StyleRegistration.h"
+#include "Utility/UT_BackgroundTask.h"
+#include "Utility/UT_JobQueue.h"
+#include "UtilityTesting/FakeApplication.h"
+#include "WindowsUtility/DeviceMetrics.h"
+
+#include <QImage>
+
+#include <cstdlib>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A render task that records the rectangle it was given and answers a set status.
+struct TaskLog {
+    std::vector<UT_IntRect> rects;
+    std::vector<bool> invalidateWhenDone;
+    UT_TypedError status = UT_TypedError::Ok();
+};
+
+class RecordingTask : public UT_BackgroundTask {
+public:
+    explicit RecordingTask(TaskLog& log) : log_(log) {}
+    UT_TypedError Run() override { return log_.status; }
+
+private:
+    TaskLog& log_;
+};
+
+constexpr double kPixelsPerMm = 96.0 / 25.4;
+
+class PageViewTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RegisterStyleKinds();
+        RegisterShapeKinds();
+        RegisterAllPageItemKinds();
+        application_.LoadBuiltInStrings();
+        document_.authoring = true;
+    }
+    void TearDown() override { ObjectRegistry::ResetAllForTest(); }
+
+    std::unique_ptr<UI_PageView> MakeView(int width, int height, int toolMode) {
+        auto view = std::make_unique<UI_PageView>(0, document_, queue_);
+        view->SetScreenMetrics(
+            DeviceMetrics::ForRaster(WU_DeviceKind::Display, 3000, 3000, 96, 32));
+        view->SetZoomPercent(100);
+        view->SetToolMode(toolMode);
+        view->SetPage(
+            true, [] { return nullptr; }, nullptr);
+        view->SetTaskFactory([this](UI_PageView&, const RasterTarget& target, bool whenDone) {
+            log_.rects.push_back(target.GetImageRect());
+            log_.invalidateWhenDone.push_back(whenDone);
+            return std::make_unique<RecordingTask>(log_);
+        });
+        view->resize(width, height);
+        view->show();
+        view->OnUpdate(17, nullptr);
+        return view;
+    }
+
+    // A frame of the page joined to a story, so the view counts it as editable.
+    void AddFrame(std::unique_ptr<PageItemInterface> made, const RectangleShape& shape,
+                  UI_PageView& view) {
+        PageItemInterface* item = made.release();
+        ASSERT_TRUE(item->AdoptShape(std::make_unique<RectangleShape>(shape)));
+        ASSERT_TRUE(page_.AddItem(*item).IsOk());
+        std::unique_ptr<UI_PageItemBox> box = UI_BoxMaker(document_).MakeBox(*item);
+        auto* frame = dynamic_cast<UI_FrameBox*>(box.get());
+        ASSERT_NE(frame, nullptr);
+        const std::string name = "Story" + std::to_string(view.Boxes().size());
+        ASSERT_TRUE(frame->JoinFlow(name));
+        stories_.push_back(CreateArticleFlowEntry(name));
+        page_.FindFlow(name)->SetArticleFlow(stories_.back().get());
+        view.Boxes().push_back(std::move(box));
+    }
+
+    // Paints the view as a render would see it and runs the render it posted.
+    QImage PaintAndRender(UI_PageView& view) {
+        QImage image = view.grab().toImage();
+        view.RunPostedRender();
+        return image;
+    }
+
+    FakeApplication application_;
+    FakeViewDocument document_;
+    UT_JobQueue queue_;
+    TaskLog log_;
+    PageFrame page_;
+    std::vector<std::unique_ptr<ArticleFlowEntry>> stories_;
+    std::vector<std::unique_ptr<ShapeItem>> shapes_;
+};
+
+// The bounding box of the pixels near one colour (each channel within 64, as line ends blend
+// with the window colour); empty when there are none.
+QRect PixelsOf(const QImage& image, QRgb colour) {
+    QRect found;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            if (std::abs(qRed(pixel) - qRed(colour)) < 64 &&
+                std::abs(qGreen(pixel) - qGreen(colour)) < 64 &&
+                std::abs(qBlue(pixel) - qBlue(colour)) < 64) {
+                found = found.united(QRect(x, y, 1, 1));
+            }
+        }
+    }
+    return found;
+}
+
+TEST_F(PageViewTest, ToolModeZeroDrawsEachKindsOutlineInItsColourWhereTheMappingPutsIt) {
+    const int height = 300;
+    std::unique_ptr<UI_PageView> view = MakeView(300, height, 0);
+    AddFrame(CreateTextFrameItem(), RectangleShape(10000.0, 10000.0, 40000.0, 20000.0), *view);
+    AddFrame(CreateImageFrameItem(), RectangleShape(20000.0, 40000.0, 30000.0, 20000.0), *view);
+    shapes_.push_back(std::make_unique<ShapeItem>(
+        std::make_unique<RectangleShape>(5000.0, 5000.0, 10000.0, 3000.0)));
+    view->Boxes().push_back(UI_BoxMaker(document_).MakeBox(*shapes_.back()));
+
+    const QImage image = PaintAndRender(*view);
+    EXPECT_TRUE(log_.rects.empty()) << "tool mode 0 renders nothing";
+    // Millimetres to pixels, y measured up from the bottom of the view; shapes are given by
+    // their corner, width and height.
+    const auto expected = [&](double left, double bottom, double across, double up) {
+        const double right = left + across;
+        const double top = bottom + up;
+        return QRect(QPoint(static_cast<int>(left * kPixelsPerMm),
+                            height - static_cast<int>(top * kPixelsPerMm)),
+                     QPoint(static_cast<int>(right * kPixelsPerMm),
+                            height - static_cast<int>(bottom * kPixelsPerMm)));
+    };
+    const struct {
+        QRgb colour;
+        QRect where;
+    } cases[] = {
+        {qRgb(0, 0, 255), expected(10, 10, 40, 20)},
+        {qRgb(255, 0, 0), expected(20, 40, 30, 20)},
+        {qRgb(0, 255, 0), expected(5, 5, 10, 3)},
+    };
+    for (const auto& c : cases) {
+        const QRect found = PixelsOf(image, c.colour);
+        SCOPED_TRACE(testing::Message() << std::hex << c.colour);
+        ASSERT_FALSE(found.isEmpty());
+        EXPECT_NEAR(found.left(), c.where.left(), 1);
+        EXPECT_NEAR(found.right(), c.where.right(), 1);
+        EXPECT_NEAR(found.top(), c.where.top(), 1);
+        EXPECT_NEAR(found.bottom(), c.where.bottom(), 1);
+    }
+    // Between the corner marks of the text frame the window colour shows.
+    const QRect text = cases[0].where;
+    EXPECT_NE(image.pixel(text.center().x(), text.top()) & 0xFFFFFF, qRgb(0, 0, 255) & 0xFFFFFF);
+}
+
+TEST_F(PageViewTest, ASmallUpdateGetsATaskOfItsOwnBelowAQuarterOfThePendingArea) {
+    struct Case {
+        UT_IntRect clip;
+        bool lowMemory;
+        size_t tasks;
+    };
+    // Pending 40 x 40 = 1600; a quarter is 400.
+    const Case cases[] = {
+        {{0, 0, 20, 20}, false, 1},   // exactly a quarter
+        {{0, 0, 21, 19}, false, 2},   // one pixel less
+        {{0, 0, 21, 19}, true, 1},    // not in low memory
+        {{50, 50, 60, 60}, false, 1}, // outside the pending area
+    };
+    for (const Case& c : cases) {
+        document_.lowMemory = c.lowMemory;
+        std::unique_ptr<UI_PageView> view = MakeView(100, 100, 1);
+        ASSERT_TRUE(view->QueueRender(UT_IntRect{0, 0, 100, 100}).IsOk());
+        ASSERT_EQ(view->Target().GetImageRect(), UT_IntRect{});
+        log_.rects.clear();
+        view->Invalidate(UT_IntRect{0, 0, 40, 40});
+        EXPECT_TRUE(view->QueueRender(c.clip).IsOk());
+        ASSERT_EQ(log_.rects.size(), c.tasks) << c.clip.right << "x" << c.clip.bottom;
+        EXPECT_EQ(log_.rects.back(), (UT_IntRect{0, 0, 40, 40}));
+        if (c.tasks == 2) {
+            EXPECT_EQ(log_.rects.front(), c.clip);
+        }
+        EXPECT_EQ(view->Target().GetImageRect(), UT_IntRect{}) << "rendered: nothing pending";
+    }
+}
+
+TEST_F(PageViewTest, RenderStatusDecidesWhetherTheViewTriesAgain) {
+    struct Case {
+        UT_TypedError status;
+        bool marked;
+        bool pendingKept;
+    };
+    const Case cases[] = {
+        {UT_UtilityError(UT_UtilityError::Busy), true, true},
+        {UT_UtilityError(UT_UtilityError::RenderFailed), true, true},
+        {UT_UtilityError(UT_UtilityError::NotRun), false, false},
+        {UT_UtilityError(UT_UtilityError::BadData), false, false},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<UI_PageView> view = MakeView(50, 50, 2);
+        log_.status = c.status;
+        (void)view->grab();
+        ASSERT_TRUE(view->RenderPosted()) << "the paint posts its render, never runs it";
+        EXPECT_TRUE(log_.rects.empty());
+        view->RunPostedRender();
+        EXPECT_EQ(log_.rects.size(), 1u);
+        EXPECT_EQ(view->IsMarked(), c.marked);
+        EXPECT_EQ(view->Target().GetImageRect() != UT_IntRect{}, c.pendingKept);
+        log_.rects.clear();
+    }
+}
+
+TEST_F(PageViewTest, SelectionHintAfterACompletePaintOnlyRedrawsTheOverlays) {
+    std::unique_ptr<UI_PageView> view = MakeView(80, 80, 1);
+    (void)PaintAndRender(*view);
+    ASSERT_EQ(log_.rects.size(), 1u);
+    (void)view->grab();
+    ASSERT_TRUE(view->OverlaysDrawn());
+
+    view->OnUpdate(4, nullptr);
+    (void)PaintAndRender(*view);
+    EXPECT_EQ(log_.rects.size(), 1u) << "hint 4 renders nothing";
+
+    // While the view is marked, the same hint keeps the mark; hint 5 marks it.
+    view->OnUpdate(5, nullptr);
+    view->OnUpdate(4, nullptr);
+    EXPECT_TRUE(view->IsMarked());
+    (void)PaintAndRender(*view);
+    EXPECT_EQ(log_.rects.size(), 2u);
+}
+
+TEST_F(PageViewTest, ToolModeChangeRebuildsTheImageAndAViewWithoutPageIsPlain) {
+    std::unique_ptr<UI_PageView> view = MakeView(60, 60, 0);
+    ASSERT_FALSE(view->Offscreen().isNull());
+    view->SetToolMode(1);
+    view->OnUpdate(17, nullptr);
+    EXPECT_TRUE(view->Offscreen().isNull());
+    ASSERT_NE(view->Cache(), nullptr);
+
+    view->SetPage(false, nullptr, nullptr);
+    EXPECT_FALSE(view->isEnabled());
+    const QImage image = PaintAndRender(*view);
+    EXPECT_FALSE(view->RenderPosted());
+    EXPECT_TRUE(log_.rects.empty());
+    EXPECT_EQ(image.pixel(30, 30), view->palette().color(QPalette::Button).rgb());
+}
+
+} // namespace

@@ -1,6 +1,8 @@
 #include "ui/UI_PageView.h"
 
+#include "ui/UI_BoxTracker.h"
 #include "ui/UI_FrameBox.h"
+#include "ui/UI_Guide.h"
 #include "ui/UI_PageItemBox.h"
 #include "ui/UI_ViewDocument.h"
 
@@ -37,6 +39,12 @@ bool IsCode(const UT_TypedError& status, UT_UtilityError::Number number) {
     return status.GetType() == UT_UtilityError(number).GetType();
 }
 
+// The page views that exist, so an undo finds the view of its item whichever has the focus.
+std::vector<UI_PageView*>& LiveViews() {
+    static std::vector<UI_PageView*> views;
+    return views;
+}
+
 // The corner marks of a box in authoring mode: 10 device pixels along each edge.
 constexpr int32_t kCornerMark = 10;
 
@@ -62,10 +70,22 @@ UI_PageView::UI_PageView(int viewNumber, UI_ViewDocument& document, UT_JobQueue&
     setObjectName(QStringLiteral("UI_PageView"));
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     setEnabled(false);
+    setFocusPolicy(Qt::StrongFocus);
+    LiveViews().push_back(this);
 }
 
 UI_PageView::~UI_PageView() {
+    std::erase(LiveViews(), this);
     queue_.CancelJobsOf(this);
+}
+
+UI_PageView* UI_PageView::FindViewOfItem(const UT_Guid& guid) {
+    for (UI_PageView* view : LiveViews()) {
+        if (view->FindBoxByGuid(guid) != nullptr) {
+            return view;
+        }
+    }
+    return nullptr;
 }
 
 void UI_PageView::SetPage(bool hasPage, std::function<FrameNode*()> frameTree,

@@ -17,6 +17,11 @@
 
 class CombinationTable;
 class FrameNode;
+class UI_BoxGeometryUndoCommand;
+class UI_BoxTracker;
+class UI_Guide;
+class UT_Guid;
+struct RealPoint;
 class UI_PageItemBox;
 class UI_ViewDocument;
 class UT_JobQueue;
@@ -95,14 +100,46 @@ public:
     // The render a paint posted, run now (tests; the event loop runs it otherwise).
     void RunPostedRender();
 
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
+    // Editing. The view modes: 0 select, 1 create a text frame, 3 create an image frame,
+    // 6 move and resize, 12 zoom to a rectangle.
+    void SetViewMode(int mode);
+    int GetViewMode() const { return viewMode_; }
+    // Makes a new frame for view mode 1 or 3, inserted into the page and the box list; null
+    // when the page refuses it.
+    using FrameMaker = std::function<UI_PageItemBox*(int viewMode)>;
+    // Takes a box out of the page and the box list, deleting it.
+    using BoxRemover = std::function<void(UI_PageItemBox*)>;
+    // The rectangle (device pixels) the user dragged in view mode 12.
+    using ZoomHandler = std::function<void(const UT_IntRect&, int viewNumber)>;
+    void SetFrameMaker(FrameMaker maker) { frameMaker_ = std::move(maker); }
+    void SetBoxRemover(BoxRemover remover) { boxRemover_ = std::move(remover); }
+    void SetZoomHandler(ZoomHandler handler) { zoomHandler_ = std::move(handler); }
+    // The page shown, as the undo commands record it.
+    void SetPageNumber(int32_t page) { pageNumber_ = page; }
+    std::vector<std::unique_ptr<UI_Guide>>& Guides() { return guides_; }
+
+    // Selects the box (null: none) and tells every view with hint 4; unless forced, nothing
+    // happens when it is already selected.
+    void SelectBox(UI_PageItemBox* box, bool force);
+    UI_PageItemBox* BoxAt(const QPoint& point);
+    UI_PageItemBox* FindBoxByGuid(const UT_Guid& guid) const;
+    RealPoint PointToDoc(const QPoint& point);
+    // The view whose box list holds the item, among the page views that exist; null for none.
+    static UI_PageView* FindViewOfItem(const UT_Guid& guid);
+    bool IsTracking() const;
 
     // RenderViewWindow: rows flushed into the cache reach the window by update(rect).
     WU_RasterTarget* GetDC() override;
     void ReleaseDC(WU_RasterTarget* dc) override;
     void InvalidateWithoutErase() override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     std::unique_ptr<UT_BackgroundTask> MakeTask(const RasterTarget& target,
@@ -112,6 +149,18 @@ private:
     void DrawOverlays(WU_DeviceContext& context);
     void DrawBoxOutline(WU_DeviceContext& context, UI_PageItemBox& box);
     UI_MappingContext PreparedContext();
+    void CreateFrame(const QPoint& point, bool proportional);
+    void PressInMoveMode(const QPoint& point, bool proportional);
+    // Tracks the selected box from `press` with `handle`, recording the undo of that name.
+    void StartTracking(int handle, const QPoint& press, uint32_t undoName, bool proportional);
+    void FinishTracking();
+    // A cancelled create, move or resize leaves nothing behind: the box's geometry at the
+    // press, no undo command, and no frame it had just made.
+    void CancelTracking();
+    void MoveByKey(int key, bool fine);
+    void SelectNextBox();
+    void DeleteSelectedBox();
+    std::optional<UT_IntRect> ClientBounds();
 
     class BandWindow;
 
@@ -142,4 +191,22 @@ private:
     RasterTarget target_;
     std::unique_ptr<BandWindow> bandWindow_;
     TaskFactory taskFactory_;
+    // Editing.
+    int viewMode_ = 0;
+    int previousViewMode_ = 0;
+    int32_t pageNumber_ = 0;
+    std::vector<std::unique_ptr<UI_Guide>> guides_;
+    FrameMaker frameMaker_;
+    BoxRemover boxRemover_;
+    ZoomHandler zoomHandler_;
+    std::unique_ptr<UI_BoxTracker> tracker_;
+    UI_BoxGeometryUndoCommand* trackUndo_ = nullptr;
+    UI_PageItemBox* createdBox_ = nullptr;
+    // A press on a box in view mode 6 waits for the pointer to travel past the threshold.
+    bool pendingMove_ = false;
+    QPoint press_;
+    bool pressProportional_ = false;
+    // View mode 12: the rubber band's corners, device pixels.
+    std::optional<QPoint> bandStart_;
+    std::optional<QPoint> bandEnd_;
 };

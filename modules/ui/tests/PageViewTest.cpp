@@ -4,7 +4,9 @@
 
 #include "ui/UI_BoxMaker.h"
 #include "ui/UI_FrameBox.h"
+#include "ui/UI_MainFramePreferences.h"
 #include "ui/UI_PageView.h"
+#include "ui/UI_SnapTracker.h"
 
 #include "FakeViewDocument.h"
 
@@ -13,14 +15,21 @@
 #include "Book/Items/ShapeItem.h"
 #include "BookInterface/BookFactories.h"
 #include "FileStorage/ObjectRegistry.h"
+#include "GraphicSupport/RealRect.h"
 #include "Shape/Shape.h"
 #include "Style/StyleRegistration.h"
 #include "Utility/UT_BackgroundTask.h"
+#include "Utility/UT_CommandStack.h"
 #include "Utility/UT_JobQueue.h"
+#include "Utility/UT_Messages.h"
+#include "Utility/UT_UndoCommand.h"
 #include "UtilityTesting/FakeApplication.h"
 #include "WindowsUtility/DeviceMetrics.h"
 
+#include <QApplication>
 #include <QImage>
+#include <QKeyEvent>
+#include <QMouseEvent>
 
 #include <cstdlib>
 
@@ -55,7 +64,11 @@ protected:
         application_.LoadBuiltInStrings();
         document_.authoring = true;
     }
-    void TearDown() override { ObjectRegistry::ResetAllForTest(); }
+    void TearDown() override {
+        UT_ResetUndoHistoryForTesting();
+        UI_ResetEditingPreferencesForTesting();
+        ObjectRegistry::ResetAllForTest();
+    }
 
     std::unique_ptr<UI_PageView> MakeView(int width, int height, int toolMode) {
         auto view = std::make_unique<UI_PageView>(0, document_, queue_);
@@ -76,7 +89,8 @@ protected:
         return view;
     }
 
-    // A frame of the page joined to a story, so the view counts it as editable.
+    // A frame of the page joined to a story the user may change, so the view counts it as
+    // editable also outside authoring mode.
     void AddFrame(std::unique_ptr<PageItemInterface> made, const RectangleShape& shape,
                   UI_PageView& view) {
         PageItemInterface* item = made.release();
@@ -89,6 +103,7 @@ protected:
         ASSERT_TRUE(frame->JoinFlow(name));
         stories_.push_back(CreateArticleFlowEntry(name));
         page_.FindFlow(name)->SetArticleFlow(stories_.back().get());
+        document_.SetUserChangeable(*stories_.back(), true);
         view.Boxes().push_back(std::move(box));
     }
 
@@ -257,6 +272,199 @@ TEST_F(PageViewTest, ToolModeChangeRebuildsTheImageAndAViewWithoutPageIsPlain) {
     EXPECT_FALSE(view->RenderPosted());
     EXPECT_TRUE(log_.rects.empty());
     EXPECT_EQ(image.pixel(30, 30), view->palette().color(QPalette::Button).rgb());
+}
+
+TEST(RoundToGrid, PositiveValuesKeepTheirRuleAndNegativeOnesGoToTheNearerLine) {
+    const struct {
+        int32_t grid;
+        int32_t value;
+        int32_t rounded;
+    } cases[] = {
+        {10, 14, 10},  {10, 15, 20},  {5, 12, 15},    {0, 7, 7},
+        {-3, 7, 7},    {10, -7, -10}, // toward zero would give 0, seven units away
+        {10, -3, 0},   {10, -5, 0},   {10, -15, -10}, {5, -13, -15},
+        {5, -12, -10}, {10, 0, 0},    {10, -20, -20},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(UI_RoundToGrid(c.grid, c.value), c.rounded) << c.grid << " " << c.value;
+    }
+}
+
+// Mouse and keys as the user gives them, sent to the view's viewport.
+class PageViewEditingTest : public PageViewTest {
+protected:
+    void SetUp() override {
+        PageViewTest::SetUp();
+        document_.authoring = false;
+        view_ = MakeView(400, 300, 0);
+        AddFrame(CreateTextFrameItem(), RectangleShape(10000.0, 10000.0, 40000.0, 20000.0), *view_);
+        box_ = view_->Boxes().front().get();
+    }
+
+    void Mouse(QEvent::Type type, QPoint point, Qt::MouseButton button = Qt::LeftButton,
+               Qt::KeyboardModifiers modifiers = {}) {
+        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : button;
+        QMouseEvent event(type, QPointF(point), view_->viewport()->mapToGlobal(QPointF(point)),
+                          type == QEvent::MouseMove ? Qt::NoButton : button, held, modifiers);
+        QApplication::sendEvent(view_->viewport(), &event);
+    }
+    void Drag(QPoint from, QPoint to, bool release = true) {
+        Mouse(QEvent::MouseButtonPress, from);
+        Mouse(QEvent::MouseMove, (from + to) / 2);
+        Mouse(QEvent::MouseMove, to);
+        if (release) {
+            Mouse(QEvent::MouseButtonRelease, to);
+        }
+    }
+    void Key(int key, Qt::KeyboardModifiers modifiers = {}) {
+        QKeyEvent event(QEvent::KeyPress, key, modifiers);
+        QApplication::sendEvent(view_.get(), &event);
+    }
+    // A device point inside the text frame (10 to 50 mm across, 10 to 30 mm up).
+    QPoint InsideBox() const {
+        return QPoint(static_cast<int>(30 * kPixelsPerMm),
+                      300 - static_cast<int>(20 * kPixelsPerMm));
+    }
+    RealRect Bounds() { return box_->ReadBounds().Rect(); }
+
+    std::unique_ptr<UI_PageView> view_;
+    UI_PageItemBox* box_ = nullptr;
+};
+
+TEST_F(PageViewEditingTest, AClickSelectsTheBoxAndTellsTheViews) {
+    Mouse(QEvent::MouseButtonPress, InsideBox());
+    Mouse(QEvent::MouseButtonRelease, InsideBox());
+    EXPECT_EQ(view_->GetSelectedBox(), box_);
+    ASSERT_FALSE(document_.hints.empty());
+    EXPECT_EQ(document_.hints.back(), (std::pair<int32_t, UI_PageItemBox*>{4, box_}));
+
+    // A click on nothing clears the selection.
+    Mouse(QEvent::MouseButtonPress, QPoint(390, 10));
+    EXPECT_EQ(view_->GetSelectedBox(), nullptr);
+}
+
+TEST_F(PageViewEditingTest, ADragMovesTheBoxOnTheGridAndItsUndoPutsItBack) {
+    // A second view, which has the focus, does not keep the undo from its box.
+    std::unique_ptr<UI_PageView> other = MakeView(100, 100, 0);
+    view_->SetViewMode(6);
+    const RealRect before = Bounds();
+    const QPoint from = InsideBox();
+    Drag(from, from + QPoint(40, -20));
+    // 40 pixels right and 20 up: 10.58 and 5.29 mm, the edges rounded to the 1 mm grid.
+    const RealRect after = Bounds();
+    EXPECT_NEAR(after.min.x, 21000.0, 1.0);
+    EXPECT_NEAR(after.max.x, 61000.0, 1.0);
+    EXPECT_NEAR(after.min.y, 15000.0, 1.0);
+    EXPECT_EQ(view_->GetViewMode(), 0) << "view mode 6 is one move long outside authoring";
+    EXPECT_GT(document_.modified, 0);
+
+    ASSERT_EQ(GetUndoStack().Count(), 1);
+    EXPECT_EQ(GetUndoStack().Top()->GetName(), FormatResourceString(8022).value_or(""));
+    other->setFocus();
+    UndoLastCommand();
+    const RealRect undone = Bounds();
+    EXPECT_NEAR(undone.min.x, before.min.x, 1.0);
+    EXPECT_NEAR(undone.max.y, before.max.y, 1.0);
+    EXPECT_NEAR(undone.max.x, before.max.x, 1.0);
+    EXPECT_NEAR(undone.min.y, before.min.y, 1.0);
+    EXPECT_EQ(GetRedoStack().Count(), 1) << "the undo records the redo";
+}
+
+TEST_F(PageViewEditingTest, APressWithinFourPixelsOnlySelects) {
+    view_->SetViewMode(6);
+    const RealRect before = Bounds();
+    Drag(InsideBox(), InsideBox() + QPoint(2, -2));
+    EXPECT_EQ(view_->GetSelectedBox(), box_);
+    EXPECT_DOUBLE_EQ(Bounds().min.x, before.min.x);
+    EXPECT_DOUBLE_EQ(Bounds().min.y, before.min.y);
+    EXPECT_TRUE(GetUndoStack().IsEmpty());
+    EXPECT_EQ(view_->GetViewMode(), 0);
+}
+
+TEST_F(PageViewEditingTest, EscapeCancelsAMoveLeavingNeitherChangeNorUndo) {
+    view_->SetViewMode(6);
+    const RealRect before = Bounds();
+    Drag(InsideBox(), InsideBox() + QPoint(60, 30), false);
+    ASSERT_TRUE(view_->IsTracking());
+    ASSERT_GT(Bounds().min.x, before.min.x) << "the box follows the pointer";
+    Key(Qt::Key_Escape);
+    EXPECT_FALSE(view_->IsTracking());
+    EXPECT_NEAR(Bounds().min.x, before.min.x, 1.0);
+    EXPECT_NEAR(Bounds().min.y, before.min.y, 1.0);
+    EXPECT_TRUE(GetUndoStack().IsEmpty());
+    // The release that follows changes nothing more.
+    Mouse(QEvent::MouseButtonRelease, InsideBox() + QPoint(60, 30));
+    EXPECT_NEAR(Bounds().min.x, before.min.x, 1.0);
+}
+
+TEST_F(PageViewEditingTest, ACancelledRubberBandDeletesTheFrameItMade) {
+    std::vector<UI_PageItemBox*> removed;
+    view_->SetFrameMaker([this](int mode) -> UI_PageItemBox* {
+        EXPECT_EQ(mode, 1);
+        AddFrame(CreateTextFrameItem(), RectangleShape(0.0, 0.0, 1000.0, 1000.0), *view_);
+        return view_->Boxes().back().get();
+    });
+    view_->SetBoxRemover([&](UI_PageItemBox* box) {
+        removed.push_back(box);
+        std::erase_if(view_->Boxes(), [box](const auto& held) { return held.get() == box; });
+    });
+    view_->SetViewMode(1);
+    Drag(QPoint(200, 200), QPoint(260, 150), false);
+    ASSERT_EQ(view_->Boxes().size(), 2u);
+    UI_PageItemBox* made = view_->Boxes().back().get();
+    Key(Qt::Key_Escape);
+    EXPECT_EQ(removed, std::vector<UI_PageItemBox*>{made});
+    EXPECT_EQ(view_->Boxes().size(), 1u);
+    EXPECT_EQ(view_->GetSelectedBox(), nullptr);
+
+    // Released, the band makes the frame of its rectangle and selects it.
+    view_->SetViewMode(1);
+    Drag(QPoint(200, 200), QPoint(260, 150));
+    ASSERT_EQ(view_->Boxes().size(), 2u);
+    made = view_->Boxes().back().get();
+    EXPECT_EQ(view_->GetSelectedBox(), made);
+    EXPECT_NEAR(made->ReadBounds().Rect().max.x - made->ReadBounds().Rect().min.x, 16000.0, 1000.0);
+    EXPECT_TRUE(made->GetSecondItemFlag());
+    EXPECT_EQ(view_->GetViewMode(), 0);
+}
+
+TEST_F(PageViewEditingTest, ShiftArrowsMoveByATenthOfTheCursorDistance) {
+    view_->SetViewMode(6);
+    view_->SelectBox(box_, false);
+    const RealRect before = Bounds();
+    // 1 mm is 10 tenths of a millimetre; with Shift one tenth.
+    Key(Qt::Key_Right, Qt::ShiftModifier);
+    Key(Qt::Key_Up, Qt::ShiftModifier);
+    EXPECT_NEAR(Bounds().min.x - before.min.x, 100.0, 1.0);
+    EXPECT_NEAR(Bounds().min.y - before.min.y, 100.0, 1.0);
+    Key(Qt::Key_Left);
+    EXPECT_NEAR(Bounds().min.x - before.min.x, -900.0, 1.0);
+    EXPECT_TRUE(GetUndoStack().IsEmpty()) << "keys record no undo";
+}
+
+TEST_F(PageViewEditingTest, TabWrapsFromTheLastBoxToTheFirst) {
+    AddFrame(CreateImageFrameItem(), RectangleShape(60000.0, 10000.0, 10000.0, 10000.0), *view_);
+    UI_PageItemBox* second = view_->Boxes().back().get();
+    Key(Qt::Key_Tab);
+    EXPECT_EQ(view_->GetSelectedBox(), box_);
+    Key(Qt::Key_Tab);
+    EXPECT_EQ(view_->GetSelectedBox(), second);
+    Key(Qt::Key_Tab);
+    EXPECT_EQ(view_->GetSelectedBox(), box_);
+}
+
+TEST(SnapTracker, ShiftLocksAMoveToTheDirectionOfItsFirstStep) {
+    UI_MappingContext context(DeviceMetrics::ForRaster(WU_DeviceKind::Display, 3000, 3000, 96, 32));
+    context.SetMapMode(UI_MapModeText);
+    UI_SnapTracker tracker(context);
+    tracker.SetRect(UT_IntRect{10, 10, 50, 30});
+    tracker.Begin(UI_HitMiddle, UT_IntPoint{20, 20}, true);
+    // First 6 pixels down and 2 right: vertical; later sideways motion leaves x alone.
+    EXPECT_TRUE(tracker.Move(UT_IntPoint{22, 26}));
+    EXPECT_EQ(tracker.Rect(), (UT_IntRect{10, 16, 50, 36}));
+    tracker.Move(UT_IntPoint{60, 30});
+    EXPECT_EQ(tracker.Rect(), (UT_IntRect{10, 20, 50, 40}));
+    EXPECT_TRUE(tracker.End());
 }
 
 } // namespace

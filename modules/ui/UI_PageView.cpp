@@ -259,7 +259,7 @@ UT_TypedError UI_PageView::QueueRender(const UT_IntRect& clip) {
     WU_DeviceContext context(mapping.Metrics());
     float x = 0;
     float y = 0;
-    if (context.ComputeUnitScale(MeasureUnit(MeasureUnit::Millimetre), x, y).IsOk()) {
+    if (context.ComputeUnitScale(GetViewMapping(), x, y).IsOk()) {
         full.SetScale(std::abs(y), std::abs(x));
     }
     full.SetDisplayQuality(displayQuality_);

@@ -230,6 +230,15 @@ void UI_PageView::paintEvent(QPaintEvent* event) {
     WU_QtPainterSurface surface(painter);
     WU_DeviceContext context(mapping.Metrics(), &surface);
     DrawOverlays(context);
+    if (bandStart_ && bandEnd_) {
+        // The zoom rectangle being dragged.
+        const UT_IntPoint a = mapping.DPtoLP(UT_IntPoint{bandStart_->x(), bandStart_->y()});
+        const UT_IntPoint b = mapping.DPtoLP(UT_IntPoint{bandEnd_->x(), bandEnd_->y()});
+        const std::array<UT_IntPoint, 5> band{a, UT_IntPoint{b.x, a.y}, b, UT_IntPoint{a.x, b.y},
+                                              a};
+        context.SetPen(WU_Pen{WU_PenStyle::Dot, 0.0, UT_Colour{}});
+        context.Polyline(band);
+    }
     overlaysDrawn_ = !renderPosted_;
 }
 

@@ -226,40 +226,17 @@ void UI_SnapTracker::Constrain(int handle, UT_IntRect& rect) {
     }
 }
 
-int32_t UI_SnapTracker::NearestGuide(int32_t coordinate, bool vertical) const {
-    int32_t best = 0;
-    bool found = false;
-    for (const std::unique_ptr<UI_Guide>& guide : *guides_) {
-        if (guide->IsVertical() != vertical) {
-            continue;
-        }
-        const int32_t position = vertical ? guide->GetX() : guide->GetY();
-        if (position <= 0) {
-            continue;
-        }
-        const int32_t offset = position - coordinate;
-        if (!found || std::abs(offset) < std::abs(best)) {
-            best = offset;
-            found = true;
-        }
-        if (offset == 0) {
-            break;
-        }
-    }
-    return best;
-}
-
 void UI_SnapTracker::SnapToGuides(int handle, UT_IntRect& r) const {
     const auto snapEdge = [&](int32_t& edge, bool vertical) {
-        const int32_t d = NearestGuide(edge, vertical);
+        const int32_t d = UI_NearestGuideOffset(*guides_, edge, vertical);
         if (d != 0 && std::abs(d) <= tolerance_) {
             edge += d;
         }
     };
     // Both edges of an axis move by the smaller offset (the second edge's on a tie).
     const auto snapPair = [&](int32_t& first, int32_t& second, bool vertical) {
-        const int32_t d1 = NearestGuide(first, vertical);
-        const int32_t d2 = NearestGuide(second, vertical);
+        const int32_t d1 = UI_NearestGuideOffset(*guides_, first, vertical);
+        const int32_t d2 = UI_NearestGuideOffset(*guides_, second, vertical);
         const int32_t d = std::abs(d1) < std::abs(d2) ? d1 : d2;
         if (d != 0 && std::abs(d) <= tolerance_) {
             first += d;

@@ -92,8 +92,6 @@ protected:
 private:
     void Constrain(int handle, UT_IntRect& rect);
     void SnapToGuides(int handle, UT_IntRect& logical) const;
-    // The offset from `coordinate` to the nearest guide of that orientation; 0 for none.
-    int32_t NearestGuide(int32_t coordinate, bool vertical) const;
     UT_IntRect ToLogical(const UT_IntRect& device) const;
     UT_IntRect ToDevice(const UT_IntRect& logical) const;
     void RoundToGrid(UT_IntRect& logical) const;

@@ -2,8 +2,10 @@
 // render modes the render tasks a paint queues (the quarter rule, low memory, the status codes)
 // and the hints that keep a complete image.
 
+#include "ui/UI_BoxGeometryUndoCommand.h"
 #include "ui/UI_BoxMaker.h"
 #include "ui/UI_FrameBox.h"
+#include "ui/UI_Guide.h"
 #include "ui/UI_MainFramePreferences.h"
 #include "ui/UI_PageView.h"
 #include "ui/UI_SnapTracker.h"
@@ -12,6 +14,7 @@
 
 #include "Book/Frames/GroupItem.h"
 #include "Book/Frames/PageFrame.h"
+#include "Book/Items/GuideLine.h"
 #include "Book/Items/ShapeItem.h"
 #include "BookInterface/BookFactories.h"
 #include "FileStorage/ObjectRegistry.h"
@@ -32,6 +35,7 @@
 #include <QMouseEvent>
 
 #include <cstdlib>
+#include <deque>
 
 #include <gtest/gtest.h>
 
@@ -465,6 +469,62 @@ TEST(SnapTracker, ShiftLocksAMoveToTheDirectionOfItsFirstStep) {
     tracker.Move(UT_IntPoint{60, 30});
     EXPECT_EQ(tracker.Rect(), (UT_IntRect{10, 20, 50, 40}));
     EXPECT_TRUE(tracker.End());
+}
+
+TEST_F(PageViewEditingTest, UndoOfAMoveOnAnotherPageGoesBackToThatPageFirst) {
+    int32_t current = 4;
+    std::vector<int32_t> pagesSet;
+    UI_BoxGeometryUndoCommand::SetPages([&] { return current; },
+                                        [&](int32_t page) {
+                                            pagesSet.push_back(page);
+                                            current = page;
+                                        });
+    view_->SetPageNumber(4);
+    view_->SetViewMode(6);
+    const RealRect before = Bounds();
+    Drag(InsideBox(), InsideBox() + QPoint(30, 0));
+    current = 5;
+    UndoLastCommand();
+    EXPECT_EQ(pagesSet, std::vector<int32_t>{4});
+    EXPECT_NEAR(Bounds().min.x, before.min.x, 1.0);
+    UI_BoxGeometryUndoCommand::SetPages(nullptr, nullptr);
+}
+
+TEST_F(PageViewEditingTest, TheZoomRectangleGoesToTheMainWindowAndTheModeReturns) {
+    std::vector<UT_IntRect> zoomed;
+    view_->SetZoomHandler([&](const UT_IntRect& rect, int number) {
+        EXPECT_EQ(number, 0);
+        zoomed.push_back(rect);
+    });
+    view_->SetViewMode(6);
+    view_->SetViewMode(12);
+    Drag(QPoint(120, 90), QPoint(40, 30));
+    EXPECT_EQ(zoomed, std::vector<UT_IntRect>{(UT_IntRect{40, 30, 120, 90})});
+    EXPECT_EQ(view_->GetViewMode(), 6);
+}
+
+TEST(SnapTracker, AGuideAtTheToleranceAttractsAnEdgeAndOneUnitFurtherDoesNot) {
+    FakeViewDocument document;
+    UI_ViewMapping mapping;
+    std::deque<std::unique_ptr<GuideLine>> models;
+    UI_GuideList guides;
+    // In the text mapping one logical unit is one pixel, y growing downward.
+    UI_MappingContext context(DeviceMetrics::ForRaster(WU_DeviceKind::Display, 3000, 3000, 96, 32));
+    context.SetMapMode(UI_MapModeText);
+    for (const int32_t distance : {5, 6}) {
+        guides.clear();
+        models.push_back(std::make_unique<VerticalGuideLine>());
+        // A guide at x = 60 + distance logical units (tenths of a millimetre).
+        models.back()->SetPosition((60.0 + distance) * 100.0);
+        guides.push_back(std::make_unique<UI_VerticalGuide>(document, *models.back(), mapping));
+        UI_SnapTracker tracker(context);
+        tracker.SetTolerance(5);
+        tracker.SetGuides(&guides);
+        tracker.SetRect(UT_IntRect{10, 10, 50, 30});
+        tracker.Begin(UI_HitRight, UT_IntPoint{50, 20}, false);
+        tracker.Move(UT_IntPoint{60, 20});
+        EXPECT_EQ(tracker.Rect().right, distance == 5 ? 65 : 60) << distance;
+    }
 }
 
 } // namespace

@@ -215,6 +215,16 @@ void UI_PageView::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void UI_PageView::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::RightButton && !IsTracking()) {
+        // The box under the pointer is selected and offers its menu there.
+        UI_PageItemBox* box = BoxAt(event->position().toPoint());
+        SelectBox(box, false);
+        if (box != nullptr) {
+            const QPoint screen = event->globalPosition().toPoint();
+            box->ShowContextMenu(UT_IntPoint{screen.x(), screen.y()});
+        }
+        return;
+    }
     if (event->button() != Qt::LeftButton) {
         return;
     }

@@ -527,4 +527,15 @@ TEST(SnapTracker, AGuideAtTheToleranceAttractsAnEdgeAndOneUnitFurtherDoesNot) {
     }
 }
 
+TEST_F(PageViewEditingTest, TheRightButtonSelectsTheBoxAndOpensItsMenuAtThePointer) {
+    std::vector<UT_IntPoint> menus;
+    UI_SetBoxMenuRunner([&](const UT_IntPoint& at, uint32_t) { menus.push_back(at); });
+    Mouse(QEvent::MouseButtonPress, InsideBox(), Qt::RightButton);
+    Mouse(QEvent::MouseButtonRelease, InsideBox(), Qt::RightButton);
+    UI_SetBoxMenuRunner(nullptr);
+    EXPECT_EQ(view_->GetSelectedBox(), box_);
+    const QPoint screen = view_->viewport()->mapToGlobal(InsideBox());
+    EXPECT_EQ(menus, std::vector<UT_IntPoint>{(UT_IntPoint{screen.x(), screen.y()})});
+}
+
 } // namespace

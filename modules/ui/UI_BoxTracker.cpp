@@ -9,6 +9,7 @@ UI_BoxTracker::UI_BoxTracker(const UI_MappingContext& context, UI_PageItemBox* b
     SetBounds(bounds);
     TakePreferences(mapping);
     if (box_ != nullptr) {
+        startBounds_ = box_->ReadBounds();
         startLogical_ = mapping_.DocToViewRect(box_->ReadBounds());
         const UT_IntPoint a = context.LPtoDP(UT_IntPoint{startLogical_.left, startLogical_.top});
         const UT_IntPoint b =

@@ -2,6 +2,8 @@
 
 #include "ui/UI_SnapTracker.h"
 
+#include "Shape/ShapeKinds.h"
+
 class UI_PageItemBox;
 class UI_ViewMapping;
 
@@ -16,6 +18,8 @@ public:
     UI_PageItemBox* Box() const { return box_; }
     // The box's view rectangle, logical units, when the tracker was made.
     const UT_IntRect& StartLogical() const { return startLogical_; }
+    // The box's exact geometry when the tracker was made, micrometres.
+    const RectangleShape& StartBounds() const { return startBounds_; }
 
 protected:
     void OnChangedRect(const UT_IntRect& deviceRect) override;
@@ -24,4 +28,5 @@ private:
     UI_PageItemBox* box_;
     UI_ViewMapping& mapping_;
     UT_IntRect startLogical_;
+    RectangleShape startBounds_;
 };

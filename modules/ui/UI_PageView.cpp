@@ -377,6 +377,11 @@ void UI_PageView::DrawOverlays(WU_DeviceContext& context) {
         }
         context.RestoreState();
     }
+    if (document_.IsAuthoring() && outlines_) {
+        for (const std::unique_ptr<UI_Guide>& guide : guides_) {
+            guide->Draw(context, GetViewMapping());
+        }
+    }
 }
 
 void UI_PageView::OnUpdate(int32_t hint, UI_PageItemBox* box) {

@@ -296,7 +296,8 @@ void UI_PageView::CancelTracking() {
         }
         viewMode_ = previousViewMode_;
     } else if (box != nullptr) {
-        (void)box->SetBoundsFromView(tracker_->StartLogical(), GetViewMapping());
+        // The exact geometry of the press, not its rounding to view units.
+        (void)box->SetBounds(tracker_->StartBounds());
         box->UpdateViews();
     }
     if (trackUndo_ != nullptr) {

@@ -385,20 +385,37 @@ TEST_F(PageViewEditingTest, APressWithinFourPixelsOnlySelects) {
     EXPECT_EQ(view_->GetViewMode(), 0);
 }
 
-TEST_F(PageViewEditingTest, EscapeCancelsAMoveLeavingNeitherChangeNorUndo) {
-    view_->SetViewMode(6);
+TEST_F(PageViewEditingTest, EscapeCancelsAMoveOrResizeLeavingNeitherChangeNorUndo) {
+    // Off the view's units, so a restore through them would show.
+    ASSERT_TRUE(box_->SetBounds(RectangleShape(10033.0, 10047.0, 40000.0, 20000.0)));
     const RealRect before = Bounds();
-    Drag(InsideBox(), InsideBox() + QPoint(60, 30), false);
-    ASSERT_TRUE(view_->IsTracking());
-    ASSERT_GT(Bounds().min.x, before.min.x) << "the box follows the pointer";
-    Key(Qt::Key_Escape);
-    EXPECT_FALSE(view_->IsTracking());
-    EXPECT_NEAR(Bounds().min.x, before.min.x, 1.0);
-    EXPECT_NEAR(Bounds().min.y, before.min.y, 1.0);
-    EXPECT_TRUE(GetUndoStack().IsEmpty());
-    // The release that follows changes nothing more.
-    Mouse(QEvent::MouseButtonRelease, InsideBox() + QPoint(60, 30));
-    EXPECT_NEAR(Bounds().min.x, before.min.x, 1.0);
+    const QPoint bottomRight(static_cast<int>(50.033 * kPixelsPerMm),
+                             300 - static_cast<int>(10.047 * kPixelsPerMm));
+    const struct {
+        const char* what;
+        QPoint from;
+        bool preselect;
+    } cases[] = {{"move", InsideBox(), false}, {"resize", bottomRight, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        view_->SetViewMode(6);
+        if (c.preselect) {
+            view_->SelectBox(box_, false);
+        }
+        Drag(c.from, c.from + QPoint(60, 30), false);
+        ASSERT_TRUE(view_->IsTracking());
+        ASSERT_NE(Bounds().max.x, before.max.x) << "the box follows the pointer";
+        Key(Qt::Key_Escape);
+        EXPECT_FALSE(view_->IsTracking());
+        EXPECT_DOUBLE_EQ(Bounds().min.x, before.min.x);
+        EXPECT_DOUBLE_EQ(Bounds().min.y, before.min.y);
+        EXPECT_DOUBLE_EQ(Bounds().max.x, before.max.x);
+        EXPECT_DOUBLE_EQ(Bounds().max.y, before.max.y);
+        EXPECT_TRUE(GetUndoStack().IsEmpty());
+        // The release that follows changes nothing more.
+        Mouse(QEvent::MouseButtonRelease, c.from + QPoint(60, 30));
+        EXPECT_DOUBLE_EQ(Bounds().min.x, before.min.x);
+    }
 }
 
 TEST_F(PageViewEditingTest, ACancelledRubberBandDeletesTheFrameItMade) {

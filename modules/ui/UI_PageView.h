@@ -127,6 +127,10 @@ public:
     // The view whose box list holds the item, among the page views that exist; null for none.
     static UI_PageView* FindViewOfItem(const UT_Guid& guid);
     bool IsTracking() const;
+    // Help: the topic of the selected frame (18 image frame, 19 text frame) when the point, or
+    // for the command help any point, lies on it; 16, the page, otherwise.
+    int HelpContextAt(const QPoint& point);
+    int CommandHelpContext() const;
 
     // RenderViewWindow: rows flushed into the cache reach the window by update(rect).
     WU_RasterTarget* GetDC() override;

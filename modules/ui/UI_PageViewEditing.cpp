@@ -5,9 +5,11 @@
 #include "ui/UI_BoxTracker.h"
 #include "ui/UI_FrameBox.h"
 #include "ui/UI_Guide.h"
+#include "ui/UI_ImageFrameBox.h"
 #include "ui/UI_MainFramePreferences.h"
 #include "ui/UI_PageItemBox.h"
 #include "ui/UI_PageView.h"
+#include "ui/UI_TextFrameBox.h"
 #include "ui/UI_ViewDocument.h"
 
 #include "Book/Items/PageItemInterface.h"
@@ -33,6 +35,10 @@ constexpr uint32_t kDeleteQuestion = 10100;
 // A press turns into a move once the pointer has travelled more than this many pixels,
 // across and down together.
 constexpr int kDragThreshold = 4;
+// Help topics: the page, an image frame, a text frame.
+constexpr int kPageHelp = 16;
+constexpr int kImageFrameHelp = 18;
+constexpr int kTextFrameHelp = 19;
 
 int32_t RoundLength(double value) {
     return UT_TruncateToInt32(value + 0.5);
@@ -410,4 +416,22 @@ void UI_PageView::DeleteSelectedBox() {
     UI_PageItemBox* box = selected_;
     SelectBox(nullptr, true);
     boxRemover_(box);
+}
+
+int UI_PageView::CommandHelpContext() const {
+    if (dynamic_cast<const UI_ImageFrameBox*>(selected_) != nullptr) {
+        return kImageFrameHelp;
+    }
+    if (dynamic_cast<const UI_TextFrameBox*>(selected_) != nullptr) {
+        return kTextFrameHelp;
+    }
+    return kPageHelp;
+}
+
+int UI_PageView::HelpContextAt(const QPoint& point) {
+    const int frame = CommandHelpContext();
+    if (frame == kPageHelp || !selected_->ReadBounds().Rect().Contains(PointToDoc(point))) {
+        return kPageHelp;
+    }
+    return frame;
 }

@@ -555,4 +555,26 @@ TEST_F(PageViewEditingTest, TheRightButtonSelectsTheBoxAndOpensItsMenuAtThePoint
     EXPECT_EQ(menus, std::vector<UT_IntPoint>{(UT_IntPoint{screen.x(), screen.y()})});
 }
 
+TEST_F(PageViewEditingTest, HelpNamesTheSelectedFrameUnderThePointAndThePageElsewhere) {
+    AddFrame(CreateImageFrameItem(), RectangleShape(60000.0, 10000.0, 20000.0, 20000.0), *view_);
+    UI_PageItemBox* image = view_->Boxes().back().get();
+    const QPoint insideImage(static_cast<int>(70 * kPixelsPerMm),
+                             300 - static_cast<int>(20 * kPixelsPerMm));
+    const struct {
+        UI_PageItemBox* selected;
+        QPoint at;
+        int command;
+        int hit;
+    } cases[] = {
+        {nullptr, InsideBox(), 16, 16},   {box_, InsideBox(), 19, 19},
+        {box_, insideImage, 19, 16},      {image, insideImage, 18, 18},
+        {image, QPoint(390, 10), 18, 16},
+    };
+    for (const auto& c : cases) {
+        view_->SelectBox(c.selected, false);
+        EXPECT_EQ(view_->CommandHelpContext(), c.command);
+        EXPECT_EQ(view_->HelpContextAt(c.at), c.hit) << c.at.x() << "," << c.at.y();
+    }
+}
+
 } // namespace

@@ -1,0 +1,477 @@
+#include "ui/UI_PageView.h"
+
+#include "ui/UI_BoxTracker.h"
+#include "ui/UI_FrameBox.h"
+#include "ui/UI_Guide.h"
+#include "ui/UI_PageItemBox.h"
+#include "ui/UI_ViewDocument.h"
+
+#include "Utility/UT_JobQueue.h"
+#include "WindowsUtility/WU_BitmapCache.h"
+#include "WindowsUtility/WU_DeviceContext.h"
+#include "widgets/WU_QtPainterSurface.h"
+
+#include <QMetaObject>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPalette>
+
+#include <array>
+#include <cstdlib>
+
+namespace {
+
+int64_t Area(const UT_IntRect& rect) {
+    const int64_t width = int64_t{rect.right} - rect.left;
+    const int64_t height = int64_t{rect.bottom} - rect.top;
+    return width > 0 && height > 0 ? width * height : 0;
+}
+
+QRect ToQRect(const UT_IntRect& rect) {
+    return QRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+}
+
+UT_IntRect FromQRect(const QRect& rect) {
+    return UT_IntRect{rect.left(), rect.top(), rect.right() + 1, rect.bottom() + 1};
+}
+
+bool IsCode(const UT_TypedError& status, UT_UtilityError::Number number) {
+    return status.GetType() == UT_UtilityError(number).GetType();
+}
+
+// The page views that exist, so an undo finds the view of its item whichever has the focus.
+std::vector<UI_PageView*>& LiveViews() {
+    static std::vector<UI_PageView*> views;
+    return views;
+}
+
+// The corner marks of a box in authoring mode: 10 device pixels along each edge.
+constexpr int32_t kCornerMark = 10;
+
+} // namespace
+
+// The window as the render tasks see it: each band flushed into the cache is shown by
+// repainting its rectangle, which copies it from the cache.
+class UI_PageView::BandWindow : public WU_RasterTarget {
+public:
+    explicit BandWindow(UI_PageView& view) : view_(view) {}
+    void StretchBand(const UT_IntRect& destination, const WU_DibBand&) override {
+        view_.viewport()->update(ToQRect(destination));
+    }
+
+private:
+    UI_PageView& view_;
+};
+
+UI_PageView::UI_PageView(int viewNumber, UI_ViewDocument& document, UT_JobQueue& renderQueue,
+                         QWidget* parent)
+    : UI_ZoomView(parent), viewNumber_(viewNumber), document_(document), queue_(renderQueue),
+      bandWindow_(std::make_unique<BandWindow>(*this)) {
+    setObjectName(QStringLiteral("UI_PageView"));
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    setEnabled(false);
+    setFocusPolicy(Qt::StrongFocus);
+    LiveViews().push_back(this);
+}
+
+UI_PageView::~UI_PageView() {
+    std::erase(LiveViews(), this);
+    queue_.CancelJobsOf(this);
+}
+
+UI_PageView* UI_PageView::FindViewOfItem(const UT_Guid& guid) {
+    for (UI_PageView* view : LiveViews()) {
+        if (view->FindBoxByGuid(guid) != nullptr) {
+            return view;
+        }
+    }
+    return nullptr;
+}
+
+void UI_PageView::SetPage(bool hasPage, std::function<FrameNode*()> frameTree,
+                          const CombinationTable* combinations) {
+    hasPage_ = hasPage;
+    frameTree_ = std::move(frameTree);
+    combinations_ = combinations;
+    setEnabled(hasPage);
+}
+
+void UI_PageView::SetDisplayOption(int on) {
+    if (on != displayProxies_) {
+        displayProxies_ = on;
+        OnUpdate(5, nullptr);
+    }
+}
+
+void UI_PageView::SetDisplayQuality(int quality) {
+    if (quality != displayQuality_) {
+        displayQuality_ = quality;
+        OnUpdate(5, nullptr);
+    }
+}
+
+UI_MappingContext UI_PageView::PreparedContext() {
+    UI_MappingContext context = ScreenContext();
+    OnPrepareDC(context);
+    // The logical origin is the bottom-left corner of the client area; y grows upward.
+    context.SetViewportOrg(0, clientHeight_);
+    return context;
+}
+
+void UI_PageView::resizeEvent(QResizeEvent* event) {
+    UI_ZoomView::resizeEvent(event);
+    // A resize stops every view's render: their rectangles no longer hold.
+    queue_.Clear();
+    clientWidth_ = viewport()->width();
+    clientHeight_ = viewport()->height();
+    RecreateOffscreen();
+    OnUpdate(5, nullptr);
+}
+
+void UI_PageView::RecreateOffscreen() {
+    offscreen_ = QImage();
+    invalidRect_.reset();
+    target_ = RasterTarget();
+    cache_.reset();
+    if (clientWidth_ < 1 || clientHeight_ < 1) {
+        return;
+    }
+    if (toolMode_ == 0) {
+        offscreen_ = QImage(clientWidth_, clientHeight_, QImage::Format_RGB32);
+        offscreen_.fill(palette().color(QPalette::Base));
+        return;
+    }
+    const UT_IntRect whole{0, 0, clientWidth_ + 1, clientHeight_ + 1};
+    // Short of memory, the cache keeps fewer bits a pixel.
+    const int depth = document_.IsLowMemory() ? 8 : 24;
+    cache_ = std::make_unique<WU_BitmapCache>(whole, whole, depth);
+    target_.SetSource(cache_.get());
+    target_.SetDisplayQuality(displayQuality_);
+}
+
+void UI_PageView::Invalidate(const std::optional<UT_IntRect>& rect) {
+    if (rect) {
+        viewport()->update(ToQRect(*rect));
+        if (toolMode_ != 0) {
+            target_.AddUpdateRect(*rect);
+        } else if (invalidRect_) {
+            invalidRect_->left = std::min(invalidRect_->left, rect->left);
+            invalidRect_->top = std::min(invalidRect_->top, rect->top);
+            invalidRect_->right = std::max(invalidRect_->right, rect->right);
+            invalidRect_->bottom = std::max(invalidRect_->bottom, rect->bottom);
+        } else {
+            invalidRect_ = *rect;
+        }
+    } else {
+        viewport()->update();
+        if (toolMode_ != 0) {
+            target_.UpdateFromSource();
+        } else {
+            invalidRect_.reset();
+        }
+    }
+    CancelOwnTasks();
+}
+
+void UI_PageView::CancelOwnTasks() {
+    queue_.CancelJobsOf(this);
+}
+
+void UI_PageView::ClearOffscreen() {
+    if (offscreen_.isNull()) {
+        return;
+    }
+    QPainter painter(&offscreen_);
+    const QRect area = invalidRect_ ? ToQRect(*invalidRect_) : offscreen_.rect();
+    painter.fillRect(area, palette().color(QPalette::Base));
+}
+
+void UI_PageView::paintEvent(QPaintEvent* event) {
+    QPainter painter(viewport());
+    const QRect clip = event->rect();
+    if (!hasPage_) {
+        painter.fillRect(clip, palette().color(QPalette::Button));
+        return;
+    }
+    const bool scrolling = false;
+    if (toolMode_ == 0) {
+        if (marked_ && !scrolling) {
+            marked_ = false;
+            ClearOffscreen();
+        }
+        if (!offscreen_.isNull()) {
+            painter.drawImage(clip, offscreen_, clip);
+        }
+        invalidRect_.reset();
+    } else {
+        if (cache_) {
+            WU_QtPainterSurface surface(painter);
+            const UT_IntRect area = FromQRect(clip);
+            cache_->Draw(surface, area, area);
+        }
+        if (marked_ && !scrolling) {
+            // The render runs after this paint, never inside it.
+            marked_ = false;
+            if (!renderPosted_) {
+                renderPosted_ = true;
+                postedClip_ = FromQRect(clip);
+                QMetaObject::invokeMethod(
+                    this, [this] { RunPostedRender(); }, Qt::QueuedConnection);
+            } else {
+                const UT_IntRect more = FromQRect(clip);
+                postedClip_ = UT_IntRect{std::min(postedClip_.left, more.left),
+                                         std::min(postedClip_.top, more.top),
+                                         std::max(postedClip_.right, more.right),
+                                         std::max(postedClip_.bottom, more.bottom)};
+            }
+        }
+    }
+    UI_MappingContext mapping = PreparedContext();
+    WU_QtPainterSurface surface(painter);
+    WU_DeviceContext context(mapping.Metrics(), &surface);
+    DrawOverlays(context);
+    if (bandStart_ && bandEnd_) {
+        // The zoom rectangle being dragged.
+        const UT_IntPoint a = mapping.DPtoLP(UT_IntPoint{bandStart_->x(), bandStart_->y()});
+        const UT_IntPoint b = mapping.DPtoLP(UT_IntPoint{bandEnd_->x(), bandEnd_->y()});
+        const std::array<UT_IntPoint, 5> band{a, UT_IntPoint{b.x, a.y}, b, UT_IntPoint{a.x, b.y},
+                                              a};
+        context.SetPen(WU_Pen{WU_PenStyle::Dot, 0.0, UT_Colour{}});
+        context.Polyline(band);
+    }
+    overlaysDrawn_ = !renderPosted_;
+}
+
+void UI_PageView::RunPostedRender() {
+    if (!renderPosted_) {
+        return;
+    }
+    renderPosted_ = false;
+    const UT_TypedError status = QueueRender(postedClip_);
+    if (status.IsOk() || IsCode(status, UT_UtilityError::NotRun)) {
+        if (!IsCode(status, UT_UtilityError::Busy)) {
+            // The bands covered the overlays: the next paint copies the image and draws them.
+            viewport()->update();
+        }
+    }
+}
+
+UT_TypedError UI_PageView::QueueRender(const UT_IntRect& clip) {
+    const UT_IntRect pending = target_.GetImageRect();
+    if (Area(pending) == 0) {
+        return UT_TypedError::Ok();
+    }
+    CancelOwnTasks();
+    RasterTarget full = target_;
+    full.SetJobQueue(&queue_);
+    const UI_MappingContext mapping = PreparedContext();
+    WU_DeviceContext context(mapping.Metrics());
+    float x = 0;
+    float y = 0;
+    if (context.ComputeUnitScale(GetViewMapping(), x, y).IsOk()) {
+        full.SetScale(std::abs(y), std::abs(x));
+    }
+    full.SetDisplayQuality(displayQuality_);
+    const UT_IntRect exposed = IntersectIntRects(clip, pending);
+    const int64_t exposedArea = Area(exposed);
+    // A small exposed part is rendered first, so it shows before the whole pending area.
+    if (!document_.IsLowMemory() && exposedArea > 0 && exposedArea < Area(pending) / 4) {
+        RasterTarget first = full;
+        first.ClearRect();
+        first.AddUpdateRect(exposed);
+        queue_.Add(MakeTask(first, false));
+    }
+    queue_.Add(MakeTask(full, queue_.IsBusy()));
+    const UT_TypedError status = queue_.RunAll();
+    if (IsCode(status, UT_UtilityError::Busy) || IsCode(status, UT_UtilityError::RenderFailed)) {
+        // A render already runs (this came from its event pump) or stopped without a message:
+        // the next paint tries again.
+        marked_ = true;
+    } else if (status.IsOk()) {
+        target_.ClearRect();
+    } else {
+        target_.ClearRect();
+        marked_ = false;
+        CancelOwnTasks();
+    }
+    return status;
+}
+
+std::unique_ptr<UT_BackgroundTask> UI_PageView::MakeTask(const RasterTarget& target,
+                                                         bool invalidateWhenDone) {
+    std::unique_ptr<UT_BackgroundTask> task;
+    if (taskFactory_) {
+        task = taskFactory_(*this, target, invalidateWhenDone);
+    } else {
+        auto render = std::make_unique<BackgroundRenderTask>(
+            target, this, displayProxies_, toolMode_ == 2, GetViewMapping(),
+            frameTree_ ? frameTree_() : nullptr, combinations_, progress_);
+        render->SetInvalidateWhenDone(invalidateWhenDone);
+        task = std::move(render);
+    }
+    task->SetOwner(this);
+    return task;
+}
+
+WU_RasterTarget* UI_PageView::GetDC() {
+    return bandWindow_.get();
+}
+
+void UI_PageView::ReleaseDC(WU_RasterTarget*) {}
+
+void UI_PageView::InvalidateWithoutErase() {
+    viewport()->update();
+}
+
+void UI_PageView::DrawBoxOutline(WU_DeviceContext& context, UI_PageItemBox& box) {
+    UI_ViewMapping& mapping = GetViewMapping();
+    const UT_IntRect r = mapping.DocToViewRect(box.ReadBounds());
+    if (!document_.IsAuthoring()) {
+        const std::array<UT_IntPoint, 5> points{
+            UT_IntPoint{r.left, r.top}, UT_IntPoint{r.right, r.top}, UT_IntPoint{r.right, r.bottom},
+            UT_IntPoint{r.left, r.bottom}, UT_IntPoint{r.left, r.top}};
+        context.Polyline(points);
+        return;
+    }
+    // Corner marks only: 10 device pixels in logical units, no longer than the box's sides.
+    UI_MappingContext prepared = PreparedContext();
+    const UT_IntPoint origin = prepared.DPtoLP(UT_IntPoint{0, 0});
+    const UT_IntPoint size = prepared.DPtoLP(UT_IntPoint{kCornerMark, kCornerMark});
+    const int32_t lx = std::min(std::abs(size.x - origin.x), std::abs(r.right - r.left));
+    const int32_t ly = std::min(std::abs(size.y - origin.y), std::abs(r.top - r.bottom));
+    // View y grows upward: top is the larger y.
+    const std::array<std::array<UT_IntPoint, 3>, 4> corners{{
+        {{{r.left + lx, r.top}, {r.left, r.top}, {r.left, r.top - ly}}},
+        {{{r.right - lx, r.top}, {r.right, r.top}, {r.right, r.top - ly}}},
+        {{{r.right - lx, r.bottom}, {r.right, r.bottom}, {r.right, r.bottom + ly}}},
+        {{{r.left + lx, r.bottom}, {r.left, r.bottom}, {r.left, r.bottom + ly}}},
+    }};
+    for (const auto& corner : corners) {
+        context.Polyline(corner);
+    }
+}
+
+void UI_PageView::DrawOverlays(WU_DeviceContext& context) {
+    for (const std::unique_ptr<UI_PageItemBox>& box : boxes_) {
+        const bool selected = box.get() == selected_;
+        if (!(outlines_ || selected) || !box->IsEditable()) {
+            continue;
+        }
+        context.SaveState();
+        context.SetPen(box->GetOutlinePen());
+        DrawBoxOutline(context, *box);
+        if (selected) {
+            // The selection's handles: small squares at the corners, in device pixels.
+            UI_MappingContext prepared = PreparedContext();
+            const UT_IntRect r = GetViewMapping().DocToViewRect(box->Bounds());
+            context.SetBrush(WU_Brush{WU_BrushStyle::Solid, box->GetOutlinePen().colour});
+            const std::array<UT_IntPoint, 4> corners{
+                UT_IntPoint{r.left, r.top}, UT_IntPoint{r.right, r.top},
+                UT_IntPoint{r.right, r.bottom}, UT_IntPoint{r.left, r.bottom}};
+            for (const UT_IntPoint corner : corners) {
+                const UT_IntPoint d = prepared.LPtoDP(corner);
+                const UT_IntPoint a = prepared.DPtoLP(UT_IntPoint{d.x - 3, d.y - 3});
+                const UT_IntPoint b = prepared.DPtoLP(UT_IntPoint{d.x + 4, d.y + 4});
+                context.Rectangle(UT_IntRect{a.x, a.y, b.x, b.y});
+            }
+        }
+        context.RestoreState();
+    }
+    if (document_.IsAuthoring() && outlines_) {
+        for (const std::unique_ptr<UI_Guide>& guide : guides_) {
+            guide->Draw(context, GetViewMapping());
+        }
+    }
+}
+
+void UI_PageView::OnUpdate(int32_t hint, UI_PageItemBox* box) {
+    if (clientWidth_ < 1 || clientHeight_ < 1) {
+        return;
+    }
+    switch (hint) {
+    case 4:
+    case 7:
+    case 12:
+    case 13:
+    case 14:
+    case 16:
+        break;
+    default:
+        marked_ = true;
+        break;
+    }
+    switch (hint) {
+    case 2:
+    case 8:
+    case 9:
+    case 19:
+    case 20:
+        Invalidate(std::nullopt);
+        setEnabled(hasPage_);
+        break;
+    case 3: {
+        UI_PageItemBox* shown = box != nullptr ? box : selected_;
+        if (shown != nullptr && !boxes_.empty()) {
+            viewport()->update();
+        }
+        break;
+    }
+    case 4:
+        // Only the overlays change: after a complete paint the image stays as it is.
+        if (overlaysDrawn_) {
+            marked_ = false;
+        }
+        viewport()->update();
+        break;
+    case 5:
+        Invalidate(std::nullopt);
+        break;
+    case 7: {
+        auto* frame = dynamic_cast<UI_FrameBox*>(box);
+        if (frame == nullptr) {
+            break;
+        }
+        const std::string flow = frame->GetFlowName();
+        const UI_MappingContext prepared = PreparedContext();
+        bool any = false;
+        for (const std::unique_ptr<UI_PageItemBox>& other : boxes_) {
+            if (other.get() != box &&
+                (flow.empty() || dynamic_cast<UI_FrameBox*>(other.get()) == nullptr ||
+                 other->GetFlowName() != flow)) {
+                continue;
+            }
+            UT_IntRect r = GetViewMapping().DocToViewRect(other->ReadBounds());
+            const UT_IntPoint a = prepared.LPtoDP(UT_IntPoint{r.left, r.top});
+            const UT_IntPoint b = prepared.LPtoDP(UT_IntPoint{r.right, r.bottom});
+            r = UT_IntRect{a.x, a.y, b.x + 1, b.y + 1};
+            NormaliseRect(r);
+            Invalidate(r);
+            any = true;
+        }
+        if (any) {
+            marked_ = true;
+        }
+        break;
+    }
+    case 12:
+    case 16:
+        if (overlaysDrawn_) {
+            marked_ = false;
+        }
+        viewport()->update();
+        break;
+    case 13:
+    case 14:
+        viewport()->update();
+        break;
+    case 17:
+        if (!queue_.IsBusy()) {
+            RecreateOffscreen();
+            Invalidate(std::nullopt);
+        }
+        break;
+    default:
+        break;
+    }
+    overlaysDrawn_ = false;
+}

@@ -1,0 +1,216 @@
+#pragma once
+
+#include "ui/UI_ZoomView.h"
+
+#include "Utility/UT_IntRect.h"
+#include "Utility/UT_TypedError.h"
+#include "WindowsUtility/WU_Raster.h"
+#include "rd/BackgroundRenderTask.h"
+#include "rd/RasterTarget.h"
+
+#include <QImage>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class CombinationTable;
+class FrameNode;
+class UI_BoxGeometryUndoCommand;
+class UI_BoxTracker;
+class UI_Guide;
+class UT_Guid;
+struct RealPoint;
+class UI_PageItemBox;
+class UI_ViewDocument;
+class UT_JobQueue;
+class UT_ProgressSink;
+class WU_BitmapCache;
+class WU_DeviceContext;
+
+// The boxes a page view draws, in drawing order: the document fills and empties the list.
+using UI_PageViewBoxes = std::vector<std::unique_ptr<UI_PageItemBox>>;
+
+// The view in which the user sees one page of the book. Tool mode 0 shows only the outlines of
+// the page's boxes over the window colour, kept in an off-screen image; tool modes 1 and 2 show
+// the page as the engine renders it, band by band, into a bitmap cache through render tasks
+// (direct engine calls in mode 2, engine script in mode 1).
+//
+// A paint never renders: it copies the cached image and draws the overlays (box outlines and
+// the selection) over it. When the view is marked for rendering, the paint posts the render,
+// which runs right after it on the same thread; the rendered bands reach the window through
+// update(rect), and the paint that follows the finished render draws the overlays again.
+class UI_PageView : public UI_ZoomView, public RenderViewWindow {
+public:
+    // Builds the render task for a copy of the view's raster target.
+    using TaskFactory = std::function<std::unique_ptr<UT_BackgroundTask>(
+        UI_PageView& view, const RasterTarget& target, bool invalidateWhenDone)>;
+
+    // The document and the render queue are borrowed and outlive the view.
+    UI_PageView(int viewNumber, UI_ViewDocument& document, UT_JobQueue& renderQueue,
+                QWidget* parent = nullptr);
+    ~UI_PageView() override;
+
+    int GetViewNumber() const { return viewNumber_; }
+
+    // What the view shows: whether it has a page (a view without one shows its background
+    // only and is disabled), the page's frame tree for rendering (null renders nothing) and the
+    // combination table the renderer uses.
+    void SetPage(bool hasPage, std::function<FrameNode*()> frameTree,
+                 const CombinationTable* combinations);
+    bool HasPage() const { return hasPage_; }
+    UI_PageViewBoxes& Boxes() { return boxes_; }
+
+    // 0: outlines only; 1: engine script; 2: direct engine calls. Takes effect with hint 17.
+    void SetToolMode(int mode) { toolMode_ = mode; }
+    int GetToolMode() const { return toolMode_; }
+    // The document's outline flag: every editable box shows its outline, not only the
+    // selected one.
+    void SetOutlines(bool on) { outlines_ = on; }
+    void SetSelectedBox(UI_PageItemBox* box) { selected_ = box; }
+    UI_PageItemBox* GetSelectedBox() const { return selected_; }
+    void SetProgressSink(UT_ProgressSink* sink) { progress_ = sink; }
+    // Tests replace the render tasks with their own.
+    void SetTaskFactory(TaskFactory factory) { taskFactory_ = std::move(factory); }
+    void SetDisplayOption(int on);
+    void SetDisplayQuality(int quality);
+
+    // The document's update hints (the hint table of the view).
+    void OnUpdate(int32_t hint, UI_PageItemBox* box);
+    // Marks a rectangle (device pixels; none: the whole view) for repainting and, in tool
+    // modes 1 and 2, for rendering; cancels the view's pending render tasks. Does not mark
+    // the view: the hints that need a render do.
+    void Invalidate(const std::optional<UT_IntRect>& rect);
+    // Drops and rebuilds the off-screen image or the bitmap cache for the client size and the
+    // tool mode.
+    void RecreateOffscreen();
+    // Queues the render of the raster target's pending rectangle, a first task for `clip`
+    // when it is less than a quarter of it, and runs the queue.
+    UT_TypedError QueueRender(const UT_IntRect& clip);
+
+    bool IsMarked() const { return marked_; }
+    void Mark() { marked_ = true; }
+    bool OverlaysDrawn() const { return overlaysDrawn_; }
+    const RasterTarget& Target() const { return target_; }
+    const WU_BitmapCache* Cache() const { return cache_.get(); }
+    const QImage& Offscreen() const { return offscreen_; }
+    // Whether a render is posted to run after the current paint.
+    bool RenderPosted() const { return renderPosted_; }
+    // The render a paint posted, run now (tests; the event loop runs it otherwise).
+    void RunPostedRender();
+
+    // Editing. The view modes: 0 select, 1 create a text frame, 3 create an image frame,
+    // 6 move and resize, 12 zoom to a rectangle.
+    void SetViewMode(int mode);
+    int GetViewMode() const { return viewMode_; }
+    // Makes a new frame for view mode 1 or 3, inserted into the page and the box list; null
+    // when the page refuses it.
+    using FrameMaker = std::function<UI_PageItemBox*(int viewMode)>;
+    // Takes a box out of the page and the box list, deleting it.
+    using BoxRemover = std::function<void(UI_PageItemBox*)>;
+    // The rectangle (device pixels) the user dragged in view mode 12.
+    using ZoomHandler = std::function<void(const UT_IntRect&, int viewNumber)>;
+    void SetFrameMaker(FrameMaker maker) { frameMaker_ = std::move(maker); }
+    void SetBoxRemover(BoxRemover remover) { boxRemover_ = std::move(remover); }
+    void SetZoomHandler(ZoomHandler handler) { zoomHandler_ = std::move(handler); }
+    // The page shown, as the undo commands record it.
+    void SetPageNumber(int32_t page) { pageNumber_ = page; }
+    std::vector<std::unique_ptr<UI_Guide>>& Guides() { return guides_; }
+
+    // Selects the box (null: none) and tells every view with hint 4; unless forced, nothing
+    // happens when it is already selected.
+    void SelectBox(UI_PageItemBox* box, bool force);
+    UI_PageItemBox* BoxAt(const QPoint& point);
+    UI_PageItemBox* FindBoxByGuid(const UT_Guid& guid) const;
+    RealPoint PointToDoc(const QPoint& point);
+    // The view whose box list holds the item, among the page views that exist; null for none.
+    static UI_PageView* FindViewOfItem(const UT_Guid& guid);
+    bool IsTracking() const;
+    // Help: the topic of the selected frame (18 image frame, 19 text frame) when the point, or
+    // for the command help any point, lies on it; 16, the page, otherwise.
+    int HelpContextAt(const QPoint& point);
+    int CommandHelpContext() const;
+
+    // RenderViewWindow: rows flushed into the cache reach the window by update(rect).
+    WU_RasterTarget* GetDC() override;
+    void ReleaseDC(WU_RasterTarget* dc) override;
+    void InvalidateWithoutErase() override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    std::unique_ptr<UT_BackgroundTask> MakeTask(const RasterTarget& target,
+                                                bool invalidateWhenDone);
+    void CancelOwnTasks();
+    void ClearOffscreen();
+    void DrawOverlays(WU_DeviceContext& context);
+    void DrawBoxOutline(WU_DeviceContext& context, UI_PageItemBox& box);
+    UI_MappingContext PreparedContext();
+    void CreateFrame(const QPoint& point, bool proportional);
+    void PressInMoveMode(const QPoint& point, bool proportional);
+    // Tracks the selected box from `press` with `handle`, recording the undo of that name.
+    void StartTracking(int handle, const QPoint& press, uint32_t undoName, bool proportional);
+    void FinishTracking();
+    // A cancelled create, move or resize leaves nothing behind: the box's geometry at the
+    // press, no undo command, and no frame it had just made.
+    void CancelTracking();
+    void MoveByKey(int key, bool fine);
+    void SelectNextBox();
+    void DeleteSelectedBox();
+    std::optional<UT_IntRect> ClientBounds();
+
+    class BandWindow;
+
+    int viewNumber_;
+    UI_ViewDocument& document_;
+    UT_JobQueue& queue_;
+    bool hasPage_ = false;
+    std::function<FrameNode*()> frameTree_;
+    const CombinationTable* combinations_ = nullptr;
+    UT_ProgressSink* progress_ = nullptr;
+    UI_PageViewBoxes boxes_;
+    UI_PageItemBox* selected_ = nullptr;
+    int toolMode_ = 0;
+    bool outlines_ = true;
+    int displayProxies_ = 1;
+    int displayQuality_ = 1;
+    bool marked_ = true;
+    bool overlaysDrawn_ = false;
+    bool renderPosted_ = false;
+    UT_IntRect postedClip_;
+    int clientWidth_ = 0;
+    int clientHeight_ = 0;
+    // Tool mode 0: the off-screen image and the part of it to clear at the next paint.
+    QImage offscreen_;
+    std::optional<UT_IntRect> invalidRect_;
+    // Tool modes 1 and 2.
+    std::unique_ptr<WU_BitmapCache> cache_;
+    RasterTarget target_;
+    std::unique_ptr<BandWindow> bandWindow_;
+    TaskFactory taskFactory_;
+    // Editing.
+    int viewMode_ = 0;
+    int previousViewMode_ = 0;
+    int32_t pageNumber_ = 0;
+    std::vector<std::unique_ptr<UI_Guide>> guides_;
+    FrameMaker frameMaker_;
+    BoxRemover boxRemover_;
+    ZoomHandler zoomHandler_;
+    std::unique_ptr<UI_BoxTracker> tracker_;
+    UI_BoxGeometryUndoCommand* trackUndo_ = nullptr;
+    UI_PageItemBox* createdBox_ = nullptr;
+    // A press on a box in view mode 6 waits for the pointer to travel past the threshold.
+    bool pendingMove_ = false;
+    QPoint press_;
+    bool pressProportional_ = false;
+    // View mode 12: the rubber band's corners, device pixels.
+    std::optional<QPoint> bandStart_;
+    std::optional<QPoint> bandEnd_;
+};

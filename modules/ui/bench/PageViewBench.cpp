@@ -1,0 +1,125 @@
+// One A4 page of 5,000 words in two columns in a page view at 100 % zoom on a 96 dpi screen:
+// the render the view runs after a paint (direct engine calls, tool mode 2), a repaint that
+// only copies the image and draws the overlays (what scrolling costs), and a zoom step (the
+// cache rebuilt at the new size and the page rendered again), each over the same rounds.
+//
+// Run: PageViewBench [ROUNDS]. Prints each part's median and its fastest and slowest round, in
+// milliseconds.
+
+#include "ui/UI_PageView.h"
+#include "ui/UI_ViewDocument.h"
+
+#include "BenchRounds.h" // bench/, the spread of timed rounds
+#include "PageTesting/PageTesting.h"
+#include "Utility/UT_JobQueue.h"
+#include "WindowsUtility/DeviceMetrics.h"
+
+#include <QApplication>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double MillisecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// The document as the view asks it: nothing selected, plenty of memory.
+class BenchDocument : public UI_ViewDocument {
+public:
+    bool IsAuthoring() const override { return false; }
+    void UpdateAllViews(int32_t, UI_PageItemBox*) override {}
+    void SetModifiedFlag() override {}
+    bool PageCountChanged() override { return false; }
+    PageFlowEntryInterface* GetPageFlow(PageFrame&, std::string_view) override { return nullptr; }
+    bool IsUserChangeable(const ArticleFlowEntryInterface&) const override { return false; }
+    void SetUserChangeable(ArticleFlowEntryInterface&, bool) override {}
+    PageItemInterface* GetSelectedItem() const override { return nullptr; }
+    double GetPageWidth() const override { return 210000.0; }
+    double GetPageHeight() const override { return 297000.0; }
+    void SetScrolling(int32_t) override {}
+    bool IsLowMemory() const override { return false; }
+};
+
+void Print(const char* name, const std::vector<double>& times) {
+    const bench_support::Spread s = bench_support::SpreadOf(times);
+    std::printf("%-28s median %8.2f ms   fastest %8.2f   slowest %8.2f\n", name, s.median, s.low,
+                s.high);
+}
+
+QSize A4At(int percent) {
+    const double pixelsPerMm = 96.0 / 25.4 * percent / 100.0;
+    return QSize(static_cast<int>(210 * pixelsPerMm), static_cast<int>(297 * pixelsPerMm));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
+
+    page_testing::RegisterPageKinds();
+    page_testing::PageSpec spec;
+    spec.text = page_testing::Words(5000);
+    spec.points = 4.5;
+    spec.columnBottom = 12.0;
+    spec.textOnly = true;
+    page_testing::DemoPage page(spec);
+
+    BenchDocument document;
+    UT_JobQueue queue;
+    UI_PageView view(0, document, queue);
+    view.SetScreenMetrics(DeviceMetrics::ForRaster(WU_DeviceKind::Display, 3000, 3000, 96, 32));
+    view.SetZoomPercent(100);
+    view.SetToolMode(2);
+    view.SetPage(
+        true, [&page] { return &page.Root(); }, nullptr);
+    view.resize(A4At(100));
+    view.show();
+    view.OnUpdate(17, nullptr);
+
+    std::vector<double> render;
+    std::vector<double> repaint;
+    std::vector<double> zoom;
+    for (int round = 0; round < rounds; ++round) {
+        // The page changed: a paint posts the render, which runs right after it.
+        view.OnUpdate(5, nullptr);
+        auto start = Clock::now();
+        (void)view.grab();
+        view.RunPostedRender();
+        (void)view.grab();
+        render.push_back(MillisecondsSince(start));
+
+        // Only the overlays changed: the image is copied, nothing rendered.
+        view.OnUpdate(12, nullptr);
+        start = Clock::now();
+        (void)view.grab();
+        repaint.push_back(MillisecondsSince(start));
+        if (view.RenderPosted()) {
+            std::fprintf(stderr, "a repaint rendered\n");
+            return 1;
+        }
+
+        // A zoom step to 110 % and back, each rendering the page at its size.
+        start = Clock::now();
+        const int percent = round % 2 == 0 ? 110 : 100;
+        view.SetZoomPercent(percent);
+        view.resize(A4At(percent));
+        QApplication::processEvents();
+        (void)view.grab();
+        view.RunPostedRender();
+        (void)view.grab();
+        zoom.push_back(MillisecondsSince(start));
+    }
+    Print("render after paint", render);
+    Print("repaint (scroll)", repaint);
+    Print("zoom step with render", zoom);
+    return 0;
+}

@@ -1,0 +1,73 @@
+// A page of a sample design in a page view in tool mode 1, rendered by the engine through the
+// render tasks, under Xvfb: the picture is kept in the build's screenshots folder.
+
+#include "ui/UI_BookDoc.h"
+#include "ui/UI_PageView.h"
+
+#include "FakeViewDocument.h"
+
+#include "BasicTesting/TempFolder.h"
+#include "Book/BookWorkspace/BookKinds.h"
+#include "Book/BookWorkspace/BookWorkspace.h"
+#include "Book/Sections/Page.h"
+#include "FileStorageTesting/FileStorageTesting.h"
+#include "ScreenTesting/QtWindowShot.h"
+#include "ScreenTesting/ScreenTesting.h"
+#include "Utility/UT_JobQueue.h"
+#include "UtilityTesting/FakeApplication.h"
+#include "make_content/ContentCollection.h"
+#include "rd/BookCombinationTable.h"
+
+#include <QApplication>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(PageViewScreenshot, ASamplePageRenderedInToolModeOne) {
+    QM_RUN_UNDER_XVFB();
+    FakeApplication app;
+    app.LoadBuiltInStrings();
+    test_support::TempFolder folder("qm-page-view-shot");
+    const std::string content = folder.Path("content").string();
+    ASSERT_EQ(content_collection::MakeContentCollection(content), "");
+    fs_testing::RootsGuard roots{content};
+    RegisterBookKinds();
+    const content_collection::DesignSample& design = content_collection::Designs().front();
+    UI_BookDoc book;
+    ASSERT_TRUE(book.OnOpenDocument(content + "/" + design.file));
+    Page* page = book.GetPage(book.GetCurrentPage());
+    ASSERT_NE(page, nullptr);
+    const BookCombinationTable combinations(book.GetWorkspace()->GetDefinitions());
+
+    FakeViewDocument document;
+    UT_JobQueue queue;
+    UI_PageView view(0, document, queue);
+    view.SetZoomPercent(50);
+    view.SetToolMode(1);
+    view.SetPage(
+        true, [page] { return &page->BuildFrameTree(true); }, &combinations);
+    const double pixelsPerMm = 96.0 / 25.4 * 0.5;
+    view.resize(static_cast<int>(book.GetSheetWidth() / 1000.0 * pixelsPerMm),
+                static_cast<int>(book.GetSheetHeight() / 1000.0 * pixelsPerMm));
+    view.show();
+    view.OnUpdate(17, nullptr);
+    // The paint posts the render; the render runs after it; the next paint copies the image.
+    (void)view.grab();
+    view.RunPostedRender();
+    QApplication::processEvents();
+    const QImage image = view.grab().toImage();
+    int64_t ink = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            ink += image.pixel(x, y) != qRgb(255, 255, 255) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(static_cast<double>(ink) / (image.width() * image.height()), 0.02);
+    EXPECT_FALSE(view.IsMarked());
+    EXPECT_FALSE(screen_testing::SaveWindow(view, "page-view-tool-mode-1").empty());
+    EXPECT_TRUE(app.boxes.empty()) << app.boxes.front().text;
+}
+
+} // namespace

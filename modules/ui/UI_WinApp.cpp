@@ -1,4 +1,5 @@
 #include "ui/UI_WinApp.h"
+#include "ui/UI_WinAppDesignBrowser.h"
 
 #include "ui/UI_AboutDialog.h"
 #include "ui/UI_BuildInfoDialog.h"
@@ -476,10 +477,6 @@ bool UI_WinApp::PromptAndOpen() {
     return chosen && OpenDocumentFile(*chosen);
 }
 
-void UI_WinApp::OnFileNew() {
-    NewDocument();
-}
-
 void UI_WinApp::ConnectCommands() {
     // The application's own commands; the main frame's and the document's come with their
     // windows, and until then their menu entries are disabled.
@@ -579,9 +576,10 @@ int UI_WinApp::ExitInstance() {
     environment_.ShutdownStepDone(UI_ShutdownStep::FontCache);
     ReleaseDefaultStyle();
     environment_.ShutdownStepDone(UI_ShutdownStep::DefaultStyle);
-    // The print-server connection, the design browser with its callback and the printer set-up
-    // come with their own issues; their places in the order are kept.
+    // The print-server connection and the printer set-up come with their own issues; their
+    // places in the order are kept.
     environment_.ShutdownStepDone(UI_ShutdownStep::PrintServerConnection);
+    design_.reset();
     environment_.ShutdownStepDone(UI_ShutdownStep::DesignBrowser);
     environment_.ShutdownStepDone(UI_ShutdownStep::DesignBrowserCallback);
     // The content database reference stays to the end of the process.

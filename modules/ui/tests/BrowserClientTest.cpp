@@ -9,6 +9,7 @@
 #include "Book/Flows/FlowSegment.h"
 #include "Book/Flows/PageFlowEntry.h"
 #include "Book/Items/ShapeItem.h"
+#include "Graphic/Image.h"
 #include "PageTesting/PageTesting.h"
 #include "Shape/Shape.h"
 #include "Text/Text.h"
@@ -148,6 +149,16 @@ TEST_F(BrowserClientTest, TextChangesUndoOutsideAuthoringOnly) {
     EXPECT_FALSE(client.ApplyText(status, nullptr, "x").IsOk());
     EXPECT_FALSE(status.IsOk());
     EXPECT_FALSE(CanUndo());
+
+    // An image: the client owns it whatever it answers (a refused one is freed, not leaked).
+    EXPECT_FALSE(client.ApplyImage(status, nullptr, new Image()).IsOk());
+    auto* image = new Image();
+    EXPECT_TRUE(client.ApplyImage(status, frame, image).IsOk());
+    EXPECT_EQ(story.GetImage(), image);
+    EXPECT_EQ(GetUndoMenuText(), "Change Image");
+    UndoLastCommand();
+    EXPECT_EQ(story.GetImage(), nullptr);
+    ClearUndoHistory();
 
     MakeDocument({.authoring = true});
     host.document = doc.get();

@@ -856,6 +856,9 @@ void UI_MainFrame::closeEvent(QCloseEvent* event) {
         QTimer::singleShot(0, this, [this] { close(); });
         return;
     }
+    if (hooks_.closing) {
+        hooks_.closing();
+    }
     SaveLayout();
     QMainWindow::closeEvent(event);
 }

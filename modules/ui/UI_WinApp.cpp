@@ -507,6 +507,7 @@ void UI_WinApp::ConnectCommands() {
             action->setEnabled(false);
         }
     }
+    hooks.closing = [this] { SaveDesignBrowserState(); };
     mainFrame_->SetDocumentHooks(std::move(hooks));
 }
 

@@ -115,6 +115,34 @@ TEST_P(DesignStartTest, AuthoringMakesAnEmptyBookWithoutTheBrowser) {
     winApp.ExitInstance();
 }
 
+TEST_P(DesignStartTest, TheBrowsersTabAndPlaceOutliveTheRun) {
+    std::string chosen;
+    {
+        environment.answers = {0};
+        UI_WinApp winApp(environment);
+        ASSERT_TRUE(winApp.InitInstance({}));
+        BrowserSelection& tabs = *winApp.GetDesignBrowser()->GetTabSource();
+        ASSERT_TRUE(tabs.Select(1));
+        ASSERT_TRUE(tabs.GetTabName(1, chosen));
+        winApp.MainWindow()->close();
+        winApp.ExitInstance();
+    }
+    const UI_Profile profile(environment.settings);
+    EXPECT_EQ(profile.DesignTab(), chosen);
+    EXPECT_EQ(profile.DesignAttribute(), DesignBrowser::kDocumentType);
+    UT_IntRect rect;
+    EXPECT_TRUE(environment.settings.ReadRect("Window Layout", "Design Browser :", rect));
+
+    environment.answers = {0};
+    UI_WinApp winApp(environment);
+    ASSERT_TRUE(winApp.InitInstance({}));
+    BrowserSelection& tabs = *winApp.GetDesignBrowser()->GetTabSource();
+    std::string current;
+    ASSERT_TRUE(tabs.GetTabName(tabs.GetCurrent(), current));
+    EXPECT_EQ(current, chosen);
+    winApp.ExitInstance();
+}
+
 class DesignStartScreenshot : public DesignStartTest {};
 
 TEST_P(DesignStartScreenshot, AChosenDesignOpensAsTheNewBook) {

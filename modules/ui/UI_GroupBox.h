@@ -29,6 +29,7 @@ public:
     // A box for the item, made by the box maker, joins the members.
     bool AddMember(PageItemInterface& item) override;
     const UI_BoxMembers* GetMembers() const override { return &members_; }
+    UI_BoxMembers* GetMutableMembers() override { return &members_; }
     // Every member, first to last.
     bool RememberFlow() override;
     // Every member, last to first.

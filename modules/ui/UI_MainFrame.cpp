@@ -893,6 +893,9 @@ void UI_MainFrame::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
+    if (hooks_.closing) {
+        hooks_.closing();
+    }
     SaveLayout();
     QMainWindow::closeEvent(event);
 }

@@ -62,6 +62,9 @@ public:
         std::function<void(int, const std::string&, QPoint)> dropOnPage;
         // A dropped file on the workspace.
         std::function<void(const std::string&)> dropOnWorkspace;
+        // The window closes: the application's windows put their state into the settings
+        // before the frame saves them.
+        std::function<void()> closing;
     };
 
     static constexpr int kStatusPanes = 4;

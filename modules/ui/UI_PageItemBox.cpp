@@ -158,6 +158,9 @@ bool UI_PageItemBox::AddMember(PageItemInterface&) {
 const UI_BoxMembers* UI_PageItemBox::GetMembers() const {
     return nullptr;
 }
+UI_BoxMembers* UI_PageItemBox::GetMutableMembers() {
+    return nullptr;
+}
 bool UI_PageItemBox::RememberFlow() {
     return false;
 }

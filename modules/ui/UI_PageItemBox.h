@@ -96,6 +96,8 @@ public:
     virtual bool IsGroup() const;
     virtual bool AddMember(PageItemInterface& item);
     virtual const UI_BoxMembers* GetMembers() const;
+    // The same members for a box list taking one out; null for a box without members.
+    virtual UI_BoxMembers* GetMutableMembers();
     // Frames keep the name of their page flow across a move or copy (frame and group boxes).
     virtual bool RememberFlow();
     virtual bool RestoreFlow();

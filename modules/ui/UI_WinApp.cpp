@@ -1,4 +1,5 @@
 #include "ui/UI_WinApp.h"
+#include "ui/UI_WinAppDesignBrowser.h"
 
 #include "ui/UI_AboutDialog.h"
 #include "ui/UI_BuildInfoDialog.h"
@@ -479,10 +480,6 @@ bool UI_WinApp::PromptAndOpen() {
     return chosen && OpenDocumentFile(*chosen);
 }
 
-void UI_WinApp::OnFileNew() {
-    NewDocument();
-}
-
 void UI_WinApp::ConnectCommands() {
     // The application's own commands; the main frame's and the document's come with their
     // windows, and until then their menu entries are disabled.
@@ -513,6 +510,7 @@ void UI_WinApp::ConnectCommands() {
             action->setEnabled(false);
         }
     }
+    hooks.closing = [this] { SaveDesignBrowserState(); };
     mainFrame_->SetDocumentHooks(std::move(hooks));
 }
 
@@ -583,12 +581,11 @@ int UI_WinApp::ExitInstance() {
     environment_.ShutdownStepDone(UI_ShutdownStep::FontCache);
     ReleaseDefaultStyle();
     environment_.ShutdownStepDone(UI_ShutdownStep::DefaultStyle);
-    // The design browser with its callback comes with its own issue; its place in the order is
-    // kept.
     if (mainFrame_ != nullptr) {
         mainFrame_->PrintView().DropPrintServer();
     }
     environment_.ShutdownStepDone(UI_ShutdownStep::PrintServerConnection);
+    design_.reset();
     environment_.ShutdownStepDone(UI_ShutdownStep::DesignBrowser);
     environment_.ShutdownStepDone(UI_ShutdownStep::DesignBrowserCallback);
     // The content database reference stays to the end of the process.

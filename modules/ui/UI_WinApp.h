@@ -17,6 +17,9 @@ class UT_Settings;
 class ContentDatabaseRef;
 class FileCache;
 class UI_SplashWnd;
+class DesignBrowser;
+class DesignBrowserFrame;
+class OdbcConnection;
 
 // The switches of the command line (UI_CommandLine) as flags, and its argument: the book to
 // open, or the design tab with -TAB.
@@ -89,6 +92,8 @@ public:
     virtual void MainWindowMade(QMainWindow& window);
     // Told after each shut-down step has run.
     virtual void ShutdownStepDone(UI_ShutdownStep step);
+    // The connection the design browser reads the designs through; null for the shared one.
+    virtual OdbcConnection* ContentConnection() { return nullptr; }
 
 private:
     // Held from start-up to the end of the process.
@@ -156,9 +161,20 @@ public:
     bool RunStartupDialog();
     // The Open prompt; true when a book was opened.
     bool PromptAndOpen();
-    // File New: outside authoring mode it shows the design browser (the browser window comes
-    // with its own issue; until then a new, empty book is made).
+    // File New: an empty book in authoring mode; otherwise the design browser, whose chosen
+    // design is opened as the new book when its frame closes (an empty book when the browser
+    // cannot be shown).
     void OnFileNew();
+    // The design browser and its frame, made once; true when both exist.
+    bool CreateDesignBrowser();
+    // The design browser's frame closed: open the chosen design; without a choice while the
+    // start is pending, the start-up dialog again, and the program ends on its Cancel.
+    void OnDesignBrowserClosed();
+    // The browser's attribute, current tab and frame placement go to the settings.
+    void SaveDesignBrowserState();
+    DesignBrowser* GetDesignBrowser() const;
+    DesignBrowserFrame* GetDesignBrowserFrame() const;
+    bool ExitRequested() const { return exitRequested_; }
 
     bool CheckContentLocation();
 
@@ -222,4 +238,7 @@ private:
     UI_MainFrame* mainFrame_ = nullptr; // mainWindow_, as the main window it is
     std::unique_ptr<BookWorkspace> book_;
     std::string bookPath_;
+    // The design browser, its client and frame (UI_WinAppDesignBrowser.cpp).
+    struct DesignBrowserParts;
+    std::unique_ptr<DesignBrowserParts> design_;
 };

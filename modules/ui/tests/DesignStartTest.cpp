@@ -1,0 +1,179 @@
+// File New outside authoring mode over the sample content: the design browser, the start-up
+// dialog it hands back to, and a chosen design opened as the book of the main window.
+
+#include "ui/UI_Profile.h"
+#include "ui/UI_WinApp.h"
+
+#include "BrowserTesting/SampleContentTest.h"
+#include "ScreenTesting/QtWindowShot.h"
+#include "ScreenTesting/ScreenTesting.h"
+
+#include "BasicTesting/TempFolder.h"
+#include "Book/BookWorkspace/BookWorkspace.h"
+#include "Utility/UT_Settings.h"
+#include "bd/BrowserSelection.h"
+#include "br/BrowserItemList.h"
+#include "br/ThumbnailView.h"
+#include "bw/BrowserCommands.h"
+#include "dbr/DesignBrowser.h"
+#include "dbr/DesignBrowserFrame.h"
+
+#include <QDialog>
+
+#include <cstdlib>
+#include <deque>
+
+namespace {
+
+// Start-up as the program runs it, with the settings in memory, the start-up dialog answered
+// from a list, and the designs read through the test's connection.
+class DesignStartEnvironment : public UI_StartupEnvironment {
+public:
+    UT_Settings& Settings() override { return settings; }
+    bool LoadResources(std::string&) override { return true; }
+    int ScreenDepth() override { return 24; }
+    uint64_t TotalPhysicalMemory() override { return 8ull << 30; }
+    bool StartEngine(std::string&) override { return true; }
+    bool RegisterClipboardFormats() override { return true; }
+    std::string PrepareFirstStartContent(bool& made) override {
+        made = false;
+        return {};
+    }
+    void OpenContentDatabase(bool) override {}
+    std::string ContentDatabaseName() override { return {}; }
+    void SetThumbnailFolder(const std::string&) override {}
+    int RunStartupDialog(int& choice) override {
+        ++dialogs;
+        if (answers.empty()) {
+            return QDialog::Rejected;
+        }
+        choice = answers.front();
+        answers.pop_front();
+        return choice < 0 ? QDialog::Rejected : QDialog::Accepted;
+    }
+    OdbcConnection* ContentConnection() override { return connection; }
+
+    UT_Settings settings;
+    std::deque<int> answers; // a choice (0 new, 1 open), or -1 for Cancel
+    int dialogs = 0;
+    OdbcConnection* connection = nullptr;
+};
+
+class DesignStartTest : public SampleContentTest {
+protected:
+    void SetUp() override {
+        SampleContentTest::SetUp();
+        app.LoadBuiltInStrings();
+        const char* before = std::getenv("XDG_DATA_HOME");
+        savedDataHome_ = before != nullptr ? std::optional<std::string>(before) : std::nullopt;
+        setenv("XDG_DATA_HOME", temp_.Folder("data").c_str(), 1);
+        environment.connection = &db;
+        // The program finds the designs' files under its search paths, as an installation's
+        // settings name them.
+        UT_StringList roots;
+        (void)roots.Append(folder);
+        UI_Profile(environment.settings).WriteSearchPaths(roots, ui_profile::kPreferences);
+    }
+    void TearDown() override {
+        if (savedDataHome_) {
+            setenv("XDG_DATA_HOME", savedDataHome_->c_str(), 1);
+        } else {
+            unsetenv("XDG_DATA_HOME");
+        }
+        SampleContentTest::TearDown();
+    }
+
+    DesignStartEnvironment environment;
+
+private:
+    test_support::TempFolder temp_{"qm-design-start"};
+    std::optional<std::string> savedDataHome_;
+};
+
+TEST_P(DesignStartTest, ClosingWithoutAChoiceBringsTheStartupDialogBackAndCancelQuits) {
+    environment.answers = {0, -1}; // a new book; then Cancel
+    UI_WinApp winApp(environment);
+    ASSERT_TRUE(winApp.InitInstance({}));
+    EXPECT_TRUE(winApp.IsStartupPending());
+    DesignBrowserFrame* frame = winApp.GetDesignBrowserFrame();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(frame->Window()->isVisible());
+    EXPECT_EQ(environment.dialogs, 1);
+
+    frame->OnCommand(browser_command::kCancel);
+    EXPECT_EQ(environment.dialogs, 2);
+    EXPECT_TRUE(winApp.ExitRequested());
+    winApp.ExitInstance();
+}
+
+TEST_P(DesignStartTest, AuthoringMakesAnEmptyBookWithoutTheBrowser) {
+    UI_WinApp winApp(environment);
+    ASSERT_TRUE(winApp.InitInstance({"-A"}));
+    winApp.OnFileNew();
+    EXPECT_EQ(winApp.GetDesignBrowser(), nullptr);
+    EXPECT_EQ(winApp.Book()->GetPageCount(), 0u);
+    winApp.ExitInstance();
+}
+
+TEST_P(DesignStartTest, TheBrowsersTabAndPlaceOutliveTheRun) {
+    std::string chosen;
+    {
+        environment.answers = {0};
+        UI_WinApp winApp(environment);
+        ASSERT_TRUE(winApp.InitInstance({}));
+        BrowserSelection& tabs = *winApp.GetDesignBrowser()->GetTabSource();
+        ASSERT_TRUE(tabs.Select(1));
+        ASSERT_TRUE(tabs.GetTabName(1, chosen));
+        winApp.MainWindow()->close();
+        winApp.ExitInstance();
+    }
+    const UI_Profile profile(environment.settings);
+    EXPECT_EQ(profile.DesignTab(), chosen);
+    EXPECT_EQ(profile.DesignAttribute(), DesignBrowser::kDocumentType);
+    UT_IntRect rect;
+    EXPECT_TRUE(environment.settings.ReadRect("Window Layout", "Design Browser :", rect));
+
+    environment.answers = {0};
+    UI_WinApp winApp(environment);
+    ASSERT_TRUE(winApp.InitInstance({}));
+    BrowserSelection& tabs = *winApp.GetDesignBrowser()->GetTabSource();
+    std::string current;
+    ASSERT_TRUE(tabs.GetTabName(tabs.GetCurrent(), current));
+    EXPECT_EQ(current, chosen);
+    winApp.ExitInstance();
+}
+
+class DesignStartScreenshot : public DesignStartTest {};
+
+TEST_P(DesignStartScreenshot, AChosenDesignOpensAsTheNewBook) {
+    QM_RUN_UNDER_XVFB();
+    environment.answers = {0};
+    UI_WinApp winApp(environment);
+    ASSERT_TRUE(winApp.InitInstance({}));
+    DesignBrowser* browser = winApp.GetDesignBrowser();
+    ASSERT_NE(browser, nullptr);
+    (void)browser->GetTabSource()->Select(2);
+    ThumbnailView& designs = *browser->GetItemList()->GetThumbnailView();
+    std::string design;
+    ASSERT_TRUE(designs.GetCaption(designs.GetCurrent(), design));
+    EXPECT_FALSE(
+        screen_testing::SaveWindow(*winApp.GetDesignBrowserFrame()->Window(), "file-new-designs")
+            .empty());
+
+    winApp.GetDesignBrowserFrame()->OnCommand(browser_command::kOK);
+    EXPECT_FALSE(winApp.GetDesignBrowserFrame()->Window()->isVisible());
+    EXPECT_FALSE(winApp.IsStartupPending());
+    EXPECT_FALSE(winApp.ExitRequested());
+    EXPECT_NE(winApp.BookPath().find("designs/"), std::string::npos) << winApp.BookPath();
+    EXPECT_GT(winApp.Book()->GetPageCount(), 0u) << design;
+    winApp.MainWindow()->resize(900, 700);
+    EXPECT_FALSE(
+        screen_testing::SaveWindow(*winApp.MainWindow(), "file-new-chosen-design").empty());
+    winApp.ExitInstance();
+}
+
+QM_ODBC_BACK_ENDS(DesignStartTest);
+INSTANTIATE_TEST_SUITE_P(SQLite, DesignStartScreenshot, ::testing::Values(OdbcBackEnd::SQLite),
+                         OdbcBackEndName);
+
+} // namespace

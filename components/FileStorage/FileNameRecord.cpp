@@ -1,6 +1,22 @@
 #include "FileStorage/FileNameRecord.h"
 
+#include "Utility/UT_Paths.h"
 #include "Utility/UT_StreamHelpers.h"
+
+namespace {
+
+// A relative path names the same file with or without its leading separator, and a name read is
+// held below the roots with one: a path stored at the reader's limit without it comes back a
+// byte longer. Written with the separator, the reader would cut that path's last byte, so a
+// path that only the separator takes past the limit is written without it.
+std::string_view StoredForm(std::string_view path, bool relative) {
+    if (relative && path.size() == UT_ReadStringLimit + 1 && path.front() == kPathSeparator) {
+        path.remove_prefix(1);
+    }
+    return path;
+}
+
+} // namespace
 
 coll::BinaryOutStream& WriteFileName(coll::BinaryOutStream& stream, const FileName& name) {
     FileName stored(name);
@@ -11,9 +27,9 @@ coll::BinaryOutStream& WriteFileName(coll::BinaryOutStream& stream, const FileNa
         stored.SetAuxNumber(name.AuxNumber());
     }
     stream.Put(kFileNameRecordVersion);
-    WriteString(stream, stored.ContainerPath());
+    WriteString(stream, StoredForm(stored.ContainerPath(), stored.IsRelative()));
     WriteString(stream, stored.InnerPath());
-    WriteString(stream, stored.PlainPath());
+    WriteString(stream, StoredForm(stored.PlainPath(), stored.IsRelative()));
     stream.Put(static_cast<int32_t>(stored.IsRelative() ? 1 : 0));
     WriteString(stream, stored.AuxText());
     stream.Put(stored.AuxNumber());

@@ -11,7 +11,9 @@
 inline constexpr int32_t kFileNameRecordVersion = 2;
 
 // Writes the name as stored below its search root; a relative name whose roots have all gone
-// is stored with its last resolved absolute path.
+// is stored with its last resolved absolute path. A relative path that only its leading
+// separator makes longer than the reader keeps is written without it, so that it reads back
+// whole.
 coll::BinaryOutStream& WriteFileName(coll::BinaryOutStream& stream, const FileName& name);
 // Reads a record of version 1 or 2. On a failed stream the name is left unchanged.
 coll::BinaryInStream& ReadFileName(coll::BinaryInStream& stream, FileName& name);

@@ -1,7 +1,10 @@
 #include "FileStorage/FileNameRecord.h"
 
+#include "FileStorage/FileName.h"
+
 #include "Collections/MemoryStreamBuf.h"
 #include "FileStorageTesting/FileStorageTesting.h"
+#include "Utility/UT_StreamHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -94,6 +97,36 @@ TEST(FileNameRecord, RelativeNamesInRecords) {
     WriteFileName(after, name);
     EXPECT_EQ(after.Data(), Int32(2) + Str("") + Str("") + Str(root + "/pic/p.bmp") + Int32(0) +
                                 Str("a") + Int32(6));
+}
+
+// A name read is held below the roots with a leading separator, so a relative path stored at the
+// reader's limit without one is held a byte longer than the record carried. Written and read
+// again, it must come back whole, for a plain name and for a container's path alike.
+TEST(FileNameRecord, NameGrownByItsSeparatorReadsBackWhole) {
+    const std::string stored(UT_ReadStringLimit, 'p');
+    const std::string held = "/" + stored;
+    for (const bool container : {false, true}) {
+        SCOPED_TRACE(container);
+        MemoryBinaryStream record(Int32(2) + Str(container ? stored : "") + Str("") +
+                                  Str(container ? "" : stored) + Int32(1) + Str("") + Int32(0));
+        FileName read, first;
+        ReadFileName(record, read);
+        (void)ResolveUnderSearchRoots(read, first);
+        std::string path;
+        first.StoredPath(path);
+        ASSERT_TRUE(path == held);
+
+        MemoryBinaryStream written;
+        WriteFileName(written, first);
+        FileName again, second;
+        ReadFileName(written, again);
+        (void)ResolveUnderSearchRoots(again, second);
+        second.StoredPath(path);
+        EXPECT_EQ(path.size(), held.size()) << "the path comes back whole";
+        EXPECT_TRUE(path == held);
+        EXPECT_TRUE(second.IsRelative());
+        EXPECT_TRUE(written.Data() == record.Data()) << "stored again as it was read";
+    }
 }
 
 TEST(FileNameRecord, DamagedRecordsFailAndChangeNothing) {

@@ -313,10 +313,7 @@ TEST_F(PrintThroughServerTest, ABookPrintedThroughTheDialogArrivesAsDrawn) {
 
 namespace {
 
-class OnePrinter : public UI_PrinterList {
-public:
-    std::vector<UI_PrinterEntry> Printers() override { return {{"book", true, {}}}; }
-};
+using print_test::OnePrinter;
 
 // A book of two pages printed through File Print, the dialog accepted as it opens.
 class TwoPageBookPrint : public ::testing::Test {

@@ -1,7 +1,7 @@
 #pragma once
 
 // What the print tests of the shell share: a session bus of their own, a private runtime folder
-// for job files, and queues that record what they were sent.
+// for job files, queues that record what they were sent, and the one printer they choose.
 //
 // A session bus of the test's own: a dbus-daemon started for the test process with the
 // session configuration, its address handed to the connections the tests make and to the
@@ -10,6 +10,7 @@
 
 #include "BasicTesting/TempFolder.h"
 #include "pr/PrintQueueServer.h"
+#include "ui/UI_PrintDialogPrinters.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -175,5 +176,11 @@ inline bool PumpUntil(const std::function<bool()>& done, int ms = 5000) {
     }
     return done();
 }
+
+// The one printer the print tests choose: the queue "book", the default.
+class OnePrinter : public UI_PrinterList {
+public:
+    std::vector<UI_PrinterEntry> Printers() override { return {{"book", true, {}}}; }
+};
 
 } // namespace print_test

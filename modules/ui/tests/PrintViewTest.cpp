@@ -46,10 +46,7 @@ struct NoDefaultPrinter : WU_PrinterQuery {
     }
 };
 
-class OnePrinter : public UI_PrinterList {
-public:
-    std::vector<UI_PrinterEntry> Printers() override { return {{"book", true, {}}}; }
-};
+using print_test::OnePrinter;
 
 std::string ReadFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);

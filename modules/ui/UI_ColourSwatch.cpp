@@ -222,7 +222,7 @@ void UI_ColourSwatchGrid::Layout(int rows, int columns, int left, int top, int r
     for (int r = 0; r < rows_; ++r) {
         for (int c = 0; c < columns_; ++c) {
             auto* swatch = new UI_ColourSwatch(kNoSwatchValue, r, c, owner_, id_, format_, parent);
-            swatch->setObjectName(QString::number(controlId++));
+            swatch->setObjectName(QStringLiteral("swatch%1").arg(controlId++));
             swatch->setGeometry(left + g.marginX + c * (g.cell + 2),
                                 top + g.marginY + r * (g.cell + 2), g.cell, g.cell);
             swatch->show();

@@ -115,8 +115,8 @@ public:
     };
     static Geometry Measure(int rows, int columns, int width, int height);
 
-    // Makes rows x columns swatches (value -99) as children of the parent, named by control
-    // numbers counted from the first.
+    // Makes rows x columns swatches (value -99) as children of the parent, named "swatch" and a
+    // control number counted from the first (apart from the names of the parent's own controls).
     void Layout(int rows, int columns, int left, int top, int right, int bottom, QWidget* parent,
                 int firstControlId);
     bool AllCreated() const { return !swatches_.empty() && swatches_.back() != nullptr; }

@@ -107,7 +107,7 @@ TEST_F(ColourSwatchTest, GridOfEightByTenInItsFrame) {
     ASSERT_TRUE(grid.AllCreated());
     EXPECT_EQ(grid.Swatch(0, 0)->geometry(), QRect(12, 23, 20, 20));
     EXPECT_EQ(grid.Swatch(7, 9)->geometry(), QRect(12 + 9 * 22, 23 + 7 * 22, 20, 20));
-    EXPECT_EQ(grid.Swatch(7, 9)->objectName(), "1129");
+    EXPECT_EQ(grid.Swatch(7, 9)->objectName(), "swatch1129");
     EXPECT_EQ(grid.CellValue(3, 4), kNoSwatchValue);
 
     // Cells outside the grid address cell (0, 0).

@@ -166,6 +166,12 @@ void UI_ColourSwatch::mouseReleaseEvent(QMouseEvent* event) {
     event->accept();
 }
 
+void UI_ColourSwatch::mouseDoubleClickEvent(QMouseEvent* event) {
+    event->accept();
+    if (event->button() == Qt::LeftButton && onDoubleClick)
+        onDoubleClick();
+}
+
 void UI_ColourSwatch::dragEnterEvent(QDragEnterEvent* event) {
     dragMoveEvent(event);
 }

@@ -79,10 +79,14 @@ public:
     // and link allowed. Tests replace it to see what would be dragged.
     static std::function<void(UI_ColourSwatch&, std::unique_ptr<QMimeData>)>& DragStarter();
 
+    // Called on a double click (a single swatch may open a colour dialog).
+    std::function<void()> onDoubleClick;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;

@@ -3,6 +3,7 @@
 #include "Graphic/Palette.h"
 #include "Style/ColourPair.h"
 #include "Style/StyleAttributeIds.h"
+#include "ui/UI_PaletteColourDialog.h"
 #include "widgets/UT_TextInputDialog.h"
 
 #include <QComboBox>
@@ -49,7 +50,17 @@ UI_ColourPropertyPage::UI_ColourPropertyPage(uint32_t captionId)
       firstSlot_(std::make_unique<UI_ColourSwatch>(kNoSwatchValue, 0, 0, this, kFirstSwatch,
                                                    SwatchDragFormat::ColourIndex)),
       secondSlot_(std::make_unique<UI_ColourSwatch>(kNoSwatchValue, 0, 0, this, kSecondSwatch,
-                                                    SwatchDragFormat::ColourIndex)) {}
+                                                    SwatchDragFormat::ColourIndex)) {
+    editPalette = [this](Palette& palette) {
+        UI_PaletteColourDialog dialog(this);
+        dialog.SetPalette(palette);
+        dialog.SelectColour(1);
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        palette = dialog.WorkingPalette();
+        return true;
+    };
+}
 
 UI_ColourPropertyPage::~UI_ColourPropertyPage() = default;
 

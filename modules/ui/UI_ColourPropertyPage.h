@@ -62,8 +62,8 @@ public:
     int IndexDroppedMove(int32_t id, int32_t value, int32_t row, int32_t column,
                          int32_t index) override;
 
-    // Edits the palette in place (the palette dialog on a copy); true when the palette was
-    // changed. Unset: the palette button does nothing.
+    // Edits the palette in place (by default the palette dialog on a copy, taken back on OK);
+    // true when the palette was changed. Tests replace it.
     std::function<bool(Palette&)> editPalette;
 
     UI_ColourSwatch& FirstSlot() { return *firstSlot_; }

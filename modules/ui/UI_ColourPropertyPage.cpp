@@ -185,8 +185,8 @@ void UI_ColourPropertyPage::OnSetActive() {
 }
 
 void UI_ColourPropertyPage::BuildControls() {
-    AddLabel(UT_LoadStringOrEmpty(kSchemeLabel), QRect(10, 12, 90, 20));
-    AddCombo(kSchemeId, QRect(100, 10, 132, 24), {});
+    AddLabel(UT_LoadStringOrEmpty(kSchemeLabel), QRect(10, 12, 105, 20));
+    AddCombo(kSchemeId, QRect(115, 10, 117, 24), {});
     auto* frame = new QFrame(this);
     frame->setObjectName(QString::number(kGridFrameId));
     frame->setFrameShape(QFrame::StyledPanel);

@@ -99,11 +99,11 @@ QWidget* UI_PaletteColourDialog::Control(uint32_t id) const {
 }
 
 void UI_PaletteColourDialog::BuildControls() {
-    setFixedSize(720, 470);
+    setFixedSize(830, 500);
     picker_ = new QColorDialog(this);
     picker_->setWindowFlags(Qt::Widget);
     picker_->setOptions(QColorDialog::DontUseNativeDialog | QColorDialog::NoButtons);
-    picker_->setGeometry(250, 0, 470, 400);
+    picker_->setGeometry(250, 0, 580, 400);
     auto named = [this](QWidget* widget, uint32_t id, const QRect& rect) {
         widget->setObjectName(QString::number(id));
         widget->setGeometry(rect);
@@ -120,23 +120,19 @@ void UI_PaletteColourDialog::BuildControls() {
     (new QLabel(Text(kPercentLabel), this))->setGeometry(10, 276, 60, 22);
     named(new QLineEdit(this), kPercentId, QRect(70, 274, 60, 22));
     named(new QCheckBox(Text(21515), this), kOptionId, QRect(140, 274, 100, 22));
-    (new QLabel(Text(kStandardLabel), this))->setGeometry(250, 404, 120, 20);
+    (new QLabel(Text(kStandardLabel), this))->setGeometry(10, 302, 230, 20);
     auto* standard = new QFrame(this);
     standard->setFrameShape(QFrame::StyledPanel);
-    named(standard, kStandardFrameId, QRect(10, 302, 230, 160));
-    int x = 250;
-    int y = 404;
+    named(standard, kStandardFrameId, QRect(10, 322, 230, 170));
+    // Two rows of five buttons under the picker.
+    int place = 0;
     for (const auto& [id, text] : kButtons) {
         auto* button = new QPushButton(Text(text), this);
-        named(button, id, QRect(x, y + 20, 100, 22));
-        x += 52;
-        if (x > 600) {
-            x = 250;
-            y += 24;
-        }
+        named(button, id, QRect(260 + (place % 5) * 104, 406 + (place / 5) * 30, 100, 26));
+        ++place;
     }
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->setGeometry(560, 430, 150, 30);
+    buttons->setGeometry(640, 462, 180, 30);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 

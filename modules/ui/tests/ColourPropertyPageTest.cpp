@@ -284,4 +284,29 @@ TEST_F(ColourPropertyPageTest, ChoosingASchemeRecolours) {
     EXPECT_EQ(page.SwatchColour(0, redId), 0x00000080u);
 }
 
+TEST_F(ColourPropertyPageTest, EditedPaletteIsShownAgain) {
+    Palette empty(8, 10);
+    SetCurrentPalette(&empty);
+    UI_ColourPropertyPage page;
+    page.LoadFromStyle(nullptr);
+    page.CreateWindow();
+    // Without colours, no colour mode or tint can be chosen.
+    EXPECT_FALSE(page.Control(UI_ColourPropertyPage::kModeId)->isEnabled());
+    page.editPalette = [](Palette& edited) {
+        int32_t id = 0;
+        const PaletteColour green(UT_Colour(0, 255, 0, 255), 0.0f);
+        return edited.AddColour("Green", 2, 2, id, &green).IsOk();
+    };
+    page.EditPalette();
+    EXPECT_TRUE(page.Control(UI_ColourPropertyPage::kModeId)->isEnabled());
+    EXPECT_NE(page.Grid().CellValue(2, 2), kNoSwatchValue);
+    auto* names = static_cast<QComboBox*>(page.Control(UI_ColourPropertyPage::kNameId));
+    EXPECT_EQ(ComboTexts(names), (QStringList{"Green", "default (Black)"}));
+    EXPECT_EQ(names->currentText(), "Green");
+    // Cancelled: nothing is shown again.
+    page.editPalette = [](Palette&) { return false; };
+    page.EditPalette();
+    EXPECT_EQ(empty.Entries().Count(), 1u);
+}
+
 } // namespace

@@ -71,6 +71,11 @@ public:
     int32_t LastId() const { return lastId_; }
     int32_t Rows() const { return rows_; }
     int32_t Columns() const { return columns_; }
+    // The grid's size; entries keep their cells (one outside the grid is shown nowhere).
+    void SetGridSize(int32_t rows, int32_t columns) {
+        rows_ = rows;
+        columns_ = columns;
+    }
 
 private:
     ColourScheme* MutableCurrentScheme();

@@ -454,9 +454,24 @@ void UI_MainFrame::LayoutPageViews() {
 }
 
 void UI_MainFrame::CenterPageFrame() {
-    const QSize wanted = pageFrame_->size() + QSize(2, 2) * scroll_->frameWidth();
-    scroll_->setGeometry(
-        ToQRect(UI_CenterInArea(layout_.pageArea, wanted.width(), wanted.height())));
+    QSize wanted = pageFrame_->size() + QSize(2, 2) * scroll_->frameWidth();
+    // A page that overflows one way gets a scroll bar beside it, not over its edge.
+    const UT_IntRect& area = layout_.pageArea;
+    const int bar = scroll_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroll_);
+    const bool tooTall = wanted.height() > area.bottom - area.top;
+    const bool tooWide = wanted.width() > area.right - area.left;
+    if (tooTall) {
+        wanted.rwidth() += bar;
+    }
+    if (tooWide || (tooTall && wanted.width() > area.right - area.left)) {
+        wanted.rheight() += bar;
+    }
+    // The centring rounds the inset up on both sides; the frame keeps its whole size where the
+    // area has room, so an odd spare pixel never brings up scroll bars over a page that fits.
+    UT_IntRect placed = UI_CenterInArea(area, wanted.width(), wanted.height());
+    placed.right = std::min(area.right, placed.left + wanted.width());
+    placed.bottom = std::min(area.bottom, placed.top + wanted.height());
+    scroll_->setGeometry(ToQRect(placed));
 }
 
 void UI_MainFrame::ApplyZoomToViews() {

@@ -286,6 +286,24 @@ TEST_F(MainFrameTest, TheSpreadPlacesTheSecondPageView) {
     EXPECT_FALSE(frame.PageView(1)->isVisibleTo(&frame));
 }
 
+// A page that fits its area shows without scroll bars at any window size: the centring's odd
+// spare pixel never makes the scroll frame smaller than the page.
+TEST_F(MainFrameTest, APageThatFitsShowsNoScrollBars) {
+    UI_MainFrame frame(Options());
+    frame.ActivateFrame();
+    for (const QSize size :
+         {QSize(1000, 760), QSize(1001, 761), QSize(1024, 720), QSize(900, 700)}) {
+        SCOPED_TRACE(size.width());
+        frame.resize(size);
+        frame.SetPage(210000, 297000, nullptr);
+        frame.SetZoom(40);
+        const QScrollArea* scroll = frame.PageScrollFrame();
+        const QSize inside = scroll->size() - QSize(2, 2) * scroll->frameWidth();
+        EXPECT_GE(inside.width(), scroll->widget()->width());
+        EXPECT_GE(inside.height(), scroll->widget()->height());
+    }
+}
+
 // A new page (or none) never asks the old renderer to draw: the book it draws may be gone.
 TEST_F(MainFrameTest, ANewPageNeverDrawsThroughTheOldRenderer) {
     UI_MainFrame frame(Options());

@@ -274,14 +274,8 @@ void UI_ColourPropertyPage::LayoutGrid() {
     if (!HasWindow() || palette_ == nullptr)
         return;
     const QRect frame = Control(kGridFrameId)->geometry();
-    if (grid_.Rows() == palette_->Rows() && grid_.Columns() == palette_->Columns() &&
-        grid_.AllCreated()) {
-        grid_.RepaintAll();
-    } else {
-        grid_.DestroySwatches();
-        grid_.Layout(palette_->Rows(), palette_->Columns(), frame.left(), frame.top(),
-                     frame.right() + 1, frame.bottom() + 1, this, 1050);
-    }
+    grid_.Fit(palette_->Rows(), palette_->Columns(), frame.left(), frame.top(), frame.right() + 1,
+              frame.bottom() + 1, this, 1050);
     for (const auto& [id, entry] : palette_->Entries()) {
         grid_.SetCell(entry.row, entry.column, id);
         if (selectedId_ == kNoSwatchValue) {

@@ -237,6 +237,15 @@ void UI_ColourSwatchGrid::Layout(int rows, int columns, int left, int top, int r
     }
 }
 
+void UI_ColourSwatchGrid::Fit(int rows, int columns, int left, int top, int right, int bottom,
+                              QWidget* parent, int firstControlId) {
+    if (rows_ == rows && columns_ == columns && AllCreated()) {
+        RepaintAll();
+    } else {
+        Layout(rows, columns, left, top, right, bottom, parent, firstControlId);
+    }
+}
+
 void UI_ColourSwatchGrid::DestroySwatches() {
     for (auto& swatch : swatches_)
         delete swatch.data();

@@ -123,6 +123,10 @@ public:
     // control number counted from the first (apart from the names of the parent's own controls).
     void Layout(int rows, int columns, int left, int top, int right, int bottom, QWidget* parent,
                 int firstControlId);
+    // Lays the grid out as Layout does, unless it already has that many rows and columns with all
+    // its swatches, when it only repaints them.
+    void Fit(int rows, int columns, int left, int top, int right, int bottom, QWidget* parent,
+             int firstControlId);
     bool AllCreated() const { return !swatches_.empty() && swatches_.back() != nullptr; }
     void DestroySwatches();
     int Rows() const { return rows_; }

@@ -471,12 +471,19 @@ void UI_PaletteColourDialog::SavePalette() {
         (void)ShowInfoMessage(kWriteFailed);
 }
 
+// Reads a palette file the person chooses into `read` and asks which of its schemes to take;
+// nothing when the file was not read or the choice was cancelled.
+std::optional<std::string>
+UI_PaletteColourDialog::ChooseSchemeOfFile(Palette& read, uint32_t caption, uint32_t prompt) {
+    if (!ReadPaletteFile(read))
+        return std::nullopt;
+    return chooseScheme(SchemeNames(read), caption, prompt);
+}
+
 void UI_PaletteColourDialog::ImportScheme() {
     Palette read(kRows, kColumns);
-    if (!ReadPaletteFile(read))
-        return;
     const std::optional<std::string> chosen =
-        chooseScheme(SchemeNames(read), kImportCaption, kImportPrompt);
+        ChooseSchemeOfFile(read, kImportCaption, kImportPrompt);
     if (!chosen)
         return;
     (void)FromControls();
@@ -490,10 +497,8 @@ void UI_PaletteColourDialog::ImportScheme() {
 
 void UI_PaletteColourDialog::LoadStandardColours() {
     Palette read(kRows, kColumns);
-    if (!ReadPaletteFile(read))
-        return;
     const std::optional<std::string> chosen =
-        chooseScheme(SchemeNames(read), kStandardCaption, kStandardPrompt);
+        ChooseSchemeOfFile(read, kStandardCaption, kStandardPrompt);
     if (!chosen)
         return;
     Palette& standard = StandardPalette();

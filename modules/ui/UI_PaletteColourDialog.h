@@ -114,6 +114,7 @@ private:
     int32_t AddColourAt(int row, int column, const PaletteColour& value);
     // Reads a palette file into `palette`; false (after any message) on failure.
     bool ReadPaletteFile(Palette& palette);
+    std::optional<std::string> ChooseSchemeOfFile(Palette& read, uint32_t caption, uint32_t prompt);
 
     Palette working_{8, 10};
     UI_ColourSwatchGrid grid_;

@@ -38,6 +38,15 @@ uint32_t FormatNumber(ClipboardFormat format) {
     return ClipboardFormats()[format];
 }
 
+// Data holding a reference to the object under the format.
+std::unique_ptr<QMimeData> ReferenceData(void* object, ClipboardFormat format) {
+    auto data = std::make_unique<QMimeData>();
+    if (const uint32_t number = FormatNumber(format); number != 0) {
+        MakeDragHandle(object, number, number, *data);
+    }
+    return data;
+}
+
 template <class Object>
 Object* DraggedObject(const QMimeData& data, ClipboardFormat format) {
     const uint32_t number = FormatNumber(format);
@@ -98,21 +107,11 @@ UI_BookDoc* UI_PageTabList::Document() const {
 }
 
 std::unique_ptr<QMimeData> UI_PageTabList::PageData(Page& page) {
-    auto data = std::make_unique<QMimeData>();
-    const uint32_t number = FormatNumber(ClipboardFormat::PrivatePage);
-    if (number != 0) {
-        MakeDragHandle(&page, number, number, *data);
-    }
-    return data;
+    return ReferenceData(&page, ClipboardFormat::PrivatePage);
 }
 
 std::unique_ptr<QMimeData> UI_PageTabList::SectionData(PageBundle& section) {
-    auto data = std::make_unique<QMimeData>();
-    const uint32_t number = FormatNumber(ClipboardFormat::PrivatePageBundle);
-    if (number != 0) {
-        MakeDragHandle(&section, number, number, *data);
-    }
-    return data;
+    return ReferenceData(&section, ClipboardFormat::PrivatePageBundle);
 }
 
 UI_TabDropKind UI_PageTabList::DropKindOf(const QMimeData& data) {

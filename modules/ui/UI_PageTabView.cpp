@@ -86,7 +86,9 @@ UI_PageTabView::UI_PageTabView(QWidget* parent, const QBrush& background, bool s
 }
 
 UI_PageTabView::~UI_PageTabView() {
-    SetDocument(nullptr);
+    if (document_ != nullptr) {
+        document_->RemoveView(this);
+    }
 }
 
 void UI_PageTabView::SetDocument(UI_BookDoc* document) {
@@ -188,6 +190,13 @@ void UI_PageTabView::RepaintSelectedTab() {
     }
 }
 
+void UI_PageTabView::RepaintAll() {
+    update();
+    if (strip_ != nullptr) {
+        strip_->update();
+    }
+}
+
 void UI_PageTabView::OnUpdate(UI_DocumentView* sender, int32_t hint, const void* object) {
     switch (hint) {
     case ui_hint::kOleItemChanged:
@@ -205,10 +214,7 @@ void UI_PageTabView::OnUpdate(UI_DocumentView* sender, int32_t hint, const void*
                 RepaintSelectedTab();
             }
             SyncSelection();
-            update();
-            if (strip_ != nullptr) {
-                strip_->update();
-            }
+            RepaintAll();
         }
         break;
     case ui_hint::kPageList:
@@ -217,10 +223,7 @@ void UI_PageTabView::OnUpdate(UI_DocumentView* sender, int32_t hint, const void*
             strip_->ForgetThumbnails();
         }
         SyncPageCount();
-        update();
-        if (strip_ != nullptr) {
-            strip_->update();
-        }
+        RepaintAll();
         break;
     case ui_hint::kTextLaidOut:
         RepaintSelectedTab();

@@ -118,6 +118,7 @@ protected:
 private:
     void OnStripCommand(uint16_t code);
     void RepaintSelectedTab();
+    void RepaintAll();
 
     QBrush background_;
     bool smallTabs_;

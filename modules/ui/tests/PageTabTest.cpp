@@ -3,6 +3,7 @@
 
 #include "ui/UI_BoxList.h"
 #include "ui/UI_BoxMaker.h"
+#include "ui/UI_MainFrame.h"
 #include "ui/UI_PageTabList.h"
 #include "ui/UI_PageTabView.h"
 
@@ -405,6 +406,32 @@ TEST_F(PageTabTest, ThumbnailsOutlineTheLinkTargetsOfTheEditedItem) {
     selection.SetEditedItem(frame);
     EXPECT_GT(redPixels(false), 8);
     EXPECT_EQ(redPixels(true), 0);
+}
+
+// The main window lays its panes out under the strip's height, which the tab-size command
+// switches, and the strip shows the document's pages.
+TEST_F(PageTabTest, TheMainWindowPutsTheStripAboveThePageArea) {
+    UT_Settings settings;
+    UI_MainFrame::Options options;
+    options.screenRows = 1024;
+    options.settings = &settings;
+    UI_MainFrame frame(options);
+    frame.SetDocument(doc.get());
+    frame.show();
+    Place({{"A", 3}});
+    UI_PageTabView& tabs = *frame.PageTabView();
+    ASSERT_NE(tabs.Strip(), nullptr);
+    EXPECT_EQ(tabs.Strip()->Model().PageCount(), 3);
+    EXPECT_EQ(frame.Layout().pageTabs.bottom, 80);
+    EXPECT_EQ(tabs.geometry(), QRect(0, 0, frame.MainView()->width(), 80));
+
+    frame.RunCommand(ui_command::kPageTabSize);
+    EXPECT_TRUE(tabs.GetTabSize());
+    EXPECT_EQ(frame.Layout().pageTabs.bottom, 42);
+    EXPECT_EQ(frame.Layout().pageArea.top, 42);
+    EXPECT_EQ(tabs.height(), 42);
+    EXPECT_EQ(tabs.Strip()->Model().PageCount(), 3);
+    frame.SetDocument(nullptr);
 }
 
 } // namespace

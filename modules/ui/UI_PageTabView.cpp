@@ -14,9 +14,10 @@
 
 namespace {
 
-// Tenths of a millimetre, rounded, as the sheet's proportions are taken.
-int64_t TenthsOfMillimetre(double micrometres) {
-    return static_cast<int64_t>(std::floor(micrometres / 100.0 + 0.5));
+// Tenths of a millimetre, rounded, as the sheet's proportions are taken; kept as a double, since
+// a damaged book's sheet may be larger than any integer.
+double TenthsOfMillimetre(double micrometres) {
+    return std::isfinite(micrometres) ? std::floor(micrometres / 100.0 + 0.5) : 0.0;
 }
 
 int Round(double value) {
@@ -33,13 +34,13 @@ QSize UI_TabImageSize(double sheetWidth, double sheetHeight, int side) {
     if (side <= 0) {
         return {0, 0};
     }
-    const int64_t width = std::isfinite(sheetWidth) ? TenthsOfMillimetre(sheetWidth) : 0;
-    const int64_t height = std::isfinite(sheetHeight) ? TenthsOfMillimetre(sheetHeight) : 0;
+    const double width = TenthsOfMillimetre(sheetWidth);
+    const double height = TenthsOfMillimetre(sheetHeight);
     // Without both sides there are no proportions to keep (and no height to divide by).
-    if (width <= 0 || height <= 0) {
+    if (!(width > 0 && height > 0)) {
         return {side, side};
     }
-    const double ratio = static_cast<double>(width) / static_cast<double>(height);
+    const double ratio = width / height;
     if (ratio < 1.0) {
         return {Round(ratio * side), side};
     }

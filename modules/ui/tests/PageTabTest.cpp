@@ -21,6 +21,7 @@
 #include <QMouseEvent>
 #include <QUrl>
 
+#include <cmath>
 #include <fstream>
 
 namespace doctest {
@@ -47,6 +48,8 @@ TEST(PageTabSizes, TabImagesKeepTheSheetsProportions) {
         {"no width", 0, 297000, false, {60, 60}, 72},
         {"no sheet", 0, 0, true, {30, 30}, 36},
         {"less than a tenth of a millimetre high", 210000, 40, true, {30, 30}, 36},
+        {"a damaged, endless sheet", 1e300, 210000, true, {30, 0}, 36},
+        {"a sheet that is no number", std::nan(""), 297000, true, {30, 30}, 36},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

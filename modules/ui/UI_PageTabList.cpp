@@ -198,14 +198,13 @@ void UI_PageTabList::DrawOutlines(QPainter& painter, Page& page, const QRect& re
     UI_BookDoc* document = Document();
     const auto& outlinePen = owner_.GetHooks().outlinePen;
     PageFrame* frame = page.GetPageFrame();
-    if (!outlinePen || frame == nullptr || document->GetSheetWidth() <= 0 ||
-        document->GetSheetHeight() <= 0) {
-        return;
-    }
     // The sheet in tenths of a millimetre spans the picture, its y axis pointing up.
     const MeasureUnit unit(MeasureUnit::LoMetric);
     const double sheetWidth = std::floor(unit.ToValue(document->GetSheetWidth()) + 0.5);
     const double sheetHeight = std::floor(unit.ToValue(document->GetSheetHeight()) + 0.5);
+    if (!outlinePen || frame == nullptr || !(sheetWidth > 0 && sheetHeight > 0)) {
+        return;
+    }
     const double scaleX = rect.width() / sheetWidth;
     const double scaleY = rect.height() / sheetHeight;
     WU_QtPainterSurface surface(painter);

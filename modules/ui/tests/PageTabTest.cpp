@@ -11,6 +11,7 @@
 #include "FakeViewDocument.h"
 
 #include "BookInterface/BookFactories.h"
+#include "Graphic/ThumbnailImage.h"
 #include "Shape/Shape.h"
 #include "Shape/ShapeKinds.h"
 #include "dwu/ClipboardFormats.h"
@@ -409,6 +410,21 @@ TEST_F(PageTabTest, ThumbnailsOutlineTheLinkTargetsOfTheEditedItem) {
     selection.SetEditedItem(frame);
     EXPECT_GT(redPixels(false), 8);
     EXPECT_EQ(redPixels(true), 0);
+
+    // A stored thumbnail is drawn as it is, over the whole picture.
+    WU_Dib green(4, 4, 24);
+    const uint8_t bgr[] = {0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 255, 0};
+    for (int32_t y = 0; y < 4; ++y) {
+        green.SetRowFromBgr(0, y, bgr, 4);
+    }
+    ThumbnailImage thumbnail;
+    thumbnail.SetPicture(green);
+    doc->GetPage(2)->SetThumbnail(thumbnail);
+    const QImage stored = Strip().TabPicture(1);
+    ASSERT_FALSE(stored.isNull());
+    EXPECT_EQ(stored.pixelColor(0, 0), QColor(0, 255, 0));
+    EXPECT_EQ(stored.pixelColor(stored.width() - 1, stored.height() - 1), QColor(0, 255, 0));
+    EXPECT_FALSE(Strip().HasPendingThumbnails());
 }
 
 // The main window lays its panes out under the strip's height, which the tab-size command

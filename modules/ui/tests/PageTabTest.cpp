@@ -202,6 +202,14 @@ TEST_F(PageTabTest, PressingATabMakesItsPageCurrentAndTabSizesRebuildTheStrip) {
     QApplication::sendEvent(&Strip(), &press);
     EXPECT_EQ(doc->GetCurrentPage(), 4);
 
+    // A double click runs the page's command: a page whose set has a second frame shows it.
+    doc->GetPage(4)->GetSetRef()->GetFrameSet()->AddFrame(*new PageFrame, -1);
+    ASSERT_EQ(doc->GetPage(4)->IndexOfCurrentFrame(), 0);
+    QMouseEvent twice(QEvent::MouseButtonDblClick, at, Strip().mapToGlobal(at), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&Strip(), &twice);
+    EXPECT_EQ(doc->GetPage(4)->IndexOfCurrentFrame(), 1);
+
     // The right button makes the selected tab's page current and opens the page menu there.
     std::vector<uint32_t> menus;
     UI_PageTabView::Hooks hooks;

@@ -7,6 +7,7 @@
 #include "ui/UI_FrameInfoBarBox.h"
 #include "ui/UI_ListPickerDialog.h"
 #include "ui/UI_MainFramePageRender.h"
+#include "ui/UI_PageTabView.h"
 #include "ui/UI_PaneContainerWnd.h"
 #include "ui/UI_PrintJobReporter.h"
 #include "ui/UI_PrintView.h"
@@ -40,7 +41,6 @@
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QStyle>
-#include <QTabBar>
 #include <QTimer>
 #include <QToolBar>
 #include <QWhatsThis>
@@ -132,13 +132,13 @@ UI_MainFrame::UI_MainFrame(const Options& options, QWidget* parent)
         actions_.emplace(id, action);
         connect(action, &QAction::triggered, this, [this, id] { RunCommand(id); });
     }
+    prefs_.pageTabSize = UI_LoadPageTabSize(settings_, screenRows_);
     BuildToolBar();
     BuildStatusBar();
     BuildViews();
     BuildPanes();
     printView_ = new UI_PrintView(this, this);
     printView_->SetAuthoring(authoring_);
-    prefs_.pageTabSize = UI_LoadPageTabSize(settings_, screenRows_);
     ShowZoomPercent();
     resize(1024, 720);
 }
@@ -158,6 +158,7 @@ void UI_MainFrame::SetDocument(UI_BookDoc* document) {
     }
     document_ = document;
     printView_->SetDocument(document_);
+    pageTabs_->SetDocument(document_);
     if (document_ != nullptr) {
         document_->SetFrame(this);
         document_->AddView(this);
@@ -356,9 +357,14 @@ void UI_MainFrame::BuildViews() {
     workspacePanel_ = new UI_CaptionPanel(kWorkspaceCaption, mainView_);
     workspacePanel_->SetChild(workspaceView_);
 
-    pageTabs_ = new QTabBar(mainView_);
+    pageTabs_ = new UI_PageTabView(mainView_, palette().brush(QPalette::Window),
+                                   prefs_.pageTabSize == UI_PageTabSize::Small);
     pageTabs_->setObjectName("PageTabs");
-    pageTabs_->setShape(QTabBar::RoundedNorth);
+    UI_PageTabView::Hooks tabHooks;
+    tabHooks.openBook = [this](const std::string& path) {
+        return hooks_.openBook && hooks_.openBook(path);
+    };
+    pageTabs_->SetHooks(std::move(tabHooks));
 
     scroll_ = new QScrollArea(mainView_);
     scroll_->setObjectName("PageScrollFrame");
@@ -421,7 +427,7 @@ void UI_MainFrame::Resize(int width, int height) {
     }
     const int32_t dx = DevicePixels(*mainView_, 2000);
     const int32_t dy = DevicePixels(*mainView_, 1000);
-    const int32_t tabExtent = pageTabs_->sizeHint().height();
+    const int32_t tabExtent = pageTabs_->GetStripHeight();
     layout_ = UI_ComputeFrameLayout({0, 0, width, height}, dx, dy, tabExtent, tabBar_->width(),
                                     IsLargeScreen(screenRows_));
     paneWnd_->setGeometry(ToQRect(layout_.browserPane));
@@ -758,6 +764,8 @@ void UI_MainFrame::RunCommand(uint32_t id) {
     case ui_command::kPageTabSize:
         prefs_.pageTabSize = prefs_.pageTabSize == UI_PageTabSize::Large ? UI_PageTabSize::Small
                                                                          : UI_PageTabSize::Large;
+        pageTabs_->SetTabSize(prefs_.pageTabSize == UI_PageTabSize::Small);
+        Resize(mainView_->width(), mainView_->height());
         break;
     case kApplyFrameInformation:
         infoBar_->Apply();

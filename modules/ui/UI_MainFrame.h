@@ -21,13 +21,13 @@
 class QAction;
 class QLabel;
 class QScrollArea;
-class QTabBar;
 class QToolBar;
 class UI_BrowserPaneWnd;
 class UI_BrowserTabBar;
 class UI_CaptionPanel;
 class UI_FrameInfoBar;
 class UI_PageItemBox;
+class UI_PageTabView;
 class UI_PaneContainerWnd;
 class UI_PrintView;
 class UI_ViewOptionsDialog;
@@ -175,6 +175,7 @@ public:
     UI_PaneContainerWnd* TipPanel() const { return tipPanel_; }
     QWidget* MainView() const { return mainView_; }
     QScrollArea* PageScrollFrame() const { return scroll_; }
+    UI_PageTabView* PageTabView() const { return pageTabs_; }
     int32_t ScreenRows() const { return screenRows_; }
 
     // Handles a file dropped at `point` of the main view: a book is opened, else a page view or
@@ -215,7 +216,7 @@ private:
     std::map<uint32_t, QAction*> actions_;
 
     QWidget* mainView_ = nullptr;
-    QTabBar* pageTabs_ = nullptr;
+    UI_PageTabView* pageTabs_ = nullptr;
     QScrollArea* scroll_ = nullptr;
     QWidget* pageFrame_ = nullptr;
     std::array<UI_MainFramePageView*, 2> pageViews_{};

@@ -1,0 +1,150 @@
+#include "BookDocFixture.h"
+
+#include "ui/UI_CntrItem.h"
+
+#include "CompoundFile/CompoundFile.h"
+#include "FileStorage/ObjectRegistry.h"
+#include "Graphic/EmbeddedObjectList.h"
+#include "Utility/UT_Utf8.h"
+#include "WindowsUtility/WU_Dib.h"
+
+#include <fstream>
+#include <iterator>
+
+namespace doctest {
+namespace {
+
+// What another program keeps in an object's storage: streams in the small-stream area and past
+// it, and a storage inside.
+EmbeddedStorage ForeignStorage() {
+    EmbeddedStorage storage;
+    storage.streams.push_back({u"\x0001Ole", std::vector<uint8_t>(20, 0x01)});
+    std::vector<uint8_t> contents(9000);
+    for (size_t i = 0; i < contents.size(); ++i) {
+        contents[i] = static_cast<uint8_t>(i * 7 + i / 251);
+    }
+    storage.streams.push_back({u"CONTENTS", contents});
+    EmbeddedStorage inner;
+    inner.streams.push_back({u"Data", std::vector<uint8_t>{1, 2, 3}});
+    storage.storages.push_back({u"Inner", inner});
+    return storage;
+}
+
+class EmbeddedItemTest : public BookDocFixture {
+protected:
+    // A saved book to which an embedded object (and its record, of the given form) is added
+    // with the compound-file library, as another program's container would leave it.
+    std::string BookWithObject(std::string_view name) {
+        const std::string path = PathOf(name);
+        frame.savePaths.push_back(path);
+        EXPECT_TRUE(doc->DoSave(path));
+        EXPECT_TRUE(doc->OnNewDocument());
+        std::shared_ptr<CfStorage> root;
+        EXPECT_EQ(CompoundFile::Open(path, CfReadWrite, root), CfResult::Ok);
+        EmbeddedObjectList list;
+        auto* object = new EmbeddedObject(ForeignStorage(), UT_IntRect{1, 2, 3, 4});
+        object->SetOwned(true);
+        object->SetFileNameAndId(EmbeddedObject::RegistryName(), 4711);
+        list.Add(*object);
+        EXPECT_TRUE(list.Save(*root).IsOk());
+        EXPECT_EQ(root->Commit(), CfResult::Ok);
+        return path;
+    }
+
+    // The object's storage in a book file, read with the compound-file library.
+    static EmbeddedStorage StoredObject(const std::string& path, std::u16string_view storage) {
+        std::shared_ptr<CfStorage> root;
+        std::shared_ptr<CfStorage> child;
+        EmbeddedStorage read;
+        EXPECT_EQ(CompoundFile::Open(path, CfRead, root), CfResult::Ok);
+        EXPECT_EQ(root->OpenStorage(storage, CfRead, child), CfResult::Ok);
+        EXPECT_TRUE(child != nullptr && ReadEmbeddedStorage(*child, read));
+        return read;
+    }
+
+    UI_CntrItem* OnlyItem() {
+        EmbeddedObjectList& list = doc->GetEmbeddedObjects();
+        EXPECT_EQ(list.Count(), 1u);
+        return list.Count() == 1 ? dynamic_cast<UI_CntrItem*>(&list.At(0)) : nullptr;
+    }
+};
+
+TEST_F(EmbeddedItemTest, BookKeepsItsObjectThroughLoadAndSave) {
+    const std::string path = BookWithObject("embedded.qmk");
+    ASSERT_TRUE(doc->OnOpenDocument(path));
+    UI_CntrItem* item = OnlyItem();
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->GetDocument(), doc.get());
+    EXPECT_EQ(item->GetId(), 4711);
+    EXPECT_EQ(item->GetItemRect(), (UT_IntRect{1, 2, 3, 4}));
+
+    // Saved under another name: the object's storage byte for byte, under the same id.
+    const std::string copy = PathOf("copy.qmk");
+    frame.savePaths.push_back(copy);
+    ASSERT_TRUE(doc->DoSave(copy));
+    EXPECT_EQ(StoredObject(copy, u"Embedding 1"), ForeignStorage());
+    EXPECT_EQ(StoredObject(copy, u"Embedding 1"), StoredObject(path, u"Embedding 1"));
+    // And again into the same file.
+    doc->SetModifiedFlag();
+    ASSERT_TRUE(doc->DoFileSave());
+    EXPECT_EQ(StoredObject(copy, u"Embedding 1"), ForeignStorage());
+    ASSERT_TRUE(doc->OnOpenDocument(copy));
+    item = OnlyItem();
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->GetId(), 4711);
+
+    // Its picture: a 24-bit bitmap of the asked size.
+    const std::string picture = PathOf("picture.bmp");
+    item->UpdateItem();
+    EXPECT_EQ(view.hints.back(), ui_hint::kOleItemChanged);
+    EXPECT_EQ(view.objects.back(), item);
+    ASSERT_TRUE(item->RenderToFile(picture, 123, 45, 150.0F, 150.0F));
+    WU_Dib written;
+    ASSERT_TRUE(written.Load(picture));
+    EXPECT_EQ(written.GetBitsPerPixel(), 24);
+    EXPECT_EQ(written.GetWidth(), 123);
+    EXPECT_EQ(written.GetHeight(), 45);
+    EXPECT_TRUE(app.boxes.empty());
+}
+
+TEST_F(EmbeddedItemTest, ObjectHeldElsewhereMovesToTheNextBookAndItsIdIsNotReused) {
+    const std::string path = BookWithObject("embedded.qmk");
+    ASSERT_TRUE(doc->OnOpenDocument(path));
+    // Something outside the book (a copy on the clipboard) still holds the object.
+    PersistentRef<ImageSource> held(OnlyItem());
+    ASSERT_TRUE(held);
+
+    // The same book again: its object is a new one under a fresh id; the held one joins the
+    // document in use.
+    ASSERT_TRUE(doc->OnOpenDocument(path));
+    EmbeddedObjectList& list = doc->GetEmbeddedObjects();
+    ASSERT_EQ(list.Count(), 2u);
+    EXPECT_TRUE(list.Holds(static_cast<EmbeddedObject&>(*held)));
+    EXPECT_EQ(held->GetId(), 4711);
+    for (size_t i = 0; i < list.Count(); ++i) {
+        EXPECT_EQ(dynamic_cast<UI_CntrItem&>(list.At(i)).GetDocument(), doc.get());
+        if (&list.At(i) != held.Get()) {
+            EXPECT_NE(list.At(i).GetId(), 4711);
+        }
+    }
+    held = PersistentRef<ImageSource>();
+    doc->OnCloseDocument();
+    EXPECT_EQ(doc->GetEmbeddedObjects().Count(), 0u);
+}
+
+TEST_F(EmbeddedItemTest, DamagedObjectListFailsTheOpen) {
+    const std::string path = BookWithObject("damaged.qmk");
+    {
+        std::shared_ptr<CfStorage> root;
+        ASSERT_EQ(CompoundFile::Open(path, CfReadWrite, root), CfResult::Ok);
+        ASSERT_EQ(root->DestroyElement(u"Embedding 1"), CfResult::Ok);
+        ASSERT_EQ(root->Commit(), CfResult::Ok);
+    }
+    EXPECT_FALSE(doc->OnOpenDocument(path));
+    ASSERT_EQ(app.boxes.size(), 1u);
+    EXPECT_EQ(app.boxes[0].kind, UT_MessageKind::Error);
+    EXPECT_EQ(doc->GetEmbeddedObjects().Count(), 0u);
+}
+
+} // namespace
+} // namespace doctest

@@ -6,11 +6,9 @@
 #include "WindowsUtility/WU_CairoSurface.h"
 #include "WindowsUtility/WU_DeviceContext.h"
 #include "WindowsUtility/WU_Dib.h"
-#include "WindowsUtility/WU_DibFile.h"
 #include "WindowsUtility/WU_SurfaceBitmap.h"
 
 #include <algorithm>
-#include <fstream>
 #include <new>
 
 namespace {
@@ -336,13 +334,7 @@ bool EmbeddedObject::RenderToFile(const std::string& path, int32_t pixelsWide, i
         } else {
             DrawPlaceholder(context, pixelsWide, pixelsHigh);
         }
-        WU_DibFile file;
-        if (!file.FromBitmap(WU_SurfaceBitmap(image), 24, false)) {
-            return false;
-        }
-        file.SetResolution(xPixelsPerInch, yPixelsPerInch);
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        return out.is_open() && file.WriteTo(out) && static_cast<bool>(out.flush());
+        return WU_WriteSurfaceBitmapFile(image, path, xPixelsPerInch, yPixelsPerInch);
     } catch (const std::bad_alloc&) {
         return false;
     }

@@ -4,6 +4,7 @@
 
 #include "Graphic/Image.h"
 #include "Shape/ShapeKinds.h"
+#include "Utility/UT_ApplicationServices.h"
 #include "widgets/UT_TextInputDialog.h"
 
 #include <QKeyEvent>
@@ -321,8 +322,31 @@ void UI_ZoomBar::OnNotify(UT_Notifier*, int32_t) {
     UpdateControls(!scrolling_);
 }
 
+uint32_t UI_ZoomBar::HelpContextAt(const QPoint& point) const {
+    for (const int32_t id :
+         {kResetPlacement, kToolOne, kToolTwo, kScrollBar, kPercentText, kActualSize}) {
+        if (controls_.at(id)->geometry().contains(point)) {
+            return kHelpBase + static_cast<uint32_t>(id);
+        }
+    }
+    return kHelpBase;
+}
+
+void UI_ZoomBar::ShowFocusHelp() const {
+    int32_t focused = 0;
+    for (const auto& [id, control] : controls_) {
+        if (control->hasFocus()) {
+            focused = id;
+        }
+    }
+    (void)UT_ShowHelp(UT_HelpCommand::Context, kHelpBase + static_cast<uint32_t>(focused));
+}
+
 void UI_ZoomBar::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
+    case Qt::Key_F1:
+        ShowFocusHelp();
+        break;
     case Qt::Key_Return:
     case Qt::Key_Enter:
         (void)UI_RunImageEditStep([this] { OnOK(); });

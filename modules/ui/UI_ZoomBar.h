@@ -30,6 +30,9 @@ public:
     static constexpr int32_t kScrollBar = 1205;
     static constexpr int32_t kResetPlacement = 1207;
     static constexpr int32_t kEndEdit = 1208;
+    // Help topics of the panel are this plus the control's number; the panel's own topic is
+    // this alone.
+    static constexpr uint32_t kHelpBase = 155272;
 
     // What a move of the scroll bar was.
     enum class Scroll {
@@ -74,6 +77,11 @@ public:
     void OnCancel();
 
     void OnNotify(UT_Notifier* notifier, int32_t event) override;
+
+    // The help topic of the control at a point of the panel, or the panel's own.
+    uint32_t HelpContextAt(const QPoint& point) const;
+    // F1: the topic of the control that has the focus, or the panel's own.
+    void ShowFocusHelp() const;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -2,6 +2,7 @@
 
 #include "ui/UI_CntrItem.h"
 
+#include "Collections/MemoryStreamBuf.h"
 #include "CompoundFile/CompoundFile.h"
 #include "FileStorage/ObjectRegistry.h"
 #include "Graphic/EmbeddedObjectList.h"
@@ -132,8 +133,9 @@ TEST_F(EmbeddedItemTest, ObjectHeldElsewhereMovesToTheNextBookAndItsIdIsNotReuse
     EXPECT_EQ(doc->GetEmbeddedObjects().Count(), 0u);
 }
 
-TEST_F(EmbeddedItemTest, DamagedObjectListFailsTheOpen) {
-    const std::string path = BookWithObject("damaged.qmk");
+TEST_F(EmbeddedItemTest, ObjectListsThatCannotBeReadAsTheyAre) {
+    // The object's storage gone: the list is damaged and the book does not open.
+    std::string path = BookWithObject("damaged.qmk");
     {
         std::shared_ptr<CfStorage> root;
         ASSERT_EQ(CompoundFile::Open(path, CfReadWrite, root), CfResult::Ok);
@@ -144,6 +146,41 @@ TEST_F(EmbeddedItemTest, DamagedObjectListFailsTheOpen) {
     ASSERT_EQ(app.boxes.size(), 1u);
     EXPECT_EQ(app.boxes[0].kind, UT_MessageKind::Error);
     EXPECT_EQ(doc->GetEmbeddedObjects().Count(), 0u);
+
+    // A record of the older form, without id: the book opens, says so, and the next save
+    // drops the object.
+    app.boxes.clear();
+    path = BookWithObject("older.qmk");
+    {
+        std::shared_ptr<CfStorage> root;
+        std::shared_ptr<CfStream> stream;
+        ASSERT_EQ(CompoundFile::Open(path, CfReadWrite, root), CfResult::Ok);
+        ASSERT_EQ(
+            root->CreateStream(EmbeddedObjectList::kStreamName, CfReadWrite | CfCreate, stream),
+            CfResult::Ok);
+        coll::MemoryBinaryStream record;
+        record.Put(uint32_t{1}).Put(uint32_t{0}).PutString("Embedding 1");
+        record.Put(int32_t{0}).Put(int32_t{0}).Put(int32_t{9}).Put(int32_t{9});
+        const std::string& bytes = record.Data();
+        size_t written = 0;
+        ASSERT_EQ(
+            stream->Write(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()),
+                          written),
+            CfResult::Ok);
+        stream.reset();
+        ASSERT_EQ(root->Commit(), CfResult::Ok);
+    }
+    ASSERT_TRUE(doc->OnOpenDocument(path));
+    ASSERT_EQ(app.boxes.size(), 1u);
+    EXPECT_NE(app.boxes[0].text.find("old form"), std::string::npos) << app.boxes[0].text;
+    ASSERT_EQ(doc->GetEmbeddedObjects().Count(), 1u);
+    doc->SetModifiedFlag();
+    ASSERT_TRUE(doc->DoFileSave());
+    EXPECT_EQ(doc->GetEmbeddedObjects().Count(), 0u);
+    std::shared_ptr<CfStorage> root;
+    std::shared_ptr<CfStorage> gone;
+    ASSERT_EQ(CompoundFile::Open(path, CfRead, root), CfResult::Ok);
+    EXPECT_EQ(root->OpenStorage(u"Embedding 1", CfRead, gone), CfResult::FileNotFound);
 }
 
 } // namespace

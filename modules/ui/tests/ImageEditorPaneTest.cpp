@@ -255,6 +255,15 @@ TEST_F(ImageEditorPaneTest, ButtonsToggleToolsAndResetThePlacement) {
     EXPECT_EQ(panel.ThumbPosition(), 410);
 }
 
+TEST_F(ImageEditorPaneTest, HelpTopicsFollowTheControls) {
+    const QWidget* bar = panel.Control(UI_ZoomBar::kScrollBar);
+    EXPECT_EQ(panel.HelpContextAt(bar->geometry().center()), 155272u + 1205u);
+    EXPECT_EQ(panel.HelpContextAt(QPoint(panel.width() - 1, panel.height() - 1)), 155272u);
+    panel.ShowFocusHelp();
+    ASSERT_EQ(app.helpRequests.size(), 1u);
+    EXPECT_EQ(app.helpRequests[0].context, 155272u);
+}
+
 // The scale panel in its place beside a page as <build>/screenshots/scale-panel.png, showing an
 // image at 62 %.
 TEST_F(ImageEditorPaneTest, ScalePanelScreenshot) {

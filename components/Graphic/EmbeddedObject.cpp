@@ -9,6 +9,7 @@
 #include "WindowsUtility/WU_SurfaceBitmap.h"
 
 #include <algorithm>
+#include <array>
 #include <new>
 
 namespace {
@@ -207,27 +208,25 @@ bool ReadCachedPicture(const std::vector<uint8_t>& presentation, int32_t& width,
             return false;
         }
     } else if (!in.Skip(marker)) {
-        // A format given by its name: none we draw, but the extent still counts.
+        // A format given by its name (none we draw), whose name the stream does not hold.
         return false;
     }
     uint32_t deviceSize = 0;
     if (!in.U32(deviceSize) || deviceSize < 4 || !in.Skip(deviceSize - 4ULL)) {
         return false;
     }
-    uint32_t aspect = 0;
-    uint32_t index = 0;
-    uint32_t advise = 0;
-    uint32_t reserved = 0;
-    uint32_t w = 0;
-    uint32_t h = 0;
-    uint32_t size = 0;
-    if (!in.U32(aspect) || !in.U32(index) || !in.U32(advise) || !in.U32(reserved) || !in.U32(w) ||
-        !in.U32(h) || !in.U32(size) || size > in.Left()) {
-        return false;
+    // Then the aspect, the index, the advise flags, a reserved word, the extent and the size of
+    // the data that follows.
+    std::array<uint32_t, 7> words{};
+    for (uint32_t& word : words) {
+        if (!in.U32(word)) {
+            return false;
+        }
     }
-    const auto signedW = static_cast<int32_t>(w);
-    const auto signedH = static_cast<int32_t>(h);
-    if (signedW < 0 || signedH < 0) {
+    const uint32_t size = words[6];
+    const auto signedW = static_cast<int32_t>(words[4]);
+    const auto signedH = static_cast<int32_t>(words[5]);
+    if (size > in.Left() || signedW < 0 || signedH < 0) {
         return false;
     }
     width = signedW;

@@ -2,10 +2,15 @@
 
 #include "ui/UI_CntrItem.h"
 
+#include "Book/Articles/ArticleEntry.h"
+#include "Book/Articles/ArticleFlowEntry.h"
+#include "Book/Flows/PageFlowEntry.h"
+#include "Book/Items/ImageFrameItem.h"
 #include "Collections/MemoryStreamBuf.h"
 #include "CompoundFile/CompoundFile.h"
 #include "FileStorage/ObjectRegistry.h"
 #include "Graphic/EmbeddedObjectList.h"
+#include "Graphic/Image.h"
 #include "Utility/UT_Utf8.h"
 #include "WindowsUtility/WU_Dib.h"
 
@@ -106,6 +111,69 @@ TEST_F(EmbeddedItemTest, BookKeepsItsObjectThroughLoadAndSave) {
     EXPECT_EQ(written.GetWidth(), 123);
     EXPECT_EQ(written.GetHeight(), 45);
     EXPECT_TRUE(app.boxes.empty());
+}
+
+// The object an image of the book shows: the picture of the story "Pictures" of the first
+// section, whose one page has an image frame.
+const void* ShownObject(BookWorkspace& book) {
+    ArticleFlowDirectory::Section* section = book.GetSection(0);
+    if (section == nullptr || section->GetArticleCount() == 0) {
+        return nullptr;
+    }
+    const ArticleFlowEntry* story = section->GetArticle(0)->GetFlow(0);
+    return story != nullptr && story->GetImage() != nullptr ? story->GetImage()->EmbeddedItem()
+                                                            : nullptr;
+}
+
+TEST_F(EmbeddedItemTest, BooksImageFindsItsObjectAfterItWasRenumbered) {
+    auto* pageFrame = new PageFrame;
+    (void)pageFrame->AddFlow(std::make_unique<PageFlowEntry>("story"));
+    (void)pageFrame->AddFrameToFlowByName(*new ImageFrameItem, "story", -1);
+    auto* set = new PageFrameSet;
+    set->AddFrame(*pageFrame, -1);
+    auto* section = new PageBundle("Cover");
+    SetRef& page = section->AddFrameSet(*set, -1);
+    ASSERT_TRUE(
+        Book().InsertBundle(*section, {PagePlacement::kNoPage, PagePlacement::AtEnd}).IsOk());
+    auto flow = std::make_unique<ArticleFlowEntry>("story");
+    ASSERT_TRUE(flow->AddFlowPair(page, "story", -1).IsOk());
+    ArticleFlowEntry& story = *flow;
+    auto article = std::make_unique<ArticleEntry>("Pictures");
+    ASSERT_TRUE(article->AddFlow(std::move(flow)).IsOk());
+    ASSERT_TRUE(section->AddArticle(std::move(article)).IsOk());
+
+    auto* object = new UI_CntrItem(doc.get(), ForeignStorage(), UT_IntRect{0, 0, 50, 50});
+    object->SetOwned(true);
+    doc->GetEmbeddedObjects().Add(*object);
+    ASSERT_TRUE(story.SetImage(std::make_unique<Image>(object)).IsOk());
+    const std::string path = PathOf("pictures.qmk");
+    frame.savePaths.push_back(path);
+    ASSERT_TRUE(doc->DoSave(path));
+    const int32_t storedId = object->GetId();
+    ASSERT_GT(storedId, 0);
+
+    // The object outlives its book (held as a copy on the clipboard would be): opening the book
+    // again gives its record a fresh id, and the image still shows the book's own object.
+    PersistentRef<ImageSource> held(object);
+    ASSERT_TRUE(doc->OnOpenDocument(path));
+    const void* shown = ShownObject(Book());
+    ASSERT_NE(shown, nullptr);
+    EXPECT_NE(shown, held.Get());
+    auto* reread = static_cast<EmbeddedObject*>(const_cast<void*>(shown));
+    EXPECT_NE(reread->GetId(), storedId);
+    EXPECT_EQ(reread->Storage(), ForeignStorage());
+    EXPECT_EQ(held->GetId(), storedId);
+
+    // Saved under its new id, the book and its object agree when read once more.
+    const int32_t newId = reread->GetId();
+    doc->SetModifiedFlag();
+    ASSERT_TRUE(doc->DoFileSave());
+    held = PersistentRef<ImageSource>();
+    ASSERT_TRUE(doc->OnOpenDocument(path));
+    shown = ShownObject(Book());
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(static_cast<const EmbeddedObject*>(shown)->GetId(), newId);
+    EXPECT_TRUE(doc->GetEmbeddedObjects().Holds(*static_cast<const EmbeddedObject*>(shown)));
 }
 
 TEST_F(EmbeddedItemTest, ObjectHeldElsewhereMovesToTheNextBookAndItsIdIsNotReused) {

@@ -1,6 +1,8 @@
 #include "Graphic/ImageSourceHandler.h"
 
 #include "FileStorage/FileNameRecord.h"
+#include "Graphic/EmbeddedObject.h"
+#include "Graphic/EmbeddedObjectList.h"
 #include "Graphic/MetafileSource.h"
 #include "Graphic/PageRenderer.h"
 #include "GraphicSupport/GeometryTolerance.h"
@@ -31,6 +33,21 @@ constexpr double kMicrometresPerInch = 25400.0;
 
 } // namespace
 
+ImageSource* ImageSourceRef::FindTarget(const FileName& name, int32_t id, bool isInline) {
+    if (EmbeddedObject* moved = EmbeddedObjectRenumbering::Find(name, id); moved != nullptr) {
+        return moved;
+    }
+    return VirtualRef<ImageSource>::FindTarget(name, id, isInline);
+}
+
+UT_TypedError ImageSourceRef::ReadTargetData(const FileName& name, coll::BinaryInStream& in,
+                                             ImageSource& target) {
+    if (target.TypeCode() == EmbeddedObject::kTypeCode) {
+        return UT_TypedError::Ok();
+    }
+    return VirtualRef<ImageSource>::ReadTargetData(name, in, target);
+}
+
 ImageSourceHandler::ImageSourceHandler(ImageSource* source) {
     TakeShare(source_, source);
 }
@@ -56,6 +73,9 @@ UT_TypedError ImageSourceHandler::Read(coll::BinaryInStream& in) {
     // around it reads on and merely draws nothing.
     if (status == PersistentStorageError(PersistentStorageError::UnknownKind))
         status = UT_TypedError::Ok();
+    // A source made by the read is shared by its handlers like any other.
+    if (source_)
+        source_->SetOwned(true);
     // A rendering never outlives the run that made it.
     DiscardRendering();
     SetImageFileName(FileName());

@@ -9,6 +9,20 @@
 
 class MetafileSource;
 
+// A handler's reference to its source. While a book is read, a reference to an embedded object
+// finds the object its stored id was renumbered to, and one whose object the book did not hold
+// keeps a blank object (drawn as a placeholder) in place of failing the image: the objects'
+// data lives in the book's list of them, never behind the reference.
+class ImageSourceRef : public VirtualRef<ImageSource> {
+public:
+    using VirtualRef<ImageSource>::VirtualRef;
+
+protected:
+    ImageSource* FindTarget(const FileName& name, int32_t id, bool isInline) override;
+    UT_TypedError ReadTargetData(const FileName& name, coll::BinaryInStream& in,
+                                 ImageSource& target) override;
+};
+
 // Draws an image source (an embedded object, a metafile) by rendering it into a bitmap file at
 // the resolution of the output and drawing that file as a raster picture. The bitmap is a
 // private temporary file of the handler, kept while it is large and fine enough for the next
@@ -60,7 +74,7 @@ private:
     // written.
     bool Render(int32_t pixelsWide, int32_t pixelsHigh, float xPixelsPerInch, float yPixelsPerInch);
 
-    VirtualRef<ImageSource> source_;
+    ImageSourceRef source_;
     int32_t lastPixelWidth_ = 0;
     int32_t lastPixelHeight_ = 0;
     float lastResolutionX_ = 0.0F;

@@ -2,7 +2,6 @@
 
 #include "WindowsUtility/WU_CairoSurface.h"
 #include "WindowsUtility/WU_DeviceContext.h"
-#include "WindowsUtility/WU_DibFile.h"
 #include "WindowsUtility/WU_MetafilePlayer.h"
 #include "WindowsUtility/WU_SurfaceBitmap.h"
 
@@ -133,11 +132,5 @@ bool WU_Metafile::SaveAsBitmap(const std::string& path, int32_t width, int32_t h
     if (!Play(context, UT_IntRect{0, 0, width, height})) {
         return false;
     }
-    WU_DibFile file;
-    if (!file.FromBitmap(WU_SurfaceBitmap(image), 24, true)) {
-        return false;
-    }
-    file.SetResolution(xDotsPerInch, yDotsPerInch);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    return out.is_open() && file.WriteTo(out) && static_cast<bool>(out.flush());
+    return WU_WriteSurfaceBitmapFile(image, path, xDotsPerInch, yDotsPerInch);
 }

@@ -1,6 +1,7 @@
 #include "WindowsUtility/WU_SurfaceBitmap.h"
 
 #include <cstring>
+#include <fstream>
 
 WU_SurfaceBitmap::WU_SurfaceBitmap(const WU_CairoImageSurface& image)
     : width_(image.Width()), height_(image.Height()), rgb_(image.RgbPixels()) {}
@@ -15,4 +16,15 @@ bool WU_SurfaceBitmap::ReadRow(int32_t y, std::span<uint8_t> rgbx) const {
         rgbx[static_cast<size_t>(x) * 4 + 3] = 0;
     }
     return true;
+}
+
+bool WU_WriteSurfaceBitmapFile(const WU_CairoImageSurface& image, const std::string& path,
+                               double xDotsPerInch, double yDotsPerInch) {
+    WU_DibFile file;
+    if (!file.FromBitmap(WU_SurfaceBitmap(image), 24, false)) {
+        return false;
+    }
+    file.SetResolution(xDotsPerInch, yDotsPerInch);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    return out.is_open() && file.WriteTo(out) && static_cast<bool>(out.flush());
 }

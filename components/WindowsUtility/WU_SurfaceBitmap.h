@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 // The rows of a drawn image surface, as the bitmap file writer reads a device's bitmap: a
@@ -24,3 +25,9 @@ private:
     int32_t height_;
     std::vector<uint8_t> rgb_;
 };
+
+// Writes a drawn image as a 24-bit bitmap file with that resolution; false when the file image
+// cannot be made or the file cannot be written.
+[[nodiscard]] bool WU_WriteSurfaceBitmapFile(const WU_CairoImageSurface& image,
+                                             const std::string& path, double xDotsPerInch,
+                                             double yDotsPerInch);

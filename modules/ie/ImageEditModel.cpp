@@ -30,6 +30,7 @@ void ImageEditModel::CommitWorkingImage() {
         return;
     image_->Copy(*working_);
     tool_ = 0;
+    changed_ = false;
 }
 
 ImageEditListener::~ImageEditListener() {

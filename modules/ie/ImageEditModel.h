@@ -33,8 +33,11 @@ public:
     void SetTarget(const void* target);
     const void* GetTarget() const { return target_; }
     void Notify(int32_t event) { NotifyListeners(event); }
-    // Copies the working copy into the image and puts the tool back to 0; nothing unless both
-    // exist.
+    // Whether the edit changed the image since it began.
+    void SetChanged(bool changed) { changed_ = changed; }
+    bool IsChanged() const { return changed_; }
+    // Copies the working copy into the image, puts the tool back to 0 and clears the changed
+    // flag; nothing unless both exist.
     void CommitWorkingImage();
 
 private:
@@ -44,6 +47,7 @@ private:
     std::unique_ptr<Image> working_;
     int32_t mode_ = 0;
     int32_t tool_ = 0;
+    bool changed_ = false;
     const void* target_ = nullptr;
     std::vector<ImageEditListener*> attached_;
 };

@@ -6,6 +6,7 @@
 #include "Book/BookWorkspace/BookWorkspace.h"
 #include "FileStorage/FileStorageError.h"
 #include "FileStorage/StructuredStorage.h"
+#include "Graphic/EmbeddedObjectList.h"
 #include "Graphic/Palette.h"
 #include "Utility/UT_CompactCompoundFile.h"
 #include "Utility/UT_Messages.h"
@@ -72,6 +73,7 @@ UI_BookDoc::UI_BookDoc(UI_DocumentModes modes, WU_PrinterQuery* printers)
     : modes_(modes), printers_(printers != nullptr ? printers : &WU_SystemPrinters()) {
     outline_ = modes_.authoring;
     workspace_ = CreateBookWorkspace();
+    embedded_ = std::make_unique<EmbeddedObjectList>();
     ReadDefaultPrinterRects();
     UpdateSheetSize();
     constexpr double kMicrometresPerMillimetre = 1000.0;
@@ -87,6 +89,7 @@ UI_BookDoc::UI_BookDoc(UI_DocumentModes modes, WU_PrinterQuery* printers)
 UI_BookDoc::~UI_BookDoc() {
     SelectItem(nullptr);
     ClearUndoHistory();
+    DetachAllOleItems();
     // The book lets go of its storages before the file they are in closes.
     workspace_.reset();
     root_.reset();
@@ -173,6 +176,7 @@ void UI_BookDoc::DeleteContents() {
     // The undo history goes first: its commands hold sections of the book being cleared.
     ClearUndoHistory();
     workspace_->Initialise();
+    DetachAllOleItems();
     root_.reset();
     rootPath_.clear();
     rootWritable_ = false;
@@ -233,6 +237,7 @@ bool UI_BookDoc::OnNewDocument() {
     if (ready) {
         (void)CheckTips();
     }
+    AttachAllOleItems();
     return ready;
 }
 
@@ -272,6 +277,7 @@ bool UI_BookDoc::OnOpenDocument(const std::string& path) {
     if (result) {
         (void)CheckTips();
     }
+    AttachAllOleItems();
     return result;
 }
 
@@ -285,6 +291,11 @@ bool UI_BookDoc::ReadBook(const std::string& path) {
         writable = false;
     }
     UT_TypedError status = root->GetStatus();
+    // Open until the book is read: its references to renumbered objects find them.
+    EmbeddedObjectRenumbering renumbering;
+    if (status.IsOk()) {
+        status = LoadEmbeddedObjects(*root, renumbering);
+    }
     if (status.IsOk()) {
         std::unique_ptr<Storage> book;
         status = root->OpenStorage(BookWorkspace::kStorageName, book,
@@ -298,6 +309,7 @@ bool UI_BookDoc::ReadBook(const std::string& path) {
     }
     if (!status.IsOk()) {
         workspace_->Initialise();
+        DetachAllOleItems();
         (void)ShowErrorMessage(IsFailureOfTheSystem(status) ? kBookFileNotOpenedMessage
                                                             : kBookFileDamagedMessage,
                                path);
@@ -330,6 +342,9 @@ bool UI_BookDoc::WriteBook(const std::string& path) {
         root = created.get();
     }
     UT_TypedError status = root->GetStatus();
+    if (status.IsOk()) {
+        status = SaveEmbeddedObjects(*root);
+    }
     if (status.IsOk()) {
         status = workspace_->SaveToStorage(*root, BookWorkspace::kStorageName, sameFile);
     }

@@ -15,6 +15,8 @@
 #include <vector>
 
 class BookWorkspace;
+class EmbeddedObjectList;
+class EmbeddedObjectRenumbering;
 class Page;
 class PageBundle;
 class PageItemInterface;
@@ -199,6 +201,15 @@ public:
     void NoteAction(int32_t action);
     int32_t CheckTips();
 
+    // --- Embedded objects of other programs (UI_BookDocOle.cpp) ---
+    EmbeddedObjectList& GetEmbeddedObjects() const { return *embedded_; }
+    // Drops the objects that are not blank and could not be read.
+    void PurgeInvalidOleItems();
+    // Lets go of every object; those the book model or anything else refers to live on.
+    void DetachAllOleItems();
+    // Takes every embedded object alive into this document.
+    void AttachAllOleItems();
+
     // --- Commands of the document ---
     // Runs a command of the document's table; false for ids it does not handle.
     bool OnCommand(int32_t id);
@@ -217,6 +228,9 @@ private:
     bool ClampCurrentPage(int32_t page);
     void ShowPageState();
     bool ReadBook(const std::string& path);
+    UT_TypedError LoadEmbeddedObjects(StructuredStorage& root,
+                                      EmbeddedObjectRenumbering& renumbering);
+    UT_TypedError SaveEmbeddedObjects(StructuredStorage& root);
     bool WriteBook(const std::string& path);
     void EnsurePaletteColour();
     bool PrepareTips();
@@ -237,6 +251,8 @@ private:
     std::unique_ptr<TipManager> tipManager_;
     std::unique_ptr<TipState> tipState_;
     std::unique_ptr<BookWorkspace> workspace_;
+    // The book's embedded objects, stored beside "Book Storage" in the book file.
+    std::unique_ptr<EmbeddedObjectList> embedded_;
     // The book file, kept open (transacted, so a failed save never reaches it) from its open or
     // save until the book is cleared; read-only for a file that may not be written.
     std::unique_ptr<StructuredStorage> root_;

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "Style/PlacementGeometry.h"
+#include "ie/ImageEditModel.h"
+
+#include <functional>
+#include <string>
+
+class Image;
+class QWidget;
+class UI_ZoomBar;
+
+// What the image editor needs of the box whose image is edited.
+class UI_ImageEditTarget {
+public:
+    virtual ~UI_ImageEditTarget();
+    // Ends the box's image edit; the box then calls FinishEditing.
+    virtual void EndImageEdit() = 0;
+    // Puts the edited image into the box's content as one undoable change of that name.
+    virtual void ApplyEditedImage(const Image& image, const std::string& undoName) = 0;
+};
+
+// Runs one step of an image edit that the event loop started (a click, a scroll, a key). Any
+// exception it throws (a picture that cannot be written, no memory) ends there with an error
+// message naming it, so none reaches the event loop; false then.
+bool UI_RunImageEditStep(const std::function<void()>& step);
+
+// The image editor of the main frame, one for the whole run: it holds the model of the image
+// being edited, which the scale panel and the image window listen to, and ends the edit by
+// handing a changed image back to the box as one undoable change. The box drives an edit in
+// this order: SetImage(none), SetOwner, ShowScalePanel, CreateImageWindow, SetEditedBox,
+// SetPlacement, NotifyContentChanged, SetImage(the image), NotifyContentChanged.
+class UI_ImageEditorPane : public ImageEditListener {
+public:
+    // Where the main frame puts the scale panel in place of the browser tabs, and gives the
+    // place back.
+    struct BrowserPanePlace {
+        std::function<void(QWidget*)> show;
+        std::function<void(QWidget*)> restore;
+    };
+
+    UI_ImageEditorPane() = default;
+    ~UI_ImageEditorPane() override;
+
+    void SetBrowserPanePlace(BrowserPanePlace place) { panePlace_ = std::move(place); }
+    ImageEditModel& Model() { return model_; }
+
+    // The model's image (borrowed) and a new working copy of it.
+    void SetImage(Image* image) { model_.SetImage(image); }
+    // The page view that holds the edited frame.
+    void SetOwner(QWidget* view) { owner_ = view; }
+    QWidget* GetOwner() const { return owner_; }
+    // The panel listens to the model and works for this editor; it is shown in the browser
+    // pane and the model tells its listeners that the target changed.
+    void ShowScalePanel(UI_ZoomBar* panel);
+    UI_ZoomBar* GetScalePanel() const { return panel_; }
+    // The edit starts unchanged with no tool, the editor listening to the model.
+    void CreateImageWindow();
+    void SetEditedBox(UI_ImageEditTarget* box) { editedBox_ = box; }
+    UI_ImageEditTarget* GetEditedBox() const { return editedBox_; }
+    void SetPlacement(const PlacementGeometry& placement) { placement_ = placement; }
+    const PlacementGeometry& GetPlacement() const { return placement_; }
+    // The model tells its listeners that the content changed (event 0).
+    void NotifyContentChanged() { model_.Notify(0); }
+
+    // Asks the edited box to end the edit.
+    void EndEditing();
+    bool CanClose() const { return true; }
+    // Ends the edit: a changed image goes back to the box as one undoable change (the model's
+    // image restored from the working copy first), the editor and the panel stop listening, the
+    // panel is hidden and the browser pane given back.
+    void FinishEditing();
+
+private:
+    ImageEditModel model_;
+    UI_ZoomBar* panel_ = nullptr;
+    QWidget* owner_ = nullptr;
+    UI_ImageEditTarget* editedBox_ = nullptr;
+    PlacementGeometry placement_;
+    BrowserPanePlace panePlace_;
+};

@@ -44,6 +44,11 @@ public:
     double GetPageHeight() const override { return pageHeight; }
     void SetScrolling(int32_t value) override { scrolling.push_back(value); }
     bool IsLowMemory() const override { return lowMemory; }
+    bool IsScrolling() const override { return !scrolling.empty() && scrolling.back() != 0; }
+    bool ShowsDetail() const override { return detail; }
+    std::optional<RealRect> GetPrintableArea() const override { return printableArea; }
+    bool IsPresentation() const override { return presentation; }
+    void NoteAction(int32_t action) override { actions.push_back(action); }
 
     std::vector<int32_t> Hints() const {
         std::vector<int32_t> numbers;
@@ -56,6 +61,10 @@ public:
     bool authoring = false;
     bool pageCountChanged = false;
     bool lowMemory = false;
+    bool detail = false;
+    bool presentation = false;
+    std::optional<RealRect> printableArea;
+    std::vector<int32_t> actions;
     double pageWidth = 210000.0;
     double pageHeight = 297000.0;
     int modified = 0;

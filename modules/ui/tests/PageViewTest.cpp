@@ -9,6 +9,7 @@
 #include "ui/UI_MainFramePreferences.h"
 #include "ui/UI_PageView.h"
 #include "ui/UI_SnapTracker.h"
+#include "ui/UI_TextFrameBox.h"
 
 #include "FakeViewDocument.h"
 
@@ -16,6 +17,7 @@
 #include "Book/Frames/PageFrame.h"
 #include "Book/Items/GuideLine.h"
 #include "Book/Items/ShapeItem.h"
+#include "Book/Items/TextFrameItemInterface.h"
 #include "BookInterface/BookFactories.h"
 #include "FileStorage/ObjectRegistry.h"
 #include "GraphicSupport/RealRect.h"
@@ -28,8 +30,10 @@
 #include "Utility/UT_UndoCommand.h"
 #include "UtilityTesting/FakeApplication.h"
 #include "WindowsUtility/DeviceMetrics.h"
+#include "WindowsUtility/WU_BitmapCache.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -127,16 +131,16 @@ protected:
     std::vector<std::unique_ptr<ShapeItem>> shapes_;
 };
 
-// The bounding box of the pixels near one colour (each channel within 64, as line ends blend
-// with the window colour); empty when there are none.
-QRect PixelsOf(const QImage& image, QRgb colour) {
+// The bounding box of the pixels near one colour (each channel within `near`, 64 unless told,
+// as line ends blend with the window colour); empty when there are none.
+QRect PixelsOf(const QImage& image, QRgb colour, int near = 64) {
     QRect found;
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
             const QRgb pixel = image.pixel(x, y);
-            if (std::abs(qRed(pixel) - qRed(colour)) < 64 &&
-                std::abs(qGreen(pixel) - qGreen(colour)) < 64 &&
-                std::abs(qBlue(pixel) - qBlue(colour)) < 64) {
+            if (std::abs(qRed(pixel) - qRed(colour)) < near &&
+                std::abs(qGreen(pixel) - qGreen(colour)) < near &&
+                std::abs(qBlue(pixel) - qBlue(colour)) < near) {
                 found = found.united(QRect(x, y, 1, 1));
             }
         }
@@ -389,8 +393,9 @@ TEST_F(PageViewEditingTest, EscapeCancelsAMoveOrResizeLeavingNeitherChangeNorUnd
     // Off the view's units, so a restore through them would show.
     ASSERT_TRUE(box_->SetBounds(RectangleShape(10033.0, 10047.0, 40000.0, 20000.0)));
     const RealRect before = Bounds();
-    const QPoint bottomRight(static_cast<int>(50.033 * kPixelsPerMm),
-                             300 - static_cast<int>(10.047 * kPixelsPerMm));
+    // Inside the bottom-right handle, which lies within the box's corner.
+    const QPoint bottomRight(static_cast<int>(50.033 * kPixelsPerMm) - 2,
+                             300 - static_cast<int>(10.047 * kPixelsPerMm) - 2);
     const struct {
         const char* what;
         QPoint from;
@@ -575,6 +580,311 @@ TEST_F(PageViewEditingTest, HelpNamesTheSelectedFrameUnderThePointAndThePageElse
         EXPECT_EQ(view_->CommandHelpContext(), c.command);
         EXPECT_EQ(view_->HelpContextAt(c.at), c.hit) << c.at.x() << "," << c.at.y();
     }
+}
+
+// Device points inside frames of the editing fixture's page (millimetres, y up from the
+// bottom of the 300-pixel view).
+QPoint PagePoint(double xMm, double yMm) {
+    return QPoint(static_cast<int>(xMm * kPixelsPerMm), 300 - static_cast<int>(yMm * kPixelsPerMm));
+}
+
+TEST_F(PageViewEditingTest, CtrlClicksInAuthoringGatherBoxesOfOneOwner) {
+    document_.authoring = true;
+    AddFrame(CreateImageFrameItem(), RectangleShape(60000.0, 10000.0, 10000.0, 10000.0), *view_);
+    UI_PageItemBox* second = view_->Boxes().back().get();
+    // A shape outside the page frame: another owner.
+    shapes_.push_back(std::make_unique<ShapeItem>(
+        std::make_unique<RectangleShape>(80000.0, 10000.0, 10000.0, 10000.0)));
+    view_->Boxes().push_back(UI_BoxMaker(document_).MakeBox(*shapes_.back()));
+    UI_PageItemBox* stranger = view_->Boxes().back().get();
+    const UI_BoxSelection& selection = view_->Selection();
+    const auto click = [&](QPoint at, Qt::KeyboardModifiers modifiers) {
+        Mouse(QEvent::MouseButtonPress, at, Qt::LeftButton, modifiers);
+        Mouse(QEvent::MouseButtonRelease, at, Qt::LeftButton, modifiers);
+    };
+
+    click(InsideBox(), {});
+    ASSERT_EQ(view_->GetSelectedBox(), box_);
+    click(PagePoint(65, 15), Qt::ControlModifier);
+    // The single selection joins first; the box is no longer singly selected.
+    EXPECT_EQ(selection.SelectionList().Count(), 2u);
+    EXPECT_TRUE(selection.IsInSelection(*box_));
+    EXPECT_TRUE(selection.IsInSelection(*second));
+    EXPECT_EQ(view_->GetSelectedBox(), nullptr);
+    EXPECT_EQ(document_.hints.back(), (std::pair<int32_t, UI_PageItemBox*>{4, nullptr}));
+    EXPECT_EQ(view_->TrackerStyle(*second), UI_TrackerSolidLine | UI_TrackerDottedLine);
+
+    click(PagePoint(65, 15), Qt::ControlModifier);
+    EXPECT_FALSE(selection.IsInSelection(*second)) << "a second Ctrl click takes it out";
+    click(PagePoint(85, 15), Qt::ControlModifier);
+    EXPECT_EQ(selection.SelectionList().Count(), 1u) << "another owner starts the list anew";
+    EXPECT_TRUE(selection.IsInSelection(*stranger));
+
+    // With Alt as well the click selects the one box.
+    click(InsideBox(), Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_TRUE(selection.SelectionList().IsEmpty());
+    EXPECT_EQ(view_->GetSelectedBox(), box_);
+    // Outside authoring Ctrl does not gather either.
+    document_.authoring = false;
+    click(PagePoint(65, 15), Qt::ControlModifier);
+    EXPECT_TRUE(selection.SelectionList().IsEmpty());
+    EXPECT_EQ(view_->GetSelectedBox(), second);
+}
+
+TEST_F(PageViewEditingTest, TrackersShowHandlesOnlyForTheUnlockedSelectionInMoveMode) {
+    shapes_.push_back(std::make_unique<ShapeItem>(
+        std::make_unique<RectangleShape>(60000.0, 10000.0, 10000.0, 10000.0)));
+    view_->Boxes().push_back(UI_BoxMaker(document_).MakeBox(*shapes_.back()));
+    UI_PageItemBox* shape = view_->Boxes().back().get();
+    const int line = UI_TrackerSolidLine;
+    const int dotted = UI_TrackerDottedLine;
+    const struct {
+        int mode;
+        UI_PageItemBox* selected;
+        bool locked;
+        UI_PageItemBox* asked;
+        int style;
+    } cases[] = {
+        {0, box_, false, box_, line | dotted | UI_TrackerHatchedBorder},
+        {6, box_, false, box_, line | dotted | UI_TrackerResizeInside},
+        {6, box_, true, box_, line | dotted},
+        {6, shape, false, box_, line},
+        {6, shape, false, shape, dotted | UI_TrackerResizeInside},
+    };
+    // A pixel inside the top-left handle's square, off the dotted edge.
+    const QPoint inHandle = PagePoint(10, 30) + QPoint(3, 3);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << " locked " << c.locked);
+        document_.authoring = true; // every box editable
+        view_->SetViewMode(c.mode);
+        view_->SelectBox(c.selected, true);
+        (void)box_->Item().SetLocked(c.locked);
+        EXPECT_EQ(view_->TrackerStyle(*c.asked), c.style);
+        if (c.asked == box_ && c.selected == box_) {
+            const QImage image = view_->grab().toImage();
+            const bool handle = (c.style & UI_TrackerResizeInside) != 0;
+            EXPECT_EQ(image.pixel(inHandle) == qRgb(0, 0, 0), handle);
+        }
+    }
+}
+
+// A text frame whose double-click commands are recorded; an answer other than 0 opens an edit
+// that lasts until EndEdit.
+struct CommandLog {
+    std::vector<int32_t> codes;
+    int32_t answer = 1;
+    bool editing = false;
+    int ended = 0;
+};
+
+class CommandFrameBox : public UI_TextFrameBox {
+public:
+    CommandFrameBox(TextFrameItemInterface& item, UI_ViewDocument& document, CommandLog& log)
+        : UI_TextFrameBox(item, document), log_(log) {}
+    int32_t RunCommand(int32_t code, UI_PageView&) override {
+        log_.codes.push_back(code);
+        log_.editing = log_.answer != 0;
+        return log_.answer;
+    }
+    bool IsEditing() const override { return log_.editing; }
+    void EndEdit() override {
+        ++log_.ended;
+        log_.editing = false;
+    }
+
+private:
+    CommandLog& log_;
+};
+
+TEST_F(PageViewEditingTest, ADoubleClickRunsTheFramesCommandByModifierAndEditsInPlace) {
+    CommandLog log;
+    auto* item = dynamic_cast<TextFrameItemInterface*>(&box_->Item());
+    ASSERT_NE(item, nullptr);
+    view_->Boxes().front() = std::make_unique<CommandFrameBox>(*item, document_, log);
+    box_ = view_->Boxes().front().get();
+    const auto doubleClick = [&](Qt::KeyboardModifiers modifiers) {
+        Mouse(QEvent::MouseButtonPress, InsideBox(), Qt::LeftButton, modifiers);
+        Mouse(QEvent::MouseButtonRelease, InsideBox(), Qt::LeftButton, modifiers);
+        Mouse(QEvent::MouseButtonDblClick, InsideBox(), Qt::LeftButton, modifiers);
+        Mouse(QEvent::MouseButtonRelease, InsideBox(), Qt::LeftButton, modifiers);
+    };
+
+    doubleClick({});
+    EXPECT_EQ(log.codes, std::vector<int32_t>{0});
+    EXPECT_TRUE(view_->IsEditing());
+    EXPECT_EQ(document_.actions, (std::vector<int32_t>{box_->SelectTip(), box_->DoubleClickTip()}));
+    // While the frame edits, clicks leave the selection alone and a double click runs nothing.
+    Mouse(QEvent::MouseButtonPress, QPoint(390, 10));
+    EXPECT_EQ(view_->GetSelectedBox(), box_);
+    doubleClick({});
+    EXPECT_EQ(log.codes.size(), 1u);
+    // A selection change ends the edit.
+    view_->OnUpdate(4, nullptr);
+    EXPECT_EQ(log.ended, 1);
+    EXPECT_FALSE(view_->IsEditing());
+
+    log.answer = 0;
+    doubleClick(Qt::ControlModifier);
+    doubleClick(Qt::ShiftModifier);
+    EXPECT_EQ(log.codes, (std::vector<int32_t>{0, -2, -5}));
+    EXPECT_FALSE(view_->IsEditing()) << "an unhandled command edits nothing";
+    view_->SelectBox(nullptr, false);
+    EXPECT_EQ(view_->RunBoxCommand(0), 0) << "no frame selected";
+}
+
+TEST_F(PageViewEditingTest, AltDragsACopyOutInAuthoringAndAMoveTakesTheBoxOffThePage) {
+    document_.authoring = true;
+    std::vector<UI_PageItemBox*> removed;
+    view_->SetBoxRemover([&](UI_PageItemBox* box) { removed.push_back(box); });
+    bool moved = false;
+    int drags = 0;
+    view_->SetBoxDragger([&](UI_PageItemBox& copy) {
+        ++drags;
+        EXPECT_NE(&copy.Item(), &box_->Item()) << "the drag carries a copy";
+        EXPECT_NEAR(copy.ReadBounds().Rect().min.x, Bounds().min.x, 1.0);
+        return moved;
+    });
+    const RealRect before = Bounds();
+    const auto altDrag = [&] {
+        view_->SetViewMode(6);
+        Mouse(QEvent::MouseButtonPress, InsideBox(), Qt::LeftButton, Qt::AltModifier);
+        Mouse(QEvent::MouseMove, InsideBox() + QPoint(10, 0), Qt::LeftButton, Qt::AltModifier);
+        Mouse(QEvent::MouseButtonRelease, InsideBox() + QPoint(10, 0), Qt::LeftButton,
+              Qt::AltModifier);
+    };
+
+    (void)box_->Item().SetLocked(true);
+    altDrag();
+    EXPECT_EQ(drags, 0) << "a locked item stays";
+    (void)box_->Item().SetLocked(false);
+    altDrag();
+    EXPECT_EQ(drags, 1);
+    EXPECT_TRUE(removed.empty()) << "a copied drop leaves the box";
+    EXPECT_DOUBLE_EQ(Bounds().min.x, before.min.x) << "the box itself did not move";
+    EXPECT_TRUE(GetUndoStack().IsEmpty());
+    moved = true;
+    altDrag();
+    EXPECT_EQ(removed, std::vector<UI_PageItemBox*>{box_});
+    EXPECT_EQ(view_->GetSelectedBox(), nullptr);
+}
+
+// Runs the event loop until the condition holds or a second has passed.
+bool WaitFor(const std::function<bool()>& condition) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition() && clock.elapsed() < 1000) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return condition();
+}
+
+TEST_F(PageViewEditingTest, HoverHighlightsTheBoxAndARestTellsTheOtherViews) {
+    view_->SetOutlines(false);
+    const auto blueShown = [&] {
+        return !PixelsOf(view_->grab().toImage(), qRgb(0, 0, 255)).isEmpty();
+    };
+    ASSERT_FALSE(blueShown());
+
+    Mouse(QEvent::MouseMove, InsideBox(), Qt::NoButton);
+    EXPECT_TRUE(view_->Selection().IsEditedBox(box_));
+    EXPECT_TRUE(blueShown()) << "the box under the pointer shows its outline";
+    EXPECT_EQ(view_->HoverTimerId(), 222);
+    document_.hints.clear();
+    ASSERT_TRUE(WaitFor([&] { return view_->HoverTimerId() == 0; }));
+    EXPECT_EQ(document_.hints, (std::vector<std::pair<int32_t, UI_PageItemBox*>>{{12, box_}}));
+
+    Mouse(QEvent::MouseMove, QPoint(390, 10), Qt::NoButton);
+    EXPECT_EQ(view_->Selection().EditedItem(), nullptr);
+    EXPECT_FALSE(blueShown());
+    // No highlight in presentation mode, nor in authoring mode, where hover is off.
+    document_.presentation = true;
+    Mouse(QEvent::MouseMove, InsideBox(), Qt::NoButton);
+    EXPECT_FALSE(blueShown());
+    document_.presentation = false;
+    document_.authoring = true;
+    Mouse(QEvent::MouseMove, QPoint(390, 10), Qt::NoButton);
+    EXPECT_EQ(view_->Selection().EditedItem(), &box_->Item());
+}
+
+TEST_F(PageViewTest, ThePrintableAreaIsADottedOutlineOnePixelOutsideAcross) {
+    const int height = 300;
+    std::unique_ptr<UI_PageView> view = MakeView(300, height, 0);
+    EXPECT_TRUE(PixelsOf(PaintAndRender(*view), qRgb(0, 0, 0)).isEmpty());
+    document_.printableArea = RealRect(20000.0, 10000.0, 60000.0, 50000.0);
+    view->OnUpdate(16, nullptr);
+    const QRect found = PixelsOf(PaintAndRender(*view), qRgb(0, 0, 0));
+    ASSERT_FALSE(found.isEmpty());
+    EXPECT_NEAR(found.left(), static_cast<int>(20 * kPixelsPerMm) - 1, 1);
+    EXPECT_NEAR(found.right(), static_cast<int>(60 * kPixelsPerMm) + 1, 1);
+    EXPECT_NEAR(found.top(), height - static_cast<int>(50 * kPixelsPerMm) + 1, 1);
+    EXPECT_NEAR(found.bottom(), height - static_cast<int>(10 * kPixelsPerMm) - 1, 1);
+}
+
+TEST_F(PageViewTest, TheDetailFlagLabelsFramesWithTheirFlows) {
+    std::unique_ptr<UI_PageView> view = MakeView(300, 300, 0);
+    AddFrame(CreateTextFrameItem(), RectangleShape(10000.0, 30000.0, 40000.0, 20000.0), *view);
+    const QRgb labelGrey = qRgb(200, 200, 200);
+    // The label's grey exactly: the window colour lies near it.
+    EXPECT_TRUE(PixelsOf(PaintAndRender(*view), labelGrey, 1).isEmpty());
+    document_.detail = true;
+    view->OnUpdate(16, nullptr);
+    const QRect label = PixelsOf(PaintAndRender(*view), labelGrey, 1);
+    ASSERT_FALSE(label.isEmpty());
+    // At the frame's left edge, in the line above its bottom edge.
+    EXPECT_NEAR(label.left(), static_cast<int>(10 * kPixelsPerMm), 1);
+    EXPECT_LE(label.bottom(), 300 - static_cast<int>(30 * kPixelsPerMm));
+    EXPECT_GE(label.height(), 8);
+}
+
+TEST_F(PageViewTest, WhileAFrameScrollsAPaintOnlyCopies) {
+    std::unique_ptr<UI_PageView> view = MakeView(80, 80, 1);
+    (void)PaintAndRender(*view);
+    view->OnUpdate(5, nullptr);
+    document_.SetScrolling(1);
+    (void)view->grab();
+    EXPECT_FALSE(view->RenderPosted());
+    EXPECT_TRUE(view->IsMarked()) << "the render waits for the scroll to end";
+    document_.SetScrolling(0);
+    (void)view->grab();
+    EXPECT_TRUE(view->RenderPosted());
+}
+
+TEST_F(PageViewTest, InLowMemoryTheCacheFollowsTheVisiblePartAndRendersItInOneTask) {
+    document_.lowMemory = true;
+    QWidget parent;
+    parent.resize(100, 100);
+    std::unique_ptr<UI_PageView> view = MakeView(200, 100, 1);
+    view->setParent(&parent);
+    view->move(-50, 0);
+    parent.show();
+    view->show();
+    view->OnUpdate(17, nullptr);
+    ASSERT_NE(view->Cache(), nullptr);
+    EXPECT_EQ(view->Cache()->GetBitsPerPixel(), 8);
+    EXPECT_EQ(view->Cache()->GetRect(), (UT_IntRect{50, 0, 150, 100}));
+    (void)PaintAndRender(*view);
+    ASSERT_FALSE(view->IsMarked());
+
+    // The parent scrolled: another part shows, the cache moves there and renders it.
+    view->move(-20, 0);
+    log_.rects.clear();
+    (void)view->grab();
+    EXPECT_EQ(view->Cache()->GetRect(), (UT_IntRect{20, 0, 120, 100}));
+    view->RunPostedRender();
+    EXPECT_EQ(log_.rects.size(), 1u);
+    view->setParent(nullptr);
+}
+
+TEST_F(PageViewTest, DrawingTheOutlineImageShowsItsStatusTexts) {
+    std::unique_ptr<UI_PageView> view = MakeView(60, 60, 0);
+    application_.panes.clear();
+    (void)PaintAndRender(*view);
+    std::vector<std::string> texts;
+    for (const FakeApplication::PaneText& pane : application_.panes) {
+        texts.push_back(pane.text);
+    }
+    EXPECT_EQ(texts, (std::vector<std::string>{*FormatResourceString(10022),
+                                               *FormatResourceString(10018)}));
 }
 
 } // namespace

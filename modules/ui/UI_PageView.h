@@ -150,6 +150,8 @@ public:
     // Whether the box edited in place still edits; forgets it when not.
     bool IsEditing();
     bool HasFrameBoxHelp() const;
+    // Help on the view: the topic given, or with none (0) the selected frame's or the page's.
+    bool ShowCommandHelp(uint32_t context);
     // Drags a copy of a box out of the page (Alt in authoring mode); true when the drop moved
     // it, so the box leaves this page.
     using BoxDragger = std::function<bool(UI_PageItemBox& copy)>;
@@ -180,6 +182,8 @@ protected:
 private:
     // Multiple selection, hover, box commands and the drawing of the display flags.
     void MoveSelectedBox(Qt::KeyboardModifiers modifiers);
+    // The pointer's shape for the view mode, and over a tracker's handles in move mode.
+    void UpdateCursor(const QPoint& point);
     void RestartHoverTimer(int id, const QPoint& point);
     void DrawTracker(QPainter& painter, UI_PageItemBox& box);
     void DrawPrintableArea(WU_DeviceContext& context);

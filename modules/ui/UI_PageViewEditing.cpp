@@ -27,6 +27,7 @@
 #include <QTimerEvent>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 
 namespace {
@@ -181,6 +182,31 @@ bool UI_PageView::IsEditing() {
 
 bool UI_PageView::HasFrameBoxHelp() const {
     return CommandHelpContext() != kPageHelp;
+}
+
+bool UI_PageView::ShowCommandHelp(uint32_t context) {
+    (void)UT_ShowHelp(UT_HelpCommand::Context,
+                      context != 0 ? context : static_cast<uint32_t>(CommandHelpContext()));
+    return true;
+}
+
+void UI_PageView::UpdateCursor(const QPoint& point) {
+    Qt::CursorShape shape = Qt::ArrowCursor;
+    if (viewMode_ == 1 || viewMode_ == 3 || viewMode_ == 12) {
+        shape = Qt::CrossCursor;
+    } else if (viewMode_ == 6 && selected_ != nullptr && !selected_->Item().IsLocked()) {
+        UI_BoxTracker probe(PreparedContext(), selected_, GetViewMapping(), std::nullopt);
+        // Diagonal corners (y grows downward on the screen), then the sides, then a move.
+        static constexpr std::array<Qt::CursorShape, 9> kShapes{
+            Qt::SizeFDiagCursor, Qt::SizeBDiagCursor, Qt::SizeFDiagCursor,
+            Qt::SizeBDiagCursor, Qt::SizeVerCursor,   Qt::SizeHorCursor,
+            Qt::SizeVerCursor,   Qt::SizeHorCursor,   Qt::SizeAllCursor};
+        const int hit = probe.HitTest(ToPoint(point));
+        if (hit != UI_HitNothing) {
+            shape = kShapes[static_cast<size_t>(hit)];
+        }
+    }
+    viewport()->setCursor(shape);
 }
 
 void UI_PageView::mouseDoubleClickEvent(QMouseEvent* event) {
@@ -369,6 +395,7 @@ void UI_PageView::mouseMoveEvent(QMouseEvent* event) {
         viewport()->update();
         return;
     }
+    UpdateCursor(point);
     if (!document_.IsAuthoring() && !IsEditing()) {
         SetHoverBox(BoxAt(point), false);
         RestartHoverTimer(kHoverTimer, point);

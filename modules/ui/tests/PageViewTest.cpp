@@ -670,16 +670,17 @@ TEST_F(PageViewEditingTest, TrackersShowHandlesOnlyForTheUnlockedSelectionInMove
 
 // A text frame whose double-click commands are recorded; an answer other than 0 opens an edit
 // that lasts until EndEdit.
-struct CommandLog {
+struct FrameCommandLog {
     std::vector<int32_t> codes;
     int32_t answer = 1;
     bool editing = false;
     int ended = 0;
 };
 
-class CommandFrameBox : public UI_TextFrameBox {
+class RecordingCommandFrameBox : public UI_TextFrameBox {
 public:
-    CommandFrameBox(TextFrameItemInterface& item, UI_ViewDocument& document, CommandLog& log)
+    RecordingCommandFrameBox(TextFrameItemInterface& item, UI_ViewDocument& document,
+                             FrameCommandLog& log)
         : UI_TextFrameBox(item, document), log_(log) {}
     int32_t RunCommand(int32_t code, UI_PageView&) override {
         log_.codes.push_back(code);
@@ -693,14 +694,14 @@ public:
     }
 
 private:
-    CommandLog& log_;
+    FrameCommandLog& log_;
 };
 
 TEST_F(PageViewEditingTest, ADoubleClickRunsTheFramesCommandByModifierAndEditsInPlace) {
-    CommandLog log;
+    FrameCommandLog log;
     auto* item = dynamic_cast<TextFrameItemInterface*>(&box_->Item());
     ASSERT_NE(item, nullptr);
-    view_->Boxes().front() = std::make_unique<CommandFrameBox>(*item, document_, log);
+    view_->Boxes().front() = std::make_unique<RecordingCommandFrameBox>(*item, document_, log);
     box_ = view_->Boxes().front().get();
     const auto doubleClick = [&](Qt::KeyboardModifiers modifiers) {
         Mouse(QEvent::MouseButtonPress, InsideBox(), Qt::LeftButton, modifiers);
@@ -769,7 +770,7 @@ TEST_F(PageViewEditingTest, AltDragsACopyOutInAuthoringAndAMoveTakesTheBoxOffThe
 }
 
 // Runs the event loop until the condition holds or a second has passed.
-bool WaitFor(const std::function<bool()>& condition) {
+bool WaitInPageView(const std::function<bool()>& condition) {
     QElapsedTimer clock;
     clock.start();
     while (!condition() && clock.elapsed() < 1000) {
@@ -790,7 +791,7 @@ TEST_F(PageViewEditingTest, HoverHighlightsTheBoxAndARestTellsTheOtherViews) {
     EXPECT_TRUE(blueShown()) << "the box under the pointer shows its outline";
     EXPECT_EQ(view_->HoverTimerId(), 222);
     document_.hints.clear();
-    ASSERT_TRUE(WaitFor([&] { return view_->HoverTimerId() == 0; }));
+    ASSERT_TRUE(WaitInPageView([&] { return view_->HoverTimerId() == 0; }));
     EXPECT_EQ(document_.hints, (std::vector<std::pair<int32_t, UI_PageItemBox*>>{{12, box_}}));
 
     Mouse(QEvent::MouseMove, QPoint(390, 10), Qt::NoButton);
@@ -885,6 +886,33 @@ TEST_F(PageViewTest, DrawingTheOutlineImageShowsItsStatusTexts) {
     }
     EXPECT_EQ(texts, (std::vector<std::string>{*FormatResourceString(10022),
                                                *FormatResourceString(10018)}));
+}
+
+TEST_F(PageViewEditingTest, CommandHelpAndThePointersShapeFollowTheSelectionAndTheMode) {
+    view_->SelectBox(box_, false);
+    EXPECT_TRUE(view_->ShowCommandHelp(0));
+    EXPECT_TRUE(view_->ShowCommandHelp(77));
+    ASSERT_EQ(application_.helpRequests.size(), 2u);
+    EXPECT_EQ(application_.helpRequests[0].context, 19u) << "the text frame's topic";
+    EXPECT_EQ(application_.helpRequests[1].context, 77u);
+
+    const QPoint topLeftHandle = PagePoint(10, 30) + QPoint(3, 3);
+    const struct {
+        int mode;
+        bool locked;
+        QPoint at;
+        Qt::CursorShape shape;
+    } cases[] = {
+        {6, false, topLeftHandle, Qt::SizeFDiagCursor}, {6, false, InsideBox(), Qt::SizeAllCursor},
+        {6, false, QPoint(390, 10), Qt::ArrowCursor},   {6, true, topLeftHandle, Qt::ArrowCursor},
+        {1, false, InsideBox(), Qt::CrossCursor},       {0, false, InsideBox(), Qt::ArrowCursor},
+    };
+    for (const auto& c : cases) {
+        view_->SetViewMode(c.mode);
+        (void)box_->Item().SetLocked(c.locked);
+        Mouse(QEvent::MouseMove, c.at, Qt::NoButton);
+        EXPECT_EQ(view_->viewport()->cursor().shape(), c.shape) << c.mode << " " << c.locked;
+    }
 }
 
 } // namespace

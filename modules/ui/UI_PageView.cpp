@@ -59,8 +59,8 @@ std::vector<UI_PageView*>& LiveViews() {
 class UI_PageView::BandWindow : public WU_RasterTarget {
 public:
     explicit BandWindow(UI_PageView& view) : view_(view) {}
-    void StretchBand(const UT_IntRect& destination, const WU_DibBand&) override {
-        view_.viewport()->update(ToQRect(destination));
+    void StretchBand(const UT_IntRect& destination, const WU_DibBand& band) override {
+        view_.ShowBand(destination, band);
     }
 
 private:
@@ -136,6 +136,7 @@ void UI_PageView::resizeEvent(QResizeEvent* event) {
 
 void UI_PageView::RecreateOffscreen() {
     offscreen_ = QImage();
+    shown_ = QImage();
     invalidRect_.reset();
     target_ = RasterTarget();
     cache_.reset();
@@ -222,11 +223,7 @@ void UI_PageView::paintEvent(QPaintEvent* event) {
         }
         invalidRect_.reset();
     } else {
-        if (cache_) {
-            WU_QtPainterSurface surface(painter);
-            const UT_IntRect area = FromQRect(clip);
-            cache_->Draw(surface, area, area);
-        }
+        CopyCache(painter, clip);
         if (marked_ && !scrolling) {
             // The render runs after this paint, never inside it.
             marked_ = false;

@@ -192,11 +192,16 @@ private:
     // visible grows it there and marks the view.
     void FollowVisibleRect();
     bool IsSelected(const UI_PageItemBox& box) const;
+    // The cache as the screen takes it: rendered bands are converted once, when they arrive,
+    // and every paint copies from here.
+    void CopyCache(QPainter& painter, const QRect& clip);
+    void ShowBand(const UT_IntRect& destination, const WU_DibBand& band);
     mutable UI_BoxSelection ownSelection_;
     UI_PageItemBox* editedInPlace_ = nullptr;
     BoxDragger boxDragger_;
     QBasicTimer hoverTimer_;
     int hoverId_ = 0;
+    QImage shown_;
 
     std::unique_ptr<UT_BackgroundTask> MakeTask(const RasterTarget& target,
                                                 bool invalidateWhenDone);

@@ -35,6 +35,27 @@ QRect ToQRect(const UT_IntRect& rect) {
     return QRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
 }
 
+// The rows of a band of the cache's own kind (24 bits, no palette, stored bottom row first)
+// written straight into the screen image at their place, one pass a row; false, leaving the
+// image alone, for any other band or one that does not fit the image unscaled.
+bool CopyBandRows(QImage& image, const QRect& target, const WU_DibBand& band) {
+    if (band.bitsPerPixel != 24 || band.compression != 0 || band.bottomRow == nullptr ||
+        band.sourceX < 0 || target.width() != band.sourceWidth ||
+        target.height() != band.rowCount || !image.rect().contains(target)) {
+        return false;
+    }
+    for (int32_t row = 0; row < band.rowCount; ++row) {
+        const uint8_t* bytes = band.bottomRow +
+                               static_cast<size_t>(band.rowCount - 1 - row) * band.stride +
+                               static_cast<size_t>(band.sourceX) * 3;
+        auto* out = reinterpret_cast<uint32_t*>(image.scanLine(target.top() + row)) + target.left();
+        for (int32_t x = 0; x < band.sourceWidth; ++x, bytes += 3) {
+            out[x] = 0xFF000000u | uint32_t{bytes[2]} << 16 | uint32_t{bytes[1]} << 8 | bytes[0];
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 bool UI_PageView::IsSelected(const UI_PageItemBox& box) const {
@@ -221,6 +242,32 @@ void UI_PageView::FollowVisibleRect() {
     }
     CancelOwnTasks();
     (void)cache_->Prepare(visible);
+    shown_ = QImage();
     target_.UpdateFromSource();
     marked_ = true;
+}
+
+void UI_PageView::CopyCache(QPainter& painter, const QRect& clip) {
+    if (cache_ == nullptr) {
+        return;
+    }
+    if (shown_.isNull()) {
+        // The image goes with the cache only when the cache is made or moved, which leaves it
+        // white: so is the image, until the bands arrive.
+        shown_ = QImage(clientWidth_ + 1, clientHeight_ + 1, QImage::Format_RGB32);
+        shown_.fill(Qt::white);
+    }
+    painter.drawImage(clip, shown_, clip);
+}
+
+void UI_PageView::ShowBand(const UT_IntRect& destination, const WU_DibBand& band) {
+    if (!shown_.isNull()) {
+        const QRect target = ToQRect(destination);
+        if (!CopyBandRows(shown_, target, band)) {
+            QPainter image(&shown_);
+            WU_QtPainterSurface surface(image);
+            surface.StretchBand(destination, band);
+        }
+    }
+    viewport()->update(ToQRect(destination));
 }

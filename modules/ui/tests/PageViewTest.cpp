@@ -31,6 +31,7 @@
 #include "UtilityTesting/FakeApplication.h"
 #include "WindowsUtility/DeviceMetrics.h"
 #include "WindowsUtility/WU_BitmapCache.h"
+#include "WindowsUtility/WU_Dib.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -912,6 +913,31 @@ TEST_F(PageViewEditingTest, CommandHelpAndThePointersShapeFollowTheSelectionAndT
         (void)box_->Item().SetLocked(c.locked);
         Mouse(QEvent::MouseMove, c.at, Qt::NoButton);
         EXPECT_EQ(view_->viewport()->cursor().shape(), c.shape) << c.mode << " " << c.locked;
+    }
+}
+
+TEST_F(PageViewTest, RenderedBandsReachTheScreenRightWayUpInTheirColours) {
+    // The cache's own 24-bit rows, and the 8-bit ones of low memory.
+    for (const int depth : {24, 8}) {
+        SCOPED_TRACE(depth);
+        std::unique_ptr<UI_PageView> view = MakeView(40, 40, 1);
+        (void)view->grab();
+        WU_Dib band(10, 2, depth);
+        const auto row = [](uint8_t r, uint8_t g, uint8_t b) {
+            std::vector<uint8_t> pixels;
+            for (int i = 0; i < 10; ++i) {
+                pixels.insert(pixels.end(), {r, g, b, 0});
+            }
+            return pixels;
+        };
+        band.SetRow(0, 0, row(255, 0, 0), 10);
+        band.SetRow(0, 1, row(0, 0, 255), 10);
+        band.DrawAt(*view->GetDC(), UT_IntPoint{5, 7}, UT_IntRect{0, 0, 10, 2});
+        const QImage image = view->grab().toImage();
+        EXPECT_EQ(image.pixel(5, 7), qRgb(255, 0, 0));
+        EXPECT_EQ(image.pixel(14, 8), qRgb(0, 0, 255));
+        EXPECT_EQ(image.pixel(4, 7), qRgb(255, 255, 255)) << "a new cache shows white";
+        EXPECT_EQ(image.pixel(15, 8), qRgb(255, 255, 255));
     }
 }
 

@@ -182,6 +182,8 @@ protected:
 private:
     // Multiple selection, hover, box commands and the drawing of the display flags.
     void MoveSelectedBox(Qt::KeyboardModifiers modifiers);
+    // A client point kept inside the client area and, with the grid on, put on the grid.
+    QPoint SnapClientPoint(const QPoint& point);
     // The pointer's shape for the view mode, and over a tracker's handles in move mode.
     void UpdateCursor(const QPoint& point);
     void RestartHoverTimer(int id, const QPoint& point);

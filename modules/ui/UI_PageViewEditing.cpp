@@ -250,6 +250,20 @@ UI_PageItemBox* UI_PageView::FindBoxByGuid(const UT_Guid& guid) const {
     return nullptr;
 }
 
+QPoint UI_PageView::SnapClientPoint(const QPoint& point) {
+    const QPoint inside(std::clamp(point.x(), 0, std::max(clientWidth_ - 1, 0)),
+                        std::clamp(point.y(), 0, std::max(clientHeight_ - 1, 0)));
+    const UI_MappingContext context = PreparedContext();
+    UT_IntPoint logical = context.DPtoLP(ToPoint(inside));
+    const UI_EditingPreferences& preferences = UI_GetEditingPreferences();
+    if (preferences.snapToGrid) {
+        const int32_t grid = RoundLength(GetViewMapping().ToValue(preferences.gridSize));
+        logical = UT_IntPoint{UI_RoundToGrid(grid, logical.x), UI_RoundToGrid(grid, logical.y)};
+    }
+    const UT_IntPoint device = context.LPtoDP(logical);
+    return QPoint(device.x, device.y);
+}
+
 std::optional<UT_IntRect> UI_PageView::ClientBounds() {
     const UI_MappingContext context = PreparedContext();
     const UT_IntPoint a = context.DPtoLP(UT_IntPoint{0, 0});
@@ -301,7 +315,7 @@ void UI_PageView::mousePressEvent(QMouseEvent* event) {
         PressInMoveMode(point, event->modifiers());
         break;
     case 12:
-        bandStart_ = point;
+        bandStart_ = SnapClientPoint(point);
         bandEnd_.reset();
         break;
     default:
@@ -391,8 +405,11 @@ void UI_PageView::mouseMoveEvent(QMouseEvent* event) {
         return;
     }
     if (bandStart_) {
-        bandEnd_ = point;
-        viewport()->update();
+        const QPoint end = SnapClientPoint(point);
+        if (end != bandEnd_) {
+            bandEnd_ = end;
+            viewport()->update();
+        }
         return;
     }
     UpdateCursor(point);
@@ -453,8 +470,8 @@ void UI_PageView::mouseReleaseEvent(QMouseEvent* event) {
         return;
     }
     if (bandStart_) {
-        UT_IntRect band{bandStart_->x(), bandStart_->y(), event->position().toPoint().x(),
-                        event->position().toPoint().y()};
+        const QPoint end = SnapClientPoint(event->position().toPoint());
+        UT_IntRect band{bandStart_->x(), bandStart_->y(), end.x(), end.y()};
         NormaliseRect(band);
         bandStart_.reset();
         bandEnd_.reset();

@@ -521,9 +521,25 @@ TEST_F(PageViewEditingTest, TheZoomRectangleGoesToTheMainWindowAndTheModeReturns
     });
     view_->SetViewMode(6);
     view_->SetViewMode(12);
+    UI_GetEditingPreferences().snapToGrid = false;
     Drag(QPoint(120, 90), QPoint(40, 30));
     EXPECT_EQ(zoomed, std::vector<UT_IntRect>{(UT_IntRect{40, 30, 120, 90})});
     EXPECT_EQ(view_->GetViewMode(), 6);
+
+    // On the 1 mm grid each corner lies on a whole millimetre; a release outside the view
+    // stays at its edge, give or take the half millimetre of the grid.
+    UI_GetEditingPreferences().snapToGrid = true;
+    view_->SetViewMode(12);
+    Drag(QPoint(120, 90), QPoint(500, 400));
+    ASSERT_EQ(zoomed.size(), 2u);
+    const UT_IntRect snapped = zoomed.back();
+    EXPECT_NEAR(snapped.right, 399, 2);
+    EXPECT_NEAR(snapped.bottom, 299, 2);
+    for (const int32_t pixel : {snapped.left, 300 - snapped.top}) {
+        const double mm = pixel / kPixelsPerMm;
+        EXPECT_LE(std::abs(mm - std::round(mm)) * kPixelsPerMm, 0.75) << pixel;
+    }
+    EXPECT_NE(snapped.left, 120) << "31.75 mm goes to 32 mm";
 }
 
 TEST(SnapTracker, AGuideAtTheToleranceAttractsAnEdgeAndOneUnitFurtherDoesNot) {

@@ -14,6 +14,7 @@
 #include "ui/UI_TextFrameBox.h"
 #include "ui/UI_ViewDocument.h"
 
+#include "Book/Items/FrameItemInterface.h"
 #include "Book/Items/PageItemInterface.h"
 #include "GraphicSupport/RealPoint.h"
 #include "Utility/UT_ApplicationServices.h"
@@ -492,7 +493,14 @@ void UI_PageView::FinishTracking() {
     tracker_.reset();
     if (created != nullptr) {
         SelectBox(created, false);
-        created->Refresh();
+        const auto* frame = dynamic_cast<const FrameItemInterface*>(&created->Item());
+        if (frame != nullptr && frame->GetPageFlow() != nullptr) {
+            created->Refresh();
+        } else {
+            // A frame in no flow has nothing to lay out; the other views (the page tabs)
+            // still show the new frame.
+            document_.UpdateAllViews(UI_HintBoxRelaidOut, nullptr);
+        }
         if (document_.IsAuthoring()) {
             viewMode_ = 6;
         } else {

@@ -957,4 +957,29 @@ TEST_F(PageViewTest, RenderedBandsReachTheScreenRightWayUpInTheirColours) {
     }
 }
 
+TEST_F(PageViewEditingTest, AFrameDrawnInAuthoringStaysOutOfFlowsAndLeavesMoveModeOn) {
+    document_.authoring = true;
+    PageItemInterface* made = nullptr;
+    view_->SetFrameMaker([&](int mode) -> UI_PageItemBox* {
+        EXPECT_EQ(mode, 3);
+        auto item = CreateImageFrameItem();
+        made = item.get();
+        if (!item->AdoptShape(std::make_unique<RectangleShape>(0.0, 0.0, 1000.0, 1000.0)) ||
+            !page_.AddItem(*item.release()).IsOk()) {
+            return nullptr;
+        }
+        view_->Boxes().push_back(UI_BoxMaker(document_).MakeBox(*made));
+        return view_->Boxes().back().get();
+    });
+    view_->SetViewMode(3);
+    document_.hints.clear();
+    Drag(QPoint(200, 200), QPoint(260, 150));
+    ASSERT_NE(made, nullptr);
+    ASSERT_EQ(view_->GetSelectedBox(), view_->Boxes().back().get());
+    EXPECT_EQ(view_->GetViewMode(), 6);
+    EXPECT_FALSE(view_->GetSelectedBox()->GetSecondItemFlag());
+    EXPECT_EQ(document_.hints.back(), (std::pair<int32_t, UI_PageItemBox*>{7, nullptr}))
+        << "a frame in no flow is not laid out; the other views are told";
+}
+
 } // namespace

@@ -634,6 +634,7 @@ void UI_PageView::MoveByKey(int key, bool fine) {
     (void)selected_->SetBoundsFromView(rect, GetViewMapping());
     document_.SetModifiedFlag();
     selected_->UpdateViews();
+    document_.ShowFrameInformation(selected_);
     viewport()->update();
 }
 

@@ -194,6 +194,7 @@ void UI_PageView::DrawOverlays(QPainter& painter, WU_DeviceContext& context) {
         if (outlines_ || detail || tracked) {
             if (tracked) {
                 DrawTracker(painter, *box);
+                document_.UpdateFrameInformation(box);
             } else {
                 context.SaveState();
                 context.SetPen(box->GetOutlinePen());

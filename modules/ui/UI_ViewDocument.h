@@ -74,4 +74,8 @@ public:
     // The user did what a tip names; the tips are looked at again.
     virtual void NoteAction(int32_t action) { (void)action; }
     virtual void CheckTips() {}
+    // The frame information bar shows the box (a box made current), or takes its new
+    // geometry (the box moving under the pointer or drawn with its tracker).
+    virtual void ShowFrameInformation(const UI_PageItemBox* box) { (void)box; }
+    virtual void UpdateFrameInformation(const UI_PageItemBox* box) { (void)box; }
 };

@@ -49,6 +49,12 @@ public:
     std::optional<RealRect> GetPrintableArea() const override { return printableArea; }
     bool IsPresentation() const override { return presentation; }
     void NoteAction(int32_t action) override { actions.push_back(action); }
+    void ShowFrameInformation(const UI_PageItemBox* box) override {
+        frameInformation.emplace_back('S', box);
+    }
+    void UpdateFrameInformation(const UI_PageItemBox* box) override {
+        frameInformation.emplace_back('U', box);
+    }
 
     std::vector<int32_t> Hints() const {
         std::vector<int32_t> numbers;
@@ -65,6 +71,8 @@ public:
     bool presentation = false;
     std::optional<RealRect> printableArea;
     std::vector<int32_t> actions;
+    // 'S' shown, 'U' updated, with the box.
+    std::vector<std::pair<char, const UI_PageItemBox*>> frameInformation;
     double pageWidth = 210000.0;
     double pageHeight = 297000.0;
     int modified = 0;

@@ -982,4 +982,23 @@ TEST_F(PageViewEditingTest, AFrameDrawnInAuthoringStaysOutOfFlowsAndLeavesMoveMo
         << "a frame in no flow is not laid out; the other views are told";
 }
 
+TEST_F(PageViewEditingTest, TheFrameInformationFollowsTheBoxAsItMoves) {
+    view_->SetViewMode(6);
+    view_->SelectBox(box_, false);
+    (void)view_->grab();
+    ASSERT_FALSE(document_.frameInformation.empty());
+    EXPECT_EQ(document_.frameInformation.back(),
+              (std::pair<char, const UI_PageItemBox*>{'U', box_}))
+        << "the selected box drawn with its tracker";
+    document_.frameInformation.clear();
+    Key(Qt::Key_Right);
+    EXPECT_EQ(document_.frameInformation,
+              (std::vector<std::pair<char, const UI_PageItemBox*>>{{'S', box_}}));
+    document_.frameInformation.clear();
+    view_->SetViewMode(6);
+    Drag(InsideBox(), InsideBox() + QPoint(20, 0), false);
+    EXPECT_FALSE(document_.frameInformation.empty()) << "the box moving under the pointer";
+    Key(Qt::Key_Escape);
+}
+
 } // namespace

@@ -196,6 +196,7 @@ private:
     bool IsSelected(const UI_PageItemBox& box) const;
     // The cache as the screen takes it: rendered bands are converted once, when they arrive,
     // and every paint copies from here.
+    QImage& ScreenImage();
     void CopyCache(QPainter& painter, const QRect& clip);
     void ShowBand(const UT_IntRect& destination, const WU_DibBand& band);
     mutable UI_BoxSelection ownSelection_;

@@ -248,27 +248,28 @@ void UI_PageView::FollowVisibleRect() {
     marked_ = true;
 }
 
-void UI_PageView::CopyCache(QPainter& painter, const QRect& clip) {
-    if (cache_ == nullptr) {
-        return;
-    }
+QImage& UI_PageView::ScreenImage() {
     if (shown_.isNull()) {
         // The image goes with the cache only when the cache is made or moved, which leaves it
         // white: so is the image, until the bands arrive.
         shown_ = QImage(clientWidth_ + 1, clientHeight_ + 1, QImage::Format_RGB32);
         shown_.fill(Qt::white);
     }
-    painter.drawImage(clip, shown_, clip);
+    return shown_;
+}
+
+void UI_PageView::CopyCache(QPainter& painter, const QRect& clip) {
+    if (cache_ != nullptr) {
+        painter.drawImage(clip, ScreenImage(), clip);
+    }
 }
 
 void UI_PageView::ShowBand(const UT_IntRect& destination, const WU_DibBand& band) {
-    if (!shown_.isNull()) {
-        const QRect target = ToQRect(destination);
-        if (!CopyBandRows(shown_, target, band)) {
-            QPainter image(&shown_);
-            WU_QtPainterSurface surface(image);
-            surface.StretchBand(destination, band);
-        }
+    QImage& image = ScreenImage();
+    if (!CopyBandRows(image, ToQRect(destination), band)) {
+        QPainter painter(&image);
+        WU_QtPainterSurface surface(painter);
+        surface.StretchBand(destination, band);
     }
     viewport()->update(ToQRect(destination));
 }

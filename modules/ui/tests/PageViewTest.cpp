@@ -933,11 +933,11 @@ TEST_F(PageViewEditingTest, CommandHelpAndThePointersShapeFollowTheSelectionAndT
 }
 
 TEST_F(PageViewTest, RenderedBandsReachTheScreenRightWayUpInTheirColours) {
-    // The cache's own 24-bit rows, and the 8-bit ones of low memory.
+    // The cache's own 24-bit rows, and the 8-bit ones of low memory; the first band may come
+    // before the first paint.
     for (const int depth : {24, 8}) {
         SCOPED_TRACE(depth);
         std::unique_ptr<UI_PageView> view = MakeView(40, 40, 1);
-        (void)view->grab();
         WU_Dib band(10, 2, depth);
         const auto row = [](uint8_t r, uint8_t g, uint8_t b) {
             std::vector<uint8_t> pixels;

@@ -63,8 +63,9 @@ public:
     virtual bool IsScrolling() const { return false; }
     // The detail flag: frames show the names of their page flows.
     virtual bool ShowsDetail() const { return false; }
-    // The default printer's printable area on the page (micrometres) when the document's
-    // printable-area flag is set; none otherwise.
+    // The default printer's printable area when the document's printable-area flag is set,
+    // none otherwise: micrometres in the page's own coordinates, as item bounds are (y up from
+    // the bottom edge; the printer's rectangles count from the sheet's top).
     virtual std::optional<RealRect> GetPrintableArea() const { return std::nullopt; }
     // Presentation mode (command-line switch "T"): no hover highlight.
     virtual bool IsPresentation() const { return false; }

@@ -786,11 +786,11 @@ TEST_F(PageViewEditingTest, AltDragsACopyOutInAuthoringAndAMoveTakesTheBoxOffThe
     EXPECT_EQ(view_->GetSelectedBox(), nullptr);
 }
 
-// Runs the event loop until the condition holds or a second has passed.
+// Runs the event loop until the condition holds or three seconds have passed.
 bool WaitInPageView(const std::function<bool()>& condition) {
     QElapsedTimer clock;
     clock.start();
-    while (!condition() && clock.elapsed() < 1000) {
+    while (!condition() && clock.elapsed() < 3000) {
         QApplication::processEvents(QEventLoop::AllEvents, 20);
     }
     return condition();

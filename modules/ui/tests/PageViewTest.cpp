@@ -1001,4 +1001,30 @@ TEST_F(PageViewEditingTest, TheFrameInformationFollowsTheBoxAsItMoves) {
     Key(Qt::Key_Escape);
 }
 
+TEST(SnapTracker, HandlesLieInsideTheCornersAndASmallRectangleKeepsOnlyItsCorners) {
+    UI_MappingContext context(DeviceMetrics::ForRaster(WU_DeviceKind::Display, 3000, 3000, 96, 32));
+    context.SetMapMode(UI_MapModeText);
+    UI_SnapTracker tracker(context);
+    const struct {
+        UT_IntRect rect;
+        UT_IntPoint at;
+        int hit;
+    } cases[] = {
+        {{10, 10, 50, 50}, {10, 10}, UI_HitTopLeft},
+        {{10, 10, 50, 50}, {50, 50}, UI_HitBottomRight},
+        {{10, 10, 50, 50}, {9, 10}, UI_HitNothing}, // outside the corner
+        {{10, 10, 50, 50}, {30, 10}, UI_HitTop},
+        {{10, 10, 50, 50}, {50, 30}, UI_HitRight},
+        {{10, 10, 50, 50}, {30, 30}, UI_HitMiddle},
+        // 15 pixels across: no room for the top and bottom handles, still for the left's.
+        {{10, 10, 25, 50}, {17, 10}, UI_HitMiddle},
+        {{10, 10, 25, 50}, {10, 30}, UI_HitLeft},
+        {{10, 10, 25, 50}, {24, 49}, UI_HitBottomRight},
+    };
+    for (const auto& c : cases) {
+        tracker.SetRect(c.rect);
+        EXPECT_EQ(tracker.HitTest(c.at), c.hit) << c.rect.right << " " << c.at.x << "," << c.at.y;
+    }
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 #include "ui/UI_BoxTracker.h"
 
 #include "ui/UI_PageItemBox.h"
+#include "ui/UI_ViewDocument.h"
 #include "ui/UI_ViewMapping.h"
 
 UI_BoxTracker::UI_BoxTracker(const UI_MappingContext& context, UI_PageItemBox* box,
@@ -22,5 +23,6 @@ void UI_BoxTracker::OnChangedRect(const UT_IntRect& deviceRect) {
     UI_SnapTracker::OnChangedRect(deviceRect);
     if (box_ != nullptr && Logical()) {
         (void)box_->SetBoundsFromView(*Logical(), mapping_);
+        box_->Document().UpdateFrameInformation(box_);
     }
 }

@@ -16,6 +16,7 @@ class Style;
 class StyleTable;
 class UI_MappingContext;
 class UI_PageItemBox;
+class UI_PageView;
 class UI_ViewDocument;
 class UI_ViewMapping;
 struct RealPoint;
@@ -107,6 +108,20 @@ public:
     virtual int32_t DoubleClickTip() const;
     virtual int32_t ContextMenuTip() const;
     virtual int32_t DropTip() const;
+
+    // The double-click commands of a frame (code 0 plain, -2 with Ctrl, -5 with Shift), run in
+    // a page view; nonzero when the box handled it and now runs an edit of its own. A box
+    // without commands answers 0.
+    virtual int32_t RunCommand(int32_t code, UI_PageView& view) {
+        (void)code;
+        (void)view;
+        return 0;
+    }
+    // An edit the box runs (in place or in another program) and its end.
+    virtual bool IsEditing() const { return false; }
+    virtual void EndEdit() {}
+    // Drags the box's content out (a press on a frame in select mode).
+    virtual void StartDrag() {}
 
     // The Apply and OK path of the style sheets: a copy of the item's style (a new one when it
     // has none) named as the item style, with the sheet's changed pages stored into it,

@@ -7,10 +7,13 @@
 #include "ui/UI_ViewDocument.h"
 
 #include "Utility/UT_JobQueue.h"
+#include "Utility/UT_Messages.h"
 #include "WindowsUtility/WU_BitmapCache.h"
 #include "WindowsUtility/WU_DeviceContext.h"
 #include "widgets/WU_QtPainterSurface.h"
 
+#include <QApplication>
+#include <QCursor>
 #include <QMetaObject>
 #include <QPaintEvent>
 #include <QPainter>
@@ -35,6 +38,10 @@ UT_IntRect FromQRect(const QRect& rect) {
     return UT_IntRect{rect.left(), rect.top(), rect.right() + 1, rect.bottom() + 1};
 }
 
+// Status texts while the off-screen image is drawn, and after.
+constexpr uint32_t kDrawingMessage = 10022;
+constexpr uint32_t kReadyMessage = 10018;
+
 bool IsCode(const UT_TypedError& status, UT_UtilityError::Number number) {
     return status.GetType() == UT_UtilityError(number).GetType();
 }
@@ -45,9 +52,6 @@ std::vector<UI_PageView*>& LiveViews() {
     return views;
 }
 
-// The corner marks of a box in authoring mode: 10 device pixels along each edge.
-constexpr int32_t kCornerMark = 10;
-
 } // namespace
 
 // The window as the render tasks see it: each band flushed into the cache is shown by
@@ -55,8 +59,8 @@ constexpr int32_t kCornerMark = 10;
 class UI_PageView::BandWindow : public WU_RasterTarget {
 public:
     explicit BandWindow(UI_PageView& view) : view_(view) {}
-    void StretchBand(const UT_IntRect& destination, const WU_DibBand&) override {
-        view_.viewport()->update(ToQRect(destination));
+    void StretchBand(const UT_IntRect& destination, const WU_DibBand& band) override {
+        view_.ShowBand(destination, band);
     }
 
 private:
@@ -69,6 +73,8 @@ UI_PageView::UI_PageView(int viewNumber, UI_ViewDocument& document, UT_JobQueue&
       bandWindow_(std::make_unique<BandWindow>(*this)) {
     setObjectName(QStringLiteral("UI_PageView"));
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    // Moves without a button pressed drive the hover highlight.
+    viewport()->setMouseTracking(true);
     setEnabled(false);
     setFocusPolicy(Qt::StrongFocus);
     LiveViews().push_back(this);
@@ -130,6 +136,7 @@ void UI_PageView::resizeEvent(QResizeEvent* event) {
 
 void UI_PageView::RecreateOffscreen() {
     offscreen_ = QImage();
+    shown_ = QImage();
     invalidRect_.reset();
     target_ = RasterTarget();
     cache_.reset();
@@ -142,9 +149,9 @@ void UI_PageView::RecreateOffscreen() {
         return;
     }
     const UT_IntRect whole{0, 0, clientWidth_ + 1, clientHeight_ + 1};
-    // Short of memory, the cache keeps fewer bits a pixel.
-    const int depth = document_.IsLowMemory() ? 8 : 24;
-    cache_ = std::make_unique<WU_BitmapCache>(whole, whole, depth);
+    // Short of memory, the cache keeps fewer bits a pixel and only the visible part.
+    const bool low = document_.IsLowMemory();
+    cache_ = std::make_unique<WU_BitmapCache>(whole, low ? GetVisibleRect() : whole, low ? 8 : 24);
     target_.SetSource(cache_.get());
     target_.SetDisplayQuality(displayQuality_);
 }
@@ -183,7 +190,16 @@ void UI_PageView::ClearOffscreen() {
     }
     QPainter painter(&offscreen_);
     const QRect area = invalidRect_ ? ToQRect(*invalidRect_) : offscreen_.rect();
+    ShowStatusMessage(kDrawingMessage);
+    const bool cursor = qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+    if (cursor) {
+        QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    }
     painter.fillRect(area, palette().color(QPalette::Base));
+    if (cursor) {
+        QApplication::restoreOverrideCursor();
+    }
+    ShowStatusMessage(kReadyMessage);
 }
 
 void UI_PageView::paintEvent(QPaintEvent* event) {
@@ -193,7 +209,10 @@ void UI_PageView::paintEvent(QPaintEvent* event) {
         painter.fillRect(clip, palette().color(QPalette::Button));
         return;
     }
-    const bool scrolling = false;
+    const bool scrolling = document_.IsScrolling();
+    if (document_.IsLowMemory() && !scrolling) {
+        FollowVisibleRect();
+    }
     if (toolMode_ == 0) {
         if (marked_ && !scrolling) {
             marked_ = false;
@@ -204,11 +223,7 @@ void UI_PageView::paintEvent(QPaintEvent* event) {
         }
         invalidRect_.reset();
     } else {
-        if (cache_) {
-            WU_QtPainterSurface surface(painter);
-            const UT_IntRect area = FromQRect(clip);
-            cache_->Draw(surface, area, area);
-        }
+        CopyCache(painter, clip);
         if (marked_ && !scrolling) {
             // The render runs after this paint, never inside it.
             marked_ = false;
@@ -229,7 +244,7 @@ void UI_PageView::paintEvent(QPaintEvent* event) {
     UI_MappingContext mapping = PreparedContext();
     WU_QtPainterSurface surface(painter);
     WU_DeviceContext context(mapping.Metrics(), &surface);
-    DrawOverlays(context);
+    DrawOverlays(painter, context);
     if (bandStart_ && bandEnd_) {
         // The zoom rectangle being dragged.
         const UT_IntPoint a = mapping.DPtoLP(UT_IntPoint{bandStart_->x(), bandStart_->y()});
@@ -323,67 +338,6 @@ void UI_PageView::InvalidateWithoutErase() {
     viewport()->update();
 }
 
-void UI_PageView::DrawBoxOutline(WU_DeviceContext& context, UI_PageItemBox& box) {
-    UI_ViewMapping& mapping = GetViewMapping();
-    const UT_IntRect r = mapping.DocToViewRect(box.ReadBounds());
-    if (!document_.IsAuthoring()) {
-        const std::array<UT_IntPoint, 5> points{
-            UT_IntPoint{r.left, r.top}, UT_IntPoint{r.right, r.top}, UT_IntPoint{r.right, r.bottom},
-            UT_IntPoint{r.left, r.bottom}, UT_IntPoint{r.left, r.top}};
-        context.Polyline(points);
-        return;
-    }
-    // Corner marks only: 10 device pixels in logical units, no longer than the box's sides.
-    UI_MappingContext prepared = PreparedContext();
-    const UT_IntPoint origin = prepared.DPtoLP(UT_IntPoint{0, 0});
-    const UT_IntPoint size = prepared.DPtoLP(UT_IntPoint{kCornerMark, kCornerMark});
-    const int32_t lx = std::min(std::abs(size.x - origin.x), std::abs(r.right - r.left));
-    const int32_t ly = std::min(std::abs(size.y - origin.y), std::abs(r.top - r.bottom));
-    // View y grows upward: top is the larger y.
-    const std::array<std::array<UT_IntPoint, 3>, 4> corners{{
-        {{{r.left + lx, r.top}, {r.left, r.top}, {r.left, r.top - ly}}},
-        {{{r.right - lx, r.top}, {r.right, r.top}, {r.right, r.top - ly}}},
-        {{{r.right - lx, r.bottom}, {r.right, r.bottom}, {r.right, r.bottom + ly}}},
-        {{{r.left + lx, r.bottom}, {r.left, r.bottom}, {r.left, r.bottom + ly}}},
-    }};
-    for (const auto& corner : corners) {
-        context.Polyline(corner);
-    }
-}
-
-void UI_PageView::DrawOverlays(WU_DeviceContext& context) {
-    for (const std::unique_ptr<UI_PageItemBox>& box : boxes_) {
-        const bool selected = box.get() == selected_;
-        if (!(outlines_ || selected) || !box->IsEditable()) {
-            continue;
-        }
-        context.SaveState();
-        context.SetPen(box->GetOutlinePen());
-        DrawBoxOutline(context, *box);
-        if (selected) {
-            // The selection's handles: small squares at the corners, in device pixels.
-            UI_MappingContext prepared = PreparedContext();
-            const UT_IntRect r = GetViewMapping().DocToViewRect(box->Bounds());
-            context.SetBrush(WU_Brush{WU_BrushStyle::Solid, box->GetOutlinePen().colour});
-            const std::array<UT_IntPoint, 4> corners{
-                UT_IntPoint{r.left, r.top}, UT_IntPoint{r.right, r.top},
-                UT_IntPoint{r.right, r.bottom}, UT_IntPoint{r.left, r.bottom}};
-            for (const UT_IntPoint corner : corners) {
-                const UT_IntPoint d = prepared.LPtoDP(corner);
-                const UT_IntPoint a = prepared.DPtoLP(UT_IntPoint{d.x - 3, d.y - 3});
-                const UT_IntPoint b = prepared.DPtoLP(UT_IntPoint{d.x + 4, d.y + 4});
-                context.Rectangle(UT_IntRect{a.x, a.y, b.x, b.y});
-            }
-        }
-        context.RestoreState();
-    }
-    if (document_.IsAuthoring() && outlines_) {
-        for (const std::unique_ptr<UI_Guide>& guide : guides_) {
-            guide->Draw(context, GetViewMapping());
-        }
-    }
-}
-
 void UI_PageView::OnUpdate(int32_t hint, UI_PageItemBox* box) {
     if (clientWidth_ < 1 || clientHeight_ < 1) {
         return;
@@ -406,6 +360,7 @@ void UI_PageView::OnUpdate(int32_t hint, UI_PageItemBox* box) {
     case 9:
     case 19:
     case 20:
+        StopBoxEditing();
         Invalidate(std::nullopt);
         setEnabled(hasPage_);
         break;
@@ -417,6 +372,7 @@ void UI_PageView::OnUpdate(int32_t hint, UI_PageItemBox* box) {
         break;
     }
     case 4:
+        StopBoxEditing();
         // Only the overlays change: after a complete paint the image stays as it is.
         if (overlaysDrawn_) {
             marked_ = false;
@@ -469,6 +425,9 @@ void UI_PageView::OnUpdate(int32_t hint, UI_PageItemBox* box) {
             RecreateOffscreen();
             Invalidate(std::nullopt);
         }
+        break;
+    case 18:
+        StopBoxEditing();
         break;
     default:
         break;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/UI_BoxList.h"
 #include "ui/UI_ZoomView.h"
 
 #include "Utility/UT_IntRect.h"
@@ -8,6 +9,7 @@
 #include "rd/BackgroundRenderTask.h"
 #include "rd/RasterTarget.h"
 
+#include <QBasicTimer>
 #include <QImage>
 
 #include <functional>
@@ -17,6 +19,7 @@
 
 class CombinationTable;
 class FrameNode;
+class QPainter;
 class UI_BoxGeometryUndoCommand;
 class UI_BoxTracker;
 class UI_Guide;
@@ -132,6 +135,35 @@ public:
     int HelpContextAt(const QPoint& point);
     int CommandHelpContext() const;
 
+    // Multiple selection, hover, box commands and the drawing of the document's display flags.
+    // The selection the view edits: the document's, or the view's own while it keeps none.
+    UI_BoxSelection& Selection() const;
+    // Ctrl clicks in authoring mode toggle boxes in the multiple selection.
+    void ToggleBoxInSelection(UI_PageItemBox* box);
+    bool IsMultiSelectClick(Qt::KeyboardModifiers modifiers) const;
+    // The box under the pointer becomes the document's edited box, highlighted in this view.
+    void SetHoverBox(UI_PageItemBox* box, bool force);
+    // The selected frame's double-click command (0, -2 with Ctrl, -5 with Shift); a box that
+    // handles it is then edited in place. The box's answer, 0 without a selected frame.
+    int RunBoxCommand(int code);
+    void StopBoxEditing();
+    // Whether the box edited in place still edits; forgets it when not.
+    bool IsEditing();
+    bool HasFrameBoxHelp() const;
+    // Help on the view: the topic given, or with none (0) the selected frame's or the page's.
+    bool ShowCommandHelp(uint32_t context);
+    // Drags a copy of a box out of the page (Alt in authoring mode); true when the drop moved
+    // it, so the box leaves this page.
+    using BoxDragger = std::function<bool(UI_PageItemBox& copy)>;
+    void SetBoxDragger(BoxDragger dragger) { boxDragger_ = std::move(dragger); }
+    // How a box's tracker is drawn: UI_TrackerStyle bits by the box's kind, the selection and
+    // the view mode.
+    int TrackerStyle(const UI_PageItemBox& box) const;
+    // The part of the client area inside the parent window (device pixels); empty when none.
+    UT_IntRect GetVisibleRect() const;
+    // The hover timer runs (the id it was started with, 0 for none).
+    int HoverTimerId() const { return hoverTimer_.isActive() ? hoverId_ : 0; }
+
     // RenderViewWindow: rows flushed into the cache reach the window by update(rect).
     WU_RasterTarget* GetDC() override;
     void ReleaseDC(WU_RasterTarget* dc) override;
@@ -144,17 +176,45 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
 
 private:
+    // Multiple selection, hover, box commands and the drawing of the display flags.
+    void MoveSelectedBox(Qt::KeyboardModifiers modifiers);
+    // A client point kept inside the client area and, with the grid on, put on the grid.
+    QPoint SnapClientPoint(const QPoint& point);
+    // The pointer's shape for the view mode, and over a tracker's handles in move mode.
+    void UpdateCursor(const QPoint& point);
+    void RestartHoverTimer(int id, const QPoint& point);
+    void DrawTracker(QPainter& painter, UI_PageItemBox& box);
+    void DrawPrintableArea(WU_DeviceContext& context);
+    void DrawFlowLabel(QPainter& painter, UI_PageItemBox& box);
+    // In low memory the cache covers the visible part only: a paint that finds another part
+    // visible grows it there and marks the view.
+    void FollowVisibleRect();
+    bool IsSelected(const UI_PageItemBox& box) const;
+    // The cache as the screen takes it: rendered bands are converted once, when they arrive,
+    // and every paint copies from here.
+    QImage& ScreenImage();
+    void CopyCache(QPainter& painter, const QRect& clip);
+    void ShowBand(const UT_IntRect& destination, const WU_DibBand& band);
+    mutable UI_BoxSelection ownSelection_;
+    UI_PageItemBox* editedInPlace_ = nullptr;
+    BoxDragger boxDragger_;
+    QBasicTimer hoverTimer_;
+    int hoverId_ = 0;
+    QImage shown_;
+
     std::unique_ptr<UT_BackgroundTask> MakeTask(const RasterTarget& target,
                                                 bool invalidateWhenDone);
     void CancelOwnTasks();
     void ClearOffscreen();
-    void DrawOverlays(WU_DeviceContext& context);
+    void DrawOverlays(QPainter& painter, WU_DeviceContext& context);
     void DrawBoxOutline(WU_DeviceContext& context, UI_PageItemBox& box);
     UI_MappingContext PreparedContext();
     void CreateFrame(const QPoint& point, bool proportional);
-    void PressInMoveMode(const QPoint& point, bool proportional);
+    void PressInMoveMode(const QPoint& point, Qt::KeyboardModifiers modifiers);
     // Tracks the selected box from `press` with `handle`, recording the undo of that name.
     void StartTracking(int handle, const QPoint& press, uint32_t undoName, bool proportional);
     void FinishTracking();

@@ -1,7 +1,9 @@
-// The page view's editing with mouse and keyboard: selection, frames drawn by rubber band,
-// moving and resizing boxes with the tracker, the zoom rectangle, cursor keys, Tab and Delete.
+// The page view's editing with mouse and keyboard: selection and multiple selection, frames
+// drawn by rubber band, moving and resizing boxes with the tracker, dragging boxes out, the zoom
+// rectangle, cursor keys, Tab and Delete, double-click commands, the context menu and hover.
 
 #include "ui/UI_BoxGeometryUndoCommand.h"
+#include "ui/UI_BoxMaker.h"
 #include "ui/UI_BoxTracker.h"
 #include "ui/UI_FrameBox.h"
 #include "ui/UI_Guide.h"
@@ -12,6 +14,7 @@
 #include "ui/UI_TextFrameBox.h"
 #include "ui/UI_ViewDocument.h"
 
+#include "Book/Items/FrameItemInterface.h"
 #include "Book/Items/PageItemInterface.h"
 #include "GraphicSupport/RealPoint.h"
 #include "Utility/UT_ApplicationServices.h"
@@ -22,8 +25,10 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QTimerEvent>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 
 namespace {
@@ -39,6 +44,15 @@ constexpr int kDragThreshold = 4;
 constexpr int kPageHelp = 16;
 constexpr int kImageFrameHelp = 18;
 constexpr int kTextFrameHelp = 19;
+// The hover timer: its ids for a pointer resting over the page and for a drag resting over it,
+// and how long the pointer rests before the views are told.
+constexpr int kHoverTimer = 222;
+constexpr int kDragOverTimer = 111;
+constexpr int kHoverMilliseconds = 500;
+// The double-click command codes: plain, with Ctrl, with Shift.
+constexpr int kPlainCommand = 0;
+constexpr int kCtrlCommand = -2;
+constexpr int kShiftCommand = -5;
 
 int32_t RoundLength(double value) {
     return UT_TruncateToInt32(value + 0.5);
@@ -61,13 +75,155 @@ bool UI_PageView::IsTracking() const {
     return tracker_ != nullptr && tracker_->IsTracking();
 }
 
+UI_BoxSelection& UI_PageView::Selection() const {
+    UI_BoxSelection* shared = document_.GetBoxSelection();
+    return shared != nullptr ? *shared : ownSelection_;
+}
+
 void UI_PageView::SelectBox(UI_PageItemBox* box, bool force) {
-    if (!force && box == selected_) {
+    if (!force && box == selected_ && Selection().SelectionList().IsEmpty()) {
         return;
     }
     selected_ = box;
+    Selection().SelectBox(box);
+    if (document_.IsAuthoring()) {
+        Selection().SetEditedItem(box != nullptr ? &box->Item() : nullptr);
+    }
     document_.UpdateAllViews(UI_HintBoxFlags, box);
     viewport()->update();
+}
+
+void UI_PageView::ToggleBoxInSelection(UI_PageItemBox* box) {
+    UI_BoxMaker maker(document_);
+    Selection().ToggleInSelection(box, maker);
+    // Joining the multiple selection ends the single one.
+    if (Selection().SelectedItem() == nullptr) {
+        selected_ = nullptr;
+    }
+    if (document_.IsAuthoring()) {
+        Selection().SetEditedItem(box != nullptr ? &box->Item() : nullptr);
+    }
+    document_.UpdateAllViews(UI_HintBoxFlags, nullptr);
+    viewport()->update();
+}
+
+bool UI_PageView::IsMultiSelectClick(Qt::KeyboardModifiers modifiers) const {
+    return document_.IsAuthoring() && (modifiers & Qt::ControlModifier) != 0 &&
+           (modifiers & Qt::AltModifier) == 0;
+}
+
+void UI_PageView::SetHoverBox(UI_PageItemBox* box, bool force) {
+    UI_BoxSelection& selection = Selection();
+    const bool same =
+        box != nullptr ? selection.IsEditedBox(box) : selection.EditedItem() == nullptr;
+    if (force || !same) {
+        selection.SetEditedItem(box != nullptr ? &box->Item() : nullptr);
+        OnUpdate(12, box);
+    }
+}
+
+void UI_PageView::RestartHoverTimer(int id, const QPoint& point) {
+    // One last point for every view: the pointer rests only once it stops moving anywhere.
+    static QPoint last(-1, -1);
+    if (point == last) {
+        return;
+    }
+    hoverTimer_.start(kHoverMilliseconds, this);
+    hoverId_ = id;
+    last = point;
+}
+
+void UI_PageView::timerEvent(QTimerEvent* event) {
+    if (event->timerId() != hoverTimer_.timerId()) {
+        UI_ZoomView::timerEvent(event);
+        return;
+    }
+    hoverTimer_.stop();
+    if (hoverId_ == kHoverTimer || hoverId_ == kDragOverTimer) {
+        UI_PageItemBox* edited = nullptr;
+        UI_BoxIterator walk(boxes_, UI_BoxFilterAllGroups);
+        while (UI_PageItemBox* box = walk.Next()) {
+            if (Selection().IsEditedBox(box)) {
+                edited = box;
+            }
+        }
+        // The other views (the page tabs, the tip panel) show the item the pointer rests on.
+        document_.UpdateAllViews(12, edited);
+    }
+}
+
+int UI_PageView::RunBoxCommand(int code) {
+    StopBoxEditing();
+    auto* frame = dynamic_cast<UI_FrameBox*>(selected_);
+    if (frame == nullptr) {
+        return 0;
+    }
+    viewport()->update();
+    const int handled = frame->RunCommand(code, *this);
+    if (handled != 0) {
+        editedInPlace_ = frame;
+    }
+    return handled;
+}
+
+void UI_PageView::StopBoxEditing() {
+    UI_PageItemBox* box = std::exchange(editedInPlace_, nullptr);
+    if (box != nullptr && box->IsEditing()) {
+        box->EndEdit();
+    }
+}
+
+bool UI_PageView::IsEditing() {
+    if (editedInPlace_ != nullptr && editedInPlace_->IsEditing()) {
+        return true;
+    }
+    editedInPlace_ = nullptr;
+    return false;
+}
+
+bool UI_PageView::HasFrameBoxHelp() const {
+    return CommandHelpContext() != kPageHelp;
+}
+
+bool UI_PageView::ShowCommandHelp(uint32_t context) {
+    (void)UT_ShowHelp(UT_HelpCommand::Context,
+                      context != 0 ? context : static_cast<uint32_t>(CommandHelpContext()));
+    return true;
+}
+
+void UI_PageView::UpdateCursor(const QPoint& point) {
+    Qt::CursorShape shape = Qt::ArrowCursor;
+    if (viewMode_ == 1 || viewMode_ == 3 || viewMode_ == 12) {
+        shape = Qt::CrossCursor;
+    } else if (viewMode_ == 6 && selected_ != nullptr && !selected_->Item().IsLocked()) {
+        UI_BoxTracker probe(PreparedContext(), selected_, GetViewMapping(), std::nullopt);
+        // Diagonal corners (y grows downward on the screen), then the sides, then a move.
+        static constexpr std::array<Qt::CursorShape, 9> kShapes{
+            Qt::SizeFDiagCursor, Qt::SizeBDiagCursor, Qt::SizeFDiagCursor,
+            Qt::SizeBDiagCursor, Qt::SizeVerCursor,   Qt::SizeHorCursor,
+            Qt::SizeVerCursor,   Qt::SizeHorCursor,   Qt::SizeAllCursor};
+        const int hit = probe.HitTest(ToPoint(point));
+        if (hit != UI_HitNothing) {
+            shape = kShapes[static_cast<size_t>(hit)];
+        }
+    }
+    viewport()->setCursor(shape);
+}
+
+void UI_PageView::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || IsEditing()) {
+        return;
+    }
+    const Qt::KeyboardModifiers modifiers = event->modifiers();
+    const int code = (modifiers & Qt::ShiftModifier) != 0     ? kShiftCommand
+                     : (modifiers & Qt::ControlModifier) != 0 ? kCtrlCommand
+                                                              : kPlainCommand;
+    pendingMove_ = false;
+    (void)RunBoxCommand(code);
+    if (selected_ != nullptr && dynamic_cast<UI_FrameBox*>(selected_) != nullptr) {
+        document_.NoteAction(selected_->DoubleClickTip());
+        document_.CheckTips();
+    }
 }
 
 RealPoint UI_PageView::PointToDoc(const QPoint& point) {
@@ -95,6 +251,20 @@ UI_PageItemBox* UI_PageView::FindBoxByGuid(const UT_Guid& guid) const {
     return nullptr;
 }
 
+QPoint UI_PageView::SnapClientPoint(const QPoint& point) {
+    const QPoint inside(std::clamp(point.x(), 0, std::max(clientWidth_ - 1, 0)),
+                        std::clamp(point.y(), 0, std::max(clientHeight_ - 1, 0)));
+    const UI_MappingContext context = PreparedContext();
+    UT_IntPoint logical = context.DPtoLP(ToPoint(inside));
+    const UI_EditingPreferences& preferences = UI_GetEditingPreferences();
+    if (preferences.snapToGrid) {
+        const int32_t grid = RoundLength(GetViewMapping().ToValue(preferences.gridSize));
+        logical = UT_IntPoint{UI_RoundToGrid(grid, logical.x), UI_RoundToGrid(grid, logical.y)};
+    }
+    const UT_IntPoint device = context.LPtoDP(logical);
+    return QPoint(device.x, device.y);
+}
+
 std::optional<UT_IntRect> UI_PageView::ClientBounds() {
     const UI_MappingContext context = PreparedContext();
     const UT_IntPoint a = context.DPtoLP(UT_IntPoint{0, 0});
@@ -118,19 +288,35 @@ void UI_PageView::mousePressEvent(QMouseEvent* event) {
         return;
     }
     setFocus(Qt::MouseFocusReason);
+    if (IsEditing()) {
+        return;
+    }
     switch (viewMode_) {
-    case 0:
-        SelectBox(BoxAt(point), false);
+    case 0: {
+        UI_PageItemBox* box = BoxAt(point);
+        if (box != nullptr) {
+            document_.NoteAction(box->SelectTip());
+        }
+        if (IsMultiSelectClick(event->modifiers())) {
+            ToggleBoxInSelection(box);
+        } else {
+            SelectBox(box, false);
+        }
+        if (dynamic_cast<UI_FrameBox*>(box) != nullptr) {
+            // The frame's content can be dragged out from here.
+            box->StartDrag();
+        }
         break;
+    }
     case 1:
     case 3:
         CreateFrame(point, shift);
         break;
     case 6:
-        PressInMoveMode(point, shift);
+        PressInMoveMode(point, event->modifiers());
         break;
     case 12:
-        bandStart_ = point;
+        bandStart_ = SnapClientPoint(point);
         bandEnd_.reset();
         break;
     default:
@@ -161,7 +347,8 @@ void UI_PageView::CreateFrame(const QPoint& point, bool proportional) {
     tracker_->BeginRubberBand(ToPoint(point), proportional);
 }
 
-void UI_PageView::PressInMoveMode(const QPoint& point, bool proportional) {
+void UI_PageView::PressInMoveMode(const QPoint& point, Qt::KeyboardModifiers modifiers) {
+    const bool proportional = (modifiers & Qt::ShiftModifier) != 0;
     if (selected_ != nullptr) {
         UI_BoxTracker probe(PreparedContext(), selected_, GetViewMapping(), std::nullopt);
         const int hit = probe.HitTest(ToPoint(point));
@@ -173,6 +360,10 @@ void UI_PageView::PressInMoveMode(const QPoint& point, bool proportional) {
         }
     }
     UI_PageItemBox* box = BoxAt(point);
+    if (IsMultiSelectClick(modifiers)) {
+        ToggleBoxInSelection(box);
+        return;
+    }
     SelectBox(box, false);
     if (box != nullptr) {
         pendingMove_ = true;
@@ -203,10 +394,10 @@ void UI_PageView::mouseMoveEvent(QMouseEvent* event) {
             return;
         }
         pendingMove_ = false;
-        if (selected_ == nullptr || selected_->Item().IsLocked()) {
+        MoveSelectedBox(event->modifiers());
+        if (!IsTracking()) {
             return;
         }
-        StartTracking(UI_HitMiddle, press_, kMoveUndoName, pressProportional_);
     }
     if (IsTracking()) {
         if (tracker_->Move(ToPoint(point))) {
@@ -215,19 +406,52 @@ void UI_PageView::mouseMoveEvent(QMouseEvent* event) {
         return;
     }
     if (bandStart_) {
-        bandEnd_ = point;
-        viewport()->update();
+        const QPoint end = SnapClientPoint(point);
+        if (end != bandEnd_) {
+            bandEnd_ = end;
+            viewport()->update();
+        }
+        return;
     }
+    UpdateCursor(point);
+    if (!document_.IsAuthoring() && !IsEditing()) {
+        SetHoverBox(BoxAt(point), false);
+        RestartHoverTimer(kHoverTimer, point);
+    }
+}
+
+void UI_PageView::MoveSelectedBox(Qt::KeyboardModifiers modifiers) {
+    if (selected_ == nullptr || selected_->Item().IsLocked()) {
+        return;
+    }
+    if (document_.IsAuthoring() && (modifiers & Qt::AltModifier) != 0) {
+        // Alt drags a copy of the box out; a drop that moved it takes it off this page.
+        UI_PageItemBox* box = selected_;
+        (void)box->RememberFlow();
+        const std::unique_ptr<UI_PageItemBox> copy = box->Duplicate();
+        if (copy != nullptr && boxDragger_ && boxDragger_(*copy) && boxRemover_) {
+            StopBoxEditing();
+            SelectBox(nullptr, true);
+            boxRemover_(box);
+        }
+        return;
+    }
+    StartTracking(UI_HitMiddle, press_, kMoveUndoName, pressProportional_);
 }
 
 void UI_PageView::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::RightButton && !IsTracking()) {
+        if (IsEditing()) {
+            return;
+        }
         // The box under the pointer is selected and offers its menu there.
         UI_PageItemBox* box = BoxAt(event->position().toPoint());
         SelectBox(box, false);
         if (box != nullptr) {
             const QPoint screen = event->globalPosition().toPoint();
             box->ShowContextMenu(UT_IntPoint{screen.x(), screen.y()});
+            document_.NoteAction(box->ContextMenuTip());
+            document_.CheckTips();
         }
         return;
     }
@@ -247,8 +471,8 @@ void UI_PageView::mouseReleaseEvent(QMouseEvent* event) {
         return;
     }
     if (bandStart_) {
-        UT_IntRect band{bandStart_->x(), bandStart_->y(), event->position().toPoint().x(),
-                        event->position().toPoint().y()};
+        const QPoint end = SnapClientPoint(event->position().toPoint());
+        UT_IntRect band{bandStart_->x(), bandStart_->y(), end.x(), end.y()};
         NormaliseRect(band);
         bandStart_.reset();
         bandEnd_.reset();
@@ -269,7 +493,14 @@ void UI_PageView::FinishTracking() {
     tracker_.reset();
     if (created != nullptr) {
         SelectBox(created, false);
-        created->Refresh();
+        const auto* frame = dynamic_cast<const FrameItemInterface*>(&created->Item());
+        if (frame != nullptr && frame->GetPageFlow() != nullptr) {
+            created->Refresh();
+        } else {
+            // A frame in no flow has nothing to lay out; the other views (the page tabs)
+            // still show the new frame.
+            document_.UpdateAllViews(UI_HintBoxRelaidOut, nullptr);
+        }
         if (document_.IsAuthoring()) {
             viewMode_ = 6;
         } else {
@@ -403,6 +634,7 @@ void UI_PageView::MoveByKey(int key, bool fine) {
     (void)selected_->SetBoundsFromView(rect, GetViewMapping());
     document_.SetModifiedFlag();
     selected_->UpdateViews();
+    document_.ShowFrameInformation(selected_);
     viewport()->update();
 }
 
@@ -414,6 +646,9 @@ void UI_PageView::DeleteSelectedBox() {
         return;
     }
     UI_PageItemBox* box = selected_;
+    if (box == editedInPlace_) {
+        StopBoxEditing();
+    }
     SelectBox(nullptr, true);
     boxRemover_(box);
 }

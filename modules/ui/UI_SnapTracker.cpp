@@ -56,27 +56,63 @@ void UI_SnapTracker::TakePreferences(const UI_ViewMapping& mapping) {
     tolerance_ = prefs.snapToGuides ? RoundLength(mapping.ToValue(prefs.guideTolerance)) : 0;
 }
 
+bool UI_SnapTracker::HasHandle(int handle) const {
+    if (handle == UI_HitTop || handle == UI_HitBottom) {
+        return rect_.right - rect_.left >= 3 * kHandleSize;
+    }
+    if (handle == UI_HitLeft || handle == UI_HitRight) {
+        return rect_.bottom - rect_.top >= 3 * kHandleSize;
+    }
+    return handle >= UI_HitTopLeft && handle <= UI_HitBottomLeft;
+}
+
+UT_IntRect UI_SnapTracker::HandleRect(int handle) const {
+    // Squares inside the rectangle, whose edges are drawn at left/top and right/bottom.
+    const int32_t left = rect_.left;
+    const int32_t right = rect_.right + 1 - kHandleSize;
+    const int32_t top = rect_.top;
+    const int32_t bottom = rect_.bottom + 1 - kHandleSize;
+    const int32_t midX = (rect_.left + rect_.right + 1 - kHandleSize) / 2;
+    const int32_t midY = (rect_.top + rect_.bottom + 1 - kHandleSize) / 2;
+    int32_t x = left;
+    int32_t y = top;
+    switch (handle) {
+    case UI_HitTopRight:
+        x = right;
+        break;
+    case UI_HitBottomRight:
+        x = right;
+        y = bottom;
+        break;
+    case UI_HitBottomLeft:
+        y = bottom;
+        break;
+    case UI_HitTop:
+        x = midX;
+        break;
+    case UI_HitRight:
+        x = right;
+        y = midY;
+        break;
+    case UI_HitBottom:
+        x = midX;
+        y = bottom;
+        break;
+    case UI_HitLeft:
+        y = midY;
+        break;
+    default:
+        break;
+    }
+    return UT_IntRect{x, y, x + kHandleSize, y + kHandleSize};
+}
+
 int UI_SnapTracker::HitTest(const UT_IntPoint& point) const {
-    const int32_t half = kHandleSize / 2;
-    const int32_t midX = (rect_.left + rect_.right) / 2;
-    const int32_t midY = (rect_.top + rect_.bottom) / 2;
-    const struct {
-        int handle;
-        int32_t x;
-        int32_t y;
-    } handles[] = {
-        {UI_HitTopLeft, rect_.left, rect_.top},
-        {UI_HitTopRight, rect_.right, rect_.top},
-        {UI_HitBottomRight, rect_.right, rect_.bottom},
-        {UI_HitBottomLeft, rect_.left, rect_.bottom},
-        {UI_HitTop, midX, rect_.top},
-        {UI_HitRight, rect_.right, midY},
-        {UI_HitBottom, midX, rect_.bottom},
-        {UI_HitLeft, rect_.left, midY},
-    };
-    for (const auto& h : handles) {
-        if (std::abs(point.x - h.x) <= half && std::abs(point.y - h.y) <= half) {
-            return h.handle;
+    for (int handle = UI_HitTopLeft; handle <= UI_HitLeft; ++handle) {
+        const UT_IntRect r = HandleRect(handle);
+        if (HasHandle(handle) && point.x >= r.left && point.x < r.right && point.y >= r.top &&
+            point.y < r.bottom) {
+            return handle;
         }
     }
     if (point.x >= rect_.left && point.x < rect_.right && point.y >= rect_.top &&

@@ -27,6 +27,15 @@ enum UI_TrackerHit : int {
     UI_HitMiddle = 8,
 };
 
+// How a tracker is drawn, bits: its rectangle solid or dotted, a hatched band around it, and
+// the handles inside its corners and sides (only a tracker with handles can be resized).
+enum UI_TrackerStyle : int {
+    UI_TrackerSolidLine = 1,
+    UI_TrackerDottedLine = 2,
+    UI_TrackerHatchedBorder = 4,
+    UI_TrackerResizeInside = 8,
+};
+
 // A value rounded to a multiple of `grid`: a positive value goes up from a remainder of half a
 // step (integer division) on, a negative one to the nearer multiple (half a step going up); the
 // value itself when the grid is 0 or less.
@@ -65,6 +74,11 @@ public:
 
     // The handle or the inside at a device point; corners before sides before the inside.
     int HitTest(const UT_IntPoint& point) const;
+    // Whether the rectangle has room for a handle: a side's handle needs the side three handles
+    // long, so a small box keeps its corners apart.
+    bool HasHandle(int handle) const;
+    // A handle's square, inside the rectangle at its corner or the middle of its side.
+    UT_IntRect HandleRect(int handle) const;
 
     // Starts tracking `handle` (a rubber band: the bottom-right corner of an empty rectangle
     // at the point) from the press point.

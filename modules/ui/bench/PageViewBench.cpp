@@ -1,7 +1,10 @@
 // One A4 page of 5,000 words in two columns in a page view at 100 % zoom on a 96 dpi screen:
 // the render the view runs after a paint (direct engine calls, tool mode 2), a repaint that
-// only copies the image and draws the overlays (what scrolling costs), and a zoom step (the
-// cache rebuilt at the new size and the page rendered again), each over the same rounds.
+// only copies the image and draws the overlays, a scroll step (the view moved within its
+// window while the scrolling flag is set), a zoom step (the cache rebuilt at the new size and
+// the page rendered again), and typing: a character inserted into the story, the story laid out
+// again, its frames invalidated as a re-layout does, and the page repainted with the new line
+// breaks; each over the same rounds.
 //
 // Run: PageViewBench [ROUNDS]. Prints each part's median and its fastest and slowest round, in
 // milliseconds.
@@ -11,6 +14,7 @@
 
 #include "BenchRounds.h" // bench/, the spread of timed rounds
 #include "PageTesting/PageTesting.h"
+#include "Text/TextPosition.h"
 #include "Utility/UT_JobQueue.h"
 #include "WindowsUtility/DeviceMetrics.h"
 
@@ -43,8 +47,12 @@ public:
     PageItemInterface* GetSelectedItem() const override { return nullptr; }
     double GetPageWidth() const override { return 210000.0; }
     double GetPageHeight() const override { return 297000.0; }
-    void SetScrolling(int32_t) override {}
+    void SetScrolling(int32_t value) override { scrolling_ = value != 0; }
+    bool IsScrolling() const override { return scrolling_; }
     bool IsLowMemory() const override { return false; }
+
+private:
+    bool scrolling_ = false;
 };
 
 void Print(const char* name, const std::vector<double>& times) {
@@ -75,19 +83,35 @@ int main(int argc, char** argv) {
 
     BenchDocument document;
     UT_JobQueue queue;
-    UI_PageView view(0, document, queue);
+    // The window the view scrolls in: a screenful of the page.
+    QWidget window;
+    window.resize(A4At(100).width(), 700);
+    UI_PageView view(0, document, queue, &window);
     view.SetScreenMetrics(DeviceMetrics::ForRaster(WU_DeviceKind::Display, 3000, 3000, 96, 32));
     view.SetZoomPercent(100);
     view.SetToolMode(2);
     view.SetPage(
         true, [&page] { return &page.Root(); }, nullptr);
     view.resize(A4At(100));
+    window.show();
     view.show();
     view.OnUpdate(17, nullptr);
+    // The two columns of the story (15 to 195 mm across, 12 to 282 mm up), device pixels: a
+    // re-layout invalidates each frame of the flow.
+    const double pixelsPerMm = 96.0 / 25.4;
+    const int pageHeight = A4At(100).height();
+    const auto columnRect = [&](double left, double right) {
+        return UT_IntRect{static_cast<int32_t>(left * pixelsPerMm),
+                          pageHeight - static_cast<int32_t>(282 * pixelsPerMm),
+                          static_cast<int32_t>(right * pixelsPerMm) + 1,
+                          pageHeight - static_cast<int32_t>(12 * pixelsPerMm) + 1};
+    };
 
     std::vector<double> render;
     std::vector<double> repaint;
     std::vector<double> zoom;
+    std::vector<double> scroll;
+    std::vector<double> typing;
     for (int round = 0; round < rounds; ++round) {
         // The page changed: a paint posts the render, which runs right after it.
         view.OnUpdate(5, nullptr);
@@ -107,6 +131,27 @@ int main(int argc, char** argv) {
             return 1;
         }
 
+        // A scroll step of 40 pixels down the page and back while the frame scrolls.
+        start = Clock::now();
+        document.SetScrolling(1);
+        view.move(0, round % 2 == 0 ? -40 : 0);
+        (void)window.grab();
+        document.SetScrolling(0);
+        scroll.push_back(MillisecondsSince(start));
+
+        // A character typed into the middle of the story.
+        start = Clock::now();
+        Text& text = page.GetText();
+        (void)text.PositionAt(text.Length() / 2).InsertString(u"x");
+        (void)page.Story().Relayout();
+        view.Invalidate(columnRect(15, 102));
+        view.Invalidate(columnRect(108, 195));
+        view.Mark();
+        (void)view.grab();
+        view.RunPostedRender();
+        (void)view.grab();
+        typing.push_back(MillisecondsSince(start));
+
         // A zoom step to 110 % and back, each rendering the page at its size.
         start = Clock::now();
         const int percent = round % 2 == 0 ? 110 : 100;
@@ -121,5 +166,7 @@ int main(int argc, char** argv) {
     Print("render after paint", render);
     Print("repaint (scroll)", repaint);
     Print("zoom step with render", zoom);
+    Print("scroll step", scroll);
+    Print("typing a character", typing);
     return 0;
 }

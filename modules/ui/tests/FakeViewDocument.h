@@ -44,6 +44,17 @@ public:
     double GetPageHeight() const override { return pageHeight; }
     void SetScrolling(int32_t value) override { scrolling.push_back(value); }
     bool IsLowMemory() const override { return lowMemory; }
+    bool IsScrolling() const override { return !scrolling.empty() && scrolling.back() != 0; }
+    bool ShowsDetail() const override { return detail; }
+    std::optional<RealRect> GetPrintableArea() const override { return printableArea; }
+    bool IsPresentation() const override { return presentation; }
+    void NoteAction(int32_t action) override { actions.push_back(action); }
+    void ShowFrameInformation(const UI_PageItemBox* box) override {
+        frameInformation.emplace_back('S', box);
+    }
+    void UpdateFrameInformation(const UI_PageItemBox* box) override {
+        frameInformation.emplace_back('U', box);
+    }
 
     std::vector<int32_t> Hints() const {
         std::vector<int32_t> numbers;
@@ -56,6 +67,12 @@ public:
     bool authoring = false;
     bool pageCountChanged = false;
     bool lowMemory = false;
+    bool detail = false;
+    bool presentation = false;
+    std::optional<RealRect> printableArea;
+    std::vector<int32_t> actions;
+    // 'S' shown, 'U' updated, with the box.
+    std::vector<std::pair<char, const UI_PageItemBox*>> frameInformation;
     double pageWidth = 210000.0;
     double pageHeight = 297000.0;
     int modified = 0;

@@ -2,13 +2,18 @@
 // render tasks, under Xvfb: the picture is kept in the build's screenshots folder.
 
 #include "ui/UI_BookDoc.h"
+#include "ui/UI_BoxMaker.h"
+#include "ui/UI_FrameBox.h"
 #include "ui/UI_PageView.h"
+#include "ui/UI_SnapTracker.h"
 
 #include "FakeViewDocument.h"
 
 #include "BasicTesting/TempFolder.h"
 #include "Book/BookWorkspace/BookKinds.h"
 #include "Book/BookWorkspace/BookWorkspace.h"
+#include "Book/Items/ListPageItems.h"
+#include "Book/Items/PageItem.h"
 #include "Book/Sections/Page.h"
 #include "FileStorageTesting/FileStorageTesting.h"
 #include "ScreenTesting/QtWindowShot.h"
@@ -67,6 +72,68 @@ TEST(PageViewScreenshot, ASamplePageRenderedInToolModeOne) {
     EXPECT_GT(static_cast<double>(ink) / (image.width() * image.height()), 0.02);
     EXPECT_FALSE(view.IsMarked());
     EXPECT_FALSE(screen_testing::SaveWindow(view, "page-view-tool-mode-1").empty());
+    EXPECT_TRUE(app.boxes.empty()) << app.boxes.front().text;
+}
+
+// The same page with what editing draws over it, in authoring mode: corner marks of every box,
+// the selected frame's tracker with its handles in move mode, the flow labels and the printable
+// area.
+TEST(PageViewScreenshot, ASamplePageWithItsEditingOverlays) {
+    QM_RUN_UNDER_XVFB();
+    FakeApplication app;
+    app.LoadBuiltInStrings();
+    test_support::TempFolder folder("qm-page-view-overlays");
+    const std::string content = folder.Path("content").string();
+    ASSERT_EQ(content_collection::MakeContentCollection(content), "");
+    fs_testing::RootsGuard roots{content};
+    RegisterBookKinds();
+    UI_BookDoc book;
+    ASSERT_TRUE(book.OnOpenDocument(content + "/" + content_collection::Designs().front().file));
+    Page* page = book.GetPage(book.GetCurrentPage());
+    ASSERT_NE(page, nullptr);
+    const BookCombinationTable combinations(book.GetWorkspace()->GetDefinitions());
+
+    FakeViewDocument document;
+    document.authoring = true;
+    document.detail = true;
+    document.printableArea =
+        RealRect(6000.0, 6000.0, book.GetSheetWidth() - 6000.0, book.GetSheetHeight() - 6000.0);
+    UT_JobQueue queue;
+    UI_PageView view(0, document, queue);
+    view.SetZoomPercent(75);
+    view.SetToolMode(1);
+    view.SetPage(
+        true, [page] { return &page->BuildFrameTree(true); }, &combinations);
+    UI_BoxMaker maker(document);
+    UI_PageItemBox* frame = nullptr;
+    const ListPageItems* items = page->GetItems();
+    ASSERT_NE(items, nullptr);
+    for (size_t i = 0; i < items->Count(); ++i) {
+        view.Boxes().push_back(maker.MakeBox(*items->ItemAt(i)));
+        if (frame == nullptr && dynamic_cast<UI_FrameBox*>(view.Boxes().back().get()) != nullptr) {
+            frame = view.Boxes().back().get();
+        }
+    }
+    ASSERT_NE(frame, nullptr);
+    view.SetViewMode(6);
+    view.SelectBox(frame, true);
+    const double pixelsPerMm = 96.0 / 25.4 * 0.75;
+    view.resize(static_cast<int>(book.GetSheetWidth() / 1000.0 * pixelsPerMm),
+                static_cast<int>(book.GetSheetHeight() / 1000.0 * pixelsPerMm));
+    view.show();
+    view.OnUpdate(17, nullptr);
+    (void)view.grab();
+    view.RunPostedRender();
+    QApplication::processEvents();
+    const QImage image = view.grab().toImage();
+    int64_t black = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            black += image.pixel(x, y) == qRgb(0, 0, 0) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(black, 8 * UI_SnapTracker::kHandleSize) << "the tracker's handles and lines";
+    EXPECT_FALSE(screen_testing::SaveWindow(view, "page-view-editing-overlays").empty());
     EXPECT_TRUE(app.boxes.empty()) << app.boxes.front().text;
 }
 

@@ -9,6 +9,7 @@
 #include "ui/UI_MainFramePreferences.h"
 #include "ui/UI_PageView.h"
 #include "ui/UI_SnapTracker.h"
+#include "ui/UI_TextFrameBox.h"
 
 #include "FakeViewDocument.h"
 
@@ -16,6 +17,7 @@
 #include "Book/Frames/PageFrame.h"
 #include "Book/Items/GuideLine.h"
 #include "Book/Items/ShapeItem.h"
+#include "Book/Items/TextFrameItemInterface.h"
 #include "BookInterface/BookFactories.h"
 #include "FileStorage/ObjectRegistry.h"
 #include "GraphicSupport/RealRect.h"
@@ -28,8 +30,11 @@
 #include "Utility/UT_UndoCommand.h"
 #include "UtilityTesting/FakeApplication.h"
 #include "WindowsUtility/DeviceMetrics.h"
+#include "WindowsUtility/WU_BitmapCache.h"
+#include "WindowsUtility/WU_Dib.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -127,16 +132,16 @@ protected:
     std::vector<std::unique_ptr<ShapeItem>> shapes_;
 };
 
-// The bounding box of the pixels near one colour (each channel within 64, as line ends blend
-// with the window colour); empty when there are none.
-QRect PixelsOf(const QImage& image, QRgb colour) {
+// The bounding box of the pixels near one colour (each channel within `near`, 64 unless told,
+// as line ends blend with the window colour); empty when there are none.
+QRect PixelsOf(const QImage& image, QRgb colour, int near = 64) {
     QRect found;
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
             const QRgb pixel = image.pixel(x, y);
-            if (std::abs(qRed(pixel) - qRed(colour)) < 64 &&
-                std::abs(qGreen(pixel) - qGreen(colour)) < 64 &&
-                std::abs(qBlue(pixel) - qBlue(colour)) < 64) {
+            if (std::abs(qRed(pixel) - qRed(colour)) < near &&
+                std::abs(qGreen(pixel) - qGreen(colour)) < near &&
+                std::abs(qBlue(pixel) - qBlue(colour)) < near) {
                 found = found.united(QRect(x, y, 1, 1));
             }
         }
@@ -389,8 +394,9 @@ TEST_F(PageViewEditingTest, EscapeCancelsAMoveOrResizeLeavingNeitherChangeNorUnd
     // Off the view's units, so a restore through them would show.
     ASSERT_TRUE(box_->SetBounds(RectangleShape(10033.0, 10047.0, 40000.0, 20000.0)));
     const RealRect before = Bounds();
-    const QPoint bottomRight(static_cast<int>(50.033 * kPixelsPerMm),
-                             300 - static_cast<int>(10.047 * kPixelsPerMm));
+    // Inside the bottom-right handle, which lies within the box's corner.
+    const QPoint bottomRight(static_cast<int>(50.033 * kPixelsPerMm) - 2,
+                             300 - static_cast<int>(10.047 * kPixelsPerMm) - 2);
     const struct {
         const char* what;
         QPoint from;
@@ -515,9 +521,25 @@ TEST_F(PageViewEditingTest, TheZoomRectangleGoesToTheMainWindowAndTheModeReturns
     });
     view_->SetViewMode(6);
     view_->SetViewMode(12);
+    UI_GetEditingPreferences().snapToGrid = false;
     Drag(QPoint(120, 90), QPoint(40, 30));
     EXPECT_EQ(zoomed, std::vector<UT_IntRect>{(UT_IntRect{40, 30, 120, 90})});
     EXPECT_EQ(view_->GetViewMode(), 6);
+
+    // On the 1 mm grid each corner lies on a whole millimetre; a release outside the view
+    // stays at its edge, give or take the half millimetre of the grid.
+    UI_GetEditingPreferences().snapToGrid = true;
+    view_->SetViewMode(12);
+    Drag(QPoint(120, 90), QPoint(500, 400));
+    ASSERT_EQ(zoomed.size(), 2u);
+    const UT_IntRect snapped = zoomed.back();
+    EXPECT_NEAR(snapped.right, 399, 2);
+    EXPECT_NEAR(snapped.bottom, 299, 2);
+    for (const int32_t pixel : {snapped.left, 300 - snapped.top}) {
+        const double mm = pixel / kPixelsPerMm;
+        EXPECT_LE(std::abs(mm - std::round(mm)) * kPixelsPerMm, 0.75) << pixel;
+    }
+    EXPECT_NE(snapped.left, 120) << "31.75 mm goes to 32 mm";
 }
 
 TEST(SnapTracker, AGuideAtTheToleranceAttractsAnEdgeAndOneUnitFurtherDoesNot) {
@@ -574,6 +596,434 @@ TEST_F(PageViewEditingTest, HelpNamesTheSelectedFrameUnderThePointAndThePageElse
         view_->SelectBox(c.selected, false);
         EXPECT_EQ(view_->CommandHelpContext(), c.command);
         EXPECT_EQ(view_->HelpContextAt(c.at), c.hit) << c.at.x() << "," << c.at.y();
+    }
+}
+
+// Device points inside frames of the editing fixture's page (millimetres, y up from the
+// bottom of the 300-pixel view).
+QPoint PagePoint(double xMm, double yMm) {
+    return QPoint(static_cast<int>(xMm * kPixelsPerMm), 300 - static_cast<int>(yMm * kPixelsPerMm));
+}
+
+TEST_F(PageViewEditingTest, CtrlClicksInAuthoringGatherBoxesOfOneOwner) {
+    document_.authoring = true;
+    AddFrame(CreateImageFrameItem(), RectangleShape(60000.0, 10000.0, 10000.0, 10000.0), *view_);
+    UI_PageItemBox* second = view_->Boxes().back().get();
+    // A shape outside the page frame: another owner.
+    shapes_.push_back(std::make_unique<ShapeItem>(
+        std::make_unique<RectangleShape>(80000.0, 10000.0, 10000.0, 10000.0)));
+    view_->Boxes().push_back(UI_BoxMaker(document_).MakeBox(*shapes_.back()));
+    UI_PageItemBox* stranger = view_->Boxes().back().get();
+    const UI_BoxSelection& selection = view_->Selection();
+    const auto click = [&](QPoint at, Qt::KeyboardModifiers modifiers) {
+        Mouse(QEvent::MouseButtonPress, at, Qt::LeftButton, modifiers);
+        Mouse(QEvent::MouseButtonRelease, at, Qt::LeftButton, modifiers);
+    };
+
+    click(InsideBox(), {});
+    ASSERT_EQ(view_->GetSelectedBox(), box_);
+    click(PagePoint(65, 15), Qt::ControlModifier);
+    // The single selection joins first; the box is no longer singly selected.
+    EXPECT_EQ(selection.SelectionList().Count(), 2u);
+    EXPECT_TRUE(selection.IsInSelection(*box_));
+    EXPECT_TRUE(selection.IsInSelection(*second));
+    EXPECT_EQ(view_->GetSelectedBox(), nullptr);
+    EXPECT_EQ(document_.hints.back(), (std::pair<int32_t, UI_PageItemBox*>{4, nullptr}));
+    EXPECT_EQ(view_->TrackerStyle(*second), UI_TrackerSolidLine | UI_TrackerDottedLine);
+
+    click(PagePoint(65, 15), Qt::ControlModifier);
+    EXPECT_FALSE(selection.IsInSelection(*second)) << "a second Ctrl click takes it out";
+    click(PagePoint(85, 15), Qt::ControlModifier);
+    EXPECT_EQ(selection.SelectionList().Count(), 1u) << "another owner starts the list anew";
+    EXPECT_TRUE(selection.IsInSelection(*stranger));
+
+    // With Alt as well the click selects the one box.
+    click(InsideBox(), Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_TRUE(selection.SelectionList().IsEmpty());
+    EXPECT_EQ(view_->GetSelectedBox(), box_);
+    // Outside authoring Ctrl does not gather either.
+    document_.authoring = false;
+    click(PagePoint(65, 15), Qt::ControlModifier);
+    EXPECT_TRUE(selection.SelectionList().IsEmpty());
+    EXPECT_EQ(view_->GetSelectedBox(), second);
+}
+
+TEST_F(PageViewEditingTest, TrackersShowHandlesOnlyForTheUnlockedSelectionInMoveMode) {
+    shapes_.push_back(std::make_unique<ShapeItem>(
+        std::make_unique<RectangleShape>(60000.0, 10000.0, 10000.0, 10000.0)));
+    view_->Boxes().push_back(UI_BoxMaker(document_).MakeBox(*shapes_.back()));
+    UI_PageItemBox* shape = view_->Boxes().back().get();
+    const int line = UI_TrackerSolidLine;
+    const int dotted = UI_TrackerDottedLine;
+    const struct {
+        int mode;
+        UI_PageItemBox* selected;
+        bool locked;
+        UI_PageItemBox* asked;
+        int style;
+    } cases[] = {
+        {0, box_, false, box_, line | dotted | UI_TrackerHatchedBorder},
+        {6, box_, false, box_, line | dotted | UI_TrackerResizeInside},
+        {6, box_, true, box_, line | dotted},
+        {6, shape, false, box_, line},
+        {6, shape, false, shape, dotted | UI_TrackerResizeInside},
+    };
+    // A pixel inside the top-left handle's square, off the dotted edge.
+    const QPoint inHandle = PagePoint(10, 30) + QPoint(3, 3);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << " locked " << c.locked);
+        document_.authoring = true; // every box editable
+        view_->SetViewMode(c.mode);
+        view_->SelectBox(c.selected, true);
+        (void)box_->Item().SetLocked(c.locked);
+        EXPECT_EQ(view_->TrackerStyle(*c.asked), c.style);
+        if (c.asked == box_ && c.selected == box_) {
+            const QImage image = view_->grab().toImage();
+            const bool handle = (c.style & UI_TrackerResizeInside) != 0;
+            EXPECT_EQ(image.pixel(inHandle) == qRgb(0, 0, 0), handle);
+        }
+    }
+}
+
+// A text frame whose double-click commands are recorded; an answer other than 0 opens an edit
+// that lasts until EndEdit.
+struct FrameCommandLog {
+    std::vector<int32_t> codes;
+    int32_t answer = 1;
+    bool editing = false;
+    int ended = 0;
+};
+
+class RecordingCommandFrameBox : public UI_TextFrameBox {
+public:
+    RecordingCommandFrameBox(TextFrameItemInterface& item, UI_ViewDocument& document,
+                             FrameCommandLog& log)
+        : UI_TextFrameBox(item, document), log_(log) {}
+    int32_t RunCommand(int32_t code, UI_PageView&) override {
+        log_.codes.push_back(code);
+        log_.editing = log_.answer != 0;
+        return log_.answer;
+    }
+    bool IsEditing() const override { return log_.editing; }
+    void EndEdit() override {
+        ++log_.ended;
+        log_.editing = false;
+    }
+
+private:
+    FrameCommandLog& log_;
+};
+
+TEST_F(PageViewEditingTest, ADoubleClickRunsTheFramesCommandByModifierAndEditsInPlace) {
+    FrameCommandLog log;
+    auto* item = dynamic_cast<TextFrameItemInterface*>(&box_->Item());
+    ASSERT_NE(item, nullptr);
+    view_->Boxes().front() = std::make_unique<RecordingCommandFrameBox>(*item, document_, log);
+    box_ = view_->Boxes().front().get();
+    const auto doubleClick = [&](Qt::KeyboardModifiers modifiers) {
+        Mouse(QEvent::MouseButtonPress, InsideBox(), Qt::LeftButton, modifiers);
+        Mouse(QEvent::MouseButtonRelease, InsideBox(), Qt::LeftButton, modifiers);
+        Mouse(QEvent::MouseButtonDblClick, InsideBox(), Qt::LeftButton, modifiers);
+        Mouse(QEvent::MouseButtonRelease, InsideBox(), Qt::LeftButton, modifiers);
+    };
+
+    doubleClick({});
+    EXPECT_EQ(log.codes, std::vector<int32_t>{0});
+    EXPECT_TRUE(view_->IsEditing());
+    EXPECT_EQ(document_.actions, (std::vector<int32_t>{box_->SelectTip(), box_->DoubleClickTip()}));
+    // While the frame edits, clicks leave the selection alone and a double click runs nothing.
+    Mouse(QEvent::MouseButtonPress, QPoint(390, 10));
+    EXPECT_EQ(view_->GetSelectedBox(), box_);
+    doubleClick({});
+    EXPECT_EQ(log.codes.size(), 1u);
+    // A selection change ends the edit.
+    view_->OnUpdate(4, nullptr);
+    EXPECT_EQ(log.ended, 1);
+    EXPECT_FALSE(view_->IsEditing());
+
+    log.answer = 0;
+    doubleClick(Qt::ControlModifier);
+    doubleClick(Qt::ShiftModifier);
+    EXPECT_EQ(log.codes, (std::vector<int32_t>{0, -2, -5}));
+    EXPECT_FALSE(view_->IsEditing()) << "an unhandled command edits nothing";
+    view_->SelectBox(nullptr, false);
+    EXPECT_EQ(view_->RunBoxCommand(0), 0) << "no frame selected";
+}
+
+TEST_F(PageViewEditingTest, AltDragsACopyOutInAuthoringAndAMoveTakesTheBoxOffThePage) {
+    document_.authoring = true;
+    std::vector<UI_PageItemBox*> removed;
+    view_->SetBoxRemover([&](UI_PageItemBox* box) { removed.push_back(box); });
+    bool moved = false;
+    int drags = 0;
+    view_->SetBoxDragger([&](UI_PageItemBox& copy) {
+        ++drags;
+        EXPECT_NE(&copy.Item(), &box_->Item()) << "the drag carries a copy";
+        EXPECT_NEAR(copy.ReadBounds().Rect().min.x, Bounds().min.x, 1.0);
+        return moved;
+    });
+    const RealRect before = Bounds();
+    const auto altDrag = [&] {
+        view_->SetViewMode(6);
+        Mouse(QEvent::MouseButtonPress, InsideBox(), Qt::LeftButton, Qt::AltModifier);
+        Mouse(QEvent::MouseMove, InsideBox() + QPoint(10, 0), Qt::LeftButton, Qt::AltModifier);
+        Mouse(QEvent::MouseButtonRelease, InsideBox() + QPoint(10, 0), Qt::LeftButton,
+              Qt::AltModifier);
+    };
+
+    (void)box_->Item().SetLocked(true);
+    altDrag();
+    EXPECT_EQ(drags, 0) << "a locked item stays";
+    (void)box_->Item().SetLocked(false);
+    altDrag();
+    EXPECT_EQ(drags, 1);
+    EXPECT_TRUE(removed.empty()) << "a copied drop leaves the box";
+    EXPECT_DOUBLE_EQ(Bounds().min.x, before.min.x) << "the box itself did not move";
+    EXPECT_TRUE(GetUndoStack().IsEmpty());
+    moved = true;
+    altDrag();
+    EXPECT_EQ(removed, std::vector<UI_PageItemBox*>{box_});
+    EXPECT_EQ(view_->GetSelectedBox(), nullptr);
+}
+
+// Runs the event loop until the condition holds or three seconds have passed.
+bool WaitInPageView(const std::function<bool()>& condition) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition() && clock.elapsed() < 3000) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return condition();
+}
+
+TEST_F(PageViewEditingTest, HoverHighlightsTheBoxAndARestTellsTheOtherViews) {
+    view_->SetOutlines(false);
+    const auto blueShown = [&] {
+        return !PixelsOf(view_->grab().toImage(), qRgb(0, 0, 255)).isEmpty();
+    };
+    ASSERT_FALSE(blueShown());
+
+    Mouse(QEvent::MouseMove, InsideBox(), Qt::NoButton);
+    EXPECT_TRUE(view_->Selection().IsEditedBox(box_));
+    EXPECT_TRUE(blueShown()) << "the box under the pointer shows its outline";
+    EXPECT_EQ(view_->HoverTimerId(), 222);
+    document_.hints.clear();
+    ASSERT_TRUE(WaitInPageView([&] { return view_->HoverTimerId() == 0; }));
+    EXPECT_EQ(document_.hints, (std::vector<std::pair<int32_t, UI_PageItemBox*>>{{12, box_}}));
+
+    Mouse(QEvent::MouseMove, QPoint(390, 10), Qt::NoButton);
+    EXPECT_EQ(view_->Selection().EditedItem(), nullptr);
+    EXPECT_FALSE(blueShown());
+    // No highlight in presentation mode, nor in authoring mode, where hover is off.
+    document_.presentation = true;
+    Mouse(QEvent::MouseMove, InsideBox(), Qt::NoButton);
+    EXPECT_FALSE(blueShown());
+    document_.presentation = false;
+    document_.authoring = true;
+    Mouse(QEvent::MouseMove, QPoint(390, 10), Qt::NoButton);
+    EXPECT_EQ(view_->Selection().EditedItem(), &box_->Item());
+}
+
+TEST_F(PageViewTest, ThePrintableAreaIsADottedOutlineOnePixelOutsideAcross) {
+    const int height = 300;
+    std::unique_ptr<UI_PageView> view = MakeView(300, height, 0);
+    EXPECT_TRUE(PixelsOf(PaintAndRender(*view), qRgb(0, 0, 0)).isEmpty());
+    document_.printableArea = RealRect(20000.0, 10000.0, 60000.0, 50000.0);
+    view->OnUpdate(16, nullptr);
+    const QRect found = PixelsOf(PaintAndRender(*view), qRgb(0, 0, 0));
+    ASSERT_FALSE(found.isEmpty());
+    EXPECT_NEAR(found.left(), static_cast<int>(20 * kPixelsPerMm) - 1, 1);
+    EXPECT_NEAR(found.right(), static_cast<int>(60 * kPixelsPerMm) + 1, 1);
+    EXPECT_NEAR(found.top(), height - static_cast<int>(50 * kPixelsPerMm) + 1, 1);
+    EXPECT_NEAR(found.bottom(), height - static_cast<int>(10 * kPixelsPerMm) - 1, 1);
+}
+
+TEST_F(PageViewTest, TheDetailFlagLabelsFramesWithTheirFlows) {
+    std::unique_ptr<UI_PageView> view = MakeView(300, 300, 0);
+    AddFrame(CreateTextFrameItem(), RectangleShape(10000.0, 30000.0, 40000.0, 20000.0), *view);
+    const QRgb labelGrey = qRgb(200, 200, 200);
+    // The label's grey exactly: the window colour lies near it.
+    EXPECT_TRUE(PixelsOf(PaintAndRender(*view), labelGrey, 1).isEmpty());
+    document_.detail = true;
+    view->OnUpdate(16, nullptr);
+    const QRect label = PixelsOf(PaintAndRender(*view), labelGrey, 1);
+    ASSERT_FALSE(label.isEmpty());
+    // At the frame's left edge, in the line above its bottom edge.
+    EXPECT_NEAR(label.left(), static_cast<int>(10 * kPixelsPerMm), 1);
+    EXPECT_LE(label.bottom(), 300 - static_cast<int>(30 * kPixelsPerMm));
+    EXPECT_GE(label.height(), 8);
+}
+
+TEST_F(PageViewTest, WhileAFrameScrollsAPaintOnlyCopies) {
+    std::unique_ptr<UI_PageView> view = MakeView(80, 80, 1);
+    (void)PaintAndRender(*view);
+    view->OnUpdate(5, nullptr);
+    document_.SetScrolling(1);
+    (void)view->grab();
+    EXPECT_FALSE(view->RenderPosted());
+    EXPECT_TRUE(view->IsMarked()) << "the render waits for the scroll to end";
+    document_.SetScrolling(0);
+    (void)view->grab();
+    EXPECT_TRUE(view->RenderPosted());
+}
+
+TEST_F(PageViewTest, InLowMemoryTheCacheFollowsTheVisiblePartAndRendersItInOneTask) {
+    document_.lowMemory = true;
+    QWidget parent;
+    parent.resize(100, 100);
+    std::unique_ptr<UI_PageView> view = MakeView(200, 100, 1);
+    view->setParent(&parent);
+    view->move(-50, 0);
+    parent.show();
+    view->show();
+    view->OnUpdate(17, nullptr);
+    ASSERT_NE(view->Cache(), nullptr);
+    EXPECT_EQ(view->Cache()->GetBitsPerPixel(), 8);
+    EXPECT_EQ(view->Cache()->GetRect(), (UT_IntRect{50, 0, 150, 100}));
+    (void)PaintAndRender(*view);
+    ASSERT_FALSE(view->IsMarked());
+
+    // The parent scrolled: another part shows, the cache moves there and renders it.
+    view->move(-20, 0);
+    log_.rects.clear();
+    (void)view->grab();
+    EXPECT_EQ(view->Cache()->GetRect(), (UT_IntRect{20, 0, 120, 100}));
+    view->RunPostedRender();
+    EXPECT_EQ(log_.rects.size(), 1u);
+    view->setParent(nullptr);
+}
+
+TEST_F(PageViewTest, DrawingTheOutlineImageShowsItsStatusTexts) {
+    std::unique_ptr<UI_PageView> view = MakeView(60, 60, 0);
+    application_.panes.clear();
+    (void)PaintAndRender(*view);
+    std::vector<std::string> texts;
+    for (const FakeApplication::PaneText& pane : application_.panes) {
+        texts.push_back(pane.text);
+    }
+    EXPECT_EQ(texts, (std::vector<std::string>{*FormatResourceString(10022),
+                                               *FormatResourceString(10018)}));
+}
+
+TEST_F(PageViewEditingTest, CommandHelpAndThePointersShapeFollowTheSelectionAndTheMode) {
+    view_->SelectBox(box_, false);
+    EXPECT_TRUE(view_->ShowCommandHelp(0));
+    EXPECT_TRUE(view_->ShowCommandHelp(77));
+    ASSERT_EQ(application_.helpRequests.size(), 2u);
+    EXPECT_EQ(application_.helpRequests[0].context, 19u) << "the text frame's topic";
+    EXPECT_EQ(application_.helpRequests[1].context, 77u);
+
+    const QPoint topLeftHandle = PagePoint(10, 30) + QPoint(3, 3);
+    const struct {
+        int mode;
+        bool locked;
+        QPoint at;
+        Qt::CursorShape shape;
+    } cases[] = {
+        {6, false, topLeftHandle, Qt::SizeFDiagCursor}, {6, false, InsideBox(), Qt::SizeAllCursor},
+        {6, false, QPoint(390, 10), Qt::ArrowCursor},   {6, true, topLeftHandle, Qt::ArrowCursor},
+        {1, false, InsideBox(), Qt::CrossCursor},       {0, false, InsideBox(), Qt::ArrowCursor},
+    };
+    for (const auto& c : cases) {
+        view_->SetViewMode(c.mode);
+        (void)box_->Item().SetLocked(c.locked);
+        Mouse(QEvent::MouseMove, c.at, Qt::NoButton);
+        EXPECT_EQ(view_->viewport()->cursor().shape(), c.shape) << c.mode << " " << c.locked;
+    }
+}
+
+TEST_F(PageViewTest, RenderedBandsReachTheScreenRightWayUpInTheirColours) {
+    // The cache's own 24-bit rows, and the 8-bit ones of low memory; the first band may come
+    // before the first paint.
+    for (const int depth : {24, 8}) {
+        SCOPED_TRACE(depth);
+        std::unique_ptr<UI_PageView> view = MakeView(40, 40, 1);
+        WU_Dib band(10, 2, depth);
+        const auto row = [](uint8_t r, uint8_t g, uint8_t b) {
+            std::vector<uint8_t> pixels;
+            for (int i = 0; i < 10; ++i) {
+                pixels.insert(pixels.end(), {r, g, b, 0});
+            }
+            return pixels;
+        };
+        band.SetRow(0, 0, row(255, 0, 0), 10);
+        band.SetRow(0, 1, row(0, 0, 255), 10);
+        band.DrawAt(*view->GetDC(), UT_IntPoint{5, 7}, UT_IntRect{0, 0, 10, 2});
+        const QImage image = view->grab().toImage();
+        EXPECT_EQ(image.pixel(5, 7), qRgb(255, 0, 0));
+        EXPECT_EQ(image.pixel(14, 8), qRgb(0, 0, 255));
+        EXPECT_EQ(image.pixel(4, 7), qRgb(255, 255, 255)) << "a new cache shows white";
+        EXPECT_EQ(image.pixel(15, 8), qRgb(255, 255, 255));
+    }
+}
+
+TEST_F(PageViewEditingTest, AFrameDrawnInAuthoringStaysOutOfFlowsAndLeavesMoveModeOn) {
+    document_.authoring = true;
+    PageItemInterface* made = nullptr;
+    view_->SetFrameMaker([&](int mode) -> UI_PageItemBox* {
+        EXPECT_EQ(mode, 3);
+        auto item = CreateImageFrameItem();
+        made = item.get();
+        if (!item->AdoptShape(std::make_unique<RectangleShape>(0.0, 0.0, 1000.0, 1000.0)) ||
+            !page_.AddItem(*item.release()).IsOk()) {
+            return nullptr;
+        }
+        view_->Boxes().push_back(UI_BoxMaker(document_).MakeBox(*made));
+        return view_->Boxes().back().get();
+    });
+    view_->SetViewMode(3);
+    document_.hints.clear();
+    Drag(QPoint(200, 200), QPoint(260, 150));
+    ASSERT_NE(made, nullptr);
+    ASSERT_EQ(view_->GetSelectedBox(), view_->Boxes().back().get());
+    EXPECT_EQ(view_->GetViewMode(), 6);
+    EXPECT_FALSE(view_->GetSelectedBox()->GetSecondItemFlag());
+    EXPECT_EQ(document_.hints.back(), (std::pair<int32_t, UI_PageItemBox*>{7, nullptr}))
+        << "a frame in no flow is not laid out; the other views are told";
+}
+
+TEST_F(PageViewEditingTest, TheFrameInformationFollowsTheBoxAsItMoves) {
+    view_->SetViewMode(6);
+    view_->SelectBox(box_, false);
+    (void)view_->grab();
+    ASSERT_FALSE(document_.frameInformation.empty());
+    EXPECT_EQ(document_.frameInformation.back(),
+              (std::pair<char, const UI_PageItemBox*>{'U', box_}))
+        << "the selected box drawn with its tracker";
+    document_.frameInformation.clear();
+    Key(Qt::Key_Right);
+    EXPECT_EQ(document_.frameInformation,
+              (std::vector<std::pair<char, const UI_PageItemBox*>>{{'S', box_}}));
+    document_.frameInformation.clear();
+    view_->SetViewMode(6);
+    Drag(InsideBox(), InsideBox() + QPoint(20, 0), false);
+    EXPECT_FALSE(document_.frameInformation.empty()) << "the box moving under the pointer";
+    Key(Qt::Key_Escape);
+}
+
+TEST(SnapTracker, HandlesLieInsideTheCornersAndASmallRectangleKeepsOnlyItsCorners) {
+    UI_MappingContext context(DeviceMetrics::ForRaster(WU_DeviceKind::Display, 3000, 3000, 96, 32));
+    context.SetMapMode(UI_MapModeText);
+    UI_SnapTracker tracker(context);
+    const struct {
+        UT_IntRect rect;
+        UT_IntPoint at;
+        int hit;
+    } cases[] = {
+        {{10, 10, 50, 50}, {10, 10}, UI_HitTopLeft},
+        {{10, 10, 50, 50}, {50, 50}, UI_HitBottomRight},
+        {{10, 10, 50, 50}, {9, 10}, UI_HitNothing}, // outside the corner
+        {{10, 10, 50, 50}, {30, 10}, UI_HitTop},
+        {{10, 10, 50, 50}, {50, 30}, UI_HitRight},
+        {{10, 10, 50, 50}, {30, 30}, UI_HitMiddle},
+        // 15 pixels across: no room for the top and bottom handles, still for the left's.
+        {{10, 10, 25, 50}, {17, 10}, UI_HitMiddle},
+        {{10, 10, 25, 50}, {10, 30}, UI_HitLeft},
+        {{10, 10, 25, 50}, {24, 49}, UI_HitBottomRight},
+    };
+    for (const auto& c : cases) {
+        tracker.SetRect(c.rect);
+        EXPECT_EQ(tracker.HitTest(c.at), c.hit) << c.rect.right << " " << c.at.x << "," << c.at.y;
     }
 }
 

@@ -52,9 +52,14 @@ public:
     };
 
     // Registers itself as a view of the document; the browsers are borrowed (none: the
-    // refreshes do nothing).
+    // refreshes do nothing). Given a parent, the view fills it, beneath its other children, and
+    // takes the clicks that land on none of them.
     UI_MainView(UI_BookDoc& document, UI_MainViewBrowsers* browsers, QWidget* parent = nullptr);
     ~UI_MainView() override;
+
+    // The browsers are made after the view, whose browser client they use; null: none.
+    void SetBrowsers(UI_MainViewBrowsers* browsers) { browsers_ = browsers; }
+    UI_MainViewBrowsers* Browsers() const { return browsers_; }
 
     void OnUpdate(UI_DocumentView* sender, int32_t hint, const void* object) override;
     // Posts the message unless the same one (for the image and text messages: with the same
@@ -82,6 +87,9 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // A click beside the page and the panes ends the selection.
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     // The flag of a message (and, for image and text, of its select argument).

@@ -2,6 +2,7 @@
 
 #include "ui/UI_WinAppDesignBrowser.h"
 
+#include "ui/UI_BookDoc.h"
 #include "ui/UI_MainFrame.h"
 #include "ui/UI_Profile.h"
 
@@ -106,7 +107,7 @@ void UI_WinApp::OnDesignBrowserClosed() {
         return;
     }
     // A design was chosen but gave no book: choose again.
-    if (book_ == nullptr || book_->GetPageCount() == 0) {
+    if (document_ == nullptr || document_->GetPageCount() == 0) {
         OnFileNew();
     }
 }

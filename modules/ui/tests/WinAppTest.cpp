@@ -82,6 +82,8 @@ protected:
                        {15053, "The book %s does not exist."},
                        {10135, "Insert the disc %s into %s"},
                        {15070, "%s is version %s, the home folder %s"},
+                       {15100, "The book %s is damaged."},
+                       {15101, "The book %s could not be opened."},
                        {11, "Quillmark Content"}};
     }
     ~WinAppTest() override {
@@ -280,12 +282,13 @@ TEST_F(WinAppTest, StartupDialogLoopsUntilABookIsChosenOrCancelled) {
     const std::string book = temp.Path("chosen.qmk").string();
     ASSERT_TRUE(shell_testing::SaveEmptyBook(book, ""));
     {
-        // Open, but the chosen file fails: the dialog comes back; then a good file.
-        environment.dialogAnswers = {1, 1};
+        // Open, but the chosen file fails while no book is open: the prompt comes back; then a
+        // good file.
+        environment.dialogAnswers = {1};
         app.files = {temp.File("bad.qmk", "junk"), book};
         UI_WinApp winApp(environment);
         ASSERT_TRUE(winApp.InitInstance({}));
-        EXPECT_EQ(environment.dialogs, 2);
+        EXPECT_EQ(environment.dialogs, 1);
         ASSERT_EQ(app.fileRequests.size(), 2u);
         EXPECT_EQ(app.fileRequests[0].choice, UT_FileChoice::Open);
         EXPECT_EQ(app.fileRequests[0].extension, "qmk");

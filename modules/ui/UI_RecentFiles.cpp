@@ -87,20 +87,32 @@ void UI_RecentFiles::FillMenu(QAction& placeholder,
     if (menu == nullptr) {
         return;
     }
-    for (QAction* old : menu->actions()) {
-        if (old->property(kEntryProperty).toBool()) {
-            menu->removeAction(old);
-            old->deleteLater();
+    // The entries stand in place and take their new texts: the entry whose command runs now
+    // may be the one whose book leaves the list.
+    std::vector<QAction*> entries;
+    for (QAction* action : menu->actions()) {
+        if (action->property(kEntryProperty).toBool()) {
+            entries.push_back(action);
         }
     }
     for (size_t i = 0; i < files_.size(); ++i) {
-        const uint32_t id = kFirstCommand + static_cast<uint32_t>(i);
-        auto* action = new QAction(QString::fromStdString(MenuText(i)), menu);
-        action->setData(id);
-        action->setProperty(kEntryProperty, true);
-        action->setObjectName(QString("recentFile%1").arg(i + 1));
-        QObject::connect(action, &QAction::triggered, menu, [run, id] { run(id); });
-        menu->insertAction(&placeholder, action);
+        if (i == entries.size()) {
+            const uint32_t id = kFirstCommand + static_cast<uint32_t>(i);
+            auto* action = new QAction(menu);
+            action->setData(id);
+            action->setProperty(kEntryProperty, true);
+            action->setObjectName(QString("recentFile%1").arg(i + 1));
+            QObject::connect(action, &QAction::triggered, menu, [run, id] { run(id); });
+            menu->insertAction(&placeholder, action);
+            entries.push_back(action);
+        }
+        entries[i]->setText(QString::fromStdString(MenuText(i)));
+    }
+    for (size_t i = files_.size(); i < entries.size(); ++i) {
+        menu->removeAction(entries[i]);
+        entries[i]->setObjectName(QString());
+        entries[i]->setProperty(kEntryProperty, false);
+        entries[i]->deleteLater();
     }
     placeholder.setVisible(files_.empty());
     placeholder.setEnabled(false);

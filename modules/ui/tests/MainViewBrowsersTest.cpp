@@ -2,21 +2,34 @@
 // once and refilled when shown again, the messages of a browser with nothing to show, and the
 // click that ends the selection.
 
+#include "ui/UI_BrowserTabBar.h"
+#include "ui/UI_MainFrame.h"
 #include "ui/UI_MainView.h"
 #include "ui/UI_MainViewBrowserSet.h"
+#include "ui/UI_Profile.h"
+#include "ui/UI_WinApp.h"
 
 #include "BookDocFixture.h"
 
 #include "BrowserTesting/SampleContentTest.h"
+#include "ScreenTesting/QtWindowShot.h"
+#include "ScreenTesting/ScreenTesting.h"
 
 #include "Book/Items/ListPageItems.h"
 #include "Book/Sections/Page.h"
 #include "Utility/UT_Settings.h"
 #include "bw/BrowserFrame.h"
+#include "dbr/DesignBrowserFrame.h"
 #include "te/TextBrowser.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QMouseEvent>
+#include <QPushButton>
+#include <QScreen>
+
+#include <cstdlib>
 
 namespace {
 
@@ -190,5 +203,129 @@ TEST_P(MainViewBrowsersTest, AClickBesideThePageEndsTheSelection) {
 }
 
 QM_ODBC_BACK_ENDS(MainViewBrowsersTest);
+
+// The program's start with the settings in memory, no start-up dialog answered, and the content
+// read through the test's connection.
+class BrowsersAppEnvironment : public UI_StartupEnvironment {
+public:
+    UT_Settings& Settings() override { return settings; }
+    bool LoadResources(std::string&) override { return true; }
+    int ScreenDepth() override { return 24; }
+    uint64_t TotalPhysicalMemory() override { return 8ull << 30; }
+    bool StartEngine(std::string&) override { return true; }
+    bool RegisterClipboardFormats() override { return true; }
+    std::string PrepareFirstStartContent(bool& made) override {
+        made = false;
+        return {};
+    }
+    void OpenContentDatabase(bool) override {}
+    std::string ContentDatabaseName() override { return {}; }
+    void SetThumbnailFolder(const std::string&) override {}
+    int RunStartupDialog(int&) override {
+        ++dialogs;
+        return QDialog::Rejected;
+    }
+    OdbcConnection* ContentConnection() override { return connection; }
+
+    UT_Settings settings;
+    int dialogs = 0;
+    OdbcConnection* connection = nullptr;
+};
+
+class MainViewInAppTest : public SampleContentTest {
+protected:
+    void SetUp() override {
+        SampleContentTest::SetUp();
+        app.LoadBuiltInStrings();
+        const char* before = std::getenv("XDG_DATA_HOME");
+        savedDataHome_ = before != nullptr ? std::optional<std::string>(before) : std::nullopt;
+        setenv("XDG_DATA_HOME", temp_.Folder("data").c_str(), 1);
+        environment.connection = &db;
+        UT_StringList roots;
+        (void)roots.Append(folder);
+        UI_Profile(environment.settings).WriteSearchPaths(roots, ui_profile::kPreferences);
+    }
+    void TearDown() override {
+        if (savedDataHome_) {
+            setenv("XDG_DATA_HOME", savedDataHome_->c_str(), 1);
+        } else {
+            unsetenv("XDG_DATA_HOME");
+        }
+        SampleContentTest::TearDown();
+    }
+
+    BrowsersAppEnvironment environment;
+
+private:
+    test_support::TempFolder temp_{"qm-main-view"};
+    std::optional<std::string> savedDataHome_;
+};
+
+TEST_P(MainViewInAppTest, RevertOfABookNeverSavedShowsTheDesignBrowser) {
+    UI_WinApp winApp(environment);
+    ASSERT_TRUE(winApp.InitInstance({"-Automation"}));
+    EXPECT_EQ(winApp.GetDesignBrowserFrame(), nullptr);
+    EXPECT_TRUE(winApp.RunCommand(UI_WinApp::kRevertCommand));
+    ASSERT_NE(winApp.GetDesignBrowserFrame(), nullptr);
+    EXPECT_TRUE(winApp.GetDesignBrowserFrame()->Window()->isVisible());
+    winApp.ExitInstance();
+}
+
+TEST_P(MainViewInAppTest, TheShowCommandsAndTabButtonsFollowTheBook) {
+    UI_WinApp winApp(environment);
+    ASSERT_TRUE(winApp.InitInstance({CollectionFile(kGarden)}));
+    UI_MainFrame& frame = *winApp.MainFrame();
+    frame.UpdateCommandUI();
+    EXPECT_TRUE(frame.Action(ui_command::kShowTextBrowser)->isEnabled());
+    EXPECT_TRUE(frame.BrowserTabBar()->Button(UI_BrowserTabBar::Text)->isEnabled());
+
+    // The tab bar's text button opens the text browser.
+    frame.BrowserTabBar()->Button(UI_BrowserTabBar::Text)->click();
+    QWidget* shown = winApp.Browsers()->FrameWindow(Which::kText);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->isVisible());
+    winApp.MainWindow()->close();
+    UT_IntRect rect;
+    EXPECT_TRUE(environment.settings.ReadRect("Window Layout", "Text Browser :", rect))
+        << "saved with the main window's layout";
+    winApp.ExitInstance();
+
+    // Closing the book leaves nothing to browse.
+    UI_WinApp again(environment);
+    ASSERT_TRUE(again.InitInstance({"-A"}));
+    again.MainFrame()->UpdateCommandUI();
+    EXPECT_FALSE(again.MainFrame()->Action(ui_command::kShowTextBrowser)->isEnabled());
+    EXPECT_FALSE(again.MainFrame()->BrowserTabBar()->Button(UI_BrowserTabBar::Text)->isEnabled());
+    again.ExitInstance();
+}
+
+class MainViewScreenshot : public MainViewInAppTest {};
+
+TEST_P(MainViewScreenshot, TheMainWindowWithTheTextBrowserBesideItsPage) {
+    QM_RUN_UNDER_XVFB();
+    // The frame stands over the right of the main window, where the last run left it.
+    ASSERT_TRUE(
+        environment.settings.WriteRect("Window Layout", "Text Browser :", {470, 160, 990, 580}));
+    UI_WinApp winApp(environment);
+    ASSERT_TRUE(winApp.InitInstance({CollectionFile(kGarden)}));
+    QWidget& main = *winApp.MainWindow();
+    main.setGeometry(0, 0, 1000, 720);
+    ASSERT_FALSE(screen_testing::SaveWindow(main, "main-window-book").empty());
+    ASSERT_TRUE(winApp.RunCommand(ui_command::kShowTextBrowser));
+    QWidget* frame = winApp.Browsers()->FrameWindow(Which::kText);
+    ASSERT_NE(frame, nullptr);
+    ASSERT_FALSE(screen_testing::SaveWindow(*frame, "text-browser-frame").empty());
+    // Both windows together, as the screen shows them.
+    const QPixmap screen = main.screen()->grabWindow(0, 0, 0, 1040, 760);
+    EXPECT_TRUE(screen.save(
+        QString::fromStdString(
+            (screen_testing::ScreenshotFolder() / "main-window-text-browser.png").string()),
+        "PNG"));
+    winApp.ExitInstance();
+}
+
+QM_ODBC_BACK_ENDS(MainViewInAppTest);
+INSTANTIATE_TEST_SUITE_P(SQLite, MainViewScreenshot, ::testing::Values(OdbcBackEnd::SQLite),
+                         OdbcBackEndName);
 
 } // namespace

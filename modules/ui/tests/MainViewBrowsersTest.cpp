@@ -15,12 +15,16 @@
 #include "ScreenTesting/QtWindowShot.h"
 #include "ScreenTesting/ScreenTesting.h"
 
+#include "Book/Items/FrameItem.h"
 #include "Book/Items/ListPageItems.h"
 #include "Book/Sections/Page.h"
+#include "Style/Style.h"
+#include "Style/StyleTable.h"
 #include "Utility/UT_Settings.h"
 #include "bw/BrowserFrame.h"
 #include "dbr/DesignBrowserFrame.h"
 #include "te/TextBrowser.h"
+#include "ui/UI_StylePropertySheet.h"
 
 #include <QAction>
 #include <QApplication>
@@ -200,6 +204,64 @@ TEST_P(MainViewBrowsersTest, AClickBesideThePageEndsTheSelection) {
     QApplication::sendEvent(view.get(), &press);
     EXPECT_EQ(hints.hints.size(), 1u);
     doc->RemoveView(&hints);
+}
+
+TEST_P(MainViewBrowsersTest, ModifyStyleEditsACopyThatTakesTheStylesPlace) {
+    Open(kGarden);
+    // A text frame of the first page, selected.
+    Page* page = doc->GetPage(1);
+    ListPageItems& items = *page->GetItems();
+    FrameItem* frame = nullptr;
+    for (size_t i = 0; i < items.Count() && frame == nullptr; ++i) {
+        FrameItem* candidate = items.ItemAt(i)->GetFrameItem();
+        frame = candidate != nullptr && candidate->IsTextFrame() ? candidate : nullptr;
+    }
+    ASSERT_NE(frame, nullptr);
+    doc->SelectItem(frame, page);
+    StyleTable& table = *doc->GetWorkspace()->GetStyleTable();
+    const std::string name = table.GetDefaultStyleName();
+    const Style* before = table.FindStyle(name);
+    ASSERT_NE(before, nullptr) << name;
+    StyleTable& owner = *before->GetTable();
+
+    // Cancelled: the style stays as it was.
+    int sheets = 0;
+    view->SetSheetRunner([&sheets](QDialog&) {
+        ++sheets;
+        return QDialog::Rejected;
+    });
+    EXPECT_FALSE(view->RunStyleSheet(name));
+    EXPECT_EQ(owner.FindOwnStyle(name), before);
+    EXPECT_FALSE(doc->IsModified());
+
+    // OK after a page was shown: an edited copy in the style's place, and the book changed.
+    doctest::RecordingView hints;
+    doc->AddView(&hints);
+    view->SetSheetRunner([&sheets, &name](QDialog& dialog) {
+        ++sheets;
+        auto& sheet = static_cast<UI_StylePropertySheet&>(dialog);
+        EXPECT_TRUE(sheet.windowTitle().endsWith(QString::fromStdString(" - " + name)));
+        sheet.show();
+        sheet.SetActivePage(1);
+        sheet.hide();
+        return QDialog::Accepted;
+    });
+    EXPECT_TRUE(view->RunStyleSheet(name));
+    // The copy was made while the style stood, so it cannot sit where the style sat.
+    EXPECT_NE(owner.FindOwnStyle(name), nullptr);
+    EXPECT_NE(owner.FindOwnStyle(name), before);
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_EQ(hints.hints, std::vector<int32_t>{ui_hint::kPageContent});
+    doc->RemoveView(&hints);
+
+    // A name no table holds runs no sheet.
+    EXPECT_FALSE(view->RunStyleSheet("No Such Style"));
+    EXPECT_EQ(sheets, 2);
+
+    // The question before a layout moves the content: OK is 1.
+    app.answers = {UT_MessageAnswer::Ok, UT_MessageAnswer::Cancel};
+    EXPECT_EQ(view->Client().RunImageFrameDialog(), 1);
+    EXPECT_EQ(view->Client().RunImageFrameDialog(), 2);
 }
 
 QM_ODBC_BACK_ENDS(MainViewBrowsersTest);

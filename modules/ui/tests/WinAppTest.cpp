@@ -2,8 +2,10 @@
 
 #include "ui/UI_BookDoc.h"
 #include "ui/UI_MainFrame.h"
+#include "ui/UI_PrintDialog.h"
 #include "ui/UI_RecentFiles.h"
 
+#include "PrintTestBus.h"
 #include "ShellTesting.h"
 
 #include "BasicTesting/TempFolder.h"
@@ -13,6 +15,7 @@
 #include "Utility/UT_Settings.h"
 #include "Utility/UT_SystemQueries.h"
 #include "UtilityTesting/FakeApplication.h"
+#include "pr/PrintSetup.h"
 
 #include <QAction>
 #include <QDialog>
@@ -478,6 +481,42 @@ TEST_F(WinAppTest, CloseAndRevertGiveUpChangesOnlyWhenTold) {
     EXPECT_EQ(environment.dialogs, 1);
     EXPECT_TRUE(reader.ExitRequested());
     reader.ExitInstance();
+}
+
+TEST_F(WinAppTest, PrintSetupMakesTheSetUpOnceAndKeepsWhatOkChose) {
+    UI_WinApp winApp(environment);
+    ASSERT_TRUE(winApp.InitInstance({"-A"}));
+    print_test::OnePrinter printers;
+    EXPECT_EQ(winApp.GetPrintSetup(), nullptr);
+    {
+        // Cancelled, the first run still leaves the run's set-up with the defaults.
+        UI_PrintDialog dialog(true, printers);
+        EXPECT_FALSE(winApp.DoPrintSetup(dialog, [](UI_PrintDialog& shown) {
+            shown.draft = 1;
+            return false;
+        }));
+    }
+    PrintSetup* setup = winApp.GetPrintSetup();
+    ASSERT_NE(setup, nullptr);
+    EXPECT_EQ(setup->draft, 0);
+    {
+        UI_PrintDialog dialog(true, printers);
+        EXPECT_TRUE(winApp.DoPrintSetup(dialog, [](UI_PrintDialog& shown) {
+            shown.draft = 1;
+            return true;
+        }));
+    }
+    EXPECT_EQ(winApp.GetPrintSetup(), setup) << "one set-up for the run";
+    EXPECT_EQ(setup->draft, 1);
+    {
+        // The next dialog starts from it.
+        UI_PrintDialog dialog(true, printers);
+        (void)winApp.DoPrintSetup(dialog, [](UI_PrintDialog& shown) {
+            EXPECT_EQ(shown.draft, 1);
+            return false;
+        });
+    }
+    winApp.ExitInstance();
 }
 
 TEST_F(WinAppTest, OnlyABookIsOpenedWhenDropped) {

@@ -10,8 +10,8 @@
 #include "ui/UI_WinApp.h"
 
 #include "BookDocFixture.h"
+#include "SampleAppTesting.h"
 
-#include "BrowserTesting/SampleContentTest.h"
 #include "ScreenTesting/QtWindowShot.h"
 #include "ScreenTesting/ScreenTesting.h"
 
@@ -32,8 +32,6 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
-
-#include <cstdlib>
 
 namespace {
 
@@ -266,62 +264,7 @@ TEST_P(MainViewBrowsersTest, ModifyStyleEditsACopyThatTakesTheStylesPlace) {
 
 QM_ODBC_BACK_ENDS(MainViewBrowsersTest);
 
-// The program's start with the settings in memory, no start-up dialog answered, and the content
-// read through the test's connection.
-class BrowsersAppEnvironment : public UI_StartupEnvironment {
-public:
-    UT_Settings& Settings() override { return settings; }
-    bool LoadResources(std::string&) override { return true; }
-    int ScreenDepth() override { return 24; }
-    uint64_t TotalPhysicalMemory() override { return 8ull << 30; }
-    bool StartEngine(std::string&) override { return true; }
-    bool RegisterClipboardFormats() override { return true; }
-    std::string PrepareFirstStartContent(bool& made) override {
-        made = false;
-        return {};
-    }
-    void OpenContentDatabase(bool) override {}
-    std::string ContentDatabaseName() override { return {}; }
-    void SetThumbnailFolder(const std::string&) override {}
-    int RunStartupDialog(int&) override {
-        ++dialogs;
-        return QDialog::Rejected;
-    }
-    OdbcConnection* ContentConnection() override { return connection; }
-
-    UT_Settings settings;
-    int dialogs = 0;
-    OdbcConnection* connection = nullptr;
-};
-
-class MainViewInAppTest : public SampleContentTest {
-protected:
-    void SetUp() override {
-        SampleContentTest::SetUp();
-        app.LoadBuiltInStrings();
-        const char* before = std::getenv("XDG_DATA_HOME");
-        savedDataHome_ = before != nullptr ? std::optional<std::string>(before) : std::nullopt;
-        setenv("XDG_DATA_HOME", temp_.Folder("data").c_str(), 1);
-        environment.connection = &db;
-        UT_StringList roots;
-        (void)roots.Append(folder);
-        UI_Profile(environment.settings).WriteSearchPaths(roots, ui_profile::kPreferences);
-    }
-    void TearDown() override {
-        if (savedDataHome_) {
-            setenv("XDG_DATA_HOME", savedDataHome_->c_str(), 1);
-        } else {
-            unsetenv("XDG_DATA_HOME");
-        }
-        SampleContentTest::TearDown();
-    }
-
-    BrowsersAppEnvironment environment;
-
-private:
-    test_support::TempFolder temp_{"qm-main-view"};
-    std::optional<std::string> savedDataHome_;
-};
+class MainViewInAppTest : public sample_app::Test {};
 
 TEST_P(MainViewInAppTest, RevertOfABookNeverSavedShowsTheDesignBrowser) {
     UI_WinApp winApp(environment);

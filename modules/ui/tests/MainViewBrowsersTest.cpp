@@ -96,7 +96,18 @@ TEST_P(MainViewBrowsersTest, AvailabilityFollowsTheBookAndTheMode) {
     Open(kGarden);
     const std::vector<bool> reading = Available();
     EXPECT_TRUE(reading[0]);
+    EXPECT_TRUE(reading[1]) << "the design has image frames";
     EXPECT_TRUE(reading[4]) << "a book from a file lists its design's page sets";
+
+    // Each browser the book offers is shown in a frame of its own.
+    for (const Which which :
+         {Which::kText, Which::kImage, Which::kLayout, Which::kColour, Which::kSection}) {
+        if (browsers->IsAvailable(which)) {
+            EXPECT_TRUE(browsers->Show(which)) << which;
+            EXPECT_TRUE(browsers->FrameWindow(which)->isVisible()) << which;
+        }
+    }
+    EXPECT_TRUE(app.boxes.empty());
 
     Open(kGarden, true);
     EXPECT_EQ(Available(), (std::vector<bool>{true, false, false, false, false}))

@@ -461,6 +461,15 @@ TEST_F(WinAppTest, CloseAndRevertGiveUpChangesOnlyWhenTold) {
     EXPECT_FALSE(doc.IsModified());
     EXPECT_EQ(winApp.BookPath(), book);
 
+    // Another book opened over unsaved changes asks first; Cancel keeps the book and them.
+    const std::string other = temp.Path("other.qmk").string();
+    ASSERT_TRUE(shell_testing::SaveEmptyBook(other, ""));
+    doc.SetModifiedFlag(true);
+    app.answers = {UT_MessageAnswer::Cancel};
+    EXPECT_FALSE(winApp.OpenDocumentFile(other));
+    EXPECT_EQ(winApp.BookPath(), book);
+    EXPECT_TRUE(doc.IsModified());
+
     // Close: Cancel at the save question keeps the book; an unchanged book is closed.
     doc.SetModifiedFlag(true);
     app.answers = {UT_MessageAnswer::Cancel};

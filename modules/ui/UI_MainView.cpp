@@ -171,6 +171,9 @@ void UI_MainView::OnUpdate(UI_DocumentView*, int32_t hint, const void*) {
     case ui_hint::kPageList:
     case ui_hint::kBookOpened:
     case ui_hint::kCleared:
+        if (hint == ui_hint::kCleared && browsers_ != nullptr) {
+            browsers_->BookCleared();
+        }
         (void)PostBrowserUpdate(kImageUpdate, 0, 1);
         (void)PostBrowserUpdate(kTextUpdate, 0, 1);
         (void)PostBrowserUpdate(kColourUpdate);

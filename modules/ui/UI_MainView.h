@@ -36,6 +36,9 @@ public:
     virtual QWidget* FrameWindow(Browser browser) = 0;
     // The tab bar's buttons follow the browsers' availability.
     virtual void UpdateTabButtons() {}
+    // The book was emptied: a browser that walks the book's frames lets go of them now, before
+    // anything can draw it, rather than when its refresh message arrives.
+    virtual void BookCleared() {}
     virtual void RefreshStyleInspector() {}
 };
 

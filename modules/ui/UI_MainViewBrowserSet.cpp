@@ -189,6 +189,18 @@ void UI_MainViewBrowserSet::FillTextBrowser(bool replace) {
     text_->SetSource(std::move(stepper), target, replace);
 }
 
+void UI_MainViewBrowserSet::BookCleared() {
+    // The walks hold the stories of the book that was; new ones over the empty book hold none.
+    BookWorkspace& book = *document_.GetWorkspace();
+    if (image_ != nullptr) {
+        (void)image_->SetSource(book, 0, nullptr, true);
+    }
+    if (text_ != nullptr) {
+        text_->SetSource(std::make_unique<UI_BookTextStepper>(book, 0, nullptr, false), nullptr,
+                         true);
+    }
+}
+
 int32_t UI_MainViewBrowserSet::RefreshImage(bool select, bool /*replace*/) {
     if (image_ == nullptr || !FrameShown(kImage)) {
         return 0;

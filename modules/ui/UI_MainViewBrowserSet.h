@@ -58,6 +58,7 @@ public:
     bool IsTextBrowserClean() override;
     QWidget* FrameWindow(Browser browser) override;
     void UpdateTabButtons() override;
+    void BookCleared() override;
 
     // Whether the browser has something to offer for the book as it stands (the Show commands
     // and the tab bar's buttons follow it).

@@ -191,6 +191,14 @@ TEST_P(MainViewBrowsersTest, TheTextBrowserFollowsTheBookThroughItsRefreshes) {
     EXPECT_FALSE(view->IsPending(UI_MainView::kTextUpdate));
     EXPECT_NE(&browsers->Texts()->Stepper(), before) << "refilled from the book";
 
+    // Another book opened: before its refresh arrives, the browser already holds nothing of
+    // the book that was (a message box of the open may let it draw meanwhile).
+    ASSERT_TRUE(doc->OnOpenDocument(CollectionFile(kGarden)));
+    EXPECT_EQ(browsers->Texts()->Stepper().CurrentText(), nullptr);
+    EXPECT_EQ(browsers->Texts()->Stepper().ItemCount(), 0);
+    QCoreApplication::sendPostedEvents(view.get());
+    EXPECT_NE(browsers->Texts()->Stepper().CurrentText(), nullptr) << "refilled";
+
     // A hidden frame is left alone until it is shown again.
     browsers->Frame(Which::kText)->Close();
     EXPECT_EQ(view->UpdateTextBrowser(0, 1), 0);

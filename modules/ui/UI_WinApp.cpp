@@ -17,11 +17,9 @@
 #include "ui/UI_SplashWindow.h"
 #include "ui/UI_StartupDialog.h"
 
-#include "Book/BookWorkspace/BookFile.h"
 #include "Book/BookWorkspace/BookKinds.h"
 #include "Book/BookWorkspace/BookWorkspace.h"
 #include "FileStorage/FileCache.h"
-#include "FileStorage/FileName.h"
 #include "Font/FontCache.h"
 #include "Graphic/Image.h"
 #include "Odbc/ContentDatabaseLocation.h"
@@ -54,7 +52,6 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
-#include <map>
 
 namespace {
 

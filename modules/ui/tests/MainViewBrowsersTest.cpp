@@ -33,6 +33,8 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include <tuple>
+
 namespace {
 
 using Which = UI_MainViewBrowsers::Browser;
@@ -345,6 +347,17 @@ TEST_P(MainViewScreenshot, TheMainWindowWithTheTextBrowserBesideItsPage) {
         QString::fromStdString(
             (screen_testing::ScreenshotFolder() / "main-window-text-browser.png").string()),
         "PNG"));
+
+    // The layouts of the first page's section, and the design's colour schemes.
+    for (const auto& [command, which, name] :
+         {std::tuple{ui_command::kShowLayoutBrowser, Which::kLayout, "layout-browser-frame"},
+          std::tuple{ui_command::kShowColourBrowser, Which::kColour, "colour-browser-frame"}}) {
+        if (winApp.Browsers()->IsAvailable(which)) {
+            ASSERT_TRUE(winApp.RunCommand(command));
+            EXPECT_FALSE(
+                screen_testing::SaveWindow(*winApp.Browsers()->FrameWindow(which), name).empty());
+        }
+    }
     winApp.ExitInstance();
 }
 

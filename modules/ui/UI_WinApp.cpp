@@ -409,8 +409,7 @@ bool UI_WinApp::OpenFirstBook() {
     if (options_.embedding || options_.automation || options_.tab) {
         MakeEmptyBookForStart(true);
         if (options_.tab) {
-            // The design browser's tab named by the argument is chosen there.
-            OnFileNew();
+            (void)SelectDesignTabAndNew(options_.argument);
         }
         return true;
     }

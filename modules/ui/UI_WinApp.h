@@ -206,6 +206,9 @@ public:
     // The design browser's frame closed: open the chosen design; without a choice while the
     // start is pending, the start-up dialog again, and the program ends on its Cancel.
     void OnDesignBrowserClosed();
+    // File New with the design browser on the tab of that name, when it has one (the "-TAB"
+    // start and the automation object). True.
+    bool SelectDesignTabAndNew(const std::string& tab);
     // The browser's attribute, current tab and frame placement go to the settings.
     void SaveDesignBrowserState();
     DesignBrowser* GetDesignBrowser() const;

@@ -81,6 +81,18 @@ bool UI_WinApp::CreateDesignBrowser() {
     return parts.browser != nullptr && parts.frame != nullptr;
 }
 
+bool UI_WinApp::SelectDesignTabAndNew(const std::string& tab) {
+    // The browser is made first, so that a start naming the tab finds it.
+    if (!options_.authoring && CreateDesignBrowser()) {
+        BrowserSelection& tabs = *design_->browser->GetTabSource();
+        if (const int32_t index = tabs.FindByName(tab); index >= 0) {
+            (void)tabs.Select(index);
+        }
+    }
+    OnFileNew();
+    return true;
+}
+
 void UI_WinApp::OnDesignBrowserClosed() {
     DesignBrowser* browser = GetDesignBrowser();
     if (browser == nullptr) {

@@ -21,7 +21,9 @@
 #include "Style/Style.h"
 #include "Style/StyleTable.h"
 #include "Utility/UT_Settings.h"
+#include "bd/BrowserSelection.h"
 #include "bw/BrowserFrame.h"
+#include "dbr/DesignBrowser.h"
 #include "dbr/DesignBrowserFrame.h"
 #include "te/TextBrowser.h"
 #include "ui/UI_StylePropertySheet.h"
@@ -294,6 +296,29 @@ TEST_P(MainViewInAppTest, RevertOfABookNeverSavedShowsTheDesignBrowser) {
     EXPECT_TRUE(winApp.RunCommand(UI_WinApp::kRevertCommand));
     ASSERT_NE(winApp.GetDesignBrowserFrame(), nullptr);
     EXPECT_TRUE(winApp.GetDesignBrowserFrame()->Window()->isVisible());
+    winApp.ExitInstance();
+}
+
+TEST_P(MainViewInAppTest, AStartNamingADesignTabOpensTheBrowserOnIt) {
+    std::string second;
+    {
+        UI_WinApp probe(environment);
+        ASSERT_TRUE(probe.InitInstance({"-Automation"}));
+        ASSERT_TRUE(probe.CreateDesignBrowser());
+        BrowserSelection& tabs = *probe.GetDesignBrowser()->GetTabSource();
+        ASSERT_GT(tabs.GetTabCount(), 1);
+        ASSERT_TRUE(tabs.GetTabName(1, second));
+        probe.ExitInstance();
+    }
+    UI_WinApp winApp(environment);
+    ASSERT_TRUE(winApp.InitInstance({"-TAB", second}));
+    EXPECT_TRUE(winApp.IsStartupPending());
+    ASSERT_NE(winApp.GetDesignBrowserFrame(), nullptr);
+    EXPECT_TRUE(winApp.GetDesignBrowserFrame()->Window()->isVisible());
+    BrowserSelection& tabs = *winApp.GetDesignBrowser()->GetTabSource();
+    std::string current;
+    ASSERT_TRUE(tabs.GetTabName(tabs.GetCurrent(), current));
+    EXPECT_EQ(current, second);
     winApp.ExitInstance();
 }
 

@@ -684,6 +684,14 @@ void UI_WinApp::ConnectCommands() {
             action->setEnabled(false);
         }
     }
+    hooks.textBrowserClean = [this] {
+        return mainView_ == nullptr || mainView_->IsTextBrowserClean();
+    };
+    hooks.enableBrowserFrames = [this](bool enable) {
+        if (browsers_ != nullptr) {
+            browsers_->EnableFrames(enable);
+        }
+    };
     hooks.closing = [this] {
         SaveDesignBrowserState();
         if (mainView_ != nullptr) {

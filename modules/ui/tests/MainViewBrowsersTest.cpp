@@ -335,6 +335,11 @@ TEST_P(MainViewInAppTest, TheShowCommandsAndTabButtonsFollowTheBook) {
     QWidget* shown = winApp.Browsers()->FrameWindow(Which::kText);
     ASSERT_NE(shown, nullptr);
     EXPECT_TRUE(shown->isVisible());
+    // The main window reaches the frames for the document and the page's image editing.
+    frame.EnableBrowserFrames(false);
+    EXPECT_FALSE(winApp.Browsers()->Frame(Which::kText)->ControlsEnabled());
+    frame.EnableBrowserFrames(true);
+    EXPECT_TRUE(frame.IsTextBrowserClean()) << "nothing edited yet";
     winApp.MainWindow()->close();
     UT_IntRect rect;
     EXPECT_TRUE(environment.settings.ReadRect("Window Layout", "Text Browser :", rect))

@@ -4,6 +4,7 @@
 
 #include "ui/UI_BookDoc.h"
 #include "ui/UI_MainFrame.h"
+#include "ui/UI_MainView.h"
 #include "ui/UI_Profile.h"
 
 #include "Book/BookWorkspace/BookWorkspace.h"
@@ -21,6 +22,10 @@ constexpr std::string_view kDesignFramePrefix = "Design Browser : ";
 
 UI_BookDoc* UI_WinApp::DesignBrowserParts::ClientHost::ActiveDocument() {
     return app.MainFrame() != nullptr ? app.MainFrame()->Document() : nullptr;
+}
+
+bool UI_WinApp::DesignBrowserParts::ClientHost::IsTextBrowserClean() {
+    return app.MainView() == nullptr || app.MainView()->IsTextBrowserClean();
 }
 
 DesignBrowser* UI_WinApp::GetDesignBrowser() const {

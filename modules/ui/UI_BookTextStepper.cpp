@@ -1,5 +1,7 @@
 #include "ui/UI_BookTextStepper.h"
 
+#include "ui/UI_BrowserClient.h"
+
 #include "Book/Articles/ArticleFlowEntry.h"
 #include "Book/Items/FrameItem.h"
 #include "Book/Items/ListPageItems.h"
@@ -8,32 +10,6 @@
 #include "Book/Sections/Page.h"
 #include "Text/Text.h"
 
-namespace {
-
-FrameItem* TextFrameIn(ListPageItems* items, const ArticleFlowEntryInterface* story) {
-    if (items == nullptr) {
-        return nullptr;
-    }
-    for (size_t i = 0; i < items->Count(); ++i) {
-        PageItem* item = items->ItemAt(i);
-        if (item == nullptr) {
-            continue;
-        }
-        FrameItem* frame = item->GetFrameItem();
-        if (frame != nullptr && frame->IsTextFrame() && frame->GetArticleFlow() == story) {
-            return frame;
-        }
-        if (item->IsGroup()) {
-            if (FrameItem* member = TextFrameIn(item->GetMemberList(), story)) {
-                return member;
-            }
-        }
-    }
-    return nullptr;
-}
-
-} // namespace
-
 FrameItem* UI_BookTextStepper::FindTextFrame(BookHost& book, int32_t page,
                                              const ArticleFlowEntry* story) {
     ListPage* pages = book.GetPageList();
@@ -41,7 +17,12 @@ FrameItem* UI_BookTextStepper::FindTextFrame(BookHost& book, int32_t page,
     if (shown == nullptr || story == nullptr) {
         return nullptr;
     }
-    return TextFrameIn(shown->GetItems(), story);
+    PageItemInterface* item =
+        UI_BrowserClient::FindPageItem(shown->GetItems(), [story](PageItemInterface& candidate) {
+            FrameItem* frame = candidate.GetFrameItem();
+            return frame != nullptr && frame->IsTextFrame() && frame->GetArticleFlow() == story;
+        });
+    return item != nullptr ? item->GetFrameItem() : nullptr;
 }
 
 PersistentObject* UI_BookTextStepper::CurrentFrame() {

@@ -42,27 +42,6 @@ bool Shows(PageItemInterface& pageItem, const PersistentObject* content) {
     return story != nullptr && dynamic_cast<const PersistentObject*>(story) == content;
 }
 
-PageItemInterface* FindIn(ListPageItems* items, const PersistentObject* content) {
-    if (items == nullptr) {
-        return nullptr;
-    }
-    for (size_t i = 0; i < items->Count(); ++i) {
-        PageItem* item = items->ItemAt(i);
-        if (item == nullptr) {
-            continue;
-        }
-        if (Shows(*item, content)) {
-            return item;
-        }
-        if (item->IsGroup()) {
-            if (PageItemInterface* member = FindIn(item->GetMemberList(), content)) {
-                return member;
-            }
-        }
-    }
-    return nullptr;
-}
-
 // The undo of a browser's change of a story's text or image: the story gets back what it
 // showed before, the book goes back to the page that shows it, and the change is recorded for
 // redo. The command holds its own copy of the earlier content (null: the story had none).
@@ -114,6 +93,29 @@ private:
 
 } // namespace
 
+PageItemInterface*
+UI_BrowserClient::FindPageItem(ListPageItems* items,
+                               const std::function<bool(PageItemInterface&)>& matches) {
+    if (items == nullptr) {
+        return nullptr;
+    }
+    for (size_t i = 0; i < items->Count(); ++i) {
+        PageItem* item = items->ItemAt(i);
+        if (item == nullptr) {
+            continue;
+        }
+        if (matches(*item)) {
+            return item;
+        }
+        if (item->IsGroup()) {
+            if (PageItemInterface* member = FindPageItem(item->GetMemberList(), matches)) {
+                return member;
+            }
+        }
+    }
+    return nullptr;
+}
+
 QWidget* UI_BrowserClientHost::ActiveWindow() {
     return QApplication::activeWindow();
 }
@@ -151,7 +153,8 @@ PageItemInterface* UI_BrowserClient::FindItemShowing(const Page* page,
     if (page == nullptr || content == nullptr) {
         return nullptr;
     }
-    return FindIn(page->GetItems(), content);
+    return FindPageItem(page->GetItems(),
+                        [content](PageItemInterface& item) { return Shows(item, content); });
 }
 
 Page* UI_BrowserClient::PageInRange(int32_t page) const {

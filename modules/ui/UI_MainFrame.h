@@ -65,6 +65,10 @@ public:
         // The window closes: the application's windows put their state into the settings
         // before the frame saves them.
         std::function<void()> closing;
+        // The main view's browser frames: whether the text browser's sample text may be let
+        // go, and their controls enabled or disabled together.
+        std::function<bool()> textBrowserClean;
+        std::function<void(bool)> enableBrowserFrames;
     };
 
     static constexpr int kStatusPanes = 4;
@@ -97,6 +101,15 @@ public:
     bool PrintServerConnected() override;
     bool PrintServerHoldsJobs() override;
     void ReleasePrintJobs() override;
+    bool IsTextBrowserClean() override {
+        return !hooks_.textBrowserClean || hooks_.textBrowserClean();
+    }
+    // The visible browser frames' controls, off while an image is edited in the page.
+    void EnableBrowserFrames(bool enable) {
+        if (hooks_.enableBrowserFrames) {
+            hooks_.enableBrowserFrames(enable);
+        }
+    }
     // Told of the document's changes.
     void OnUpdate(UI_DocumentView* sender, int32_t hint, const void* object) override;
 

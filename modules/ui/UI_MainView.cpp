@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QMouseEvent>
 
 namespace {
 
@@ -29,6 +30,30 @@ UI_MainView::UI_MainView(UI_BookDoc& document, UI_MainViewBrowsers* browsers, QW
     : QWidget(parent), document_(document), browsers_(browsers) {
     setObjectName("UI_MainView");
     document_.AddView(this);
+    if (parent != nullptr) {
+        setGeometry(parent->rect());
+        lower();
+        parent->installEventFilter(this);
+    }
+}
+
+bool UI_MainView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == parentWidget() && event->type() == QEvent::Resize) {
+        setGeometry(parentWidget()->rect());
+        lower();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void UI_MainView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && document_.GetSelectedItem() != nullptr) {
+        document_.SelectItem(nullptr);
+        document_.UpdateAllViews(nullptr, ui_hint::kDisplayFlags);
+        if (browsers_ != nullptr) {
+            browsers_->RefreshStyleInspector();
+        }
+    }
+    QWidget::mousePressEvent(event);
 }
 
 UI_MainView::~UI_MainView() {
@@ -146,6 +171,9 @@ void UI_MainView::OnUpdate(UI_DocumentView*, int32_t hint, const void*) {
     case ui_hint::kPageList:
     case ui_hint::kBookOpened:
     case ui_hint::kCleared:
+        if (hint == ui_hint::kCleared && browsers_ != nullptr) {
+            browsers_->BookCleared();
+        }
         (void)PostBrowserUpdate(kImageUpdate, 0, 1);
         (void)PostBrowserUpdate(kTextUpdate, 0, 1);
         (void)PostBrowserUpdate(kColourUpdate);

@@ -7,8 +7,11 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <string>
 #include <string_view>
 
+class QDialog;
 class UI_BookDoc;
 class UT_Settings;
 
@@ -33,6 +36,9 @@ public:
     virtual QWidget* FrameWindow(Browser browser) = 0;
     // The tab bar's buttons follow the browsers' availability.
     virtual void UpdateTabButtons() {}
+    // The book was emptied: a browser that walks the book's frames lets go of them now, before
+    // anything can draw it, rather than when its refresh message arrives.
+    virtual void BookCleared() {}
     virtual void RefreshStyleInspector() {}
 };
 
@@ -52,9 +58,14 @@ public:
     };
 
     // Registers itself as a view of the document; the browsers are borrowed (none: the
-    // refreshes do nothing).
+    // refreshes do nothing). Given a parent, the view fills it, beneath its other children, and
+    // takes the clicks that land on none of them.
     UI_MainView(UI_BookDoc& document, UI_MainViewBrowsers* browsers, QWidget* parent = nullptr);
     ~UI_MainView() override;
+
+    // The browsers are made after the view, whose browser client they use; null: none.
+    void SetBrowsers(UI_MainViewBrowsers* browsers) { browsers_ = browsers; }
+    UI_MainViewBrowsers* Browsers() const { return browsers_; }
 
     void OnUpdate(UI_DocumentView* sender, int32_t hint, const void* object) override;
     // Posts the message unless the same one (for the image and text messages: with the same
@@ -79,9 +90,21 @@ public:
     // UI_BrowserClientHost
     UI_BookDoc* ActiveDocument() override { return &document_; }
     bool IsTextBrowserClean() override;
+    // The question before a layout puts the page's content into other frames: 1 for OK.
+    int32_t RunImageFrameDialog() override;
+    // The text style sheet on the named style where the selected item finds it: its story's
+    // table, its own, then the book's; the first that holds the name gets the edited copy.
+    // False when no table holds it or the sheet was cancelled.
+    bool RunStyleSheet(const std::string& styleName) override;
+    // How the style sheet is run: QDialog's result (default: modally). Tests answer for it.
+    void SetSheetRunner(std::function<int(QDialog&)> run) { runSheet_ = std::move(run); }
+    static constexpr uint32_t kImageFrameQuestion = 15161;
 
 protected:
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // A click beside the page and the panes ends the selection.
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     // The flag of a message (and, for image and text, of its select argument).
@@ -95,4 +118,5 @@ private:
     UI_BrowserClient client_{*this};
     // Image 0 and 1, text 0 and 1, layout, colour, section.
     std::array<int32_t, 7> pending_{};
+    std::function<int(QDialog&)> runSheet_;
 };

@@ -2,23 +2,24 @@
 #include "ui/UI_WinAppDesignBrowser.h"
 
 #include "ui/UI_AboutDialog.h"
+#include "ui/UI_BookDoc.h"
 #include "ui/UI_BuildInfoDialog.h"
 #include "ui/UI_CommandLine.h"
 #include "ui/UI_ImageCacheFolder.h"
 #include "ui/UI_MainFrame.h"
-#include "ui/UI_MainFramePageRender.h"
+#include "ui/UI_MainView.h"
+#include "ui/UI_MainViewBrowserSet.h"
+#include "ui/UI_PrintDialog.h"
+#include "ui/UI_PrintDialogPrinters.h"
 #include "ui/UI_PrintView.h"
 #include "ui/UI_Profile.h"
+#include "ui/UI_RecentFiles.h"
 #include "ui/UI_SplashWindow.h"
 #include "ui/UI_StartupDialog.h"
 
-#include "Book/BookWorkspace/BookFile.h"
 #include "Book/BookWorkspace/BookKinds.h"
 #include "Book/BookWorkspace/BookWorkspace.h"
-#include "Book/Items/ImpositionSettings.h"
-#include "Book/Sections/Page.h"
 #include "FileStorage/FileCache.h"
-#include "FileStorage/FileName.h"
 #include "Font/FontCache.h"
 #include "Graphic/Image.h"
 #include "Odbc/ContentDatabaseLocation.h"
@@ -51,7 +52,6 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
-#include <map>
 
 namespace {
 
@@ -280,9 +280,14 @@ bool UI_WinApp::Start(const std::vector<std::string>& words) {
     mainFrame_ = frame.get();
     mainWindow_ = std::move(frame);
     mainWindow_->setObjectName("mainFrame");
+    document_ = std::make_unique<UI_BookDoc>(
+        UI_DocumentModes{.authoring = options_.authoring, .presentation = options_.presentation});
+    mainFrame_->SetDocument(document_.get());
+    MakeMainView();
+    recentFiles_ = std::make_unique<UI_RecentFiles>(environment_.Settings());
+    recentFiles_->Load();
     ConnectCommands();
     environment_.MainWindowMade(*mainWindow_);
-    book_ = CreateBookWorkspace();
 
     StartImageCache();
     Profile().LoadSearchPaths();
@@ -404,8 +409,7 @@ bool UI_WinApp::OpenFirstBook() {
     if (options_.embedding || options_.automation || options_.tab) {
         MakeEmptyBookForStart(true);
         if (options_.tab) {
-            // The design browser's tab named by the argument is chosen there.
-            OnFileNew();
+            (void)SelectDesignTabAndNew(options_.argument);
         }
         return true;
     }
@@ -439,25 +443,42 @@ void UI_WinApp::MakeEmptyBookForStart(bool pending) {
     }
 }
 
+BookWorkspace* UI_WinApp::Book() const {
+    return document_ != nullptr ? document_->GetWorkspace() : nullptr;
+}
+
+const std::string& UI_WinApp::BookPath() const {
+    static const std::string none;
+    return document_ != nullptr ? document_->GetPathName() : none;
+}
+
 void UI_WinApp::NewDocument() {
-    book_->Initialise();
-    bookPath_.clear();
+    (void)document_->OnNewDocument();
     ShowMainWindow();
 }
 
 bool UI_WinApp::OpenDocumentFile(const std::string& path) {
-    const FileName file(path);
-    const UT_TypedError status = OpenBookFile(*book_, file);
-    lastOpenSucceeded_ = status.IsOk();
-    if (!lastOpenSucceeded_) {
-        if (UT_ApplicationServices* services = UT_GetApplicationServices()) {
-            services->ShowMessageBox(UT_MessageKind::Error, BookFileFailureText(status, file));
-        }
+    // The book open now is given up first; its unsaved changes are asked about.
+    if (document_->IsModified() && !document_->SaveModified()) {
+        lastOpenSucceeded_ = false;
         return false;
     }
-    bookPath_ = path;
+    lastOpenSucceeded_ = document_->OnOpenDocument(path);
+    if (lastOpenSucceeded_) {
+        recentFiles_->Add(path);
+        recentFiles_->Save();
+        FillRecentFilesMenu();
+    }
     ShowMainWindow();
-    return true;
+    return lastOpenSucceeded_;
+}
+
+bool UI_WinApp::OpenBook(const std::string& path, bool* emptyAfter) {
+    const bool opened = OpenDocumentFile(path);
+    if (emptyAfter != nullptr) {
+        *emptyAfter = !opened && document_->GetPageCount() == 0;
+    }
+    return opened;
 }
 
 bool UI_WinApp::RunStartupDialog() {
@@ -476,72 +497,280 @@ bool UI_WinApp::RunStartupDialog() {
 }
 
 bool UI_WinApp::PromptAndOpen() {
-    const std::optional<std::string> chosen = UT_ChooseFile(UT_FileChoice::Open, "qmk");
-    return chosen && OpenDocumentFile(*chosen);
+    for (;;) {
+        const std::optional<std::string> chosen =
+            UT_ChooseFile(UT_FileChoice::Open, std::string(kBookExtension));
+        if (!chosen) {
+            return false;
+        }
+        bool empty = false;
+        if (OpenBook(*chosen, &empty)) {
+            return true;
+        }
+        if (!empty) {
+            return false;
+        }
+    }
+}
+
+void UI_WinApp::OnFileOpen() {
+    if (options_.authoring) {
+        if (const std::optional<std::string> chosen =
+                UT_ChooseFile(UT_FileChoice::Open, std::string(kBookExtension))) {
+            (void)OpenDocumentFile(*chosen);
+        }
+        return;
+    }
+    if (!PromptAndOpen() && document_->GetPageCount() == 0 && !RunStartupDialog()) {
+        RequestExit();
+    }
+}
+
+void UI_WinApp::OnOpenRecentFile(uint32_t command) {
+    const std::optional<std::string> path = recentFiles_->PathOf(command);
+    if (!path) {
+        return;
+    }
+    if (!FileExists(*path)) {
+        // A book moved or deleted since: said once, and off the list.
+        (void)ShowErrorMessage(kBookMissingMessage, *path);
+        recentFiles_->Remove(*path);
+        recentFiles_->Save();
+        FillRecentFilesMenu();
+        lastOpenSucceeded_ = false;
+    } else {
+        (void)OpenDocumentFile(*path);
+    }
+    if (!options_.authoring && !lastOpenSucceeded_ && document_->GetPageCount() == 0 &&
+        !RunStartupDialog()) {
+        RequestExit();
+    }
+}
+
+void UI_WinApp::OnFileClose() {
+    if (document_->IsModified() && !document_->SaveModified()) {
+        return;
+    }
+    NewDocument();
+    if (!options_.authoring && !RunStartupDialog()) {
+        RequestExit();
+    }
+}
+
+void UI_WinApp::OnFileRevert() {
+    if (document_->IsModified() && AskYesNo(kRevertQuestion) != UT_MessageAnswer::Yes) {
+        return;
+    }
+    const std::string path = document_->GetPathName();
+    // The changes are given up, not saved.
+    document_->SetModifiedFlag(false);
+    (void)document_->OnNewDocument();
+    if (path.empty() || !OpenDocumentFile(path)) {
+        OnFileNew();
+    }
+}
+
+PrintSetup* UI_WinApp::GetPrintSetup() const {
+    return mainFrame_ != nullptr ? mainFrame_->PrintView().GetPrintSetup() : nullptr;
+}
+
+bool UI_WinApp::DoPrintSetup(UI_PrintDialog& dialog,
+                             const std::function<bool(UI_PrintDialog&)>& run) {
+    UI_PrintView& printView = mainFrame_->PrintView();
+    if (PrintSetup* setup = printView.GetPrintSetup()) {
+        dialog.LoadFromSetup(*setup, true, false);
+    } else {
+        printView.SetPrintSetup(dialog.MakeDefaultSetup());
+        dialog.StoreToSetup(*printView.GetPrintSetup(), false);
+    }
+    const bool accepted = run ? run(dialog) : dialog.exec() == QDialog::Accepted;
+    if (accepted) {
+        dialog.StoreToSetup(*printView.GetPrintSetup(), false);
+    }
+    return accepted;
+}
+
+void UI_WinApp::OnPrintSetup() {
+    if (!options_.authoring || mainFrame_->RunPrintOptions() != 1 ||
+        !mainFrame_->IsPrintOptionsModeTwo()) {
+        return;
+    }
+    UI_PrintDialog dialog(true, UI_CupsPrinters());
+    (void)DoPrintSetup(dialog);
+    document_->ReadDefaultPrinterRects();
+}
+
+bool UI_WinApp::IsBookFile(const std::string& path) {
+    const QFileInfo file(QString::fromStdString(path));
+    return file.isFile() &&
+           file.suffix().compare(QString::fromUtf8(kBookExtension.data(),
+                                                   static_cast<qsizetype>(kBookExtension.size())),
+                                 Qt::CaseInsensitive) == 0;
+}
+
+bool UI_WinApp::OpenDroppedFile(const std::string& path) {
+    return IsBookFile(path) && OpenDocumentFile(path);
+}
+
+namespace {
+
+// The application's own commands.
+constexpr uint32_t kAppCommands[] = {
+    UI_WinApp::kFileNewCommand,   UI_WinApp::kFileOpenCommand,   UI_WinApp::kAboutCommand,
+    UI_WinApp::kBuildInfoCommand, UI_WinApp::kExitCommand,       UI_WinApp::kCloseCommand,
+    UI_WinApp::kRevertCommand,    UI_WinApp::kPrintSetupCommand,
+};
+
+} // namespace
+
+bool UI_WinApp::RunCommand(uint32_t id) {
+    if (UI_RecentFiles::IsCommand(id)) {
+        OnOpenRecentFile(id);
+        return true;
+    }
+    switch (id) {
+    case kFileNewCommand:
+        OnFileNew();
+        return true;
+    case kFileOpenCommand:
+        OnFileOpen();
+        return true;
+    case kCloseCommand:
+        OnFileClose();
+        return true;
+    case kRevertCommand:
+        OnFileRevert();
+        return true;
+    case kPrintSetupCommand:
+        OnPrintSetup();
+        return true;
+    case kAboutCommand:
+        UI_AboutDialog(mainWindow_.get()).exec();
+        return true;
+    case kBuildInfoCommand:
+        UI_BuildInfoDialog(mainWindow_.get()).exec();
+        return true;
+    case kExitCommand:
+        mainWindow_->close();
+        return true;
+    default:
+        return RunBrowserCommand(id);
+    }
 }
 
 void UI_WinApp::ConnectCommands() {
-    // The application's own commands; the main frame's and the document's come with their
-    // windows, and until then their menu entries are disabled.
-    const std::pair<uint32_t, std::function<void()>> commands[] = {
-        {kFileNewCommand, [this] { OnFileNew(); }},
-        {kFileOpenCommand, [this] { PromptAndOpen(); }},
-        {kAboutCommand, [this] { UI_AboutDialog(mainWindow_.get()).exec(); }},
-        {kBuildInfoCommand, [this] { UI_BuildInfoDialog(mainWindow_.get()).exec(); }},
-        {kExitCommand, [this] { mainWindow_->close(); }},
-    };
-    // The main frame fills the menus and runs its own commands; it hands the others here.
-    std::map<uint32_t, std::function<void()>> table(std::begin(commands), std::end(commands));
+    // The main frame fills the menus and runs its own commands and the document's; it hands the
+    // others here.
     UI_MainFrame::DocumentHooks hooks;
-    hooks.runCommand = [table = std::move(table)](uint32_t id) {
-        const auto found = table.find(id);
-        if (found == table.end()) {
-            return false;
+    hooks.runCommand = [this](uint32_t id) { return RunCommand(id); };
+    // The frame asks for the state whenever it updates its commands: the application's own
+    // commands that are not always enabled follow then.
+    hooks.fillState = [this](UI_FrameCommandState& state) {
+        FillBrowserState(state);
+        if (QAction* revert = mainFrame_->Action(kRevertCommand)) {
+            revert->setEnabled(document_ != nullptr && document_->IsModified());
         }
-        found->second();
-        return true;
+        if (QAction* setup = mainFrame_->Action(kPrintSetupCommand)) {
+            setup->setEnabled(options_.authoring);
+        }
     };
+    hooks.openBook = [this](const std::string& path) { return OpenDroppedFile(path); };
     for (QAction* action : mainWindow_->menuBar()->findChildren<QAction*>()) {
         const uint32_t id = action->data().toUInt();
-        if (id != 0 && !UI_IsFrameCommand(id) &&
-            std::find_if(std::begin(commands), std::end(commands), [id](const auto& command) {
-                return command.first == id;
-            }) == std::end(commands)) {
+        const bool own = std::find(std::begin(kAppCommands), std::end(kAppCommands), id) !=
+                         std::end(kAppCommands);
+        if (id != 0 && !UI_IsFrameCommand(id) && !own && !document_->QueryCommand(id)) {
+            // A command no window carries yet.
             action->setEnabled(false);
         }
     }
-    hooks.closing = [this] { SaveDesignBrowserState(); };
+    hooks.textBrowserClean = [this] {
+        return mainView_ == nullptr || mainView_->IsTextBrowserClean();
+    };
+    hooks.enableBrowserFrames = [this](bool enable) {
+        if (browsers_ != nullptr) {
+            browsers_->EnableFrames(enable);
+        }
+    };
+    hooks.closing = [this] {
+        SaveDesignBrowserState();
+        if (mainView_ != nullptr) {
+            mainView_->SaveBrowserLayout(environment_.Settings());
+        }
+    };
     mainFrame_->SetDocumentHooks(std::move(hooks));
+    FillRecentFilesMenu();
+}
+
+void UI_WinApp::FillRecentFilesMenu() {
+    QAction* placeholder = mainFrame_->Action(UI_RecentFiles::kFirstCommand);
+    if (placeholder != nullptr) {
+        recentFiles_->FillMenu(*placeholder, [this](uint32_t id) { OnOpenRecentFile(id); });
+    }
+}
+
+void UI_WinApp::MakeMainView() {
+    // The main view lies beneath the panes of the main window's central area.
+    mainView_ = new UI_MainView(*document_, nullptr, mainFrame_->MainView());
+    browsers_ = std::make_unique<UI_MainViewBrowserSet>(*document_, mainView_->Client(), *mainView_,
+                                                        environment_.Settings(),
+                                                        environment_.ContentConnection());
+    browsers_->SetTabBar(mainFrame_->BrowserTabBar());
+    mainView_->SetBrowsers(browsers_.get());
+    browsers_->UpdateTabButtons();
+}
+
+bool UI_WinApp::RunBrowserCommand(uint32_t id) {
+    using B = UI_MainViewBrowsers;
+    if (browsers_ == nullptr) {
+        return false;
+    }
+    switch (id) {
+    case ui_command::kShowImageBrowser:
+        (void)browsers_->Show(B::kImage);
+        return true;
+    case ui_command::kShowTextBrowser:
+        (void)browsers_->Show(B::kText);
+        return true;
+    case ui_command::kShowLayoutBrowser:
+        (void)browsers_->Show(B::kLayout);
+        return true;
+    case ui_command::kShowColourBrowser:
+        (void)browsers_->Show(B::kColour);
+        return true;
+    case ui_command::kShowSectionBrowser:
+        (void)browsers_->Show(B::kSection);
+        return true;
+    case ui_command::kRefreshBrowsers:
+        (void)mainView_->UpdateImageBrowser(0, 1);
+        (void)mainView_->UpdateColourBrowser();
+        (void)mainView_->UpdateTextBrowser(0, 1);
+        (void)mainView_->UpdateLayoutBrowser();
+        (void)mainView_->UpdateSectionBrowser();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void UI_WinApp::FillBrowserState(UI_FrameCommandState& state) {
+    using B = UI_MainViewBrowsers;
+    if (browsers_ == nullptr) {
+        return;
+    }
+    state.imageBrowser = browsers_->IsAvailable(B::kImage);
+    state.textBrowser = browsers_->IsAvailable(B::kText);
+    state.layoutBrowser = browsers_->IsAvailable(B::kLayout);
+    state.colourBrowser = browsers_->IsAvailable(B::kColour);
+    state.sectionBrowser = browsers_->IsAvailable(B::kSection);
 }
 
 void UI_WinApp::ShowMainWindow() {
     UpdateWindowTitle();
-    ShowCurrentPage();
-    mainFrame_->PrintView().SetBook(book_.get(), mainWindow_->windowTitle().toStdString());
+    mainFrame_->RefreshPage();
+    mainFrame_->UpdateCommandUI();
     mainFrame_->ActivateFrame();
     ShowStatusMessage(kReadyMessage);
-}
-
-void UI_WinApp::ShowCurrentPage() {
-    BookWorkspace* book = book_.get();
-    if (book == nullptr || book->GetPageCount() == 0) {
-        mainFrame_->SetPage(0, 0, nullptr);
-        return;
-    }
-    ImpositionSettings imposition;
-    book->GetImpositionSettings(imposition);
-    UT_PaperSize paper;
-    imposition.GetPageSize(paper);
-    const double width = paper.GetWidth();
-    const double height = paper.GetHeight();
-    const int32_t current = std::max(1, book->GetCurrentPage());
-    // The book is looked up at each render: it goes before the window at exit.
-    mainFrame_->SetPage(width, height, [this, current, width, height](double pixelsPerMm) {
-        Page* page = book_ != nullptr ? book_->GetPage(current) : nullptr;
-        return page != nullptr ? UI_RenderPageImage(*book_, *page, width, height, pixelsPerMm)
-                               : QImage();
-    });
-    mainFrame_->ShowPagePosition(current, static_cast<int32_t>(book->GetPageCount()));
 }
 
 void UI_WinApp::UpdateWindowTitle() {
@@ -549,14 +778,7 @@ void UI_WinApp::UpdateWindowTitle() {
         mainWindow_->setWindowTitle(QString());
         return;
     }
-    std::string title;
-    book_->GetTitle(title);
-    const std::string file =
-        bookPath_.empty() ? "Untitled"
-                          : QFileInfo(QString::fromStdString(bookPath_)).fileName().toStdString();
-    const std::string shown =
-        title.empty() || file == "Untitled" ? file : title + " (" + file + ")";
-    mainWindow_->setWindowTitle(QString::fromStdString(shown));
+    mainWindow_->setWindowTitle(QString::fromStdString(document_->GetTitle()));
 }
 
 void UI_WinApp::UpdateSplash() {
@@ -586,6 +808,11 @@ int UI_WinApp::ExitInstance() {
     }
     environment_.ShutdownStepDone(UI_ShutdownStep::PrintServerConnection);
     design_.reset();
+    // The main view's browsers and frames go with the design browser's.
+    if (mainView_ != nullptr) {
+        mainView_->SetBrowsers(nullptr);
+    }
+    browsers_.reset();
     environment_.ShutdownStepDone(UI_ShutdownStep::DesignBrowser);
     environment_.ShutdownStepDone(UI_ShutdownStep::DesignBrowserCallback);
     // The content database reference stays to the end of the process.

@@ -5,6 +5,7 @@
 #include <QMainWindow>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,7 +13,14 @@
 #include <vector>
 
 class BookWorkspace;
+class UI_BookDoc;
+class UI_MainView;
+class UI_MainViewBrowserSet;
+class UI_PrintDialog;
 class UI_Profile;
+class UI_RecentFiles;
+class PrintSetup;
+struct UI_FrameCommandState;
 class UT_Settings;
 class ContentDatabaseRef;
 class FileCache;
@@ -127,6 +135,7 @@ public:
     static constexpr uint32_t kContentVersionMessage = 15070;
     static constexpr uint32_t kDefaultIndexCdNameString = 11;
     static constexpr uint32_t kReadyMessage = 10018;
+    static constexpr uint32_t kRevertQuestion = 10120;
 
     // The application's own commands.
     static constexpr uint32_t kFileNewCommand = 57600;
@@ -134,6 +143,11 @@ public:
     static constexpr uint32_t kExitCommand = 57665;
     static constexpr uint32_t kAboutCommand = 57664;
     static constexpr uint32_t kBuildInfoCommand = 32991;
+    static constexpr uint32_t kCloseCommand = 32960;
+    static constexpr uint32_t kRevertCommand = 32948;
+    static constexpr uint32_t kPrintSetupCommand = 57606;
+    // The extension of book files, the one kind of file the program opens.
+    static constexpr std::string_view kBookExtension = "qmk";
 
     // The environment is borrowed and must outlive the object.
     explicit UI_WinApp(UI_StartupEnvironment& environment);
@@ -152,15 +166,37 @@ public:
     // person ended it (Cancel in the start-up dialog).
     int StartExitCode() const { return startExitCode_; }
 
-    // Opens a book into the one document and shows the main window; false (after a message)
-    // when it could not be opened.
+    // Opens a book into the one document (after the question whether to save the book open
+    // now) and shows the main window; false (after a message) when it could not be opened.
+    // An opened book goes to the front of the recent files.
     bool OpenDocumentFile(const std::string& path);
+    // The book document's open: like OpenDocumentFile; when it opened nothing, `emptyAfter`
+    // tells whether the book open now has no pages.
+    bool OpenBook(const std::string& path, bool* emptyAfter = nullptr);
     // An empty book.
     void NewDocument();
     // The start-up dialog loop: true once a book is chosen or made, false on Cancel.
     bool RunStartupDialog();
-    // The Open prompt; true when a book was opened.
+    // The Open prompt, asked again while a chosen book fails to open and the book open now is
+    // empty; true when a book was opened.
     bool PromptAndOpen();
+    // The application's commands.
+    void OnFileOpen();
+    void OnFileClose();
+    void OnFileRevert();
+    void OnPrintSetup();
+    // Opens the book of a recent-file command; a book that is gone is taken off the list after
+    // its message. Outside authoring mode a failed open with nothing else open brings back the
+    // start-up dialog.
+    void OnOpenRecentFile(uint32_t command);
+    // Runs the print dialog over the application's printer set-up (made by the first call and
+    // kept for the run); the dialog's result.
+    // `run` runs the dialog and tells whether it ended with OK (default: modally).
+    bool DoPrintSetup(UI_PrintDialog& dialog, const std::function<bool(UI_PrintDialog&)>& run = {});
+    // A dropped file: a book is opened (true); anything else is left to the page or workspace.
+    bool OpenDroppedFile(const std::string& path);
+    // A file that exists and has the book extension (compared without regard to case).
+    static bool IsBookFile(const std::string& path);
     // File New: an empty book in authoring mode; otherwise the design browser, whose chosen
     // design is opened as the new book when its frame closes (an empty book when the browser
     // cannot be shown).
@@ -170,6 +206,9 @@ public:
     // The design browser's frame closed: open the chosen design; without a choice while the
     // start is pending, the start-up dialog again, and the program ends on its Cancel.
     void OnDesignBrowserClosed();
+    // File New with the design browser on the tab of that name, when it has one (the "-TAB"
+    // start and the automation object). True.
+    bool SelectDesignTabAndNew(const std::string& tab);
     // The browser's attribute, current tab and frame placement go to the settings.
     void SaveDesignBrowserState();
     DesignBrowser* GetDesignBrowser() const;
@@ -197,8 +236,17 @@ public:
     UI_SplashWnd* Splash() const { return splash_.get(); }
     QMainWindow* MainWindow() const { return mainWindow_.get(); }
     UI_MainFrame* MainFrame() const { return mainFrame_; }
-    BookWorkspace* Book() const { return book_.get(); }
-    const std::string& BookPath() const { return bookPath_; }
+    // The one book document; null before start-up made the main window.
+    UI_BookDoc* Document() const { return document_.get(); }
+    BookWorkspace* Book() const;
+    const std::string& BookPath() const;
+    UI_MainView* MainView() const { return mainView_; }
+    UI_MainViewBrowserSet* Browsers() const { return browsers_.get(); }
+    UI_RecentFiles* RecentFiles() const { return recentFiles_.get(); }
+    // The printer set-up of the run, shared by Print Setup and printing; null before either.
+    PrintSetup* GetPrintSetup() const;
+    // Runs one of the application's commands; false for an id that is not one.
+    bool RunCommand(uint32_t id);
     UT_JobQueue& GetJobQueue() { return jobQueue_; }
     bool IsBusy() const { return jobQueue_.IsBusy() || jobQueue_.HasPendingJobs() > 0; }
 
@@ -211,8 +259,11 @@ private:
     bool OpenFirstBook();
     void MakeEmptyBookForStart(bool pending);
     void ConnectCommands();
+    void MakeMainView();
+    bool RunBrowserCommand(uint32_t id);
+    void FillBrowserState(UI_FrameCommandState& state);
+    void FillRecentFilesMenu();
     void ShowMainWindow();
-    void ShowCurrentPage();
     void UpdateWindowTitle();
     void RequestExit();
 
@@ -234,10 +285,14 @@ private:
     UI_EnginePreferences enginePreferences_;
     std::unique_ptr<UI_SplashWnd> splash_;
     std::unique_ptr<FileCache> imageCache_;
+    // The document outlives the main window, which is one of its views.
+    std::unique_ptr<UI_BookDoc> document_;
     std::unique_ptr<QMainWindow> mainWindow_;
     UI_MainFrame* mainFrame_ = nullptr; // mainWindow_, as the main window it is
-    std::unique_ptr<BookWorkspace> book_;
-    std::string bookPath_;
+    UI_MainView* mainView_ = nullptr;   // a child of the main window
+    // The browsers and their frames go before the main window that owns the frames' windows.
+    std::unique_ptr<UI_MainViewBrowserSet> browsers_;
+    std::unique_ptr<UI_RecentFiles> recentFiles_;
     // The design browser, its client and frame (UI_WinAppDesignBrowser.cpp).
     struct DesignBrowserParts;
     std::unique_ptr<DesignBrowserParts> design_;

@@ -2,7 +2,9 @@
 
 #include "ui/UI_WinAppDesignBrowser.h"
 
+#include "ui/UI_BookDoc.h"
 #include "ui/UI_MainFrame.h"
+#include "ui/UI_MainView.h"
 #include "ui/UI_Profile.h"
 
 #include "Book/BookWorkspace/BookWorkspace.h"
@@ -20,6 +22,10 @@ constexpr std::string_view kDesignFramePrefix = "Design Browser : ";
 
 UI_BookDoc* UI_WinApp::DesignBrowserParts::ClientHost::ActiveDocument() {
     return app.MainFrame() != nullptr ? app.MainFrame()->Document() : nullptr;
+}
+
+bool UI_WinApp::DesignBrowserParts::ClientHost::IsTextBrowserClean() {
+    return app.MainView() == nullptr || app.MainView()->IsTextBrowserClean();
 }
 
 DesignBrowser* UI_WinApp::GetDesignBrowser() const {
@@ -80,6 +86,18 @@ bool UI_WinApp::CreateDesignBrowser() {
     return parts.browser != nullptr && parts.frame != nullptr;
 }
 
+bool UI_WinApp::SelectDesignTabAndNew(const std::string& tab) {
+    // The browser is made first, so that a start naming the tab finds it.
+    if (!options_.authoring && CreateDesignBrowser()) {
+        BrowserSelection& tabs = *design_->browser->GetTabSource();
+        if (const int32_t index = tabs.FindByName(tab); index >= 0) {
+            (void)tabs.Select(index);
+        }
+    }
+    OnFileNew();
+    return true;
+}
+
 void UI_WinApp::OnDesignBrowserClosed() {
     DesignBrowser* browser = GetDesignBrowser();
     if (browser == nullptr) {
@@ -106,7 +124,7 @@ void UI_WinApp::OnDesignBrowserClosed() {
         return;
     }
     // A design was chosen but gave no book: choose again.
-    if (book_ == nullptr || book_->GetPageCount() == 0) {
+    if (document_ == nullptr || document_->GetPageCount() == 0) {
         OnFileNew();
     }
 }

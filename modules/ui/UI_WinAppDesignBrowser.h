@@ -17,6 +17,8 @@ struct UI_WinApp::DesignBrowserParts {
     struct ClientHost final : UI_BrowserClientHost {
         explicit ClientHost(UI_WinApp& app) : app(app) {}
         UI_BookDoc* ActiveDocument() override;
+        // The main view's text browser, as every browser of the program sees it.
+        bool IsTextBrowserClean() override;
         UI_WinApp& app;
     };
     struct ClosedCallback final : BrowserFrameCloseCallback {

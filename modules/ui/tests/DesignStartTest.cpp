@@ -4,7 +4,8 @@
 #include "ui/UI_Profile.h"
 #include "ui/UI_WinApp.h"
 
-#include "BrowserTesting/SampleContentTest.h"
+#include "SampleAppTesting.h"
+
 #include "ScreenTesting/QtWindowShot.h"
 #include "ScreenTesting/ScreenTesting.h"
 
@@ -25,70 +26,7 @@
 
 namespace {
 
-// Start-up as the program runs it, with the settings in memory, the start-up dialog answered
-// from a list, and the designs read through the test's connection.
-class DesignStartEnvironment : public UI_StartupEnvironment {
-public:
-    UT_Settings& Settings() override { return settings; }
-    bool LoadResources(std::string&) override { return true; }
-    int ScreenDepth() override { return 24; }
-    uint64_t TotalPhysicalMemory() override { return 8ull << 30; }
-    bool StartEngine(std::string&) override { return true; }
-    bool RegisterClipboardFormats() override { return true; }
-    std::string PrepareFirstStartContent(bool& made) override {
-        made = false;
-        return {};
-    }
-    void OpenContentDatabase(bool) override {}
-    std::string ContentDatabaseName() override { return {}; }
-    void SetThumbnailFolder(const std::string&) override {}
-    int RunStartupDialog(int& choice) override {
-        ++dialogs;
-        if (answers.empty()) {
-            return QDialog::Rejected;
-        }
-        choice = answers.front();
-        answers.pop_front();
-        return choice < 0 ? QDialog::Rejected : QDialog::Accepted;
-    }
-    OdbcConnection* ContentConnection() override { return connection; }
-
-    UT_Settings settings;
-    std::deque<int> answers; // a choice (0 new, 1 open), or -1 for Cancel
-    int dialogs = 0;
-    OdbcConnection* connection = nullptr;
-};
-
-class DesignStartTest : public SampleContentTest {
-protected:
-    void SetUp() override {
-        SampleContentTest::SetUp();
-        app.LoadBuiltInStrings();
-        const char* before = std::getenv("XDG_DATA_HOME");
-        savedDataHome_ = before != nullptr ? std::optional<std::string>(before) : std::nullopt;
-        setenv("XDG_DATA_HOME", temp_.Folder("data").c_str(), 1);
-        environment.connection = &db;
-        // The program finds the designs' files under its search paths, as an installation's
-        // settings name them.
-        UT_StringList roots;
-        (void)roots.Append(folder);
-        UI_Profile(environment.settings).WriteSearchPaths(roots, ui_profile::kPreferences);
-    }
-    void TearDown() override {
-        if (savedDataHome_) {
-            setenv("XDG_DATA_HOME", savedDataHome_->c_str(), 1);
-        } else {
-            unsetenv("XDG_DATA_HOME");
-        }
-        SampleContentTest::TearDown();
-    }
-
-    DesignStartEnvironment environment;
-
-private:
-    test_support::TempFolder temp_{"qm-design-start"};
-    std::optional<std::string> savedDataHome_;
-};
+class DesignStartTest : public sample_app::Test {};
 
 TEST_P(DesignStartTest, ClosingWithoutAChoiceBringsTheStartupDialogBackAndCancelQuits) {
     environment.answers = {0, -1}; // a new book; then Cancel

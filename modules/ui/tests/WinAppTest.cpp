@@ -1,5 +1,11 @@
 #include "ui/UI_WinApp.h"
 
+#include "ui/UI_BookDoc.h"
+#include "ui/UI_MainFrame.h"
+#include "ui/UI_PrintDialog.h"
+#include "ui/UI_RecentFiles.h"
+
+#include "PrintTestBus.h"
 #include "ShellTesting.h"
 
 #include "BasicTesting/TempFolder.h"
@@ -9,8 +15,11 @@
 #include "Utility/UT_Settings.h"
 #include "Utility/UT_SystemQueries.h"
 #include "UtilityTesting/FakeApplication.h"
+#include "pr/PrintSetup.h"
 
+#include <QAction>
 #include <QDialog>
+#include <QMenuBar>
 
 #include <gtest/gtest.h>
 
@@ -82,6 +91,10 @@ protected:
                        {15053, "The book %s does not exist."},
                        {10135, "Insert the disc %s into %s"},
                        {15070, "%s is version %s, the home folder %s"},
+                       {15100, "The book %s is damaged."},
+                       {15101, "The book %s could not be opened."},
+                       {15103, "Save the changes to %s?"},
+                       {10120, "Discard the changes?"},
                        {11, "Quillmark Content"}};
     }
     ~WinAppTest() override {
@@ -280,12 +293,13 @@ TEST_F(WinAppTest, StartupDialogLoopsUntilABookIsChosenOrCancelled) {
     const std::string book = temp.Path("chosen.qmk").string();
     ASSERT_TRUE(shell_testing::SaveEmptyBook(book, ""));
     {
-        // Open, but the chosen file fails: the dialog comes back; then a good file.
-        environment.dialogAnswers = {1, 1};
+        // Open, but the chosen file fails while no book is open: the prompt comes back; then a
+        // good file.
+        environment.dialogAnswers = {1};
         app.files = {temp.File("bad.qmk", "junk"), book};
         UI_WinApp winApp(environment);
         ASSERT_TRUE(winApp.InitInstance({}));
-        EXPECT_EQ(environment.dialogs, 2);
+        EXPECT_EQ(environment.dialogs, 1);
         ASSERT_EQ(app.fileRequests.size(), 2u);
         EXPECT_EQ(app.fileRequests[0].choice, UT_FileChoice::Open);
         EXPECT_EQ(app.fileRequests[0].extension, "qmk");
@@ -345,6 +359,201 @@ TEST_F(WinAppTest, FirstStartPointsTheSettingsAtTheSampleContentAndTheCacheLives
         EXPECT_TRUE(fs::exists(elsewhere + "/imgcache/mine.png"));
         winApp.ExitInstance();
     }
+}
+
+TEST(RecentFiles, TheNewestFirstWithoutRepeatsAndNoMoreThanTheListHolds) {
+    UT_Settings settings;
+    UI_RecentFiles files(settings);
+    for (const char* path :
+         {"/a/one.qmk", "/a/two.qmk", "/b/one.qmk", "/a/three.qmk", "/a/four.qmk", "/a/two.qmk"}) {
+        files.Add(path);
+    }
+    EXPECT_EQ(files.Files(), (std::vector<std::string>{"/a/two.qmk", "/a/four.qmk", "/a/three.qmk",
+                                                       "/b/one.qmk"}));
+    EXPECT_EQ(files.MenuText(0), "&1 two.qmk");
+    // A name two books share is told apart by its folder.
+    files.Remove("/a/four.qmk");
+    files.Add("/a/one.qmk");
+    EXPECT_EQ(files.MenuText(0), "&1 /a/one.qmk");
+    EXPECT_EQ(files.MenuText(2), "&3 three.qmk");
+    EXPECT_EQ(files.MenuText(3), "&4 /b/one.qmk");
+    EXPECT_EQ(files.PathOf(UI_RecentFiles::kFirstCommand + 1), "/a/two.qmk");
+    EXPECT_EQ(files.PathOf(UI_RecentFiles::kFirstCommand + 4), std::nullopt);
+    files.Save();
+
+    // A shorter list leaves no key of a book it dropped.
+    UI_RecentFiles again(settings);
+    again.Load();
+    EXPECT_EQ(again.Files(), files.Files());
+    again.Remove("/a/two.qmk");
+    again.Save();
+    EXPECT_EQ(settings.Find(UI_RecentFiles::kSection, "File4"), std::nullopt);
+    UI_RecentFiles third(settings);
+    third.Load();
+    EXPECT_EQ(third.Files().size(), 3u);
+}
+
+TEST_F(WinAppTest, RecentFilesOpenTheirBookAndABookThatIsGoneLeavesTheList) {
+    const std::string first = temp.Path("first.qmk").string();
+    const std::string second = temp.Path("second.qmk").string();
+    ASSERT_TRUE(shell_testing::SaveEmptyBook(first, ""));
+    ASSERT_TRUE(shell_testing::SaveEmptyBook(second, ""));
+    {
+        UI_WinApp winApp(environment);
+        ASSERT_TRUE(winApp.InitInstance({"-A"}));
+        ASSERT_TRUE(winApp.OpenDocumentFile(first));
+        ASSERT_TRUE(winApp.OpenDocumentFile(second));
+        const auto entry = [&winApp](int n) {
+            return winApp.MainWindow()->menuBar()->findChild<QAction*>(
+                QString("recentFile%1").arg(n));
+        };
+        ASSERT_NE(entry(2), nullptr);
+        EXPECT_EQ(entry(1)->text(), "&1 second.qmk");
+        EXPECT_FALSE(winApp.MainFrame()->Action(UI_RecentFiles::kFirstCommand)->isVisible());
+
+        entry(2)->trigger();
+        EXPECT_EQ(winApp.BookPath(), first);
+        EXPECT_EQ(winApp.RecentFiles()->Files().front(), first);
+
+        // The second book is deleted meanwhile: its message, and it is off the list.
+        std::filesystem::remove(second);
+        EXPECT_TRUE(winApp.RunCommand(UI_RecentFiles::kFirstCommand + 1));
+        EXPECT_EQ(Texts(), std::vector<std::string>{"The book " + second + " does not exist."});
+        EXPECT_EQ(winApp.RecentFiles()->Files(), std::vector<std::string>{first});
+        EXPECT_EQ(entry(2), nullptr);
+        EXPECT_EQ(winApp.BookPath(), first) << "the open book stays";
+        winApp.ExitInstance();
+    }
+    // Kept for the next run; there, with no book open, a failed one brings the start-up dialog
+    // back, whose Cancel ends the program.
+    std::filesystem::remove(first);
+    app.boxes.clear();
+    UI_WinApp winApp(environment);
+    ASSERT_TRUE(winApp.InitInstance({"-Automation"}));
+    ASSERT_EQ(winApp.RecentFiles()->Files(), std::vector<std::string>{first});
+    EXPECT_TRUE(winApp.RunCommand(UI_RecentFiles::kFirstCommand));
+    EXPECT_EQ(environment.dialogs, 1);
+    EXPECT_TRUE(winApp.ExitRequested());
+    winApp.ExitInstance();
+}
+
+TEST_F(WinAppTest, CloseAndRevertGiveUpChangesOnlyWhenTold) {
+    const std::string book = temp.Path("kept.qmk").string();
+    ASSERT_TRUE(shell_testing::SaveEmptyBook(book, ""));
+    UI_WinApp winApp(environment);
+    ASSERT_TRUE(winApp.InitInstance({"-A"}));
+    UI_BookDoc& doc = *winApp.Document();
+    ASSERT_TRUE(winApp.OpenDocumentFile(book));
+    QAction* revert = winApp.MainFrame()->Action(UI_WinApp::kRevertCommand);
+    winApp.MainFrame()->UpdateCommandUI();
+    EXPECT_FALSE(revert->isEnabled()) << "nothing to revert";
+    EXPECT_TRUE(winApp.MainFrame()->Action(UI_WinApp::kPrintSetupCommand)->isEnabled());
+
+    doc.SetModifiedFlag(true);
+    winApp.MainFrame()->UpdateCommandUI();
+    EXPECT_TRUE(revert->isEnabled());
+    // Revert: No keeps the changes; Yes reads the book again.
+    app.answers = {UT_MessageAnswer::No};
+    EXPECT_TRUE(winApp.RunCommand(UI_WinApp::kRevertCommand));
+    EXPECT_TRUE(doc.IsModified());
+    app.answers = {UT_MessageAnswer::Yes};
+    EXPECT_TRUE(winApp.RunCommand(UI_WinApp::kRevertCommand));
+    EXPECT_FALSE(doc.IsModified());
+    EXPECT_EQ(winApp.BookPath(), book);
+
+    // Another book opened over unsaved changes asks first; Cancel keeps the book and them.
+    const std::string other = temp.Path("other.qmk").string();
+    ASSERT_TRUE(shell_testing::SaveEmptyBook(other, ""));
+    doc.SetModifiedFlag(true);
+    app.answers = {UT_MessageAnswer::Cancel};
+    EXPECT_FALSE(winApp.OpenDocumentFile(other));
+    EXPECT_EQ(winApp.BookPath(), book);
+    EXPECT_TRUE(doc.IsModified());
+
+    // Close: Cancel at the save question keeps the book; an unchanged book is closed.
+    doc.SetModifiedFlag(true);
+    app.answers = {UT_MessageAnswer::Cancel};
+    EXPECT_TRUE(winApp.RunCommand(UI_WinApp::kCloseCommand));
+    EXPECT_EQ(winApp.BookPath(), book);
+    doc.SetModifiedFlag(false);
+    EXPECT_TRUE(winApp.RunCommand(UI_WinApp::kCloseCommand));
+    EXPECT_EQ(winApp.BookPath(), "");
+    EXPECT_EQ(environment.dialogs, 0) << "authors get no start-up dialog";
+    winApp.ExitInstance();
+
+    // Outside authoring mode a closed book brings the start-up dialog back.
+    UI_WinApp reader(environment);
+    ASSERT_TRUE(reader.InitInstance({book}));
+    EXPECT_EQ(reader.MainFrame()->Action(UI_WinApp::kPrintSetupCommand), nullptr)
+        << "readers' menu has no Print Setup";
+    EXPECT_TRUE(reader.RunCommand(UI_WinApp::kCloseCommand));
+    EXPECT_EQ(environment.dialogs, 1);
+    EXPECT_TRUE(reader.ExitRequested());
+    reader.ExitInstance();
+}
+
+TEST_F(WinAppTest, PrintSetupMakesTheSetUpOnceAndKeepsWhatOkChose) {
+    UI_WinApp winApp(environment);
+    ASSERT_TRUE(winApp.InitInstance({"-A"}));
+    print_test::OnePrinter printers;
+    EXPECT_EQ(winApp.GetPrintSetup(), nullptr);
+    {
+        // Cancelled, the first run still leaves the run's set-up with the defaults.
+        UI_PrintDialog dialog(true, printers);
+        EXPECT_FALSE(winApp.DoPrintSetup(dialog, [](UI_PrintDialog& shown) {
+            shown.draft = 1;
+            return false;
+        }));
+    }
+    PrintSetup* setup = winApp.GetPrintSetup();
+    ASSERT_NE(setup, nullptr);
+    EXPECT_EQ(setup->draft, 0);
+    {
+        UI_PrintDialog dialog(true, printers);
+        EXPECT_TRUE(winApp.DoPrintSetup(dialog, [](UI_PrintDialog& shown) {
+            shown.draft = 1;
+            return true;
+        }));
+    }
+    EXPECT_EQ(winApp.GetPrintSetup(), setup) << "one set-up for the run";
+    EXPECT_EQ(setup->draft, 1);
+    {
+        // The next dialog starts from it.
+        UI_PrintDialog dialog(true, printers);
+        (void)winApp.DoPrintSetup(dialog, [](UI_PrintDialog& shown) {
+            EXPECT_EQ(shown.draft, 1);
+            return false;
+        });
+    }
+    winApp.ExitInstance();
+}
+
+TEST_F(WinAppTest, OnlyABookIsOpenedWhenDropped) {
+    const std::string book = temp.Path("dropped.qmk").string();
+    ASSERT_TRUE(shell_testing::SaveEmptyBook(book, ""));
+    const std::string upper = temp.Path("UPPER.QMK").string();
+    ASSERT_TRUE(shell_testing::SaveEmptyBook(upper, ""));
+    const std::string text = temp.File("notes.txt", "plain");
+    struct Case {
+        std::string path;
+        bool book;
+    };
+    for (const Case& c :
+         {Case{book, true}, Case{upper, true}, Case{text, false},
+          Case{temp.Path("missing.qmk").string(), false}, Case{temp.Folder("folder.qmk"), false}}) {
+        EXPECT_EQ(UI_WinApp::IsBookFile(c.path), c.book) << c.path;
+    }
+
+    UI_WinApp winApp(environment);
+    ASSERT_TRUE(winApp.InitInstance({"-A"}));
+    QWidget* view = winApp.MainFrame()->MainView();
+    const QPoint inside = view->rect().center();
+    // Only the first file of a drop counts: a text file is no book, whatever follows it.
+    winApp.MainFrame()->DropFile(text, inside);
+    EXPECT_EQ(winApp.BookPath(), "");
+    winApp.MainFrame()->DropFile(book, inside);
+    EXPECT_EQ(winApp.BookPath(), book);
+    winApp.ExitInstance();
 }
 
 TEST(StartupMessages, TheProgramsStringsTakeTheArgumentsStartUpGives) {

@@ -117,8 +117,8 @@ TEST_F(DragPayload, RefusesPayloadsOfOtherProcessesAndUnknownTokens) {
     QMimeData data;
     const QByteArray handle = Drag(&object_, 7, data);
     const WU_DragPayload mine =
-        WU_DragPayload::Decode(std::span(reinterpret_cast<const uint8_t*>(handle.constData()),
-                                          WU_DragPayload::kSize))
+        WU_DragPayload::Decode(
+            std::span(reinterpret_cast<const uint8_t*>(handle.constData()), WU_DragPayload::kSize))
             .value();
     ASSERT_EQ(mine.instance, WU_DragObjectTable::Instance().InstanceId());
     ASSERT_EQ(mine.processId, static_cast<uint32_t>(::getpid()));

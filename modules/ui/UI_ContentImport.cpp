@@ -210,8 +210,12 @@ std::unique_ptr<Image> ImageFromData(const QMimeData& data, Qt::DropAction) {
 }
 
 bool OffersText(const QMimeData& data) {
-    return Offers(data, ClipboardFormat::PrivateText) || data.hasFormat(kPlainTextType) ||
-           GetDroppedTextFile(data).has_value();
+    if (Offers(data, ClipboardFormat::PrivateText)) {
+        return true;
+    }
+    // The plain text of a drop of files is their names.
+    const std::vector<std::string> files = DroppedFilePaths(data);
+    return files.empty() ? data.hasFormat(kPlainTextType) : IsTextFile(files.front());
 }
 
 std::unique_ptr<Text> ImportTextFile(const QMimeData& data, Qt::DropAction) {
@@ -222,9 +226,10 @@ std::unique_ptr<Text> ImportTextFile(const QMimeData& data, Qt::DropAction) {
         std::string error;
         return TextFromRtfBytes(data.data(TypeOf(ClipboardFormat::RichText)).toStdString(), error);
     }
-    // A file manager's drop carries the file's name as plain text too: the file comes first.
-    if (const std::optional<std::string> file = GetDroppedTextFile(data)) {
-        return TextFromFile(*file);
+    // A file manager's drop carries the files' names as plain text too: the files decide.
+    const std::vector<std::string> files = DroppedFilePaths(data);
+    if (!files.empty()) {
+        return IsTextFile(files.front()) ? TextFromFile(files.front()) : nullptr;
     }
     if (data.hasFormat(kPlainTextType)) {
         return TextFromGlobal(data.data(kPlainTextType));

@@ -52,7 +52,8 @@ std::unique_ptr<Image> ImageFromData(const QMimeData& data, Qt::DropAction effec
 bool OffersImage(const QMimeData& data);
 
 // The first of: a copy of the private text (during our own drag); RTF read in memory, unless
-// no RTF is offered or the locale is Japanese; then a dropped text file; then plain text.
+// no RTF is offered or the locale is Japanese; then the first dropped file when it is a text
+// file; then plain text, unless the data names files (its plain text is then their names).
 std::unique_ptr<Text> ImportTextFile(const QMimeData& data, Qt::DropAction effect);
 // Whether ImportTextFile could find a text in the data.
 bool OffersText(const QMimeData& data);

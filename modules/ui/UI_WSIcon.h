@@ -4,6 +4,7 @@
 
 #include <QIcon>
 
+#include <list>
 #include <memory>
 #include <string>
 
@@ -122,4 +123,18 @@ public:
 
 private:
     std::unique_ptr<UI_PageItemBox> box_;
+};
+
+// The workspace's icons, newest first; the list owns them.
+class UI_WSIconList : public std::list<std::unique_ptr<UI_WSIcon>> {};
+
+// Content a layout could not place, as the workspace asks of it.
+class UI_LeftoverContent {
+public:
+    virtual ~UI_LeftoverContent() = default;
+    virtual bool IsText() const = 0;
+    // The text of a text item; null when it has none.
+    virtual const Text* GetText() const = 0;
+    virtual bool IsImage() const = 0;
+    virtual std::string ImageFileName() const = 0;
 };

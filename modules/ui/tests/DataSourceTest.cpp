@@ -13,6 +13,9 @@
 #include "dwu/ClipboardFormats.h"
 #include "widgets/WU_ClipboardData.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -132,6 +135,28 @@ TEST_F(DataSourceTest, ImageOffersItsWholePathAndFileButNoPathItDoesNotHave) {
     EXPECT_FALSE(noPath.hasFormat(Type(ClipboardFormat::ImagePath)));
     EXPECT_FALSE(noPath.hasUrls());
     EXPECT_TRUE(noPath.hasFormat(Type(ClipboardFormat::ImageDescription)));
+}
+
+TEST_F(DataSourceTest, TheClipboardHoldsTheDataUntilOtherDataReplacesIt) {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    ASSERT_NE(clipboard, nullptr);
+    UI_DataSource::SetClipboard(
+        std::make_unique<UI_DataSource>(new Text(u"on the clipboard"), true));
+    const QMimeData* held = clipboard->mimeData();
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(held->text(), QStringLiteral("on the clipboard"));
+    QMimeData copy;
+    copy.setData(Type(ClipboardFormat::PrivateText),
+                 held->data(Type(ClipboardFormat::PrivateText)));
+    const auto* text =
+        static_cast<const Text*>(GetClipboardObject(copy, Id(ClipboardFormat::PrivateText)));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->ToString(), u"on the clipboard");
+
+    // Replaced, the data and its text go, and its token with them.
+    clipboard->setText(QStringLiteral("other"));
+    EXPECT_EQ(GetClipboardObject(copy, Id(ClipboardFormat::PrivateText)), nullptr);
+    clipboard->clear();
 }
 
 TEST_F(DataSourceTest, TheDraggingFlagStandsExactlyWhileTheDragRuns) {

@@ -46,7 +46,7 @@ UI_DataSource::UI_DataSource(Text* text, bool owns) : UI_DataSource() {
     offered_ << kPlainTextType;
     // The word processors of a Japanese desktop read RTF in other code pages than ours.
     if (!IsJapaneseLocale()) {
-        offered_ << TypeOf(ClipboardFormat::RichText);
+        Offer(TypeOf(ClipboardFormat::RichText));
     }
     OfferPrivate(text_, ClipboardFormats()[ClipboardFormat::PrivateText]);
 }
@@ -58,10 +58,11 @@ UI_DataSource::UI_DataSource(Image* image, bool owns) : UI_DataSource() {
         return;
     }
     OfferPrivate(image_, ClipboardFormats()[ClipboardFormat::PrivateImage]);
-    offered_ << TypeOf(ClipboardFormat::ImageDescription);
+    Offer(TypeOf(ClipboardFormat::ImageDescription));
     // A path that is not there cannot be rendered, so it is not offered.
     if (!image_->EffectiveFileName().empty()) {
-        offered_ << TypeOf(ClipboardFormat::ImagePath) << kUriListMimeType;
+        Offer(TypeOf(ClipboardFormat::ImagePath));
+        Offer(kUriListMimeType);
     }
 }
 
@@ -91,13 +92,19 @@ UI_DataSource::~UI_DataSource() {
     }
 }
 
+void UI_DataSource::Offer(const QString& type) {
+    // A format that was never registered has no type and cannot be offered.
+    if (!type.isEmpty()) {
+        offered_ << type;
+    }
+}
+
 void UI_DataSource::OfferPrivate(void* object, uint32_t format) {
     const QString type = WU_ClipboardMimeType(format);
-    if (type.isEmpty()) {
-        return;
+    if (!type.isEmpty()) {
+        handles_.emplace_back(type, WU_DragObjectTable::Instance().Register(object, format));
+        offered_ << type;
     }
-    handles_.emplace_back(type, WU_DragObjectTable::Instance().Register(object, format));
-    offered_ << type;
 }
 
 QStringList UI_DataSource::formats() const {

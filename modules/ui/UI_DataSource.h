@@ -65,6 +65,7 @@ protected:
 
 private:
     UI_DataSource();
+    void Offer(const QString& type);
     // Enters the payload under the private format and offers that format.
     void OfferPrivate(void* object, uint32_t format);
 

@@ -67,6 +67,10 @@ public:
     void ShowSelectedIcon(const UI_WSIcon* icon);
     const UI_WSIconList& Icons() const { return *icons_; }
 
+    // Help: the workspace's topic for a point and for the command help.
+    static constexpr int kHitTestHelpContext = 48;
+    static constexpr int kCommandHelpContext = 32;
+
     // Drops: what the data carries, what the keys make of it, and the drop itself.
     DragKind ClassifyDrop(const QMimeData& data) const;
     static Qt::DropAction DragEffect(DragKind kind, Qt::KeyboardModifiers keys);

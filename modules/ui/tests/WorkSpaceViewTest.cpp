@@ -6,6 +6,8 @@
 
 #include "BookDocFixture.h"
 
+#include "ScreenTesting/QtWindowShot.h"
+
 #include "Graphic/ImageDescription.h"
 #include "Graphic/ImageHandlers.h"
 #include "Style/StyleRegistration.h"
@@ -299,6 +301,18 @@ TEST_F(WorkSpaceViewTest, UndoStepsGoWithTheView) {
     EXPECT_EQ(GetUndoStack().Count(), 0);
     EXPECT_EQ(doc->IconList(), nullptr);
     UndoLastCommand();
+}
+
+// The workspace with three icons as <build>/screenshots/workspace-view.png: the text and image
+// kinds' pictures in a row, each labelled, the newest selected.
+TEST_F(WorkSpaceViewTest, ShowsItsIconsWithTheirLabels) {
+    QM_RUN_UNDER_XVFB();
+    ASSERT_TRUE(workspace_->AddFileIcon(Write("letter.txt", "Dear all")));
+    ASSERT_TRUE(workspace_->AddFileIcon(Write("photo.bmp", "BM")));
+    ASSERT_TRUE(DragAndDrop(*PlainText("A pasted line"), Qt::NoModifier).dropped);
+    workspace_->show();
+    const std::filesystem::path file = screen_testing::SaveWindow(*workspace_, "workspace-view");
+    ASSERT_FALSE(file.empty());
 }
 
 } // namespace

@@ -48,8 +48,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     if (const auto image = ImageFromDescription(std::as_bytes(std::span(data, size)))) {
         ImageDescription record;
-        if (size != ImageDescription::kSize || !record.FromBytes(std::as_bytes(std::span(data, size))).IsOk() ||
-            record.path.empty() || record.path.find('\0') != std::string::npos) {
+        if (size != ImageDescription::kSize ||
+            !record.FromBytes(std::as_bytes(std::span(data, size))).IsOk() || record.path.empty() ||
+            record.path.find('\0') != std::string::npos) {
             std::abort();
         }
     }

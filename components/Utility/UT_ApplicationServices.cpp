@@ -22,6 +22,12 @@ std::optional<std::string> UT_ApplicationServices::ChooseFile(UT_FileChoice, std
     return std::nullopt;
 }
 
+std::optional<std::string>
+UT_ApplicationServices::ChooseFileFiltered(UT_FileChoice choice, std::string_view extension,
+                                           std::span<const std::string>) {
+    return ChooseFile(choice, extension, {});
+}
+
 void UT_ApplicationServices::Beep(UT_BeepKind) {}
 
 UT_ApplicationServices* UT_InstallApplicationServices(UT_ApplicationServices* services) {
@@ -44,6 +50,15 @@ std::optional<std::string> UT_ChooseFile(UT_FileChoice choice, std::string_view 
         return std::nullopt;
     }
     return services->ChooseFile(choice, extension, title);
+}
+
+std::optional<std::string> UT_ChooseFile(UT_FileChoice choice, std::string_view extension,
+                                         std::span<const std::string> filters) {
+    UT_ApplicationServices* services = Installed();
+    if (services == nullptr || !services->HasApplication()) {
+        return std::nullopt;
+    }
+    return services->ChooseFileFiltered(choice, extension, filters);
 }
 
 void UT_Beep(UT_BeepKind kind) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -56,6 +57,11 @@ public:
     // the user cancelled. The default cancels, for services that cannot ask.
     virtual std::optional<std::string> ChooseFile(UT_FileChoice choice, std::string_view extension,
                                                   std::string_view title);
+    // The same, offering the files of the filters ("Name (*.a *.b)" each, the first chosen) in
+    // place of the extension's files alone. The default asks without them.
+    virtual std::optional<std::string> ChooseFileFiltered(UT_FileChoice choice,
+                                                          std::string_view extension,
+                                                          std::span<const std::string> filters);
     // Makes the system's sound of that kind. The default is silent.
     virtual void Beep(UT_BeepKind kind);
 };
@@ -74,6 +80,8 @@ bool UT_ShowHelp(UT_HelpCommand command, uint32_t context);
 // application.
 std::optional<std::string> UT_ChooseFile(UT_FileChoice choice, std::string_view extension,
                                          std::string_view title = {});
+std::optional<std::string> UT_ChooseFile(UT_FileChoice choice, std::string_view extension,
+                                         std::span<const std::string> filters);
 
 // Beeps through the installed services; silent without them.
 void UT_Beep(UT_BeepKind kind = UT_BeepKind::Information);

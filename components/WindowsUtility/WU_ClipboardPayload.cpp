@@ -10,7 +10,7 @@
 namespace {
 
 static_assert(kWU_RecordSize == 588, "the record size is part of the exchanged form");
-static_assert(WU_DragPayload::kSize == 4 + 4 + 8 + 8);
+static_assert(WU_DragPayload::kSize == 4 + 4 + 16 + 8);
 
 using coll::detail::DecodeLittleEndian;
 using coll::detail::EncodeLittleEndian;
@@ -53,8 +53,9 @@ WU_DragPayload::Bytes WU_DragPayload::Encode() const {
     Bytes bytes{};
     EncodeLittleEndian(processId, bytes.data());
     EncodeLittleEndian(tag, bytes.data() + 4);
-    EncodeLittleEndian(token, bytes.data() + 8);
-    EncodeLittleEndian(instance, bytes.data() + 16);
+    EncodeLittleEndian(token.high, bytes.data() + 8);
+    EncodeLittleEndian(token.low, bytes.data() + 16);
+    EncodeLittleEndian(instance, bytes.data() + 24);
     return bytes;
 }
 
@@ -65,8 +66,9 @@ std::optional<WU_DragPayload> WU_DragPayload::Decode(std::span<const uint8_t> by
     WU_DragPayload payload;
     payload.processId = DecodeLittleEndian<uint32_t>(bytes.data());
     payload.tag = DecodeLittleEndian<uint32_t>(bytes.data() + 4);
-    payload.token = DecodeLittleEndian<uint64_t>(bytes.data() + 8);
-    payload.instance = DecodeLittleEndian<uint64_t>(bytes.data() + 16);
+    payload.token.high = DecodeLittleEndian<uint64_t>(bytes.data() + 8);
+    payload.token.low = DecodeLittleEndian<uint64_t>(bytes.data() + 16);
+    payload.instance = DecodeLittleEndian<uint64_t>(bytes.data() + 24);
     return payload;
 }
 
@@ -79,9 +81,9 @@ WU_DragObjectTable& WU_DragObjectTable::Instance() {
 WU_DragObjectTable::WU_DragObjectTable() : instance_(RandomWord()) {}
 
 WU_DragPayload WU_DragObjectTable::Register(void* object, uint32_t tag) {
-    uint64_t token = 0;
-    while (token == 0 || entries_.contains(token)) {
-        token = RandomWord();
+    WU_DragToken token;
+    while (token == WU_DragToken{} || entries_.contains(token)) {
+        token = WU_DragToken{RandomWord(), RandomWord()};
     }
     entries_.emplace(token, Entry{object, tag});
     return WU_DragPayload{ProcessId(), tag, token, instance_};
@@ -97,7 +99,7 @@ void* WU_DragObjectTable::Find(std::span<const uint8_t> bytes, uint32_t tag) con
     return it != entries_.end() && it->second.tag == tag ? it->second.object : nullptr;
 }
 
-void WU_DragObjectTable::Revoke(uint64_t token) {
+void WU_DragObjectTable::Revoke(const WU_DragToken& token) {
     entries_.erase(token);
 }
 

@@ -28,17 +28,29 @@ void WU_StampRecord(WU_Record& record);
 std::optional<WU_Record> WU_RecordFromBytes(std::span<const uint8_t> bytes,
                                             const WU_RecordValidator& validate = {});
 
+// The name an object travels under: 128 random bits, so that another process cannot hit an
+// entry by guessing even when it has seen this process's instance id in an earlier payload.
+struct WU_DragToken {
+    uint64_t high = 0;
+    uint64_t low = 0;
+
+    friend bool operator==(const WU_DragToken&, const WU_DragToken&) = default;
+};
+struct WU_DragTokenHash {
+    size_t operator()(const WU_DragToken& token) const { return token.high ^ (token.low * 31); }
+};
+
 // What an object reference carries, little-endian in this order: the process id, the caller's
-// tag, the object's token in the table below, and the random id of the process instance (a
-// process id alone repeats across containers and over time, and a forked child keeps its
-// parent's instance id but not its process id).
+// tag, the object's token in the table below (high word first), and the random id of the
+// process instance (a process id alone repeats across containers and over time, and a forked
+// child keeps its parent's instance id but not its process id).
 struct WU_DragPayload {
-    static constexpr size_t kSize = 24;
+    static constexpr size_t kSize = 32;
     using Bytes = std::array<uint8_t, kSize>;
 
     uint32_t processId = 0;
     uint32_t tag = 0;
-    uint64_t token = 0;
+    WU_DragToken token;
     uint64_t instance = 0;
 
     Bytes Encode() const;
@@ -64,7 +76,7 @@ public:
     // The object the payload names, or null for a payload of another process, an unknown or
     // revoked token, another tag or bytes that are not a payload.
     void* Find(std::span<const uint8_t> bytes, uint32_t tag) const;
-    void Revoke(uint64_t token);
+    void Revoke(const WU_DragToken& token);
     // Removes every entry of the object; its owner calls it before the object goes.
     void RevokeObject(const void* object);
 
@@ -81,5 +93,5 @@ private:
     WU_DragObjectTable();
 
     uint64_t instance_ = 0;
-    std::unordered_map<uint64_t, Entry> entries_;
+    std::unordered_map<WU_DragToken, Entry, WU_DragTokenHash> entries_;
 };

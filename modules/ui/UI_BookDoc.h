@@ -23,6 +23,9 @@ class PageItemInterface;
 class StructuredStorage;
 class TipManager;
 class TipState;
+class UI_LeftoverContent;
+class UI_WSIcon;
+class UI_WSIconList;
 class WU_PrinterQuery;
 struct WU_PrinterMedia;
 
@@ -209,6 +212,15 @@ public:
     void DetachAllOleItems();
     // Takes every embedded object alive into this document.
     void AttachAllOleItems();
+    // --- Workspace icons (UI_BookDocIcons.cpp): the workspace view's list and its selection ---
+    static std::unique_ptr<UI_WSIcon> MakeIconForItem(const UI_LeftoverContent& item);
+    UI_WSIconList* IconList() const { return iconList_; }
+    void SetIconList(UI_WSIconList* list) { iconList_ = list; }
+    bool InsertIcon(UI_WSIconList* list, std::unique_ptr<UI_WSIcon> icon);
+    std::unique_ptr<UI_WSIcon> RemoveIconFromList(UI_WSIconList* list, const UI_WSIcon* icon);
+    void SetSelectedIcon(const UI_WSIcon* icon) { selectedIcon_ = icon; }
+    UI_WSIcon* FindSelectedIcon(const UI_WSIconList* list) const;
+    void DeleteAllIcons(UI_WSIconList* list);
 
     // --- Commands of the document ---
     // Runs a command of the document's table; false for ids it does not handle.
@@ -291,4 +303,6 @@ private:
     bool twoPageDisplay_ = false;
     int32_t toolMode_ = 1;
     int32_t repaintSuppression_ = 0;
+    UI_WSIconList* iconList_ = nullptr;
+    const UI_WSIcon* selectedIcon_ = nullptr;
 };

@@ -146,6 +146,23 @@ bool UT_QtApplicationServices::ShowHelp(UT_HelpCommand command, uint32_t context
 std::optional<std::string> UT_QtApplicationServices::ChooseFile(UT_FileChoice choice,
                                                                 std::string_view extension,
                                                                 std::string_view title) {
+    return AskForFile(choice, extension, title, FiltersFor(extension));
+}
+
+std::optional<std::string>
+UT_QtApplicationServices::ChooseFileFiltered(UT_FileChoice choice, std::string_view extension,
+                                             std::span<const std::string> filters) {
+    QStringList names;
+    for (const std::string& filter : filters) {
+        names << ToQString(filter);
+    }
+    return AskForFile(choice, extension, {}, names);
+}
+
+std::optional<std::string> UT_QtApplicationServices::AskForFile(UT_FileChoice choice,
+                                                                std::string_view extension,
+                                                                std::string_view title,
+                                                                const QStringList& filters) {
     if (!HasApplication()) {
         return std::nullopt;
     }
@@ -159,7 +176,7 @@ std::optional<std::string> UT_QtApplicationServices::ChooseFile(UT_FileChoice ch
         dialog.setFileMode(QFileDialog::AnyFile);
         dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
     }
-    dialog.setNameFilters(FiltersFor(extension));
+    dialog.setNameFilters(filters);
     dialog.setDefaultSuffix(ToQString(extension));
     if (fileAnswerer_) {
         return fileAnswerer_(dialog);

@@ -52,9 +52,14 @@ public:
     bool ShowHelp(UT_HelpCommand command, uint32_t context) override;
     std::optional<std::string> ChooseFile(UT_FileChoice choice, std::string_view extension,
                                           std::string_view title) override;
+    std::optional<std::string> ChooseFileFiltered(UT_FileChoice choice, std::string_view extension,
+                                                  std::span<const std::string> filters) override;
     void Beep(UT_BeepKind kind) override;
 
 private:
+    std::optional<std::string> AskForFile(UT_FileChoice choice, std::string_view extension,
+                                          std::string_view title, const QStringList& filters);
+
     std::string applicationName_;
     std::map<uint32_t, std::string> strings_;
     QMainWindow* mainWindow_ = nullptr;

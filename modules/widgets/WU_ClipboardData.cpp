@@ -91,7 +91,7 @@ std::optional<WU_Record> RecordFromHandle(const QByteArray& handle,
 
 void MakeDragHandle(void* object, uint32_t tag, uint32_t format, QMimeData& data) {
     const WU_DragPayload payload = WU_DragObjectTable::Instance().Register(object, tag);
-    const uint64_t token = payload.token;
+    const WU_DragToken token = payload.token;
     QObject::connect(&data, &QObject::destroyed,
                      [token] { WU_DragObjectTable::Instance().Revoke(token); });
     data.setData(RegisteredMimeType(format), ToByteArray(payload.Encode()));

@@ -53,6 +53,14 @@ std::optional<std::string> FakeApplication::ChooseFile(UT_FileChoice choice,
     return next;
 }
 
+std::optional<std::string>
+FakeApplication::ChooseFileFiltered(UT_FileChoice choice, std::string_view extension,
+                                    std::span<const std::string> filters) {
+    std::optional<std::string> chosen = ChooseFile(choice, extension, {});
+    fileRequests.back().filters.assign(filters.begin(), filters.end());
+    return chosen;
+}
+
 void FakeApplication::Beep(UT_BeepKind kind) {
     beeps.push_back(kind);
 }

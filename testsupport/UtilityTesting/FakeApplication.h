@@ -26,6 +26,7 @@ public:
         UT_FileChoice choice;
         std::string extension;
         std::string title;
+        std::vector<std::string> filters;
     };
     struct HelpRequest {
         UT_HelpCommand command;
@@ -48,6 +49,8 @@ public:
     bool ShowHelp(UT_HelpCommand command, uint32_t context) override;
     std::optional<std::string> ChooseFile(UT_FileChoice choice, std::string_view extension,
                                           std::string_view title) override;
+    std::optional<std::string> ChooseFileFiltered(UT_FileChoice choice, std::string_view extension,
+                                                  std::span<const std::string> filters) override;
     void Beep(UT_BeepKind kind) override;
 
     bool hasApplication = true;

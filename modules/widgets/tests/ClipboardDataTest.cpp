@@ -108,7 +108,7 @@ protected:
 TEST_F(DragPayload, FindsTheObjectOnlyUnderItsOwnTag) {
     QMimeData data;
     const QByteArray handle = Drag(&object_, 7, data);
-    ASSERT_EQ(handle.size(), 24);
+    ASSERT_EQ(handle.size(), static_cast<qsizetype>(WU_DragPayload::kSize));
     EXPECT_EQ(GetDragPointer(handle, 7), &object_);
     EXPECT_EQ(GetDragPointer(handle, 8), nullptr);
 }
@@ -117,7 +117,8 @@ TEST_F(DragPayload, RefusesPayloadsOfOtherProcessesAndUnknownTokens) {
     QMimeData data;
     const QByteArray handle = Drag(&object_, 7, data);
     const WU_DragPayload mine =
-        WU_DragPayload::Decode(std::span(reinterpret_cast<const uint8_t*>(handle.constData()), 24))
+        WU_DragPayload::Decode(
+            std::span(reinterpret_cast<const uint8_t*>(handle.constData()), WU_DragPayload::kSize))
             .value();
     ASSERT_EQ(mine.instance, WU_DragObjectTable::Instance().InstanceId());
     ASSERT_EQ(mine.processId, static_cast<uint32_t>(::getpid()));
@@ -135,11 +136,13 @@ TEST_F(DragPayload, RefusesPayloadsOfOtherProcessesAndUnknownTokens) {
         // Another instance whose process id happens to equal ours (another container).
         {"other instance, same process id", changed([](WU_DragPayload& p) { p.instance ^= 1; })},
         {"other process id", changed([](WU_DragPayload& p) { p.processId ^= 1; })},
-        {"unknown token", changed([](WU_DragPayload& p) { p.token ^= 1; })},
+        {"unknown token, low word", changed([](WU_DragPayload& p) { p.token.low ^= 1; })},
+        {"unknown token, high word", changed([](WU_DragPayload& p) { p.token.high ^= 1; })},
         {"tag of the payload altered", changed([](WU_DragPayload& p) { p.tag = 8; })},
-        {"one byte short", handle.left(23)},
+        {"one byte short", handle.left(handle.size() - 1)},
         {"one byte over", handle + QByteArray(1, '\0')},
         {"a 12-byte form that carried a pointer", handle.left(12)},
+        {"the earlier 24-byte form with a 64-bit token", handle.left(24)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

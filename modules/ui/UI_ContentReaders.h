@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+
+class Image;
+class Text;
+
+// The readers that turn bytes from other processes and from files into the content of frames
+// and workspace icons. Every one of them takes its bytes as untrusted: nothing is made from
+// bytes that do not read whole.
+
+// An image made from an image description record: null unless the bytes are exactly one record
+// of our size and version whose path ends inside its field and whose numbers are finite, and
+// unless the path names something.
+std::unique_ptr<Image> ImageFromDescription(std::span<const std::byte> bytes);
+
+// A text read from RTF held in memory; null with `error` saying why when the reader fails. The
+// text keeps the RTF's 7-bit characters as its source, as a text read from an RTF file does.
+std::unique_ptr<Text> TextFromRtfBytes(std::string_view rtf, std::string& error);
+
+// A text of the bytes up to the first zero byte (all of them without one), decoded as the text
+// files the program reads are.
+std::unique_ptr<Text> TextFromPlainBytes(std::string_view bytes);
+
+// How a text names itself on the workspace: empty without a text, else its first 20 characters
+// between single quotes, each character that is not a letter, digit, punctuation, symbol or
+// space shown as '.' (a line break or tab would break the one-line label).
+std::string TextLabel(const Text* text);

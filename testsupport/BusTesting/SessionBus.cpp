@@ -1,0 +1,84 @@
+#include "BusTesting/SessionBus.h"
+
+#include <csignal>
+#include <cstdlib>
+
+#include <fcntl.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace test_support {
+
+namespace {
+
+// Writes the address the session was given to descriptor 3, closes it and waits for the end of
+// its input.
+constexpr const char* kWaiter =
+    "printf '%s\\n' \"$DBUS_SESSION_BUS_ADDRESS\" >&3; exec 3>&-; read -r _ignored";
+
+} // namespace
+
+std::string SessionBus::Start() {
+    if (::access(kProgram, X_OK) != 0) {
+        return kMissing;
+    }
+    int address[2];
+    int hold[2];
+    if (::pipe2(address, O_CLOEXEC) != 0) {
+        return "no pipe for the bus address";
+    }
+    if (::pipe2(hold, O_CLOEXEC) != 0) {
+        ::close(address[0]);
+        ::close(address[1]);
+        return "no pipe to hold the session";
+    }
+    const std::string config = "--config-file=" + configFile_;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        ::dup2(hold[0], 0);
+        ::dup2(address[1], 3);
+        // The daemon's complaints (a file limit it may not raise) are no part of the test.
+        if (const int null = ::open("/dev/null", O_WRONLY); null >= 0) {
+            ::dup2(null, 2);
+        }
+        if (configFile_.empty()) {
+            ::execl(kProgram, "dbus-run-session", "--", "/bin/sh", "-c", kWaiter,
+                    static_cast<char*>(nullptr));
+        } else {
+            ::execl(kProgram, "dbus-run-session", config.c_str(), "--", "/bin/sh", "-c", kWaiter,
+                    static_cast<char*>(nullptr));
+        }
+        ::_exit(127);
+    }
+    ::close(address[1]);
+    ::close(hold[0]);
+    hold_ = hold[1];
+    if (pid_ < 0) {
+        ::close(address[0]);
+        return "dbus-run-session could not be started";
+    }
+    char chunk[512];
+    ssize_t n = 0;
+    while (address_.find('\n') == std::string::npos &&
+           (n = ::read(address[0], chunk, sizeof chunk)) > 0) {
+        address_.append(chunk, static_cast<std::size_t>(n));
+    }
+    ::close(address[0]);
+    while (!address_.empty() && (address_.back() == '\n' || address_.back() == '\r')) {
+        address_.pop_back();
+    }
+    return address_.empty() ? "dbus-run-session gave no bus address" : "";
+}
+
+SessionBus::~SessionBus() {
+    if (hold_ >= 0) {
+        ::close(hold_);
+    }
+    if (pid_ > 0) {
+        ::waitpid(pid_, nullptr, 0);
+    }
+}
+
+} // namespace test_support

@@ -4,6 +4,7 @@
 #include "ui/UI_Automation.h"
 #include "ui/UI_AutomationAppHost.h"
 #include "ui/UI_DesktopRegistration.h"
+#include "ui/UI_ExternalEditor.h"
 #include "ui/UI_FirstPaintSignal.h"
 #include "ui/UI_Help.h"
 #include "ui/UI_WinApp.h"
@@ -86,6 +87,9 @@ int main(int argc, char** argv) {
             UI_AutomationService automation(QDBusConnection::sessionBus(), host);
             (void)automation.Register();
             code = QApplication::exec();
+            // An external edit still open is closed in the word processor, while the bus
+            // is still there.
+            UI_ExternalEditor::ReleaseProgram();
         } else {
             code = app.StartExitCode();
         }

@@ -2,11 +2,21 @@
 // results, the refusal of callers of another user, and failures that end as the caller's error.
 
 #include "ui/UI_Automation.h"
+#include "ui/UI_AutomationAppHost.h"
+#include "ui/UI_AutomationBrowseImages.h"
+#include "ui/UI_WinApp.h"
+
+#include "ShellTesting.h"
 
 #include "BasicTesting/TempFolder.h"
 #include "BusTesting/QtSessionBus.h"
+#include "BusTesting/RecordingServer.h"
+#include "Utility/UT_Settings.h"
+#include "UtilityTesting/FakeApplication.h"
+#include "oa/AutomationServers.h"
 
 #include <QDBusMessage>
+#include <QDialog>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -177,6 +187,105 @@ TEST_F(AutomationTest, ASecondProgramCannotTakeTheName) {
     UI_AutomationService second(*client_, other);
     EXPECT_FALSE(second.Register());
     EXPECT_EQ(Call("GetNumFlows", {Short(1)}).type(), QDBusMessage::ReplyMessage);
+}
+
+// Start-up of a program in authoring mode with nothing outside it.
+class AutomationStartEnvironment : public UI_StartupEnvironment {
+public:
+    UT_Settings& Settings() override { return settings; }
+    bool LoadResources(std::string&) override { return true; }
+    int ScreenDepth() override { return 24; }
+    uint64_t TotalPhysicalMemory() override { return 8ull << 30; }
+    bool StartEngine(std::string&) override { return true; }
+    bool RegisterClipboardFormats() override { return true; }
+    std::string PrepareFirstStartContent(bool& made) override {
+        made = false;
+        return {};
+    }
+    void OpenContentDatabase(bool) override {}
+    std::string ContentDatabaseName() override { return {}; }
+    void SetThumbnailFolder(const std::string&) override {}
+    int RunStartupDialog(int&) override { return QDialog::Rejected; }
+
+    UT_Settings settings;
+};
+
+// The methods through the application's host reach the running program: its book and its
+// main window's workspace.
+TEST(AutomationAppHostTest, TheMethodsReachTheRunningProgram) {
+    test_support::TempFolder temp("qm-automation-app");
+    const char* dataHome = std::getenv("XDG_DATA_HOME");
+    const std::optional<std::string> savedDataHome =
+        dataHome != nullptr ? std::optional<std::string>(dataHome) : std::nullopt;
+    ::setenv("XDG_DATA_HOME", temp.Folder("data").c_str(), 1);
+    FakeApplication app;
+    app.LoadBuiltInStrings();
+    AutomationStartEnvironment environment;
+    {
+        UI_WinApp winApp(environment);
+        ASSERT_TRUE(winApp.InitInstance({"-A"}));
+        std::vector<std::string> calls;
+        RecordingWorkspace workspace(calls);
+        UI_AutomationAppHost host(winApp, [&workspace] { return &workspace; });
+        UI_Automation automation(host);
+
+        const std::string book = temp.Path() + "/Catalogue.qmk";
+        ASSERT_TRUE(shell_testing::SaveEmptyBook(book, "Spring Catalogue"));
+        EXPECT_TRUE(automation.LoadDesignFromPath(book));
+        EXPECT_EQ(winApp.BookPath(), book);
+
+        // A missing file: false, and File New (in authoring mode an empty book).
+        app.boxes.clear();
+        EXPECT_FALSE(automation.LoadDesignFromPath(temp.Path() + "/missing.qmk"));
+        EXPECT_EQ(app.boxes.size(), 1u);
+        EXPECT_TRUE(winApp.BookPath().empty());
+
+        ASSERT_TRUE(automation.LoadDesignFromPath(book));
+        EXPECT_TRUE(automation.ShowDesignBrowser("Brochures"));
+        EXPECT_TRUE(winApp.BookPath().empty());
+        EXPECT_EQ(winApp.GetDesignBrowser(), nullptr);
+
+        EXPECT_TRUE(automation.DropPathOntoWorkspace("/notes/a.txt"));
+        EXPECT_EQ(calls, std::vector<std::string>{"icon /notes/a.txt"});
+        winApp.ExitInstance();
+    }
+    if (savedDataHome) {
+        ::setenv("XDG_DATA_HOME", savedDataHome->c_str(), 1);
+    } else {
+        ::unsetenv("XDG_DATA_HOME");
+    }
+}
+
+// Browse Images from the program's side: the image server driven in its order, and what the
+// user is told when it is missing or fails.
+TEST_F(AutomationTest, BrowseImagesDrivesTheImageServerAndTellsItsFailures) {
+    FakeApplication app;
+    app.LoadBuiltInStrings();
+    UI_BrowseImagesWithServer(*client_);
+    ASSERT_EQ(app.boxes.size(), 1u);
+    EXPECT_EQ(app.boxes[0].kind, UT_MessageKind::Information);
+    EXPECT_EQ(app.boxes[0].text, "The image server is not available.");
+
+    test_support::RecordingServer server(bus_.Connect("image-server"), image_server::kServiceName,
+                                         image_server::kObjectPath, image_server::kInterface);
+    ASSERT_TRUE(server.Start());
+    server.AnswerWith("GetVersion", 0.0);
+    server.AnswerWith("Invoke6", 12);
+    for (const char* method : {"Invoke2", "Invoke5", "Invoke7"}) {
+        server.AnswerWith(method, 0);
+    }
+    app.boxes.clear();
+    UI_BrowseImagesWithServer(*client_);
+    EXPECT_TRUE(app.boxes.empty());
+    EXPECT_EQ(server.Calls(),
+              (std::vector<std::string>{"GetVersion()", "Invoke6(\"All Images\", false)",
+                                        "Invoke7(12)", "Invoke2(12)", "Invoke5(\"All Images\")"}));
+
+    server.FailWith("Invoke7", "The catalogue is locked.");
+    UI_BrowseImagesWithServer(*client_);
+    ASSERT_EQ(app.boxes.size(), 1u);
+    EXPECT_EQ(app.boxes[0].kind, UT_MessageKind::Error);
+    EXPECT_NE(app.boxes[0].text.find("The catalogue is locked."), std::string::npos);
 }
 
 // A real caller of another user: a bus that lets every user connect, and dbus-send run as the

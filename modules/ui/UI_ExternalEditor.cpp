@@ -57,7 +57,8 @@ UI_ExternalEditor::UI_ExternalEditor(WordBasicDriver& driver, UI_ExternalEditorF
     : driver_(driver), folder_(folder) {}
 
 UI_ExternalEditor::~UI_ExternalEditor() {
-    DestroyEditDialog();
+    // No click of the dialog's own is under way here: it goes at once.
+    dialog_.reset();
 }
 
 UI_ExternalEditor& UI_ExternalEditor::Program() {

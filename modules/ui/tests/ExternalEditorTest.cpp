@@ -16,6 +16,8 @@
 #include "BusTesting/QtSessionBus.h"
 #include "BusTesting/RecordingServer.h"
 #include "PageTesting/PageTesting.h"
+#include "ScreenTesting/QtWindowShot.h"
+#include "ScreenTesting/ScreenTesting.h"
 #include "Style/Style.h"
 #include "Text/Text.h"
 #include "Utility/UT_UndoCommand.h"
@@ -366,6 +368,19 @@ TEST(ExternalEditorFolderTest, ExchangeFilesArePrivateAndNeverShared) {
         // The run's folder goes with it.
         EXPECT_NE(::access(folder.c_str(), F_OK), 0);
     }
+}
+
+// What the user sees while editing: the dialog's texts fit and its buttons stand apart.
+TEST(ExternalEditorScreenshot, TheDialogShownWhileEditing) {
+    QM_RUN_UNDER_XVFB();
+    FakeApplication app;
+    app.LoadBuiltInStrings();
+    WordBasicDriver driver{QDBusConnection(QString())};
+    UI_ExternalEditorFolder folder;
+    UI_ExternalEditor editor(driver, folder);
+    UI_ExternalEditDialog dialog(nullptr, editor);
+    EXPECT_EQ(dialog.objectName().toStdString(), "254");
+    EXPECT_FALSE(screen_testing::SaveWindow(dialog, "external-edit-dialog").empty());
 }
 
 } // namespace

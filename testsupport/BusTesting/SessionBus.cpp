@@ -19,6 +19,19 @@ constexpr const char* kWaiter =
 
 } // namespace
 
+std::string ReadBusAddress(int fd) {
+    std::string address;
+    char chunk[512];
+    ssize_t n = 0;
+    while (address.find('\n') == std::string::npos && (n = ::read(fd, chunk, sizeof chunk)) > 0) {
+        address.append(chunk, static_cast<std::size_t>(n));
+    }
+    if (const size_t end = address.find_first_of("\r\n"); end != std::string::npos) {
+        address.resize(end);
+    }
+    return address;
+}
+
 std::string SessionBus::Start() {
     if (::access(kProgram, X_OK) != 0) {
         return kMissing;
@@ -59,16 +72,8 @@ std::string SessionBus::Start() {
         ::close(address[0]);
         return "dbus-run-session could not be started";
     }
-    char chunk[512];
-    ssize_t n = 0;
-    while (address_.find('\n') == std::string::npos &&
-           (n = ::read(address[0], chunk, sizeof chunk)) > 0) {
-        address_.append(chunk, static_cast<std::size_t>(n));
-    }
+    address_ = ReadBusAddress(address[0]);
     ::close(address[0]);
-    while (!address_.empty() && (address_.back() == '\n' || address_.back() == '\r')) {
-        address_.pop_back();
-    }
     return address_.empty() ? "dbus-run-session gave no bus address" : "";
 }
 

@@ -23,6 +23,10 @@
 
 namespace test_support {
 
+// The first line a bus daemon (or the session around it) writes to `fd`, its address, without
+// the line's end; empty when none came.
+std::string ReadBusAddress(int fd);
+
 class SessionBus {
 public:
     static constexpr const char* kProgram = "/usr/bin/dbus-run-session";

@@ -11,12 +11,10 @@
 #include "BasicTesting/TempFolder.h"
 #include "BusTesting/QtSessionBus.h"
 #include "BusTesting/RecordingServer.h"
-#include "Utility/UT_Settings.h"
 #include "UtilityTesting/FakeApplication.h"
 #include "oa/AutomationServers.h"
 
 #include <QDBusMessage>
-#include <QDialog>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -189,27 +187,6 @@ TEST_F(AutomationTest, ASecondProgramCannotTakeTheName) {
     EXPECT_EQ(Call("GetNumFlows", {Short(1)}).type(), QDBusMessage::ReplyMessage);
 }
 
-// Start-up of a program in authoring mode with nothing outside it.
-class AutomationStartEnvironment : public UI_StartupEnvironment {
-public:
-    UT_Settings& Settings() override { return settings; }
-    bool LoadResources(std::string&) override { return true; }
-    int ScreenDepth() override { return 24; }
-    uint64_t TotalPhysicalMemory() override { return 8ull << 30; }
-    bool StartEngine(std::string&) override { return true; }
-    bool RegisterClipboardFormats() override { return true; }
-    std::string PrepareFirstStartContent(bool& made) override {
-        made = false;
-        return {};
-    }
-    void OpenContentDatabase(bool) override {}
-    std::string ContentDatabaseName() override { return {}; }
-    void SetThumbnailFolder(const std::string&) override {}
-    int RunStartupDialog(int&) override { return QDialog::Rejected; }
-
-    UT_Settings settings;
-};
-
 // The methods through the application's host reach the running program: its book and its
 // main window's workspace.
 TEST(AutomationAppHostTest, TheMethodsReachTheRunningProgram) {
@@ -220,7 +197,7 @@ TEST(AutomationAppHostTest, TheMethodsReachTheRunningProgram) {
     ::setenv("XDG_DATA_HOME", temp.Folder("data").c_str(), 1);
     FakeApplication app;
     app.LoadBuiltInStrings();
-    AutomationStartEnvironment environment;
+    shell_testing::QuietStartEnvironment environment;
     {
         UI_WinApp winApp(environment);
         ASSERT_TRUE(winApp.InitInstance({"-A"}));

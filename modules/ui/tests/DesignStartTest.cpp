@@ -4,6 +4,8 @@
 #include "ui/UI_Profile.h"
 #include "ui/UI_WinApp.h"
 
+#include "ShellTesting.h"
+
 #include "BrowserTesting/SampleContentTest.h"
 #include "ScreenTesting/QtWindowShot.h"
 #include "ScreenTesting/ScreenTesting.h"
@@ -27,21 +29,8 @@ namespace {
 
 // Start-up as the program runs it, with the settings in memory, the start-up dialog answered
 // from a list, and the designs read through the test's connection.
-class DesignStartEnvironment : public UI_StartupEnvironment {
+class DesignStartEnvironment : public shell_testing::QuietStartEnvironment {
 public:
-    UT_Settings& Settings() override { return settings; }
-    bool LoadResources(std::string&) override { return true; }
-    int ScreenDepth() override { return 24; }
-    uint64_t TotalPhysicalMemory() override { return 8ull << 30; }
-    bool StartEngine(std::string&) override { return true; }
-    bool RegisterClipboardFormats() override { return true; }
-    std::string PrepareFirstStartContent(bool& made) override {
-        made = false;
-        return {};
-    }
-    void OpenContentDatabase(bool) override {}
-    std::string ContentDatabaseName() override { return {}; }
-    void SetThumbnailFolder(const std::string&) override {}
     int RunStartupDialog(int& choice) override {
         ++dialogs;
         if (answers.empty()) {
@@ -53,7 +42,6 @@ public:
     }
     OdbcConnection* ContentConnection() override { return connection; }
 
-    UT_Settings settings;
     std::deque<int> answers; // a choice (0 new, 1 open), or -1 for Cancel
     int dialogs = 0;
     OdbcConnection* connection = nullptr;

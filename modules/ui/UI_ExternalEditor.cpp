@@ -96,6 +96,9 @@ bool UI_ExternalEditor::StartEdit() {
         started = driver_.IsAlive() || driver_.Connect();
     }
     if (started) {
+        // The window to give the activation back to at the end: the program's own, taken
+        // before the dialog and the word processor come up over it.
+        savedWindow_ = QApplication::activeWindow();
         ShowEditDialog();
         started = OpenInEditor();
     }
@@ -141,7 +144,6 @@ bool UI_ExternalEditor::OpenInEditor() {
         driver_.Invoke80(path);
         driver_.Invoke33057(WordBasicDriver::kApplicationTitle);
         editing_ = true;
-        savedWindow_ = QApplication::activeWindow();
         if (const QString name = driver_.FindWindowByName(path); !name.isEmpty()) {
             driver_.Invoke32866(name);
         }

@@ -15,7 +15,7 @@
     do {                                                                                           \
         const std::string started_ = (bus).Start();                                                \
         if (started_ == test_support::SessionBus::kMissing) {                                      \
-            GTEST_SKIP() << "dbus-run-session is not installed (Debian package dbus-daemon): "        \
+            GTEST_SKIP() << "dbus-run-session is not installed (Debian package dbus-daemon): "     \
                          << (untested) << " is not tested";                                        \
         }                                                                                          \
         ASSERT_EQ(started_, "");                                                                   \

@@ -326,6 +326,11 @@ TEST(AutomationOtherUserTest, AProgramOfAnotherUserIsRefused) {
     };
     const auto [otherCode, otherText] =
         send({"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
+    if (otherText.starts_with("setpriv:")) {
+        GTEST_SKIP() << "this root may not change its user (" << otherText
+                     << "); the refusal is shown through the caller's user id in "
+                        "CallersOfAnotherUserAreRefused";
+    }
     EXPECT_NE(otherCode, 0);
     EXPECT_NE(otherText.find("answers only its own user"), std::string::npos) << otherText;
     EXPECT_TRUE(host.calls.empty());

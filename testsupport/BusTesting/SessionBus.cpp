@@ -1,10 +1,8 @@
 #include "BusTesting/SessionBus.h"
 
-#include <csignal>
 #include <cstdlib>
 
 #include <fcntl.h>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -49,7 +47,9 @@ std::string SessionBus::Start() {
     const std::string config = "--config-file=" + configFile_;
     pid_ = ::fork();
     if (pid_ == 0) {
-        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        // No death signal for the session: however the test ends, its end of the pipe closes,
+        // the shell ends, and dbus-run-session then stops its daemon (killed itself, it would
+        // leave the daemon behind).
         ::dup2(hold[0], 0);
         ::dup2(address[1], 3);
         // The daemon's complaints (a file limit it may not raise) are no part of the test.

@@ -14,6 +14,7 @@
 #include "UtilityTesting/FakeApplication.h"
 #include "oa/AutomationServers.h"
 
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QProcess>
 
@@ -23,6 +24,8 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include <csignal>
 
 #include <unistd.h>
 
@@ -339,6 +342,48 @@ TEST(AutomationOtherUserTest, AProgramOfAnotherUserIsRefused) {
     EXPECT_EQ(ownCode, 0) << ownText;
     EXPECT_NE(ownText.find("boolean true"), std::string::npos) << ownText;
     EXPECT_EQ(host.calls, std::vector<std::string>{"open /books/brochure.qmk"});
+}
+
+// The whole road: the program registers its files in the user's data folder, and a call to its
+// name on a fresh session bus has the bus start "quillmark -Automation", which answers.
+TEST(AutomationProgramTest, TheBusStartsTheProgramForACallAndItAnswers) {
+    test_support::TempFolder temp("qm-automation-program");
+    std::vector<std::pair<const char*, std::optional<std::string>>> saved;
+    for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME"}) {
+        const char* before = std::getenv(name);
+        saved.emplace_back(name,
+                           before != nullptr ? std::optional<std::string>(before) : std::nullopt);
+        ::setenv(name, temp.Folder(name).c_str(), 1);
+    }
+    {
+        QProcess registration;
+        registration.start(QM_QUILLMARK_PROGRAM, {"-Register"});
+        ASSERT_TRUE(registration.waitForFinished(20000));
+        ASSERT_EQ(registration.exitCode(), 0);
+
+        // The session's bus looks for services in the data folder set above.
+        test_support::QtSessionBus bus;
+        QM_START_SESSION_BUS(bus, "starting the program for automation");
+        QDBusConnection client = bus.Connect("automation-program-client");
+        QDBusMessage call =
+            QDBusMessage::createMethodCall(ui_automation::kServiceName, ui_automation::kObjectPath,
+                                           ui_automation::kInterface, "GetNumFlows");
+        call.setArguments({QVariant::fromValue<short>(1)});
+        const QDBusMessage reply = client.call(call, QDBus::Block, 20000);
+        ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+        EXPECT_EQ(reply.arguments().value(0), QVariant::fromValue<short>(-1));
+
+        const QDBusReply<uint> pid = client.interface()->servicePid(ui_automation::kServiceName);
+        ASSERT_TRUE(pid.isValid());
+        ::kill(static_cast<pid_t>(pid.value()), SIGTERM);
+    }
+    for (const auto& [name, before] : saved) {
+        if (before) {
+            ::setenv(name, before->c_str(), 1);
+        } else {
+            ::unsetenv(name);
+        }
+    }
 }
 
 } // namespace

@@ -1,13 +1,17 @@
 // quillmark: the program. "quillmark -Register" writes the desktop files into the user's data
 // folder and ends; otherwise the application starts and opens its first book.
 
+#include "ui/UI_Automation.h"
+#include "ui/UI_AutomationAppHost.h"
 #include "ui/UI_DesktopRegistration.h"
+#include "ui/UI_ExternalEditor.h"
 #include "ui/UI_FirstPaintSignal.h"
 #include "ui/UI_Help.h"
 #include "ui/UI_WinApp.h"
 #include "widgets/UT_QtApplicationServices.h"
 
 #include <QApplication>
+#include <QDBusConnection>
 
 #include <cstdio>
 #include <filesystem>
@@ -75,7 +79,20 @@ int main(int argc, char** argv) {
     int code = 0;
     {
         UI_WinApp app(environment);
-        code = app.InitInstance(words) ? QApplication::exec() : app.StartExitCode();
+        if (app.InitInstance(words)) {
+            // Other programs of the user drive the running program through its automation
+            // object; without a session bus, or with the name held by another run, it runs on
+            // without one.
+            UI_AutomationAppHost host(app, {});
+            UI_AutomationService automation(QDBusConnection::sessionBus(), host);
+            (void)automation.Register();
+            code = QApplication::exec();
+            // An external edit still open is closed in the word processor, while the bus
+            // is still there.
+            UI_ExternalEditor::ReleaseProgram();
+        } else {
+            code = app.StartExitCode();
+        }
         app.ExitInstance();
         services.SetMainWindow(nullptr);
     }

@@ -9,6 +9,7 @@
 // dbus-run-session, without wrapping the test.
 
 #include "BasicTesting/TempFolder.h"
+#include "BusTesting/SessionBus.h"
 #include "pr/PrintQueueServer.h"
 #include "ui/UI_PrintDialogPrinters.h"
 
@@ -68,16 +69,10 @@ public:
             _exit(127);
         }
         ::close(addressPipe[1]);
-        char line[512];
-        ssize_t n = 0;
-        while (pid_ > 0 && address_.find('\n') == std::string::npos &&
-               (n = ::read(addressPipe[0], line, sizeof line)) > 0) {
-            address_.append(line, static_cast<std::size_t>(n));
+        if (pid_ > 0) {
+            address_ = test_support::ReadBusAddress(addressPipe[0]);
         }
         ::close(addressPipe[0]);
-        while (!address_.empty() && (address_.back() == '\n' || address_.back() == '\r')) {
-            address_.pop_back();
-        }
         return address_.empty() ? "dbus-daemon gave no address" : "";
     }
 

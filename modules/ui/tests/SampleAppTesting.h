@@ -7,6 +7,8 @@
 #include "ui/UI_Profile.h"
 #include "ui/UI_WinApp.h"
 
+#include "ShellTesting.h"
+
 #include "BrowserTesting/SampleContentTest.h"
 
 #include "BasicTesting/TempFolder.h"
@@ -21,21 +23,8 @@
 
 namespace sample_app {
 
-class Environment : public UI_StartupEnvironment {
+class Environment : public shell_testing::QuietStartEnvironment {
 public:
-    UT_Settings& Settings() override { return settings; }
-    bool LoadResources(std::string&) override { return true; }
-    int ScreenDepth() override { return 24; }
-    uint64_t TotalPhysicalMemory() override { return 8ull << 30; }
-    bool StartEngine(std::string&) override { return true; }
-    bool RegisterClipboardFormats() override { return true; }
-    std::string PrepareFirstStartContent(bool& made) override {
-        made = false;
-        return {};
-    }
-    void OpenContentDatabase(bool) override {}
-    std::string ContentDatabaseName() override { return {}; }
-    void SetThumbnailFolder(const std::string&) override {}
     int RunStartupDialog(int& choice) override {
         ++dialogs;
         if (answers.empty()) {
@@ -47,7 +36,6 @@ public:
     }
     OdbcConnection* ContentConnection() override { return connection; }
 
-    UT_Settings settings;
     std::deque<int> answers; // a choice (0 new, 1 open), or -1 for Cancel
     int dialogs = 0;
     OdbcConnection* connection = nullptr;

@@ -38,8 +38,10 @@ std::unique_ptr<Text> TextFromRtfBytes(std::string_view rtf, std::string& error)
         return nullptr;
     }
     std::string source;
-    std::copy_if(rtf.begin(), rtf.end(), std::back_inserter(source),
-                 [](char c) { return c >= 1 && c <= 127; });
+    std::copy_if(rtf.begin(), rtf.end(), std::back_inserter(source), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte >= 1 && byte <= 127;
+    });
     text->SetSource(std::move(source));
     return text;
 }

@@ -45,7 +45,7 @@ bool FakeApplication::ShowHelp(UT_HelpCommand command, uint32_t context) {
 std::optional<std::string> FakeApplication::ChooseFile(UT_FileChoice choice,
                                                        std::string_view extension,
                                                        std::string_view title) {
-    fileRequests.push_back({choice, std::string(extension), std::string(title)});
+    fileRequests.push_back({choice, std::string(extension), std::string(title), {}});
     if (files.empty())
         return std::nullopt;
     std::optional<std::string> next = std::move(files.front());

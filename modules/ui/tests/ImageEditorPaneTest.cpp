@@ -8,6 +8,7 @@
 #include "UtilityTesting/FakeApplication.h"
 
 #include <QImage>
+#include <QPushButton>
 #include <QScrollBar>
 
 #include <gtest/gtest.h>

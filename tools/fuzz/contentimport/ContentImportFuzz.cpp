@@ -57,8 +57,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     std::string error;
     if (const auto text = TextFromRtfBytes(bytes, error)) {
-        if (std::any_of(text->Source().begin(), text->Source().end(),
-                        [](char c) { return c < 1 || c > 127; })) {
+        if (std::any_of(text->Source().begin(), text->Source().end(), [](char c) {
+                const auto byte = static_cast<unsigned char>(c);
+                return byte < 1 || byte > 127;
+            })) {
             std::abort();
         }
         CheckLabel(*text);

@@ -46,6 +46,7 @@
 #include <QFileInfo>
 #include <QMenuBar>
 #include <QScreen>
+#include <QThread>
 #include <QStatusBar>
 
 #include <algorithm>
@@ -793,7 +794,11 @@ void UI_WinApp::CloseSplash() {
 
 void UI_WinApp::RequestExit() {
     exitRequested_ = true;
-    QCoreApplication::exit(0);
+    // Only a running loop can be ended: outside one, Qt would keep its quit flag set and end
+    // every modal loop after it at once (a question asked while shutting down, say).
+    if (QThread::currentThread()->loopLevel() > 0) {
+        QCoreApplication::exit(0);
+    }
 }
 
 int UI_WinApp::ExitInstance() {

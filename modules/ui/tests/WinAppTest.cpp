@@ -19,7 +19,9 @@
 
 #include <QAction>
 #include <QDialog>
+#include <QEventLoop>
 #include <QMenuBar>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -321,6 +323,11 @@ TEST_F(WinAppTest, StartupDialogLoopsUntilABookIsChosenOrCancelled) {
         UI_WinApp winApp(environment);
         EXPECT_FALSE(winApp.InitInstance({}));
         EXPECT_EQ(winApp.StartExitCode(), 0);
+        // Cancel ran outside any event loop: a modal loop after it (a question while shutting
+        // down) still waits for its answer rather than ending at once.
+        QEventLoop later;
+        QTimer::singleShot(0, &later, [&later] { later.exit(7); });
+        EXPECT_EQ(later.exec(), 7);
         winApp.ExitInstance();
     }
 }

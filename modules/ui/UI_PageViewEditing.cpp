@@ -66,6 +66,7 @@ void UI_PageView::SelectBox(UI_PageItemBox* box, bool force) {
         return;
     }
     selected_ = box;
+    document_.SelectBox(box);
     document_.UpdateAllViews(UI_HintBoxFlags, box);
     viewport()->update();
 }

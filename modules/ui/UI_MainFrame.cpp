@@ -6,20 +6,24 @@
 #include "ui/UI_FrameInfoBar.h"
 #include "ui/UI_FrameInfoBarBox.h"
 #include "ui/UI_ListPickerDialog.h"
-#include "ui/UI_MainFramePageRender.h"
+#include "ui/UI_PageView.h"
 #include "ui/UI_PaneContainerWnd.h"
 #include "ui/UI_PrintJobReporter.h"
 #include "ui/UI_PrintView.h"
 #include "ui/UI_Profile.h"
+#include "ui/UI_ViewDocument.h"
 #include "ui/UI_ViewOptionsDialog.h"
 
 #include "Book/BookWorkspace/BookWorkspace.h"
+#include "Book/Frames/PageFrame.h"
 #include "Book/Items/ImpositionSettings.h"
+#include "Book/Sections/Page.h"
 #include "FileStorage/FileName.h"
 #include "Utility/UT_ApplicationServices.h"
 #include "Utility/UT_JobQueue.h"
 #include "Utility/UT_Messages.h"
 #include "Utility/UT_UndoCommand.h"
+#include "WindowsUtility/WU_DeviceContext.h"
 #include "resources/Resources.h"
 #include "tp/TipManager.h"
 #include "widgets/UT_QtApplicationServices.h"
@@ -46,6 +50,7 @@
 #include <QWhatsThis>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 namespace {
@@ -121,11 +126,91 @@ QString ButtonText(const QAction& action) {
 
 } // namespace
 
+// The page views live as long as the window, the document it shows comes and goes: they see
+// that document through this, and a window without one as a document without pages.
+class UI_MainFrame::PageViewDocument final : public UI_ViewDocument {
+public:
+    explicit PageViewDocument(UI_MainFrame& frame) : frame_(frame) {}
+
+    bool IsAuthoring() const override {
+        return Target() != nullptr ? Target()->IsAuthoring() : frame_.authoring_;
+    }
+    void UpdateAllViews(int32_t hint, UI_PageItemBox* box) override {
+        if (UI_ViewDocument* target = Target()) {
+            target->UpdateAllViews(hint, box);
+        }
+    }
+    void SetModifiedFlag() override {
+        if (UI_ViewDocument* target = Target()) {
+            target->SetModifiedFlag();
+        }
+    }
+    bool PageCountChanged() override { return Target() != nullptr && Target()->PageCountChanged(); }
+    PageFlowEntryInterface* GetPageFlow(PageFrame& page, std::string_view name) override {
+        return Target() != nullptr ? Target()->GetPageFlow(page, name) : nullptr;
+    }
+    bool IsUserChangeable(const ArticleFlowEntryInterface& content) const override {
+        return Target() != nullptr && Target()->IsUserChangeable(content);
+    }
+    void SetUserChangeable(ArticleFlowEntryInterface& content, bool changeable) override {
+        if (UI_ViewDocument* target = Target()) {
+            target->SetUserChangeable(content, changeable);
+        }
+    }
+    PageItemInterface* GetSelectedItem() const override {
+        return Target() != nullptr ? Target()->GetSelectedItem() : nullptr;
+    }
+    double GetPageWidth() const override {
+        return Target() != nullptr ? Target()->GetPageWidth() : 0.0;
+    }
+    double GetPageHeight() const override {
+        return Target() != nullptr ? Target()->GetPageHeight() : 0.0;
+    }
+    void SetScrolling(int32_t scrolling) override {
+        if (UI_ViewDocument* target = Target()) {
+            target->SetScrolling(scrolling);
+        }
+    }
+    bool IsLowMemory() const override { return Target() != nullptr && Target()->IsLowMemory(); }
+    std::optional<UI_ViewPage> LoadPage(int32_t viewNumber, UI_BoxList* boxes, UI_GuideList* guides,
+                                        UI_ViewMapping& mapping) override {
+        if (UI_ViewDocument* target = Target()) {
+            return target->LoadPage(viewNumber, boxes, guides, mapping);
+        }
+        if (boxes != nullptr) {
+            boxes->DeleteAll();
+        }
+        if (guides != nullptr) {
+            guides->clear();
+        }
+        return UI_ViewPage{};
+    }
+    void SelectBox(UI_PageItemBox* box) override {
+        if (UI_ViewDocument* target = Target()) {
+            target->SelectBox(box);
+        }
+    }
+    int32_t BoxFilterMode() const override {
+        return Target() != nullptr ? Target()->BoxFilterMode() : UI_ViewDocument::BoxFilterMode();
+    }
+
+private:
+    UI_ViewDocument* Target() const {
+        return frame_.document_ != nullptr ? &frame_.document_->ViewDocument() : nullptr;
+    }
+
+    UI_MainFrame& frame_;
+};
+
 UI_MainFrame::UI_MainFrame(const Options& options, QWidget* parent)
     : QMainWindow(parent), authoring_(options.authoring),
       screenRows_(options.screenRows > 0 ? options.screenRows : ScreenRowsOf(*this)),
       settings_(options.settings != nullptr ? *options.settings : UT_ApplicationSettings()),
-      renderQueue_(options.renderQueue) {
+      renderQueue_(options.renderQueue),
+      pageViewDocument_(std::make_unique<PageViewDocument>(*this)) {
+    if (renderQueue_ == nullptr) {
+        ownQueue_ = std::make_unique<UT_JobQueue>();
+    }
     setAcceptDrops(true);
     for (QAction* action : WU_FillMenuBar(*menuBar(), authoring_ ? kAuthoringMenu : kReadingMenu)) {
         const uint32_t id = action->data().toUInt();
@@ -145,6 +230,11 @@ UI_MainFrame::UI_MainFrame(const Options& options, QWidget* parent)
 
 UI_MainFrame::~UI_MainFrame() {
     SetDocument(nullptr);
+    // The views go before what they see the document through and the queue they render on.
+    for (UI_PageView*& view : pageViews_) {
+        delete view;
+        view = nullptr;
+    }
     while (waitCursors_ > 0) {
         ShowWaitCursor(false);
     }
@@ -169,41 +259,75 @@ void UI_MainFrame::SetDocument(UI_BookDoc* document) {
 }
 
 void UI_MainFrame::RefreshPage() {
-    if (document_ == nullptr || document_->GetWorkspace() == nullptr ||
-        document_->GetPageCount() < 1) {
-        SetPage(0, 0, nullptr);
-        return;
+    // A view that has a size loads the page now; one that gets its first size below loads it
+    // then (a view of no size takes no hints).
+    for (UI_PageView* view : pageViews_) {
+        if (document_ != nullptr) {
+            view->SetToolMode(document_->GetToolMode());
+            view->SetViewMode(document_->GetViewMode());
+            view->SetOutlines(document_->GetOutline() || document_->GetDetail());
+        }
+        view->OnUpdate(ui_hint::kToolMode, nullptr);
+        view->OnUpdate(ui_hint::kPageChanged, nullptr);
     }
-    UI_BookDoc* document = document_;
-    const int32_t number = document->GetCurrentPage();
-    SetPage(document->GetSheetWidth(), document->GetSheetHeight(),
-            [document, number](double pixelsPerMm) {
-                Page* page = document->GetPage(number);
-                BookWorkspace* book = document->GetWorkspace();
-                if (page == nullptr || book == nullptr) {
-                    return QImage();
-                }
-                return UI_RenderPageImage(*book, *page, document->GetSheetWidth(),
-                                          document->GetSheetHeight(), pixelsPerMm);
-            });
+    LayoutPageViews();
+    CenterPageFrame();
 }
 
-void UI_MainFrame::OnUpdate(UI_DocumentView* /*sender*/, int32_t hint, const void* /*object*/) {
+void UI_MainFrame::UpdatePageView(UI_PageView& view, int32_t hint, const void* object) {
+    // Hints about a box name its item: each view finds its own box of it.
+    const PageItemInterface* item = nullptr;
+    if (hint == ui_hint::kBoxChanged || hint == ui_hint::kViewMode ||
+        hint == ui_hint::kTextLaidOut) {
+        item = static_cast<const PageItemInterface*>(object);
+    }
+    switch (hint) {
+    case ui_hint::kToolMode:
+        view.SetToolMode(document_->GetToolMode());
+        break;
+    case ui_hint::kViewMode:
+    case ui_hint::kDisplayFlags:
+        view.SetViewMode(document_->GetViewMode());
+        view.SetOutlines(document_->GetOutline() || document_->GetDetail());
+        break;
+    default:
+        break;
+    }
+    UI_PageItemBox* box =
+        item != nullptr ? UI_FindBoxOfItem(view.BoxList(), item, UI_BoxFilterAllGroups) : nullptr;
+    view.OnUpdate(hint, box);
+    if (hint == ui_hint::kViewMode || hint == ui_hint::kItemDeleted) {
+        // The selection may have moved to the other view, or gone.
+        view.SetSelectedBox(UI_FindBoxOfItem(view.BoxList(), document_->GetSelectedItem(),
+                                             document_->BoxFilterMode()));
+    }
+}
+
+void UI_MainFrame::OnUpdate(UI_DocumentView* /*sender*/, int32_t hint, const void* object) {
+    if (document_ != nullptr) {
+        for (UI_PageView* view : pageViews_) {
+            UpdatePageView(*view, hint, object);
+        }
+    }
     switch (hint) {
     case ui_hint::kPageChanged:
-    case ui_hint::kPageContent:
     case ui_hint::kPageList:
-    case ui_hint::kTextLaidOut:
     case ui_hint::kBookOpened:
     case ui_hint::kCleared:
-    case ui_hint::kDisplayFlags:
-    case ui_hint::kPageItems:
-        RefreshPage();
+        // The page's size may have changed with the book.
+        LayoutPageViews();
+        CenterPageFrame();
         break;
     default:
         break;
     }
     UpdateCommandUI();
+}
+
+void UI_MainFrame::ShowFrameInformation(PageItemInterface* item) {
+    std::unique_ptr<UI_PageItemBox> box =
+        item != nullptr && document_ != nullptr ? document_->CreateBoxFor(*item) : nullptr;
+    ShowFrameInformation(box.get());
 }
 
 void UI_MainFrame::ShowFrameInformation(const UI_PageItemBox* box) {
@@ -374,12 +498,25 @@ void UI_MainFrame::BuildViews() {
     pageFrame_ = new QWidget;
     pageFrame_->setObjectName("PageFrame");
     pageFrame_->setAutoFillBackground(false);
+    UT_JobQueue& queue = renderQueue_ != nullptr ? *renderQueue_ : *ownQueue_;
     for (size_t index = 0; index < pageViews_.size(); ++index) {
-        pageViews_[index] = new UI_MainFramePageView(pageFrame_);
-        pageViews_[index]->setObjectName(QString("PageView%1").arg(index));
-        pageViews_[index]->hide();
+        auto* view =
+            new UI_PageView(static_cast<int>(index), *pageViewDocument_, queue, pageFrame_);
+        pageViews_[index] = view;
+        view->setObjectName(QString("PageView%1").arg(index));
+        view->setFrameShape(QFrame::NoFrame);
+        view->hide();
         // At the frame's zoom from the start; nothing is drawn before a page is given.
-        pageViews_[index]->SetZoom(zoom_);
+        view->SetZoomPercent(zoom_);
+        // Deleting a box takes its item off the page the view shows.
+        view->SetBoxRemover([this, view](UI_PageItemBox* box) {
+            if (document_ == nullptr) {
+                return;
+            }
+            Page* page = document_->GetPage(document_->GetCurrentPage() + view->GetViewNumber());
+            document_->DeleteBox(page != nullptr ? page->GetPageFrame() : nullptr, &view->BoxList(),
+                                 box);
+        });
     }
     scroll_->setWidget(pageFrame_);
 }
@@ -434,15 +571,31 @@ void UI_MainFrame::Resize(int width, int height) {
     }
 }
 
+QSize UI_MainFrame::PageSizeAt(int percent) const {
+    if (document_ == nullptr) {
+        return {};
+    }
+    // The page in tenths of a millimetre, as the views' mapping holds it, then in pixels.
+    const DeviceMetrics& screen = WU_GetScreenMetrics();
+    const auto pixels = [percent](double micrometres, int32_t perInch) {
+        const double tenths = std::floor(micrometres / 100.0 + 0.5);
+        return static_cast<int>(std::lround(tenths / 254.0 * perInch * percent / 100.0));
+    };
+    return QSize(pixels(document_->GetSheetWidth(), screen.pixelsPerInchX),
+                 pixels(document_->GetSheetHeight(), screen.pixelsPerInchY));
+}
+
 QSize UI_MainFrame::PageViewSize() const {
-    return pageViews_[0]->SizeAt(zoom_);
+    return PageSizeAt(zoom_);
 }
 
 void UI_MainFrame::LayoutPageViews() {
     const QSize cell = PageViewSize();
     pageFrame_->resize(cell.width() * grid_.columns, cell.height() * grid_.rows);
     for (int index = 0; index < 2; ++index) {
-        UI_MainFramePageView* view = pageViews_[static_cast<size_t>(index)];
+        UI_PageView* view = pageViews_[static_cast<size_t>(index)];
+        // A hidden view keeps the size too: a view of no size takes no hints.
+        view->resize(cell);
         const std::optional<UT_IntPoint> at = UI_SpreadCell(grid_, index);
         if (!at) {
             view->hide();
@@ -475,8 +628,8 @@ void UI_MainFrame::CenterPageFrame() {
 }
 
 void UI_MainFrame::ApplyZoomToViews() {
-    for (UI_MainFramePageView* view : pageViews_) {
-        view->SetZoom(zoom_);
+    for (UI_PageView* view : pageViews_) {
+        (void)view->SetZoomPercent(zoom_);
     }
     LayoutPageViews();
     CenterPageFrame();
@@ -500,7 +653,7 @@ void UI_MainFrame::ReapplyZoom() {
 }
 
 void UI_MainFrame::ZoomToFit(UI_ZoomMode mode) {
-    const QSize page = pageViews_[0]->SizeAt(100);
+    const QSize page = PageSizeAt(100);
     UI_FitInput input;
     input.pageWidth = page.width() * grid_.columns;
     input.pageHeight = page.height() * grid_.rows;
@@ -533,17 +686,11 @@ void UI_MainFrame::UpdateSpreadLayout(bool twoPages, int32_t arrangement) {
     } else {
         ReapplyZoom();
     }
-}
-
-void UI_MainFrame::SetPage(double widthMicrometres, double heightMicrometres,
-                           UI_MainFramePageView::Renderer renderer) {
-    // The views take the new renderer before they draw anything: the old one may draw a book
-    // that is gone.
-    for (UI_MainFramePageView* view : pageViews_) {
-        view->SetPage(widthMicrometres, heightMicrometres, renderer);
+    if (document_ != nullptr) {
+        for (UI_PageView* view : pageViews_) {
+            UpdatePageView(*view, ui_hint::kPageChanged, nullptr);
+        }
     }
-    LayoutPageViews();
-    CenterPageFrame();
 }
 
 void UI_MainFrame::SetStatusPaneText(int pane, const QString& text) {
@@ -947,7 +1094,7 @@ void UI_MainFrame::DropFile(const std::string& path, QPoint point) {
     }
     if (scroll_->geometry().contains(point)) {
         for (int index = 0; index < 2; ++index) {
-            UI_MainFramePageView* view = pageViews_[static_cast<size_t>(index)];
+            UI_PageView* view = pageViews_[static_cast<size_t>(index)];
             const QPoint inView = view->mapFrom(mainView_, point);
             if (view->isVisible() && view->rect().contains(inView)) {
                 if (hooks_.dropOnPage) {

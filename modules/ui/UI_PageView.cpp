@@ -138,10 +138,13 @@ void UI_PageView::resizeEvent(QResizeEvent* event) {
     UI_ZoomView::resizeEvent(event);
     // A resize stops every view's render: their rectangles no longer hold.
     queue_.Clear();
+    // A view without a size took no hints: at its first size it loads its page.
+    const bool sizedNow = (clientWidth_ < 1 || clientHeight_ < 1) && viewport()->width() > 0 &&
+                          viewport()->height() > 0;
     clientWidth_ = viewport()->width();
     clientHeight_ = viewport()->height();
     RecreateOffscreen();
-    OnUpdate(5, nullptr);
+    OnUpdate(sizedNow ? 2 : 5, nullptr);
 }
 
 void UI_PageView::RecreateOffscreen() {

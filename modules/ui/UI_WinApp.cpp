@@ -2,11 +2,11 @@
 #include "ui/UI_WinAppDesignBrowser.h"
 
 #include "ui/UI_AboutDialog.h"
+#include "ui/UI_BookDoc.h"
 #include "ui/UI_BuildInfoDialog.h"
 #include "ui/UI_CommandLine.h"
 #include "ui/UI_ImageCacheFolder.h"
 #include "ui/UI_MainFrame.h"
-#include "ui/UI_MainFramePageRender.h"
 #include "ui/UI_PrintView.h"
 #include "ui/UI_Profile.h"
 #include "ui/UI_SplashWindow.h"
@@ -15,7 +15,6 @@
 #include "Book/BookWorkspace/BookFile.h"
 #include "Book/BookWorkspace/BookKinds.h"
 #include "Book/BookWorkspace/BookWorkspace.h"
-#include "Book/Items/ImpositionSettings.h"
 #include "Book/Sections/Page.h"
 #include "FileStorage/FileCache.h"
 #include "FileStorage/FileName.h"
@@ -282,7 +281,9 @@ bool UI_WinApp::Start(const std::vector<std::string>& words) {
     mainWindow_->setObjectName("mainFrame");
     ConnectCommands();
     environment_.MainWindowMade(*mainWindow_);
-    book_ = CreateBookWorkspace();
+    document_ = std::make_unique<UI_BookDoc>(
+        UI_DocumentModes{.authoring = options_.authoring, .presentation = options_.presentation});
+    mainFrame_->SetDocument(document_.get());
 
     StartImageCache();
     Profile().LoadSearchPaths();
@@ -440,14 +441,16 @@ void UI_WinApp::MakeEmptyBookForStart(bool pending) {
 }
 
 void UI_WinApp::NewDocument() {
-    book_->Initialise();
+    document_->DeleteContents();
     bookPath_.clear();
     ShowMainWindow();
 }
 
 bool UI_WinApp::OpenDocumentFile(const std::string& path) {
     const FileName file(path);
-    const UT_TypedError status = OpenBookFile(*book_, file);
+    // The views let go of the old book's pages before it is emptied.
+    document_->DeleteContents();
+    const UT_TypedError status = OpenBookFile(*Book(), file);
     lastOpenSucceeded_ = status.IsOk();
     if (!lastOpenSucceeded_) {
         if (UT_ApplicationServices* services = UT_GetApplicationServices()) {
@@ -517,31 +520,20 @@ void UI_WinApp::ConnectCommands() {
 void UI_WinApp::ShowMainWindow() {
     UpdateWindowTitle();
     ShowCurrentPage();
-    mainFrame_->PrintView().SetBook(book_.get(), mainWindow_->windowTitle().toStdString());
+    mainFrame_->PrintView().SetBook(Book(), mainWindow_->windowTitle().toStdString());
     mainFrame_->ActivateFrame();
     ShowStatusMessage(kReadyMessage);
 }
 
+BookWorkspace* UI_WinApp::Book() const {
+    return document_ != nullptr ? document_->GetWorkspace() : nullptr;
+}
+
 void UI_WinApp::ShowCurrentPage() {
-    BookWorkspace* book = book_.get();
-    if (book == nullptr || book->GetPageCount() == 0) {
-        mainFrame_->SetPage(0, 0, nullptr);
-        return;
-    }
-    ImpositionSettings imposition;
-    book->GetImpositionSettings(imposition);
-    UT_PaperSize paper;
-    imposition.GetPageSize(paper);
-    const double width = paper.GetWidth();
-    const double height = paper.GetHeight();
-    const int32_t current = std::max(1, book->GetCurrentPage());
-    // The book is looked up at each render: it goes before the window at exit.
-    mainFrame_->SetPage(width, height, [this, current, width, height](double pixelsPerMm) {
-        Page* page = book_ != nullptr ? book_->GetPage(current) : nullptr;
-        return page != nullptr ? UI_RenderPageImage(*book_, *page, width, height, pixelsPerMm)
-                               : QImage();
-    });
-    mainFrame_->ShowPagePosition(current, static_cast<int32_t>(book->GetPageCount()));
+    // The page views show the document's current page and the one after it.
+    document_->UpdatePageCount();
+    document_->SetCurrentPage(std::max(1, Book()->GetCurrentPage()));
+    mainFrame_->RefreshPage();
 }
 
 void UI_WinApp::UpdateWindowTitle() {
@@ -550,7 +542,7 @@ void UI_WinApp::UpdateWindowTitle() {
         return;
     }
     std::string title;
-    book_->GetTitle(title);
+    Book()->GetTitle(title);
     const std::string file =
         bookPath_.empty() ? "Untitled"
                           : QFileInfo(QString::fromStdString(bookPath_)).fileName().toStdString();

@@ -12,6 +12,7 @@
 #include <vector>
 
 class BookWorkspace;
+class UI_BookDoc;
 class UI_Profile;
 class UT_Settings;
 class ContentDatabaseRef;
@@ -197,7 +198,9 @@ public:
     UI_SplashWnd* Splash() const { return splash_.get(); }
     QMainWindow* MainWindow() const { return mainWindow_.get(); }
     UI_MainFrame* MainFrame() const { return mainFrame_; }
-    BookWorkspace* Book() const { return book_.get(); }
+    // The book document the main window shows, and its book.
+    UI_BookDoc* Document() const { return document_.get(); }
+    BookWorkspace* Book() const;
     const std::string& BookPath() const { return bookPath_; }
     UT_JobQueue& GetJobQueue() { return jobQueue_; }
     bool IsBusy() const { return jobQueue_.IsBusy() || jobQueue_.HasPendingJobs() > 0; }
@@ -234,9 +237,10 @@ private:
     UI_EnginePreferences enginePreferences_;
     std::unique_ptr<UI_SplashWnd> splash_;
     std::unique_ptr<FileCache> imageCache_;
+    // The document outlives the main window, which lets go of it when it closes.
+    std::unique_ptr<UI_BookDoc> document_;
     std::unique_ptr<QMainWindow> mainWindow_;
     UI_MainFrame* mainFrame_ = nullptr; // mainWindow_, as the main window it is
-    std::unique_ptr<BookWorkspace> book_;
     std::string bookPath_;
     // The design browser, its client and frame (UI_WinAppDesignBrowser.cpp).
     struct DesignBrowserParts;

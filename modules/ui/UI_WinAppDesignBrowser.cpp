@@ -106,7 +106,7 @@ void UI_WinApp::OnDesignBrowserClosed() {
         return;
     }
     // A design was chosen but gave no book: choose again.
-    if (book_ == nullptr || book_->GetPageCount() == 0) {
+    if (Book() == nullptr || Book()->GetPageCount() == 0) {
         OnFileNew();
     }
 }

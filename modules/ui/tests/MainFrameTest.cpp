@@ -6,9 +6,14 @@
 #include "ui/UI_BrowserTabBar.h"
 #include "ui/UI_FrameInfoBar.h"
 #include "ui/UI_MainFrame.h"
+#include "ui/UI_PageView.h"
 #include "ui/UI_ViewOptionsDialog.h"
 
+#include "BookDocFixture.h"
+
+#include "Book/Items/ShapeItem.h"
 #include "FileStorageTesting/FileStorageTesting.h"
+#include "Shape/Shape.h"
 #include "Utility/UT_BackgroundTask.h"
 #include "Utility/UT_JobQueue.h"
 #include "Utility/UT_UndoCommand.h"
@@ -17,6 +22,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStatusBar>
@@ -46,9 +53,30 @@ protected:
         options.settings = &settings_;
         return options;
     }
+    // A book document of two empty pages for the page views (it outlives the test's window).
+    UI_BookDoc& Document(bool authoring = false) {
+        if (document_ == nullptr) {
+            RegisterBookKinds();
+            document_ =
+                std::make_unique<UI_BookDoc>(UI_DocumentModes{.authoring = authoring}, &printers_);
+            auto* section = new PageBundle("Pages");
+            for (int i = 0; i < 2; ++i) {
+                auto* set = new PageFrameSet;
+                set->AddFrame(*new PageFrame, -1);
+                section->AddFrameSet(*set, -1);
+            }
+            EXPECT_TRUE(document_->GetWorkspace()->Publish(*section).IsOk());
+            EXPECT_TRUE(
+                document_->InsertBundleAt("Pages", {PagePlacement::kNoPage, PagePlacement::AtEnd}));
+            document_->SetCurrentPage(1);
+        }
+        return *document_;
+    }
     FakeApplication app_;
     UT_Settings settings_;
     fs_testing::RootsGuard roots_{};
+    doctest::NoPrinters printers_;
+    std::unique_ptr<UI_BookDoc> document_;
 };
 
 std::vector<std::string> WindowLayout(const UT_Settings& settings) {
@@ -257,7 +285,7 @@ TEST_F(MainFrameTest, DroppedFilesGoToTheBookOpenerFirst) {
     };
     hooks.dropOnPage = [&](int index, const std::string&, QPoint) { onPage.push_back(index); };
     frame.SetDocumentHooks(hooks);
-    frame.SetPage(210000, 297000, nullptr);
+    frame.SetDocument(&Document());
     const QPoint page = frame.PageView(0)->mapTo(frame.MainView(), QPoint(5, 5));
     frame.DropFile("/tmp/a.qmk", page);
     EXPECT_TRUE(onPage.empty());
@@ -273,7 +301,7 @@ TEST_F(MainFrameTest, TheSpreadPlacesTheSecondPageView) {
     UI_MainFrame frame(Options());
     frame.resize(1000, 760);
     frame.ActivateFrame();
-    frame.SetPage(210000, 297000, nullptr);
+    frame.SetDocument(&Document());
     const QSize cell = frame.PageView(0)->size();
     EXPECT_FALSE(frame.PageView(1)->isVisibleTo(&frame));
     frame.UpdateSpreadLayout(true, 0);
@@ -295,7 +323,7 @@ TEST_F(MainFrameTest, APageThatFitsShowsNoScrollBars) {
          {QSize(1000, 760), QSize(1001, 761), QSize(1024, 720), QSize(900, 700)}) {
         SCOPED_TRACE(size.width());
         frame.resize(size);
-        frame.SetPage(210000, 297000, nullptr);
+        frame.SetDocument(&Document());
         frame.SetZoom(40);
         const QScrollArea* scroll = frame.PageScrollFrame();
         const QSize inside = scroll->size() - QSize(2, 2) * scroll->frameWidth();
@@ -304,17 +332,52 @@ TEST_F(MainFrameTest, APageThatFitsShowsNoScrollBars) {
     }
 }
 
-// A new page (or none) never asks the old renderer to draw: the book it draws may be gone.
-TEST_F(MainFrameTest, ANewPageNeverDrawsThroughTheOldRenderer) {
-    UI_MainFrame frame(Options());
-    int drawn = 0;
-    frame.SetPage(210000, 297000, [&drawn](double) {
-        ++drawn;
-        return QImage(4, 4, QImage::Format_RGB32);
-    });
-    ASSERT_EQ(drawn, 2); // once for each page view
-    frame.SetPage(0, 0, nullptr);
-    EXPECT_TRUE(frame.PageView(0)->Image().isNull());
+// The page views show the document's current page and the next, a click selects a box for the
+// document and the frame information bar, and a window that lets its document go keeps nothing
+// of it.
+TEST_F(MainFrameTest, ThePageViewsShowTheDocumentsPagesAndAClickSelects) {
+    UI_BookDoc& document = Document(true);
+    auto* shape = new ShapeItem(std::make_unique<RectangleShape>(10000, 20000, 50000, 30000));
+    ASSERT_TRUE(document.GetPage(1)->GetPageFrame()->AddItem(*shape).IsOk());
+    UI_MainFrame frame(Options(true));
+    frame.resize(1000, 760);
+    frame.ActivateFrame();
+    frame.SetDocument(&document);
+    UI_PageView& first = *frame.PageView(0);
+    ASSERT_TRUE(first.HasPage());
+    EXPECT_EQ(first.BoxList().Count(), 1u);
+    EXPECT_GT(first.width(), 100);
+
+    // The view's own hit test finds the point to click.
+    std::optional<QPoint> on;
+    for (int y = 0; y < first.height() && !on; y += 4) {
+        for (int x = 0; x < first.width() && !on; x += 4) {
+            if (first.BoxAt(QPoint(x, y)) != nullptr) {
+                on = QPoint(x, y);
+            }
+        }
+    }
+    ASSERT_TRUE(on);
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, QPointF(*on), first.viewport()->mapToGlobal(QPointF(*on)),
+                          Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, {});
+        QApplication::sendEvent(first.viewport(), &event);
+    }
+    EXPECT_EQ(document.GetSelectedItem(), shape);
+    EXPECT_EQ(first.GetSelectedBox(), first.BoxList().Boxes().front().get());
+    EXPECT_EQ(frame.FrameInfoBar()->XEdit()->text().toStdString(), "10.0 mm");
+
+    // The second view shows the next page once the spread shows it.
+    frame.UpdateSpreadLayout(true, 0);
+    EXPECT_TRUE(frame.PageView(1)->HasPage());
+    EXPECT_TRUE(frame.PageView(1)->BoxList().IsEmpty());
+    EXPECT_EQ(first.GetSelectedBox(), first.BoxList().Boxes().front().get());
+
+    frame.SetDocument(nullptr);
+    EXPECT_FALSE(first.HasPage());
+    EXPECT_TRUE(first.BoxList().IsEmpty());
+    EXPECT_EQ(first.GetSelectedBox(), nullptr);
 }
 
 // A window partly off the screen's left and top edges comes back where it was; a field wider

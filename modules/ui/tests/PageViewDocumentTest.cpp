@@ -51,7 +51,8 @@ protected:
 TEST_F(PageViewDocumentTest, HintsLoadThePageAndTheSelectionFollowsIntoTheNewBoxes) {
     std::unique_ptr<UI_PageView> first = MakeView(0);
     std::unique_ptr<UI_PageView> second = MakeView(1);
-    EXPECT_FALSE(first->HasPage());
+    // Each view loaded its page at its first size.
+    EXPECT_TRUE(first->HasPage());
     first->OnUpdate(ui_hint::kPageChanged, nullptr);
     second->OnUpdate(ui_hint::kPageChanged, nullptr);
     EXPECT_TRUE(first->HasPage());

@@ -248,6 +248,9 @@ public:
     // head of the list (the caller keeps it without a list); false, and the caller keeps the
     // box, when the frame refuses the item.
     bool InsertBoxItem(PageFrame* frame, UI_BoxList* list, std::unique_ptr<UI_PageItemBox>& box);
+    // A new text frame (or image frame) on the frame, its box at the head of the list; null
+    // when the frame refuses it. The box belongs to the list.
+    UI_PageItemBox* NewFrameBox(PageFrame* frame, UI_BoxList* list, bool image);
     // The box leaves the list and its item the frame; nothing points to the item, or to any
     // item that went with it, afterwards (hint 20 makes every view rebuild its list).
     void DeleteBox(PageFrame* frame, UI_BoxList* list, const UI_PageItemBox* box);

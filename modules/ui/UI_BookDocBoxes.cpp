@@ -16,6 +16,7 @@
 #include "Book/Sections/Page.h"
 #include "Book/Sections/PageBundle.h"
 #include "Book/Tables/OrderedList.h"
+#include "BookInterface/BookFactories.h"
 
 #include <set>
 
@@ -226,6 +227,23 @@ bool UI_BookDoc::InsertBoxItem(PageFrame* frame, UI_BoxList* list,
     }
     SetModifiedFlag();
     return true;
+}
+
+UI_PageItemBox* UI_BookDoc::NewFrameBox(PageFrame* frame, UI_BoxList* list, bool image) {
+    if (frame == nullptr || list == nullptr) {
+        return nullptr;
+    }
+    std::unique_ptr<PageItemInterface> item =
+        image ? CreateImageFrameItem() : CreateTextFrameItem();
+    if (!frame->AddItem(*item).IsOk()) {
+        return nullptr;
+    }
+    PageItemInterface& placed = *item.release(); // the frame holds it now
+    std::unique_ptr<UI_PageItemBox> box = CreateBoxFor(placed);
+    UI_PageItemBox* made = box.get();
+    list->InsertAtHead(std::move(box));
+    SetModifiedFlag();
+    return made;
 }
 
 UT_TypedError UI_BookDoc::RemoveFromFrame(PageFrame& frame, PageItemInterface& item) {

@@ -379,9 +379,12 @@ void UI_MainFrame::ShowWaitCursor(bool on) {
     }
 }
 
+UT_JobQueue& UI_MainFrame::RenderQueue() const {
+    return renderQueue_ != nullptr ? *renderQueue_ : *ownQueue_;
+}
+
 bool UI_MainFrame::IsBusy() const {
-    return renderQueue_ != nullptr &&
-           (renderQueue_->IsBusy() || renderQueue_->HasPendingJobs() > 0);
+    return RenderQueue().IsBusy() || RenderQueue().HasPendingJobs() > 0;
 }
 
 bool UI_MainFrame::PrintServerConnected() {
@@ -498,7 +501,7 @@ void UI_MainFrame::BuildViews() {
     pageFrame_ = new QWidget;
     pageFrame_->setObjectName("PageFrame");
     pageFrame_->setAutoFillBackground(false);
-    UT_JobQueue& queue = renderQueue_ != nullptr ? *renderQueue_ : *ownQueue_;
+    UT_JobQueue& queue = RenderQueue();
     for (size_t index = 0; index < pageViews_.size(); ++index) {
         auto* view =
             new UI_PageView(static_cast<int>(index), *pageViewDocument_, queue, pageFrame_);
@@ -508,6 +511,17 @@ void UI_MainFrame::BuildViews() {
         view->hide();
         // At the frame's zoom from the start; nothing is drawn before a page is given.
         view->SetZoomPercent(zoom_);
+        // A frame drawn by rubber band goes onto the page the view shows.
+        view->SetFrameMaker([this, view](int viewMode) -> UI_PageItemBox* {
+            if (document_ == nullptr) {
+                return nullptr;
+            }
+            Page* page = document_->GetPage(document_->GetCurrentPage() + view->GetViewNumber());
+            return document_->NewFrameBox(page != nullptr ? page->GetPageFrame() : nullptr,
+                                          &view->BoxList(), viewMode == 3);
+        });
+        view->SetZoomHandler(
+            [this](const UT_IntRect& rect, int index) { ZoomToRect(rect, index); });
         // Deleting a box takes its item off the page the view shows.
         view->SetBoxRemover([this, view](UI_PageItemBox* box) {
             if (document_ == nullptr) {
@@ -634,6 +648,35 @@ void UI_MainFrame::ApplyZoomToViews() {
     LayoutPageViews();
     CenterPageFrame();
     ShowZoomPercent();
+}
+
+void UI_MainFrame::ApplyViewPreferences() {
+    for (UI_PageView* view : pageViews_) {
+        view->SetDisplayOption(prefs_.views.displayImageProxies ? 1 : 0);
+        view->SetDisplayQuality(static_cast<int>(prefs_.views.displayQuality.GetValue()));
+    }
+}
+
+void UI_MainFrame::ZoomToRect(const UT_IntRect& rect, int index) {
+    if (rect.right <= rect.left || rect.bottom <= rect.top || index < 0 || index > 1) {
+        return;
+    }
+    prefs_.zoomMode = UI_ZoomMode::None;
+    // The rectangle in the pixels of the whole spread, at 100 %.
+    const QPoint cell = pageViews_[static_cast<size_t>(index)]->pos();
+    const double toFull = 100.0 / zoom_;
+    UI_FitInput input;
+    input.pageWidth = (rect.right - rect.left) * toFull;
+    input.pageHeight = (rect.bottom - rect.top) * toFull;
+    input.areaWidth = layout_.pageArea.right - layout_.pageArea.left;
+    input.areaHeight = layout_.pageArea.bottom - layout_.pageArea.top;
+    const double left = (cell.x() + rect.left) * toFull;
+    const double top = (cell.y() + rect.top) * toFull;
+    if (const std::optional<int32_t> zoom = UI_FitZoom(UI_ZoomMode::FitPage, input)) {
+        SetZoom(*zoom);
+    }
+    scroll_->horizontalScrollBar()->setValue(static_cast<int>(left * zoom_ / 100.0));
+    scroll_->verticalScrollBar()->setValue(static_cast<int>(top * zoom_ / 100.0));
 }
 
 void UI_MainFrame::SetZoom(int32_t percent) {
@@ -873,12 +916,14 @@ void UI_MainFrame::RunCommand(uint32_t id) {
         break;
     case kDisplayProxies:
         prefs_.views.displayImageProxies = !prefs_.views.displayImageProxies;
+        ApplyViewPreferences();
         break;
     case kViewOptions: {
         UI_ViewOptionsDialog dialog(this);
         FillViewOptions(dialog);
         if (dialog.exec() == QDialog::Accepted) {
             ApplyViewOptions(dialog);
+            ApplyViewPreferences();
         }
         break;
     }
@@ -986,6 +1031,7 @@ void UI_MainFrame::RestoreLayout() {
     CenterPageFrame();
     LayoutPageViews();
     UI_LoadPreferences(settings_, prefs_);
+    ApplyViewPreferences();
     printView_->SetPrintImageProxies(prefs_.views.printImageProxies);
     printView_->SetInternalCropMarks(prefs_.views.internalCropMarks);
     UpdateCommandUI();
@@ -1039,9 +1085,9 @@ void UI_MainFrame::SaveLayout() {
 }
 
 void UI_MainFrame::closeEvent(QCloseEvent* event) {
-    if (renderQueue_ != nullptr && renderQueue_->IsBusy()) {
+    if (RenderQueue().IsBusy()) {
         // The render pumps events: stop it, let it unwind, and close again afterwards.
-        renderQueue_->Clear();
+        RenderQueue().Clear();
         event->ignore();
         QTimer::singleShot(0, this, [this] { close(); });
         return;

@@ -112,6 +112,9 @@ public:
     // Zoom: a request is held within 10 to 200 % and beeps when it cannot change the zoom.
     void SetZoom(int32_t percent);
     void ZoomToFit(UI_ZoomMode mode);
+    // The rectangle (pixels of page view `index`) dragged in view mode 12 fills the page area
+    // as far as the zoom's limits allow, its top left corner brought to the area's.
+    void ZoomToRect(const UT_IntRect& rect, int index);
     int32_t ZoomPercent() const { return zoom_; }
     UI_ZoomMode ZoomMode() const { return prefs_.zoomMode; }
     void SetZoomMode(UI_ZoomMode mode) { prefs_.zoomMode = mode; }
@@ -201,6 +204,10 @@ private:
     // What the page views see of the document the window shows (or of none).
     class PageViewDocument;
     void ApplyZoomToViews();
+    // The display preferences the page views draw with.
+    void ApplyViewPreferences();
+    // The queue the page views render on: the application's, or the window's own.
+    UT_JobQueue& RenderQueue() const;
     void ReapplyZoom();
     void SetUnit(uint32_t kind);
     void StartSibling(uint32_t id);

@@ -184,6 +184,14 @@ TEST_F(BookDocBoxesTest, AnInsertedBoxGoesToTheHeadAndItsItemToTheFrame) {
     // The frame owns the item now: emptying the list leaves it on the page.
     list_.DeleteAll();
     EXPECT_TRUE(doc->PageHoldsItem(page_, item));
+
+    // A frame drawn by the user: a new item on the frame and its box at the list's head.
+    EXPECT_EQ(doc->NewFrameBox(nullptr, &list_, false), nullptr);
+    UI_PageItemBox* drawn = doc->NewFrameBox(frame_, &list_, true);
+    ASSERT_NE(drawn, nullptr);
+    EXPECT_EQ(list_.Boxes().front().get(), drawn);
+    EXPECT_TRUE(drawn->Item().IsImageFrame());
+    EXPECT_TRUE(doc->PageHoldsItem(page_, &drawn->Item()));
 }
 
 TEST_F(BookDocBoxesTest, GuideLinesFollowTheGuidePreferences) {

@@ -358,26 +358,60 @@ TEST_F(MainFrameTest, ThePageViewsShowTheDocumentsPagesAndAClickSelects) {
         }
     }
     ASSERT_TRUE(on);
-    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-        QMouseEvent event(type, QPointF(*on), first.viewport()->mapToGlobal(QPointF(*on)),
-                          Qt::LeftButton,
-                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, {});
+    const auto mouse = [&first](QEvent::Type type, QPoint at) {
+        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, QPointF(at), first.viewport()->mapToGlobal(QPointF(at)), button,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, {});
         QApplication::sendEvent(first.viewport(), &event);
-    }
+    };
+    mouse(QEvent::MouseButtonPress, *on);
+    mouse(QEvent::MouseButtonRelease, *on);
     EXPECT_EQ(document.GetSelectedItem(), shape);
-    EXPECT_EQ(first.GetSelectedBox(), first.BoxList().Boxes().front().get());
+    EXPECT_EQ(&first.GetSelectedBox()->Item(), shape);
     EXPECT_EQ(frame.FrameInfoBar()->XEdit()->text().toStdString(), "10.0 mm");
+
+    // In view mode 1 a rubber band draws a text frame onto the page the view shows.
+    document.SetViewMode(1);
+    EXPECT_EQ(first.GetViewMode(), 1);
+    mouse(QEvent::MouseButtonPress, QPoint(20, 20));
+    mouse(QEvent::MouseMove, QPoint(60, 50));
+    mouse(QEvent::MouseMove, QPoint(120, 90));
+    mouse(QEvent::MouseButtonRelease, QPoint(120, 90));
+    ASSERT_EQ(first.BoxList().Count(), 2u);
+    PageItemInterface* drawn = &first.BoxList().Boxes().front()->Item();
+    EXPECT_TRUE(drawn->IsTextFrame());
+    EXPECT_TRUE(document.PageHoldsItem(document.GetPage(1), drawn));
+    document.SetViewMode(0);
+    document.SelectItem(shape);
+    document.UpdateAllViews(nullptr, ui_hint::kViewMode);
 
     // The second view shows the next page once the spread shows it.
     frame.UpdateSpreadLayout(true, 0);
     EXPECT_TRUE(frame.PageView(1)->HasPage());
     EXPECT_TRUE(frame.PageView(1)->BoxList().IsEmpty());
-    EXPECT_EQ(first.GetSelectedBox(), first.BoxList().Boxes().front().get());
+    EXPECT_EQ(&first.GetSelectedBox()->Item(), shape);
 
     frame.SetDocument(nullptr);
     EXPECT_FALSE(first.HasPage());
     EXPECT_TRUE(first.BoxList().IsEmpty());
     EXPECT_EQ(first.GetSelectedBox(), nullptr);
+}
+
+// A rectangle dragged in view mode 12 fills the page area: a quarter of the page at 40 % comes
+// out at about four times that, within the zoom's limits; an empty one changes nothing.
+TEST_F(MainFrameTest, AZoomRectangleFillsThePageArea) {
+    UI_MainFrame frame(Options());
+    frame.resize(1000, 760);
+    frame.ActivateFrame();
+    frame.SetDocument(&Document());
+    frame.SetZoom(40);
+    const QSize page = frame.PageView(0)->size();
+    frame.ZoomToRect({0, 0, 0, page.height() / 4}, 0);
+    EXPECT_EQ(frame.ZoomPercent(), 40);
+    frame.ZoomToRect({0, 0, page.width() / 4, page.height() / 4}, 0);
+    EXPECT_GT(frame.ZoomPercent(), 100);
+    EXPECT_LE(frame.ZoomPercent(), 200);
+    EXPECT_EQ(frame.ZoomMode(), UI_ZoomMode::None);
 }
 
 // A window partly off the screen's left and top edges comes back where it was; a field wider

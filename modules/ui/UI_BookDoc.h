@@ -200,7 +200,10 @@ public:
     void SelectBox(const UI_PageItemBox* box, Page* page = nullptr);
     PageItemInterface* GetSelectedItem() const { return selection_.SelectedItem(); }
     Page* GetSelectedPage() const { return selectedPage_; }
+    // Whether the page holds the item, at its top level or inside its groups.
     bool PageHoldsItem(const Page* page, const PageItemInterface* item) const;
+    // The first page of the page mode that holds the item; null for none.
+    Page* FindPageOfItem(const PageItemInterface* item) const;
     // Outside authoring mode only what the item allows.
     bool SelectedItemMayBeEdited() const;
     // The selected item leaves its page (hint 20).

@@ -160,8 +160,18 @@ void UI_BookDoc::SelectBox(const UI_PageItemBox* box, Page* page) {
         for (int32_t n = currentPage_; n <= currentPage_ + 1 && page == nullptr; ++n) {
             page = PageHoldsItem(GetPage(n), item) ? GetPage(n) : nullptr;
         }
+        page = page != nullptr ? page : FindPageOfItem(item);
     }
     SelectItem(item, page);
+}
+
+Page* UI_BookDoc::FindPageOfItem(const PageItemInterface* item) const {
+    for (int32_t n = 1; item != nullptr && n <= pageCount_; ++n) {
+        if (Page* page = GetPage(n); PageHoldsItem(page, item)) {
+            return page;
+        }
+    }
+    return nullptr;
 }
 
 void UI_BookDoc::SetEditedBox(const UI_PageItemBox* box) {

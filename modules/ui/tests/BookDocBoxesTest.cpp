@@ -88,6 +88,9 @@ TEST_F(BookDocBoxesTest, APageOfNestedGroupsBecomesTheViewsList) {
     doc->RebuildBoxes(&list_, page_);
     EXPECT_EQ(Names(list_, UI_BoxFilterTopLevel), "S1 G1 S4");
     EXPECT_EQ(Names(list_, UI_BoxFilterAllGroups), "S1 S2 S3 S4");
+    // A member two groups down is found on its page, and on no other.
+    EXPECT_EQ(doc->FindPageOfItem(&BoxNamed("S3")->Item()), page_);
+    EXPECT_FALSE(doc->PageHoldsItem(doc->GetPage(2), &BoxNamed("S3")->Item()));
     EXPECT_EQ(Names(list_, UI_BoxFilterGroupsAfter), "S1 S2 S3 G2 G1 S4");
     EXPECT_EQ(doc->BoxFilterMode(), UI_BoxFilterAllGroups);
 

@@ -308,6 +308,17 @@ void UI_MainFrame::OnUpdate(UI_DocumentView* /*sender*/, int32_t hint, const voi
         for (UI_PageView* view : pageViews_) {
             UpdatePageView(*view, hint, object);
         }
+        // The selected box moved or changed: the frame information bar follows it.
+        const PageItemInterface* selected = document_->GetSelectedItem();
+        if (hint == ui_hint::kBoxChanged && selected != nullptr && object == selected) {
+            for (UI_PageView* view : pageViews_) {
+                if (UI_PageItemBox* box =
+                        UI_FindBoxOfItem(view->BoxList(), selected, UI_BoxFilterAllGroups)) {
+                    UpdateFrameInformation(box);
+                    break;
+                }
+            }
+        }
     }
     switch (hint) {
     case ui_hint::kPageChanged:

@@ -369,6 +369,11 @@ TEST_F(MainFrameTest, ThePageViewsShowTheDocumentsPagesAndAClickSelects) {
     EXPECT_EQ(document.GetSelectedItem(), shape);
     EXPECT_EQ(&first.GetSelectedBox()->Item(), shape);
     EXPECT_EQ(frame.FrameInfoBar()->XEdit()->text().toStdString(), "10.0 mm");
+    // The selected box moved (as a drag or an undo moves it): the bar follows.
+    UI_PageItemBox& selectedBox = *first.GetSelectedBox();
+    ASSERT_TRUE(selectedBox.SetBounds(RectangleShape(RealRect(15000, 20000, 65000, 50000))));
+    selectedBox.UpdateViews();
+    EXPECT_EQ(frame.FrameInfoBar()->XEdit()->text().toStdString(), "15.0 mm");
 
     // In view mode 1 a rubber band draws a text frame onto the page the view shows.
     document.SetViewMode(1);

@@ -114,3 +114,42 @@ void UI_BookViewDocument::SelectBox(UI_PageItemBox* box) {
 int32_t UI_BookViewDocument::BoxFilterMode() const {
     return document_.BoxFilterMode();
 }
+
+bool UI_BookViewDocument::IsScrolling() const {
+    return document_.GetScrolling();
+}
+
+bool UI_BookViewDocument::ShowsDetail() const {
+    return document_.GetDetail();
+}
+
+std::optional<RealRect> UI_BookViewDocument::GetPrintableArea() const {
+    if (!document_.GetPrintableArea()) {
+        return std::nullopt;
+    }
+    return document_.GetPrinterRects().printable;
+}
+
+bool UI_BookViewDocument::IsPresentation() const {
+    return document_.Modes().presentation;
+}
+
+UI_BoxSelection* UI_BookViewDocument::GetBoxSelection() {
+    return &document_.Selection();
+}
+
+void UI_BookViewDocument::NoteAction(int32_t action) {
+    document_.NoteAction(action);
+}
+
+void UI_BookViewDocument::CheckTips() {
+    (void)document_.CheckTips();
+}
+
+void UI_BookViewDocument::ShowFrameInformation(const UI_PageItemBox* box) {
+    document_.Frame().ShowFrameInformation(box);
+}
+
+void UI_BookViewDocument::UpdateFrameInformation(const UI_PageItemBox* box) {
+    document_.Frame().UpdateFrameInformation(box);
+}

@@ -35,6 +35,15 @@ public:
                                         UI_ViewMapping& mapping) override;
     void SelectBox(UI_PageItemBox* box) override;
     int32_t BoxFilterMode() const override;
+    bool IsScrolling() const override;
+    bool ShowsDetail() const override;
+    std::optional<RealRect> GetPrintableArea() const override;
+    bool IsPresentation() const override;
+    UI_BoxSelection* GetBoxSelection() override;
+    void NoteAction(int32_t action) override;
+    void CheckTips() override;
+    void ShowFrameInformation(const UI_PageItemBox* box) override;
+    void UpdateFrameInformation(const UI_PageItemBox* box) override;
 
     // The book was emptied: what was kept of it goes. The renderer's table of the book's
     // combinations is made again (it remembers what it looked up); the old one stays alive, since

@@ -193,6 +193,33 @@ public:
     int32_t BoxFilterMode() const override {
         return Target() != nullptr ? Target()->BoxFilterMode() : UI_ViewDocument::BoxFilterMode();
     }
+    bool IsScrolling() const override { return Target() != nullptr && Target()->IsScrolling(); }
+    bool ShowsDetail() const override { return Target() != nullptr && Target()->ShowsDetail(); }
+    std::optional<RealRect> GetPrintableArea() const override {
+        return Target() != nullptr ? Target()->GetPrintableArea() : std::nullopt;
+    }
+    bool IsPresentation() const override {
+        return Target() != nullptr && Target()->IsPresentation();
+    }
+    UI_BoxSelection* GetBoxSelection() override {
+        return Target() != nullptr ? Target()->GetBoxSelection() : nullptr;
+    }
+    void NoteAction(int32_t action) override {
+        if (UI_ViewDocument* target = Target()) {
+            target->NoteAction(action);
+        }
+    }
+    void CheckTips() override {
+        if (UI_ViewDocument* target = Target()) {
+            target->CheckTips();
+        }
+    }
+    void ShowFrameInformation(const UI_PageItemBox* box) override {
+        frame_.ShowFrameInformation(box);
+    }
+    void UpdateFrameInformation(const UI_PageItemBox* box) override {
+        frame_.UpdateFrameInformation(box);
+    }
 
 private:
     UI_ViewDocument* Target() const {

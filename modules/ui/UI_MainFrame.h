@@ -85,8 +85,8 @@ public:
     // The frame information bar shows a page view's selected box (null: none) in the
     // information unit; Update is for the same box moved or resized.
     void ShowFrameInformation(PageItemInterface* item) override;
-    void ShowFrameInformation(const UI_PageItemBox* box);
-    void UpdateFrameInformation(const UI_PageItemBox* box);
+    void ShowFrameInformation(const UI_PageItemBox* box) override;
+    void UpdateFrameInformation(const UI_PageItemBox* box) override;
 
     // What the document asks of its frame.
     void ShowPagePosition(int32_t page, int32_t pages) override;

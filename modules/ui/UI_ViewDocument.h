@@ -2,6 +2,8 @@
 
 #include "ui/UI_Guide.h"
 
+#include "GraphicSupport/RealRect.h"
+
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -11,6 +13,7 @@ class ArticleFlowEntryInterface;
 class CombinationTable;
 class FrameNode;
 class UI_BoxList;
+class UI_BoxSelection;
 class PageFlowEntryInterface;
 class PageFrame;
 class PageItemInterface;
@@ -68,6 +71,28 @@ public:
     virtual void SetScrolling(int32_t scrolling) = 0;
     // The application's low-memory flag.
     virtual bool IsLowMemory() const = 0;
+
+    // What the page views draw by and report to; the answers here hold for a document that
+    // keeps none of it.
+    // Whether a page scroll frame is scrolling: the views then only copy their image.
+    virtual bool IsScrolling() const { return false; }
+    // The detail flag: frames show the names of their page flows.
+    virtual bool ShowsDetail() const { return false; }
+    // The default printer's printable area on the page (micrometres) when the document's
+    // printable-area flag is set; none otherwise.
+    virtual std::optional<RealRect> GetPrintableArea() const { return std::nullopt; }
+    // Presentation mode (command-line switch "T"): no hover highlight.
+    virtual bool IsPresentation() const { return false; }
+    // The selection, the edited (hovered) item and the multiple selection; null while the
+    // document keeps none, and the views keep their own.
+    virtual UI_BoxSelection* GetBoxSelection() { return nullptr; }
+    // The user did what a tip names; the tips are looked at again.
+    virtual void NoteAction(int32_t action) { (void)action; }
+    virtual void CheckTips() {}
+    // The frame information bar shows the box (a box made current), or takes its new
+    // geometry (the box moving under the pointer or drawn with its tracker).
+    virtual void ShowFrameInformation(const UI_PageItemBox* box) { (void)box; }
+    virtual void UpdateFrameInformation(const UI_PageItemBox* box) { (void)box; }
 
     // The page that view `viewNumber` shows (that many pages after the current one): with
     // `boxes` its boxes made again, with `guides` its guide lines; a view without a page gets

@@ -97,4 +97,16 @@ TEST_F(PageViewDocumentTest, HintsLoadThePageAndTheSelectionFollowsIntoTheNewBox
     (void)first->grab();
 }
 
+// What the views draw by comes from the document: its selection (which the views edit in place
+// of their own), the printable area only while its flag is on, and the detail flag.
+TEST_F(PageViewDocumentTest, TheViewsDrawByTheDocumentsSelectionAndFlags) {
+    UI_ViewDocument& views = doc->ViewDocument();
+    EXPECT_EQ(views.GetBoxSelection(), &doc->Selection());
+    EXPECT_FALSE(views.GetPrintableArea());
+    EXPECT_FALSE(views.ShowsDetail());
+    ASSERT_TRUE(doc->OnCommand(32837)); // printable area
+    EXPECT_TRUE(views.GetPrintableArea());
+    EXPECT_FALSE(views.IsPresentation());
+}
+
 } // namespace

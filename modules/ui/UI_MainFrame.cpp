@@ -6,24 +6,21 @@
 #include "ui/UI_FrameInfoBar.h"
 #include "ui/UI_FrameInfoBarBox.h"
 #include "ui/UI_ListPickerDialog.h"
+#include "ui/UI_MainFramePageViews.h"
 #include "ui/UI_PageView.h"
 #include "ui/UI_PaneContainerWnd.h"
 #include "ui/UI_PrintJobReporter.h"
 #include "ui/UI_PrintView.h"
 #include "ui/UI_Profile.h"
-#include "ui/UI_ViewDocument.h"
 #include "ui/UI_ViewOptionsDialog.h"
 
 #include "Book/BookWorkspace/BookWorkspace.h"
-#include "Book/Frames/PageFrame.h"
 #include "Book/Items/ImpositionSettings.h"
-#include "Book/Sections/Page.h"
 #include "FileStorage/FileName.h"
 #include "Utility/UT_ApplicationServices.h"
 #include "Utility/UT_JobQueue.h"
 #include "Utility/UT_Messages.h"
 #include "Utility/UT_UndoCommand.h"
-#include "WindowsUtility/WU_DeviceContext.h"
 #include "resources/Resources.h"
 #include "tp/TipManager.h"
 #include "widgets/UT_QtApplicationServices.h"
@@ -50,7 +47,6 @@
 #include <QWhatsThis>
 
 #include <algorithm>
-#include <cmath>
 #include <filesystem>
 
 namespace {
@@ -126,109 +122,6 @@ QString ButtonText(const QAction& action) {
 
 } // namespace
 
-// The page views live as long as the window, the document it shows comes and goes: they see
-// that document through this, and a window without one as a document without pages.
-class UI_MainFrame::PageViewDocument final : public UI_ViewDocument {
-public:
-    explicit PageViewDocument(UI_MainFrame& frame) : frame_(frame) {}
-
-    bool IsAuthoring() const override {
-        return Target() != nullptr ? Target()->IsAuthoring() : frame_.authoring_;
-    }
-    void UpdateAllViews(int32_t hint, UI_PageItemBox* box) override {
-        if (UI_ViewDocument* target = Target()) {
-            target->UpdateAllViews(hint, box);
-        }
-    }
-    void SetModifiedFlag() override {
-        if (UI_ViewDocument* target = Target()) {
-            target->SetModifiedFlag();
-        }
-    }
-    bool PageCountChanged() override { return Target() != nullptr && Target()->PageCountChanged(); }
-    PageFlowEntryInterface* GetPageFlow(PageFrame& page, std::string_view name) override {
-        return Target() != nullptr ? Target()->GetPageFlow(page, name) : nullptr;
-    }
-    bool IsUserChangeable(const ArticleFlowEntryInterface& content) const override {
-        return Target() != nullptr && Target()->IsUserChangeable(content);
-    }
-    void SetUserChangeable(ArticleFlowEntryInterface& content, bool changeable) override {
-        if (UI_ViewDocument* target = Target()) {
-            target->SetUserChangeable(content, changeable);
-        }
-    }
-    PageItemInterface* GetSelectedItem() const override {
-        return Target() != nullptr ? Target()->GetSelectedItem() : nullptr;
-    }
-    double GetPageWidth() const override {
-        return Target() != nullptr ? Target()->GetPageWidth() : 0.0;
-    }
-    double GetPageHeight() const override {
-        return Target() != nullptr ? Target()->GetPageHeight() : 0.0;
-    }
-    void SetScrolling(int32_t scrolling) override {
-        if (UI_ViewDocument* target = Target()) {
-            target->SetScrolling(scrolling);
-        }
-    }
-    bool IsLowMemory() const override { return Target() != nullptr && Target()->IsLowMemory(); }
-    std::optional<UI_ViewPage> LoadPage(int32_t viewNumber, UI_BoxList* boxes, UI_GuideList* guides,
-                                        UI_ViewMapping& mapping) override {
-        if (UI_ViewDocument* target = Target()) {
-            return target->LoadPage(viewNumber, boxes, guides, mapping);
-        }
-        if (boxes != nullptr) {
-            boxes->DeleteAll();
-        }
-        if (guides != nullptr) {
-            guides->clear();
-        }
-        return UI_ViewPage{};
-    }
-    void SelectBox(UI_PageItemBox* box) override {
-        if (UI_ViewDocument* target = Target()) {
-            target->SelectBox(box);
-        }
-    }
-    int32_t BoxFilterMode() const override {
-        return Target() != nullptr ? Target()->BoxFilterMode() : UI_ViewDocument::BoxFilterMode();
-    }
-    bool IsScrolling() const override { return Target() != nullptr && Target()->IsScrolling(); }
-    bool ShowsDetail() const override { return Target() != nullptr && Target()->ShowsDetail(); }
-    std::optional<RealRect> GetPrintableArea() const override {
-        return Target() != nullptr ? Target()->GetPrintableArea() : std::nullopt;
-    }
-    bool IsPresentation() const override {
-        return Target() != nullptr && Target()->IsPresentation();
-    }
-    UI_BoxSelection* GetBoxSelection() override {
-        return Target() != nullptr ? Target()->GetBoxSelection() : nullptr;
-    }
-    void NoteAction(int32_t action) override {
-        if (UI_ViewDocument* target = Target()) {
-            target->NoteAction(action);
-        }
-    }
-    void CheckTips() override {
-        if (UI_ViewDocument* target = Target()) {
-            target->CheckTips();
-        }
-    }
-    void ShowFrameInformation(const UI_PageItemBox* box) override {
-        frame_.ShowFrameInformation(box);
-    }
-    void UpdateFrameInformation(const UI_PageItemBox* box) override {
-        frame_.UpdateFrameInformation(box);
-    }
-
-private:
-    UI_ViewDocument* Target() const {
-        return frame_.document_ != nullptr ? &frame_.document_->ViewDocument() : nullptr;
-    }
-
-    UI_MainFrame& frame_;
-};
-
 UI_MainFrame::UI_MainFrame(const Options& options, QWidget* parent)
     : QMainWindow(parent), authoring_(options.authoring),
       screenRows_(options.screenRows > 0 ? options.screenRows : ScreenRowsOf(*this)),
@@ -285,51 +178,6 @@ void UI_MainFrame::SetDocument(UI_BookDoc* document) {
     UpdateCommandUI();
 }
 
-void UI_MainFrame::RefreshPage() {
-    // A view that has a size loads the page now; one that gets its first size below loads it
-    // then (a view of no size takes no hints).
-    for (UI_PageView* view : pageViews_) {
-        if (document_ != nullptr) {
-            view->SetToolMode(document_->GetToolMode());
-            view->SetViewMode(document_->GetViewMode());
-            view->SetOutlines(document_->GetOutline() || document_->GetDetail());
-        }
-        view->OnUpdate(ui_hint::kToolMode, nullptr);
-        view->OnUpdate(ui_hint::kPageChanged, nullptr);
-    }
-    LayoutPageViews();
-    CenterPageFrame();
-}
-
-void UI_MainFrame::UpdatePageView(UI_PageView& view, int32_t hint, const void* object) {
-    // Hints about a box name its item: each view finds its own box of it.
-    const PageItemInterface* item = nullptr;
-    if (hint == ui_hint::kBoxChanged || hint == ui_hint::kViewMode ||
-        hint == ui_hint::kTextLaidOut) {
-        item = static_cast<const PageItemInterface*>(object);
-    }
-    switch (hint) {
-    case ui_hint::kToolMode:
-        view.SetToolMode(document_->GetToolMode());
-        break;
-    case ui_hint::kViewMode:
-    case ui_hint::kDisplayFlags:
-        view.SetViewMode(document_->GetViewMode());
-        view.SetOutlines(document_->GetOutline() || document_->GetDetail());
-        break;
-    default:
-        break;
-    }
-    UI_PageItemBox* box =
-        item != nullptr ? UI_FindBoxOfItem(view.BoxList(), item, UI_BoxFilterAllGroups) : nullptr;
-    view.OnUpdate(hint, box);
-    if (hint == ui_hint::kViewMode || hint == ui_hint::kItemDeleted) {
-        // The selection may have moved to the other view, or gone.
-        view.SetSelectedBox(UI_FindBoxOfItem(view.BoxList(), document_->GetSelectedItem(),
-                                             document_->BoxFilterMode()));
-    }
-}
-
 void UI_MainFrame::OnUpdate(UI_DocumentView* /*sender*/, int32_t hint, const void* object) {
     if (document_ != nullptr) {
         for (UI_PageView* view : pageViews_) {
@@ -360,12 +208,6 @@ void UI_MainFrame::OnUpdate(UI_DocumentView* /*sender*/, int32_t hint, const voi
         break;
     }
     UpdateCommandUI();
-}
-
-void UI_MainFrame::ShowFrameInformation(PageItemInterface* item) {
-    std::unique_ptr<UI_PageItemBox> box =
-        item != nullptr && document_ != nullptr ? document_->CreateBoxFor(*item) : nullptr;
-    ShowFrameInformation(box.get());
 }
 
 void UI_MainFrame::ShowFrameInformation(const UI_PageItemBox* box) {
@@ -415,10 +257,6 @@ void UI_MainFrame::ShowWaitCursor(bool on) {
         QApplication::restoreOverrideCursor();
         --waitCursors_;
     }
-}
-
-UT_JobQueue& UI_MainFrame::RenderQueue() const {
-    return renderQueue_ != nullptr ? *renderQueue_ : *ownQueue_;
 }
 
 bool UI_MainFrame::IsBusy() const {
@@ -539,37 +377,7 @@ void UI_MainFrame::BuildViews() {
     pageFrame_ = new QWidget;
     pageFrame_->setObjectName("PageFrame");
     pageFrame_->setAutoFillBackground(false);
-    UT_JobQueue& queue = RenderQueue();
-    for (size_t index = 0; index < pageViews_.size(); ++index) {
-        auto* view =
-            new UI_PageView(static_cast<int>(index), *pageViewDocument_, queue, pageFrame_);
-        pageViews_[index] = view;
-        view->setObjectName(QString("PageView%1").arg(index));
-        view->setFrameShape(QFrame::NoFrame);
-        view->hide();
-        // At the frame's zoom from the start; nothing is drawn before a page is given.
-        view->SetZoomPercent(zoom_);
-        // A frame drawn by rubber band goes onto the page the view shows.
-        view->SetFrameMaker([this, view](int viewMode) -> UI_PageItemBox* {
-            if (document_ == nullptr) {
-                return nullptr;
-            }
-            Page* page = document_->GetPage(document_->GetCurrentPage() + view->GetViewNumber());
-            return document_->NewFrameBox(page != nullptr ? page->GetPageFrame() : nullptr,
-                                          &view->BoxList(), viewMode == 3);
-        });
-        view->SetZoomHandler(
-            [this](const UT_IntRect& rect, int index) { ZoomToRect(rect, index); });
-        // Deleting a box takes its item off the page the view shows.
-        view->SetBoxRemover([this, view](UI_PageItemBox* box) {
-            if (document_ == nullptr) {
-                return;
-            }
-            Page* page = document_->GetPage(document_->GetCurrentPage() + view->GetViewNumber());
-            document_->DeleteBox(page != nullptr ? page->GetPageFrame() : nullptr, &view->BoxList(),
-                                 box);
-        });
-    }
+    CreatePageViews();
     scroll_->setWidget(pageFrame_);
 }
 
@@ -623,20 +431,6 @@ void UI_MainFrame::Resize(int width, int height) {
     }
 }
 
-QSize UI_MainFrame::PageSizeAt(int percent) const {
-    if (document_ == nullptr) {
-        return {};
-    }
-    // The page in tenths of a millimetre, as the views' mapping holds it, then in pixels.
-    const DeviceMetrics& screen = WU_GetScreenMetrics();
-    const auto pixels = [percent](double micrometres, int32_t perInch) {
-        const double tenths = std::floor(micrometres / 100.0 + 0.5);
-        return static_cast<int>(std::lround(tenths / 254.0 * perInch * percent / 100.0));
-    };
-    return QSize(pixels(document_->GetSheetWidth(), screen.pixelsPerInchX),
-                 pixels(document_->GetSheetHeight(), screen.pixelsPerInchY));
-}
-
 QSize UI_MainFrame::PageViewSize() const {
     return PageSizeAt(zoom_);
 }
@@ -686,35 +480,6 @@ void UI_MainFrame::ApplyZoomToViews() {
     LayoutPageViews();
     CenterPageFrame();
     ShowZoomPercent();
-}
-
-void UI_MainFrame::ApplyViewPreferences() {
-    for (UI_PageView* view : pageViews_) {
-        view->SetDisplayOption(prefs_.views.displayImageProxies ? 1 : 0);
-        view->SetDisplayQuality(static_cast<int>(prefs_.views.displayQuality.GetValue()));
-    }
-}
-
-void UI_MainFrame::ZoomToRect(const UT_IntRect& rect, int index) {
-    if (rect.right <= rect.left || rect.bottom <= rect.top || index < 0 || index > 1) {
-        return;
-    }
-    prefs_.zoomMode = UI_ZoomMode::None;
-    // The rectangle in the pixels of the whole spread, at 100 %.
-    const QPoint cell = pageViews_[static_cast<size_t>(index)]->pos();
-    const double toFull = 100.0 / zoom_;
-    UI_FitInput input;
-    input.pageWidth = (rect.right - rect.left) * toFull;
-    input.pageHeight = (rect.bottom - rect.top) * toFull;
-    input.areaWidth = layout_.pageArea.right - layout_.pageArea.left;
-    input.areaHeight = layout_.pageArea.bottom - layout_.pageArea.top;
-    const double left = (cell.x() + rect.left) * toFull;
-    const double top = (cell.y() + rect.top) * toFull;
-    if (const std::optional<int32_t> zoom = UI_FitZoom(UI_ZoomMode::FitPage, input)) {
-        SetZoom(*zoom);
-    }
-    scroll_->horizontalScrollBar()->setValue(static_cast<int>(left * zoom_ / 100.0));
-    scroll_->verticalScrollBar()->setValue(static_cast<int>(top * zoom_ / 100.0));
 }
 
 void UI_MainFrame::SetZoom(int32_t percent) {

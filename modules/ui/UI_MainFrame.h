@@ -193,6 +193,7 @@ private:
     void BuildToolBar();
     void BuildStatusBar();
     void BuildViews();
+    void CreatePageViews();
     void BuildPanes();
     void LayoutPageViews();
     void CenterPageFrame();

@@ -1,6 +1,8 @@
 #include "ui/UI_BookDoc.h"
 
 #include "ui/UI_BookDocWait.h"
+#include "ui/UI_BookViewDocument.h"
+#include "ui/UI_BoxMaker.h"
 
 #include "Book/BookWorkspace/BookFile.h"
 #include "Book/BookWorkspace/BookWorkspace.h"
@@ -74,6 +76,8 @@ UI_BookDoc::UI_BookDoc(UI_DocumentModes modes, WU_PrinterQuery* printers)
     outline_ = modes_.authoring;
     workspace_ = CreateBookWorkspace();
     embedded_ = std::make_unique<EmbeddedObjectList>();
+    viewDocument_ = std::make_unique<UI_BookViewDocument>(*this);
+    boxMaker_ = std::make_unique<UI_BoxMaker>(*viewDocument_);
     ReadDefaultPrinterRects();
     UpdateSheetSize();
     constexpr double kMicrometresPerMillimetre = 1000.0;
@@ -87,7 +91,7 @@ UI_BookDoc::UI_BookDoc(UI_DocumentModes modes, WU_PrinterQuery* printers)
 }
 
 UI_BookDoc::~UI_BookDoc() {
-    SelectItem(nullptr);
+    selection_.SelectItem(nullptr);
     ClearUndoHistory();
     DetachAllOleItems();
     // The book lets go of its storages before the file they are in closes.
@@ -172,7 +176,12 @@ void UI_BookDoc::ReadDefaultPrinterRects() {
 
 void UI_BookDoc::DeleteContents() {
     UpdateAllViews(nullptr, ui_hint::kAboutToClear);
-    SelectItem(nullptr);
+    // Nothing may point into the book once it is emptied; the tips are not asked about it.
+    selection_.SelectItem(nullptr);
+    selectedPage_ = nullptr;
+    SetEditedItem(nullptr);
+    tipItem_ = nullptr;
+    viewDocument_->ForgetBook();
     // The undo history goes first: its commands hold sections of the book being cleared.
     ClearUndoHistory();
     workspace_->Initialise();

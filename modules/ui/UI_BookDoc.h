@@ -1,6 +1,8 @@
 #pragma once
 
 #include "ui/UI_BookDocViews.h"
+#include "ui/UI_BoxList.h"
+#include "ui/UI_Guide.h"
 
 #include "Book/Items/PagePlacement.h"
 #include "GraphicSupport/RealPoint.h"
@@ -17,9 +19,18 @@
 class BookWorkspace;
 class EmbeddedObjectList;
 class EmbeddedObjectRenumbering;
+class GuideLine;
+class ListPageItems;
+class OrderedList;
 class Page;
 class PageBundle;
+class PageFrame;
 class PageItemInterface;
+class UI_BoxMaker;
+class UI_BookViewDocument;
+class UI_FrameBox;
+class UI_ViewDocument;
+class UI_ViewMapping;
 class StructuredStorage;
 class TipManager;
 class TipState;
@@ -187,15 +198,70 @@ public:
     void OnDeleteSection();
     int32_t MovePageCommand(int32_t from, int32_t to);
 
-    // --- Selection (the box lists fill in the rest) ---
+    // --- Selection ---
+    // Empties the multiple selection; the item (or none) becomes the selected item, and outside
+    // authoring mode the item the tips follow.
     void SelectItem(PageItemInterface* item, Page* page = nullptr);
-    PageItemInterface* GetSelectedItem() const { return selectedItem_; }
+    void SelectBox(const UI_PageItemBox* box, Page* page = nullptr);
+    PageItemInterface* GetSelectedItem() const { return selection_.SelectedItem(); }
     Page* GetSelectedPage() const { return selectedPage_; }
+    // Whether the page holds the item, at its top level or inside its groups.
     bool PageHoldsItem(const Page* page, const PageItemInterface* item) const;
+    // The first page of the page mode that holds the item; null for none.
+    Page* FindPageOfItem(const PageItemInterface* item) const;
     // Outside authoring mode only what the item allows.
     bool SelectedItemMayBeEdited() const;
     // The selected item leaves its page (hint 20).
     bool DeleteItem(PageItemInterface& item);
+    // The item the page views highlight as edited, and the item whose box feeds the tips.
+    void SetEditedItem(PageItemInterface* item) { selection_.SetEditedItem(item); }
+    void SetEditedBox(const UI_PageItemBox* box);
+    PageItemInterface* GetEditedItem() const { return selection_.EditedItem(); }
+    void SetTipItem(PageItemInterface* item);
+    PageItemInterface* GetTipItem() const { return tipItem_; }
+    // The selection with its multiple selection (copies of boxes of one owner).
+    UI_BoxSelection& Selection() { return selection_; }
+    const UI_BoxSelection& Selection() const { return selection_; }
+    void ToggleInSelection(const UI_PageItemBox* box);
+
+    // --- Box lists of the page views ---
+    // The document as the page views and the boxes see it.
+    UI_ViewDocument& ViewDocument();
+    // 1 in authoring mode (groups count as one box until opened), 2 otherwise.
+    int32_t BoxFilterMode() const;
+    // The box of the item's kind; null for an item of no box kind.
+    std::unique_ptr<UI_PageItemBox> CreateBoxFor(PageItemInterface& item);
+    // The list's boxes made again from the items, in their order; an item of no box kind ends
+    // the walk, keeping the boxes made before it.
+    void CreateBoxesForItems(UI_BoxList* list, const ListPageItems* items);
+    // The list emptied and, with a page, filled from the items of the page's frame.
+    void RebuildBoxes(UI_BoxList* list, Page* page);
+    // The guide lines of the book and of the page's section, as the guide preferences show
+    // them; none while snapping to guides is off.
+    void RebuildGuides(UI_GuideList* guides, Page* page, UI_ViewMapping& mapping);
+    bool AddGuides(UI_GuideList& guides, OrderedList& models, UI_ViewMapping& mapping);
+    // The line of a vertical or horizontal guide; null for a guide of no kind.
+    std::unique_ptr<UI_Guide> CreateGuide(GuideLine& model, UI_ViewMapping& mapping);
+    // The guide leaves the book's guides, or else its page's section's.
+    bool RemoveGuide(const UI_Guide* guide, Page* page);
+
+    // Searches in the current filter mode.
+    UI_PageItemBox* GetSelectedBox(const UI_BoxList* list) const;
+    UI_FrameBox* GetSelectedFrameBox(const UI_BoxList* list) const;
+    UI_PageItemBox* FindEditedBox(const UI_BoxList* list) const;
+    UI_PageItemBox* NextBoxAfterSelected(const UI_BoxList* list) const;
+    UI_PageItemBox* FindBoxAt(const UI_BoxList* list, const RealPoint& point) const;
+
+    // The frame takes the box's item over (the box no longer owns it) and the box goes to the
+    // head of the list (the caller keeps it without a list); false, and the caller keeps the
+    // box, when the frame refuses the item.
+    bool InsertBoxItem(PageFrame* frame, UI_BoxList* list, std::unique_ptr<UI_PageItemBox>& box);
+    // A new text frame (or image frame) on the frame, its box at the head of the list; null
+    // when the frame refuses it. The box belongs to the list.
+    UI_PageItemBox* NewFrameBox(PageFrame* frame, UI_BoxList* list, bool image);
+    // The box leaves the list and its item the frame; nothing points to the item, or to any
+    // item that went with it, afterwards (hint 20 makes every view rebuild its list).
+    void DeleteBox(PageFrame* frame, UI_BoxList* list, const UI_PageItemBox* box);
 
     // --- Tips ---
     // Made and initialised on first use; std::bad_alloc when they cannot be set up.
@@ -251,6 +317,8 @@ private:
     bool SectionNameTaken(const std::string& name, const PageBundle* except) const;
     void DeleteCurrentPage();
     void DeleteSelectedItem();
+    // Takes the item out of the frame; the selection and the tips forget every item that went.
+    UT_TypedError RemoveFromFrame(PageFrame& frame, PageItemInterface& item);
     UI_CommandState ViewModeState(int32_t mode) const;
     std::string DocumentString(int field) const;
 
@@ -292,8 +360,12 @@ private:
     double defaultLengthC_ = 16000.0;
     RealRect defaultRect_;
 
-    PageItemInterface* selectedItem_ = nullptr;
+    // The view side first: the boxes below hold it, and go before it.
+    std::unique_ptr<UI_BookViewDocument> viewDocument_;
+    std::unique_ptr<UI_BoxMaker> boxMaker_;
+    UI_BoxSelection selection_;
     Page* selectedPage_ = nullptr;
+    PageItemInterface* tipItem_ = nullptr;
 
     bool renderOption_ = true;
     bool outline_ = false;

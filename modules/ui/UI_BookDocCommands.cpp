@@ -115,16 +115,16 @@ const std::vector<UI_BookDoc::CommandEntry>& UI_BookDoc::Commands() {
             {32831, [](D& d) { d.DeleteCurrentPage(); },
              [](const D& d) { return Enabled(d.pageCount_ > 0); }},
             {32919, [](D& d) { d.frame_->OpenStyleInspector(); },
-             [](const D& d) { return Enabled(d.selectedItem_ != nullptr); }},
+             [](const D& d) { return Enabled(d.GetSelectedItem() != nullptr); }},
             {33007,
              [](D& d) {
-                 if (!d.modes_.authoring && d.selectedItem_ != nullptr) {
-                     d.frame_->OpenImageStyle(*d.selectedItem_);
+                 if (!d.modes_.authoring && d.GetSelectedItem() != nullptr) {
+                     d.frame_->OpenImageStyle(*d.GetSelectedItem());
                  }
              },
              [](const D& d) {
-                 return Enabled(d.selectedItem_ != nullptr && d.selectedItem_->IsImageFrame() &&
-                                d.SelectedItemMayBeEdited());
+                 return Enabled(d.GetSelectedItem() != nullptr &&
+                                d.GetSelectedItem()->IsImageFrame() && d.SelectedItemMayBeEdited());
              }},
             {32794, [](D& d) { d.OnDeleteSection(); },
              [](const D& d) { return Enabled(d.workspace_->GetPageCount() > 0); }},
@@ -187,7 +187,7 @@ void UI_BookDoc::DeleteCurrentPage() {
 }
 
 void UI_BookDoc::DeleteSelectedItem() {
-    if (selectedItem_ != nullptr && AskYesNo(kDeleteItemQuestion) == UT_MessageAnswer::Yes) {
-        (void)DeleteItem(*selectedItem_);
+    if (GetSelectedItem() != nullptr && AskYesNo(kDeleteItemQuestion) == UT_MessageAnswer::Yes) {
+        (void)DeleteItem(*GetSelectedItem());
     }
 }

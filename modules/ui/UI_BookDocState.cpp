@@ -72,9 +72,9 @@ bool UI_BookDoc::ClampCurrentPage(int32_t page) {
 
 void UI_BookDoc::ShowPageState() {
     frame_->ShowPagePosition(currentPage_, pageCount_);
-    const bool shown =
-        selectedItem_ != nullptr && PageHoldsItem(GetPage(currentPage_), selectedItem_);
-    frame_->ShowFrameInformation(shown ? selectedItem_ : nullptr);
+    PageItemInterface* selected = GetSelectedItem();
+    const bool shown = selected != nullptr && PageHoldsItem(GetPage(currentPage_), selected);
+    frame_->ShowFrameInformation(shown ? selected : nullptr);
 }
 
 void UI_BookDoc::SetCurrentPage(int32_t page) {
@@ -301,34 +301,4 @@ void UI_BookDoc::RenameUnpublishedSections() {
             SetModifiedFlag();
         }
     }
-}
-
-void UI_BookDoc::SelectItem(PageItemInterface* item, Page* page) {
-    selectedItem_ = item;
-    selectedPage_ = item != nullptr ? page : nullptr;
-}
-
-bool UI_BookDoc::PageHoldsItem(const Page* page, const PageItemInterface* item) const {
-    return page != nullptr && item != nullptr && item == selectedItem_ && page == selectedPage_;
-}
-
-bool UI_BookDoc::SelectedItemMayBeEdited() const {
-    if (selectedItem_ == nullptr) {
-        return false;
-    }
-    return modes_.authoring || selectedItem_->IsUserModifiable();
-}
-
-bool UI_BookDoc::DeleteItem(PageItemInterface& item) {
-    Page* page = selectedItem_ == &item ? selectedPage_ : nullptr;
-    if (page == nullptr) {
-        return false;
-    }
-    SelectItem(nullptr);
-    if (!page->RemoveItem(item).IsOk()) {
-        return false;
-    }
-    SetModifiedFlag();
-    UpdateAllViews(nullptr, ui_hint::kItemDeleted, &item);
-    return true;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 class PageItemInterface;
+class UI_PageItemBox;
 
 // The hints with which the document tells its views what changed (the views decide what to
 // redraw). Hint 0 and hints above 20 mean nothing.
@@ -56,6 +57,9 @@ public:
     virtual void ShowPagePosition(int32_t current, int32_t count);
     // The frame information bar shows the item, or nothing for null.
     virtual void ShowFrameInformation(PageItemInterface*) {}
+    // The same for a page view's box, and the box's new geometry while it moves.
+    virtual void ShowFrameInformation(const UI_PageItemBox*) {}
+    virtual void UpdateFrameInformation(const UI_PageItemBox*) {}
     virtual void UpdateSpreadLayout() {}
     virtual void SetZoomMode(int32_t) {}
     virtual void RepaintMainWindow() {}

@@ -44,6 +44,15 @@ public:
     bool IsEmpty() const { return boxes_.empty(); }
     std::size_t Count() const { return boxes_.size(); }
     const UI_BoxMembers& Boxes() const { return boxes_; }
+    // The boxes themselves, for a view that arranges its own list by hand (tests).
+    UI_BoxMembers& MutableBoxes() { return boxes_; }
+
+    // The top level read like any container of boxes.
+    bool empty() const { return boxes_.empty(); }
+    UI_BoxMembers::const_iterator begin() const { return boxes_.begin(); }
+    UI_BoxMembers::const_iterator end() const { return boxes_.end(); }
+    UI_BoxMembers::const_reverse_iterator rbegin() const { return boxes_.rbegin(); }
+    UI_BoxMembers::const_reverse_iterator rend() const { return boxes_.rend(); }
 
 private:
     UI_BoxMembers boxes_;

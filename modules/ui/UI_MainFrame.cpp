@@ -6,8 +6,9 @@
 #include "ui/UI_FrameInfoBar.h"
 #include "ui/UI_FrameInfoBarBox.h"
 #include "ui/UI_ListPickerDialog.h"
-#include "ui/UI_MainFramePageRender.h"
+#include "ui/UI_MainFramePageViews.h"
 #include "ui/UI_PageTabView.h"
+#include "ui/UI_PageView.h"
 #include "ui/UI_PaneContainerWnd.h"
 #include "ui/UI_PrintJobReporter.h"
 #include "ui/UI_PrintView.h"
@@ -125,7 +126,11 @@ UI_MainFrame::UI_MainFrame(const Options& options, QWidget* parent)
     : QMainWindow(parent), authoring_(options.authoring),
       screenRows_(options.screenRows > 0 ? options.screenRows : ScreenRowsOf(*this)),
       settings_(options.settings != nullptr ? *options.settings : UT_ApplicationSettings()),
-      renderQueue_(options.renderQueue) {
+      renderQueue_(options.renderQueue),
+      pageViewDocument_(std::make_unique<PageViewDocument>(*this)) {
+    if (renderQueue_ == nullptr) {
+        ownQueue_ = std::make_unique<UT_JobQueue>();
+    }
     setAcceptDrops(true);
     for (QAction* action : WU_FillMenuBar(*menuBar(), authoring_ ? kAuthoringMenu : kReadingMenu)) {
         const uint32_t id = action->data().toUInt();
@@ -145,6 +150,11 @@ UI_MainFrame::UI_MainFrame(const Options& options, QWidget* parent)
 
 UI_MainFrame::~UI_MainFrame() {
     SetDocument(nullptr);
+    // The views go before what they see the document through and the queue they render on.
+    for (UI_PageView*& view : pageViews_) {
+        delete view;
+        view = nullptr;
+    }
     while (waitCursors_ > 0) {
         ShowWaitCursor(false);
     }
@@ -169,37 +179,31 @@ void UI_MainFrame::SetDocument(UI_BookDoc* document) {
     UpdateCommandUI();
 }
 
-void UI_MainFrame::RefreshPage() {
-    if (document_ == nullptr || document_->GetWorkspace() == nullptr ||
-        document_->GetPageCount() < 1) {
-        SetPage(0, 0, nullptr);
-        return;
-    }
-    UI_BookDoc* document = document_;
-    const int32_t number = document->GetCurrentPage();
-    SetPage(document->GetSheetWidth(), document->GetSheetHeight(),
-            [document, number](double pixelsPerMm) {
-                Page* page = document->GetPage(number);
-                BookWorkspace* book = document->GetWorkspace();
-                if (page == nullptr || book == nullptr) {
-                    return QImage();
+void UI_MainFrame::OnUpdate(UI_DocumentView* /*sender*/, int32_t hint, const void* object) {
+    if (document_ != nullptr) {
+        for (UI_PageView* view : pageViews_) {
+            UpdatePageView(*view, hint, object);
+        }
+        // The selected box moved or changed: the frame information bar follows it.
+        const PageItemInterface* selected = document_->GetSelectedItem();
+        if (hint == ui_hint::kBoxChanged && selected != nullptr && object == selected) {
+            for (UI_PageView* view : pageViews_) {
+                if (UI_PageItemBox* box =
+                        UI_FindBoxOfItem(view->BoxList(), selected, UI_BoxFilterAllGroups)) {
+                    UpdateFrameInformation(box);
+                    break;
                 }
-                return UI_RenderPageImage(*book, *page, document->GetSheetWidth(),
-                                          document->GetSheetHeight(), pixelsPerMm);
-            });
-}
-
-void UI_MainFrame::OnUpdate(UI_DocumentView* /*sender*/, int32_t hint, const void* /*object*/) {
+            }
+        }
+    }
     switch (hint) {
     case ui_hint::kPageChanged:
-    case ui_hint::kPageContent:
     case ui_hint::kPageList:
-    case ui_hint::kTextLaidOut:
     case ui_hint::kBookOpened:
     case ui_hint::kCleared:
-    case ui_hint::kDisplayFlags:
-    case ui_hint::kPageItems:
-        RefreshPage();
+        // The page's size may have changed with the book.
+        LayoutPageViews();
+        CenterPageFrame();
         break;
     default:
         break;
@@ -257,8 +261,7 @@ void UI_MainFrame::ShowWaitCursor(bool on) {
 }
 
 bool UI_MainFrame::IsBusy() const {
-    return renderQueue_ != nullptr &&
-           (renderQueue_->IsBusy() || renderQueue_->HasPendingJobs() > 0);
+    return RenderQueue().IsBusy() || RenderQueue().HasPendingJobs() > 0;
 }
 
 bool UI_MainFrame::PrintServerConnected() {
@@ -380,13 +383,7 @@ void UI_MainFrame::BuildViews() {
     pageFrame_ = new QWidget;
     pageFrame_->setObjectName("PageFrame");
     pageFrame_->setAutoFillBackground(false);
-    for (size_t index = 0; index < pageViews_.size(); ++index) {
-        pageViews_[index] = new UI_MainFramePageView(pageFrame_);
-        pageViews_[index]->setObjectName(QString("PageView%1").arg(index));
-        pageViews_[index]->hide();
-        // At the frame's zoom from the start; nothing is drawn before a page is given.
-        pageViews_[index]->SetZoom(zoom_);
-    }
+    CreatePageViews();
     scroll_->setWidget(pageFrame_);
 }
 
@@ -441,14 +438,16 @@ void UI_MainFrame::Resize(int width, int height) {
 }
 
 QSize UI_MainFrame::PageViewSize() const {
-    return pageViews_[0]->SizeAt(zoom_);
+    return PageSizeAt(zoom_);
 }
 
 void UI_MainFrame::LayoutPageViews() {
     const QSize cell = PageViewSize();
     pageFrame_->resize(cell.width() * grid_.columns, cell.height() * grid_.rows);
     for (int index = 0; index < 2; ++index) {
-        UI_MainFramePageView* view = pageViews_[static_cast<size_t>(index)];
+        UI_PageView* view = pageViews_[static_cast<size_t>(index)];
+        // A hidden view keeps the size too: a view of no size takes no hints.
+        view->resize(cell);
         const std::optional<UT_IntPoint> at = UI_SpreadCell(grid_, index);
         if (!at) {
             view->hide();
@@ -481,8 +480,8 @@ void UI_MainFrame::CenterPageFrame() {
 }
 
 void UI_MainFrame::ApplyZoomToViews() {
-    for (UI_MainFramePageView* view : pageViews_) {
-        view->SetZoom(zoom_);
+    for (UI_PageView* view : pageViews_) {
+        (void)view->SetZoomPercent(zoom_);
     }
     LayoutPageViews();
     CenterPageFrame();
@@ -506,7 +505,7 @@ void UI_MainFrame::ReapplyZoom() {
 }
 
 void UI_MainFrame::ZoomToFit(UI_ZoomMode mode) {
-    const QSize page = pageViews_[0]->SizeAt(100);
+    const QSize page = PageSizeAt(100);
     UI_FitInput input;
     input.pageWidth = page.width() * grid_.columns;
     input.pageHeight = page.height() * grid_.rows;
@@ -539,17 +538,11 @@ void UI_MainFrame::UpdateSpreadLayout(bool twoPages, int32_t arrangement) {
     } else {
         ReapplyZoom();
     }
-}
-
-void UI_MainFrame::SetPage(double widthMicrometres, double heightMicrometres,
-                           UI_MainFramePageView::Renderer renderer) {
-    // The views take the new renderer before they draw anything: the old one may draw a book
-    // that is gone.
-    for (UI_MainFramePageView* view : pageViews_) {
-        view->SetPage(widthMicrometres, heightMicrometres, renderer);
+    if (document_ != nullptr) {
+        for (UI_PageView* view : pageViews_) {
+            UpdatePageView(*view, ui_hint::kPageChanged, nullptr);
+        }
     }
-    LayoutPageViews();
-    CenterPageFrame();
 }
 
 void UI_MainFrame::SetStatusPaneText(int pane, const QString& text) {
@@ -732,12 +725,14 @@ void UI_MainFrame::RunCommand(uint32_t id) {
         break;
     case kDisplayProxies:
         prefs_.views.displayImageProxies = !prefs_.views.displayImageProxies;
+        ApplyViewPreferences();
         break;
     case kViewOptions: {
         UI_ViewOptionsDialog dialog(this);
         FillViewOptions(dialog);
         if (dialog.exec() == QDialog::Accepted) {
             ApplyViewOptions(dialog);
+            ApplyViewPreferences();
         }
         break;
     }
@@ -847,6 +842,7 @@ void UI_MainFrame::RestoreLayout() {
     CenterPageFrame();
     LayoutPageViews();
     UI_LoadPreferences(settings_, prefs_);
+    ApplyViewPreferences();
     printView_->SetPrintImageProxies(prefs_.views.printImageProxies);
     printView_->SetInternalCropMarks(prefs_.views.internalCropMarks);
     UpdateCommandUI();
@@ -900,9 +896,9 @@ void UI_MainFrame::SaveLayout() {
 }
 
 void UI_MainFrame::closeEvent(QCloseEvent* event) {
-    if (renderQueue_ != nullptr && renderQueue_->IsBusy()) {
+    if (RenderQueue().IsBusy()) {
         // The render pumps events: stop it, let it unwind, and close again afterwards.
-        renderQueue_->Clear();
+        RenderQueue().Clear();
         event->ignore();
         QTimer::singleShot(0, this, [this] { close(); });
         return;
@@ -955,7 +951,7 @@ void UI_MainFrame::DropFile(const std::string& path, QPoint point) {
     }
     if (scroll_->geometry().contains(point)) {
         for (int index = 0; index < 2; ++index) {
-            UI_MainFramePageView* view = pageViews_[static_cast<size_t>(index)];
+            UI_PageView* view = pageViews_[static_cast<size_t>(index)];
             const QPoint inView = view->mapFrom(mainView_, point);
             if (view->isVisible() && view->rect().contains(inView)) {
                 if (hooks_.dropOnPage) {

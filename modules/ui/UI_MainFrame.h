@@ -4,7 +4,6 @@
 #include "ui/UI_BookDocViews.h"
 #include "ui/UI_MainFrameCommands.h"
 #include "ui/UI_MainFrameLayout.h"
-#include "ui/UI_MainFramePageView.h"
 #include "ui/UI_MainFramePreferences.h"
 
 #include "Unit/MeasureUnit.h"
@@ -16,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 
 class QAction;
@@ -28,6 +28,7 @@ class UI_CaptionPanel;
 class UI_FrameInfoBar;
 class UI_PageItemBox;
 class UI_PageTabView;
+class UI_PageView;
 class UI_PaneContainerWnd;
 class UI_PrintView;
 class UI_ViewOptionsDialog;
@@ -82,14 +83,14 @@ public:
     // becomes the document's frame and one of its views, and the tip panel listens to its tips.
     void SetDocument(UI_BookDoc* document);
     UI_BookDoc* Document() const { return document_; }
-    // Draws the document's current page again into the page views.
+    // The page views load their pages again from the document.
     void RefreshPage();
 
     // The frame information bar shows a page view's selected box (null: none) in the
     // information unit; Update is for the same box moved or resized.
-    using UI_BookDocFrame::ShowFrameInformation;
-    void ShowFrameInformation(const UI_PageItemBox* box);
-    void UpdateFrameInformation(const UI_PageItemBox* box);
+    void ShowFrameInformation(PageItemInterface* item) override;
+    void ShowFrameInformation(const UI_PageItemBox* box) override;
+    void UpdateFrameInformation(const UI_PageItemBox* box) override;
 
     // What the document asks of its frame.
     void ShowPagePosition(int32_t page, int32_t pages) override;
@@ -124,6 +125,9 @@ public:
     // Zoom: a request is held within 10 to 200 % and beeps when it cannot change the zoom.
     void SetZoom(int32_t percent);
     void ZoomToFit(UI_ZoomMode mode);
+    // The rectangle (pixels of page view `index`) dragged in view mode 12 fills the page area
+    // as far as the zoom's limits allow, its top left corner brought to the area's.
+    void ZoomToRect(const UT_IntRect& rect, int index);
     int32_t ZoomPercent() const { return zoom_; }
     UI_ZoomMode ZoomMode() const { return prefs_.zoomMode; }
     void SetZoomMode(UI_ZoomMode mode) { prefs_.zoomMode = mode; }
@@ -132,10 +136,8 @@ public:
     void UpdateSpreadLayout(bool twoPages, int32_t arrangement);
     UI_SpreadGrid Spread() const { return grid_; }
 
-    // The page the page views show: its size in micrometres and what draws it.
-    void SetPage(double widthMicrometres, double heightMicrometres,
-                 UI_MainFramePageView::Renderer renderer);
-    UI_MainFramePageView* PageView(int index) const { return pageViews_[index]; }
+    // The two page views: view n shows the page n pages after the document's current page.
+    UI_PageView* PageView(int index) const { return pageViews_[static_cast<size_t>(index)]; }
 
     // Status panes: 0 state texts, 1 progress, 2 zoom, 3 page position.
     void SetStatusPaneText(int pane, const QString& text);
@@ -205,11 +207,22 @@ private:
     void BuildToolBar();
     void BuildStatusBar();
     void BuildViews();
+    void CreatePageViews();
     void BuildPanes();
     void LayoutPageViews();
     void CenterPageFrame();
     QSize PageViewSize() const;
+    // The size in pixels of one of the document's pages at `percent`; empty without a document.
+    QSize PageSizeAt(int percent) const;
+    // Tells a page view a hint of the document, with its own box of the item the hint is about.
+    void UpdatePageView(UI_PageView& view, int32_t hint, const void* object);
+    // What the page views see of the document the window shows (or of none).
+    class PageViewDocument;
     void ApplyZoomToViews();
+    // The display preferences the page views draw with.
+    void ApplyViewPreferences();
+    // The queue the page views render on: the application's, or the window's own.
+    UT_JobQueue& RenderQueue() const;
     void ReapplyZoom();
     void SetUnit(uint32_t kind);
     void StartSibling(uint32_t id);
@@ -232,7 +245,10 @@ private:
     UI_PageTabView* pageTabs_ = nullptr;
     QScrollArea* scroll_ = nullptr;
     QWidget* pageFrame_ = nullptr;
-    std::array<UI_MainFramePageView*, 2> pageViews_{};
+    std::unique_ptr<PageViewDocument> pageViewDocument_;
+    // The render queue when the application gives none.
+    std::unique_ptr<UT_JobQueue> ownQueue_;
+    std::array<UI_PageView*, 2> pageViews_{};
     QWidget* workspaceView_ = nullptr;
     UI_CaptionPanel* workspacePanel_ = nullptr;
     UI_PaneContainerWnd* tipPanel_ = nullptr;

@@ -102,6 +102,22 @@ void UI_PageView::SetPage(bool hasPage, std::function<FrameNode*()> frameTree,
     setEnabled(hasPage);
 }
 
+bool UI_PageView::LoadPage(bool withBoxes) {
+    const std::optional<UI_ViewPage> page =
+        document_.LoadPage(viewNumber_, withBoxes ? &boxes_ : nullptr, &guides_, GetViewMapping());
+    if (!page) {
+        return false;
+    }
+    if (withBoxes) {
+        // The old boxes are gone: the selection is this page's box of the selected item.
+        selected_ =
+            UI_FindBoxOfItem(boxes_, document_.GetSelectedItem(), document_.BoxFilterMode());
+    }
+    shownPage_ = page->page;
+    SetPage(page->page != nullptr, page->frameTree, page->combinations);
+    return true;
+}
+
 void UI_PageView::SetDisplayOption(int on) {
     if (on != displayProxies_) {
         displayProxies_ = on;
@@ -128,10 +144,13 @@ void UI_PageView::resizeEvent(QResizeEvent* event) {
     UI_ZoomView::resizeEvent(event);
     // A resize stops every view's render: their rectangles no longer hold.
     queue_.Clear();
+    // A view without a size took no hints: at its first size it loads its page.
+    const bool sizedNow = (clientWidth_ < 1 || clientHeight_ < 1) && viewport()->width() > 0 &&
+                          viewport()->height() > 0;
     clientWidth_ = viewport()->width();
     clientHeight_ = viewport()->height();
     RecreateOffscreen();
-    OnUpdate(5, nullptr);
+    OnUpdate(sizedNow ? 2 : 5, nullptr);
 }
 
 void UI_PageView::RecreateOffscreen() {
@@ -361,12 +380,24 @@ void UI_PageView::OnUpdate(int32_t hint, UI_PageItemBox* box) {
     case 19:
     case 20:
         StopBoxEditing();
+        (void)LoadPage(true);
         Invalidate(std::nullopt);
         setEnabled(hasPage_);
         break;
+    case 6: {
+        // Pages came or went: only a view whose page is another one now loads it.
+        const std::optional<UI_ViewPage> page =
+            document_.LoadPage(viewNumber_, nullptr, nullptr, GetViewMapping());
+        if (page && page->page != shownPage_) {
+            (void)LoadPage(true);
+            Invalidate(std::nullopt);
+            setEnabled(hasPage_);
+        }
+        break;
+    }
     case 3: {
         UI_PageItemBox* shown = box != nullptr ? box : selected_;
-        if (shown != nullptr && !boxes_.empty()) {
+        if (shown != nullptr && !boxes_.IsEmpty()) {
             viewport()->update();
         }
         break;
@@ -390,10 +421,10 @@ void UI_PageView::OnUpdate(int32_t hint, UI_PageItemBox* box) {
         const std::string flow = frame->GetFlowName();
         const UI_MappingContext prepared = PreparedContext();
         bool any = false;
-        for (const std::unique_ptr<UI_PageItemBox>& other : boxes_) {
-            if (other.get() != box &&
-                (flow.empty() || dynamic_cast<UI_FrameBox*>(other.get()) == nullptr ||
-                 other->GetFlowName() != flow)) {
+        UI_BoxIterator walk(boxes_, UI_BoxFilterAllGroups);
+        while (UI_PageItemBox* other = walk.Next()) {
+            if (other != box && (flow.empty() || dynamic_cast<UI_FrameBox*>(other) == nullptr ||
+                                 other->GetFlowName() != flow)) {
                 continue;
             }
             UT_IntRect r = GetViewMapping().DocToViewRect(other->ReadBounds());
@@ -417,6 +448,9 @@ void UI_PageView::OnUpdate(int32_t hint, UI_PageItemBox* box) {
         viewport()->update();
         break;
     case 13:
+        (void)LoadPage(false);
+        viewport()->update();
+        break;
     case 14:
         viewport()->update();
         break;

@@ -33,7 +33,7 @@ class WU_BitmapCache;
 class WU_DeviceContext;
 
 // The boxes a page view draws, in drawing order: the document fills and empties the list.
-using UI_PageViewBoxes = std::vector<std::unique_ptr<UI_PageItemBox>>;
+using UI_PageViewBoxes = UI_BoxMembers;
 
 // The view in which the user sees one page of the book. Tool mode 0 shows only the outlines of
 // the page's boxes over the window colour, kept in an off-screen image; tool modes 1 and 2 show
@@ -63,7 +63,10 @@ public:
     void SetPage(bool hasPage, std::function<FrameNode*()> frameTree,
                  const CombinationTable* combinations);
     bool HasPage() const { return hasPage_; }
-    UI_PageViewBoxes& Boxes() { return boxes_; }
+    // The page's boxes: the document makes them again from the page whenever the page or its
+    // items change (the hints that load the page); a test may arrange them by hand.
+    UI_BoxList& BoxList() { return boxes_; }
+    UI_PageViewBoxes& Boxes() { return boxes_.MutableBoxes(); }
 
     // 0: outlines only; 1: engine script; 2: direct engine calls. Takes effect with hint 17.
     void SetToolMode(int mode) { toolMode_ = mode; }
@@ -225,6 +228,9 @@ private:
     void SelectNextBox();
     void DeleteSelectedBox();
     std::optional<UT_IntRect> ClientBounds();
+    // Asks the document for the view's page, its boxes made again (`withBoxes`) and its guide
+    // lines; false, changing nothing, when the document hands out no pages.
+    bool LoadPage(bool withBoxes);
 
     class BandWindow;
 
@@ -235,7 +241,9 @@ private:
     std::function<FrameNode*()> frameTree_;
     const CombinationTable* combinations_ = nullptr;
     UT_ProgressSink* progress_ = nullptr;
-    UI_PageViewBoxes boxes_;
+    UI_BoxList boxes_;
+    // The page shown, as the document named it (compared, never followed).
+    const void* shownPage_ = nullptr;
     UI_PageItemBox* selected_ = nullptr;
     int toolMode_ = 0;
     bool outlines_ = true;

@@ -86,6 +86,8 @@ void UI_PageView::SelectBox(UI_PageItemBox* box, bool force) {
     }
     selected_ = box;
     Selection().SelectBox(box);
+    // The document records the item with its page (and the tips follow it).
+    document_.SelectBox(box);
     if (document_.IsAuthoring()) {
         Selection().SetEditedItem(box != nullptr ? &box->Item() : nullptr);
     }

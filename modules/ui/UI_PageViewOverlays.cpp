@@ -184,8 +184,7 @@ void UI_PageView::DrawOverlays(QPainter& painter, WU_DeviceContext& context) {
     const bool detail = document_.ShowsDetail();
     // The hover highlight shows a single box, never over a multiple selection.
     const bool highlight = !document_.IsPresentation() && selection.SelectionList().IsEmpty();
-    UI_BoxIterator walk(boxes_,
-                        document_.IsAuthoring() ? UI_BoxFilterOpenGroups : UI_BoxFilterAllGroups);
+    UI_BoxIterator walk(boxes_, document_.BoxFilterMode());
     while (UI_PageItemBox* box = walk.Next()) {
         if (!box->IsEditable()) {
             continue;

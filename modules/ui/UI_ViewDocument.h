@@ -1,17 +1,32 @@
 #pragma once
 
+#include "ui/UI_Guide.h"
+
 #include "GraphicSupport/RealRect.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string_view>
 
 class ArticleFlowEntryInterface;
+class CombinationTable;
+class FrameNode;
+class UI_BoxList;
+class UI_BoxSelection;
 class PageFlowEntryInterface;
 class PageFrame;
 class PageItemInterface;
-class UI_BoxSelection;
 class UI_PageItemBox;
+class UI_ViewMapping;
+
+// The page a page view shows, as the document hands it out: which page it is (compared, never
+// followed), and what renders it.
+struct UI_ViewPage {
+    const void* page = nullptr;
+    std::function<FrameNode*()> frameTree;
+    const CombinationTable* combinations = nullptr;
+};
 
 // The update hints of the book document that boxes, guides and zoom views send.
 enum UI_UpdateHint : int32_t {
@@ -79,4 +94,19 @@ public:
     // geometry (the box moving under the pointer or drawn with its tracker).
     virtual void ShowFrameInformation(const UI_PageItemBox* box) { (void)box; }
     virtual void UpdateFrameInformation(const UI_PageItemBox* box) { (void)box; }
+
+    // The page that view `viewNumber` shows (that many pages after the current one): with
+    // `boxes` its boxes made again, with `guides` its guide lines; a view without a page gets
+    // empty lists and an empty answer. Nothing at all when the document hands out no pages:
+    // the view then keeps what it was given.
+    virtual std::optional<UI_ViewPage> LoadPage(int32_t /*viewNumber*/, UI_BoxList* /*boxes*/,
+                                                UI_GuideList* /*guides*/,
+                                                UI_ViewMapping& /*mapping*/) {
+        return std::nullopt;
+    }
+    // A page view selected the box (null: none).
+    virtual void SelectBox(UI_PageItemBox* /*box*/) {}
+    // How the views walk their boxes: groups as one box until opened in authoring mode, and
+    // otherwise always their members.
+    virtual int32_t BoxFilterMode() const { return IsAuthoring() ? 1 : 2; }
 };

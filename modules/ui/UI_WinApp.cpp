@@ -19,6 +19,7 @@
 
 #include "Book/BookWorkspace/BookKinds.h"
 #include "Book/BookWorkspace/BookWorkspace.h"
+#include "Book/Sections/Page.h"
 #include "FileStorage/FileCache.h"
 #include "Font/FontCache.h"
 #include "Graphic/Image.h"
@@ -768,6 +769,9 @@ void UI_WinApp::FillBrowserState(UI_FrameCommandState& state) {
 
 void UI_WinApp::ShowMainWindow() {
     UpdateWindowTitle();
+    // The page views show the book's current page (and the one after it in a spread).
+    document_->UpdatePageCount();
+    document_->SetCurrentPage(std::max(1, Book()->GetCurrentPage()));
     mainFrame_->RefreshPage();
     mainFrame_->UpdateCommandUI();
     mainFrame_->ActivateFrame();

@@ -1,6 +1,9 @@
 // File New outside authoring mode over the sample content: the design browser, the start-up
 // dialog it hands back to, and a chosen design opened as the book of the main window.
 
+#include "ui/UI_BookDoc.h"
+#include "ui/UI_MainFrame.h"
+#include "ui/UI_PageView.h"
 #include "ui/UI_Profile.h"
 #include "ui/UI_WinApp.h"
 
@@ -19,7 +22,9 @@
 #include "dbr/DesignBrowser.h"
 #include "dbr/DesignBrowserFrame.h"
 
+#include <QApplication>
 #include <QDialog>
+#include <QImage>
 
 #include <cstdlib>
 #include <deque>
@@ -105,6 +110,24 @@ TEST_P(DesignStartScreenshot, AChosenDesignOpensAsTheNewBook) {
     EXPECT_NE(winApp.BookPath().find("designs/"), std::string::npos) << winApp.BookPath();
     EXPECT_GT(winApp.Book()->GetPageCount(), 0u) << design;
     winApp.MainWindow()->resize(900, 700);
+    // The page view shows the book's first page, rendered by the engine in tool mode 1: the
+    // first paint posts the render, the paints after it copy the rendered page.
+    UI_PageView& view = *winApp.MainFrame()->PageView(0);
+    EXPECT_EQ(winApp.Document()->GetToolMode(), 1);
+    EXPECT_EQ(view.GetToolMode(), 1);
+    ASSERT_TRUE(view.HasPage());
+    for (int round = 0; round < 5; ++round) {
+        QApplication::processEvents();
+    }
+    EXPECT_FALSE(view.IsMarked());
+    const QImage page = view.viewport()->grab().toImage();
+    int64_t ink = 0;
+    for (int y = 0; y < page.height(); ++y) {
+        for (int x = 0; x < page.width(); ++x) {
+            ink += page.pixel(x, y) != qRgb(255, 255, 255) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(static_cast<double>(ink) / (page.width() * page.height()), 0.02) << design;
     EXPECT_FALSE(
         screen_testing::SaveWindow(*winApp.MainWindow(), "file-new-chosen-design").empty());
     winApp.ExitInstance();

@@ -3,6 +3,8 @@
 
 #include "ui/UI_BookDoc.h"
 #include "ui/UI_MainFrame.h"
+#include "ui/UI_PageView.h"
+#include "ui/UI_Profile.h"
 
 #include "BasicTesting/TempFolder.h"
 #include "Book/BookWorkspace/BookKinds.h"
@@ -12,6 +14,7 @@
 #include "UtilityTesting/FakeApplication.h"
 #include "make_content/ContentCollection.h"
 
+#include <QApplication>
 #include <QImage>
 
 #include <gtest/gtest.h>
@@ -45,7 +48,12 @@ TEST(MainFrameScreenshot, TheWindowWithASampleDesignOpen) {
     ASSERT_TRUE(document.OnOpenDocument(content + "/" + design.file));
     ASSERT_GT(document.GetPageCount(), 0);
 
+    // The window reads the search paths from its settings when it first shows: the design's
+    // pictures are found through them, as in an installation.
     UT_Settings settings;
+    UT_StringList searchPaths;
+    (void)searchPaths.Append(content);
+    UI_Profile(settings).WriteSearchPaths(searchPaths, ui_profile::kPreferences);
     UI_MainFrame::Options options;
     options.settings = &settings;
     UI_MainFrame frame(options);
@@ -56,7 +64,13 @@ TEST(MainFrameScreenshot, TheWindowWithASampleDesignOpen) {
     EXPECT_EQ(frame.StatusPaneText(3).toStdString(),
               "Page " + std::to_string(document.GetCurrentPage()) + " of " +
                   std::to_string(document.GetPageCount()));
-    EXPECT_GT(InkShare(frame.PageView(0)->Image()), 0.02);
+    // The first paint posts the render, which runs right after it; the paints that follow copy
+    // the rendered page.
+    for (int round = 0; round < 5; ++round) {
+        QApplication::processEvents();
+    }
+    EXPECT_FALSE(frame.PageView(0)->IsMarked());
+    EXPECT_GT(InkShare(frame.PageView(0)->viewport()->grab().toImage()), 0.02);
     EXPECT_FALSE(screen_testing::SaveWindow(frame, "main-frame-sample-design").empty());
     frame.SetDocument(nullptr);
     frame.hide();

@@ -6,9 +6,14 @@
 #include "ui/UI_BrowserTabBar.h"
 #include "ui/UI_FrameInfoBar.h"
 #include "ui/UI_MainFrame.h"
+#include "ui/UI_PageView.h"
 #include "ui/UI_ViewOptionsDialog.h"
 
+#include "BookDocFixture.h"
+
+#include "Book/Items/ShapeItem.h"
 #include "FileStorageTesting/FileStorageTesting.h"
+#include "Shape/Shape.h"
 #include "Utility/UT_BackgroundTask.h"
 #include "Utility/UT_JobQueue.h"
 #include "Utility/UT_UndoCommand.h"
@@ -17,6 +22,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStatusBar>
@@ -46,9 +53,30 @@ protected:
         options.settings = &settings_;
         return options;
     }
+    // A book document of two empty pages for the page views (it outlives the test's window).
+    UI_BookDoc& Document(bool authoring = false) {
+        if (document_ == nullptr) {
+            RegisterBookKinds();
+            document_ =
+                std::make_unique<UI_BookDoc>(UI_DocumentModes{.authoring = authoring}, &printers_);
+            auto* section = new PageBundle("Pages");
+            for (int i = 0; i < 2; ++i) {
+                auto* set = new PageFrameSet;
+                set->AddFrame(*new PageFrame, -1);
+                section->AddFrameSet(*set, -1);
+            }
+            EXPECT_TRUE(document_->GetWorkspace()->Publish(*section).IsOk());
+            EXPECT_TRUE(
+                document_->InsertBundleAt("Pages", {PagePlacement::kNoPage, PagePlacement::AtEnd}));
+            document_->SetCurrentPage(1);
+        }
+        return *document_;
+    }
     FakeApplication app_;
     UT_Settings settings_;
     fs_testing::RootsGuard roots_{};
+    doctest::NoPrinters printers_;
+    std::unique_ptr<UI_BookDoc> document_;
 };
 
 std::vector<std::string> WindowLayout(const UT_Settings& settings) {
@@ -257,7 +285,7 @@ TEST_F(MainFrameTest, DroppedFilesGoToTheBookOpenerFirst) {
     };
     hooks.dropOnPage = [&](int index, const std::string&, QPoint) { onPage.push_back(index); };
     frame.SetDocumentHooks(hooks);
-    frame.SetPage(210000, 297000, nullptr);
+    frame.SetDocument(&Document());
     const QPoint page = frame.PageView(0)->mapTo(frame.MainView(), QPoint(5, 5));
     frame.DropFile("/tmp/a.qmk", page);
     EXPECT_TRUE(onPage.empty());
@@ -273,7 +301,7 @@ TEST_F(MainFrameTest, TheSpreadPlacesTheSecondPageView) {
     UI_MainFrame frame(Options());
     frame.resize(1000, 760);
     frame.ActivateFrame();
-    frame.SetPage(210000, 297000, nullptr);
+    frame.SetDocument(&Document());
     const QSize cell = frame.PageView(0)->size();
     EXPECT_FALSE(frame.PageView(1)->isVisibleTo(&frame));
     frame.UpdateSpreadLayout(true, 0);
@@ -295,7 +323,7 @@ TEST_F(MainFrameTest, APageThatFitsShowsNoScrollBars) {
          {QSize(1000, 760), QSize(1001, 761), QSize(1024, 720), QSize(900, 700)}) {
         SCOPED_TRACE(size.width());
         frame.resize(size);
-        frame.SetPage(210000, 297000, nullptr);
+        frame.SetDocument(&Document());
         frame.SetZoom(40);
         const QScrollArea* scroll = frame.PageScrollFrame();
         const QSize inside = scroll->size() - QSize(2, 2) * scroll->frameWidth();
@@ -304,17 +332,91 @@ TEST_F(MainFrameTest, APageThatFitsShowsNoScrollBars) {
     }
 }
 
-// A new page (or none) never asks the old renderer to draw: the book it draws may be gone.
-TEST_F(MainFrameTest, ANewPageNeverDrawsThroughTheOldRenderer) {
+// The page views show the document's current page and the next, a click selects a box for the
+// document and the frame information bar, and a window that lets its document go keeps nothing
+// of it.
+TEST_F(MainFrameTest, ThePageViewsShowTheDocumentsPagesAndAClickSelects) {
+    UI_BookDoc& document = Document(true);
+    auto* shape = new ShapeItem(std::make_unique<RectangleShape>(10000, 20000, 50000, 30000));
+    ASSERT_TRUE(document.GetPage(1)->GetPageFrame()->AddItem(*shape).IsOk());
+    UI_MainFrame frame(Options(true));
+    frame.resize(1000, 760);
+    frame.ActivateFrame();
+    frame.SetDocument(&document);
+    UI_PageView& first = *frame.PageView(0);
+    ASSERT_TRUE(first.HasPage());
+    EXPECT_EQ(first.BoxList().Count(), 1u);
+    EXPECT_GT(first.width(), 100);
+
+    // The view's own hit test finds the point to click.
+    std::optional<QPoint> on;
+    for (int y = 0; y < first.height() && !on; y += 4) {
+        for (int x = 0; x < first.width() && !on; x += 4) {
+            if (first.BoxAt(QPoint(x, y)) != nullptr) {
+                on = QPoint(x, y);
+            }
+        }
+    }
+    ASSERT_TRUE(on);
+    const auto mouse = [&first](QEvent::Type type, QPoint at) {
+        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, QPointF(at), first.viewport()->mapToGlobal(QPointF(at)), button,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, {});
+        QApplication::sendEvent(first.viewport(), &event);
+    };
+    mouse(QEvent::MouseButtonPress, *on);
+    mouse(QEvent::MouseButtonRelease, *on);
+    EXPECT_EQ(document.GetSelectedItem(), shape);
+    EXPECT_EQ(&first.GetSelectedBox()->Item(), shape);
+    EXPECT_EQ(frame.FrameInfoBar()->XEdit()->text().toStdString(), "10.0 mm");
+    // The selected box moved (as a drag or an undo moves it): the bar follows.
+    UI_PageItemBox& selectedBox = *first.GetSelectedBox();
+    ASSERT_TRUE(selectedBox.SetBounds(RectangleShape(RealRect(15000, 20000, 65000, 50000))));
+    selectedBox.UpdateViews();
+    EXPECT_EQ(frame.FrameInfoBar()->XEdit()->text().toStdString(), "15.0 mm");
+
+    // In view mode 1 a rubber band draws a text frame onto the page the view shows.
+    document.SetViewMode(1);
+    EXPECT_EQ(first.GetViewMode(), 1);
+    mouse(QEvent::MouseButtonPress, QPoint(20, 20));
+    mouse(QEvent::MouseMove, QPoint(60, 50));
+    mouse(QEvent::MouseMove, QPoint(120, 90));
+    mouse(QEvent::MouseButtonRelease, QPoint(120, 90));
+    ASSERT_EQ(first.BoxList().Count(), 2u);
+    PageItemInterface* drawn = &first.BoxList().Boxes().front()->Item();
+    EXPECT_TRUE(drawn->IsTextFrame());
+    EXPECT_TRUE(document.PageHoldsItem(document.GetPage(1), drawn));
+    document.SetViewMode(0);
+    document.SelectItem(shape);
+    document.UpdateAllViews(nullptr, ui_hint::kViewMode);
+
+    // The second view shows the next page once the spread shows it.
+    frame.UpdateSpreadLayout(true, 0);
+    EXPECT_TRUE(frame.PageView(1)->HasPage());
+    EXPECT_TRUE(frame.PageView(1)->BoxList().IsEmpty());
+    EXPECT_EQ(&first.GetSelectedBox()->Item(), shape);
+
+    frame.SetDocument(nullptr);
+    EXPECT_FALSE(first.HasPage());
+    EXPECT_TRUE(first.BoxList().IsEmpty());
+    EXPECT_EQ(first.GetSelectedBox(), nullptr);
+}
+
+// A rectangle dragged in view mode 12 fills the page area: a quarter of the page at 40 % comes
+// out at about four times that, within the zoom's limits; an empty one changes nothing.
+TEST_F(MainFrameTest, AZoomRectangleFillsThePageArea) {
     UI_MainFrame frame(Options());
-    int drawn = 0;
-    frame.SetPage(210000, 297000, [&drawn](double) {
-        ++drawn;
-        return QImage(4, 4, QImage::Format_RGB32);
-    });
-    ASSERT_EQ(drawn, 2); // once for each page view
-    frame.SetPage(0, 0, nullptr);
-    EXPECT_TRUE(frame.PageView(0)->Image().isNull());
+    frame.resize(1000, 760);
+    frame.ActivateFrame();
+    frame.SetDocument(&Document());
+    frame.SetZoom(40);
+    const QSize page = frame.PageView(0)->size();
+    frame.ZoomToRect({0, 0, 0, page.height() / 4}, 0);
+    EXPECT_EQ(frame.ZoomPercent(), 40);
+    frame.ZoomToRect({0, 0, page.width() / 4, page.height() / 4}, 0);
+    EXPECT_GT(frame.ZoomPercent(), 100);
+    EXPECT_LE(frame.ZoomPercent(), 200);
+    EXPECT_EQ(frame.ZoomMode(), UI_ZoomMode::None);
 }
 
 // A window partly off the screen's left and top edges comes back where it was; a field wider

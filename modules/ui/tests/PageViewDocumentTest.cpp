@@ -1,0 +1,112 @@
+// A page view over the book document: its page and boxes loaded on the hints that change them,
+// its selection found again in the new boxes, and nothing kept of a book that was emptied.
+
+#include "ui/UI_PageView.h"
+#include "ui/UI_ViewDocument.h"
+
+#include "BookDocFixture.h"
+
+#include "Book/Items/ShapeItem.h"
+#include "Shape/Shape.h"
+#include "Utility/UT_JobQueue.h"
+#include "WindowsUtility/DeviceMetrics.h"
+
+namespace {
+
+using namespace doctest;
+
+class PageViewDocumentTest : public BookDocFixture {
+protected:
+    void SetUp() override {
+        BookDocFixture::SetUp();
+        Place({{"A", 2}});
+        for (const auto& [name, x] : {std::pair{"Back", 4.0}, std::pair{"Front", 1.0}}) {
+            auto* shape = new ShapeItem(
+                std::make_unique<RectangleShape>(x * 1000.0, x * 1000.0, 1000.0, 1000.0));
+            shape->SetName(name);
+            ASSERT_TRUE(doc->GetPage(1)->GetPageFrame()->AddItem(*shape).IsOk());
+        }
+    }
+
+    std::unique_ptr<UI_PageView> MakeView(int number) {
+        auto view = std::make_unique<UI_PageView>(number, doc->ViewDocument(), queue_);
+        view->SetScreenMetrics(
+            DeviceMetrics::ForRaster(WU_DeviceKind::Display, 3000, 3000, 96, 32));
+        view->SetZoomPercent(50);
+        view->resize(200, 280);
+        view->show();
+        return view;
+    }
+    static std::string Names(const UI_BoxList& list) {
+        std::string names;
+        for (const auto& box : list) {
+            names += (names.empty() ? "" : " ") + box->Item().GetName();
+        }
+        return names;
+    }
+
+    UT_JobQueue queue_;
+};
+
+TEST_F(PageViewDocumentTest, HintsLoadThePageAndTheSelectionFollowsIntoTheNewBoxes) {
+    std::unique_ptr<UI_PageView> first = MakeView(0);
+    std::unique_ptr<UI_PageView> second = MakeView(1);
+    // Each view loaded its page at its first size.
+    EXPECT_TRUE(first->HasPage());
+    first->OnUpdate(ui_hint::kPageChanged, nullptr);
+    second->OnUpdate(ui_hint::kPageChanged, nullptr);
+    EXPECT_TRUE(first->HasPage());
+    EXPECT_TRUE(first->isEnabled());
+    EXPECT_EQ(Names(first->BoxList()), "Front Back");
+    EXPECT_TRUE(second->HasPage()); // page 2, without items
+    EXPECT_TRUE(second->BoxList().IsEmpty());
+
+    // A click's selection reaches the document; after the front box is deleted the view finds
+    // the selected item's new box (the old one is freed: painting with it would fault).
+    UI_PageItemBox* back = first->BoxList().Boxes().back().get();
+    first->SelectBox(back, false);
+    EXPECT_EQ(doc->GetSelectedItem(), &back->Item());
+    PageItemInterface* selected = &back->Item();
+    doc->DeleteBox(doc->GetPage(1)->GetPageFrame(), &first->BoxList(),
+                   first->BoxList().Boxes().front().get());
+    first->OnUpdate(ui_hint::kItemDeleted, nullptr);
+    ASSERT_NE(first->GetSelectedBox(), nullptr);
+    EXPECT_EQ(&first->GetSelectedBox()->Item(), selected);
+    (void)first->grab();
+
+    // Hint 6 loads nothing while the view's page stays; the page after the last shows nothing.
+    const UI_PageItemBox* kept = first->BoxList().Boxes().front().get();
+    first->OnUpdate(ui_hint::kPageList, nullptr);
+    EXPECT_EQ(first->BoxList().Boxes().front().get(), kept);
+    doc->SetCurrentPage(2);
+    first->OnUpdate(ui_hint::kPageList, nullptr);
+    second->OnUpdate(ui_hint::kPageList, nullptr);
+    EXPECT_TRUE(first->BoxList().IsEmpty());
+    EXPECT_FALSE(second->HasPage());
+    EXPECT_FALSE(second->isEnabled());
+
+    // An emptied book leaves the views nothing of it.
+    doc->SetCurrentPage(1);
+    first->OnUpdate(ui_hint::kPageChanged, nullptr);
+    ASSERT_FALSE(first->BoxList().IsEmpty());
+    ASSERT_TRUE(doc->OnNewDocument());
+    first->OnUpdate(ui_hint::kCleared, nullptr);
+    EXPECT_FALSE(first->HasPage());
+    EXPECT_TRUE(first->BoxList().IsEmpty());
+    EXPECT_EQ(first->GetSelectedBox(), nullptr);
+    (void)first->grab();
+}
+
+// What the views draw by comes from the document: its selection (which the views edit in place
+// of their own), the printable area only while its flag is on, and the detail flag.
+TEST_F(PageViewDocumentTest, TheViewsDrawByTheDocumentsSelectionAndFlags) {
+    UI_ViewDocument& views = doc->ViewDocument();
+    EXPECT_EQ(views.GetBoxSelection(), &doc->Selection());
+    EXPECT_FALSE(views.GetPrintableArea());
+    EXPECT_FALSE(views.ShowsDetail());
+    ASSERT_TRUE(doc->OnCommand(32837)); // printable area
+    EXPECT_TRUE(views.GetPrintableArea());
+    EXPECT_FALSE(views.IsPresentation());
+}
+
+} // namespace

@@ -47,8 +47,8 @@
 #include <QFileInfo>
 #include <QMenuBar>
 #include <QScreen>
-#include <QThread>
 #include <QStatusBar>
+#include <QThread>
 
 #include <algorithm>
 #include <cstdio>

@@ -1,5 +1,6 @@
 #include "ui/UI_MainFrame.h"
 
+#include "ui/UI_AutomationBrowseImages.h"
 #include "ui/UI_BrowserPaneWnd.h"
 #include "ui/UI_BrowserTabBar.h"
 #include "ui/UI_CaptionPanel.h"
@@ -14,6 +15,7 @@
 #include "ui/UI_PrintView.h"
 #include "ui/UI_Profile.h"
 #include "ui/UI_ViewOptionsDialog.h"
+#include "ui/UI_WorkSpaceView.h"
 
 #include "Book/BookWorkspace/BookWorkspace.h"
 #include "Book/Items/ImpositionSettings.h"
@@ -169,6 +171,7 @@ void UI_MainFrame::SetDocument(UI_BookDoc* document) {
     document_ = document;
     printView_->SetDocument(document_);
     pageTabs_->SetDocument(document_);
+    MakeWorkspaceView();
     if (document_ != nullptr) {
         document_->SetFrame(this);
         document_->AddView(this);
@@ -177,6 +180,29 @@ void UI_MainFrame::SetDocument(UI_BookDoc* document) {
     }
     RefreshPage();
     UpdateCommandUI();
+}
+
+void UI_MainFrame::MakeWorkspaceView() {
+    // The workspace view keeps its icons in the document it was made for.
+    QWidget* view = nullptr;
+    workspace_ = nullptr;
+    if (document_ == nullptr) {
+        view = new QWidget;
+    } else {
+        workspace_ = new UI_WorkSpaceView(*document_);
+        UI_WorkSpaceView::Hooks hooks;
+        hooks.isBookFile = [this](const std::string& path) {
+            return hooks_.isBookFile && hooks_.isBookFile(path);
+        };
+        hooks.openBook = [this](const std::string& path) {
+            return hooks_.openBook && hooks_.openBook(path);
+        };
+        workspace_->SetHooks(std::move(hooks));
+        view = workspace_;
+    }
+    view->setObjectName("WorkspaceView");
+    delete workspacePanel_->SetChild(view);
+    workspaceView_ = view;
 }
 
 void UI_MainFrame::OnUpdate(UI_DocumentView* /*sender*/, int32_t hint, const void* object) {
@@ -366,6 +392,13 @@ void UI_MainFrame::BuildViews() {
     UI_PageTabView::Hooks tabHooks;
     tabHooks.openBook = [this](const std::string& path) {
         return hooks_.openBook && hooks_.openBook(path);
+    };
+    // The thumbnails outline the frames linked to the edited item.
+    tabHooks.outlinePen = [this](PageItemInterface& item) -> std::optional<WU_Pen> {
+        if (document_ == nullptr) {
+            return std::nullopt;
+        }
+        return UI_LinkTargetPen(document_->Selection(), document_->BoxMaker(), item);
     };
     pageTabs_->SetHooks(std::move(tabHooks));
 
@@ -783,6 +816,13 @@ void UI_MainFrame::RunCommand(uint32_t id) {
     case kViewPanel:
         StartSibling(id);
         break;
+    case kBrowseImages:
+        // A selected image frame browses for its own picture; otherwise the image server
+        // shows every image.
+        if (!hooks_.runCommand || !hooks_.runCommand(id)) {
+            UI_BrowseImagesWithServer(QDBusConnection::sessionBus());
+        }
+        break;
     default:
         if (hooks_.runCommand) {
             (void)hooks_.runCommand(id);
@@ -964,7 +1004,11 @@ void UI_MainFrame::DropFile(const std::string& path, QPoint point) {
     }
     const QPoint inWorkspace = workspaceView_->mapFrom(mainView_, point);
     if (workspaceView_->isVisible() && workspaceView_->rect().contains(inWorkspace) &&
-        !pageTabs_->geometry().contains(point) && hooks_.dropOnWorkspace) {
-        hooks_.dropOnWorkspace(path);
+        !pageTabs_->geometry().contains(point)) {
+        if (hooks_.dropOnWorkspace) {
+            hooks_.dropOnWorkspace(path);
+        } else if (workspace_ != nullptr) {
+            (void)workspace_->AddFileIcon(path);
+        }
     }
 }

@@ -3,6 +3,7 @@
 
 #include "ui/UI_MainFramePageViews.h"
 
+#include "ui/UI_DataSource.h"
 #include "ui/UI_PageView.h"
 
 #include "Book/Frames/PageFrame.h"
@@ -34,6 +35,12 @@ void UI_MainFrame::CreatePageViews() {
             Page* page = document_->GetPage(document_->GetCurrentPage() + view->GetViewNumber());
             return document_->NewFrameBox(page != nullptr ? page->GetPageFrame() : nullptr,
                                           &view->BoxList(), viewMode == 3);
+        });
+        // An Alt drag carries a copy of the box; the view keeps the copy while the drag runs,
+        // and a move takes the box off this page.
+        view->SetBoxDragger([view](UI_PageItemBox& copy) {
+            return UI_DataSource::StartDrag(std::make_unique<UI_DataSource>(&copy, false), view) ==
+                   Qt::MoveAction;
         });
         view->SetZoomHandler(
             [this](const UT_IntRect& rect, int index) { ZoomToRect(rect, index); });

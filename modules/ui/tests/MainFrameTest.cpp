@@ -8,9 +8,11 @@
 #include "ui/UI_MainFrame.h"
 #include "ui/UI_PageView.h"
 #include "ui/UI_ViewOptionsDialog.h"
+#include "ui/UI_WorkSpaceView.h"
 
 #include "BookDocFixture.h"
 
+#include "BasicTesting/TempFolder.h"
 #include "Book/Items/ShapeItem.h"
 #include "FileStorageTesting/FileStorageTesting.h"
 #include "Shape/Shape.h"
@@ -23,6 +25,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
@@ -293,6 +296,26 @@ TEST_F(MainFrameTest, DroppedFilesGoToTheBookOpenerFirst) {
     EXPECT_EQ(onPage, std::vector<int>{0});
     frame.DropFile("/tmp/outside.png", QPoint(-5, -5));
     EXPECT_EQ(opened.size(), 2u);
+}
+
+// The workspace panel holds the document's workspace view: a text file dropped there becomes
+// its icon, and a window without a document shows an empty panel.
+TEST_F(MainFrameTest, AFileDroppedOnTheWorkspaceBecomesItsIcon) {
+    test_support::TempFolder temp("qm-frame-workspace");
+    const std::string notes = temp.File("notes.txt", "Garden notes");
+    UI_MainFrame frame(Options());
+    frame.resize(1000, 760);
+    frame.ActivateFrame();
+    EXPECT_EQ(frame.WorkSpaceView(), nullptr);
+    frame.SetDocument(&Document());
+    UI_WorkSpaceView* workspace = frame.WorkSpaceView();
+    ASSERT_NE(workspace, nullptr);
+    ASSERT_TRUE(workspace->isVisible());
+    frame.DropFile(notes, workspace->mapTo(frame.MainView(), workspace->rect().center()));
+    ASSERT_EQ(workspace->count(), 1);
+    EXPECT_EQ(workspace->item(0)->text().toStdString(), "notes.txt");
+    frame.SetDocument(nullptr);
+    EXPECT_EQ(frame.WorkSpaceView(), nullptr);
 }
 
 // Two pages side by side or one above the other: the second page view takes its cell and the

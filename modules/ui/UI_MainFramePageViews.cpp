@@ -17,6 +17,18 @@
 #include <cmath>
 
 void UI_MainFrame::CreatePageViews() {
+    // A drag of either thumb is one scroll from press to release: meanwhile the views only copy
+    // their picture, and on a machine short of memory they render what shows once it ends.
+    for (QScrollBar* bar : {scroll_->horizontalScrollBar(), scroll_->verticalScrollBar()}) {
+        connect(bar, &QScrollBar::sliderPressed, this,
+                [this] { pageViewDocument_->SetScrolling(1); });
+        connect(bar, &QScrollBar::sliderReleased, this, [this] {
+            pageViewDocument_->SetScrolling(0);
+            if (pageViewDocument_->IsLowMemory()) {
+                pageViewDocument_->UpdateAllViews(UI_HintScrollEnded, nullptr);
+            }
+        });
+    }
     UT_JobQueue& queue = RenderQueue();
     for (size_t index = 0; index < pageViews_.size(); ++index) {
         auto* view =

@@ -29,6 +29,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QToolBar>
 
@@ -296,6 +297,19 @@ TEST_F(MainFrameTest, DroppedFilesGoToTheBookOpenerFirst) {
     EXPECT_EQ(onPage, std::vector<int>{0});
     frame.DropFile("/tmp/outside.png", QPoint(-5, -5));
     EXPECT_EQ(opened.size(), 2u);
+}
+
+// Dragging a scroll bar's thumb is one scroll: the document's scrolling flag (which makes the
+// page views only copy their picture) is set from the press to the release.
+TEST_F(MainFrameTest, AThumbDragIsOneScroll) {
+    UI_MainFrame frame(Options());
+    frame.SetDocument(&Document());
+    QScrollBar* bar = frame.PageScrollFrame()->verticalScrollBar();
+    emit bar->sliderPressed();
+    EXPECT_TRUE(Document().GetScrolling());
+    emit bar->sliderReleased();
+    EXPECT_FALSE(Document().GetScrolling());
+    frame.SetDocument(nullptr);
 }
 
 // The workspace panel holds the document's workspace view: a text file dropped there becomes

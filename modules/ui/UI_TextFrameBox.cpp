@@ -152,6 +152,15 @@ IntPair ShapeOf(const Style& style) {
     return shape;
 }
 
+// Whether text in frames of the two styles runs another way: another direction, or another
+// shape pair.
+bool TurnsDifferently(const Style& style, const Style& other) {
+    if (!WithinTolerance(DirectionOf(style), DirectionOf(other), kDirectionTolerance)) {
+        return true;
+    }
+    return !(ShapeOf(style) == ShapeOf(other));
+}
+
 } // namespace
 
 void UI_SetTextFrameHost(UI_TextFrameHost* host) {
@@ -223,11 +232,19 @@ bool UI_TextFrameBox::NeedsRelayout(const Style& style) const {
         return true;
     }
     const Style* current = table->FindOwnStyle(Item().GetName());
-    const Style& now = current != nullptr ? *current : GetDefaultStyle();
-    if (!WithinTolerance(DirectionOf(style), DirectionOf(now), kDirectionTolerance)) {
-        return true;
+    return TurnsDifferently(style, current != nullptr ? *current : GetDefaultStyle());
+}
+
+void UI_TextFrameBox::ApplyStyleSheet(const std::function<void(Style&)>& storePages) {
+    StyleTable* table = ItemStyleTable();
+    const Style* old = table != nullptr ? table->FindOwnStyle(Item().GetName()) : nullptr;
+    const Style before = old != nullptr ? Style(*old) : Style();
+    UI_FrameBox::ApplyStyleSheet(storePages);
+    const Style* now = table != nullptr ? table->FindOwnStyle(Item().GetName()) : nullptr;
+    // A new direction of the text lays it out anew.
+    if (now != nullptr && TurnsDifferently(*now, before)) {
+        Refresh();
     }
-    return !(ShapeOf(style) == ShapeOf(now));
 }
 
 // Double click ---------------------------------------------------------------------------------

@@ -52,6 +52,9 @@ public:
     void GetTitle(std::string& title) const override;
     // Whether the new item style turns the text another way than the current one.
     bool NeedsRelayout(const Style& style) const override;
+    // The item style as the sheet leaves it; the text laid out again when it now runs another
+    // way.
+    void ApplyStyleSheet(const std::function<void(Style&)>& storePages) override;
 
     int32_t RunCommand(int32_t code, UI_PageView& view) override;
     bool CommandEnabled(int32_t code) const;

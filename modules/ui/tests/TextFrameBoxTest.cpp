@@ -408,6 +408,39 @@ TEST(TextFrameBoxStyles, ANewItemStyleRelaysOutWhenItTurnsTheTextAnotherWay) {
     }
 }
 
+TEST_F(TextFrameBoxTest, AStyleSheetThatTurnsTheTextLaysItOutAgain) {
+    UI_TextFrameBox box = Box(storyFrame);
+    struct Case {
+        std::function<void(Style&)> store;
+        bool relaidOut;
+    };
+    for (const Case& c :
+         {Case{[](Style& style) { style.SetReal(style_attr::MainTint, 0.5); }, false},
+          Case{[](Style& style) { style.SetReal(style_attr::FrameReal, 1.570796327); }, true},
+          Case{[](Style& style) { style.SetReal(style_attr::MainTint, 0.25); }, false}}) {
+        view.hints.clear();
+        box.ApplyStyleSheet(c.store);
+        const bool relaidOut = std::find(view.hints.begin(), view.hints.end(),
+                                         UI_HintBoxRelaidOut) != view.hints.end();
+        EXPECT_EQ(relaidOut, c.relaidOut);
+    }
+}
+
+TEST_F(TextFrameBoxTest, TheTextFrameToolGivesDefaultStylesOutsideAuthoringOnly) {
+    for (bool authoring : {false, true}) {
+        SCOPED_TRACE(authoring);
+        MakeDocument({authoring, false});
+        Place({{"B", 1}});
+        UI_BoxList list;
+        UI_PageItemBox* box = doc->NewFrameBox(doc->GetPage(1)->GetPageFrame(), &list, false);
+        ASSERT_NE(box, nullptr);
+        const StyleTable* table = box->Item().GetStyleTableRef().Get();
+        ASSERT_NE(table, nullptr);
+        EXPECT_EQ(table->FindOwnStyle("Normal") != nullptr, !authoring);
+        EXPECT_EQ(table->FindOwnStyle("Heading 3") != nullptr, !authoring);
+    }
+}
+
 TEST_F(TextFrameBoxTest, TheTextAcceptorTakesTextDataAndTextFiles) {
     UI_TextFrameBox box = Box(storyFrame);
     const UI_DropAcceptor& acceptor = box;

@@ -36,7 +36,9 @@
 #include "r2t/RtfLibraryFiles.h"
 #include "widgets/WU_ClipboardData.h"
 
+#include <QClipboard>
 #include <QDBusConnection>
+#include <QGuiApplication>
 #include <QMimeData>
 
 #include <cstdlib>
@@ -322,6 +324,18 @@ TEST_F(TextFrameBoxTest, TextDragsCopyMoveOrDoNothingAndNeverDropOnTheirOwnStory
     EXPECT_EQ(StoryText(), u"moved");
     EXPECT_EQ(StoryText("other"), u"old words");
     UI_DataSource::Runner() = saved;
+}
+
+TEST_F(TextFrameBoxTest, CopiedTextStaysAsItWasAndPastesIntoAnotherFrame) {
+    Box(storyFrame).CopyContent();
+    ASSERT_TRUE(Story().SetText(std::make_unique<Text>(u"changed")).IsOk());
+    const QMimeData* held = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(held->text(), QStringLiteral("old words"));
+    UI_TextFrameBox other = Box(otherFrame);
+    ASSERT_TRUE(other.Accept(*held, Qt::CopyAction, "Paste "));
+    EXPECT_EQ(StoryText("other"), u"old words");
+    EXPECT_EQ(GetUndoMenuText(), "Paste Text");
 }
 
 TEST_F(TextFrameBoxTest, DoubleClickShowsTheBrowserAndCtrlStartsTheWordProcessorOnce) {

@@ -4,8 +4,39 @@
 #include "ui/UI_BrowserClient.h"
 #include "ui/UI_PageItemBox.h"
 
+#include "Book/Articles/ArticleFlowEntry.h"
+#include "Book/BookWorkspace/BookWorkspace.h"
 #include "Book/Items/FrameItemInterface.h"
 #include "Book/Sections/Page.h"
+
+int32_t PageNumberOfItem(const UI_BookDoc& document, const PageItemInterface& item) {
+    for (int32_t n = 1; n <= document.GetPageCount(); ++n) {
+        if (document.PageHoldsItem(document.GetPage(n), &item)) {
+            return n;
+        }
+    }
+    return 0;
+}
+
+ArticleFlowNames StoryNames(const UI_BookDoc& document, const ArticleFlowEntryInterface& content) {
+    ArticleFlowNames names;
+    const auto* flow = dynamic_cast<const ArticleFlowEntry*>(&content);
+    if (document.GetWorkspace() != nullptr && flow != nullptr) {
+        (void)FindArticleFlowLocation(*document.GetWorkspace(), *flow, names);
+    }
+    return names;
+}
+
+ArticleFlowEntry* StoryByNames(const UI_BookDoc& document, const ArticleFlowNames& names) {
+    ArticleFlowDirectory::Section* section = nullptr;
+    ArticleFlowDirectory::Article* article = nullptr;
+    ArticleFlowEntry* flow = nullptr;
+    if (document.GetWorkspace() == nullptr ||
+        !FindArticleFlowByNames(*document.GetWorkspace(), names, section, article, flow)) {
+        return nullptr;
+    }
+    return flow;
+}
 
 PageItemInterface* GetPageItemEntry(UI_BookDoc& document, const ArticleFlowEntryInterface& content,
                                     int32_t page) {

@@ -284,7 +284,7 @@ bool UI_TextFrameBox::StartExternalEdit(UI_PageView& view) {
     if (!externalAvailable || Content() == nullptr) {
         return false;
     }
-    UI_BookDoc* book = Document().BookDocument();
+    UI_BookDoc* book = Document().GetBookDoc();
     const int32_t page = (book != nullptr ? book->GetCurrentPage() : 0) + view.GetViewNumber();
     UI_ExternalEditor& editor = Host().ExternalEditor();
     editor.Init(page, Host().BrowserClient(), Item().GetFrameItem());
@@ -331,7 +331,7 @@ void UI_TextFrameBox::EndExternalEdit() {
 // Content --------------------------------------------------------------------------------------
 
 void UI_TextFrameBox::RecordUndo(ArticleFlowEntryInterface& content, const std::string& name) {
-    UI_BookDoc* book = Document().BookDocument();
+    UI_BookDoc* book = Document().GetBookDoc();
     if (book == nullptr || Document().IsAuthoring()) {
         return;
     }

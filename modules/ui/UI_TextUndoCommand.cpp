@@ -4,29 +4,9 @@
 #include "ui/UI_PageItemFinders.h"
 
 #include "Book/Articles/ArticleFlowEntry.h"
-#include "Book/BookWorkspace/BookWorkspace.h"
 #include "Text/Text.h"
 
 namespace {
-
-// The number of the first page of the document that holds the item; 0 for none.
-int32_t PageNumberOf(const UI_BookDoc& document, const PageItemInterface& item) {
-    for (int32_t n = 1; n <= document.GetPageCount(); ++n) {
-        if (document.PageHoldsItem(document.GetPage(n), &item)) {
-            return n;
-        }
-    }
-    return 0;
-}
-
-ArticleFlowNames NamesOf(const UI_BookDoc& document, const ArticleFlowEntryInterface& content) {
-    ArticleFlowNames names;
-    const auto* flow = dynamic_cast<const ArticleFlowEntry*>(&content);
-    if (document.GetWorkspace() != nullptr && flow != nullptr) {
-        (void)FindArticleFlowLocation(*document.GetWorkspace(), *flow, names);
-    }
-    return names;
-}
 
 std::unique_ptr<Text> CopyOf(const Text* text) {
     return text != nullptr ? std::make_unique<Text>(*text) : nullptr;
@@ -37,12 +17,13 @@ std::unique_ptr<Text> CopyOf(const Text* text) {
 UI_TextUndoCommand::UI_TextUndoCommand(UI_BookDoc& document, const PageItemInterface& item,
                                        const ArticleFlowEntryInterface& content,
                                        const Text* previous, std::string_view name)
-    : UI_TextUndoCommand(document, PageNumberOf(document, item), content, previous, name) {}
+    : UI_TextUndoCommand(document, PageNumberOfItem(document, item), content, previous, name) {}
 
 UI_TextUndoCommand::UI_TextUndoCommand(UI_BookDoc& document, int32_t page,
                                        const ArticleFlowEntryInterface& content,
                                        const Text* previous, std::string_view name)
-    : UI_TextUndoCommand(document, page, NamesOf(document, content), CopyOf(previous), name, 0) {}
+    : UI_TextUndoCommand(document, page, StoryNames(document, content), CopyOf(previous), name, 0) {
+}
 
 UI_TextUndoCommand::UI_TextUndoCommand(UI_BookDoc& document, int32_t page, ArticleFlowNames names,
                                        std::unique_ptr<Text> saved, std::string_view name,
@@ -53,12 +34,8 @@ UI_TextUndoCommand::UI_TextUndoCommand(UI_BookDoc& document, int32_t page, Artic
 UI_TextUndoCommand::~UI_TextUndoCommand() = default;
 
 void UI_TextUndoCommand::Undo() {
-    BookWorkspace* book = document_.GetWorkspace();
-    ArticleFlowDirectory::Section* section = nullptr;
-    ArticleFlowDirectory::Article* article = nullptr;
-    ArticleFlowEntry* flow = nullptr;
-    if (page_ == 0 || book == nullptr ||
-        !FindArticleFlowByNames(*book, names_, section, article, flow)) {
+    ArticleFlowEntry* flow = page_ != 0 ? StoryByNames(document_, names_) : nullptr;
+    if (flow == nullptr) {
         return;
     }
     // The text the story shows now goes into the reversal; the saved one (none: the story had

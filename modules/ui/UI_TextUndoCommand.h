@@ -33,6 +33,8 @@ public:
     ~UI_TextUndoCommand() override;
 
     void Undo() override;
+    // The command holds on to its document alone.
+    bool RefersTo(const void* object) const override { return object == &document_; }
 
     int32_t Page() const { return page_; }
     const ArticleFlowNames& Names() const { return names_; }

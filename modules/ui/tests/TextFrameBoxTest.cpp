@@ -227,6 +227,15 @@ TEST_F(TextFrameBoxTest, ImportedTextFileUndoesByTheStorysNamesOnItsPage) {
     EXPECT_EQ(StoryText(), u"new words");
 }
 
+TEST_F(TextFrameBoxTest, AClearedStoryComesBackAndGoesAgainOnRedo) {
+    ASSERT_TRUE(Box(storyFrame).ClearContentUndoable("Delete "));
+    EXPECT_EQ(StoryText(), u"<none>");
+    UndoLastCommand();
+    EXPECT_EQ(StoryText(), u"old words");
+    RedoLastCommand();
+    EXPECT_EQ(StoryText(), u"<none>");
+}
+
 TEST_F(TextFrameBoxTest, AnUndoWhoseStoryIsGoneDoesNothing) {
     new UI_TextUndoCommand(*doc, 2, {"A", "Main", "gone"}, std::make_unique<Text>(u"x"), "Change",
                            0);

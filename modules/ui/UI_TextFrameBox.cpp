@@ -119,13 +119,14 @@ UI_TextFrameBox::DefaultStyleFiller& StyleFiller() {
 bool externalAvailable = true;
 bool firstExternalAttempt = true;
 
-std::string StringOr(uint32_t id, std::string_view fallback) {
-    return FormatResourceString(id).value_or(std::string(fallback));
+// The numbered string; empty when it cannot be loaded.
+std::string StringText(uint32_t id) {
+    return FormatResourceString(id).value_or(std::string());
 }
 
 // The undo name of a change of text: the caller's verb and "Text".
 std::string UndoName(const std::string& prefix) {
-    return prefix + StringOr(kTextKind, "Text");
+    return prefix + StringText(kTextKind);
 }
 
 bool IsPlainTextFile(std::string_view path) {
@@ -198,7 +199,7 @@ TextFrameItemInterface* UI_TextFrameBox::TextItem() const {
 void UI_TextFrameBox::GetTitle(std::string& title) const {
     const ArticleFlowEntryInterface* content = Content();
     if (content == nullptr) {
-        title = StringOr(kNoStoryTitle, "Text Frame");
+        title = StringText(kNoStoryTitle);
         if (!RememberedFlowName().empty()) {
             title += " - " + RememberedFlowName();
         }
@@ -276,7 +277,7 @@ bool UI_TextFrameBox::CommandMenuText(int32_t code, std::string& text) const {
     if (code != 0 && code != -2) {
         return false;
     }
-    text = StringOr(code == 0 ? kBrowseMenuText : kEditMenuText, "");
+    text = StringText(code == 0 ? kBrowseMenuText : kEditMenuText);
     return true;
 }
 
@@ -405,7 +406,7 @@ void UI_TextFrameBox::StartDrag() {
             QApplication::activeWindow());
     }
     if (effect == Qt::MoveAction) {
-        std::string verb = StringOr(kMoveVerb, "Move ");
+        std::string verb = StringText(kMoveVerb);
         RecordUndo(*content, UndoName(verb));
         (void)content->DetachText();
         Document().SetModifiedFlag();

@@ -62,7 +62,31 @@ public:
 
     const std::string& RememberedFlowName() const { return rememberedFlow_; }
 
+    // The name of the story a frame drags its content out of, while that drag runs (empty
+    // otherwise): no frame of that story takes the drop, which would only put the content back
+    // where it came from and then lose it to the move.
+    static const std::string& DragSourceFlowName();
+    class DragSourceScope {
+    public:
+        explicit DragSourceScope(const std::string& flowName);
+        ~DragSourceScope();
+        DragSourceScope(const DragSourceScope&) = delete;
+        DragSourceScope& operator=(const DragSourceScope&) = delete;
+    };
+
 protected:
+    // The wait cursor while a story is laid out, where there is a display to show it.
+    class WaitCursor {
+    public:
+        WaitCursor();
+        ~WaitCursor();
+        WaitCursor(const WaitCursor&) = delete;
+        WaitCursor& operator=(const WaitCursor&) = delete;
+
+    private:
+        bool shown_;
+    };
+
     FrameItemInterface* Frame() const;
     ArticleFlowEntryInterface* Content() const;
 

@@ -10,6 +10,7 @@
 
 #include "FakeViewDocument.h"
 
+#include "Book/Frames/GroupItem.h"
 #include "Book/Items/ShapeItem.h"
 #include "Book/Items/TextFrameItemInterface.h"
 #include "BookInterface/BookFactories.h"

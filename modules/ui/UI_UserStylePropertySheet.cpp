@@ -8,6 +8,7 @@
 #include "ui/UI_LinePropertyPage.h"
 #include "ui/UI_PageItemBox.h"
 #include "ui/UI_SheetSizingPage.h"
+#include "ui/UI_StylePropertySheet.h"
 #include "ui/UI_TabsPropertyPage.h"
 #include "ui/UI_TextDirectionPropertyPage.h"
 #include "ui/UI_TextFormatPropertyPage.h"
@@ -44,6 +45,8 @@ constexpr std::pair<uint32_t, uint32_t> kHelpContexts[] = {
     {UI_UserStylePropertySheet::kTextFormat, 146},
 };
 
+using Ids = UI_StylePropertySheet;
+
 constexpr int kMargin = 7;
 constexpr int kButtonHeight = 24;
 
@@ -75,7 +78,7 @@ UI_UserStylePropertySheet::UI_UserStylePropertySheet(const std::string& caption,
     }
 
     tabs_ = new QTabWidget(this);
-    tabs_->setObjectName(QString::number(kTabControlId));
+    tabs_->setObjectName(QString::number(Ids::kTabControlId));
     tabs_->setUsesScrollButtons(false);
     connect(tabs_, &QTabWidget::currentChanged, this, [this](int index) {
         if (initialised_ && isVisible()) {
@@ -87,8 +90,10 @@ UI_UserStylePropertySheet::UI_UserStylePropertySheet(const std::string& caption,
     const struct {
         uint32_t id;
         const char* text;
-    } buttons[] = {
-        {kOkId, "OK"}, {kCancelId, "Cancel"}, {kApplyNowId, "&Apply Now"}, {kHelpId, "Help"}};
+    } buttons[] = {{Ids::kOkId, "OK"},
+                   {Ids::kCancelId, "Cancel"},
+                   {Ids::kApplyNowId, "&Apply Now"},
+                   {Ids::kHelpId, "Help"}};
     for (size_t i = 0; i < buttons_.size(); ++i) {
         buttons_[i] = new QPushButton(QString::fromUtf8(buttons[i].text), this);
         buttons_[i]->setObjectName(QString::number(buttons[i].id));
@@ -306,7 +311,7 @@ void UI_UserStylePropertySheet::showEvent(QShowEvent* event) {
 void UI_UserStylePropertySheet::PlaceWindow() {
     UT_IntPoint corner{0, 0};
     if (positionSettings_ != nullptr) {
-        (void)positionSettings_->ReadPoint(kPositionSection, kPositionKey, corner);
+        (void)positionSettings_->ReadPoint(Ids::kPositionSection, kPositionKey, corner);
     }
     if (corner.x != 0 || corner.y != 0) {
         move(corner.x, corner.y);
@@ -317,7 +322,7 @@ void UI_UserStylePropertySheet::PlaceWindow() {
 
 void UI_UserStylePropertySheet::done(int result) {
     if (positionSettings_ != nullptr && isVisible()) {
-        (void)positionSettings_->WritePoint(kPositionSection, kPositionKey,
+        (void)positionSettings_->WritePoint(Ids::kPositionSection, kPositionKey,
                                             UT_IntPoint{pos().x(), pos().y()});
     }
     rememberedPage = GetActiveIndex();

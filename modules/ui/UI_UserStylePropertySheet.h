@@ -36,12 +36,8 @@ protected:
 // next user style sheet of the process.
 class UI_UserStylePropertySheet : public QDialog {
 public:
-    static constexpr uint32_t kTabControlId = 12320;
-    static constexpr uint32_t kApplyNowId = 12321;
-    static constexpr uint32_t kOkId = 1;
-    static constexpr uint32_t kCancelId = 2;
-    static constexpr uint32_t kHelpId = 9;
-    static constexpr const char* kPositionSection = "Window Layout";
+    // The controls are numbered as the item sheets' are (UI_StylePropertySheet); the corner is
+    // kept in the same section under a key of its own.
     static constexpr const char* kPositionKey = "User Property Sheet Pos";
 
     // The style aspect bits that choose the pages.

@@ -235,4 +235,23 @@ TEST_F(UserStyleSheetTest, NamedModeReplacesTheStyleThroughTheTable) {
     EXPECT_TRUE(document_.hints.empty());
 }
 
+// Help names the font, colour and text format pages' contexts; other pages have none.
+TEST_F(UserStyleSheetTest, HelpShowsTheActivePagesContext) {
+    std::unique_ptr<PageItemInterface> text = CreateTextFrameItem();
+    std::unique_ptr<UI_PageItemBox> box = UI_BoxMaker(document_).MakeBox(*text);
+    std::vector<uint32_t> contexts;
+    for (bool named : {true, false}) {
+        auto sheet = MakeSheet(*box, named ? &target_ : nullptr, "Body");
+        sheet->InitDialog();
+        for (int i = 0; i < sheet->PageCount(); ++i) {
+            sheet->SetActivePage(i);
+            sheet->Button(9)->click();
+        }
+    }
+    for (const auto& request : application_.helpRequests) {
+        contexts.push_back(request.context);
+    }
+    EXPECT_EQ(contexts, (std::vector<uint32_t>{144, 145, 146}));
+}
+
 } // namespace

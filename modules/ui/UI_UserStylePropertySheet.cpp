@@ -47,6 +47,7 @@ constexpr std::pair<uint32_t, uint32_t> kHelpContexts[] = {
 
 using Ids = UI_StylePropertySheet;
 
+constexpr uint32_t kImageStyleCaption = 10099;
 constexpr int kMargin = 7;
 constexpr int kButtonHeight = 24;
 
@@ -327,4 +328,17 @@ void UI_UserStylePropertySheet::done(int result) {
     }
     rememberedPage = GetActiveIndex();
     QDialog::done(result);
+}
+
+bool UI_RunImageStyleSheet(UI_PageItemBox& box, QWidget* parent,
+                           const std::function<int(UI_UserStylePropertySheet&)>& run) {
+    if ((box.StyleAspects(1, true) & UI_UserStylePropertySheet::kImagePosition) == 0) {
+        return false;
+    }
+    UI_UserStylePropertySheet sheet(FormatResourceString(kImageStyleCaption).value_or(""), box, "",
+                                    nullptr, parent);
+    if ((run ? run(sheet) : sheet.exec()) == QDialog::Accepted) {
+        sheet.ApplyChanges();
+    }
+    return true;
 }

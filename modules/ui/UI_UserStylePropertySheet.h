@@ -129,3 +129,10 @@ private:
     UT_Settings* positionSettings_;
     bool initialised_ = false;
 };
+
+// The image style of the selected item: when the box offers the image position for its own
+// style, the user style sheet over that style, titled "Image Style", applied on OK; false, with
+// nothing run, for a box that does not (the caller offers the item's style table instead).
+// `run` shows the sheet and answers QDialog::Accepted or Rejected; by default it runs modally.
+bool UI_RunImageStyleSheet(UI_PageItemBox& box, QWidget* parent,
+                           const std::function<int(UI_UserStylePropertySheet&)>& run = nullptr);

@@ -13,6 +13,7 @@
 #include "BookInterface/BookFactories.h"
 #include "FileStorage/ObjectRegistry.h"
 #include "Shape/Shape.h"
+#include "Style/PlacementGeometry.h"
 #include "Style/Style.h"
 #include "Style/StyleAttributeIds.h"
 #include "Style/StyleRegistration.h"
@@ -233,6 +234,34 @@ TEST_F(UserStyleSheetTest, NamedModeReplacesTheStyleThroughTheTable) {
     // The text format page wrote its values into the empty style.
     EXPECT_GT(target_.styles["Missing"]->Attributes().Count(), 0u);
     EXPECT_TRUE(document_.hints.empty());
+}
+
+// The image style command's sheet: only for a box that offers the image position for its own
+// style; OK applies the image position page to the item style, Cancel nothing.
+TEST_F(UserStyleSheetTest, ImageStyleRunsTheUserSheetForAnImageFrameOnly) {
+    std::unique_ptr<PageItemInterface> image = CreateImageFrameItem();
+    std::unique_ptr<PageItemInterface> text = CreateTextFrameItem();
+    UI_BoxMaker maker(document_);
+    std::unique_ptr<UI_PageItemBox> imageBox = maker.MakeBox(*image);
+    std::unique_ptr<UI_PageItemBox> textBox = maker.MakeBox(*text);
+    std::vector<std::string> shown;
+    for (int answer : {int(QDialog::Rejected), int(QDialog::Accepted)}) {
+        const auto run = [&](UI_UserStylePropertySheet& sheet) {
+            sheet.SetPositionSettings(&settings_);
+            sheet.InitDialog();
+            shown.push_back(sheet.windowTitle().toStdString() + ": " + Describe(sheet));
+            return answer;
+        };
+        EXPECT_TRUE(UI_RunImageStyleSheet(*imageBox, nullptr, run));
+        EXPECT_FALSE(UI_RunImageStyleSheet(*textBox, nullptr, run));
+        EXPECT_EQ(document_.hints.size(), answer == QDialog::Accepted ? 1u : 0u);
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>(2, "Image Style: Image Position, @0")));
+    EXPECT_EQ(image->GetName(), "_Item Style");
+    const Style* stored = image->GetStyleTableRef().Get()->FindOwnStyle("_Item Style");
+    ASSERT_NE(stored, nullptr);
+    PlacementGeometry placement;
+    EXPECT_TRUE(stored->GetPlacement(style_attr::ContentPlacement, placement));
 }
 
 // Help names the font, colour and text format pages' contexts; other pages have none.

@@ -7,7 +7,11 @@
 
 #include "BookDocFixture.h"
 
+#include "Book/Articles/ArticleEntry.h"
+#include "Book/Articles/ArticleFlowEntry.h"
+#include "Book/Flows/PageFlowEntry.h"
 #include "Book/Items/ShapeItem.h"
+#include "BookInterface/BookFactories.h"
 #include "Shape/Shape.h"
 #include "Style/Style.h"
 #include "Style/StyleTable.h"
@@ -108,6 +112,47 @@ TEST_F(StyleUndoCommandTest, UndoRestoresTheCapturedStylesAndKeepsThoseAddedSinc
     RedoLastCommand();
     EXPECT_EQ(Spelt(book), "Added=3 Body=2 Caption=1 ");
     EXPECT_TRUE(CanUndo());
+}
+
+// A text frame whose story stands in its section's article: the story's table is captured by
+// the story's names and restored with the others; once the story is gone, undo does nothing.
+TEST_F(StyleUndoCommandTest, TheStorysTableIsFoundByItsNames) {
+    PageFrame& page = *doc->GetPage(1)->GetPageFrame();
+    PageItemInterface* frame = CreateTextFrameItem().release();
+    ASSERT_TRUE(frame->AdoptShape(std::make_unique<RectangleShape>(0.0, 0.0, 5000.0, 5000.0)));
+    ASSERT_TRUE(page.AddItem(*frame).IsOk());
+    ASSERT_TRUE(page.AddFlow(CreatePageFlowEntry("story")).IsOk());
+    ASSERT_TRUE(page.FindFlow("story")->AddItem(*frame->GetPageItem(), -1).IsOk());
+    PageBundle& section = *doc->GetSectionOfPage(1);
+    auto article = std::make_unique<ArticleEntry>("Main");
+    ArticleEntry* main = article.get();
+    auto owned = std::make_unique<ArticleFlowEntry>("story");
+    ArticleFlowEntry* story = owned.get();
+    ASSERT_TRUE(article->AddFlow(std::move(owned)).IsOk());
+    ASSERT_TRUE(section.AddArticle(std::move(article)).IsOk());
+    page.FindFlow("story")->SetArticleFlow(story);
+    ASSERT_TRUE(story->AddStyle(std::make_unique<Style>("Quote", nullptr, "")).IsOk());
+    StyleTable& told = *story->GetStyleTable().Get();
+    AddStyle(told, "Quote", 1);
+    doc->SelectItem(frame);
+    std::unique_ptr<UI_PageView> view = MakeView();
+
+    for (bool storyStays : {true, false}) {
+        SCOPED_TRACE(storyStays);
+        auto* command = new UI_StyleUndoCommand("Replace Style", *doc);
+        EXPECT_EQ(command->FlowNames().section, section.GetName());
+        EXPECT_EQ(command->FlowNames().article, "Main");
+        EXPECT_EQ(command->FlowNames().flow, "story");
+        ASSERT_NE(command->FlowTable(), nullptr);
+        AddStyle(told, "Quote", 2);
+        if (!storyStays) {
+            main->SetName("Elsewhere");
+        }
+        UndoLastCommand();
+        EXPECT_EQ(Spelt(told), storyStays ? "Quote=1 " : "Quote=2 ");
+        EXPECT_EQ(CanRedo(), storyStays);
+        ClearUndoHistory();
+    }
 }
 
 // Without a page view showing the item there is nothing to undo into: the tables stay and no

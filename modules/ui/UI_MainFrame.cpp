@@ -6,6 +6,7 @@
 #include "ui/UI_CaptionPanel.h"
 #include "ui/UI_FrameInfoBar.h"
 #include "ui/UI_FrameInfoBarBox.h"
+#include "ui/UI_ItemStyleSheets.h"
 #include "ui/UI_ListPickerDialog.h"
 #include "ui/UI_MainFramePageViews.h"
 #include "ui/UI_PageTabView.h"
@@ -14,6 +15,7 @@
 #include "ui/UI_PrintJobReporter.h"
 #include "ui/UI_PrintView.h"
 #include "ui/UI_Profile.h"
+#include "ui/UI_UserStylePropertySheet.h"
 #include "ui/UI_ViewOptionsDialog.h"
 #include "ui/UI_WorkSpaceView.h"
 
@@ -148,9 +150,12 @@ UI_MainFrame::UI_MainFrame(const Options& options, QWidget* parent)
     printView_->SetAuthoring(authoring_);
     ShowZoomPercent();
     resize(1024, 720);
+    // A box's Edit Properties opens its style sheet over this window.
+    UI_InstallItemStyleSheets(this);
 }
 
 UI_MainFrame::~UI_MainFrame() {
+    UI_SetStyleSheetRunner(nullptr);
     SetDocument(nullptr);
     // The views go before what they see the document through and the queue they render on.
     for (UI_PageView*& view : pageViews_) {
@@ -180,6 +185,15 @@ void UI_MainFrame::SetDocument(UI_BookDoc* document) {
     }
     RefreshPage();
     UpdateCommandUI();
+}
+
+void UI_MainFrame::OpenImageStyle(PageItemInterface& item) {
+    for (UI_PageView* view : pageViews_) {
+        if (UI_PageItemBox* box = UI_FindBoxOfItem(view->BoxList(), &item, UI_BoxFilterAllGroups)) {
+            (void)UI_RunImageStyleSheet(*box, this);
+            return;
+        }
+    }
 }
 
 void UI_MainFrame::MakeWorkspaceView() {

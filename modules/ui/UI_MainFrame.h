@@ -18,6 +18,7 @@
 #include <memory>
 #include <string>
 
+class PageItemInterface;
 class QAction;
 class QLabel;
 class QScrollArea;
@@ -105,6 +106,8 @@ public:
     bool PrintServerConnected() override;
     bool PrintServerHoldsJobs() override;
     void ReleasePrintJobs() override;
+    // The image style of the item's box (command 33007).
+    void OpenImageStyle(PageItemInterface& item) override;
     bool IsTextBrowserClean() override {
         return !hooks_.textBrowserClean || hooks_.textBrowserClean();
     }

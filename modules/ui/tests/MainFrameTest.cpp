@@ -2,6 +2,7 @@
 // restore, a close and a second restore, the zoom's limits, a close while a render runs, and the
 // pane column inside it.
 
+#include "ui/UI_BoxMaker.h"
 #include "ui/UI_BrowserPaneWnd.h"
 #include "ui/UI_BrowserTabBar.h"
 #include "ui/UI_FrameInfoBar.h"
@@ -23,6 +24,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -31,6 +33,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 
 #include <gtest/gtest.h>
@@ -297,6 +300,41 @@ TEST_F(MainFrameTest, DroppedFilesGoToTheBookOpenerFirst) {
     EXPECT_EQ(onPage, std::vector<int>{0});
     frame.DropFile("/tmp/outside.png", QPoint(-5, -5));
     EXPECT_EQ(opened.size(), 2u);
+}
+
+// A box's Edit Properties opens its style sheet over the main window while the window lives.
+TEST_F(MainFrameTest, EditPropertiesOpensTheBoxsSheetOverTheWindow) {
+    UI_BookDoc& document = Document(true);
+    auto* shape = new ShapeItem(std::make_unique<RectangleShape>(10000, 20000, 50000, 30000));
+    ASSERT_TRUE(document.GetPage(1)->GetPageFrame()->AddItem(*shape).IsOk());
+    QString shown;
+    const auto cancelTheSheet = [&shown] {
+        QTimer::singleShot(0, [&shown] {
+            if (auto* sheet = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                shown = sheet->windowTitle();
+                sheet->reject();
+            }
+        });
+    };
+    {
+        UI_MainFrame frame(Options(true));
+        frame.resize(1000, 760);
+        frame.ActivateFrame();
+        frame.SetDocument(&document);
+        ASSERT_EQ(frame.PageView(0)->BoxList().Count(), 1u);
+        cancelTheSheet();
+        frame.PageView(0)->BoxList().Boxes().front()->EditProperties();
+        EXPECT_FALSE(shown.isEmpty());
+        frame.SetDocument(nullptr);
+    }
+    // With the window gone nothing opens (no sheet over a window that is not there).
+    UI_BoxMaker maker(document.ViewDocument());
+    const std::unique_ptr<UI_PageItemBox> box = maker.MakeBox(*shape);
+    shown.clear();
+    cancelTheSheet();
+    box->EditProperties();
+    QApplication::processEvents();
+    EXPECT_TRUE(shown.isEmpty());
 }
 
 // Dragging a scroll bar's thumb is one scroll: the document's scrolling flag (which makes the

@@ -502,4 +502,23 @@ TEST_F(PageViewMainFrameTest, ADroppedBookFileOpens) {
     EXPECT_EQ(opened_, std::vector<std::string>{book});
 }
 
+// Files dropped on the window are whole local paths from the URI list: a long path is not
+// cut, other URLs are passed over, and the drop copies.
+TEST_F(PageViewMainFrameTest, TheWindowTakesDroppedFilesAsWholeLocalPaths) {
+    const std::string longPath = "/tmp/" + std::string(300, 'n') + ".qmk";
+    auto data = std::make_unique<QMimeData>();
+    data->setData("text/uri-list",
+                  QByteArray::fromStdString("https://example.org/remote.qmk\r\n" +
+                                            UriListOf(std::vector<std::string>{longPath})));
+    const QPoint inside = frame_->MainView()->mapTo(frame_.get(), QPoint(2, 2));
+    const ClipDropResult result = DragOntoPage(*frame_, *data, inside, Qt::NoModifier);
+    EXPECT_EQ(opened_, std::vector<std::string>{longPath});
+    EXPECT_EQ(result.action, Qt::CopyAction);
+
+    auto remote = std::make_unique<QMimeData>();
+    remote->setData("text/uri-list", "https://example.org/remote.qmk\r\n");
+    EXPECT_FALSE(DragOntoPage(*frame_, *remote, inside, Qt::NoModifier).dropped);
+    EXPECT_EQ(opened_.size(), 1u);
+}
+
 } // namespace

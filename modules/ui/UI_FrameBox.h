@@ -63,10 +63,7 @@ public:
     // The content's clipboard commands, which each frame kind gives: a copy of the content on
     // the clipboard, and the content taken out with an undo step named with the prefix.
     virtual void CopyContent() {}
-    virtual bool ClearContentUndoable(const std::string& undoPrefix) {
-        (void)undoPrefix;
-        return false;
-    }
+    virtual void ClearContentUndoable(const std::string& undoPrefix) { (void)undoPrefix; }
 
     const std::string& RememberedFlowName() const { return rememberedFlow_; }
 

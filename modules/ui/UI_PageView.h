@@ -187,9 +187,10 @@ public:
     void CutSelection(Qt::KeyboardModifiers keys);
     bool CanPaste() const;
     void Paste();
-    bool CanPasteSpecial() const { return IsImageFrameSelected(); }
+    // Paste Special is offered for a selected image frame, with something to paste; it
+    // pastes as a drop that moves the content would.
+    bool CanPasteSpecial() const { return IsImageFrameSelected() && CanPaste(); }
     bool IsImageFrameSelected() const;
-    // Paste Special pastes as a drop that moves the content would.
     void PasteSpecial();
     // A file dropped at a client point: the frame under it that imports files of its kind
     // takes it with an undo step; otherwise the selection is cleared. False when no frame took

@@ -73,9 +73,8 @@ public:
     }
     void RegisterIds(std::vector<WU_PasteFormat>&) const override {}
     void CopyContent() override { log_.calls.push_back("copy content"); }
-    bool ClearContentUndoable(const std::string& undoPrefix) override {
+    void ClearContentUndoable(const std::string& undoPrefix) override {
         log_.calls.push_back("clear '" + undoPrefix + "'");
-        return true;
     }
 
 private:

@@ -42,7 +42,7 @@ namespace {
 using namespace doctest;
 
 // A text frame whose drop part records what it was handed: it takes plain text only.
-class RecordingDropFrame : public UI_TextFrameBox, public UI_DropAcceptor {
+class RecordingDropFrame : public UI_TextFrameBox, public virtual UI_DropAcceptor {
 public:
     struct Log {
         std::vector<std::string> calls;

@@ -205,8 +205,9 @@ public:
         kDropBox = 4
     };
     static DropKind ClassifyDrop(const QMimeData& data);
-    // The effect the keys give a drag of that kind: a book always opens (move); Ctrl and Shift
-    // together refuse, Ctrl copies, anything else moves.
+    // The effect the keys give a drag of that kind: a book file always opens (move); Ctrl and
+    // Shift together refuse, Ctrl copies, anything else moves. A drag that names files never
+    // moves them, whatever this says: the drop answers copy instead.
     static Qt::DropAction DragEffect(DropKind kind, Qt::KeyboardModifiers keys);
     // The frame box under the client point whose drop part takes the data; null for none.
     UI_PageItemBox* FindDropFrameBox(const QPoint& point, const QMimeData& data);
@@ -263,7 +264,8 @@ private:
     BoxInserter boxInserter_;
     BookOpener bookOpener_;
     DropKind dropKind_ = kDropNone;
-    // Inserts a fresh copy of the box into the page and selects it; the copy, or null.
+    // Inserts a fresh copy of the box into the page; the copy, or null when none was made or
+    // the page refused it.
     UI_PageItemBox* InsertCopyOf(const UI_PageItemBox& box);
     // Puts a copy of the selected box on the clipboard; false when it cannot be copied.
     bool CopySelectedBox();

@@ -251,6 +251,24 @@ TEST_F(PageViewClipboardTest, APasteAlwaysInsertsAFreshCopyOfTheClipboardsBox) {
     EXPECT_TRUE(items.insert(&view_->GetSelectedBox()->Item()).second);
 }
 
+// A box copied from one book pastes into the next: the clipboard's copy keeps nothing of the
+// book it came from.
+TEST_F(PageViewClipboardTest, ABoxCopiedFromAnEmptiedBookPastesIntoTheNextOne) {
+    auto* frame = dynamic_cast<UI_FrameBox*>(BoxOf(text_));
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(frame->AttachToNewFlow());
+    view_->SelectBox(frame, false);
+    view_->CopySelection(Qt::AltModifier);
+    ASSERT_TRUE(doc->OnNewDocument());
+    view_->OnUpdate(ui_hint::kCleared, nullptr);
+    Place({{"B", 1}});
+    view_->OnUpdate(ui_hint::kPageChanged, nullptr);
+    ASSERT_TRUE(view_->HasPage());
+    view_->Paste();
+    ASSERT_EQ(Frame()->GetItems().Count(), 1u);
+    EXPECT_EQ(doc->GetSelectedItem(), Frame()->GetItems().ItemAt(0));
+}
+
 // Drags over a frame: the keys make the effect, the frame under the pointer takes the data with
 // the undo name of the effect, and a drag that no frame takes, or that Ctrl and Shift refuse,
 // drops nothing.

@@ -60,6 +60,11 @@ public:
     // A new flow named by a fresh identifier; the story it leads to becomes user-changeable.
     bool AttachToNewFlow();
 
+    // The content's clipboard commands, which each frame kind gives: a copy of the content on
+    // the clipboard, and the content taken out with an undo step named with the prefix.
+    virtual void CopyContent() {}
+    virtual void ClearContentUndoable(const std::string& undoPrefix) { (void)undoPrefix; }
+
     const std::string& RememberedFlowName() const { return rememberedFlow_; }
 
     // The name of the story a frame drags its content out of, while that drag runs (empty

@@ -4,6 +4,7 @@
 #include "ui/UI_BrowserPaneWnd.h"
 #include "ui/UI_BrowserTabBar.h"
 #include "ui/UI_CaptionPanel.h"
+#include "ui/UI_ContentImport.h"
 #include "ui/UI_FrameInfoBar.h"
 #include "ui/UI_FrameInfoBarBox.h"
 #include "ui/UI_ItemStyleSheets.h"
@@ -51,6 +52,7 @@
 #include <QWhatsThis>
 
 #include <algorithm>
+#include <exception>
 #include <filesystem>
 
 namespace {
@@ -641,6 +643,11 @@ UI_FrameCommandState UI_MainFrame::CommandState() const {
         state.viewMode = document_->GetViewMode();
         state.toolMode = document_->GetToolMode();
     }
+    if (const UI_PageView* view = ActivePageView(); view != nullptr && document_ != nullptr) {
+        state.canCopy = view->HasSelection();
+        state.canPaste = view->CanPaste();
+        state.canPasteSpecial = view->CanPasteSpecial();
+    }
     if (hooks_.fillState) {
         hooks_.fillState(state);
     }
@@ -788,6 +795,12 @@ void UI_MainFrame::RunCommand(uint32_t id) {
         break;
     case kCancelPrintJobs:
         printView_->CancelServerJobs();
+        break;
+    case kCopy:
+    case kCut:
+    case kPaste:
+    case kPasteSpecial:
+        RunEditCommand(id);
         break;
     case kUndo:
         UndoLastCommand();
@@ -981,19 +994,31 @@ bool UI_MainFrame::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void UI_MainFrame::dragEnterEvent(QDragEnterEvent* event) {
-    if (event->mimeData()->hasUrls()) {
-        event->acceptProposedAction();
+    if (!DroppedFilePaths(*event->mimeData()).empty() &&
+        event->possibleActions().testFlag(Qt::CopyAction)) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
     }
 }
 
 void UI_MainFrame::dropEvent(QDropEvent* event) {
-    const QList<QUrl> urls = event->mimeData()->urls();
-    if (urls.isEmpty() || !urls.front().isLocalFile()) {
+    // Whole local paths from the URI list; the file is read where it lies, so the drop never
+    // tells the source to move (and delete) it.
+    const std::vector<std::string> files = DroppedFilePaths(*event->mimeData());
+    if (files.empty() || !event->possibleActions().testFlag(Qt::CopyAction)) {
+        event->ignore();
         return;
     }
     const QPoint point = mainView_->mapFrom(this, event->position().toPoint());
-    DropFile(urls.front().toLocalFile().toStdString(), point);
-    event->acceptProposedAction();
+    try {
+        DropFile(files.front(), point);
+    } catch (const std::exception&) {
+        // A file that failed half-way is not taken; the event loop carries on.
+        event->ignore();
+        return;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
 }
 
 void UI_MainFrame::DropFile(const std::string& path, QPoint point) {
@@ -1010,6 +1035,8 @@ void UI_MainFrame::DropFile(const std::string& path, QPoint point) {
             if (view->isVisible() && view->rect().contains(inView)) {
                 if (hooks_.dropOnPage) {
                     hooks_.dropOnPage(index, path, inView);
+                } else {
+                    (void)view->DropFilesAt(inView, path);
                 }
                 return;
             }

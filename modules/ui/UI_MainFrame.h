@@ -224,6 +224,11 @@ private:
     QSize PageViewSize() const;
     // The size in pixels of one of the document's pages at `percent`; empty without a document.
     QSize PageSizeAt(int percent) const;
+    // The page view the Edit commands go to: the one with the keyboard focus, else the one
+    // showing the selected item, else the first.
+    UI_PageView* ActivePageView() const;
+    // Copy, Cut, Paste and Paste Special on the active page view.
+    void RunEditCommand(uint32_t id);
     // Tells a page view a hint of the document, with its own box of the item the hint is about.
     void UpdatePageView(UI_PageView& view, int32_t hint, const void* object);
     // What the page views see of the document the window shows (or of none).

@@ -61,9 +61,13 @@ public:
     bool AttachToNewFlow();
 
     // The content's clipboard commands, which each frame kind gives: a copy of the content on
-    // the clipboard, and the content taken out with an undo step named with the prefix.
+    // the clipboard, and the content taken out with an undo step named with the prefix (false
+    // when there was none to take).
     virtual void CopyContent() {}
-    virtual void ClearContentUndoable(const std::string& undoPrefix) { (void)undoPrefix; }
+    virtual bool ClearContentUndoable(const std::string& undoPrefix) {
+        (void)undoPrefix;
+        return false;
+    }
 
     const std::string& RememberedFlowName() const { return rememberedFlow_; }
 

@@ -23,14 +23,10 @@ SheetRunner& Runner() {
     return runner;
 }
 
-// The sheet's changed pages go into the item's style; a text frame whose direction changed
-// is laid out again (a colour or line change only needs the redraw the box asks for).
+// The sheet's changed pages go into the item's style; the box lays its text out again when the
+// new style turns it (a colour or line change only needs the redraw the box asks for).
 void ApplyToBox(UI_PageItemBox& box, UI_StylePropertySheet& sheet) {
     box.ApplyStyleSheet([&sheet](Style& style) { sheet.StorePages(style); });
-    const auto* text = dynamic_cast<const UI_TextFrameStylePropertySheet*>(&sheet);
-    if (text != nullptr && text->IsDirectionChanged()) {
-        box.Refresh();
-    }
 }
 
 } // namespace

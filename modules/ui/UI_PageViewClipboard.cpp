@@ -80,7 +80,7 @@ void UI_PageView::CutSelection(Qt::KeyboardModifiers keys) {
     }
     if (auto* frame = dynamic_cast<UI_FrameBox*>(selected_)) {
         frame->CopyContent();
-        frame->ClearContentUndoable(ClipboardUndoName(kCutUndoName));
+        (void)frame->ClearContentUndoable(ClipboardUndoName(kCutUndoName));
     }
 }
 

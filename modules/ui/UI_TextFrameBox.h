@@ -66,9 +66,9 @@ public:
     // Drags a copy of the story's text; after a move the story lets its text go (undoably).
     void StartDrag() override;
     // A copy of the story's text on the clipboard.
-    void CopyContent();
+    void CopyContent() override;
     // The story's text goes, undoably outside authoring mode; false without a story.
-    bool ClearContentUndoable(const std::string& undoPrefix);
+    bool ClearContentUndoable(const std::string& undoPrefix) override;
     bool ClearContent();
     // The story takes the text; outside authoring mode undoably, named with the prefix and
     // "Text". False without a story or when the story refuses it.

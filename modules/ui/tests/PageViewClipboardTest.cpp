@@ -10,6 +10,7 @@
 #include "ui/UI_MainFrameCommands.h"
 #include "ui/UI_PageView.h"
 #include "ui/UI_TextFrameBox.h"
+#include "ui/UI_ViewDocument.h"
 
 #include "BookDocFixture.h"
 
@@ -73,8 +74,9 @@ public:
     }
     void RegisterIds(std::vector<WU_PasteFormat>&) const override {}
     void CopyContent() override { log_.calls.push_back("copy content"); }
-    void ClearContentUndoable(const std::string& undoPrefix) override {
+    bool ClearContentUndoable(const std::string& undoPrefix) override {
         log_.calls.push_back("clear '" + undoPrefix + "'");
+        return true;
     }
 
 private:

@@ -1,0 +1,94 @@
+#include "ui/UI_StyleInspectorControl.h"
+
+#include "ui/UI_StyleInspector.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QSignalBlocker>
+
+UI_StyleInspectorControl::UI_StyleInspectorControl(UI_StyleInspector& inspector, QWidget* parent)
+    : QWidget(parent), inspector_(inspector) {
+    setObjectName(QString::number(kTemplate));
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(4, 4, 4, 4);
+    source_ = new QComboBox(this);
+    source_->setObjectName(QString::number(kSource));
+    source_->addItems({QStringLiteral("Selected Item"), QStringLiteral("Style Table")});
+    grid->addWidget(source_, 0, 0, 1, 2);
+    autoReload_ = new QCheckBox(QStringLiteral("Reload &automatically"), this);
+    autoReload_->setObjectName(QString::number(kAutoReload));
+    grid->addWidget(autoReload_, 0, 2, 1, 1);
+    AddButton(kReloadPage, "&Load Page", &UI_StyleInspector::LoadActivePage);
+    AddButton(kApplyPage, "A&pply Page", &UI_StyleInspector::ApplyActivePage);
+    AddButton(kRefreshPage, "&Undo Page", &UI_StyleInspector::RefreshActivePage);
+    AddButton(kReloadAll, "Load A&ll", &UI_StyleInspector::Reload);
+    AddButton(kApplyAll, "Apply &All", &UI_StyleInspector::ApplyAllPages);
+    int column = 0;
+    for (uint32_t id : {kReloadPage, kApplyPage, kRefreshPage}) {
+        grid->addWidget(Control(id), 1, column++);
+    }
+    column = 0;
+    for (uint32_t id : {kReloadAll, kApplyAll}) {
+        grid->addWidget(Control(id), 2, column++);
+    }
+    connect(source_, &QComboBox::currentIndexChanged, this,
+            [this](int index) { inspector_.ShowStyleTable(index != 0); });
+    connect(autoReload_, &QCheckBox::clicked, this, [this](bool checked) {
+        const QWidget* reloadAll = Control(kReloadAll);
+        if (checked && reloadAll->isEnabled()) {
+            inspector_.Reload();
+        }
+    });
+}
+
+void UI_StyleInspectorControl::AddButton(uint32_t id, const char* text,
+                                         void (UI_StyleInspector::*action)()) {
+    auto* button = new QPushButton(QString::fromUtf8(text), this);
+    button->setObjectName(QString::number(id));
+    button->setAutoDefault(false);
+    connect(button, &QPushButton::clicked, this, [this, action] { (inspector_.*action)(); });
+}
+
+bool UI_StyleInspectorControl::IsAutoReload() const {
+    return autoReload_->isChecked();
+}
+
+void UI_StyleInspectorControl::SetSourceIndex(int index) {
+    const QSignalBlocker quiet(source_);
+    source_->setCurrentIndex(index);
+}
+
+int UI_StyleInspectorControl::SourceIndex() const {
+    return source_->currentIndex();
+}
+
+QWidget* UI_StyleInspectorControl::Control(uint32_t id) const {
+    return findChild<QWidget*>(QString::number(id));
+}
+
+void UI_StyleInspectorControl::Enable(uint32_t id, bool enable) {
+    if (QWidget* control = Control(id)) {
+        control->setEnabled(enable);
+    }
+}
+
+void UI_StyleInspectorControl::keyPressEvent(QKeyEvent* event) {
+    if (!UI_TakePanelKey(*event)) {
+        QWidget::keyPressEvent(event);
+    }
+}
+
+bool UI_TakePanelKey(QKeyEvent& event) {
+    switch (event.key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+        event.accept();
+        return true;
+    default:
+        return false;
+    }
+}

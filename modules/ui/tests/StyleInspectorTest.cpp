@@ -2,6 +2,7 @@
 // style tables the test owns.
 
 #include "ui/UI_BoxMaker.h"
+#include "ui/UI_DefaultStyles.h"
 #include "ui/UI_ColourSwatch.h"
 #include "ui/UI_PageItemBox.h"
 #include "ui/UI_PropertyPage.h"
@@ -11,6 +12,9 @@
 #include "ui/UI_StyleTableWnd.h"
 
 #include "FakeViewDocument.h"
+
+#include "ScreenTesting/QtWindowShot.h"
+#include "ScreenTesting/ScreenTesting.h"
 
 #include "Book/Frames/GroupItem.h"
 #include "BookInterface/BookFactories.h"
@@ -447,6 +451,30 @@ TEST_F(StyleTableWndTest, ReplaceStyleIsUndoneKeepingStylesAddedSince) {
     RedoLastCommand();
     EXPECT_TRUE(window.FindStyle("Normal")->GetLong(style_attr::FontWeight, weight));
     EXPECT_EQ(weight, 800);
+}
+
+// The inspector in table mode on the book's default styles with a text frame selected, in item
+// mode on an image frame, and the style table window that gave an empty table its styles.
+TEST_F(StyleInspectorTest, Screenshots) {
+    QM_RUN_UNDER_XVFB();
+    AddDefaultTextStyles(table);
+    context.tables[UI_StyleInspectorContext::kBookTable] = &table;
+    context.selected = text.get();
+    std::unique_ptr<UI_StyleInspector> inspector = OpenInspector(2);
+    inspector->TablePanel().List()->setCurrentRow(0);
+    inspector->Reload();
+    inspector->Tabs()->setCurrentIndex(1);
+    EXPECT_FALSE(screen_testing::SaveWindow(*inspector, "style-inspector-table").empty());
+
+    context.selected = image.get();
+    inspector->ShowStyleTable(false);
+    inspector->Reload();
+    EXPECT_FALSE(screen_testing::SaveWindow(*inspector, "style-inspector-image-item").empty());
+    inspector->close();
+
+    StyleTable empty;
+    UI_StyleTableWnd window(empty, nullptr, context);
+    EXPECT_FALSE(screen_testing::SaveWindow(window, "style-table-window").empty());
 }
 
 } // namespace

@@ -21,11 +21,11 @@ UI_StyleInspectorControl::UI_StyleInspectorControl(UI_StyleInspector& inspector,
     autoReload_ = new QCheckBox(QStringLiteral("Reload &automatically"), this);
     autoReload_->setObjectName(QString::number(kAutoReload));
     grid->addWidget(autoReload_, 0, 2, 1, 1);
-    AddButton(kReloadPage, "&Load Page", &UI_StyleInspector::LoadActivePage);
-    AddButton(kApplyPage, "A&pply Page", &UI_StyleInspector::ApplyActivePage);
-    AddButton(kRefreshPage, "&Undo Page", &UI_StyleInspector::RefreshActivePage);
-    AddButton(kReloadAll, "Load A&ll", &UI_StyleInspector::Reload);
-    AddButton(kApplyAll, "Apply &All", &UI_StyleInspector::ApplyAllPages);
+    AddButton(kReloadPage, "&Load Page", [this] { inspector_.LoadActivePage(); });
+    AddButton(kApplyPage, "A&pply Page", [this] { inspector_.ApplyActivePage(); });
+    AddButton(kRefreshPage, "&Undo Page", [this] { inspector_.RefreshActivePage(); });
+    AddButton(kReloadAll, "Load A&ll", [this] { inspector_.Reload(); });
+    AddButton(kApplyAll, "Apply &All", [this] { inspector_.ApplyAllPages(); });
     int column = 0;
     for (uint32_t id : {kReloadPage, kApplyPage, kRefreshPage}) {
         grid->addWidget(Control(id), 1, column++);
@@ -45,11 +45,11 @@ UI_StyleInspectorControl::UI_StyleInspectorControl(UI_StyleInspector& inspector,
 }
 
 void UI_StyleInspectorControl::AddButton(uint32_t id, const char* text,
-                                         void (UI_StyleInspector::*action)()) {
+                                         std::function<void()> action) {
     auto* button = new QPushButton(QString::fromUtf8(text), this);
     button->setObjectName(QString::number(id));
     button->setAutoDefault(false);
-    connect(button, &QPushButton::clicked, this, [this, action] { (inspector_.*action)(); });
+    connect(button, &QPushButton::clicked, this, [action = std::move(action)] { action(); });
 }
 
 bool UI_StyleInspectorControl::IsAutoReload() const {

@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
 
 class QCheckBox;
 class QComboBox;
@@ -47,7 +48,7 @@ protected:
 
 private:
     void Enable(uint32_t id, bool enable);
-    void AddButton(uint32_t id, const char* text, void (UI_StyleInspector::*action)());
+    void AddButton(uint32_t id, const char* text, std::function<void()> action);
 
     UI_StyleInspector& inspector_;
     QComboBox* source_ = nullptr;

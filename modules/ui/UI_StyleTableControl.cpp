@@ -21,6 +21,7 @@
 #include <QSignalBlocker>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -59,18 +60,17 @@ UI_StyleTableControl::UI_StyleTableControl(UI_StyleInspector& inspector, QWidget
     const struct {
         uint32_t id;
         const char* text;
-        void (UI_StyleTableControl::*action)();
-    } buttons[] = {{kNew, "&New...", &UI_StyleTableControl::New},
-                   {kDelete, "&Delete", &UI_StyleTableControl::Delete},
-                   {kRename, "&Rename...", &UI_StyleTableControl::Rename}};
+        std::function<void()> action;
+    } buttons[] = {{kNew, "&New...", [this] { New(); }},
+                   {kDelete, "&Delete", [this] { Delete(); }},
+                   {kRename, "&Rename...", [this] { Rename(); }}};
     int row = 0;
     for (const auto& b : buttons) {
         auto* button = new QPushButton(QString::fromUtf8(b.text), this);
         button->setObjectName(QString::number(b.id));
         button->setAutoDefault(false);
         grid->addWidget(button, row++, 2);
-        connect(button, &QPushButton::clicked, this,
-                [this, action = b.action] { (this->*action)(); });
+        connect(button, &QPushButton::clicked, this, [action = b.action] { action(); });
     }
     grid->setColumnStretch(1, 1);
     connect(radios_, &QButtonGroup::idClicked, this, [this](int id) { SetTableIndex(id); });

@@ -19,6 +19,7 @@
 #include <QShowEvent>
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -58,19 +59,18 @@ UI_StyleTableWnd::UI_StyleTableWnd(StyleTable& table, UI_PageItemBox* box,
     const struct {
         uint32_t id;
         const char* text;
-        void (UI_StyleTableWnd::*action)();
-    } buttons[] = {{kNew, "&New...", &UI_StyleTableWnd::New},
-                   {kRename, "&Rename...", &UI_StyleTableWnd::Rename},
-                   {kEdit, "&Edit...", &UI_StyleTableWnd::Edit},
-                   {kDelete, "&Delete", &UI_StyleTableWnd::Delete}};
+        std::function<void()> action;
+    } buttons[] = {{kNew, "&New...", [this] { New(); }},
+                   {kRename, "&Rename...", [this] { Rename(); }},
+                   {kEdit, "&Edit...", [this] { Edit(); }},
+                   {kDelete, "&Delete", [this] { Delete(); }}};
     int row = 0;
     for (const auto& b : buttons) {
         auto* button = new QPushButton(QString::fromUtf8(b.text), this);
         button->setObjectName(QString::number(b.id));
         button->setAutoDefault(false);
         grid->addWidget(button, row++, 1);
-        connect(button, &QPushButton::clicked, this,
-                [this, action = b.action] { (this->*action)(); });
+        connect(button, &QPushButton::clicked, this, [action = b.action] { action(); });
     }
     auto* close = new QPushButton(QStringLiteral("Close"), this);
     close->setObjectName(QString::number(2));

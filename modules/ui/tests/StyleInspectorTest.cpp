@@ -2,8 +2,8 @@
 // style tables the test owns.
 
 #include "ui/UI_BoxMaker.h"
-#include "ui/UI_DefaultStyles.h"
 #include "ui/UI_ColourSwatch.h"
+#include "ui/UI_DefaultStyles.h"
 #include "ui/UI_PageItemBox.h"
 #include "ui/UI_PropertyPage.h"
 #include "ui/UI_StyleInspector.h"
@@ -30,7 +30,9 @@
 #include "dwu/ClipboardFormats.h"
 #include "widgets/WU_ClipboardData.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QMimeData>
@@ -176,7 +178,7 @@ TEST_F(StyleInspectorTest, AnImageTableGetsItsOneImageStyle) {
     EXPECT_FALSE(panel.Control(UI_StyleTableControl::kDelete)->isEnabled());
 
     // No name is asked for: the image style is "Image", a modifier.
-    panel.New();
+    static_cast<QAbstractButton*>(panel.Control(UI_StyleTableControl::kNew))->click();
     EXPECT_TRUE(context.asked.empty());
     const Style* made = table.FindOwnStyle("Image");
     ASSERT_NE(made, nullptr);
@@ -326,6 +328,46 @@ TEST_F(StyleInspectorTest, FromATextFrameToAnImageFrameThreePagesStay) {
         inspector.InspectorPanel().Control(UI_StyleInspectorControl::kReloadAll)->isEnabled());
 }
 
+TEST_F(StyleInspectorTest, TheButtonPanelLoadsAndAppliesTheItemsOwnStyle) {
+    context.selected = text.get();
+    UI_StyleInspector inspector(context);
+    inspector.SetPositionSettings(nullptr);
+    inspector.show();
+    UI_StyleInspectorControl& panel = inspector.InspectorPanel();
+    auto* source = static_cast<QComboBox*>(panel.Control(UI_StyleInspectorControl::kSource));
+    const auto enabled = [&panel](uint32_t id) { return panel.Control(id)->isEnabled(); };
+    const auto click = [&panel](uint32_t id) {
+        static_cast<QAbstractButton*>(panel.Control(id))->click();
+    };
+
+    // Choosing the table shows the table panel; choosing the item hides it.
+    source->setCurrentIndex(1);
+    EXPECT_EQ(inspector.GetMode(), UI_StyleInspector::kTableMode);
+    EXPECT_TRUE(inspector.TablePanel().isVisible());
+    source->setCurrentIndex(0);
+    EXPECT_EQ(inspector.GetMode(), UI_StyleInspector::kItemMode);
+    EXPECT_FALSE(inspector.TablePanel().isVisible());
+    ASSERT_EQ(inspector.ShownPageCount(), 4);
+
+    // Nothing is applied before every page was loaded.
+    inspector.UpdateButtons();
+    EXPECT_TRUE(enabled(UI_StyleInspectorControl::kReloadAll));
+    EXPECT_FALSE(enabled(UI_StyleInspectorControl::kApplyAll));
+    EXPECT_FALSE(enabled(UI_StyleInspectorControl::kApplyPage));
+    // Turning the automatic reload on loads them.
+    click(UI_StyleInspectorControl::kAutoReload);
+    EXPECT_TRUE(inspector.InspectorPanel().IsAutoReload());
+    EXPECT_TRUE(enabled(UI_StyleInspectorControl::kApplyAll));
+
+    click(UI_StyleInspectorControl::kApplyAll);
+    std::unique_ptr<UI_PageItemBox> box = context.SelectedBox();
+    const Style* style = box->GetItemStyle();
+    ASSERT_NE(style, nullptr);
+    // The line page wrote its width into the item's own style.
+    EXPECT_NE(style->Attributes().Find(style_attr::RenderLength), nullptr);
+    EXPECT_EQ(inspector.CurrentStyle(), style);
+}
+
 TEST_F(StyleInspectorTest, EnterInAPanelClosesNothing) {
     Add(table, "Normal");
     context.tables[UI_StyleInspectorContext::kBookTable] = &table;
@@ -413,7 +455,7 @@ TEST_F(StyleTableWndTest, DeletingTheLastEntrySelectsTheNewLast) {
     const std::vector<std::string> before = Entries(*window->List());
     window->List()->setCurrentRow(2);
     application.answers = {UT_MessageAnswer::Yes};
-    window->Delete();
+    static_cast<QAbstractButton*>(window->Control(UI_StyleTableWnd::kDelete))->click();
     EXPECT_EQ(window->SelectedName(), before[1]);
     EXPECT_EQ(table.Styles().Count(), 2u);
 }

@@ -1,7 +1,6 @@
 #include "ui/UI_StyleInspector.h"
 
 #include "ui/UI_ColourPropertyPage.h"
-#include "ui/UI_DialogSupport.h"
 #include "ui/UI_FontPropertyPage.h"
 #include "ui/UI_FrameBorderPropertyPage.h"
 #include "ui/UI_ImagePositionPropertyPage.h"
@@ -299,15 +298,7 @@ void UI_StyleInspector::showEvent(QShowEvent* event) {
     if (event->spontaneous()) {
         return;
     }
-    UT_IntPoint corner{0, 0};
-    if (positionSettings_ != nullptr) {
-        (void)positionSettings_->ReadPoint(kPositionSection, kPositionKey, corner);
-    }
-    if (corner.x != 0 || corner.y != 0) {
-        move(corner.x, corner.y);
-    } else {
-        ui_dialog::CentreOnOwner(*this);
-    }
+    UI_PlaceStyleWindow(*this, positionSettings_, kPositionKey);
     placed_ = true;
     tablePanel_->setVisible(mode_ == kTableMode);
     if (UI_PropertyPage* page = ActivePage()) {
@@ -317,9 +308,8 @@ void UI_StyleInspector::showEvent(QShowEvent* event) {
 }
 
 void UI_StyleInspector::hideEvent(QHideEvent* event) {
-    if (placed_ && positionSettings_ != nullptr && !event->spontaneous()) {
-        (void)positionSettings_->WritePoint(kPositionSection, kPositionKey,
-                                            UT_IntPoint{pos().x(), pos().y()});
+    if (placed_ && !event->spontaneous()) {
+        UI_RememberStyleWindow(*this, positionSettings_, kPositionKey);
     }
     QDialog::hideEvent(event);
 }

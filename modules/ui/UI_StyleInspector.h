@@ -27,7 +27,6 @@ class UI_StyleInspector : public QDialog {
 public:
     static constexpr uint32_t kCaption = 10105;
     static constexpr uint32_t kTabControlId = 12320;
-    static constexpr const char* kPositionSection = "Window Layout";
     static constexpr const char* kPositionKey = "Style Inspector Pos";
 
     enum Mode : int32_t { kTableMode = 0, kItemMode = 1 };
@@ -85,8 +84,8 @@ public:
     UI_StyleTableControl& TablePanel() const { return *tablePanel_; }
     UI_StyleInspectorControl& InspectorPanel() const { return *inspectorPanel_; }
 
-    // Where the window's corner is remembered; the program's settings unless set (null: always
-    // centred, nothing remembered).
+    // Where the window's corner is remembered (under "Window Layout"); the program's settings
+    // unless set (null: always centred, nothing remembered).
     void SetPositionSettings(UT_Settings* settings) { positionSettings_ = settings; }
 
 protected:

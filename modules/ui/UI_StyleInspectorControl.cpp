@@ -1,6 +1,9 @@
 #include "ui/UI_StyleInspectorControl.h"
 
+#include "ui/UI_DialogSupport.h"
 #include "ui/UI_StyleInspector.h"
+
+#include "Utility/UT_Settings.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -8,6 +11,12 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QSignalBlocker>
+
+namespace {
+
+constexpr const char* kStyleWindowSection = "Window Layout";
+
+} // namespace
 
 UI_StyleInspectorControl::UI_StyleInspectorControl(UI_StyleInspector& inspector, QWidget* parent)
     : QWidget(parent), inspector_(inspector) {
@@ -21,11 +30,14 @@ UI_StyleInspectorControl::UI_StyleInspectorControl(UI_StyleInspector& inspector,
     autoReload_ = new QCheckBox(QStringLiteral("Reload &automatically"), this);
     autoReload_->setObjectName(QString::number(kAutoReload));
     grid->addWidget(autoReload_, 0, 2, 1, 1);
-    AddButton(kReloadPage, "&Load Page", [this] { inspector_.LoadActivePage(); });
-    AddButton(kApplyPage, "A&pply Page", [this] { inspector_.ApplyActivePage(); });
-    AddButton(kRefreshPage, "&Undo Page", [this] { inspector_.RefreshActivePage(); });
-    AddButton(kReloadAll, "Load A&ll", [this] { inspector_.Reload(); });
-    AddButton(kApplyAll, "Apply &All", [this] { inspector_.ApplyAllPages(); });
+    (void)UI_AddStyleButton(*this, kReloadPage, "&Load Page",
+                            [this] { inspector_.LoadActivePage(); });
+    (void)UI_AddStyleButton(*this, kApplyPage, "A&pply Page",
+                            [this] { inspector_.ApplyActivePage(); });
+    (void)UI_AddStyleButton(*this, kRefreshPage, "&Undo Page",
+                            [this] { inspector_.RefreshActivePage(); });
+    (void)UI_AddStyleButton(*this, kReloadAll, "Load A&ll", [this] { inspector_.Reload(); });
+    (void)UI_AddStyleButton(*this, kApplyAll, "Apply &All", [this] { inspector_.ApplyAllPages(); });
     int column = 0;
     for (uint32_t id : {kReloadPage, kApplyPage, kRefreshPage}) {
         grid->addWidget(Control(id), 1, column++);
@@ -42,14 +54,6 @@ UI_StyleInspectorControl::UI_StyleInspectorControl(UI_StyleInspector& inspector,
             inspector_.Reload();
         }
     });
-}
-
-void UI_StyleInspectorControl::AddButton(uint32_t id, const char* text,
-                                         std::function<void()> action) {
-    auto* button = new QPushButton(QString::fromUtf8(text), this);
-    button->setObjectName(QString::number(id));
-    button->setAutoDefault(false);
-    connect(button, &QPushButton::clicked, this, [action = std::move(action)] { action(); });
 }
 
 bool UI_StyleInspectorControl::IsAutoReload() const {
@@ -90,5 +94,34 @@ bool UI_TakePanelKey(QKeyEvent& event) {
         return true;
     default:
         return false;
+    }
+}
+
+QPushButton* UI_AddStyleButton(QWidget& owner, uint32_t id, const char* text,
+                               std::function<void()> action) {
+    auto* button = new QPushButton(QString::fromUtf8(text), &owner);
+    button->setObjectName(QString::number(id));
+    button->setAutoDefault(false);
+    QObject::connect(button, &QPushButton::clicked, &owner,
+                     [action = std::move(action)] { action(); });
+    return button;
+}
+
+void UI_PlaceStyleWindow(QWidget& window, const UT_Settings* settings, const char* key) {
+    UT_IntPoint corner{0, 0};
+    if (settings != nullptr) {
+        (void)settings->ReadPoint(kStyleWindowSection, key, corner);
+    }
+    if (corner.x != 0 || corner.y != 0) {
+        window.move(corner.x, corner.y);
+    } else {
+        ui_dialog::CentreOnOwner(window);
+    }
+}
+
+void UI_RememberStyleWindow(const QWidget& window, UT_Settings* settings, const char* key) {
+    if (settings != nullptr) {
+        (void)settings->WritePoint(kStyleWindowSection, key,
+                                   UT_IntPoint{window.pos().x(), window.pos().y()});
     }
 }

@@ -8,6 +8,8 @@
 class QCheckBox;
 class QComboBox;
 class QKeyEvent;
+class QPushButton;
+class UT_Settings;
 class UI_StyleInspector;
 
 // The row beneath the style inspector's pages that moves values between the pages and the
@@ -48,7 +50,6 @@ protected:
 
 private:
     void Enable(uint32_t id, bool enable);
-    void AddButton(uint32_t id, const char* text, std::function<void()> action);
 
     UI_StyleInspector& inspector_;
     QComboBox* source_ = nullptr;
@@ -57,3 +58,13 @@ private:
 
 // Enter and Esc pressed in a panel of the inspector: taken (true), so that they reach no dialog.
 bool UI_TakePanelKey(QKeyEvent& event);
+
+// A push button of the style windows: named by its number, not pressed by Enter, running
+// `action` when clicked.
+QPushButton* UI_AddStyleButton(QWidget& owner, uint32_t id, const char* text,
+                               std::function<void()> action);
+
+// The style windows' corner: moved to the point kept under "Window Layout" and the key, or
+// centred on the owner when none is kept (or there are no settings); and written back.
+void UI_PlaceStyleWindow(QWidget& window, const UT_Settings* settings, const char* key);
+void UI_RememberStyleWindow(const QWidget& window, UT_Settings* settings, const char* key);

@@ -2,6 +2,7 @@
 
 #include "Style/Style.h"
 #include "Style/StyleTable.h"
+#include "Utility/UT_Messages.h"
 
 #include <algorithm>
 #include <cctype>
@@ -35,6 +36,33 @@ UI_StyleRename RenameStyle(StyleTable& table, std::string_view from, std::string
     (void)table.Styles().Insert(std::move(renamed));
     table.Invalidate();
     return UI_StyleRename::Renamed;
+}
+
+bool UI_StyleNameIsFree(const StyleTable& table, const std::string& name) {
+    if (name.empty()) {
+        (void)ShowInfoMessage(style_names::kEmptyName);
+        return false;
+    }
+    if (table.FindOwnStyle(name) != nullptr) {
+        (void)ShowInfoMessage(style_names::kNameTaken);
+        return false;
+    }
+    return true;
+}
+
+bool UI_RenameStyleTold(StyleTable& table, const std::string& from, const std::string& to) {
+    switch (RenameStyle(table, from, to)) {
+    case UI_StyleRename::Renamed:
+        return true;
+    case UI_StyleRename::EmptyName:
+        (void)ShowInfoMessage(style_names::kEmptyName);
+        return false;
+    case UI_StyleRename::NameTaken:
+        (void)ShowInfoMessage(style_names::kNameTaken);
+        return false;
+    default:
+        return false;
+    }
 }
 
 int FindStyleEntry(const std::vector<std::string>& entries, std::string_view name) {

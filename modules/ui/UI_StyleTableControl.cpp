@@ -25,17 +25,6 @@
 #include <memory>
 #include <vector>
 
-namespace {
-
-constexpr uint32_t kEmptyNameMessage = 10142;
-constexpr uint32_t kNameTakenMessage = 10141;
-constexpr uint32_t kDeleteQuestion = 10024;
-constexpr uint32_t kNewCaption = 10144;
-constexpr uint32_t kRenameCaption = 10145;
-constexpr uint32_t kNamePrompt = 10143;
-
-} // namespace
-
 UI_StyleTableControl::UI_StyleTableControl(UI_StyleInspector& inspector, QWidget* parent)
     : QWidget(parent), inspector_(inspector) {
     setObjectName(QString::number(kTemplate));
@@ -66,11 +55,7 @@ UI_StyleTableControl::UI_StyleTableControl(UI_StyleInspector& inspector, QWidget
                    {kRename, "&Rename...", [this] { Rename(); }}};
     int row = 0;
     for (const auto& b : buttons) {
-        auto* button = new QPushButton(QString::fromUtf8(b.text), this);
-        button->setObjectName(QString::number(b.id));
-        button->setAutoDefault(false);
-        grid->addWidget(button, row++, 2);
-        connect(button, &QPushButton::clicked, this, [action = b.action] { action(); });
+        grid->addWidget(UI_AddStyleButton(*this, b.id, b.text, b.action), row++, 2);
     }
     grid->setColumnStretch(1, 1);
     connect(radios_, &QButtonGroup::idClicked, this, [this](int id) { SetTableIndex(id); });
@@ -231,22 +216,14 @@ void UI_StyleTableControl::New() {
     if (kind == kTextKind) {
         const std::string proposal =
             table != nullptr ? MakeNewStyleName(*table, kLastNameNumber) : std::string();
-        std::optional<std::string> answer =
-            inspector_.Context().AskText(kNewCaption, kNamePrompt, proposal);
+        std::optional<std::string> answer = inspector_.Context().AskText(
+            style_names::kNewCaption, style_names::kNamePrompt, proposal);
         if (!answer) {
             return;
         }
         name = *answer;
     }
-    if (name.empty()) {
-        (void)ShowInfoMessage(kEmptyNameMessage);
-        return;
-    }
-    if (table == nullptr) {
-        return;
-    }
-    if (table->FindOwnStyle(name) != nullptr) {
-        (void)ShowInfoMessage(kNameTakenMessage);
+    if (table == nullptr || !UI_StyleNameIsFree(*table, name)) {
         return;
     }
     auto style = std::make_unique<Style>(name, table, "");
@@ -272,7 +249,7 @@ void UI_StyleTableControl::Delete() {
         return;
     }
     const std::string name = style->GetName();
-    if (AskYesNo(kDeleteQuestion, name) != UT_MessageAnswer::Yes) {
+    if (AskYesNo(style_names::kDeleteQuestion, name) != UT_MessageAnswer::Yes) {
         return;
     }
     const int index = list_->currentRow();
@@ -290,21 +267,13 @@ void UI_StyleTableControl::Rename() {
         return;
     }
     const std::string from = style->GetName();
-    std::optional<std::string> answer = inspector_.Context().AskText(
-        kRenameCaption, kNamePrompt, MakeNewStyleName(*table, kLastNameNumber));
+    std::optional<std::string> answer =
+        inspector_.Context().AskText(style_names::kRenameCaption, style_names::kNamePrompt,
+                                     MakeNewStyleName(*table, kLastNameNumber));
     if (!answer) {
         return;
     }
-    switch (RenameStyle(*table, from, *answer)) {
-    case UI_StyleRename::EmptyName:
-        (void)ShowInfoMessage(kEmptyNameMessage);
-        return;
-    case UI_StyleRename::NameTaken:
-        (void)ShowInfoMessage(kNameTakenMessage);
-        return;
-    case UI_StyleRename::Renamed:
-        break;
-    default:
+    if (!UI_RenameStyleTold(*table, from, *answer)) {
         return;
     }
     Refill();

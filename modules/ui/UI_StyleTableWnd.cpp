@@ -1,10 +1,10 @@
 #include "ui/UI_StyleTableWnd.h"
 
 #include "ui/UI_DefaultStyles.h"
-#include "ui/UI_DialogSupport.h"
 #include "ui/UI_MainFrame.h"
 #include "ui/UI_PageItemBox.h"
 #include "ui/UI_StyleInspectorContext.h"
+#include "ui/UI_StyleInspectorControl.h"
 #include "ui/UI_StyleNames.h"
 
 #include "Style/Style.h"
@@ -24,12 +24,6 @@
 
 namespace {
 
-constexpr uint32_t kEmptyName = 10142;
-constexpr uint32_t kNameTaken = 10141;
-constexpr uint32_t kDeleteQuestion = 10024;
-constexpr uint32_t kNewCaption = 10144;
-constexpr uint32_t kRenameCaption = 10145;
-constexpr uint32_t kNamePrompt = 10143;
 constexpr uint32_t kChangeStyleName = 8024;
 
 UI_StyleTableWnd::EditRunner& EditRunnerSlot() {
@@ -66,11 +60,7 @@ UI_StyleTableWnd::UI_StyleTableWnd(StyleTable& table, UI_PageItemBox* box,
                    {kDelete, "&Delete", [this] { Delete(); }}};
     int row = 0;
     for (const auto& b : buttons) {
-        auto* button = new QPushButton(QString::fromUtf8(b.text), this);
-        button->setObjectName(QString::number(b.id));
-        button->setAutoDefault(false);
-        grid->addWidget(button, row++, 1);
-        connect(button, &QPushButton::clicked, this, [action = b.action] { action(); });
+        grid->addWidget(UI_AddStyleButton(*this, b.id, b.text, b.action), row++, 1);
     }
     auto* close = new QPushButton(QStringLiteral("Close"), this);
     close->setObjectName(QString::number(2));
@@ -92,15 +82,7 @@ void UI_StyleTableWnd::showEvent(QShowEvent* event) {
         return;
     }
     opened_ = true;
-    UT_IntPoint corner{0, 0};
-    if (positionSettings_ != nullptr) {
-        (void)positionSettings_->ReadPoint(kPositionSection, kPositionKey, corner);
-    }
-    if (corner.x != 0 || corner.y != 0) {
-        move(corner.x, corner.y);
-    } else {
-        ui_dialog::CentreOnOwner(*this);
-    }
+    UI_PlaceStyleWindow(*this, positionSettings_, kPositionKey);
     Fill();
     if (list_->count() == 0) {
         AddDefaultTextStyles(table_);
@@ -112,9 +94,8 @@ void UI_StyleTableWnd::showEvent(QShowEvent* event) {
 }
 
 void UI_StyleTableWnd::done(int result) {
-    if (opened_ && positionSettings_ != nullptr) {
-        (void)positionSettings_->WritePoint(kPositionSection, kPositionKey,
-                                            UT_IntPoint{pos().x(), pos().y()});
+    if (opened_) {
+        UI_RememberStyleWindow(*this, positionSettings_, kPositionKey);
     }
     QDialog::done(result);
 }
@@ -161,17 +142,12 @@ Style* UI_StyleTableWnd::FindStyle(std::string_view name) const {
 }
 
 void UI_StyleTableWnd::New() {
-    std::optional<std::string> name =
-        context_.AskText(kNewCaption, kNamePrompt, MakeNewStyleName(table_));
+    std::optional<std::string> name = context_.AskText(
+        style_names::kNewCaption, style_names::kNamePrompt, MakeNewStyleName(table_));
     if (!name) {
         return;
     }
-    if (name->empty()) {
-        (void)ShowInfoMessage(kEmptyName);
-        return;
-    }
-    if (table_.FindOwnStyle(*name) != nullptr) {
-        (void)ShowInfoMessage(kNameTaken);
+    if (!UI_StyleNameIsFree(table_, *name)) {
         return;
     }
     auto style = std::make_unique<Style>(*name, &table_, "");
@@ -188,21 +164,12 @@ void UI_StyleTableWnd::Rename() {
     if (from.empty()) {
         return;
     }
-    std::optional<std::string> name =
-        context_.AskText(kRenameCaption, kNamePrompt, MakeNewStyleName(table_));
+    std::optional<std::string> name = context_.AskText(
+        style_names::kRenameCaption, style_names::kNamePrompt, MakeNewStyleName(table_));
     if (!name) {
         return;
     }
-    switch (RenameStyle(table_, from, *name)) {
-    case UI_StyleRename::EmptyName:
-        (void)ShowInfoMessage(kEmptyName);
-        return;
-    case UI_StyleRename::NameTaken:
-        (void)ShowInfoMessage(kNameTaken);
-        return;
-    case UI_StyleRename::Renamed:
-        break;
-    default:
+    if (!UI_RenameStyleTold(table_, from, *name)) {
         return;
     }
     Modified();
@@ -221,7 +188,7 @@ void UI_StyleTableWnd::Edit() {
 
 void UI_StyleTableWnd::Delete() {
     const std::string name = SelectedName();
-    if (name.empty() || AskYesNo(kDeleteQuestion, name) != UT_MessageAnswer::Yes) {
+    if (name.empty() || AskYesNo(style_names::kDeleteQuestion, name) != UT_MessageAnswer::Yes) {
         return;
     }
     const int index = list_->currentRow();

@@ -30,7 +30,6 @@ public:
     static constexpr uint32_t kRename = 1295;
     static constexpr uint32_t kEdit = 1296;
     static constexpr uint32_t kDelete = 1297;
-    static constexpr const char* kPositionSection = "Window Layout";
     static constexpr const char* kPositionKey = "Style Table Control Pos";
 
     // Edit's sheet on the named style of the window's table (installed by the style sheets;
@@ -62,7 +61,8 @@ public:
     void Edit();
     void Delete();
 
-    // Where the window's corner is remembered (null: centred, nothing remembered).
+    // Where the window's corner is remembered under "Window Layout": the program's settings when
+    // the parent is the main window; null (centred, nothing remembered) otherwise.
     void SetPositionSettings(UT_Settings* settings) { positionSettings_ = settings; }
 
 protected:

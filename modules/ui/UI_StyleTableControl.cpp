@@ -75,17 +75,13 @@ void UI_StyleTableControl::Attach() {
     if (!context.HasDocument()) {
         return;
     }
-    for (int i = 0; i < 3; ++i) {
-        tables_[static_cast<size_t>(i)] =
-            context.GetTable(static_cast<UI_StyleInspectorContext::Table>(i));
-    }
     Refill();
     Reselect();
     Update();
 }
 
 StyleTable* UI_StyleTableControl::CurrentTable() const {
-    return tables_[static_cast<size_t>(tableIndex_)];
+    return inspector_.Context().GetTable(static_cast<UI_StyleInspectorContext::Table>(tableIndex_));
 }
 
 UI_StyleTableControl::Kind UI_StyleTableControl::SelectionKind() const {

@@ -19,6 +19,9 @@ class UI_StyleInspector;
 //
 // A text frame lists its paragraph and character styles, everything but "Image"; an image frame
 // lists only its one "Image" style. The item's own style ("_Item Style") is never listed.
+//
+// The tables are asked of the book whenever they are used, never kept: the item's table goes
+// with the item, and a deleted item changes no selection the inspector hears of.
 class UI_StyleTableControl : public QWidget {
 public:
     static constexpr uint32_t kTemplate = 271;
@@ -38,8 +41,8 @@ public:
 
     UI_StyleTableControl(UI_StyleInspector& inspector, QWidget* parent = nullptr);
 
-    // Takes the three tables around the selection afresh, refills the list, selects the name
-    // last selected in the current table (else the first entry) and sets the enabling.
+    // Refills the list from the current table, selects the name last selected in it (else the
+    // first entry) and sets the enabling.
     void Attach();
     // The style of the selected name in the current table; null without a selection.
     Style* GetCurrentStyle() const;
@@ -79,7 +82,6 @@ private:
 
     UI_StyleInspector& inspector_;
     int tableIndex_ = 0;
-    std::array<StyleTable*, 3> tables_{};
     std::array<std::string, 3> lastNames_;
     QButtonGroup* radios_ = nullptr;
     QListWidget* list_ = nullptr;

@@ -285,6 +285,28 @@ TEST_F(StyleInspectorTest, ApplyingInTableModeReplacesTheNamedStyle) {
     EXPECT_FALSE(context.document.Hints().empty());
 }
 
+TEST_F(StyleInspectorTest, TheTablePanelKeepsNoTableThatWent) {
+    auto itemTable = std::make_unique<StyleTable>();
+    Add(*itemTable, "Normal");
+    context.tables[UI_StyleInspectorContext::kItemTable] = itemTable.get();
+    context.selected = text.get();
+    std::unique_ptr<UI_StyleInspector> inspector = OpenInspector(0);
+    ASSERT_NE(inspector->CurrentStyle(), nullptr);
+
+    // The item and its table are deleted; nothing has told the inspector yet.
+    context.tables[UI_StyleInspectorContext::kItemTable] = nullptr;
+    context.selected = nullptr;
+    itemTable.reset();
+    EXPECT_EQ(inspector->CurrentStyle(), nullptr);
+    inspector->Reload();
+    inspector->ApplyAllPages();
+    application.answers = {UT_MessageAnswer::Yes};
+    inspector->TablePanel().Delete();
+    inspector->TablePanel().Rename();
+    EXPECT_TRUE(application.boxes.empty());
+    EXPECT_EQ(context.modified, 0);
+}
+
 TEST_F(StyleInspectorTest, FromATextFrameToAnImageFrameThreePagesStay) {
     std::unique_ptr<PageItemInterface> group = CreateGroupItem();
     context.selected = text.get();
@@ -445,6 +467,20 @@ TEST_F(StyleTableWndTest, NewAndRenameRefuseATakenNameAndSelectTheExactName) {
     ASSERT_NE(table.FindOwnStyle("Quote"), nullptr);
     EXPECT_TRUE(table.FindOwnStyle("Quote")->GetLong(style_attr::FontWeight, weight));
     EXPECT_EQ(window->SelectedName(), "Quote");
+}
+
+TEST_F(StyleTableWndTest, EditRunsTheInstalledSheetOnTheSelectedStyle) {
+    Add(table, "Normal");
+    std::vector<std::string> edited;
+    UI_StyleTableWnd::SetEditRunner([&edited](UI_StyleTableWnd& window, const std::string& name) {
+        edited.push_back(name);
+        EXPECT_EQ(window.FindStyle(name), window.Table().FindOwnStyle(name));
+    });
+    std::unique_ptr<UI_StyleTableWnd> window = OpenWindow();
+    static_cast<QAbstractButton*>(window->Control(UI_StyleTableWnd::kEdit))->click();
+    emit window->List()->itemDoubleClicked(window->List()->item(0));
+    UI_StyleTableWnd::SetEditRunner(nullptr);
+    EXPECT_EQ(edited, (std::vector<std::string>{"Normal", "Normal"}));
 }
 
 TEST_F(StyleTableWndTest, DeletingTheLastEntrySelectsTheNewLast) {

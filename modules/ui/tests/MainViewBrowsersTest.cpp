@@ -26,6 +26,7 @@
 #include "dbr/DesignBrowser.h"
 #include "dbr/DesignBrowserFrame.h"
 #include "te/TextBrowser.h"
+#include "ui/UI_StyleInspector.h"
 #include "ui/UI_StylePropertySheet.h"
 
 #include <QAction>
@@ -225,6 +226,30 @@ TEST_P(MainViewBrowsersTest, AClickBesideThePageEndsTheSelection) {
     QApplication::sendEvent(view.get(), &press);
     EXPECT_EQ(hints.hints.size(), 1u);
     doc->RemoveView(&hints);
+}
+
+TEST_P(MainViewBrowsersTest, TheStyleInspectorFollowsTheSelection) {
+    Open(kGarden);
+    Page* page = doc->GetPage(1);
+    ListPageItems& items = *page->GetItems();
+    FrameItem* frame = nullptr;
+    for (size_t i = 0; i < items.Count() && frame == nullptr; ++i) {
+        FrameItem* candidate = items.ItemAt(i)->GetFrameItem();
+        frame = candidate != nullptr && candidate->IsTextFrame() ? candidate : nullptr;
+    }
+    ASSERT_NE(frame, nullptr);
+    UI_BookDocStyleContext context([this] { return doc.get(); });
+    UI_StyleInspector inspector(context);
+    inspector.SetPositionSettings(nullptr);
+    inspector.Open();
+    browsers->SetStyleInspector(&inspector);
+    EXPECT_EQ(inspector.ShownPageCount(), 1);
+
+    // A text frame selected and the page's items changed: the text pages of table mode.
+    doc->SelectItem(frame, page);
+    doc->UpdateAllViews(nullptr, ui_hint::kPageItems);
+    EXPECT_EQ(inspector.ShownPageCount(), 5);
+    browsers->SetStyleInspector(nullptr);
 }
 
 TEST_P(MainViewBrowsersTest, ModifyStyleEditsACopyThatTakesTheStylesPlace) {

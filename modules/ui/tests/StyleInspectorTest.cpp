@@ -25,6 +25,7 @@
 #include "Style/StyleAttributeIds.h"
 #include "Style/StyleRegistration.h"
 #include "Style/StyleTable.h"
+#include "Utility/UT_Settings.h"
 #include "Utility/UT_UndoCommand.h"
 #include "UtilityTesting/FakeApplication.h"
 #include "dwu/ClipboardFormats.h"
@@ -388,6 +389,28 @@ TEST_F(StyleInspectorTest, TheButtonPanelLoadsAndAppliesTheItemsOwnStyle) {
     // The line page wrote its width into the item's own style.
     EXPECT_NE(style->Attributes().Find(style_attr::RenderLength), nullptr);
     EXPECT_EQ(inspector.CurrentStyle(), style);
+}
+
+TEST_F(StyleInspectorTest, TheInspectorReopensWhereItWasClosedInTableMode) {
+    context.selected = text.get();
+    UT_Settings settings;
+    UI_StyleInspector inspector(context);
+    inspector.SetPositionSettings(&settings);
+    inspector.Open();
+    inspector.ShowStyleTable(false);
+    inspector.move(120, 80);
+    inspector.close();
+    UT_IntPoint corner{0, 0};
+    ASSERT_TRUE(settings.ReadPoint("Window Layout", "Style Inspector Pos", corner));
+    EXPECT_EQ(corner.x, 120);
+    EXPECT_EQ(corner.y, 80);
+
+    inspector.move(10, 10);
+    inspector.Open();
+    EXPECT_EQ(inspector.pos(), QPoint(120, 80));
+    EXPECT_EQ(inspector.GetMode(), UI_StyleInspector::kTableMode);
+    EXPECT_TRUE(inspector.TablePanel().isVisible());
+    EXPECT_EQ(inspector.InspectorPanel().SourceIndex(), 1);
 }
 
 TEST_F(StyleInspectorTest, EnterInAPanelClosesNothing) {

@@ -2,6 +2,7 @@
 
 #include "ui/UI_BookDoc.h"
 #include "ui/UI_PageItemBox.h"
+#include "ui/UI_StyleTableWnd.h"
 
 #include "Book/BookWorkspace/BookWorkspace.h"
 #include "Book/Items/ArticleFlowEntryInterface.h"
@@ -62,6 +63,11 @@ void UI_BookDocStyleContext::SetModified() {
     if (UI_BookDoc* document = document_()) {
         document->SetModifiedFlag();
     }
+}
+
+void UI_BookDocStyleContext::RecordStyleUndo(std::string_view name, StyleTable& table) {
+    // The stacks own the command.
+    new UI_StyleTableUndoCommand(name, table, [this] { RefreshCurrentPage(); });
 }
 
 std::optional<std::string> UI_BookDocStyleContext::AskText(uint32_t captionId, uint32_t promptId,

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 class StyleTable;
 class UI_BookDoc;
@@ -31,6 +32,8 @@ public:
     virtual void ApplyStyleTableToPage() = 0;
     virtual void RefreshCurrentPage() = 0;
     virtual void SetModified() = 0;
+    // Records the undo of a change about to be made to the table's styles, under that name.
+    virtual void RecordStyleUndo(std::string_view name, StyleTable& table) = 0;
     // A line of text under a caption and a prompt (numbered strings); nothing when cancelled.
     virtual std::optional<std::string> AskText(uint32_t captionId, uint32_t promptId,
                                                const std::string& initial) = 0;
@@ -47,6 +50,7 @@ public:
     void ApplyStyleTableToPage() override;
     void RefreshCurrentPage() override;
     void SetModified() override;
+    void RecordStyleUndo(std::string_view name, StyleTable& table) override;
     std::optional<std::string> AskText(uint32_t captionId, uint32_t promptId,
                                        const std::string& initial) override;
 

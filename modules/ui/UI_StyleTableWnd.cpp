@@ -137,7 +137,7 @@ void UI_StyleTableWnd::Modified() {
     context_.SetModified();
 }
 
-Style* UI_StyleTableWnd::FindStyle(std::string_view name) const {
+const Style* UI_StyleTableWnd::FindStyle(const std::string& name) {
     return table_.FindOwnStyle(name);
 }
 
@@ -210,9 +210,7 @@ void UI_StyleTableWnd::ReplaceStyle(const std::string& name, const Style& style)
     if (copy->GetName() != name) {
         copy->SetName(name);
     }
-    UI_StyleInspectorContext* context = &context_;
-    new UI_StyleTableUndoCommand(FormatResourceString(kChangeStyleName).value_or(""), table_,
-                                 [context] { context->RefreshCurrentPage(); });
+    context_.RecordStyleUndo(FormatResourceString(kChangeStyleName).value_or(""), table_);
     (void)table_.Styles().Remove(name);
     (void)table_.Styles().Insert(std::move(copy));
     table_.Invalidate();

@@ -47,7 +47,7 @@ public:
     // recording an undo; nothing when the table has no such style or it equals `style`.
     void ReplaceStyle(const std::string& name, const Style& style);
     // The table's style of exactly that name, or null.
-    Style* FindStyle(std::string_view name) const;
+    const Style* FindStyle(const std::string& name);
 
     StyleTable& Table() const { return table_; }
     UI_PageItemBox* Box() const { return box_; }

@@ -62,6 +62,9 @@ public:
     void ApplyStyleTableToPage() override { ++appliedToPage; }
     void RefreshCurrentPage() override { ++refreshedPage; }
     void SetModified() override { ++modified; }
+    void RecordStyleUndo(std::string_view name, StyleTable& table) override {
+        new UI_StyleTableUndoCommand(name, table, [this] { ++refreshedPage; });
+    }
     std::optional<std::string> AskText(uint32_t captionId, uint32_t,
                                        const std::string& initial) override {
         asked.emplace_back(captionId, initial);

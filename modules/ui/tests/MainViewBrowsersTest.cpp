@@ -77,6 +77,17 @@ protected:
         app.boxes.clear();
     }
 
+    static FrameItem* FirstTextFrame(Page& page) {
+        ListPageItems& items = *page.GetItems();
+        for (size_t i = 0; i < items.Count(); ++i) {
+            FrameItem* candidate = items.ItemAt(i)->GetFrameItem();
+            if (candidate != nullptr && candidate->IsTextFrame()) {
+                return candidate;
+            }
+        }
+        return nullptr;
+    }
+
     std::vector<bool> Available() {
         std::vector<bool> available;
         for (const Which which :
@@ -231,12 +242,7 @@ TEST_P(MainViewBrowsersTest, AClickBesideThePageEndsTheSelection) {
 TEST_P(MainViewBrowsersTest, TheStyleInspectorFollowsTheSelection) {
     Open(kGarden);
     Page* page = doc->GetPage(1);
-    ListPageItems& items = *page->GetItems();
-    FrameItem* frame = nullptr;
-    for (size_t i = 0; i < items.Count() && frame == nullptr; ++i) {
-        FrameItem* candidate = items.ItemAt(i)->GetFrameItem();
-        frame = candidate != nullptr && candidate->IsTextFrame() ? candidate : nullptr;
-    }
+    FrameItem* frame = FirstTextFrame(*page);
     ASSERT_NE(frame, nullptr);
     UI_BookDocStyleContext context([this] { return doc.get(); });
     UI_StyleInspector inspector(context);
@@ -256,12 +262,7 @@ TEST_P(MainViewBrowsersTest, ModifyStyleEditsACopyThatTakesTheStylesPlace) {
     Open(kGarden);
     // A text frame of the first page, selected.
     Page* page = doc->GetPage(1);
-    ListPageItems& items = *page->GetItems();
-    FrameItem* frame = nullptr;
-    for (size_t i = 0; i < items.Count() && frame == nullptr; ++i) {
-        FrameItem* candidate = items.ItemAt(i)->GetFrameItem();
-        frame = candidate != nullptr && candidate->IsTextFrame() ? candidate : nullptr;
-    }
+    FrameItem* frame = FirstTextFrame(*page);
     ASSERT_NE(frame, nullptr);
     doc->SelectItem(frame, page);
     StyleTable& table = *doc->GetWorkspace()->GetStyleTable();

@@ -75,15 +75,31 @@ void SetNewParagraphStyleDefaults(Style& style) {
     style.SetMeasure(sa::LeftIndent, indent);
 }
 
+namespace {
+
+struct DefaultSet {
+    std::string_view name;
+    void (*set)(Style&);
+};
+constexpr DefaultSet kDefaultSets[] = {{kNormalStyleName, SetNormalStyleDefaults},
+                                       {kHeading1StyleName, SetHeading1StyleDefaults},
+                                       {kHeading2StyleName, SetHeading2StyleDefaults},
+                                       {kHeading3StyleName, SetHeading3StyleDefaults}};
+
+} // namespace
+
+bool UI_SetDefaultTextStyle(Style& style, std::string_view name) {
+    for (const DefaultSet& entry : kDefaultSets) {
+        if (entry.name == name) {
+            entry.set(style);
+            return true;
+        }
+    }
+    return false;
+}
+
 void AddDefaultTextStyles(StyleTable& table) {
-    const struct {
-        std::string_view name;
-        void (*set)(Style&);
-    } sets[] = {{kNormalStyleName, SetNormalStyleDefaults},
-                {kHeading1StyleName, SetHeading1StyleDefaults},
-                {kHeading2StyleName, SetHeading2StyleDefaults},
-                {kHeading3StyleName, SetHeading3StyleDefaults}};
-    for (const auto& entry : sets) {
+    for (const DefaultSet& entry : kDefaultSets) {
         auto style = std::make_unique<Style>(entry.name, &table, "");
         entry.set(*style);
         (void)table.Styles().Insert(std::move(style));

@@ -25,6 +25,10 @@ void SetHeading3StyleDefaults(Style& style);
 // indent from the default style.
 void SetNewParagraphStyleDefaults(Style& style);
 
+// Gives the style the set of the default style of that name; false, changing nothing, for a
+// name that is none of the four.
+bool UI_SetDefaultTextStyle(Style& style, std::string_view name);
+
 // Puts "Normal", "Heading 1", "Heading 2" and "Heading 3", each with its set, into the table
 // (replacing styles of those names).
 void AddDefaultTextStyles(StyleTable& table);

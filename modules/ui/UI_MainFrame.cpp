@@ -16,6 +16,9 @@
 #include "ui/UI_PrintJobReporter.h"
 #include "ui/UI_PrintView.h"
 #include "ui/UI_Profile.h"
+#include "ui/UI_StyleInspector.h"
+#include "ui/UI_StyleInspectorContext.h"
+#include "ui/UI_StyleTableWnd.h"
 #include "ui/UI_UserStylePropertySheet.h"
 #include "ui/UI_ViewOptionsDialog.h"
 #include "ui/UI_WorkSpaceView.h"
@@ -154,10 +157,22 @@ UI_MainFrame::UI_MainFrame(const Options& options, QWidget* parent)
     resize(1024, 720);
     // A box's Edit Properties opens its style sheet over this window.
     UI_InstallItemStyleSheets(this);
+    styleContext_ = std::make_unique<UI_BookDocStyleContext>([this] { return document_; });
+    inspector_ = new UI_StyleInspector(*styleContext_, this);
+    // Edit in a style table window opens the user style sheet over the named style.
+    UI_StyleTableWnd::SetEditRunner([](UI_StyleTableWnd& window, const std::string& name) {
+        if (window.Box() != nullptr) {
+            UI_RunNamedStyleSheet(*window.Box(), name, window, &window);
+        }
+    });
 }
 
 UI_MainFrame::~UI_MainFrame() {
     UI_SetStyleSheetRunner(nullptr);
+    UI_StyleTableWnd::SetEditRunner(nullptr);
+    // The inspector goes before the context it sees the document through.
+    delete inspector_;
+    inspector_ = nullptr;
     SetDocument(nullptr);
     // The views go before what they see the document through and the queue they render on.
     for (UI_PageView*& view : pageViews_) {
@@ -189,12 +204,22 @@ void UI_MainFrame::SetDocument(UI_BookDoc* document) {
     UpdateCommandUI();
 }
 
+void UI_MainFrame::OpenStyleInspector() {
+    inspector_->Open();
+}
+
 void UI_MainFrame::OpenImageStyle(PageItemInterface& item) {
     for (UI_PageView* view : pageViews_) {
-        if (UI_PageItemBox* box = UI_FindBoxOfItem(view->BoxList(), &item, UI_BoxFilterAllGroups)) {
-            (void)UI_RunImageStyleSheet(*box, this);
-            return;
+        UI_PageItemBox* box = UI_FindBoxOfItem(view->BoxList(), &item, UI_BoxFilterAllGroups);
+        if (box == nullptr) {
+            continue;
         }
+        if (!UI_RunImageStyleSheet(*box, this)) {
+            if (StyleTable* table = styleContext_->GetTable(UI_StyleInspectorContext::kItemTable)) {
+                UI_StyleTableWnd(*table, box, *styleContext_, this).exec();
+            }
+        }
+        return;
     }
 }
 

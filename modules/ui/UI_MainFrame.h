@@ -34,6 +34,8 @@ class UI_PaneContainerWnd;
 class UI_PrintView;
 class UI_ViewOptionsDialog;
 class UI_WorkSpaceView;
+class UI_StyleInspector;
+class UI_StyleInspectorContext;
 class UT_JobQueue;
 
 // The program's main window: the tool bar of its mode, four status panes (state texts, progress,
@@ -106,8 +108,12 @@ public:
     bool PrintServerConnected() override;
     bool PrintServerHoldsJobs() override;
     void ReleasePrintJobs() override;
-    // The image style of the item's box (command 33007).
+    // The style inspector (command 32919) over the document's selection.
+    void OpenStyleInspector() override;
+    // The image style of the item's box (command 33007): its image style sheet, or the style
+    // table of its own styles for a box without one.
     void OpenImageStyle(PageItemInterface& item) override;
+    UI_StyleInspector* StyleInspector() const { return inspector_; }
     bool IsTextBrowserClean() override {
         return !hooks_.textBrowserClean || hooks_.textBrowserClean();
     }
@@ -266,6 +272,9 @@ private:
     std::array<UI_PageView*, 2> pageViews_{};
     QWidget* workspaceView_ = nullptr;
     UI_WorkSpaceView* workspace_ = nullptr; // workspaceView_ while the window has a document
+    // What the style windows see of the document; the inspector, a child window.
+    std::unique_ptr<UI_StyleInspectorContext> styleContext_;
+    UI_StyleInspector* inspector_ = nullptr;
     UI_CaptionPanel* workspacePanel_ = nullptr;
     UI_PaneContainerWnd* tipPanel_ = nullptr;
     UI_CaptionPanel* tipCaption_ = nullptr;

@@ -2,6 +2,8 @@
 
 #include "Utility/UT_UndoCommand.h"
 
+#include "ui/UI_UserStylePropertySheet.h"
+
 #include <QDialog>
 
 #include <cstdint>
@@ -22,7 +24,7 @@ class UT_Settings;
 // sheet stores an edited style through ReplaceStyle, which can be undone.
 //
 // A table without named styles gets the four default text styles when the window opens.
-class UI_StyleTableWnd : public QDialog {
+class UI_StyleTableWnd : public QDialog, public UI_NamedStyleTarget {
 public:
     static constexpr uint32_t kTemplate = 275;
     static constexpr uint32_t kList = 1293;
@@ -45,9 +47,9 @@ public:
 
     // A copy of `style`, under `name`, takes the place of the table's style of that name,
     // recording an undo; nothing when the table has no such style or it equals `style`.
-    void ReplaceStyle(const std::string& name, const Style& style);
+    void ReplaceStyle(const std::string& name, const Style& style) override;
     // The table's style of exactly that name, or null.
-    const Style* FindStyle(const std::string& name);
+    const Style* FindStyle(const std::string& name) override;
 
     StyleTable& Table() const { return table_; }
     UI_PageItemBox* Box() const { return box_; }

@@ -3,6 +3,7 @@
 #include "ui/UI_BookDoc.h"
 #include "ui/UI_ContentImport.h"
 #include "ui/UI_DataSource.h"
+#include "ui/UI_DefaultStyles.h"
 #include "ui/UI_ExternalEditor.h"
 #include "ui/UI_MainView.h"
 #include "ui/UI_MainViewBrowserSet.h"
@@ -110,8 +111,13 @@ UI_TextFrameHost& Host() {
     return InstalledHost() != nullptr ? *InstalledHost() : application;
 }
 
+// The program's default sets unless a test installs another filler.
+void FillDefaultStyle(Style& style, std::string_view name) {
+    (void)UI_SetDefaultTextStyle(style, name);
+}
+
 UI_TextFrameBox::DefaultStyleFiller& StyleFiller() {
-    static UI_TextFrameBox::DefaultStyleFiller filler;
+    static UI_TextFrameBox::DefaultStyleFiller filler = FillDefaultStyle;
     return filler;
 }
 
@@ -429,7 +435,7 @@ void UI_TextFrameBox::ApplyDefaultStyles() {
 }
 
 void UI_TextFrameBox::SetDefaultStyleFiller(DefaultStyleFiller filler) {
-    StyleFiller() = std::move(filler);
+    StyleFiller() = filler ? std::move(filler) : DefaultStyleFiller(FillDefaultStyle);
 }
 
 // Drops and files ------------------------------------------------------------------------------

@@ -76,8 +76,8 @@ public:
 
     // Four styles ("Heading 1" to "Heading 3", "Normal") in the item's own table.
     void ApplyDefaultStyles();
-    // Fills a default style of the given name with its attributes; installed where the default
-    // style sets live. Without one the styles carry their names only.
+    // Fills a default style of the given name with its attributes: the program's default sets,
+    // or a test's filler (null puts the default sets back).
     using DefaultStyleFiller = std::function<void(Style& style, std::string_view name)>;
     static void SetDefaultStyleFiller(DefaultStyleFiller filler);
 

@@ -342,3 +342,12 @@ bool UI_RunImageStyleSheet(UI_PageItemBox& box, QWidget* parent,
     }
     return true;
 }
+
+void UI_RunNamedStyleSheet(UI_PageItemBox& owner, const std::string& name,
+                           UI_NamedStyleTarget& table, QWidget* parent,
+                           const std::function<int(UI_UserStylePropertySheet&)>& run) {
+    UI_UserStylePropertySheet sheet(name, owner, name, &table, parent);
+    if ((run ? run(sheet) : sheet.exec()) == QDialog::Accepted) {
+        sheet.ApplyChanges();
+    }
+}

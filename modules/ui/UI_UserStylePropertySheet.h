@@ -136,3 +136,9 @@ private:
 // `run` shows the sheet and answers QDialog::Accepted or Rejected; by default it runs modally.
 bool UI_RunImageStyleSheet(UI_PageItemBox& box, QWidget* parent,
                            const std::function<int(UI_UserStylePropertySheet&)>& run = nullptr);
+
+// Edit in a style table window: the user style sheet over the table's style of that name, with
+// the pages the owner box's kind offers, stored through the table on OK.
+void UI_RunNamedStyleSheet(UI_PageItemBox& owner, const std::string& name,
+                           UI_NamedStyleTarget& table, QWidget* parent,
+                           const std::function<int(UI_UserStylePropertySheet&)>& run = nullptr);

@@ -719,6 +719,7 @@ void UI_WinApp::MakeMainView() {
                                                         environment_.Settings(),
                                                         environment_.ContentConnection());
     browsers_->SetTabBar(mainFrame_->BrowserTabBar());
+    browsers_->SetStyleInspector(mainFrame_->StyleInspector());
     mainView_->SetBrowsers(browsers_.get());
     browsers_->UpdateTabButtons();
 }

@@ -5,9 +5,13 @@
 #include "ui/UI_BoxMaker.h"
 #include "ui/UI_BrowserPaneWnd.h"
 #include "ui/UI_BrowserTabBar.h"
+#include "ui/UI_DefaultStyles.h"
 #include "ui/UI_FrameInfoBar.h"
 #include "ui/UI_MainFrame.h"
 #include "ui/UI_PageView.h"
+#include "ui/UI_StyleInspector.h"
+#include "ui/UI_StyleInspectorContext.h"
+#include "ui/UI_StyleTableWnd.h"
 #include "ui/UI_ViewOptionsDialog.h"
 #include "ui/UI_WorkSpaceView.h"
 
@@ -17,6 +21,7 @@
 #include "Book/Items/ShapeItem.h"
 #include "FileStorageTesting/FileStorageTesting.h"
 #include "Shape/Shape.h"
+#include "Style/StyleTable.h"
 #include "Utility/UT_BackgroundTask.h"
 #include "Utility/UT_JobQueue.h"
 #include "Utility/UT_UndoCommand.h"
@@ -335,6 +340,36 @@ TEST_F(MainFrameTest, EditPropertiesOpensTheBoxsSheetOverTheWindow) {
     box->EditProperties();
     QApplication::processEvents();
     EXPECT_TRUE(shown.isEmpty());
+}
+
+// The style inspector opens over the window (command 32919), and Edit in a style table window
+// opens the user style sheet over the named style.
+TEST_F(MainFrameTest, TheStyleWindowsOpenOverTheWindow) {
+    UI_BookDoc& document = Document(true);
+    auto* shape = new ShapeItem(std::make_unique<RectangleShape>(10000, 20000, 50000, 30000));
+    ASSERT_TRUE(document.GetPage(1)->GetPageFrame()->AddItem(*shape).IsOk());
+    UI_MainFrame frame(Options(true));
+    frame.resize(1000, 760);
+    frame.ActivateFrame();
+    frame.SetDocument(&document);
+    ASSERT_TRUE(document.OnCommand(32919));
+    EXPECT_TRUE(frame.StyleInspector()->IsOpen());
+
+    StyleTable table;
+    AddDefaultTextStyles(table);
+    UI_BookDocStyleContext context([&document] { return &document; });
+    UI_StyleTableWnd window(table, frame.PageView(0)->BoxList().Boxes().front().get(), context);
+    QString shown;
+    QTimer::singleShot(0, [&shown] {
+        if (auto* sheet = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            shown = sheet->windowTitle();
+            sheet->reject();
+        }
+    });
+    window.List()->setCurrentRow(0);
+    window.Edit();
+    EXPECT_EQ(shown.toStdString(), window.SelectedName());
+    frame.SetDocument(nullptr);
 }
 
 // Dragging a scroll bar's thumb is one scroll: the document's scrolling flag (which makes the

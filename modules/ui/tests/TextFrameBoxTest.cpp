@@ -3,6 +3,7 @@
 // story's names, and the finders of the frame showing a story.
 
 #include "ui/UI_DataSource.h"
+#include "ui/UI_DefaultStyles.h"
 #include "ui/UI_ExternalEditor.h"
 #include "ui/UI_ExternalEditorFolder.h"
 #include "ui/UI_PageItemFinders.h"
@@ -403,7 +404,17 @@ TEST(TextFrameBoxStyles, ANewFrameGetsTheDefaultStylesOutsideAuthoringOnly) {
             EXPECT_NE(table->FindOwnStyle(name), nullptr) << name;
         }
     }
+    // Without a test's filler the styles carry the program's default sets.
     UI_TextFrameBox::SetDefaultStyleFiller(nullptr);
+    FakeViewDocument document;
+    std::unique_ptr<UI_TextFrameBox> box = UI_TextFrameBox::MakeNew(document);
+    ASSERT_NE(box, nullptr);
+    const Style* heading = box->Item().GetStyleTableRef().Get()->FindOwnStyle("Heading 1");
+    ASSERT_NE(heading, nullptr);
+    Style expected("Heading 1", nullptr, "");
+    ASSERT_TRUE(UI_SetDefaultTextStyle(expected, "Heading 1"));
+    EXPECT_TRUE(heading->IsEqual(expected));
+    EXPECT_FALSE(heading->IsEqual(Style("Heading 1", nullptr, "")));
 }
 
 TEST(TextFrameBoxStyles, ANewItemStyleRelaysOutWhenItTurnsTheTextAnotherWay) {

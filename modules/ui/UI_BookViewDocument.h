@@ -44,6 +44,7 @@ public:
     void CheckTips() override;
     void ShowFrameInformation(const UI_PageItemBox* box) override;
     void UpdateFrameInformation(const UI_PageItemBox* box) override;
+    UI_BookDoc* GetBookDoc() override { return &document_; }
 
     // The book was emptied: what was kept of it goes. The renderer's table of the book's
     // combinations is made again (it remembers what it looked up); the old one stays alive, since

@@ -13,6 +13,7 @@ class ArticleFlowEntryInterface;
 class CombinationTable;
 class FrameNode;
 class UI_BoxList;
+class UI_BookDoc;
 class UI_BoxSelection;
 class PageFlowEntryInterface;
 class PageFrame;
@@ -109,4 +110,7 @@ public:
     // How the views walk their boxes: groups as one box until opened in authoring mode, and
     // otherwise always their members.
     virtual int32_t BoxFilterMode() const { return IsAuthoring() ? 1 : 2; }
+    // The book document behind the views, for the content changes that record their undo on
+    // it; null for a document that records none.
+    virtual UI_BookDoc* GetBookDoc() { return nullptr; }
 };

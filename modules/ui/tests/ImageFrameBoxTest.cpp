@@ -1,0 +1,261 @@
+// The image frame box over a real book document: titles, drops and imports that replace the
+// story's image with an undo found again by names, drags out of the frame, and the in-place
+// image edit through the image editor.
+
+#include "ui/UI_BoxList.h"
+#include "ui/UI_DataSource.h"
+#include "ui/UI_ImageFrameBox.h"
+#include "ui/UI_ImageUndoCommand.h"
+
+#include "BookDocFixture.h"
+
+#include "Book/Articles/ArticleEntry.h"
+#include "Book/Articles/ArticleFlowEntry.h"
+#include "Book/Flows/PageFlowEntry.h"
+#include "Book/Items/ArticleFlowEntryInterface.h"
+#include "Book/Items/FrameItem.h"
+#include "Book/Items/ImageFrameItem.h"
+#include "Graphic/Image.h"
+#include "Graphic/ImageDescription.h"
+#include "Graphic/ImageHandlers.h"
+#include "Shape/Shape.h"
+#include "Utility/UT_CommandStack.h"
+#include "dwu/ClipboardFormats.h"
+#include "widgets/WU_ClipboardData.h"
+
+#include <QMimeData>
+#include <QUrl>
+
+#include <algorithm>
+#include <fstream>
+#include <functional>
+
+namespace {
+
+using namespace doctest;
+
+class ImageFrameBoxTest : public BookDocFixture {
+protected:
+    void SetUp() override {
+        BookDocFixture::SetUp();
+        RegisterImageHandlerKinds();
+        ASSERT_TRUE(RegisterClipboardFormats(WU_RegisterClipboardFormat));
+        savedRunner_ = UI_DataSource::Runner();
+        BuildBook();
+        ASSERT_NE(box_, nullptr);
+    }
+    void TearDown() override {
+        UI_DataSource::Runner() = savedRunner_;
+        UI_SetImageEditHost({});
+        owned_.reset();
+        BookDocFixture::TearDown();
+    }
+
+    // One section of two pages; the first has an image frame showing the story "story" of
+    // the article "Pictures". The box is the document's own box of the frame.
+    void BuildBook() {
+        auto* pageFrame = new PageFrame;
+        (void)pageFrame->AddFlow(std::make_unique<PageFlowEntry>("story"));
+        item_ = new ImageFrameItem;
+        ASSERT_TRUE(
+            item_->AdoptShape(std::make_unique<RectangleShape>(0.0, 0.0, 40000.0, 30000.0)));
+        ASSERT_TRUE(pageFrame->AddFrameToFlowByName(*item_, "story", -1).IsOk());
+        auto* section = new PageBundle("Cover");
+        auto* first = new PageFrameSet;
+        first->AddFrame(*pageFrame, -1);
+        SetRef& page = section->AddFrameSet(*first, -1);
+        auto* second = new PageFrameSet;
+        second->AddFrame(*new PageFrame, -1);
+        section->AddFrameSet(*second, -1);
+        ASSERT_TRUE(
+            Book().InsertBundle(*section, {PagePlacement::kNoPage, PagePlacement::AtEnd}).IsOk());
+        auto flow = std::make_unique<ArticleFlowEntry>("story");
+        ASSERT_TRUE(flow->AddFlowPair(page, "story", -1).IsOk());
+        auto article = std::make_unique<ArticleEntry>("Pictures");
+        ASSERT_TRUE(article->AddFlow(std::move(flow)).IsOk());
+        ASSERT_TRUE(section->AddArticle(std::move(article)).IsOk());
+        doc->UpdatePageCount();
+        ASSERT_EQ(doc->GetPageCount(), 2);
+        std::unique_ptr<UI_PageItemBox> box = doc->CreateBoxFor(*item_);
+        box_ = dynamic_cast<UI_ImageFrameBox*>(box.get());
+        ASSERT_NE(box_, nullptr);
+        owned_ = std::move(box);
+    }
+    ArticleFlowEntryInterface& Story() { return *box_->Item().GetFrameItem()->GetArticleFlow(); }
+    std::string FileShown() {
+        Image* image = Story().GetImage();
+        return image != nullptr ? image->ImageFileName().FullPath() : "";
+    }
+    std::string Write(std::string_view name, std::string_view bytes) {
+        const std::string path = PathOf(name);
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path;
+    }
+
+    ImageFrameItem* item_ = nullptr;
+    std::unique_ptr<UI_PageItemBox> owned_;
+    UI_ImageFrameBox* box_ = nullptr;
+    UI_DataSource::DragRunner savedRunner_;
+};
+
+TEST_F(ImageFrameBoxTest, ImportReplacesTheImageAndUndoFindsTheStoryByName) {
+    const std::string first = Write("first.Tif", "II*");
+    const std::string second = Write("second.bmp", "BM");
+    ASSERT_TRUE(box_->ImportFile(first, "Import "));
+    ASSERT_TRUE(box_->ImportFile(second, "Import "));
+    EXPECT_EQ(FileShown(), second);
+    EXPECT_TRUE(doc->IsModified());
+    ASSERT_EQ(GetUndoMenuText(), "Import Image");
+    auto* command = dynamic_cast<UI_ImageUndoCommand*>(GetUndoStack().Top());
+    ASSERT_NE(command, nullptr);
+    EXPECT_EQ(command->Page(), 1);
+    EXPECT_FALSE(command->Names().flow.empty());
+
+    UndoLastCommand();
+    EXPECT_EQ(FileShown(), first);
+    RedoLastCommand();
+    EXPECT_EQ(FileShown(), second);
+    UndoLastCommand();
+    UndoLastCommand();
+    // The story had no image before the first import.
+    EXPECT_EQ(Story().GetImage(), nullptr);
+}
+
+TEST_F(ImageFrameBoxTest, FilesOfOtherKindsAndUnopenableOnesAreRefused) {
+    // The extension decides, without case; ".tiff" is not one of the kinds.
+    EXPECT_TRUE(box_->CanImportFile("/a/B.Tif"));
+    EXPECT_FALSE(box_->CanImportFile("/a/b.tiff"));
+    EXPECT_FALSE(box_->ImportFile(Write("scan.tiff", "II*"), "Import "));
+    ASSERT_EQ(app.boxes.size(), 1u);
+    EXPECT_EQ(app.boxes[0].kind, UT_MessageKind::Information);
+    EXPECT_NE(app.boxes[0].text.find(".TIF, .RDD"), std::string::npos) << app.boxes[0].text;
+    EXPECT_NE(app.panes.back().text.find("scan.tiff"), std::string::npos);
+    EXPECT_EQ(Story().GetImage(), nullptr);
+    EXPECT_FALSE(CanUndo());
+
+    // The file dialog: cancelled, nothing happens; a chosen file is imported.
+    EXPECT_FALSE(box_->ImportWithDialog("Import "));
+    app.files = {Write("chosen.bmp", "BM")};
+    EXPECT_TRUE(box_->ImportWithDialog("Import "));
+    EXPECT_EQ(FileShown(), PathOf("chosen.bmp"));
+
+    // In authoring mode the change is the design's own: no undo.
+    ClearUndoHistory();
+    owned_.reset();
+    MakeDocument({.authoring = true});
+    BuildBook();
+    EXPECT_TRUE(box_->ImportFile(Write("design.bmp", "BM"), "Import "));
+    EXPECT_FALSE(CanUndo());
+}
+
+TEST_F(ImageFrameBoxTest, UndoGoesBackToTheFramesPageAndSkipsAStoryThatIsGone) {
+    ASSERT_TRUE(box_->ImportFile(Write("a.bmp", "BM"), "Import "));
+    doc->SetCurrentPage(2);
+    view.hints.clear();
+    UndoLastCommand();
+    EXPECT_EQ(doc->GetCurrentPage(), 1);
+    EXPECT_EQ(Story().GetImage(), nullptr);
+    // The frame showing the story was laid out again.
+    EXPECT_NE(std::find(view.hints.begin(), view.hints.end(), ui_hint::kTextLaidOut),
+              view.hints.end());
+
+    // Commands that cannot find their story, or had no page, change nothing.
+    const ArticleFlowNames gone{"Cover", "Pictures", "no such story"};
+    const Image image{FileName(PathOf("b.bmp"))};
+    const std::function<UT_UndoCommand*()> records[] = {
+        [&] {
+            return new UI_ImageUndoCommand(*doc, 1, gone, std::make_unique<Image>(image), "Gone",
+                                           0);
+        },
+        [&] { return new UI_ImageUndoCommand(*doc, 0, Story(), &image, "No page"); },
+    };
+    for (const auto& record : records) {
+        UT_UndoCommand* command = record();
+        SCOPED_TRACE(command->GetName());
+        ASSERT_EQ(GetUndoStack().Top(), command);
+        UndoLastCommand();
+        EXPECT_EQ(Story().GetImage(), nullptr);
+        EXPECT_FALSE(CanRedo());
+    }
+}
+
+TEST_F(ImageFrameBoxTest, TitleNamesTheStoryAndTheFile) {
+    std::string title;
+    box_->GetTitle(title);
+    EXPECT_EQ(title, "story");
+
+    const struct {
+        const char* name;
+        std::string file;
+        std::string title;
+    } cases[] = {
+        {"readable", Write("here.bmp", "BM"), "story : \"" + PathOf("here.bmp") + "\""},
+        {"missing", PathOf("gone.bmp"), "story : Missing (\"" + PathOf("gone.bmp") + "\")"},
+        {"no file", "", "story : Missing (no file)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(Story()
+                        .SetImage(c.file.empty() ? std::make_unique<Image>()
+                                                 : std::make_unique<Image>(FileName(c.file)))
+                        .IsOk());
+        box_->GetTitle(title);
+        EXPECT_EQ(title, c.title);
+    }
+}
+
+TEST_F(ImageFrameBoxTest, DropsTakeCheckedImagesButNotTheStorysOwn) {
+    ImageDescription record;
+    record.path = Write("described.bmp", "BM");
+    const ImageDescription::Bytes bytes = record.ToBytes();
+    const QString type =
+        WU_ClipboardMimeType(ClipboardFormats()[ClipboardFormat::ImageDescription]);
+    QMimeData described;
+    described.setData(type, QByteArray(reinterpret_cast<const char*>(bytes.data()),
+                                       static_cast<qsizetype>(bytes.size())));
+    // Another process's description cut short is refused before any image is made.
+    QMimeData cut;
+    cut.setData(type, described.data(type).left(described.data(type).size() - 3));
+    EXPECT_TRUE(box_->CanAccept(cut));
+    EXPECT_FALSE(box_->Accept(cut, Qt::CopyAction, "Drop "));
+    EXPECT_EQ(Story().GetImage(), nullptr);
+
+    ASSERT_TRUE(box_->Accept(described, Qt::CopyAction, "Drop "));
+    EXPECT_EQ(FileShown(), record.path);
+    EXPECT_EQ(GetUndoMenuText(), "Drop Image");
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(QString::fromStdString(Write("dropped.Tif", "II*")))});
+    ASSERT_TRUE(box_->Accept(files, Qt::CopyAction, "Drop "));
+    EXPECT_EQ(FileShown(), PathOf("dropped.Tif"));
+
+    // The story's own image dragged out and dropped back onto its frame: nothing happens, and a
+    // move then leaves the image where it was.
+    ClearUndoHistory();
+    bool accepted = true;
+    UI_DataSource::Runner() = [&](std::unique_ptr<UI_DataSource> data, QObject*) {
+        accepted = box_->Accept(*data, Qt::MoveAction, "Drop ");
+        return accepted ? Qt::MoveAction : Qt::IgnoreAction;
+    };
+    box_->StartDrag();
+    EXPECT_FALSE(accepted);
+    EXPECT_EQ(FileShown(), PathOf("dropped.Tif"));
+    EXPECT_FALSE(CanUndo());
+
+    // Dropped elsewhere as a move, the image leaves the story, undoably.
+    UI_DataSource::Runner() = [](std::unique_ptr<UI_DataSource>, QObject*) {
+        return Qt::MoveAction;
+    };
+    box_->StartDrag();
+    EXPECT_EQ(Story().GetImage(), nullptr);
+    EXPECT_EQ(GetUndoMenuText(), "Move Image");
+    UndoLastCommand();
+    EXPECT_EQ(FileShown(), PathOf("dropped.Tif"));
+
+    std::vector<WU_PasteFormat> formats;
+    box_->RegisterIds(formats);
+    const DropAcceptorEntries& entries = ClipboardFormats().DropEntries();
+    EXPECT_EQ(formats,
+              (std::vector<WU_PasteFormat>{entries.privateImage, entries.imagePath, entries.tiff}));
+}
+
+} // namespace

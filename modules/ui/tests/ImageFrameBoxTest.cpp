@@ -6,6 +6,8 @@
 #include "ui/UI_DataSource.h"
 #include "ui/UI_ImageFrameBox.h"
 #include "ui/UI_ImageUndoCommand.h"
+#include "ui/UI_PageView.h"
+#include "ui/UI_ZoomBar.h"
 
 #include "BookDocFixture.h"
 
@@ -20,6 +22,7 @@
 #include "Graphic/ImageHandlers.h"
 #include "Shape/Shape.h"
 #include "Utility/UT_CommandStack.h"
+#include "Utility/UT_JobQueue.h"
 #include "dwu/ClipboardFormats.h"
 #include "widgets/WU_ClipboardData.h"
 
@@ -256,6 +259,55 @@ TEST_F(ImageFrameBoxTest, DropsTakeCheckedImagesButNotTheStorysOwn) {
     const DropAcceptorEntries& entries = ClipboardFormats().DropEntries();
     EXPECT_EQ(formats,
               (std::vector<WU_PasteFormat>{entries.privateImage, entries.imagePath, entries.tiff}));
+}
+
+TEST_F(ImageFrameBoxTest, DoubleClickEditsTheImageInPlaceAndItsEndAppliesTheChange) {
+    ASSERT_TRUE(box_->ImportFile(Write("photo.bmp", "BM"), "Import "));
+    ClearUndoHistory();
+    UT_JobQueue queue;
+    UI_PageView pageView(0, doc->ViewDocument(), queue);
+    UI_ImageEditorPane editor;
+    UI_ZoomBar panel;
+    bool busy = true;
+    std::vector<bool> commands;
+    UI_SetImageEditHost(
+        {&editor, &panel, [&] { return busy; }, [&](bool on) { commands.push_back(on); }});
+
+    // Ctrl has no command on an image frame; while the page is drawn the user is told to wait.
+    EXPECT_EQ(box_->RunCommand(-2, pageView), 0);
+    EXPECT_EQ(box_->RunCommand(0, pageView), 1);
+    ASSERT_EQ(app.boxes.size(), 1u);
+    EXPECT_EQ(app.boxes[0].text, "Wait until the page has been drawn, then try again.");
+    EXPECT_FALSE(box_->IsEditing());
+
+    busy = false;
+    ASSERT_EQ(box_->RunCommand(-5, pageView), 1);
+    EXPECT_TRUE(box_->IsEditing());
+    EXPECT_FALSE(box_->CommandEnabled(0));
+    EXPECT_EQ(commands, std::vector<bool>{false});
+    EXPECT_EQ(editor.GetEditedBox(), box_);
+    EXPECT_EQ(editor.GetOwner(), &pageView);
+    EXPECT_EQ(editor.Model().GetImage(), Story().GetImage());
+    EXPECT_EQ(editor.GetScalePanel(), &panel);
+
+    // The panel scales the image; ending the edit hands the change back as one undoable step.
+    panel.SetScaleAndMark(50, true);
+    box_->EndEdit();
+    EXPECT_FALSE(box_->IsEditing());
+    EXPECT_EQ(commands, (std::vector<bool>{false, true}));
+    EXPECT_EQ(editor.GetEditedBox(), nullptr);
+    EXPECT_FLOAT_EQ(Story().GetImage()->Link().xScale, 0.5F);
+    EXPECT_EQ(GetUndoMenuText(), "Change Image");
+    UndoLastCommand();
+    EXPECT_FLOAT_EQ(Story().GetImage()->Link().xScale, 1.0F);
+
+    // An edit without a change records nothing; a box that goes while editing ends its edit.
+    ClearUndoHistory();
+    ASSERT_EQ(box_->RunCommand(0, pageView), 1);
+    owned_.reset();
+    EXPECT_EQ(editor.GetEditedBox(), nullptr);
+    EXPECT_FALSE(CanUndo());
+    EXPECT_EQ(commands.back(), true);
 }
 
 } // namespace

@@ -1,0 +1,46 @@
+#include "ui/UI_ImageFrameDialog.h"
+
+#include "ui/UI_DialogSupport.h"
+
+#include "widgets/UT_TextInputDialog.h"
+
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr uint32_t kTitleString = 5067;
+constexpr uint32_t kQuestionString = 15161;
+constexpr int kQuestionControl = 1000;
+
+} // namespace
+
+UI_ImageFrameDialog::UI_ImageFrameDialog() {
+    setObjectName("253");
+    setModal(true);
+    setWindowTitle(QString::fromStdString(UT_LoadStringOrEmpty(kTitleString)));
+    auto* layout = new QVBoxLayout(this);
+    QLabel* question =
+        ui_dialog::AddLabel(this, kQuestionControl, UT_LoadStringOrEmpty(kQuestionString));
+    question->setWordWrap(true);
+    layout->addWidget(question);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->button(QDialogButtonBox::Ok)->setObjectName("1");
+    buttons->button(QDialogButtonBox::Cancel)->setObjectName("2");
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(buttons);
+    ui_dialog::CentreOnOwner(*this);
+}
+
+int32_t UI_ImageFrameDialog::Run() {
+    UI_ImageFrameDialog dialog;
+    return ModalRunner()(dialog) == QDialog::Accepted ? 1 : 2;
+}
+
+UI_ImageFrameDialog::Runner& UI_ImageFrameDialog::ModalRunner() {
+    static Runner runner = [](UI_ImageFrameDialog& dialog) { return dialog.exec(); };
+    return runner;
+}

@@ -4,6 +4,7 @@
 
 #include "ui/UI_BoxList.h"
 #include "ui/UI_DataSource.h"
+#include "ui/UI_ImageEditorImageWnd.h"
 #include "ui/UI_ImageFrameBox.h"
 #include "ui/UI_ImageUndoCommand.h"
 #include "ui/UI_PageView.h"
@@ -21,6 +22,7 @@
 #include "Graphic/ImageDescription.h"
 #include "Graphic/ImageHandlers.h"
 #include "Shape/Shape.h"
+#include "Style/PlacementGeometry.h"
 #include "Utility/UT_CommandStack.h"
 #include "Utility/UT_JobQueue.h"
 #include "dwu/ClipboardFormats.h"
@@ -308,6 +310,113 @@ TEST_F(ImageFrameBoxTest, DoubleClickEditsTheImageInPlaceAndItsEndAppliesTheChan
     EXPECT_EQ(editor.GetEditedBox(), nullptr);
     EXPECT_FALSE(CanUndo());
     EXPECT_EQ(commands.back(), true);
+}
+
+// The image window over the frame (40 x 30 mm) on a device of ten pixels a millimetre: a
+// picture of 100 mm square, filling the frame, shows 100 x 75 mm of itself at 0.4.
+class ImageEditorWindowTest : public ImageFrameBoxTest {
+protected:
+    void SetUp() override {
+        ImageFrameBoxTest::SetUp();
+        ASSERT_TRUE(box_->ImportFile(Write("wide.bmp", "BM"), "Import "));
+        UI_SetImageEditHost({&editor_, nullptr, nullptr, nullptr});
+        pageView_ = std::make_unique<UI_PageView>(0, doc->ViewDocument(), queue_);
+        ASSERT_EQ(box_->RunCommand(0, *pageView_), 1);
+        PlacementGeometry fill;
+        fill.fitMode = PlacementGeometry::kFill;
+        editor_.SetPlacement(fill);
+        window_.SetScreenMetrics(
+            DeviceMetrics::ForRaster(WU_DeviceKind::Display, 1000, 1000, 254, 32));
+        window_.resize(400, 300);
+        window_.Attach(&editor_.Model());
+        editor_.NotifyContentChanged();
+    }
+    void TearDown() override {
+        box_->EndEdit();
+        ImageFrameBoxTest::TearDown();
+    }
+    ImageLink& Link() { return editor_.Model().GetImage()->Link(); }
+    void Drag(UT_IntPoint from, UT_IntPoint to) {
+        window_.Press(from);
+        window_.Move({(from.x + to.x) / 2, (from.y + to.y) / 2});
+        window_.Release(to);
+    }
+
+    UT_JobQueue queue_;
+    std::unique_ptr<UI_PageView> pageView_;
+    UI_ImageEditorPane editor_;
+    UI_ImageEditorImageWnd window_{editor_};
+};
+
+TEST_F(ImageEditorWindowTest, PanKeepsTheOffsetWithinWhatThePictureLeaves) {
+    ASSERT_EQ(editor_.Model().GetImage()->Width(), 100000.0);
+    const std::optional<UI_ImageEditorImageWnd::Fitted> fitted = window_.Fit();
+    ASSERT_TRUE(fitted);
+    EXPECT_DOUBLE_EQ(fitted->ratioX, 0.4);
+    ASSERT_FALSE(window_.Bitmap().isNull());
+    EXPECT_EQ(window_.Bitmap().width(), 1000);
+
+    editor_.Model().SetTool(UI_ImageEditorImageWnd::kPanTool);
+    // Down the screen is up the picture: 40 pixels are 4 mm of frame, 10 mm of picture.
+    const struct {
+        UT_IntPoint to;
+        double x, y;
+    } cases[] = {
+        {{100, 140}, 0.0, 10000.0},
+        {{100, 500}, 0.0, 25000.0}, // the 75 mm shown leave 25 mm
+        {{100, 60}, 0.0, 0.0},
+        {{180, 100}, 0.0, 0.0}, // the whole width shows: nothing to move across
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.to.y);
+        Link().offset = RealPoint(0.0, 0.0);
+        Drag({100, 100}, c.to);
+        EXPECT_NEAR(Link().offset.x, c.x, 1e-6);
+        EXPECT_NEAR(Link().offset.y, c.y, 1e-6);
+        EXPECT_TRUE(editor_.Model().IsChanged());
+    }
+
+    // At natural size nothing holds the offset.
+    editor_.SetPlacement(PlacementGeometry{});
+    Link().offset = RealPoint(0.0, 0.0);
+    Drag({100, 100}, {140, 100});
+    EXPECT_LT(Link().offset.x, -1.0);
+}
+
+TEST_F(ImageEditorWindowTest, CropAttachesTheDrawnRectangleAsTheClip) {
+    editor_.Model().SetTool(UI_ImageEditorImageWnd::kCropTool);
+    editor_.Model().SetChanged(false);
+    const RealRect before = Link().Target().Rect();
+    // A click without movement cuts nothing and keeps the tool.
+    Drag({50, 50}, {50, 50});
+    EXPECT_EQ(Link().Target().Rect(), before);
+    EXPECT_EQ(editor_.Model().GetTool(), UI_ImageEditorImageWnd::kCropTool);
+    EXPECT_FALSE(editor_.Model().IsChanged());
+
+    Drag({0, 0}, {200, 150});
+    // The window's upper left 20 x 15 mm is 50 x 37.5 mm of the picture, from the left edge
+    // and the top of the part shown (the lower 75 mm).
+    const RealRect cut = Link().Target().Rect();
+    EXPECT_NEAR(cut.min.x, 0.0, 300.0);
+    EXPECT_NEAR(cut.max.x, 50000.0, 300.0);
+    EXPECT_NEAR(cut.min.y, 37500.0, 300.0);
+    EXPECT_NEAR(cut.max.y, 75000.0, 300.0);
+    EXPECT_EQ(editor_.Model().GetTool(), 0);
+    EXPECT_TRUE(editor_.Model().IsChanged());
+}
+
+TEST_F(ImageEditorWindowTest, SmallScalesAreShownAtOneAndKeptInTheLink) {
+    Link().xScale = 0.5F;
+    Link().yScale = 0.25F;
+    editor_.NotifyContentChanged();
+    EXPECT_EQ(window_.DisplayScaleX(), 1.0F);
+    EXPECT_EQ(window_.DisplayScaleY(), 1.0F);
+    EXPECT_EQ(Link().xScale, 0.5F);
+    EXPECT_EQ(Link().yScale, 0.25F);
+    Link().xScale = 2.0F;
+    editor_.NotifyContentChanged();
+    EXPECT_EQ(window_.DisplayScaleX(), 2.0F);
+    EXPECT_EQ(window_.Bitmap().width(), 2000);
 }
 
 } // namespace

@@ -320,15 +320,18 @@ protected:
         ImageFrameBoxTest::SetUp();
         ASSERT_TRUE(box_->ImportFile(Write("wide.bmp", "BM"), "Import "));
         UI_SetImageEditHost({&editor_, nullptr, nullptr, nullptr});
+        const DeviceMetrics tenthMillimetrePixels =
+            DeviceMetrics::ForRaster(WU_DeviceKind::Display, 1000, 1000, 254, 32);
         pageView_ = std::make_unique<UI_PageView>(0, doc->ViewDocument(), queue_);
+        pageView_->SetScreenMetrics(tenthMillimetrePixels);
+        pageView_->resize(1000, 1000);
         ASSERT_EQ(box_->RunCommand(0, *pageView_), 1);
+        ASSERT_NE(editor_.ImageWindow(), nullptr);
+        window_ = editor_.ImageWindow();
+        window_->SetScreenMetrics(tenthMillimetrePixels);
         PlacementGeometry fill;
         fill.fitMode = PlacementGeometry::kFill;
         editor_.SetPlacement(fill);
-        window_.SetScreenMetrics(
-            DeviceMetrics::ForRaster(WU_DeviceKind::Display, 1000, 1000, 254, 32));
-        window_.resize(400, 300);
-        window_.Attach(&editor_.Model());
         editor_.NotifyContentChanged();
     }
     void TearDown() override {
@@ -337,24 +340,28 @@ protected:
     }
     ImageLink& Link() { return editor_.Model().GetImage()->Link(); }
     void Drag(UT_IntPoint from, UT_IntPoint to) {
-        window_.Press(from);
-        window_.Move({(from.x + to.x) / 2, (from.y + to.y) / 2});
-        window_.Release(to);
+        window_->Press(from);
+        window_->Move({(from.x + to.x) / 2, (from.y + to.y) / 2});
+        window_->Release(to);
     }
 
     UT_JobQueue queue_;
-    std::unique_ptr<UI_PageView> pageView_;
     UI_ImageEditorPane editor_;
-    UI_ImageEditorImageWnd window_{editor_};
+    std::unique_ptr<UI_PageView> pageView_;
+    UI_ImageEditorImageWnd* window_ = nullptr;
 };
 
 TEST_F(ImageEditorWindowTest, PanKeepsTheOffsetWithinWhatThePictureLeaves) {
+    // The window lies over the frame in the page view.
+    EXPECT_EQ(window_->parentWidget(), pageView_->viewport());
+    EXPECT_EQ(window_->size(), QSize(400, 300));
+    EXPECT_TRUE(window_->isVisibleTo(pageView_.get()));
     ASSERT_EQ(editor_.Model().GetImage()->Width(), 100000.0);
-    const std::optional<UI_ImageEditorImageWnd::Fitted> fitted = window_.Fit();
+    const std::optional<UI_ImageEditorImageWnd::Fitted> fitted = window_->Fit();
     ASSERT_TRUE(fitted);
     EXPECT_DOUBLE_EQ(fitted->ratioX, 0.4);
-    ASSERT_FALSE(window_.Bitmap().isNull());
-    EXPECT_EQ(window_.Bitmap().width(), 1000);
+    ASSERT_FALSE(window_->Bitmap().isNull());
+    EXPECT_EQ(window_->Bitmap().width(), 1000);
 
     editor_.Model().SetTool(UI_ImageEditorImageWnd::kPanTool);
     // Down the screen is up the picture: 40 pixels are 4 mm of frame, 10 mm of picture.
@@ -409,14 +416,14 @@ TEST_F(ImageEditorWindowTest, SmallScalesAreShownAtOneAndKeptInTheLink) {
     Link().xScale = 0.5F;
     Link().yScale = 0.25F;
     editor_.NotifyContentChanged();
-    EXPECT_EQ(window_.DisplayScaleX(), 1.0F);
-    EXPECT_EQ(window_.DisplayScaleY(), 1.0F);
+    EXPECT_EQ(window_->DisplayScaleX(), 1.0F);
+    EXPECT_EQ(window_->DisplayScaleY(), 1.0F);
     EXPECT_EQ(Link().xScale, 0.5F);
     EXPECT_EQ(Link().yScale, 0.25F);
     Link().xScale = 2.0F;
     editor_.NotifyContentChanged();
-    EXPECT_EQ(window_.DisplayScaleX(), 2.0F);
-    EXPECT_EQ(window_.Bitmap().width(), 2000);
+    EXPECT_EQ(window_->DisplayScaleX(), 2.0F);
+    EXPECT_EQ(window_->Bitmap().width(), 2000);
 }
 
 } // namespace

@@ -11,6 +11,8 @@
 #include "Book/Items/ImageFrameItemInterface.h"
 #include "Graphic/Image.h"
 #include "Style/PlacementGeometry.h"
+#include "Style/Style.h"
+#include "Style/StyleAttributeIds.h"
 #include "Utility/UT_Messages.h"
 #include "Utility/UT_UndoCommand.h"
 #include "dwu/ClipboardFormats.h"
@@ -84,6 +86,19 @@ UI_ImageFrameBox::~UI_ImageFrameBox() {
 
 std::unique_ptr<UI_PageItemBox> UI_ImageFrameBox::Clone() const {
     return std::make_unique<UI_ImageFrameBox>(*this);
+}
+
+void UI_ImageFrameBox::GiveNewFramePlacement() {
+    Style* style = GetItemStyle();
+    if (style == nullptr) {
+        return;
+    }
+    PlacementGeometry placement;
+    placement.horizontal.SetMode(0);
+    placement.vertical.SetMode(0);
+    placement.fitMode = PlacementGeometry::kFitInside;
+    style->SetPlacement(style_attr::ContentPlacement, placement);
+    SetItemStyle(*style, false);
 }
 
 void UI_ImageFrameBox::GetTitle(std::string& title) const {

@@ -39,6 +39,9 @@ public:
     ~UI_ImageFrameBox() override;
 
     std::unique_ptr<UI_PageItemBox> Clone() const override;
+    // A frame the user draws shows its picture fitted inside and centred: the placement its
+    // own item style gets.
+    void GiveNewFramePlacement();
     // "story : detail", where the detail is the quoted file name, or "no file"; either marked
     // as missing when the picture cannot be read. Without a story the frame kind's name and
     // the remembered flow.

@@ -184,6 +184,16 @@ TEST_F(ImageFrameBoxTest, UndoGoesBackToTheFramesPageAndSkipsAStoryThatIsGone) {
     }
 }
 
+TEST_F(ImageFrameBoxTest, ANewFrameFitsItsPictureInsideCentred) {
+    PlacementGeometry placement;
+    EXPECT_FALSE(item_->GetPlacement(placement));
+    box_->GiveNewFramePlacement();
+    ASSERT_TRUE(item_->GetPlacement(placement));
+    EXPECT_EQ(placement.fitMode, PlacementGeometry::kFitInside);
+    EXPECT_EQ(placement.horizontal.GetMode(), 0);
+    EXPECT_EQ(placement.vertical.GetMode(), 0);
+}
+
 TEST_F(ImageFrameBoxTest, TitleNamesTheStoryAndTheFile) {
     std::string title;
     box_->GetTitle(title);

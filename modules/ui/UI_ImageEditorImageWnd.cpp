@@ -88,9 +88,11 @@ std::optional<UI_ImageEditorImageWnd::Fitted> UI_ImageEditorImageWnd::Fit() cons
     if (image == nullptr) {
         return std::nullopt;
     }
+    // In the link's scaled units, as the offset and the clip are scaled when they are placed.
+    const ImageLink& link = image->Link();
     Fitted fitted;
-    editor_.GetPlacement().Fit(image->Width(), image->Height(), FrameShape(), fitted.image,
-                               fitted.shown, false);
+    editor_.GetPlacement().Fit(image->Width() * link.xScale, image->Height() * link.yScale,
+                               FrameShape(), fitted.image, fitted.shown, false);
     const RealRect& from = fitted.image.Rect();
     const RealRect& to = fitted.shown.Rect();
     const double width = from.max.x - from.min.x;

@@ -32,11 +32,11 @@ public:
     // The edited frame's outline; empty when the editor edits no frame.
     RectangleShape FrameShape() const;
     // The image fitted into the frame by the editor's placement: the part of the image that
-    // shows (its own micrometres) and the part of the frame it covers (page micrometres).
+    // shows (scaled by its link) and the part of the frame it covers (page micrometres).
     struct Fitted {
         RectangleShape image{0.0, 0.0, 0.0, 0.0};
         RectangleShape shown{0.0, 0.0, 0.0, 0.0};
-        // Page micrometres per image micrometre, per axis.
+        // Page micrometres per scaled image micrometre, per axis.
         double ratioX = 1.0;
         double ratioY = 1.0;
     };

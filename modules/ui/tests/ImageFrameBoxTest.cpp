@@ -21,6 +21,8 @@
 #include "Graphic/Image.h"
 #include "Graphic/ImageDescription.h"
 #include "Graphic/ImageHandlers.h"
+#include "ScreenTesting/QtWindowShot.h"
+#include "ScreenTesting/ScreenTesting.h"
 #include "Shape/Shape.h"
 #include "Style/PlacementGeometry.h"
 #include "Utility/UT_CommandStack.h"
@@ -29,6 +31,7 @@
 #include "widgets/WU_ClipboardData.h"
 
 #include <QMimeData>
+#include <QPainter>
 #include <QUrl>
 
 #include <algorithm>
@@ -434,6 +437,39 @@ TEST_F(ImageEditorWindowTest, SmallScalesAreShownAtOneAndKeptInTheLink) {
     editor_.NotifyContentChanged();
     EXPECT_EQ(window_->DisplayScaleX(), 2.0F);
     EXPECT_EQ(window_->Bitmap().width(), 2000);
+}
+
+TEST_F(ImageEditorWindowTest, ImageWindowScreenshot) {
+    QM_RUN_UNDER_XVFB();
+    // A picture of four coloured quarters, cropped to its upper right part in the frame.
+    box_->EndEdit();
+    QImage quarters(200, 150, QImage::Format_RGB32);
+    quarters.fill(Qt::white);
+    QPainter painter(&quarters);
+    painter.fillRect(0, 0, 100, 75, Qt::red);
+    painter.fillRect(100, 0, 100, 75, Qt::blue);
+    painter.fillRect(0, 75, 100, 75, Qt::green);
+    painter.end();
+    const std::string path = PathOf("quarters.bmp");
+    ASSERT_TRUE(quarters.save(QString::fromStdString(path), "BMP"));
+    ASSERT_TRUE(box_->ImportFile(path, "Import "));
+    ASSERT_EQ(box_->RunCommand(0, *pageView_), 1);
+    PlacementGeometry fill;
+    fill.fitMode = PlacementGeometry::kFill;
+    editor_.SetPlacement(fill);
+    editor_.NotifyContentChanged();
+    // The page view shows no page here, so its mapping leaves the frame above its top edge.
+    window_->move(50, 50);
+    pageView_->show();
+    const std::filesystem::path file = screen_testing::SaveWindow(*pageView_, "image-window");
+    ASSERT_FALSE(file.empty());
+    // The picture fills the 40 x 30 mm frame: a quarter in each quarter of the window.
+    const QImage shot(QString::fromStdString(file.string()));
+    const QPoint corner = window_->mapTo(pageView_.get(), QPoint(0, 0));
+    EXPECT_EQ(shot.pixelColor(corner + QPoint(20, 20)), QColor(Qt::red));
+    EXPECT_EQ(shot.pixelColor(corner + QPoint(380, 20)), QColor(Qt::blue));
+    EXPECT_EQ(shot.pixelColor(corner + QPoint(20, 280)), QColor(Qt::green));
+    EXPECT_EQ(shot.pixelColor(corner + QPoint(380, 280)), QColor(Qt::white));
 }
 
 } // namespace

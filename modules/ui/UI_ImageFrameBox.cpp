@@ -17,6 +17,9 @@
 #include "Utility/UT_UndoCommand.h"
 #include "dwu/ClipboardFormats.h"
 
+#include <QApplication>
+#include <QWidget>
+
 #include <utility>
 
 namespace {
@@ -57,6 +60,15 @@ UI_ImageEditHost& EditHost() {
 
 std::string StringText(uint32_t id) {
     return FormatResourceString(id).value_or(std::string());
+}
+
+// The drag needs an object to start from; the box has no window of its own, so the page view
+// that has the focus (where the press was) serves.
+QObject* DragSource() {
+    if (QWidget* focus = QApplication::focusWidget()) {
+        return focus;
+    }
+    return QCoreApplication::instance();
 }
 
 std::string Quoted(const std::string& text) {
@@ -202,7 +214,7 @@ void UI_ImageFrameBox::StartDrag() {
     BeginUndoGroup();
     // The story's own image is dragged, so a drop on a frame of the same story knows it.
     const Qt::DropAction effect =
-        UI_DataSource::StartDrag(std::make_unique<UI_DataSource>(image, false), nullptr);
+        UI_DataSource::StartDrag(std::make_unique<UI_DataSource>(image, false), DragSource());
     if (effect == Qt::MoveAction && content->GetImage() == image) {
         if (UI_BookDoc* doc = Document().GetBookDoc();
             doc != nullptr && !Document().IsAuthoring()) {

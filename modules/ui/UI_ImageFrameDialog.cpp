@@ -14,6 +14,7 @@ namespace {
 constexpr uint32_t kTitleString = 5067;
 constexpr uint32_t kQuestionString = 15161;
 constexpr int kQuestionControl = 1000;
+constexpr int kQuestionWidth = 360;
 
 } // namespace
 
@@ -25,6 +26,8 @@ UI_ImageFrameDialog::UI_ImageFrameDialog() {
     QLabel* question =
         ui_dialog::AddLabel(this, kQuestionControl, UT_LoadStringOrEmpty(kQuestionString));
     question->setWordWrap(true);
+    // Wide enough that the question reads in two lines rather than a narrow column.
+    question->setMinimumWidth(kQuestionWidth);
     layout->addWidget(question);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setObjectName("1");

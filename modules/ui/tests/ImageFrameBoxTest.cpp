@@ -6,6 +6,7 @@
 #include "ui/UI_DataSource.h"
 #include "ui/UI_ImageEditorImageWnd.h"
 #include "ui/UI_ImageFrameBox.h"
+#include "ui/UI_ImageFrameDialog.h"
 #include "ui/UI_ImageUndoCommand.h"
 #include "ui/UI_PageView.h"
 #include "ui/UI_ZoomBar.h"
@@ -470,6 +471,18 @@ TEST_F(ImageEditorWindowTest, ImageWindowScreenshot) {
     EXPECT_EQ(shot.pixelColor(corner + QPoint(380, 20)), QColor(Qt::blue));
     EXPECT_EQ(shot.pixelColor(corner + QPoint(20, 280)), QColor(Qt::green));
     EXPECT_EQ(shot.pixelColor(corner + QPoint(380, 280)), QColor(Qt::white));
+}
+
+TEST(ImageFrameDialogTest, DialogScreenshot) {
+    QM_RUN_UNDER_XVFB();
+    FakeApplication app;
+    app.LoadBuiltInStrings();
+    UI_ImageFrameDialog dialog;
+    EXPECT_EQ(dialog.objectName(), "253");
+    EXPECT_TRUE(dialog.isModal());
+    const std::filesystem::path file = screen_testing::SaveWindow(dialog, "image-frame-dialog");
+    ASSERT_FALSE(file.empty());
+    EXPECT_EQ(QImage(QString::fromStdString(file.string())).width(), dialog.width());
 }
 
 } // namespace

@@ -194,14 +194,18 @@ bool UI_ImageFrameBox::CommandMenuText(int32_t code, std::string& text) const {
 }
 
 void UI_ImageFrameBox::EndEdit() {
-    if (UI_ImageEditorPane* editor = std::exchange(editor_, nullptr)) {
-        editor->FinishEditing();
-        editor->SetEditedBox(nullptr);
-        if (EditHost().enableCommands) {
-            EditHost().enableCommands(true);
-        }
-    }
     editing_ = false;
+    UI_ImageEditorPane* editor = std::exchange(editor_, nullptr);
+    if (editor == nullptr) {
+        return;
+    }
+    // Applying a changed image lays the frame out again, and a view may then make its boxes
+    // anew, this one among them: nothing of the box is used after this call.
+    editor->FinishEditing();
+    editor->SetEditedBox(nullptr);
+    if (EditHost().enableCommands) {
+        EditHost().enableCommands(true);
+    }
 }
 
 void UI_ImageFrameBox::StartDrag() {

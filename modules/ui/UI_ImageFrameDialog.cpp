@@ -6,7 +6,6 @@
 
 #include <QDialogButtonBox>
 #include <QLabel>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -29,12 +28,7 @@ UI_ImageFrameDialog::UI_ImageFrameDialog() {
     // Wide enough that the question reads in two lines rather than a narrow column.
     question->setMinimumWidth(kQuestionWidth);
     layout->addWidget(question);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setObjectName("1");
-    buttons->button(QDialogButtonBox::Cancel)->setObjectName("2");
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    layout->addWidget(buttons);
+    layout->addWidget(ui_dialog::AddOkCancel(*this));
     ui_dialog::CentreOnOwner(*this);
 }
 

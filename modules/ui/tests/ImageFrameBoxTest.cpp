@@ -31,6 +31,8 @@
 #include "dwu/ClipboardFormats.h"
 #include "widgets/WU_ClipboardData.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QMimeData>
 #include <QPainter>
 #include <QUrl>
@@ -128,6 +130,14 @@ TEST_F(ImageFrameBoxTest, ImportReplacesTheImageAndUndoFindsTheStoryByName) {
     UndoLastCommand();
     // The story had no image before the first import.
     EXPECT_EQ(Story().GetImage(), nullptr);
+
+    // Clearing the frame is undone the same way.
+    RedoLastCommand();
+    box_->ClearContentUndoable("Clear ");
+    EXPECT_EQ(Story().GetImage(), nullptr);
+    EXPECT_EQ(GetUndoMenuText(), "Clear Image");
+    UndoLastCommand();
+    EXPECT_EQ(FileShown(), first);
 }
 
 TEST_F(ImageFrameBoxTest, FilesOfOtherKindsAndUnopenableOnesAreRefused) {
@@ -269,6 +279,17 @@ TEST_F(ImageFrameBoxTest, DropsTakeCheckedImagesButNotTheStorysOwn) {
     EXPECT_EQ(GetUndoMenuText(), "Move Image");
     UndoLastCommand();
     EXPECT_EQ(FileShown(), PathOf("dropped.Tif"));
+
+    // A copy goes to the clipboard: the private image names a copy, not the story's own.
+    box_->CopyContent();
+    const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(copied, nullptr);
+    const auto* onClipboard = static_cast<const Image*>(
+        GetClipboardObject(*copied, ClipboardFormats()[ClipboardFormat::PrivateImage]));
+    ASSERT_NE(onClipboard, nullptr);
+    EXPECT_NE(onClipboard, Story().GetImage());
+    EXPECT_EQ(onClipboard->Name(), Story().GetImage()->Name());
+    QGuiApplication::clipboard()->clear();
 
     std::vector<WU_PasteFormat> formats;
     box_->RegisterIds(formats);

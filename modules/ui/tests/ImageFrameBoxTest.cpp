@@ -3,6 +3,7 @@
 // image edit through the image editor.
 
 #include "ui/UI_BoxList.h"
+#include "ui/UI_CntrItem.h"
 #include "ui/UI_DataSource.h"
 #include "ui/UI_ImageEditorImageWnd.h"
 #include "ui/UI_ImageFrameBox.h"
@@ -19,6 +20,7 @@
 #include "Book/Items/ArticleFlowEntryInterface.h"
 #include "Book/Items/FrameItem.h"
 #include "Book/Items/ImageFrameItem.h"
+#include "Graphic/EmbeddedObjectList.h"
 #include "Graphic/Image.h"
 #include "Graphic/ImageDescription.h"
 #include "Graphic/ImageHandlers.h"
@@ -337,6 +339,16 @@ TEST_F(ImageFrameBoxTest, DoubleClickEditsTheImageInPlaceAndItsEndAppliesTheChan
     EXPECT_EQ(GetUndoMenuText(), "Change Image");
     UndoLastCommand();
     EXPECT_FLOAT_EQ(Story().GetImage()->Link().xScale, 1.0F);
+
+    // The picture of another program's object: nothing here opens or edits it.
+    auto* object = new UI_CntrItem(doc.get(), EmbeddedStorage{}, UT_IntRect{0, 0, 50, 50});
+    object->SetOwned(true);
+    doc->GetEmbeddedObjects().Add(*object);
+    const std::unique_ptr<Image> before = Story().TakeImage();
+    ASSERT_TRUE(Story().SetImage(std::make_unique<Image>(object)).IsOk());
+    EXPECT_EQ(box_->RunCommand(0, pageView), 0);
+    EXPECT_FALSE(box_->IsEditing());
+    ASSERT_TRUE(Story().SetImage(std::make_unique<Image>(*before)).IsOk());
 
     // An edit without a change records nothing; a box that goes while editing ends its edit.
     ClearUndoHistory();

@@ -222,6 +222,8 @@ public:
     // The selection with its multiple selection (copies of boxes of one owner).
     UI_BoxSelection& Selection() { return selection_; }
     const UI_BoxSelection& Selection() const { return selection_; }
+    // Makes the boxes of the document's items.
+    UI_BoxMaker& BoxMaker() { return *boxMaker_; }
     void ToggleInSelection(const UI_PageItemBox* box);
 
     // --- Box lists of the page views ---

@@ -7,6 +7,7 @@
 #include "ui/UI_BoxMaker.h"
 #include "ui/UI_FrameBox.h"
 #include "ui/UI_MainFramePreferences.h"
+#include "ui/UI_TextFrameBox.h"
 
 #include "Book/BookWorkspace/BookWorkspace.h"
 #include "Book/Frames/PageFrame.h"
@@ -251,6 +252,9 @@ UI_PageItemBox* UI_BookDoc::NewFrameBox(PageFrame* frame, UI_BoxList* list, bool
     PageItemInterface& placed = *item.release(); // the frame holds it now
     std::unique_ptr<UI_PageItemBox> box = CreateBoxFor(placed);
     UI_PageItemBox* made = box.get();
+    if (auto* text = dynamic_cast<UI_TextFrameBox*>(made); text != nullptr && !modes_.authoring) {
+        text->ApplyDefaultStyles();
+    }
     list->InsertAtHead(std::move(box));
     SetModifiedFlag();
     return made;

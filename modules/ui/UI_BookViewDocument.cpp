@@ -124,10 +124,14 @@ bool UI_BookViewDocument::ShowsDetail() const {
 }
 
 std::optional<RealRect> UI_BookViewDocument::GetPrintableArea() const {
-    if (!document_.GetPrintableArea()) {
+    const RealRect& printable = document_.GetPrinterRects().printable;
+    if (!document_.GetPrintableArea() || printable.IsEmpty()) {
         return std::nullopt;
     }
-    return document_.GetPrinterRects().printable;
+    // The printer counts from the sheet's top; the page's own y runs up from its bottom edge.
+    const double height = document_.GetSheetHeight();
+    return RealRect(printable.min.x, height - printable.max.y, printable.max.x,
+                    height - printable.min.y);
 }
 
 bool UI_BookViewDocument::IsPresentation() const {

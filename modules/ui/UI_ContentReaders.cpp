@@ -50,11 +50,7 @@ std::unique_ptr<Text> TextFromPlainBytes(std::string_view bytes) {
     return std::make_unique<Text>(UT_DecodeTextFile(bytes.substr(0, bytes.find('\0'))));
 }
 
-std::string TextLabel(const Text* text) {
-    if (text == nullptr) {
-        return {};
-    }
-    const std::u16string chars = text->ToString().substr(0, kLabelCharacters);
+std::string TextExcerpt(std::u16string_view chars) {
     std::u16string shown;
     for (size_t i = 0; i < chars.size(); ++i) {
         const char16_t unit = chars[i];
@@ -69,5 +65,13 @@ std::string TextLabel(const Text* text) {
             CharClass::IsLeadingSurrogate(unit) || CharClass::IsTrailingSurrogate(unit);
         shown += !lone && ShowsInLabel(unit) ? unit : u'.';
     }
-    return "'" + UT_Utf8FromUtf16(shown) + "'";
+    return UT_Utf8FromUtf16(shown);
+}
+
+std::string TextLabel(const Text* text) {
+    if (text == nullptr) {
+        return {};
+    }
+    const std::u16string chars = text->ToString().substr(0, kLabelCharacters);
+    return "'" + TextExcerpt(chars) + "'";
 }

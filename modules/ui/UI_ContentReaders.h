@@ -26,6 +26,10 @@ std::unique_ptr<Text> TextFromRtfBytes(std::string_view rtf, std::string& error)
 // files the program reads are.
 std::unique_ptr<Text> TextFromPlainBytes(std::string_view bytes);
 
+// The characters as one line of UTF-8: each that is not a letter, digit, punctuation, symbol or
+// space (a line break, a tab, a lone surrogate) shown as '.'.
+std::string TextExcerpt(std::u16string_view chars);
+
 // How a text names itself on the workspace: empty without a text, else its first 20 characters
 // between single quotes, each character that is not a letter, digit, punctuation, symbol or
 // space shown as '.' (a line break or tab would break the one-line label).

@@ -13,29 +13,39 @@
 #include <QApplication>
 #include <QCursor>
 
+UI_FrameBox::WaitCursor::WaitCursor()
+    : shown_(qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr) {
+    if (shown_) {
+        QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    }
+}
+
+UI_FrameBox::WaitCursor::~WaitCursor() {
+    if (shown_) {
+        QApplication::restoreOverrideCursor();
+    }
+}
+
 namespace {
 
-// The wait cursor while a story is laid out, where there is a display to show it.
-class WaitCursor {
-public:
-    WaitCursor() : shown_(qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr) {
-        if (shown_) {
-            QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-        }
-    }
-    ~WaitCursor() {
-        if (shown_) {
-            QApplication::restoreOverrideCursor();
-        }
-    }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-
-private:
-    bool shown_;
-};
+std::string& DragSourceFlow() {
+    static std::string name;
+    return name;
+}
 
 } // namespace
+
+const std::string& UI_FrameBox::DragSourceFlowName() {
+    return DragSourceFlow();
+}
+
+UI_FrameBox::DragSourceScope::DragSourceScope(const std::string& flowName) {
+    DragSourceFlow() = flowName;
+}
+
+UI_FrameBox::DragSourceScope::~DragSourceScope() {
+    DragSourceFlow().clear();
+}
 
 UI_FrameBox::UI_FrameBox(PageItemInterface& item, UI_ViewDocument& document,
                          const UI_FrameBoxKind& kind)

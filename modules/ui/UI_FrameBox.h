@@ -60,9 +60,42 @@ public:
     // A new flow named by a fresh identifier; the story it leads to becomes user-changeable.
     bool AttachToNewFlow();
 
+    // The content's clipboard commands, which each frame kind gives: a copy of the content on
+    // the clipboard, and the content taken out with an undo step named with the prefix (false
+    // when there was none to take).
+    virtual void CopyContent() {}
+    virtual bool ClearContentUndoable(const std::string& undoPrefix) {
+        (void)undoPrefix;
+        return false;
+    }
+
     const std::string& RememberedFlowName() const { return rememberedFlow_; }
 
+    // The name of the story a frame drags its content out of, while that drag runs (empty
+    // otherwise): no frame of that story takes the drop, which would only put the content back
+    // where it came from and then lose it to the move.
+    static const std::string& DragSourceFlowName();
+    class DragSourceScope {
+    public:
+        explicit DragSourceScope(const std::string& flowName);
+        ~DragSourceScope();
+        DragSourceScope(const DragSourceScope&) = delete;
+        DragSourceScope& operator=(const DragSourceScope&) = delete;
+    };
+
 protected:
+    // The wait cursor while a story is laid out, where there is a display to show it.
+    class WaitCursor {
+    public:
+        WaitCursor();
+        ~WaitCursor();
+        WaitCursor(const WaitCursor&) = delete;
+        WaitCursor& operator=(const WaitCursor&) = delete;
+
+    private:
+        bool shown_;
+    };
+
     FrameItemInterface* Frame() const;
     ArticleFlowEntryInterface* Content() const;
 

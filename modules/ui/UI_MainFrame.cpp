@@ -1,10 +1,13 @@
 #include "ui/UI_MainFrame.h"
 
+#include "ui/UI_AutomationBrowseImages.h"
 #include "ui/UI_BrowserPaneWnd.h"
 #include "ui/UI_BrowserTabBar.h"
 #include "ui/UI_CaptionPanel.h"
+#include "ui/UI_ContentImport.h"
 #include "ui/UI_FrameInfoBar.h"
 #include "ui/UI_FrameInfoBarBox.h"
+#include "ui/UI_ItemStyleSheets.h"
 #include "ui/UI_ListPickerDialog.h"
 #include "ui/UI_MainFramePageViews.h"
 #include "ui/UI_PageTabView.h"
@@ -13,7 +16,9 @@
 #include "ui/UI_PrintJobReporter.h"
 #include "ui/UI_PrintView.h"
 #include "ui/UI_Profile.h"
+#include "ui/UI_UserStylePropertySheet.h"
 #include "ui/UI_ViewOptionsDialog.h"
+#include "ui/UI_WorkSpaceView.h"
 
 #include "Book/BookWorkspace/BookWorkspace.h"
 #include "Book/Items/ImpositionSettings.h"
@@ -47,6 +52,7 @@
 #include <QWhatsThis>
 
 #include <algorithm>
+#include <exception>
 #include <filesystem>
 
 namespace {
@@ -146,9 +152,12 @@ UI_MainFrame::UI_MainFrame(const Options& options, QWidget* parent)
     printView_->SetAuthoring(authoring_);
     ShowZoomPercent();
     resize(1024, 720);
+    // A box's Edit Properties opens its style sheet over this window.
+    UI_InstallItemStyleSheets(this);
 }
 
 UI_MainFrame::~UI_MainFrame() {
+    UI_SetStyleSheetRunner(nullptr);
     SetDocument(nullptr);
     // The views go before what they see the document through and the queue they render on.
     for (UI_PageView*& view : pageViews_) {
@@ -169,6 +178,7 @@ void UI_MainFrame::SetDocument(UI_BookDoc* document) {
     document_ = document;
     printView_->SetDocument(document_);
     pageTabs_->SetDocument(document_);
+    MakeWorkspaceView();
     if (document_ != nullptr) {
         document_->SetFrame(this);
         document_->AddView(this);
@@ -177,6 +187,38 @@ void UI_MainFrame::SetDocument(UI_BookDoc* document) {
     }
     RefreshPage();
     UpdateCommandUI();
+}
+
+void UI_MainFrame::OpenImageStyle(PageItemInterface& item) {
+    for (UI_PageView* view : pageViews_) {
+        if (UI_PageItemBox* box = UI_FindBoxOfItem(view->BoxList(), &item, UI_BoxFilterAllGroups)) {
+            (void)UI_RunImageStyleSheet(*box, this);
+            return;
+        }
+    }
+}
+
+void UI_MainFrame::MakeWorkspaceView() {
+    // The workspace view keeps its icons in the document it was made for.
+    QWidget* view = nullptr;
+    workspace_ = nullptr;
+    if (document_ == nullptr) {
+        view = new QWidget;
+    } else {
+        workspace_ = new UI_WorkSpaceView(*document_);
+        UI_WorkSpaceView::Hooks hooks;
+        hooks.isBookFile = [this](const std::string& path) {
+            return hooks_.isBookFile && hooks_.isBookFile(path);
+        };
+        hooks.openBook = [this](const std::string& path) {
+            return hooks_.openBook && hooks_.openBook(path);
+        };
+        workspace_->SetHooks(std::move(hooks));
+        view = workspace_;
+    }
+    view->setObjectName("WorkspaceView");
+    delete workspacePanel_->SetChild(view);
+    workspaceView_ = view;
 }
 
 void UI_MainFrame::OnUpdate(UI_DocumentView* /*sender*/, int32_t hint, const void* object) {
@@ -366,6 +408,13 @@ void UI_MainFrame::BuildViews() {
     UI_PageTabView::Hooks tabHooks;
     tabHooks.openBook = [this](const std::string& path) {
         return hooks_.openBook && hooks_.openBook(path);
+    };
+    // The thumbnails outline the frames linked to the edited item.
+    tabHooks.outlinePen = [this](PageItemInterface& item) -> std::optional<WU_Pen> {
+        if (document_ == nullptr) {
+            return std::nullopt;
+        }
+        return UI_LinkTargetPen(document_->Selection(), document_->BoxMaker(), item);
     };
     pageTabs_->SetHooks(std::move(tabHooks));
 
@@ -594,6 +643,11 @@ UI_FrameCommandState UI_MainFrame::CommandState() const {
         state.viewMode = document_->GetViewMode();
         state.toolMode = document_->GetToolMode();
     }
+    if (const UI_PageView* view = ActivePageView(); view != nullptr && document_ != nullptr) {
+        state.canCopy = view->HasSelection();
+        state.canPaste = view->CanPaste();
+        state.canPasteSpecial = view->CanPasteSpecial();
+    }
     if (hooks_.fillState) {
         hooks_.fillState(state);
     }
@@ -742,6 +796,12 @@ void UI_MainFrame::RunCommand(uint32_t id) {
     case kCancelPrintJobs:
         printView_->CancelServerJobs();
         break;
+    case kCopy:
+    case kCut:
+    case kPaste:
+    case kPasteSpecial:
+        RunEditCommand(id);
+        break;
     case kUndo:
         UndoLastCommand();
         break;
@@ -782,6 +842,13 @@ void UI_MainFrame::RunCommand(uint32_t id) {
     case kTutorial:
     case kViewPanel:
         StartSibling(id);
+        break;
+    case kBrowseImages:
+        // A selected image frame browses for its own picture; otherwise the image server
+        // shows every image.
+        if (!hooks_.runCommand || !hooks_.runCommand(id)) {
+            UI_BrowseImagesWithServer(QDBusConnection::sessionBus());
+        }
         break;
     default:
         if (hooks_.runCommand) {
@@ -927,19 +994,31 @@ bool UI_MainFrame::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void UI_MainFrame::dragEnterEvent(QDragEnterEvent* event) {
-    if (event->mimeData()->hasUrls()) {
-        event->acceptProposedAction();
+    if (!DroppedFilePaths(*event->mimeData()).empty() &&
+        event->possibleActions().testFlag(Qt::CopyAction)) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
     }
 }
 
 void UI_MainFrame::dropEvent(QDropEvent* event) {
-    const QList<QUrl> urls = event->mimeData()->urls();
-    if (urls.isEmpty() || !urls.front().isLocalFile()) {
+    // Whole local paths from the URI list; the file is read where it lies, so the drop never
+    // tells the source to move (and delete) it.
+    const std::vector<std::string> files = DroppedFilePaths(*event->mimeData());
+    if (files.empty() || !event->possibleActions().testFlag(Qt::CopyAction)) {
+        event->ignore();
         return;
     }
     const QPoint point = mainView_->mapFrom(this, event->position().toPoint());
-    DropFile(urls.front().toLocalFile().toStdString(), point);
-    event->acceptProposedAction();
+    try {
+        DropFile(files.front(), point);
+    } catch (const std::exception&) {
+        // A file that failed half-way is not taken; the event loop carries on.
+        event->ignore();
+        return;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
 }
 
 void UI_MainFrame::DropFile(const std::string& path, QPoint point) {
@@ -956,6 +1035,8 @@ void UI_MainFrame::DropFile(const std::string& path, QPoint point) {
             if (view->isVisible() && view->rect().contains(inView)) {
                 if (hooks_.dropOnPage) {
                     hooks_.dropOnPage(index, path, inView);
+                } else {
+                    (void)view->DropFilesAt(inView, path);
                 }
                 return;
             }
@@ -964,7 +1045,11 @@ void UI_MainFrame::DropFile(const std::string& path, QPoint point) {
     }
     const QPoint inWorkspace = workspaceView_->mapFrom(mainView_, point);
     if (workspaceView_->isVisible() && workspaceView_->rect().contains(inWorkspace) &&
-        !pageTabs_->geometry().contains(point) && hooks_.dropOnWorkspace) {
-        hooks_.dropOnWorkspace(path);
+        !pageTabs_->geometry().contains(point)) {
+        if (hooks_.dropOnWorkspace) {
+            hooks_.dropOnWorkspace(path);
+        } else if (workspace_ != nullptr) {
+            (void)workspace_->AddFileIcon(path);
+        }
     }
 }

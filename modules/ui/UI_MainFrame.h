@@ -18,6 +18,7 @@
 #include <memory>
 #include <string>
 
+class PageItemInterface;
 class QAction;
 class QLabel;
 class QScrollArea;
@@ -32,6 +33,7 @@ class UI_PageView;
 class UI_PaneContainerWnd;
 class UI_PrintView;
 class UI_ViewOptionsDialog;
+class UI_WorkSpaceView;
 class UT_JobQueue;
 
 // The program's main window: the tool bar of its mode, four status panes (state texts, progress,
@@ -61,8 +63,10 @@ public:
         std::function<bool(const std::string&)> openBook;
         // A dropped file on page view `index` at a point in its coordinates.
         std::function<void(int, const std::string&, QPoint)> dropOnPage;
-        // A dropped file on the workspace.
+        // A dropped file on the workspace (none: the workspace view makes an icon of it).
         std::function<void(const std::string&)> dropOnWorkspace;
+        // Whether a file is a book file (the workspace view opens those rather than keep them).
+        std::function<bool(const std::string&)> isBookFile;
         // The window closes: the application's windows put their state into the settings
         // before the frame saves them.
         std::function<void()> closing;
@@ -102,6 +106,8 @@ public:
     bool PrintServerConnected() override;
     bool PrintServerHoldsJobs() override;
     void ReleasePrintJobs() override;
+    // The image style of the item's box (command 33007).
+    void OpenImageStyle(PageItemInterface& item) override;
     bool IsTextBrowserClean() override {
         return !hooks_.textBrowserClean || hooks_.textBrowserClean();
     }
@@ -188,6 +194,8 @@ public:
     UI_BrowserPaneWnd* BrowserPane() const { return paneWnd_; }
     UI_BrowserTabBar* BrowserTabBar() const { return tabBar_; }
     UI_PaneContainerWnd* TipPanel() const { return tipPanel_; }
+    // The pasteboard beside the pages; null until the window has a document.
+    UI_WorkSpaceView* WorkSpaceView() const { return workspace_; }
     QWidget* MainView() const { return mainView_; }
     QScrollArea* PageScrollFrame() const { return scroll_; }
     UI_PageTabView* PageTabView() const { return pageTabs_; }
@@ -207,6 +215,8 @@ private:
     void BuildToolBar();
     void BuildStatusBar();
     void BuildViews();
+    // A workspace view for the document (a blank panel without one) in place of the last.
+    void MakeWorkspaceView();
     void CreatePageViews();
     void BuildPanes();
     void LayoutPageViews();
@@ -214,6 +224,11 @@ private:
     QSize PageViewSize() const;
     // The size in pixels of one of the document's pages at `percent`; empty without a document.
     QSize PageSizeAt(int percent) const;
+    // The page view the Edit commands go to: the one with the keyboard focus, else the one
+    // showing the selected item, else the first.
+    UI_PageView* ActivePageView() const;
+    // Copy, Cut, Paste and Paste Special on the active page view.
+    void RunEditCommand(uint32_t id);
     // Tells a page view a hint of the document, with its own box of the item the hint is about.
     void UpdatePageView(UI_PageView& view, int32_t hint, const void* object);
     // What the page views see of the document the window shows (or of none).
@@ -250,6 +265,7 @@ private:
     std::unique_ptr<UT_JobQueue> ownQueue_;
     std::array<UI_PageView*, 2> pageViews_{};
     QWidget* workspaceView_ = nullptr;
+    UI_WorkSpaceView* workspace_ = nullptr; // workspaceView_ while the window has a document
     UI_CaptionPanel* workspacePanel_ = nullptr;
     UI_PaneContainerWnd* tipPanel_ = nullptr;
     UI_CaptionPanel* tipCaption_ = nullptr;

@@ -10,12 +10,26 @@
 #include "Utility/UT_JobQueue.h"
 #include "WindowsUtility/WU_DeviceContext.h"
 
+#include <QGuiApplication>
 #include <QScrollArea>
 #include <QScrollBar>
 
 #include <cmath>
+#include <exception>
 
 void UI_MainFrame::CreatePageViews() {
+    // A drag of either thumb is one scroll from press to release: meanwhile the views only copy
+    // their picture, and on a machine short of memory they render what shows once it ends.
+    for (QScrollBar* bar : {scroll_->horizontalScrollBar(), scroll_->verticalScrollBar()}) {
+        connect(bar, &QScrollBar::sliderPressed, this,
+                [this] { pageViewDocument_->SetScrolling(1); });
+        connect(bar, &QScrollBar::sliderReleased, this, [this] {
+            pageViewDocument_->SetScrolling(0);
+            if (pageViewDocument_->IsLowMemory()) {
+                pageViewDocument_->UpdateAllViews(UI_HintScrollEnded, nullptr);
+            }
+        });
+    }
     UT_JobQueue& queue = RenderQueue();
     for (size_t index = 0; index < pageViews_.size(); ++index) {
         auto* view =
@@ -35,6 +49,20 @@ void UI_MainFrame::CreatePageViews() {
             return document_->NewFrameBox(page != nullptr ? page->GetPageFrame() : nullptr,
                                           &view->BoxList(), viewMode == 3);
         });
+        // Boxes pasted or dropped onto the view go onto its page.
+        view->SetBoxInserter([this, view](std::unique_ptr<UI_PageItemBox>& box) {
+            if (document_ == nullptr) {
+                return false;
+            }
+            Page* page = document_->GetPage(document_->GetCurrentPage() + view->GetViewNumber());
+            return document_->InsertBoxItem(page != nullptr ? page->GetPageFrame() : nullptr,
+                                            &view->BoxList(), box);
+        });
+        view->SetBoxDragger([view](UI_PageItemBox& copy) { return view->DragBoxCopy(copy); });
+        view->SetBookOpener(
+            [this](const std::string& path) { return hooks_.openBook && hooks_.openBook(path); });
+        view->setAcceptDrops(true);
+        view->viewport()->setAcceptDrops(true);
         view->SetZoomHandler(
             [this](const UT_IntRect& rect, int index) { ZoomToRect(rect, index); });
         // Deleting a box takes its item off the page the view shows.
@@ -46,6 +74,49 @@ void UI_MainFrame::CreatePageViews() {
             document_->DeleteBox(page != nullptr ? page->GetPageFrame() : nullptr, &view->BoxList(),
                                  box);
         });
+    }
+}
+
+UI_PageView* UI_MainFrame::ActivePageView() const {
+    for (UI_PageView* view : pageViews_) {
+        if (view != nullptr && view->hasFocus()) {
+            return view;
+        }
+    }
+    for (UI_PageView* view : pageViews_) {
+        if (view != nullptr && view->HasSelection()) {
+            return view;
+        }
+    }
+    return pageViews_[0];
+}
+
+void UI_MainFrame::RunEditCommand(uint32_t id) {
+    UI_PageView* view = ActivePageView();
+    if (view == nullptr || document_ == nullptr) {
+        return;
+    }
+    // Alt, held as the command runs, copies or cuts the box itself in authoring mode.
+    const Qt::KeyboardModifiers keys = QGuiApplication::queryKeyboardModifiers();
+    try {
+        switch (id) {
+        case ui_command::kCopy:
+            view->CopySelection(keys);
+            break;
+        case ui_command::kCut:
+            view->CutSelection(keys);
+            break;
+        case ui_command::kPaste:
+            view->Paste();
+            break;
+        case ui_command::kPasteSpecial:
+            view->PasteSpecial();
+            break;
+        default:
+            break;
+        }
+    } catch (const std::exception&) {
+        // A command that failed half-way changes nothing more; the event loop carries on.
     }
 }
 

@@ -6,6 +6,7 @@
 #include "ui/UI_BrowserTabBar.h"
 #include "ui/UI_MainFrame.h"
 #include "ui/UI_Profile.h"
+#include "ui/UI_StyleInspector.h"
 
 #include "Book/Articles/ArticleFlowEntry.h"
 #include "Book/BookWorkspace/BookWorkspace.h"
@@ -187,6 +188,12 @@ void UI_MainViewBrowserSet::FillTextBrowser(bool replace) {
         return;
     }
     text_->SetSource(std::move(stepper), target, replace);
+}
+
+void UI_MainViewBrowserSet::RefreshStyleInspector() {
+    if (inspector_ != nullptr) {
+        inspector_->ShowInspector();
+    }
 }
 
 void UI_MainViewBrowserSet::BookCleared() {

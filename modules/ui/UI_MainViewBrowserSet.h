@@ -23,6 +23,7 @@ class UI_BookDoc;
 class UI_BrowserClient;
 class UI_BrowserTabBar;
 class UT_Settings;
+class UI_StyleInspector;
 
 // The main view's five content browsers over the open book. The colour, layout and section
 // browsers are made with the set; the image and text browsers, which walk the book's frames,
@@ -59,6 +60,9 @@ public:
     QWidget* FrameWindow(Browser browser) override;
     void UpdateTabButtons() override;
     void BookCleared() override;
+    // The style inspector follows the selection (null: none to follow).
+    void RefreshStyleInspector() override;
+    void SetStyleInspector(UI_StyleInspector* inspector) { inspector_ = inspector; }
 
     // Whether the browser has something to offer for the book as it stands (the Show commands
     // and the tab bar's buttons follow it).
@@ -98,6 +102,7 @@ private:
     bool CheckShowable(Browser browser);
 
     UI_BookDoc& document_;
+    UI_StyleInspector* inspector_ = nullptr;
     UI_BrowserClient& client_;
     QWidget& owner_;
     UT_Settings& settings_;

@@ -15,13 +15,16 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 class CombinationTable;
 class FrameNode;
+class QMimeData;
 class QPainter;
 class UI_BoxGeometryUndoCommand;
 class UI_BoxTracker;
+class UI_DropAcceptor;
 class UI_Guide;
 class UT_Guid;
 struct RealPoint;
@@ -167,6 +170,55 @@ public:
     // The hover timer runs (the id it was started with, 0 for none).
     int HoverTimerId() const { return hoverTimer_.isActive() ? hoverId_ : 0; }
 
+    // Clipboard and drops. The main window routes its Edit commands to the active page view;
+    // data dropped on the view lands in the frame under the pointer, as a new box of the page,
+    // or opens a book. Other programs' objects are not taken.
+    // Puts a box into the page the view shows: the page takes its item and the box joins the
+    // view's list; false, the caller keeping the box, when the page refuses it.
+    using BoxInserter = std::function<bool(std::unique_ptr<UI_PageItemBox>& box)>;
+    void SetBoxInserter(BoxInserter inserter) { boxInserter_ = std::move(inserter); }
+    // Opens a dropped book file; false when it did not open.
+    using BookOpener = std::function<bool(const std::string& path)>;
+    void SetBookOpener(BookOpener opener) { bookOpener_ = std::move(opener); }
+    // The Edit commands. `keys` are the modifiers held when the command ran: in authoring mode
+    // Alt copies or cuts the selected box itself, otherwise a frame's content.
+    bool HasSelection() const { return selected_ != nullptr; }
+    void CopySelection(Qt::KeyboardModifiers keys);
+    void CutSelection(Qt::KeyboardModifiers keys);
+    bool CanPaste() const;
+    void Paste();
+    // Paste Special is offered for a selected image frame, with something to paste; it
+    // pastes as a drop that moves the content would.
+    bool CanPasteSpecial() const { return IsImageFrameSelected() && CanPaste(); }
+    bool IsImageFrameSelected() const;
+    void PasteSpecial();
+    // A file dropped at a client point: the frame under it that imports files of its kind
+    // takes it with an undo step; otherwise the selection is cleared. False when no frame took
+    // it.
+    bool DropFilesAt(const QPoint& point, const std::string& path);
+    // What a drag over the view carries: nothing, a book file, text, an image, a page item box.
+    enum DropKind : int {
+        kDropNone = 0,
+        kDropBook = 1,
+        kDropText = 2,
+        kDropImage = 3,
+        kDropBox = 4
+    };
+    static DropKind ClassifyDrop(const QMimeData& data);
+    // The effect the keys give a drag of that kind: a book file always opens (move); Ctrl and
+    // Shift together refuse, Ctrl copies, anything else moves. A drag that names files never
+    // moves them, whatever this says: the drop answers copy instead.
+    static Qt::DropAction DragEffect(DropKind kind, Qt::KeyboardModifiers keys);
+    // The frame box under the client point whose drop part takes the data; null for none.
+    UI_PageItemBox* FindDropFrameBox(const QPoint& point, const QMimeData& data);
+    // The view's own drop part: a page item box of one of the program's own drags, or of the
+    // clipboard, becomes a new box of the page (always a fresh copy: the dragged or copied box
+    // stays with its source). False when the data holds none or the page refuses it.
+    bool CanAcceptBox(const QMimeData& data) const;
+    bool AcceptBox(const QMimeData& data, Qt::DropAction effect, const std::string& undoName);
+    // Drags a copy of a box out of the page, as the Alt drag does; true when the drop moved it.
+    bool DragBoxCopy(UI_PageItemBox& copy);
+
     // RenderViewWindow: rows flushed into the cache reach the window by update(rect).
     WU_RasterTarget* GetDC() override;
     void ReleaseDC(WU_RasterTarget* dc) override;
@@ -181,6 +233,10 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     // Multiple selection, hover, box commands and the drawing of the display flags.
@@ -205,6 +261,26 @@ private:
     mutable UI_BoxSelection ownSelection_;
     UI_PageItemBox* editedInPlace_ = nullptr;
     BoxDragger boxDragger_;
+    BoxInserter boxInserter_;
+    BookOpener bookOpener_;
+    DropKind dropKind_ = kDropNone;
+    // Inserts a fresh copy of the box into the page; the copy, or null when none was made or
+    // the page refused it.
+    UI_PageItemBox* InsertCopyOf(const UI_PageItemBox& box);
+    // Puts a copy of the selected box on the clipboard; false when it cannot be copied.
+    bool CopySelectedBox();
+    // Paste, with the effect the selected frame's drop part is handed.
+    void PasteAs(Qt::DropAction effect);
+    // The drop part of a frame box (every frame kind that takes content has one); null for
+    // other boxes and for none.
+    static UI_DropAcceptor* DropPartOf(UI_PageItemBox* box);
+    // What a drag of the kind entered carries may do at the point, highlighting the frame
+    // that would take it.
+    Qt::DropAction DragOverEffect(const QMimeData& data, const QPoint& point,
+                                  Qt::KeyboardModifiers keys, Qt::DropActions possible);
+    // The first editable frame box under the client point whose drop part `takes`.
+    UI_PageItemBox* FrameBoxAt(const QPoint& point,
+                               const std::function<bool(const UI_DropAcceptor&)>& takes);
     QBasicTimer hoverTimer_;
     int hoverId_ = 0;
     QImage shown_;

@@ -677,6 +677,7 @@ void UI_WinApp::ConnectCommands() {
         }
     };
     hooks.openBook = [this](const std::string& path) { return OpenDroppedFile(path); };
+    hooks.isBookFile = &UI_WinApp::IsBookFile;
     for (QAction* action : mainWindow_->menuBar()->findChildren<QAction*>()) {
         const uint32_t id = action->data().toUInt();
         const bool own = std::find(std::begin(kAppCommands), std::end(kAppCommands), id) !=

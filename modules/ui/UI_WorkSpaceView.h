@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/UI_Automation.h"
 #include "ui/UI_BookDocViews.h"
 #include "ui/UI_WSIcon.h"
 
@@ -22,7 +23,7 @@ class UI_BookDoc;
 // The view owns its icon list and binds it to the document, which keeps the selected icon.
 // The list holds the newest icon first; the control shows new icons at its end until the next
 // refresh rebuilds it in list order.
-class UI_WorkSpaceView : public QListWidget, public UI_DocumentView {
+class UI_WorkSpaceView : public QListWidget, public UI_DocumentView, public UI_WorkspaceFileTarget {
     Q_OBJECT
 
 public:
@@ -54,7 +55,7 @@ public:
     // A text icon for a text file, an image icon for a supported image file, filled from the
     // file and added with undo. False when the file does not exist, is of neither kind or
     // cannot be imported.
-    bool AddFileIcon(const std::string& path);
+    bool AddFileIcon(const std::string& path) override;
     void SetBackgroundColour(const QColor& colour);
     // Rebuilds the control from the list, newest first, keeping the document's selection.
     void RefreshIcons();

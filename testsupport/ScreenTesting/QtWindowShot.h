@@ -20,6 +20,18 @@
 
 namespace screen_testing {
 
+// Runs the event loop until `done` answers true or `milliseconds` pass (a render posted after a
+// paint can take many rounds on a loaded machine); the last answer.
+template <class Done>
+bool ProcessEventsUntil(Done done, int milliseconds = 15000) {
+    QElapsedTimer waited;
+    waited.start();
+    while (!done() && waited.elapsed() < milliseconds) {
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    return done();
+}
+
 // Shows `window`, waits until the server has mapped and drawn it, reads its pixels back from the
 // screen and saves them as <ScreenshotFolder>/<name>.png. Returns the file, or an empty path when
 // the window never appeared or the picture could not be written.

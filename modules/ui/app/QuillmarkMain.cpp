@@ -7,7 +7,9 @@
 #include "ui/UI_ExternalEditor.h"
 #include "ui/UI_FirstPaintSignal.h"
 #include "ui/UI_Help.h"
+#include "ui/UI_MainFrame.h"
 #include "ui/UI_WinApp.h"
+#include "ui/UI_WorkSpaceView.h"
 #include "widgets/UT_QtApplicationServices.h"
 
 #include <QApplication>
@@ -83,7 +85,9 @@ int main(int argc, char** argv) {
             // Other programs of the user drive the running program through its automation
             // object; without a session bus, or with the name held by another run, it runs on
             // without one.
-            UI_AutomationAppHost host(app, {});
+            UI_AutomationAppHost host(app, [&app]() -> UI_WorkspaceFileTarget* {
+                return app.MainFrame() != nullptr ? app.MainFrame()->WorkSpaceView() : nullptr;
+            });
             UI_AutomationService automation(QDBusConnection::sessionBus(), host);
             (void)automation.Register();
             code = QApplication::exec();

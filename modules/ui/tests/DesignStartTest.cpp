@@ -119,6 +119,7 @@ TEST_P(DesignStartScreenshot, AChosenDesignOpensAsTheNewBook) {
     for (int round = 0; round < 5; ++round) {
         QApplication::processEvents();
     }
+    (void)screen_testing::ProcessEventsUntil([&] { return !view.IsMarked(); });
     EXPECT_FALSE(view.IsMarked());
     const QImage page = view.viewport()->grab().toImage();
     int64_t ink = 0;

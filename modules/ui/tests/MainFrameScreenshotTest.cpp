@@ -69,6 +69,10 @@ TEST(MainFrameScreenshot, TheWindowWithASampleDesignOpen) {
     for (int round = 0; round < 5; ++round) {
         QApplication::processEvents();
     }
+    (void)screen_testing::ProcessEventsUntil([&] {
+        return !frame.PageView(0)->IsMarked() &&
+               InkShare(frame.PageView(0)->viewport()->grab().toImage()) > 0.02;
+    });
     EXPECT_FALSE(frame.PageView(0)->IsMarked());
     EXPECT_GT(InkShare(frame.PageView(0)->viewport()->grab().toImage()), 0.02);
     EXPECT_FALSE(screen_testing::SaveWindow(frame, "main-frame-sample-design").empty());

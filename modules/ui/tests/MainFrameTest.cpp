@@ -2,15 +2,18 @@
 // restore, a close and a second restore, the zoom's limits, a close while a render runs, and the
 // pane column inside it.
 
+#include "ui/UI_BoxMaker.h"
 #include "ui/UI_BrowserPaneWnd.h"
 #include "ui/UI_BrowserTabBar.h"
 #include "ui/UI_FrameInfoBar.h"
 #include "ui/UI_MainFrame.h"
 #include "ui/UI_PageView.h"
 #include "ui/UI_ViewOptionsDialog.h"
+#include "ui/UI_WorkSpaceView.h"
 
 #include "BookDocFixture.h"
 
+#include "BasicTesting/TempFolder.h"
 #include "Book/Items/ShapeItem.h"
 #include "FileStorageTesting/FileStorageTesting.h"
 #include "Shape/Shape.h"
@@ -21,12 +24,16 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 
 #include <gtest/gtest.h>
@@ -293,6 +300,74 @@ TEST_F(MainFrameTest, DroppedFilesGoToTheBookOpenerFirst) {
     EXPECT_EQ(onPage, std::vector<int>{0});
     frame.DropFile("/tmp/outside.png", QPoint(-5, -5));
     EXPECT_EQ(opened.size(), 2u);
+}
+
+// A box's Edit Properties opens its style sheet over the main window while the window lives.
+TEST_F(MainFrameTest, EditPropertiesOpensTheBoxsSheetOverTheWindow) {
+    UI_BookDoc& document = Document(true);
+    auto* shape = new ShapeItem(std::make_unique<RectangleShape>(10000, 20000, 50000, 30000));
+    ASSERT_TRUE(document.GetPage(1)->GetPageFrame()->AddItem(*shape).IsOk());
+    QString shown;
+    const auto cancelTheSheet = [&shown] {
+        QTimer::singleShot(0, [&shown] {
+            if (auto* sheet = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                shown = sheet->windowTitle();
+                sheet->reject();
+            }
+        });
+    };
+    {
+        UI_MainFrame frame(Options(true));
+        frame.resize(1000, 760);
+        frame.ActivateFrame();
+        frame.SetDocument(&document);
+        ASSERT_EQ(frame.PageView(0)->BoxList().Count(), 1u);
+        cancelTheSheet();
+        frame.PageView(0)->BoxList().Boxes().front()->EditProperties();
+        EXPECT_FALSE(shown.isEmpty());
+        frame.SetDocument(nullptr);
+    }
+    // With the window gone nothing opens (no sheet over a window that is not there).
+    UI_BoxMaker maker(document.ViewDocument());
+    const std::unique_ptr<UI_PageItemBox> box = maker.MakeBox(*shape);
+    shown.clear();
+    cancelTheSheet();
+    box->EditProperties();
+    QApplication::processEvents();
+    EXPECT_TRUE(shown.isEmpty());
+}
+
+// Dragging a scroll bar's thumb is one scroll: the document's scrolling flag (which makes the
+// page views only copy their picture) is set from the press to the release.
+TEST_F(MainFrameTest, AThumbDragIsOneScroll) {
+    UI_MainFrame frame(Options());
+    frame.SetDocument(&Document());
+    QScrollBar* bar = frame.PageScrollFrame()->verticalScrollBar();
+    emit bar->sliderPressed();
+    EXPECT_TRUE(Document().GetScrolling());
+    emit bar->sliderReleased();
+    EXPECT_FALSE(Document().GetScrolling());
+    frame.SetDocument(nullptr);
+}
+
+// The workspace panel holds the document's workspace view: a text file dropped there becomes
+// its icon, and a window without a document shows an empty panel.
+TEST_F(MainFrameTest, AFileDroppedOnTheWorkspaceBecomesItsIcon) {
+    test_support::TempFolder temp("qm-frame-workspace");
+    const std::string notes = temp.File("notes.txt", "Garden notes");
+    UI_MainFrame frame(Options());
+    frame.resize(1000, 760);
+    frame.ActivateFrame();
+    EXPECT_EQ(frame.WorkSpaceView(), nullptr);
+    frame.SetDocument(&Document());
+    UI_WorkSpaceView* workspace = frame.WorkSpaceView();
+    ASSERT_NE(workspace, nullptr);
+    ASSERT_TRUE(workspace->isVisible());
+    frame.DropFile(notes, workspace->mapTo(frame.MainView(), workspace->rect().center()));
+    ASSERT_EQ(workspace->count(), 1);
+    EXPECT_EQ(workspace->item(0)->text().toStdString(), "notes.txt");
+    frame.SetDocument(nullptr);
+    EXPECT_EQ(frame.WorkSpaceView(), nullptr);
 }
 
 // Two pages side by side or one above the other: the second page view takes its cell and the

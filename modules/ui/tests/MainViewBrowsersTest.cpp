@@ -27,6 +27,7 @@
 #include "dbr/DesignBrowser.h"
 #include "dbr/DesignBrowserFrame.h"
 #include "te/TextBrowser.h"
+#include "ui/UI_StyleInspector.h"
 #include "ui/UI_StylePropertySheet.h"
 
 #include <QAction>
@@ -76,6 +77,17 @@ protected:
         }
         QCoreApplication::sendPostedEvents(view.get());
         app.boxes.clear();
+    }
+
+    static FrameItem* FirstTextFrame(Page& page) {
+        ListPageItems& items = *page.GetItems();
+        for (size_t i = 0; i < items.Count(); ++i) {
+            FrameItem* candidate = items.ItemAt(i)->GetFrameItem();
+            if (candidate != nullptr && candidate->IsTextFrame()) {
+                return candidate;
+            }
+        }
+        return nullptr;
     }
 
     std::vector<bool> Available() {
@@ -229,16 +241,30 @@ TEST_P(MainViewBrowsersTest, AClickBesideThePageEndsTheSelection) {
     doc->RemoveView(&hints);
 }
 
+TEST_P(MainViewBrowsersTest, TheStyleInspectorFollowsTheSelection) {
+    Open(kGarden);
+    Page* page = doc->GetPage(1);
+    FrameItem* frame = FirstTextFrame(*page);
+    ASSERT_NE(frame, nullptr);
+    UI_BookDocStyleContext context([this] { return doc.get(); });
+    UI_StyleInspector inspector(context);
+    inspector.SetPositionSettings(nullptr);
+    inspector.Open();
+    browsers->SetStyleInspector(&inspector);
+    EXPECT_EQ(inspector.ShownPageCount(), 1);
+
+    // A text frame selected and the page's items changed: the text pages of table mode.
+    doc->SelectItem(frame, page);
+    doc->UpdateAllViews(nullptr, ui_hint::kPageItems);
+    EXPECT_EQ(inspector.ShownPageCount(), 5);
+    browsers->SetStyleInspector(nullptr);
+}
+
 TEST_P(MainViewBrowsersTest, ModifyStyleEditsACopyThatTakesTheStylesPlace) {
     Open(kGarden);
     // A text frame of the first page, selected.
     Page* page = doc->GetPage(1);
-    ListPageItems& items = *page->GetItems();
-    FrameItem* frame = nullptr;
-    for (size_t i = 0; i < items.Count() && frame == nullptr; ++i) {
-        FrameItem* candidate = items.ItemAt(i)->GetFrameItem();
-        frame = candidate != nullptr && candidate->IsTextFrame() ? candidate : nullptr;
-    }
+    FrameItem* frame = FirstTextFrame(*page);
     ASSERT_NE(frame, nullptr);
     doc->SelectItem(frame, page);
     StyleTable& table = *doc->GetWorkspace()->GetStyleTable();

@@ -105,8 +105,29 @@ TEST_F(PageViewDocumentTest, TheViewsDrawByTheDocumentsSelectionAndFlags) {
     EXPECT_FALSE(views.GetPrintableArea());
     EXPECT_FALSE(views.ShowsDetail());
     ASSERT_TRUE(doc->OnCommand(32837)); // printable area
-    EXPECT_TRUE(views.GetPrintableArea());
+    EXPECT_FALSE(views.GetPrintableArea()) << "no default printer: nothing to outline";
     EXPECT_FALSE(views.IsPresentation());
+}
+
+// The printer's margins count from the top of the sheet; the views draw in the page's own
+// coordinates, whose y runs up from the bottom edge: a wider top margin lowers the area's top.
+TEST_F(PageViewDocumentTest, ThePrintableAreaStandsOnThePageTheRightWayUp) {
+    struct A4Printer : WU_PrinterQuery {
+        UT_TypedError DefaultMedia(std::string_view, WU_PrinterMedia& media) override {
+            media = {"iso_a4_210x297mm", 21000, 29700, 500, 500, 600, 400, 600};
+            return UT_TypedError::Ok();
+        }
+    } printer;
+    UI_BookDoc printed({}, &printer);
+    printed.SetFrame(&frame);
+    ASSERT_TRUE(printed.OnNewDocument());
+    ASSERT_TRUE(printed.OnCommand(32837));
+    const std::optional<RealRect> area = printed.ViewDocument().GetPrintableArea();
+    ASSERT_TRUE(area);
+    const double height = printed.GetSheetHeight();
+    EXPECT_NEAR(area->max.y, height - 6000, 100); // 6 mm below the top edge
+    EXPECT_NEAR(area->min.y, height - 293000, 100);
+    EXPECT_NEAR(area->min.x, 5000, 100);
 }
 
 } // namespace

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+class Style;
+class StyleTable;
+
+// The attribute sets a text style starts with: the four paragraph styles a new style table
+// gets ("Normal" and three headings), and the paragraph a person adds in the style panel.
+// Each of the four sets first resets the style's main colour, so that a style made over an
+// older one does not keep its palette colour.
+
+// The face the four default sets use.
+inline constexpr std::string_view kDefaultStyleFace = "News Gothic T";
+
+// Takes out the palette colour (770) and makes the main tint (771) a plain factor of 1.
+void ResetStyleMainColour(Style& style);
+
+void SetNormalStyleDefaults(Style& style);
+void SetHeading1StyleDefaults(Style& style);
+void SetHeading2StyleDefaults(Style& style);
+void SetHeading3StyleDefaults(Style& style);
+// A paragraph made in the style panel: Times New Roman, 10 points, weight 400; alignment and
+// indent from the default style.
+void SetNewParagraphStyleDefaults(Style& style);
+
+// Puts "Normal", "Heading 1", "Heading 2" and "Heading 3", each with its set, into the table
+// (replacing styles of those names).
+void AddDefaultTextStyles(StyleTable& table);

@@ -15,7 +15,6 @@
 #include "Style/StyleAttributeIds.h"
 #include "Utility/UT_Messages.h"
 #include "Utility/UT_UndoCommand.h"
-#include "dwu/ClipboardFormats.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -211,18 +210,22 @@ void UI_ImageFrameBox::EndEdit() {
 void UI_ImageFrameBox::StartDrag() {
     EndEdit();
     ArticleFlowEntryInterface* content = Content();
-    Image* image = content != nullptr ? content->GetImage() : nullptr;
-    if (image == nullptr) {
+    if (content == nullptr || content->GetImage() == nullptr) {
         return;
     }
     BeginUndoGroup();
-    // The story's own image is dragged, so a drop on a frame of the same story knows it.
-    const Qt::DropAction effect =
-        UI_DataSource::StartDrag(std::make_unique<UI_DataSource>(image, false), DragSource());
-    if (effect == Qt::MoveAction && content->GetImage() == image) {
+    Qt::DropAction effect = Qt::IgnoreAction;
+    {
+        // The drag carries a copy, so the story's own image stays valid whatever the drop does;
+        // no frame of this story takes the drop.
+        DragSourceScope source(content->NameRef());
+        effect = UI_DataSource::StartDrag(
+            std::make_unique<UI_DataSource>(new Image(*content->GetImage()), true), DragSource());
+    }
+    if (effect == Qt::MoveAction && content->GetImage() != nullptr) {
         if (UI_BookDoc* doc = Document().GetBookDoc();
             doc != nullptr && !Document().IsAuthoring()) {
-            new UI_ImageUndoCommand(*doc, Item(), *content, image,
+            new UI_ImageUndoCommand(*doc, Item(), *content, content->GetImage(),
                                     StringText(kMoveVerb) + StringText(kImageKind));
         }
         (void)content->TakeImage();
@@ -266,28 +269,31 @@ void UI_ImageFrameBox::ClearContent() {
     Refresh();
 }
 
-void UI_ImageFrameBox::ClearContentUndoable(const std::string& undoPrefix) {
+bool UI_ImageFrameBox::ClearContentUndoable(const std::string& undoPrefix) {
     ArticleFlowEntryInterface* content = Content();
+    if (content == nullptr || content->GetImage() == nullptr) {
+        return false;
+    }
     UI_BookDoc* doc = Document().GetBookDoc();
-    if (content == nullptr || Document().IsAuthoring() || doc == nullptr) {
+    if (Document().IsAuthoring() || doc == nullptr) {
         ClearContent();
-        return;
+        return true;
     }
     std::unique_ptr<Image> image = content->TakeImage();
     new UI_ImageUndoCommand(*doc, Item(), *content, image.get(),
                             undoPrefix + StringText(kImageKind));
     Document().SetModifiedFlag();
     Refresh();
+    return true;
 }
 
 bool UI_ImageFrameBox::Accept(const QMimeData& data, Qt::DropAction effect,
                               const std::string& undoPrefix) {
     EndEdit();
     // The story's own image dragged onto one of its frames: nothing to do.
-    ArticleFlowEntryInterface* content = Content();
-    const auto* dragged = static_cast<const Image*>(
-        GetClipboardObject(data, ClipboardFormats()[ClipboardFormat::PrivateImage]));
-    if (content != nullptr && dragged != nullptr && dragged == content->GetImage()) {
+    const ArticleFlowEntryInterface* content = Content();
+    if (content != nullptr && !DragSourceFlowName().empty() &&
+        content->NameRef() == DragSourceFlowName()) {
         return false;
     }
     bool done = false;

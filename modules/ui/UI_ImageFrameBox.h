@@ -57,16 +57,17 @@ public:
     // Ends an image edit under way: a changed image is applied, the main window's commands
     // come back.
     void EndEdit() override;
-    // Drags the image out; a move takes it out of the story.
+    // Drags a copy of the image out; a move takes the image out of the story.
     void StartDrag() override;
     // A copy of the image on the clipboard.
-    void CopyContent();
+    void CopyContent() override;
 
     // The image replaces the story's image; outside authoring mode the one before is recorded
     // for undo under `undoPrefix` + "Image". False without a story or when it refuses.
     bool SetContent(std::unique_ptr<Image> image, const std::string& undoPrefix);
     void ClearContent();
-    void ClearContentUndoable(const std::string& undoPrefix);
+    // False when there was no image to take out.
+    bool ClearContentUndoable(const std::string& undoPrefix) override;
 
     bool Accept(const QMimeData& data, Qt::DropAction effect,
                 const std::string& undoPrefix) override;

@@ -1,35 +1,12 @@
 #include "ui/UI_ImageUndoCommand.h"
 
 #include "ui/UI_BookDoc.h"
-#include "ui/UI_BrowserClient.h"
-#include "ui/UI_PageItemBox.h"
+#include "ui/UI_PageItemFinders.h"
 
 #include "Book/Articles/ArticleFlowEntry.h"
-#include "Book/BookWorkspace/BookWorkspace.h"
-#include "Book/Items/ArticleFlowEntryInterface.h"
-#include "Book/Items/FrameItem.h"
-#include "Book/Sections/Page.h"
 #include "Graphic/Image.h"
 
 namespace {
-
-ArticleFlowNames NamesOf(UI_BookDoc& doc, ArticleFlowEntryInterface& content) {
-    ArticleFlowNames names;
-    const auto* flow = dynamic_cast<const ArticleFlowEntry*>(&content);
-    if (doc.GetWorkspace() != nullptr && flow != nullptr) {
-        (void)FindArticleFlowLocation(*doc.GetWorkspace(), *flow, names);
-    }
-    return names;
-}
-
-int32_t PageNumberOf(const UI_BookDoc& doc, const PageItemInterface& item) {
-    for (int32_t n = 1; n <= doc.GetPageCount(); ++n) {
-        if (doc.PageHoldsItem(doc.GetPage(n), &item)) {
-            return n;
-        }
-    }
-    return 0;
-}
 
 std::unique_ptr<Image> CopyOf(const Image* image) {
     return image != nullptr ? std::make_unique<Image>(*image) : nullptr;
@@ -37,28 +14,15 @@ std::unique_ptr<Image> CopyOf(const Image* image) {
 
 } // namespace
 
-ArticleFlowEntryInterface* UI_FindStoryByNames(UI_BookDoc& doc, const ArticleFlowNames& names) {
-    if (doc.GetWorkspace() == nullptr) {
-        return nullptr;
-    }
-    ArticleFlowDirectory::Section* section = nullptr;
-    ArticleFlowDirectory::Article* article = nullptr;
-    ArticleFlowEntry* flow = nullptr;
-    if (!FindArticleFlowByNames(*doc.GetWorkspace(), names, section, article, flow)) {
-        return nullptr;
-    }
-    return flow;
-}
-
 UI_ImageUndoCommand::UI_ImageUndoCommand(UI_BookDoc& doc, const PageItemInterface& item,
-                                         ArticleFlowEntryInterface& content, const Image* previous,
-                                         std::string_view name)
-    : UI_ImageUndoCommand(doc, PageNumberOf(doc, item), content, previous, name) {}
+                                         const ArticleFlowEntryInterface& content,
+                                         const Image* previous, std::string_view name)
+    : UI_ImageUndoCommand(doc, PageNumberOfItem(doc, item), content, previous, name) {}
 
 UI_ImageUndoCommand::UI_ImageUndoCommand(UI_BookDoc& doc, int32_t page,
-                                         ArticleFlowEntryInterface& content, const Image* previous,
-                                         std::string_view name)
-    : UI_ImageUndoCommand(doc, page, NamesOf(doc, content), CopyOf(previous), name, 0) {}
+                                         const ArticleFlowEntryInterface& content,
+                                         const Image* previous, std::string_view name)
+    : UI_ImageUndoCommand(doc, page, StoryNames(doc, content), CopyOf(previous), name, 0) {}
 
 UI_ImageUndoCommand::UI_ImageUndoCommand(UI_BookDoc& doc, int32_t page, ArticleFlowNames names,
                                          std::unique_ptr<Image> saved, std::string_view name,
@@ -69,10 +33,7 @@ UI_ImageUndoCommand::UI_ImageUndoCommand(UI_BookDoc& doc, int32_t page, ArticleF
 UI_ImageUndoCommand::~UI_ImageUndoCommand() = default;
 
 void UI_ImageUndoCommand::Undo() {
-    if (page_ == 0) {
-        return;
-    }
-    ArticleFlowEntryInterface* flow = UI_FindStoryByNames(doc_, names_);
+    ArticleFlowEntry* flow = page_ != 0 ? StoryByNames(doc_, names_) : nullptr;
     if (flow == nullptr) {
         return;
     }
@@ -88,19 +49,5 @@ void UI_ImageUndoCommand::Undo() {
     if (page_ != doc_.GetCurrentPage()) {
         doc_.SetCurrentPage(page_);
     }
-    if (page_ >= 1 && page_ <= doc_.GetPageCount()) {
-        const ::Page* page = doc_.GetPage(page_);
-        PageItemInterface* item =
-            page == nullptr ? nullptr
-                            : UI_BrowserClient::FindPageItem(
-                                  page->GetItems(), [flow](PageItemInterface& candidate) {
-                                      const FrameItem* frame = candidate.GetFrameItem();
-                                      return frame != nullptr && frame->GetArticleFlow() == flow;
-                                  });
-        if (item != nullptr) {
-            if (std::unique_ptr<UI_PageItemBox> box = doc_.CreateBoxFor(*item)) {
-                box->Refresh();
-            }
-        }
-    }
+    (void)FindItemOnPage(doc_, *flow, page_);
 }

@@ -22,10 +22,10 @@ public:
     // A frame's change: the page is the one holding the frame's item (0 when none does, and
     // the command then does nothing). `previous` is copied; null: the story had no image.
     UI_ImageUndoCommand(UI_BookDoc& doc, const PageItemInterface& item,
-                        ArticleFlowEntryInterface& content, const Image* previous,
+                        const ArticleFlowEntryInterface& content, const Image* previous,
                         std::string_view name);
     // A change made elsewhere (a browser) while that page was current.
-    UI_ImageUndoCommand(UI_BookDoc& doc, int32_t page, ArticleFlowEntryInterface& content,
+    UI_ImageUndoCommand(UI_BookDoc& doc, int32_t page, const ArticleFlowEntryInterface& content,
                         const Image* previous, std::string_view name);
     // Every field given: the inverse that an undo records.
     UI_ImageUndoCommand(UI_BookDoc& doc, int32_t page, ArticleFlowNames names,
@@ -45,6 +45,3 @@ private:
     ArticleFlowNames names_;
     std::unique_ptr<Image> saved_;
 };
-
-// The story found again by its names in the document's book; null when it is gone.
-ArticleFlowEntryInterface* UI_FindStoryByNames(UI_BookDoc& doc, const ArticleFlowNames& names);

@@ -20,6 +20,7 @@
 #include "Book/Items/ArticleFlowEntryInterface.h"
 #include "Book/Items/FrameItem.h"
 #include "Book/Items/ImageFrameItem.h"
+#include "Book/Items/ImageFrameItemInterface.h"
 #include "Graphic/EmbeddedObjectList.h"
 #include "Graphic/Image.h"
 #include "Graphic/ImageDescription.h"
@@ -203,8 +204,12 @@ TEST_F(ImageFrameBoxTest, UndoGoesBackToTheFramesPageAndSkipsAStoryThatIsGone) {
 TEST_F(ImageFrameBoxTest, ANewFrameFitsItsPictureInsideCentred) {
     PlacementGeometry placement;
     EXPECT_FALSE(item_->GetPlacement(placement));
-    box_->GiveNewFramePlacement();
-    ASSERT_TRUE(item_->GetPlacement(placement));
+    // A frame drawn with the image frame tool.
+    UI_BoxList list;
+    UI_PageItemBox* drawn = doc->NewFrameBox(doc->GetPage(2)->GetPageFrame(), &list, true);
+    ASSERT_NE(drawn, nullptr);
+    ASSERT_TRUE(
+        dynamic_cast<const ImageFrameItemInterface&>(drawn->Item()).GetPlacement(placement));
     EXPECT_EQ(placement.fitMode, PlacementGeometry::kFitInside);
     EXPECT_EQ(placement.horizontal.GetMode(), 0);
     EXPECT_EQ(placement.vertical.GetMode(), 0);

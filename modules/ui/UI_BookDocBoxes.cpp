@@ -6,6 +6,7 @@
 #include "ui/UI_BookViewDocument.h"
 #include "ui/UI_BoxMaker.h"
 #include "ui/UI_FrameBox.h"
+#include "ui/UI_ImageFrameBox.h"
 #include "ui/UI_MainFramePreferences.h"
 #include "ui/UI_TextFrameBox.h"
 
@@ -254,6 +255,9 @@ UI_PageItemBox* UI_BookDoc::NewFrameBox(PageFrame* frame, UI_BoxList* list, bool
     UI_PageItemBox* made = box.get();
     if (auto* text = dynamic_cast<UI_TextFrameBox*>(made); text != nullptr && !modes_.authoring) {
         text->ApplyDefaultStyles();
+    }
+    if (auto* picture = dynamic_cast<UI_ImageFrameBox*>(made)) {
+        picture->GiveNewFramePlacement();
     }
     list->InsertAtHead(std::move(box));
     SetModifiedFlag();

@@ -1,6 +1,7 @@
 #include "ui/UI_BrowserClient.h"
 
 #include "ui/UI_BookDoc.h"
+#include "ui/UI_ImageFrameDialog.h"
 #include "ui/UI_SectionCommands.h"
 
 #include "Book/BookError.h"
@@ -282,7 +283,7 @@ void UI_BrowserClient::SetModified() {
 }
 
 int32_t UI_BrowserClient::RunImageFrameDialog() {
-    return host_.RunImageFrameDialog();
+    return UI_ImageFrameDialog::Run();
 }
 
 UT_TypedError UI_BrowserClient::ApplyText(UT_TypedError& status, PersistentObject* item,

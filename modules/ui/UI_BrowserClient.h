@@ -24,7 +24,6 @@ public:
     virtual QWidget* ActiveWindow();
     // Whether the text browser's sample text is unchanged, or the user lets it go.
     virtual bool IsTextBrowserClean() { return true; }
-    virtual int32_t RunImageFrameDialog() { return 0; }
     // The user style sheet on the named style of the selected item; true when it was applied.
     virtual bool RunStyleSheet(const std::string& styleName);
 };

@@ -1,7 +1,10 @@
 #include "ui/UI_DialogSupport.h"
 
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPushButton>
 #include <QScreen>
 
 namespace ui_dialog {
@@ -11,6 +14,15 @@ QLabel* AddLabel(QWidget* parent, int control, const std::string& text) {
     label->setObjectName(QString::number(control));
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     return label;
+}
+
+QDialogButtonBox* AddOkCancel(QDialog& dialog) {
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    buttons->button(QDialogButtonBox::Ok)->setObjectName("1");
+    buttons->button(QDialogButtonBox::Cancel)->setObjectName("2");
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    return buttons;
 }
 
 void CentreOnOwner(QWidget& dialog) {

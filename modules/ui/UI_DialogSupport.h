@@ -4,6 +4,8 @@
 
 #include <string>
 
+class QDialog;
+class QDialogButtonBox;
 class QLabel;
 
 // Small pieces the application's dialogs share.
@@ -11,6 +13,9 @@ namespace ui_dialog {
 
 // A label whose object name is its control id, so that tests find it by that id.
 QLabel* AddLabel(QWidget* parent, int control, const std::string& text);
+
+// OK (control 1) and Cancel (control 2) that accept and reject the dialog.
+QDialogButtonBox* AddOkCancel(QDialog& dialog);
 
 // Centres `dialog` on its owner, or on the screen when it has none.
 void CentreOnOwner(QWidget& dialog);

@@ -1,5 +1,7 @@
 #include "ui/UI_ImageEditorPane.h"
 
+#include "ui/UI_ImageEditorImageWnd.h"
+#include "ui/UI_PageItemBox.h"
 #include "ui/UI_ZoomBar.h"
 
 #include "Graphic/Image.h"
@@ -30,6 +32,7 @@ bool UI_RunImageEditStep(const std::function<void()>& step) {
 }
 
 UI_ImageEditorPane::~UI_ImageEditorPane() {
+    delete window_.data();
     if (panel_ != nullptr && panel_->GetImageEditor() == this) {
         panel_->SetImageEditor(nullptr);
         panel_->Detach();
@@ -53,6 +56,52 @@ void UI_ImageEditorPane::CreateImageWindow() {
     model_.SetChanged(false);
     model_.SetTool(0);
     Attach(&model_);
+    auto* view = dynamic_cast<UI_ZoomView*>(owner_);
+    if (view == nullptr) {
+        return;
+    }
+    if (window_ == nullptr) {
+        window_ = new UI_ImageEditorImageWnd(*this);
+    }
+    window_->hide();
+    window_->setParent(view->viewport());
+    window_->SetZoomMode(view->GetZoomMode());
+    (void)window_->SetZoomPercent(view->GetZoomPercent());
+    window_->Attach(&model_);
+}
+
+UI_ImageEditorImageWnd* UI_ImageEditorPane::ImageWindow() const {
+    return window_.data();
+}
+
+void UI_ImageEditorPane::OnNotify(UT_Notifier*, int32_t) {
+    if (window_ == nullptr || window_->GetModel() == nullptr) {
+        return;
+    }
+    if (model_.GetTool() < 0 || model_.GetTool() > 2) {
+        window_->hide();
+        return;
+    }
+    PlaceImageWindow();
+}
+
+void UI_ImageEditorPane::PlaceImageWindow() {
+    auto* view = dynamic_cast<UI_ZoomView*>(owner_);
+    auto* box = dynamic_cast<UI_PageItemBox*>(editedBox_);
+    if (view == nullptr || box == nullptr) {
+        return;
+    }
+    const UT_IntRect logical = view->GetViewMapping().DocToViewRect(box->ReadBounds());
+    UI_MappingContext context = view->ScreenContext();
+    view->OnPrepareDC(context);
+    const UT_IntPoint a = context.LPtoDP({logical.left, logical.top});
+    const UT_IntPoint b = context.LPtoDP({logical.right, logical.bottom});
+    UT_IntRect device{a.x, a.y, b.x, b.y};
+    NormaliseRect(device);
+    window_->setGeometry(device.left, device.top, device.right - device.left,
+                         device.bottom - device.top);
+    window_->show();
+    window_->viewport()->update();
 }
 
 void UI_ImageEditorPane::EndEditing() {
@@ -75,6 +124,11 @@ void UI_ImageEditorPane::FinishEditing() {
         }
     }
     model_.SetChanged(false);
+    if (window_ != nullptr) {
+        window_->hide();
+        window_->Detach();
+        window_->setParent(nullptr);
+    }
     Detach();
     owner_ = nullptr;
     if (panel_ != nullptr) {

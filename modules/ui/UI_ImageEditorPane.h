@@ -3,11 +3,15 @@
 #include "Style/PlacementGeometry.h"
 #include "ie/ImageEditModel.h"
 
+#include <QPointer>
+
 #include <functional>
+#include <memory>
 #include <string>
 
 class Image;
 class QWidget;
+class UI_ImageEditorImageWnd;
 class UI_ZoomBar;
 
 // What the image editor needs of the box whose image is edited.
@@ -54,8 +58,12 @@ public:
     // pane and the model tells its listeners that the target changed.
     void ShowScalePanel(UI_ZoomBar* panel);
     UI_ZoomBar* GetScalePanel() const { return panel_; }
-    // The edit starts unchanged with no tool, the editor listening to the model.
+    // The edit starts unchanged with no tool, the editor listening to the model. When the owner
+    // is a zoom view, the image window (made the first time) becomes a hidden child of it, at
+    // its zoom, listening to the model too.
     void CreateImageWindow();
+    // Null before the first edit in a zoom view.
+    UI_ImageEditorImageWnd* ImageWindow() const;
     void SetEditedBox(UI_ImageEditTarget* box) { editedBox_ = box; }
     UI_ImageEditTarget* GetEditedBox() const { return editedBox_; }
     void SetPlacement(const PlacementGeometry& placement) { placement_ = placement; }
@@ -71,8 +79,17 @@ public:
     // panel is hidden and the browser pane given back.
     void FinishEditing();
 
+protected:
+    // The image window lies over the edited frame and shows, unless the tool is not one of the
+    // window's.
+    void OnNotify(UT_Notifier* notifier, int32_t code) override;
+
 private:
+    void PlaceImageWindow();
+
     ImageEditModel model_;
+    // Owned; the view it lies in may delete it first.
+    QPointer<UI_ImageEditorImageWnd> window_;
     UI_ZoomBar* panel_ = nullptr;
     QWidget* owner_ = nullptr;
     UI_ImageEditTarget* editedBox_ = nullptr;

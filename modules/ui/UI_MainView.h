@@ -90,15 +90,12 @@ public:
     // UI_BrowserClientHost
     UI_BookDoc* ActiveDocument() override { return &document_; }
     bool IsTextBrowserClean() override;
-    // The question before a layout puts the page's content into other frames: 1 for OK.
-    int32_t RunImageFrameDialog() override;
     // The text style sheet on the named style where the selected item finds it: its story's
     // table, its own, then the book's; the first that holds the name gets the edited copy.
     // False when no table holds it or the sheet was cancelled.
     bool RunStyleSheet(const std::string& styleName) override;
     // How the style sheet is run: QDialog's result (default: modally). Tests answer for it.
     void SetSheetRunner(std::function<int(QDialog&)> run) { runSheet_ = std::move(run); }
-    static constexpr uint32_t kImageFrameQuestion = 15161;
 
 protected:
     bool event(QEvent* event) override;

@@ -12,7 +12,6 @@
 #include "Book/Items/PageItem.h"
 #include "Style/Style.h"
 #include "Style/StyleTable.h"
-#include "Utility/UT_Messages.h"
 
 #include <QDialog>
 
@@ -35,10 +34,6 @@ StyleTable* OwnerOfStyle(std::initializer_list<StyleTable*> tables, const std::s
 }
 
 } // namespace
-
-int32_t UI_MainView::RunImageFrameDialog() {
-    return AskOkCancel(kImageFrameQuestion) == UT_MessageAnswer::Ok ? 1 : 2;
-}
 
 bool UI_MainView::RunStyleSheet(const std::string& styleName) {
     PageItemInterface* selected = document_.GetSelectedItem();

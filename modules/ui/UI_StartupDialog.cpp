@@ -6,7 +6,6 @@
 #include <QDialogButtonBox>
 #include <QFont>
 #include <QLabel>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
@@ -53,12 +52,7 @@ UI_StartupDialog::UI_StartupDialog(QWidget* owner, int choice) : QDialog(owner),
     layout->addWidget(
         ui_dialog::AddLabel(this, 1238, tr("Open takes a book you saved before.").toStdString()));
     layout->addWidget(ui_dialog::AddLabel(this, 1239, tr("Cancel ends Quillmark.").toStdString()));
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setObjectName("1");
-    buttons->button(QDialogButtonBox::Cancel)->setObjectName("2");
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    layout->addWidget(buttons);
+    layout->addWidget(ui_dialog::AddOkCancel(*this));
 
     Button(choice_ == kOpenBook ? kOpenBook : kNewBook)->setChecked(true);
     for (const char* name : {"1", "2", "1227", "1237", "1238", "1239"}) {

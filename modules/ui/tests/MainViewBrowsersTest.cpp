@@ -3,6 +3,7 @@
 // click that ends the selection.
 
 #include "ui/UI_BrowserTabBar.h"
+#include "ui/UI_ImageFrameDialog.h"
 #include "ui/UI_MainFrame.h"
 #include "ui/UI_MainView.h"
 #include "ui/UI_MainViewBrowserSet.h"
@@ -32,6 +33,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
@@ -305,10 +307,19 @@ TEST_P(MainViewBrowsersTest, ModifyStyleEditsACopyThatTakesTheStylesPlace) {
     EXPECT_FALSE(view->RunStyleSheet("No Such Style"));
     EXPECT_EQ(sheets, 2);
 
-    // The question before a layout moves the content: OK is 1.
-    app.answers = {UT_MessageAnswer::Ok, UT_MessageAnswer::Cancel};
-    EXPECT_EQ(view->Client().RunImageFrameDialog(), 1);
-    EXPECT_EQ(view->Client().RunImageFrameDialog(), 2);
+    // The question before a layout moves the content: OK is 1, Cancel 2.
+    const UI_ImageFrameDialog::Runner saved = UI_ImageFrameDialog::ModalRunner();
+    for (const auto& [button, result] : {std::pair{"1", 1}, std::pair{"2", 2}}) {
+        UI_ImageFrameDialog::ModalRunner() = [&, button = button](UI_ImageFrameDialog& dialog) {
+            EXPECT_EQ(dialog.parent(), nullptr);
+            EXPECT_NE(dialog.findChild<QLabel*>("1000")->text().toStdString().find("layout"),
+                      std::string::npos);
+            dialog.findChild<QPushButton*>(button)->click();
+            return dialog.result();
+        };
+        EXPECT_EQ(view->Client().RunImageFrameDialog(), result) << button;
+    }
+    UI_ImageFrameDialog::ModalRunner() = saved;
 }
 
 QM_ODBC_BACK_ENDS(MainViewBrowsersTest);

@@ -7,6 +7,8 @@
 #include "ui/UI_ContentImport.h"
 #include "ui/UI_FrameInfoBar.h"
 #include "ui/UI_FrameInfoBarBox.h"
+#include "ui/UI_ImageEditorPane.h"
+#include "ui/UI_ImageFrameBox.h"
 #include "ui/UI_ItemStyleSheets.h"
 #include "ui/UI_ListPickerDialog.h"
 #include "ui/UI_MainFramePageViews.h"
@@ -22,6 +24,7 @@
 #include "ui/UI_UserStylePropertySheet.h"
 #include "ui/UI_ViewOptionsDialog.h"
 #include "ui/UI_WorkSpaceView.h"
+#include "ui/UI_ZoomBar.h"
 
 #include "Book/BookWorkspace/BookWorkspace.h"
 #include "Book/Items/ImpositionSettings.h"
@@ -159,6 +162,7 @@ UI_MainFrame::UI_MainFrame(const Options& options, QWidget* parent)
     UI_InstallItemStyleSheets(this);
     styleContext_ = std::make_unique<UI_BookDocStyleContext>([this] { return document_; });
     inspector_ = new UI_StyleInspector(*styleContext_, this);
+    InstallImageEditor();
     // Edit in a style table window opens the user style sheet over the named style.
     UI_StyleTableWnd::SetEditRunner([](UI_StyleTableWnd& window, const std::string& name) {
         if (window.Box() != nullptr) {
@@ -168,6 +172,8 @@ UI_MainFrame::UI_MainFrame(const Options& options, QWidget* parent)
 }
 
 UI_MainFrame::~UI_MainFrame() {
+    UI_SetImageEditHost({});
+    imageEditor_.reset();
     UI_SetStyleSheetRunner(nullptr);
     UI_StyleTableWnd::SetEditRunner(nullptr);
     // The inspector goes before the context it sees the document through.
@@ -202,6 +208,22 @@ void UI_MainFrame::SetDocument(UI_BookDoc* document) {
     }
     RefreshPage();
     UpdateCommandUI();
+}
+
+void UI_MainFrame::InstallImageEditor() {
+    imageEditor_ = std::make_unique<UI_ImageEditorPane>();
+    scalePanel_ = new UI_ZoomBar(this);
+    scalePanel_->hide();
+    // The scale panel stands in the pane column in the browser tabs' place while an image is
+    // edited; the window's commands and browser frames stay off meanwhile.
+    imageEditor_->SetBrowserPanePlace({[this](QWidget* panel) { ShowInBrowserPane(panel); },
+                                       [this](QWidget* panel) { RestoreBrowserPane(panel); }});
+    UI_SetImageEditHost({imageEditor_.get(), scalePanel_, [this] { return IsBusy(); },
+                         [this](bool enable) {
+                             menuBar()->setEnabled(enable);
+                             toolBar_->setEnabled(enable);
+                             EnableBrowserFrames(enable);
+                         }});
 }
 
 void UI_MainFrame::OpenStyleInspector() {

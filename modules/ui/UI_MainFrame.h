@@ -35,6 +35,8 @@ class UI_PrintView;
 class UI_ViewOptionsDialog;
 class UI_WorkSpaceView;
 class UI_StyleInspector;
+class UI_ImageEditorPane;
+class UI_ZoomBar;
 class UI_StyleInspectorContext;
 class UT_JobQueue;
 
@@ -114,6 +116,7 @@ public:
     // table of its own styles for a box without one.
     void OpenImageStyle(PageItemInterface& item) override;
     UI_StyleInspector* StyleInspector() const { return inspector_; }
+    UI_ImageEditorPane* ImageEditor() const { return imageEditor_.get(); }
     bool IsTextBrowserClean() override {
         return !hooks_.textBrowserClean || hooks_.textBrowserClean();
     }
@@ -223,6 +226,8 @@ private:
     void BuildViews();
     // A workspace view for the document (a blank panel without one) in place of the last.
     void MakeWorkspaceView();
+    // Image frames edit their image in place with the window's editor and scale panel.
+    void InstallImageEditor();
     void CreatePageViews();
     void BuildPanes();
     void LayoutPageViews();
@@ -275,6 +280,9 @@ private:
     // What the style windows see of the document; the inspector, a child window.
     std::unique_ptr<UI_StyleInspectorContext> styleContext_;
     UI_StyleInspector* inspector_ = nullptr;
+    // The one image editor of the window and its scale panel (shown in the pane column).
+    std::unique_ptr<UI_ImageEditorPane> imageEditor_;
+    UI_ZoomBar* scalePanel_ = nullptr;
     UI_CaptionPanel* workspacePanel_ = nullptr;
     UI_PaneContainerWnd* tipPanel_ = nullptr;
     UI_CaptionPanel* tipCaption_ = nullptr;

@@ -3,12 +3,15 @@
 // image edit through the image editor.
 
 #include "ui/UI_BoxList.h"
+#include "ui/UI_BrowserPaneWnd.h"
+#include "ui/UI_BrowserTabBar.h"
 #include "ui/UI_CntrItem.h"
 #include "ui/UI_DataSource.h"
 #include "ui/UI_ImageEditorImageWnd.h"
 #include "ui/UI_ImageFrameBox.h"
 #include "ui/UI_ImageFrameDialog.h"
 #include "ui/UI_ImageUndoCommand.h"
+#include "ui/UI_MainFrame.h"
 #include "ui/UI_PageView.h"
 #include "ui/UI_ZoomBar.h"
 
@@ -36,6 +39,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QPainter>
 #include <QUrl>
@@ -362,6 +366,26 @@ TEST_F(ImageFrameBoxTest, DoubleClickEditsTheImageInPlaceAndItsEndAppliesTheChan
     EXPECT_EQ(editor.GetEditedBox(), nullptr);
     EXPECT_FALSE(CanUndo());
     EXPECT_EQ(commands.back(), true);
+}
+
+// In the program the main window lends its editor and scale panel: the panel takes the browser
+// tabs' place in the pane column and the window's menus and tool bar stay off until the edit
+// ends.
+TEST_F(ImageFrameBoxTest, TheMainWindowsEditorEditsTheImage) {
+    ASSERT_TRUE(box_->ImportFile(Write("photo.bmp", "BM"), "Import "));
+    UI_MainFrame frame(UI_MainFrame::Options{});
+    UT_JobQueue queue;
+    UI_PageView pageView(0, doc->ViewDocument(), queue);
+    ASSERT_EQ(box_->RunCommand(0, pageView), 1);
+    EXPECT_TRUE(box_->IsEditing());
+    EXPECT_EQ(frame.ImageEditor()->GetEditedBox(), box_);
+    ASSERT_NE(frame.ImageEditor()->GetScalePanel(), nullptr);
+    EXPECT_EQ(frame.BrowserPane()->Content(), frame.ImageEditor()->GetScalePanel());
+    EXPECT_FALSE(frame.menuBar()->isEnabled());
+    box_->EndEdit();
+    EXPECT_FALSE(box_->IsEditing());
+    EXPECT_TRUE(frame.menuBar()->isEnabled());
+    EXPECT_EQ(frame.BrowserPane()->Content(), frame.BrowserTabBar());
 }
 
 // The image window over the frame (40 x 30 mm) on a device of ten pixels a millimetre: a

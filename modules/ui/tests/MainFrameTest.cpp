@@ -65,6 +65,27 @@ protected:
         options.settings = &settings_;
         return options;
     }
+    // A rectangle on the document's first page.
+    static ShapeItem& AddRectangle(UI_BookDoc& document) {
+        auto* shape = new ShapeItem(std::make_unique<RectangleShape>(10000, 20000, 50000, 30000));
+        EXPECT_TRUE(document.GetPage(1)->GetPageFrame()->AddItem(*shape).IsOk());
+        return *shape;
+    }
+    // The window laid out and shown with the document.
+    static void Show(UI_MainFrame& frame, UI_BookDoc& document) {
+        frame.resize(1000, 760);
+        frame.ActivateFrame();
+        frame.SetDocument(&document);
+    }
+    // The next modal dialog is cancelled as soon as it runs; its title goes into `title`.
+    static void CancelNextModal(QString& title) {
+        QTimer::singleShot(0, [&title] {
+            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                title = dialog->windowTitle();
+                dialog->reject();
+            }
+        });
+    }
     // A book document of two empty pages for the page views (it outlives the test's window).
     UI_BookDoc& Document(bool authoring = false) {
         if (document_ == nullptr) {
@@ -310,33 +331,22 @@ TEST_F(MainFrameTest, DroppedFilesGoToTheBookOpenerFirst) {
 // A box's Edit Properties opens its style sheet over the main window while the window lives.
 TEST_F(MainFrameTest, EditPropertiesOpensTheBoxsSheetOverTheWindow) {
     UI_BookDoc& document = Document(true);
-    auto* shape = new ShapeItem(std::make_unique<RectangleShape>(10000, 20000, 50000, 30000));
-    ASSERT_TRUE(document.GetPage(1)->GetPageFrame()->AddItem(*shape).IsOk());
+    ShapeItem& shape = AddRectangle(document);
     QString shown;
-    const auto cancelTheSheet = [&shown] {
-        QTimer::singleShot(0, [&shown] {
-            if (auto* sheet = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-                shown = sheet->windowTitle();
-                sheet->reject();
-            }
-        });
-    };
     {
         UI_MainFrame frame(Options(true));
-        frame.resize(1000, 760);
-        frame.ActivateFrame();
-        frame.SetDocument(&document);
+        Show(frame, document);
         ASSERT_EQ(frame.PageView(0)->BoxList().Count(), 1u);
-        cancelTheSheet();
+        CancelNextModal(shown);
         frame.PageView(0)->BoxList().Boxes().front()->EditProperties();
         EXPECT_FALSE(shown.isEmpty());
         frame.SetDocument(nullptr);
     }
     // With the window gone nothing opens (no sheet over a window that is not there).
     UI_BoxMaker maker(document.ViewDocument());
-    const std::unique_ptr<UI_PageItemBox> box = maker.MakeBox(*shape);
+    const std::unique_ptr<UI_PageItemBox> box = maker.MakeBox(shape);
     shown.clear();
-    cancelTheSheet();
+    CancelNextModal(shown);
     box->EditProperties();
     QApplication::processEvents();
     EXPECT_TRUE(shown.isEmpty());
@@ -346,12 +356,9 @@ TEST_F(MainFrameTest, EditPropertiesOpensTheBoxsSheetOverTheWindow) {
 // opens the user style sheet over the named style.
 TEST_F(MainFrameTest, TheStyleWindowsOpenOverTheWindow) {
     UI_BookDoc& document = Document(true);
-    auto* shape = new ShapeItem(std::make_unique<RectangleShape>(10000, 20000, 50000, 30000));
-    ASSERT_TRUE(document.GetPage(1)->GetPageFrame()->AddItem(*shape).IsOk());
+    (void)AddRectangle(document);
     UI_MainFrame frame(Options(true));
-    frame.resize(1000, 760);
-    frame.ActivateFrame();
-    frame.SetDocument(&document);
+    Show(frame, document);
     ASSERT_TRUE(document.OnCommand(32919));
     EXPECT_TRUE(frame.StyleInspector()->IsOpen());
 
@@ -360,12 +367,7 @@ TEST_F(MainFrameTest, TheStyleWindowsOpenOverTheWindow) {
     UI_BookDocStyleContext context([&document] { return &document; });
     UI_StyleTableWnd window(table, frame.PageView(0)->BoxList().Boxes().front().get(), context);
     QString shown;
-    QTimer::singleShot(0, [&shown] {
-        if (auto* sheet = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-            shown = sheet->windowTitle();
-            sheet->reject();
-        }
-    });
+    CancelNextModal(shown);
     window.List()->setCurrentRow(0);
     window.Edit();
     EXPECT_EQ(shown.toStdString(), window.SelectedName());
@@ -447,12 +449,9 @@ TEST_F(MainFrameTest, APageThatFitsShowsNoScrollBars) {
 // of it.
 TEST_F(MainFrameTest, ThePageViewsShowTheDocumentsPagesAndAClickSelects) {
     UI_BookDoc& document = Document(true);
-    auto* shape = new ShapeItem(std::make_unique<RectangleShape>(10000, 20000, 50000, 30000));
-    ASSERT_TRUE(document.GetPage(1)->GetPageFrame()->AddItem(*shape).IsOk());
+    ShapeItem* shape = &AddRectangle(document);
     UI_MainFrame frame(Options(true));
-    frame.resize(1000, 760);
-    frame.ActivateFrame();
-    frame.SetDocument(&document);
+    Show(frame, document);
     UI_PageView& first = *frame.PageView(0);
     ASSERT_TRUE(first.HasPage());
     EXPECT_EQ(first.BoxList().Count(), 1u);

@@ -161,6 +161,14 @@ std::vector<std::string> DroppedFilePaths(const QMimeData& data) {
     return ReadUriList(data.data(type).toStdString());
 }
 
+Qt::DropAction UI_AnsweredDropEffect(Qt::DropAction effect, const QMimeData& data,
+                                     Qt::DropActions possible) {
+    if (effect == Qt::MoveAction && !DroppedFilePaths(data).empty()) {
+        effect = Qt::CopyAction;
+    }
+    return possible.testFlag(effect) ? effect : Qt::IgnoreAction;
+}
+
 std::optional<std::string> GetDroppedImageFile(const QMimeData& data) {
     const std::vector<std::string> files = DroppedFilePaths(data);
     if (files.empty() || !IsSupportedImageFile(files.front())) {

@@ -39,6 +39,11 @@ std::string FileLabel(std::string_view path);
 // The whole paths of the local files a drop or paste names in its URI list ("file:" URLs
 // only; other URLs and anything that is no URI list give nothing).
 std::vector<std::string> DroppedFilePaths(const QMimeData& data);
+// What a drop target answers its source for the effect it chose: a drop naming files never
+// moves, since a file manager told so deletes the file the program was to read, and the effect
+// must be one the source allows (none otherwise).
+Qt::DropAction UI_AnsweredDropEffect(Qt::DropAction effect, const QMimeData& data,
+                                     Qt::DropActions possible);
 // The first dropped file when it is a supported image file, or a text file.
 std::optional<std::string> GetDroppedImageFile(const QMimeData& data);
 std::optional<std::string> GetDroppedTextFile(const QMimeData& data);

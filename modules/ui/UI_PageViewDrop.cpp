@@ -68,17 +68,6 @@ struct DropWaitCursor {
     DropWaitCursor& operator=(const DropWaitCursor&) = delete;
 };
 
-// What a drag of that kind may do here: a drag naming files never moves, since a file
-// manager told so deletes the file the program was to read; the effect must be one the
-// source allows.
-Qt::DropAction AllowedEffect(Qt::DropAction effect, const QMimeData& data,
-                             Qt::DropActions possible) {
-    if (effect == Qt::MoveAction && !DroppedFilePaths(data).empty()) {
-        effect = Qt::CopyAction;
-    }
-    return possible.testFlag(effect) ? effect : Qt::IgnoreAction;
-}
-
 } // namespace
 
 UI_PageView::DropKind UI_PageView::ClassifyDrop(const QMimeData& data) {
@@ -188,7 +177,8 @@ void UI_PageView::dragEnterEvent(QDragEnterEvent* event) {
 
 Qt::DropAction UI_PageView::DragOverEffect(const QMimeData& data, const QPoint& point,
                                            Qt::KeyboardModifiers keys, Qt::DropActions possible) {
-    const Qt::DropAction effect = AllowedEffect(DragEffect(dropKind_, keys), data, possible);
+    const Qt::DropAction effect =
+        UI_AnsweredDropEffect(DragEffect(dropKind_, keys), data, possible);
     switch (dropKind_) {
     case kDropText:
     case kDropImage: {
@@ -236,7 +226,7 @@ void UI_PageView::dropEvent(QDropEvent* event) {
     const DropKind kind = std::exchange(dropKind_, kDropNone);
     const QMimeData& data = *event->mimeData();
     const Qt::DropAction effect =
-        AllowedEffect(DragEffect(kind, event->modifiers()), data, event->possibleActions());
+        UI_AnsweredDropEffect(DragEffect(kind, event->modifiers()), data, event->possibleActions());
     const QPoint point = event->position().toPoint();
     // The view dropped on becomes the main window's active view.
     setFocus(Qt::OtherFocusReason);

@@ -350,7 +350,8 @@ void UI_WorkSpaceView::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void UI_WorkSpaceView::dragMoveEvent(QDragMoveEvent* event) {
-    const Qt::DropAction effect = DragEffect(dragKind_, event->modifiers());
+    const Qt::DropAction effect = UI_AnsweredDropEffect(
+        DragEffect(dragKind_, event->modifiers()), *event->mimeData(), event->possibleActions());
     if (effect == Qt::IgnoreAction) {
         event->ignore();
         return;
@@ -366,7 +367,8 @@ void UI_WorkSpaceView::dragLeaveEvent(QDragLeaveEvent* event) {
 
 void UI_WorkSpaceView::dropEvent(QDropEvent* event) {
     const DragKind kind = std::exchange(dragKind_, kNothing);
-    const Qt::DropAction effect = DragEffect(kind, event->modifiers());
+    const Qt::DropAction effect = UI_AnsweredDropEffect(
+        DragEffect(kind, event->modifiers()), *event->mimeData(), event->possibleActions());
     bool dropped = false;
     try {
         dropped = effect != Qt::IgnoreAction && Drop(*event->mimeData(), kind, effect);

@@ -118,7 +118,8 @@ TEST_F(WorkSpaceViewTest, ADroppedTextFileBecomesAnIconThatUndoRemovesAndRedoAdd
     const auto data = Files({Write("notes.txt", "Workspace notes")});
     const DropResult result = DragAndDrop(*data, Qt::NoModifier);
     EXPECT_TRUE(result.entered);
-    EXPECT_EQ(result.action, Qt::MoveAction);
+    // A file is never "moved" into the program: the file manager would delete it.
+    EXPECT_EQ(result.action, Qt::CopyAction);
     ASSERT_EQ(workspace_->count(), 1);
     EXPECT_EQ(Labels(), std::vector<std::string>{"'Workspace notes'"});
     auto* icon = dynamic_cast<UI_WSTextIcon*>(workspace_->IconAt(0));
@@ -126,7 +127,7 @@ TEST_F(WorkSpaceViewTest, ADroppedTextFileBecomesAnIconThatUndoRemovesAndRedoAdd
     EXPECT_EQ(icon->GetText()->ToString(), u"Workspace notes");
     EXPECT_EQ(workspace_->SelectedIcon(), icon);
     EXPECT_EQ(doc->FindSelectedIcon(doc->IconList()), icon);
-    EXPECT_EQ(GetUndoMenuText(), "Move Text");
+    EXPECT_EQ(GetUndoMenuText(), "Copy Text");
 
     UndoLastCommand();
     EXPECT_EQ(workspace_->count(), 0);
@@ -212,8 +213,8 @@ TEST_F(WorkSpaceViewTest, DropsAreClassifiedByWhatTheyCarry) {
 
 TEST_F(WorkSpaceViewTest, ADroppedBookFileOpensTheBookInsteadOfAddingAnIcon) {
     const std::string book = Write("Holiday.qmk", "book");
-    const DropResult result = DragAndDrop(*Files({book}), Qt::ControlModifier);
-    EXPECT_EQ(result.action, Qt::MoveAction);
+    const DropResult result = DragAndDrop(*Files({book}), Qt::NoModifier);
+    EXPECT_EQ(result.action, Qt::CopyAction);
     EXPECT_EQ(openedBooks_, std::vector<std::string>{book});
     EXPECT_EQ(workspace_->count(), 0);
     EXPECT_FALSE(CanUndo());

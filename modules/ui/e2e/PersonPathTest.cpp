@@ -19,7 +19,6 @@
 #include "Book/BookWorkspace/BookKinds.h"
 #include "Book/BookWorkspace/BookWorkspace.h"
 #include "FileStorage/StructuredStorage.h"
-#include "bd/BrowserSelection.h"
 #include "br/BrowserItemList.h"
 #include "br/ThumbnailView.h"
 #include "dbr/DesignBrowser.h"
@@ -32,6 +31,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTest>
 #include <QTimer>
 
@@ -162,6 +162,8 @@ fs::path ThisProgram() {
 }
 
 constexpr const char* kBookVariable = "QM_E2E_BOOK";
+// The sample content's tab of newsletters; its first design is the one a person takes.
+constexpr const char* kDesignTab = "Newsletter";
 
 TEST(PersonPath, NewBookFromADesignIsDrawnSavedAndOpensAgain) {
     if (!screen_testing::InScreenCopy()) {
@@ -184,12 +186,6 @@ TEST(PersonPath, NewBookFromADesignIsDrawnSavedAndOpensAgain) {
             GTEST_SKIP() << run.message;
         }
         ASSERT_EQ(run.exitCode, 0) << run.message;
-        RegisterBookKinds();
-        BookWorkspace saved;
-        StructuredStorage root{FileName(book), StorageModeRead};
-        ASSERT_TRUE(root.IsOk()) << book;
-        ASSERT_TRUE(saved.LoadFromStorage(root, BookWorkspace::kStorageName).IsOk());
-        EXPECT_GT(saved.GetPageCount(), 0u);
         return;
     }
 
@@ -202,6 +198,9 @@ TEST(PersonPath, NewBookFromADesignIsDrawnSavedAndOpensAgain) {
     };
     std::string design;
     uint32_t pagesShown = 0;
+    std::string designFile;
+    std::error_code designTime;
+    fs::file_time_type designWritten;
     double ink = 0.0;
     PersonPath* walking = nullptr;
     const auto shot = [&](QWidget& window, const char* name) {
@@ -235,10 +234,22 @@ TEST(PersonPath, NewBookFromADesignIsDrawnSavedAndOpensAgain) {
                     app()->GetDesignBrowser()->GetItemList()->GetThumbnailView()->GetCount() > 0;
          },
          [&] {
-             DesignBrowser& browser = *app()->GetDesignBrowser();
-             (void)browser.GetTabSource()->Select(2);
-             ThumbnailView& designs = *browser.GetItemList()->GetThumbnailView();
-             (void)designs.GetCaption(designs.GetCurrent(), design);
+             auto* tabs = designFrame()->Window()->findChild<QTabBar*>();
+             for (int tab = 0; tabs != nullptr && tab < tabs->count(); ++tab) {
+                 if (tabs->tabText(tab).remove('&') == kDesignTab) {
+                     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(tab).center());
+                     return;
+                 }
+             }
+             walking->Fail("no tab " + std::string(kDesignTab));
+         }},
+        {"design chosen",
+         [&] {
+             ThumbnailView& designs = *app()->GetDesignBrowser()->GetItemList()->GetThumbnailView();
+             return designs.GetCount() > 0 && designs.GetCaption(designs.GetCurrent(), design) &&
+                    design.find(kDesignTab) != std::string::npos;
+         },
+         [&] {
              QWidget& window = *designFrame()->Window();
              shot(window, "e2e-2-designs");
              QAbstractButton* ok = ButtonCaptioned(window, "OK");
@@ -262,6 +273,8 @@ TEST(PersonPath, NewBookFromADesignIsDrawnSavedAndOpensAgain) {
              UI_PageView& view = *app()->MainFrame()->PageView(0);
              (void)screen_testing::ProcessEventsUntil([&] { return !view.IsMarked(); });
              pagesShown = app()->Book()->GetPageCount();
+             designFile = app()->BookPath();
+             designWritten = fs::last_write_time(designFile, designTime);
              QWidget& window = *app()->MainWindow();
              const fs::path picture = screen_testing::SaveWindow(window, "e2e-3-pages");
              const QRect area(view.viewport()->mapTo(&window, QPoint(0, 0)),
@@ -313,10 +326,20 @@ TEST(PersonPath, NewBookFromADesignIsDrawnSavedAndOpensAgain) {
     int argc = 1;
     const int code = quillmark_program::Run(argc, argv, [&] { path.Start(); });
     EXPECT_EQ(path.Failure(), "");
-    EXPECT_EQ(path.StepsDone(), 7u);
+    EXPECT_EQ(path.StepsDone(), 8u);
     EXPECT_EQ(code, 0);
     EXPECT_GT(pagesShown, 0u) << design;
     EXPECT_GT(ink, 0.01) << design;
+    // The design the book was made from is left as it was: the book went to its own file.
+    std::error_code after;
+    EXPECT_EQ(fs::last_write_time(designFile, after), designWritten) << designFile;
+    // The saved book opens again, with the pages the person saw.
+    RegisterBookKinds();
+    BookWorkspace saved;
+    StructuredStorage root{FileName(book), StorageModeRead};
+    ASSERT_TRUE(root.IsOk()) << book;
+    ASSERT_TRUE(saved.LoadFromStorage(root, BookWorkspace::kStorageName).IsOk());
+    EXPECT_EQ(saved.GetPageCount(), pagesShown);
 }
 
 } // namespace

@@ -31,6 +31,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
@@ -162,6 +163,8 @@ fs::path ThisProgram() {
 }
 
 constexpr const char* kBookVariable = "QM_E2E_BOOK";
+// The share of the page view's pixels a sample design's first page inks, at the least.
+constexpr double kPageInk = 0.01;
 // The sample content's tab of newsletters; its first design is the one a person takes.
 constexpr const char* kDesignTab = "Newsletter";
 
@@ -271,15 +274,25 @@ TEST(PersonPath, NewBookFromADesignIsDrawnSavedAndOpensAgain) {
          [&] {
              app()->MainWindow()->resize(1000, 760);
              UI_PageView& view = *app()->MainFrame()->PageView(0);
-             (void)screen_testing::ProcessEventsUntil([&] { return !view.IsMarked(); });
              pagesShown = app()->Book()->GetPageCount();
              designFile = app()->BookPath();
              designWritten = fs::last_write_time(designFile, designTime);
+             // The ink as the screen shows it; the render after the resize may take a while
+             // on a loaded machine.
              QWidget& window = *app()->MainWindow();
-             const fs::path picture = screen_testing::SaveWindow(window, "e2e-3-pages");
-             const QRect area(view.viewport()->mapTo(&window, QPoint(0, 0)),
-                              view.viewport()->size());
-             ink = InkOf(QImage(QString::fromStdString(picture.string())).copy(area));
+             const auto inkOnScreen = [&] {
+                 const QRect area(view.viewport()->mapTo(&window, QPoint(0, 0)),
+                                  view.viewport()->size());
+                 QScreen* screen = window.screen();
+                 return screen != nullptr
+                            ? InkOf(screen->grabWindow(window.winId()).toImage().copy(area))
+                            : 0.0;
+             };
+             (void)screen_testing::ProcessEventsUntil([&] {
+                 ink = view.IsMarked() ? 0.0 : inkOnScreen();
+                 return ink > kPageInk;
+             });
+             shot(window, "e2e-3-pages");
          }},
         // A new book from a design is not modified yet, so Save is off: Save As from the File
         // menu, as a person would.
@@ -329,7 +342,7 @@ TEST(PersonPath, NewBookFromADesignIsDrawnSavedAndOpensAgain) {
     EXPECT_EQ(path.StepsDone(), 8u);
     EXPECT_EQ(code, 0);
     EXPECT_GT(pagesShown, 0u) << design;
-    EXPECT_GT(ink, 0.01) << design;
+    EXPECT_GT(ink, kPageInk) << design;
     // The design the book was made from is left as it was: the book went to its own file.
     std::error_code after;
     EXPECT_EQ(fs::last_write_time(designFile, after), designWritten) << designFile;

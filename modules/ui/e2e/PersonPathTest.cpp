@@ -1,6 +1,7 @@
 // A person's first steps in the program, in the real program's run on a fresh user's folders:
 // the start-up dialog's new book, a design picked in the design browser, the book's pages drawn,
-// the book saved to a file and the program quit. Each step is driven from a timer inside the
+// the book saved to a file and the program quit; then the program started again with that book
+// named, its page drawn, and File Exit. Each step is driven from a timer inside the
 // program's own event loops (the start-up dialog and the file chooser are modal) and keeps a
 // screenshot, e2e-<step>.png, for a person to look at.
 
@@ -40,12 +41,16 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
 namespace {
 
 namespace fs = std::filesystem;
+
+// The share of the page view's pixels a sample design's first page inks, at the least.
+constexpr double kPageInk = 0.01;
 
 // The fraction of a page view's pixels that are ink: neither the paper's white nor the desk
 // around the page (the colour of the view's corner).
@@ -98,6 +103,12 @@ public:
 
     size_t StepsDone() const { return next_; }
     const std::string& Failure() const { return failure_; }
+    // Keeps a screenshot of the window for a person to look at.
+    void Shot(QWidget& window, const char* name) {
+        if (screen_testing::SaveWindow(window, name).empty()) {
+            Fail(std::string("no screenshot ") + name);
+        }
+    }
     void Fail(const std::string& why) {
         if (failure_.empty()) {
             failure_ = steps_[std::min(current_, steps_.size() - 1)].name + ": " + why;
@@ -157,44 +168,74 @@ private:
     QElapsedTimer waited_;
 };
 
+// The page view's ink as the screen shows it, once its render has come (the render after a
+// resize may take a while on a loaded machine).
+double PageInkOnScreen(UI_PageView& view, QWidget& window) {
+    const auto inkOnScreen = [&] {
+        const QRect area(view.viewport()->mapTo(&window, QPoint(0, 0)), view.viewport()->size());
+        QScreen* screen = window.screen();
+        return screen != nullptr ? InkOf(screen->grabWindow(window.winId()).toImage().copy(area))
+                                 : 0.0;
+    };
+    double ink = 0.0;
+    (void)screen_testing::ProcessEventsUntil([&] {
+        ink = view.IsMarked() ? 0.0 : inkOnScreen();
+        return ink > kPageInk;
+    });
+    return ink;
+}
+
+// Opens the File menu with its key, as a person does; the next step acts on the menu.
+PathStep FileMenuStep() {
+    return {
+        "file menu",
+        [] {
+            UI_WinApp* app = UI_WinApp::Current();
+            return app != nullptr && app->MainWindow()->isActiveWindow();
+        },
+        [] { QTest::keyClick(UI_WinApp::Current()->MainWindow(), Qt::Key_F, Qt::AltModifier); }};
+}
+
+// Clicks the entry of the open menu whose caption starts with `caption`; false when none.
+bool ClickMenuEntry(QMenu& menu, const QString& caption) {
+    for (QAction* action : menu.actions()) {
+        if (action->isEnabled() && action->text().remove('&').startsWith(caption)) {
+            QTest::mouseClick(&menu, Qt::LeftButton, {}, menu.actionGeometry(action).center());
+            return true;
+        }
+    }
+    return false;
+}
+
+QMenu* OpenMenu() {
+    return qobject_cast<QMenu*>(QApplication::activePopupWidget());
+}
+
 fs::path ThisProgram() {
     std::error_code error;
     return fs::read_symlink("/proc/self/exe", error);
 }
 
 constexpr const char* kBookVariable = "QM_E2E_BOOK";
-// The share of the page view's pixels a sample design's first page inks, at the least.
-constexpr double kPageInk = 0.01;
 // The sample content's tab of newsletters; its first design is the one a person takes.
 constexpr const char* kDesignTab = "Newsletter";
 
-TEST(PersonPath, NewBookFromADesignIsDrawnSavedAndOpensAgain) {
-    if (!screen_testing::InScreenCopy()) {
-        // A fresh user: no settings, no content database, no session bus of the machine.
-        test_support::TempFolder home("qm-e2e-home");
-        const std::string book = home.Folder("books") + "/first.qmk";
-        // Qt wants the runtime folder the user's own alone.
-        fs::permissions(home.Folder("runtime"), fs::perms::owner_all);
-        const screen_testing::ScreenRun run = screen_testing::RunUnderXvfb(
-            {ThisProgram().string(), "--gtest_filter=PersonPath.*"},
-            {{"QM_SCREEN_COPY", "1"},
-             {"HOME", home.Folder("home")},
-             {"XDG_DATA_HOME", home.Folder("data")},
-             {"XDG_CONFIG_HOME", home.Folder("config")},
-             {"XDG_CACHE_HOME", home.Folder("cache")},
-             {"XDG_RUNTIME_DIR", home.Folder("runtime")},
-             {"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + home.Folder("no-bus") + "/socket"},
-             {kBookVariable, book}});
-        if (run.skipped) {
-            GTEST_SKIP() << run.message;
-        }
-        ASSERT_EQ(run.exitCode, 0) << run.message;
-        return;
+// Runs the program as "quillmark <arguments>" with `path` walked in its event loops; the exit
+// code.
+int RunProgramWalking(PersonPath& path, const std::vector<std::string>& arguments) {
+    std::vector<std::string> words = {"quillmark"};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) {
+        argv.push_back(word.data());
     }
+    argv.push_back(nullptr);
+    int argc = static_cast<int>(words.size());
+    return quillmark_program::Run(argc, argv.data(), [&path] { path.Start(); });
+}
 
-    const char* bookVariable = std::getenv(kBookVariable);
-    ASSERT_NE(bookVariable, nullptr);
-    const std::string book = bookVariable;
+// The first run: a new book from a design, its pages drawn, saved as `book`, the program quit.
+void WalkNewBook(const std::string& book) {
     const auto app = [] { return UI_WinApp::Current(); };
     const auto designFrame = [&]() -> DesignBrowserFrame* {
         return app() != nullptr ? app()->GetDesignBrowserFrame() : nullptr;
@@ -206,11 +247,7 @@ TEST(PersonPath, NewBookFromADesignIsDrawnSavedAndOpensAgain) {
     fs::file_time_type designWritten;
     double ink = 0.0;
     PersonPath* walking = nullptr;
-    const auto shot = [&](QWidget& window, const char* name) {
-        if (screen_testing::SaveWindow(window, name).empty()) {
-            walking->Fail(std::string("no screenshot ") + name);
-        }
-    };
+    const auto shot = [&](QWidget& window, const char* name) { walking->Shot(window, name); };
 
     PersonPath path({
         {"start-up dialog",
@@ -277,40 +314,19 @@ TEST(PersonPath, NewBookFromADesignIsDrawnSavedAndOpensAgain) {
              pagesShown = app()->Book()->GetPageCount();
              designFile = app()->BookPath();
              designWritten = fs::last_write_time(designFile, designTime);
-             // The ink as the screen shows it; the render after the resize may take a while
-             // on a loaded machine.
              QWidget& window = *app()->MainWindow();
-             const auto inkOnScreen = [&] {
-                 const QRect area(view.viewport()->mapTo(&window, QPoint(0, 0)),
-                                  view.viewport()->size());
-                 QScreen* screen = window.screen();
-                 return screen != nullptr
-                            ? InkOf(screen->grabWindow(window.winId()).toImage().copy(area))
-                            : 0.0;
-             };
-             (void)screen_testing::ProcessEventsUntil([&] {
-                 ink = view.IsMarked() ? 0.0 : inkOnScreen();
-                 return ink > kPageInk;
-             });
+             ink = PageInkOnScreen(view, window);
              shot(window, "e2e-3-pages");
          }},
         // A new book from a design is not modified yet, so Save is off: Save As from the File
         // menu, as a person would.
-        {"file menu", [&] { return app()->MainWindow()->isActiveWindow(); },
-         [&] { QTest::keyClick(app()->MainWindow(), Qt::Key_F, Qt::AltModifier); }},
-        {"save as",
-         [] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; },
+        FileMenuStep(),
+        {"save as", [] { return OpenMenu() != nullptr; },
          [&] {
-             auto& menu = *qobject_cast<QMenu*>(QApplication::activePopupWidget());
-             shot(menu, "e2e-4-file-menu");
-             for (QAction* action : menu.actions()) {
-                 if (action->text().remove('&').startsWith("Save As")) {
-                     QTest::mouseClick(&menu, Qt::LeftButton, {},
-                                       menu.actionGeometry(action).center());
-                     return;
-                 }
+             shot(*OpenMenu(), "e2e-4-file-menu");
+             if (!ClickMenuEntry(*OpenMenu(), "Save As")) {
+                 walking->Fail("no Save As in the File menu");
              }
-             walking->Fail("no Save As in the File menu");
          }},
         {"file chooser",
          [] { return dynamic_cast<QFileDialog*>(QApplication::activeModalWidget()) != nullptr; },
@@ -334,10 +350,7 @@ TEST(PersonPath, NewBookFromADesignIsDrawnSavedAndOpensAgain) {
     });
     walking = &path;
 
-    char program[] = "quillmark";
-    char* argv[] = {program, nullptr};
-    int argc = 1;
-    const int code = quillmark_program::Run(argc, argv, [&] { path.Start(); });
+    const int code = RunProgramWalking(path, {});
     EXPECT_EQ(path.Failure(), "");
     EXPECT_EQ(path.StepsDone(), 8u);
     EXPECT_EQ(code, 0);
@@ -353,6 +366,84 @@ TEST(PersonPath, NewBookFromADesignIsDrawnSavedAndOpensAgain) {
     ASSERT_TRUE(root.IsOk()) << book;
     ASSERT_TRUE(saved.LoadFromStorage(root, BookWorkspace::kStorageName).IsOk());
     EXPECT_EQ(saved.GetPageCount(), pagesShown);
+}
+
+// The second run: the program started with the saved book named shows its pages, and File Exit
+// ends it.
+void WalkSavedBook(const std::string& book) {
+    const auto app = [] { return UI_WinApp::Current(); };
+    uint32_t pagesShown = 0;
+    double ink = 0.0;
+    PersonPath* walking = nullptr;
+    PersonPath path({
+        {"saved book shown",
+         [&] {
+             return app() != nullptr && app()->BookPath() == book &&
+                    app()->MainFrame() != nullptr && app()->MainWindow()->isVisible() &&
+                    app()->MainFrame()->PageView(0) != nullptr &&
+                    app()->MainFrame()->PageView(0)->HasPage();
+         },
+         [&] {
+             app()->MainWindow()->resize(1000, 760);
+             pagesShown = app()->Book()->GetPageCount();
+             ink = PageInkOnScreen(*app()->MainFrame()->PageView(0), *app()->MainWindow());
+             walking->Shot(*app()->MainWindow(), "e2e-7-reopened");
+         }},
+        FileMenuStep(),
+        {"exit", [] { return OpenMenu() != nullptr; },
+         [&] {
+             if (!ClickMenuEntry(*OpenMenu(), "Exit")) {
+                 walking->Fail("no Exit in the File menu");
+             }
+         }},
+    });
+    walking = &path;
+    const int code = RunProgramWalking(path, {book});
+    EXPECT_EQ(path.Failure(), "");
+    EXPECT_EQ(path.StepsDone(), 3u);
+    EXPECT_EQ(code, 0);
+    EXPECT_GT(pagesShown, 0u);
+    EXPECT_GT(ink, kPageInk);
+}
+
+constexpr const char* kStageVariable = "QM_E2E_STAGE";
+
+TEST(PersonPath, NewBookFromADesignIsDrawnSavedAndOpensAgain) {
+    if (screen_testing::InScreenCopy()) {
+        const char* book = std::getenv(kBookVariable);
+        const char* stage = std::getenv(kStageVariable);
+        ASSERT_TRUE(book != nullptr && stage != nullptr);
+        if (std::string(stage) == "new") {
+            WalkNewBook(book);
+        } else {
+            WalkSavedBook(book);
+        }
+        return;
+    }
+    // A fresh user: no settings, no content database, no session bus of the machine. Each run
+    // is a process of its own, as a person starts the program twice.
+    test_support::TempFolder home("qm-e2e-home");
+    const std::string book = home.Folder("books") + "/first.qmk";
+    // Qt wants the runtime folder the user's own alone.
+    fs::permissions(home.Folder("runtime"), fs::perms::owner_all);
+    std::map<std::string, std::string> environment = {
+        {"QM_SCREEN_COPY", "1"},
+        {"HOME", home.Folder("home")},
+        {"XDG_DATA_HOME", home.Folder("data")},
+        {"XDG_CONFIG_HOME", home.Folder("config")},
+        {"XDG_CACHE_HOME", home.Folder("cache")},
+        {"XDG_RUNTIME_DIR", home.Folder("runtime")},
+        {"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + home.Folder("no-bus") + "/socket"},
+        {kBookVariable, book}};
+    for (const char* stage : {"new", "saved"}) {
+        environment[kStageVariable] = stage;
+        const screen_testing::ScreenRun run = screen_testing::RunUnderXvfb(
+            {ThisProgram().string(), "--gtest_filter=PersonPath.*"}, environment);
+        if (run.skipped) {
+            GTEST_SKIP() << run.message;
+        }
+        ASSERT_EQ(run.exitCode, 0) << stage << ": " << run.message;
+    }
 }
 
 } // namespace

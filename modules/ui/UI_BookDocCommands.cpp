@@ -128,6 +128,9 @@ const std::vector<UI_BookDoc::CommandEntry>& UI_BookDoc::Commands() {
              }},
             {32794, [](D& d) { d.OnDeleteSection(); },
              [](const D& d) { return Enabled(d.workspace_->GetPageCount() > 0); }},
+            // Save As asks where, and the book lives in the file chosen from then on.
+            {57604, [](D& d) { (void)d.DoSave(std::nullopt, true); },
+             [](const D&) { return Enabled(true); }},
         };
         // The page modes, each with its radio mark.
         const int32_t pageModeIds[] = {32800, 32870, 32805, 32806, 32871, 32798, 32799};

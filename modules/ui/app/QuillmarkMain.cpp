@@ -1,105 +1,17 @@
 // quillmark: the program. "quillmark -Register" writes the desktop files into the user's data
 // folder and ends; otherwise the application starts and opens its first book.
 
-#include "ui/UI_Automation.h"
-#include "ui/UI_AutomationAppHost.h"
-#include "ui/UI_DesktopRegistration.h"
-#include "ui/UI_ExternalEditor.h"
-#include "ui/UI_FirstPaintSignal.h"
-#include "ui/UI_Help.h"
-#include "ui/UI_MainFrame.h"
+#include "QuillmarkProgram.h"
+
 #include "ui/UI_WinApp.h"
-#include "ui/UI_WorkSpaceView.h"
-#include "widgets/UT_QtApplicationServices.h"
 
-#include <QApplication>
-#include <QDBusConnection>
-
-#include <cstdio>
-#include <filesystem>
-#include <optional>
 #include <string>
 #include <vector>
-
-namespace {
-
-// The program's own path, as the launcher and the session bus must start it.
-std::string ProgramPath() {
-    std::error_code error;
-    const std::filesystem::path path = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? std::string() : path.string();
-}
-
-int Register() {
-    const UI_RegistrationResult result = UI_RegisterDesktop(UI_UserDataHome(), ProgramPath());
-    if (!result.ok) {
-        std::fprintf(stderr, "quillmark: %s\n", result.error.c_str());
-        return 1;
-    }
-    for (const std::string& file : result.written) {
-        std::printf("%s\n", file.c_str());
-    }
-    return 0;
-}
-
-class ProgramEnvironment : public UI_StartupEnvironment {
-public:
-    explicit ProgramEnvironment(UT_QtApplicationServices& services) : services_(services) {}
-    void MainWindowMade(QMainWindow& window) override {
-        services_.SetMainWindow(&window);
-        // Only the start-up benchmark sets the variable; the window owns the watcher.
-        if (const std::optional<int> fd = UI_FirstPaintSignal::DescriptorFromEnvironment()) {
-            new UI_FirstPaintSignal(window, *fd, [] {
-                return UI_WinApp::Current() != nullptr && !UI_WinApp::Current()->BookPath().empty();
-            });
-        }
-    }
-
-private:
-    UT_QtApplicationServices& services_;
-};
-
-} // namespace
 
 int main(int argc, char** argv) {
     // Needs no display: it runs before the application object exists.
     if (UI_StartOptions::Parse(std::vector<std::string>(argv + 1, argv + argc)).registerDesktop) {
-        return Register();
+        return quillmark_program::Register();
     }
-    QApplication application(argc, argv);
-    QApplication::setApplicationName("Quillmark");
-    QApplication::setDesktopFileName(
-        QString::fromUtf8(kDesktopApplicationId.data(), kDesktopApplicationId.size()));
-    // Qt has taken its own options out of argv; the rest is ours.
-    const std::vector<std::string> words(argv + 1, argv + argc);
-
-    UT_QtApplicationServices services("Quillmark");
-    UT_InstallApplicationServices(&services);
-    UI_HelpRouter help;
-    UI_InstallHelp(services, help);
-    ProgramEnvironment environment(services);
-    int code = 0;
-    {
-        UI_WinApp app(environment);
-        if (app.InitInstance(words)) {
-            // Other programs of the user drive the running program through its automation
-            // object; without a session bus, or with the name held by another run, it runs on
-            // without one.
-            UI_AutomationAppHost host(app, [&app]() -> UI_WorkspaceFileTarget* {
-                return app.MainFrame() != nullptr ? app.MainFrame()->WorkSpaceView() : nullptr;
-            });
-            UI_AutomationService automation(QDBusConnection::sessionBus(), host);
-            (void)automation.Register();
-            code = QApplication::exec();
-            // An external edit still open is closed in the word processor, while the bus
-            // is still there.
-            UI_ExternalEditor::ReleaseProgram();
-        } else {
-            code = app.StartExitCode();
-        }
-        app.ExitInstance();
-        services.SetMainWindow(nullptr);
-    }
-    UT_InstallApplicationServices(nullptr);
-    return code;
+    return quillmark_program::Run(argc, argv);
 }

@@ -77,9 +77,11 @@ protected:
         frame.ActivateFrame();
         frame.SetDocument(&document);
     }
-    // The next modal dialog is cancelled as soon as it runs; its title goes into `title`.
-    static void CancelNextModal(QString& title) {
-        QTimer::singleShot(0, [&title] {
+    // The next modal dialog is cancelled as soon as it runs; its title goes into `title`. The
+    // timer goes with `context`, which the test declares after `title`, so that a dialog that
+    // never came leaves nothing to fire later.
+    static void CancelNextModal(QString& title, QObject& context) {
+        QTimer::singleShot(0, &context, [&title] {
             if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
                 title = dialog->windowTitle();
                 dialog->reject();
@@ -333,11 +335,12 @@ TEST_F(MainFrameTest, EditPropertiesOpensTheBoxsSheetOverTheWindow) {
     UI_BookDoc& document = Document(true);
     ShapeItem& shape = AddRectangle(document);
     QString shown;
+    QObject timers;
     {
         UI_MainFrame frame(Options(true));
         Show(frame, document);
         ASSERT_EQ(frame.PageView(0)->BoxList().Count(), 1u);
-        CancelNextModal(shown);
+        CancelNextModal(shown, timers);
         frame.PageView(0)->BoxList().Boxes().front()->EditProperties();
         EXPECT_FALSE(shown.isEmpty());
         frame.SetDocument(nullptr);
@@ -346,7 +349,7 @@ TEST_F(MainFrameTest, EditPropertiesOpensTheBoxsSheetOverTheWindow) {
     UI_BoxMaker maker(document.ViewDocument());
     const std::unique_ptr<UI_PageItemBox> box = maker.MakeBox(shape);
     shown.clear();
-    CancelNextModal(shown);
+    CancelNextModal(shown, timers);
     box->EditProperties();
     QApplication::processEvents();
     EXPECT_TRUE(shown.isEmpty());
@@ -366,9 +369,12 @@ TEST_F(MainFrameTest, TheStyleWindowsOpenOverTheWindow) {
     AddDefaultTextStyles(table);
     UI_BookDocStyleContext context([&document] { return &document; });
     UI_StyleTableWnd window(table, frame.PageView(0)->BoxList().Boxes().front().get(), context);
-    QString shown;
-    CancelNextModal(shown);
+    window.show(); // the list is filled when the window shows
     window.List()->setCurrentRow(0);
+    ASSERT_FALSE(window.SelectedName().empty());
+    QString shown;
+    QObject timers;
+    CancelNextModal(shown, timers);
     window.Edit();
     EXPECT_EQ(shown.toStdString(), window.SelectedName());
     frame.SetDocument(nullptr);

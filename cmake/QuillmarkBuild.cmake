@@ -56,7 +56,7 @@ function(qm_test name)
   if(NOT QM_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "NO_MAIN" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "NO_MAIN;SERIAL" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   qm_fixed_address_program(${name})
   # Most of a test file's build time goes to the framework and library headers every test file
@@ -72,8 +72,15 @@ function(qm_test name)
   if(NOT ARG_NO_MAIN)
     target_link_libraries(${name} PRIVATE GTest::gtest_main)
   endif()
+  # A test that drives a whole program through timed steps runs alone (SERIAL): beside a full
+  # parallel run its steps can miss their time.
+  set(serial FALSE)
+  if(ARG_SERIAL)
+    set(serial TRUE)
+  endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                       PROPERTIES ENVIRONMENT "QM_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+                       PROPERTIES ENVIRONMENT "QM_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
+                                  RUN_SERIAL ${serial})
 endfunction()
 
 option(QM_LIBFUZZER "Link fuzz targets with libFuzzer (clang only)" OFF)

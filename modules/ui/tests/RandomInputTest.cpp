@@ -282,7 +282,10 @@ TEST_P(RandomInputTest, RandomInputNeverBreaksTheBookItSaves) {
     std::filesystem::copy_file(CollectionFile(kMonkeyBook), book);
 
     ModalCloser closer;
-    UI_WinApp winApp(environment);
+    // The application object goes before the files are opened again: while it lives its
+    // document holds the book's file, as a running program does.
+    auto running = std::make_unique<UI_WinApp>(environment);
+    UI_WinApp& winApp = *running;
     ASSERT_TRUE(winApp.InitInstance({book}));
     winApp.MainWindow()->setGeometry(0, 0, 1000, 720);
     Monkey monkey(winApp, app, seed);
@@ -300,7 +303,11 @@ TEST_P(RandomInputTest, RandomInputNeverBreaksTheBookItSaves) {
     clock.start();
     int steps = 0;
     std::string what;
-    while (clock.elapsed() < static_cast<qint64>(seconds * 1000)) {
+    // QM_RANDOM_INPUT_STEPS stops after that many steps, to replay a seed's run exactly.
+    const char* stepsText = std::getenv("QM_RANDOM_INPUT_STEPS");
+    const int lastStep = stepsText != nullptr ? std::atoi(stepsText) : 0;
+    while (lastStep > 0 ? steps < lastStep
+                        : clock.elapsed() < static_cast<qint64>(seconds * 1000)) {
         what.clear();
         monkey.Step(what);
         ++steps;
@@ -326,7 +333,15 @@ TEST_P(RandomInputTest, RandomInputNeverBreaksTheBookItSaves) {
     }
     std::printf("random input: %d steps, %zu saves, %d dialogs or menus closed\n", steps,
                 saved.size(), closer.closed);
+    // The book's own file, as the program leaves it at exit, is what a person opens next.
+    const std::string bookFile = winApp.Document()->GetPathName();
+    const std::string bookPages = doctest::SpeltPages(*winApp.Document()->GetWorkspace());
+    const bool bookSaved = !winApp.Document()->IsModified() && !bookFile.empty();
     winApp.ExitInstance();
+    running.reset();
+    if (bookSaved) {
+        saved.push_back({bookFile, bookPages, -1});
+    }
 
     // Every saved book opens again with the pages it was saved with.
     for (const Saved& each : saved) {

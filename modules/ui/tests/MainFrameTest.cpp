@@ -395,6 +395,23 @@ TEST_F(MainFrameTest, EmptyingTheBookPaintsNoBoxOfIt) {
     frame.SetDocument(nullptr);
 }
 
+// The information bar shows a copy of the selected box; once its item is deleted the bar lets
+// go of it, and a later unit change reads nothing of the item.
+TEST_F(MainFrameTest, TheInformationBarLetsGoOfADeletedItem) {
+    UI_BookDoc& document = Document(true);
+    ShapeItem& shape = AddRectangle(document);
+    UI_MainFrame frame(Options(true));
+    Show(frame, document);
+    frame.RefreshPage();
+    ASSERT_EQ(frame.PageView(0)->BoxList().Count(), 1u);
+    frame.ShowFrameInformation(frame.PageView(0)->BoxList().Boxes().front().get());
+    ASSERT_NE(frame.FrameInfoBar()->Box(), nullptr);
+    ASSERT_TRUE(document.DeleteItem(shape));
+    EXPECT_EQ(frame.FrameInfoBar()->Box(), nullptr);
+    frame.RunCommand(ui_command::kUnitInches);
+    frame.SetDocument(nullptr);
+}
+
 // Dragging a scroll bar's thumb is one scroll: the document's scrolling flag (which makes the
 // page views only copy their picture) is set from the press to the release.
 TEST_F(MainFrameTest, AThumbDragIsOneScroll) {

@@ -315,7 +315,12 @@ TEST_P(RandomInputTest, RandomInputNeverBreaksTheBookItSaves) {
             std::printf("%d %s\n", steps, what.c_str());
         }
         SCOPED_TRACE("step " + std::to_string(steps) + ": " + what);
-        ASSERT_FALSE(winApp.ExitRequested());
+        if (winApp.ExitRequested()) {
+            // Open cancelled over an emptied book brings back the start-up dialog, whose
+            // Cancel ends the program: the run ends there, as the person's would.
+            std::printf("random input: the program ended at step %d (%s)\n", steps, what.c_str());
+            break;
+        }
         ASSERT_NE(winApp.Document(), nullptr);
         if (steps % kSaveEvery == 0) {
             UI_BookDoc& document = *winApp.Document();

@@ -254,7 +254,11 @@ private:
         QAction* action = commands_[static_cast<size_t>(Pick(Commands()))];
         what = "command " + std::to_string(action->data().toUInt()) + " " +
                action->text().toStdString();
-        if (action->isEnabled()) {
+        // Open cancelled over an empty book brings back the start-up dialog, whose Cancel ends
+        // the program: with no pages left the run does not ask for it.
+        const bool endsRun = action->data().toUInt() == UI_WinApp::kFileOpenCommand &&
+                             app_.Document()->GetPageCount() == 0;
+        if (action->isEnabled() && !endsRun) {
             action->trigger();
         }
     }

@@ -16,6 +16,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <utility>
+
 namespace {
 
 constexpr uint32_t kRecommendedTabText = 9001;
@@ -223,9 +225,12 @@ int32_t ImageBrowser::SetSource(BookHost& book, int32_t page, const ArticleFlowE
     auto stepper = std::make_unique<ArticleImageIterator>(book, page, frame, false);
     if (!show && frame != nullptr)
         (void)stepper->MoveTo(frame);
-    // The pane lets go of the old stepper before it is deleted.
-    pane_.SetStepper(stepper.get());
-    stepper_ = std::move(stepper);
+    // The new stepper is the browser's before the pane tells its listeners: the browser frame
+    // asks at once what the current frame is, and the old stepper may walk a book that is gone.
+    // The old one is deleted only once the pane has let go of it.
+    std::unique_ptr<ArticleImageIterator> old = std::exchange(stepper_, std::move(stepper));
+    pane_.SetStepper(stepper_.get());
+    old.reset();
     items_.Thumbnails().NotifyListeners(ThumbnailView::kContentsChanged);
     if (show || frame == nullptr)
         ShowFrame(page, AsItem(frame));

@@ -269,6 +269,13 @@ void UI_MainFrame::MakeWorkspaceView() {
 }
 
 void UI_MainFrame::OnUpdate(UI_DocumentView* /*sender*/, int32_t hint, const void* object) {
+    // The information bar's copy of a box reaches into its item: it lets go of an item that is
+    // deleted or about to go with the whole book, before anything (a unit change) reads it.
+    if (const UI_FrameInfoBox* shown = infoBar_->Box();
+        shown != nullptr && (hint == ui_hint::kAboutToClear ||
+                             (hint == ui_hint::kItemDeleted && shown->Item() == object))) {
+        ShowFrameInformation(static_cast<const UI_PageItemBox*>(nullptr));
+    }
     if (document_ != nullptr) {
         for (UI_PageView* view : pageViews_) {
             UpdatePageView(*view, hint, object);

@@ -358,6 +358,20 @@ void UI_PageView::InvalidateWithoutErase() {
 }
 
 void UI_PageView::OnUpdate(int32_t hint, UI_PageItemBox* box) {
+    if (hint == 18) {
+        // The book is about to be emptied: its items go before the views hear that it is empty,
+        // and a paint in between (the status bar repaints the window as the page count drops)
+        // must find no box of them. The page is loaded again once the book is empty.
+        StopBoxEditing();
+        selected_ = nullptr;
+        createdBox_ = nullptr;
+        boxes_.DeleteAll();
+        shownPage_ = nullptr;
+        SetPage(false, {}, nullptr);
+        marked_ = true;
+        overlaysDrawn_ = false;
+        return;
+    }
     if (clientWidth_ < 1 || clientHeight_ < 1) {
         return;
     }
@@ -459,9 +473,6 @@ void UI_PageView::OnUpdate(int32_t hint, UI_PageItemBox* box) {
             RecreateOffscreen();
             Invalidate(std::nullopt);
         }
-        break;
-    case 18:
-        StopBoxEditing();
         break;
     default:
         break;

@@ -155,8 +155,19 @@ TEST_P(ImageBrowserTest, NewSourceAndChosenFrame) {
     EXPECT_TRUE(client.calls.empty()); // positioned, not shown
     EXPECT_EQ(Shown(browser), Recommended(std::string(cc::kInsideSectionName)));
 
+    // Whoever the pane tells of the new source already sees its frame, not the old source's
+    // (whose book may be gone, as when the book is closed).
+    struct FrameAtNotice : UT_Listener {
+        explicit FrameAtNotice(ImageBrowser& browser) : browser(browser) {}
+        void OnNotify(UT_Notifier*, int32_t) override { seen.push_back(browser.CurrentFrame()); }
+        ImageBrowser& browser;
+        std::vector<ArticleFlowEntry*> seen;
+    } notice(browser);
+    ASSERT_TRUE(browser.Pane().AddListener(&notice));
     EXPECT_EQ(browser.SetSource(*book, 1, nullptr, true), 1);
     EXPECT_EQ(browser.CurrentFrame(), cover);
+    EXPECT_EQ(notice.seen, std::vector<ArticleFlowEntry*>{cover});
+    browser.Pane().RemoveListener(&notice);
     EXPECT_EQ(client.calls, (std::vector<std::string>{"SelectItemOnPage 1", "GoToPage 1"}));
 
     EXPECT_EQ(browser.SelectFrame(inside), 1);

@@ -19,6 +19,7 @@
 
 #include "BasicTesting/TempFolder.h"
 #include "Book/Items/ShapeItem.h"
+#include "BookInterface/BookFactories.h"
 #include "FileStorageTesting/FileStorageTesting.h"
 #include "Shape/Shape.h"
 #include "Style/StyleTable.h"
@@ -377,6 +378,43 @@ TEST_F(MainFrameTest, TheStyleWindowsOpenOverTheWindow) {
     CancelNextModal(shown, timers);
     window.Edit();
     EXPECT_EQ(shown.toStdString(), window.SelectedName());
+    frame.SetDocument(nullptr);
+}
+
+// Emptying the book paints the window on the way (the page position changes), after the items
+// are gone and before the views hear the book is empty: the page views must hold no box of
+// them by then.
+TEST_F(MainFrameTest, EmptyingTheBookPaintsNoBoxOfIt) {
+    UI_BookDoc& document = Document();
+    // A text frame: its box reaches into the frame's story whenever it is drawn.
+    PageItemInterface* text = CreateTextFrameItem().release();
+    ASSERT_TRUE(document.GetPage(1)->GetPageFrame()->AddItem(*text).IsOk());
+    UI_MainFrame frame(Options());
+    Show(frame, document);
+    frame.RefreshPage();
+    ASSERT_EQ(frame.PageView(0)->BoxList().Count(), 1u);
+    QApplication::processEvents();
+    // A part of the page waits to be painted, as after any change on it.
+    frame.PageView(0)->viewport()->update();
+    ASSERT_TRUE(document.OnNewDocument());
+    EXPECT_TRUE(frame.PageView(0)->BoxList().IsEmpty());
+    frame.SetDocument(nullptr);
+}
+
+// The information bar shows a copy of the selected box; once its item is deleted the bar lets
+// go of it, and a later unit change reads nothing of the item.
+TEST_F(MainFrameTest, TheInformationBarLetsGoOfADeletedItem) {
+    UI_BookDoc& document = Document(true);
+    ShapeItem& shape = AddRectangle(document);
+    UI_MainFrame frame(Options(true));
+    Show(frame, document);
+    frame.RefreshPage();
+    ASSERT_EQ(frame.PageView(0)->BoxList().Count(), 1u);
+    frame.ShowFrameInformation(frame.PageView(0)->BoxList().Boxes().front().get());
+    ASSERT_NE(frame.FrameInfoBar()->Box(), nullptr);
+    ASSERT_TRUE(document.DeleteItem(shape));
+    EXPECT_EQ(frame.FrameInfoBar()->Box(), nullptr);
+    frame.RunCommand(ui_command::kUnitInches);
     frame.SetDocument(nullptr);
 }
 

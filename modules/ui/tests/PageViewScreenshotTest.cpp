@@ -30,6 +30,30 @@
 
 namespace {
 
+// The view sized for the book's sheet at its zoom, shown, and its posted render run: the
+// picture it shows then (the paint posts the render, the next paint copies the image).
+QImage RenderedPicture(UI_PageView& view, const UI_BookDoc& book) {
+    const double pixelsPerMm = 96.0 / 25.4 * view.GetZoomPercent() / 100.0;
+    view.resize(static_cast<int>(book.GetSheetWidth() / 1000.0 * pixelsPerMm),
+                static_cast<int>(book.GetSheetHeight() / 1000.0 * pixelsPerMm));
+    view.show();
+    view.OnUpdate(17, nullptr);
+    (void)view.grab();
+    view.RunPostedRender();
+    QApplication::processEvents();
+    return view.grab().toImage();
+}
+
+int64_t CountPixels(const QImage& image, QRgb colour, bool equal) {
+    int64_t count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            count += (image.pixel(x, y) == colour) == equal ? 1 : 0;
+        }
+    }
+    return count;
+}
+
 TEST(PageViewScreenshot, ASamplePageRenderedInToolModeOne) {
     QM_RUN_UNDER_XVFB();
     FakeApplication app;
@@ -53,22 +77,8 @@ TEST(PageViewScreenshot, ASamplePageRenderedInToolModeOne) {
     view.SetToolMode(1);
     view.SetPage(
         true, [page] { return &page->BuildFrameTree(true); }, &combinations);
-    const double pixelsPerMm = 96.0 / 25.4 * 0.5;
-    view.resize(static_cast<int>(book.GetSheetWidth() / 1000.0 * pixelsPerMm),
-                static_cast<int>(book.GetSheetHeight() / 1000.0 * pixelsPerMm));
-    view.show();
-    view.OnUpdate(17, nullptr);
-    // The paint posts the render; the render runs after it; the next paint copies the image.
-    (void)view.grab();
-    view.RunPostedRender();
-    QApplication::processEvents();
-    const QImage image = view.grab().toImage();
-    int64_t ink = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            ink += image.pixel(x, y) != qRgb(255, 255, 255) ? 1 : 0;
-        }
-    }
+    const QImage image = RenderedPicture(view, book);
+    const int64_t ink = CountPixels(image, qRgb(255, 255, 255), false);
     EXPECT_GT(static_cast<double>(ink) / (image.width() * image.height()), 0.02);
     EXPECT_FALSE(view.IsMarked());
     EXPECT_FALSE(screen_testing::SaveWindow(view, "page-view-tool-mode-1").empty());
@@ -117,21 +127,7 @@ TEST(PageViewScreenshot, ASamplePageWithItsEditingOverlays) {
     ASSERT_NE(frame, nullptr);
     view.SetViewMode(6);
     view.SelectBox(frame, true);
-    const double pixelsPerMm = 96.0 / 25.4 * 0.75;
-    view.resize(static_cast<int>(book.GetSheetWidth() / 1000.0 * pixelsPerMm),
-                static_cast<int>(book.GetSheetHeight() / 1000.0 * pixelsPerMm));
-    view.show();
-    view.OnUpdate(17, nullptr);
-    (void)view.grab();
-    view.RunPostedRender();
-    QApplication::processEvents();
-    const QImage image = view.grab().toImage();
-    int64_t black = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            black += image.pixel(x, y) == qRgb(0, 0, 0) ? 1 : 0;
-        }
-    }
+    const int64_t black = CountPixels(RenderedPicture(view, book), qRgb(0, 0, 0), true);
     EXPECT_GT(black, 8 * UI_SnapTracker::kHandleSize) << "the tracker's handles and lines";
     EXPECT_FALSE(screen_testing::SaveWindow(view, "page-view-editing-overlays").empty());
     EXPECT_TRUE(app.boxes.empty()) << app.boxes.front().text;

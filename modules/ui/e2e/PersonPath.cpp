@@ -1,0 +1,336 @@
+#include "PersonPath.h"
+
+#include "QuillmarkProgram.h"
+
+#include "ui/UI_MainFrame.h"
+#include "ui/UI_PageView.h"
+#include "ui/UI_StartupDialog.h"
+#include "ui/UI_WinApp.h"
+
+#include "ScreenTesting/QtWindowShot.h"
+#include "ScreenTesting/ScreenTesting.h"
+
+#include "br/BrowserItemList.h"
+#include "br/ThumbnailView.h"
+#include "dbr/DesignBrowser.h"
+#include "dbr/DesignBrowserFrame.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMainWindow>
+#include <QMenu>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTabBar>
+#include <QTest>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+
+namespace person_path {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kStageVariable = "QM_E2E_STAGE";
+
+} // namespace
+
+void PersonPath::Add(std::vector<PathStep> steps) {
+    for (PathStep& step : steps) {
+        Add(std::move(step));
+    }
+}
+
+void PersonPath::Start() {
+    timer_ = new QTimer(qApp);
+    QObject::connect(timer_, &QTimer::timeout, [this] { Tick(); });
+    timer_->start(50);
+    waited_.start();
+}
+
+void PersonPath::Shot(QWidget& window, const char* name) {
+    if (screen_testing::SaveWindow(window, name).empty()) {
+        Fail(std::string("no screenshot ") + name);
+    }
+}
+
+void PersonPath::Fail(const std::string& why) {
+    if (failure_.empty() && !steps_.empty()) {
+        failure_ = steps_[std::min(current_, steps_.size() - 1)].name + ": " + why;
+    }
+}
+
+PersonPath::Answering PersonPath::NowAnswering() {
+    return {QApplication::activeModalWidget(), QApplication::activePopupWidget()};
+}
+
+void PersonPath::Tick() {
+    if (next_ >= steps_.size()) {
+        return;
+    }
+    // While a step acts (a screenshot or a wait lets this timer run), the next step waits,
+    // unless the action has opened a dialog or menu that the next step answers.
+    if (!acting_.empty() && acting_.back() == NowAnswering()) {
+        return;
+    }
+    if (!failure_.empty() || waited_.elapsed() > kStepMilliseconds) {
+        GiveUp();
+        return;
+    }
+    if (!steps_[next_].ready()) {
+        return;
+    }
+    // The step acts from a timer of its own: Qt never runs a timer again inside its own
+    // handler, and a modal dialog the action opens needs this one to answer it.
+    current_ = next_++;
+    QTimer::singleShot(0, timer_, [this, step = current_] {
+        acting_.push_back(NowAnswering());
+        steps_[step].act();
+        acting_.pop_back();
+        waited_.start();
+    });
+}
+
+// The program is left as a person would leave it: every window closed, modal ones first.
+void PersonPath::GiveUp() {
+    if (failure_.empty()) {
+        current_ = next_;
+        Fail("not ready in time");
+    }
+    timer_->stop();
+    while (QWidget* modal = QApplication::activeModalWidget()) {
+        modal->close();
+        if (QApplication::activeModalWidget() == modal) {
+            break;
+        }
+    }
+    QApplication::closeAllWindows();
+    QApplication::exit(1);
+}
+
+double InkOf(const QImage& picture) {
+    if (picture.isNull()) {
+        return 0.0;
+    }
+    const QRgb desk = picture.pixel(0, 0);
+    int64_t ink = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            const QRgb pixel = picture.pixel(x, y);
+            ink += pixel != qRgb(255, 255, 255) && pixel != desk ? 1 : 0;
+        }
+    }
+    const int64_t all = int64_t{picture.width()} * picture.height();
+    return all > 0 ? static_cast<double>(ink) / static_cast<double>(all) : 0.0;
+}
+
+double PageInkOnScreen(UI_PageView& view, QWidget& window) {
+    const auto inkOnScreen = [&] {
+        const QRect area(view.viewport()->mapTo(&window, QPoint(0, 0)), view.viewport()->size());
+        QScreen* screen = window.screen();
+        return screen != nullptr ? InkOf(screen->grabWindow(window.winId()).toImage().copy(area))
+                                 : 0.0;
+    };
+    double ink = 0.0;
+    (void)screen_testing::ProcessEventsUntil([&] {
+        ink = view.IsMarked() ? 0.0 : inkOnScreen();
+        return ink > kPageInk;
+    });
+    return ink;
+}
+
+UI_WinApp* App() {
+    return UI_WinApp::Current();
+}
+
+QAbstractButton* ButtonCaptioned(QWidget& window, const QString& caption) {
+    for (QAbstractButton* button : window.findChildren<QAbstractButton*>()) {
+        if (button->isVisible() && button->text().remove('&') == caption) {
+            return button;
+        }
+    }
+    return nullptr;
+}
+
+QMenu* OpenMenu() {
+    return qobject_cast<QMenu*>(QApplication::activePopupWidget());
+}
+
+bool ClickMenuEntry(QMenu& menu, const QString& caption) {
+    for (QAction* action : menu.actions()) {
+        if (action->isEnabled() && action->text().remove('&').startsWith(caption)) {
+            QTest::mouseClick(&menu, Qt::LeftButton, {}, menu.actionGeometry(action).center());
+            return true;
+        }
+    }
+    return false;
+}
+
+PathStep MenuStep(int key) {
+    return {"menu " + QKeySequence(key).toString().toStdString(),
+            [] { return App() != nullptr && App()->MainWindow()->isActiveWindow(); },
+            [key] { QTest::keyClick(App()->MainWindow(), Qt::Key(key), Qt::AltModifier); }};
+}
+
+std::vector<PathStep> MenuCommandSteps(PersonPath& path, int key, const QString& caption) {
+    return {MenuStep(key),
+            {"menu entry " + caption.toStdString(), [] { return OpenMenu() != nullptr; },
+             [&path, caption] {
+                 if (!ClickMenuEntry(*OpenMenu(), caption)) {
+                     path.Fail("no enabled entry " + caption.toStdString());
+                 }
+             }}};
+}
+
+namespace {
+
+DesignBrowserFrame* DesignFrame() {
+    return App() != nullptr ? App()->GetDesignBrowserFrame() : nullptr;
+}
+
+PathStep StartupNewBookStep(PersonPath& path, const std::string& prefix) {
+    return {"start-up dialog",
+            [] {
+                return dynamic_cast<UI_StartupDialog*>(QApplication::activeModalWidget()) !=
+                       nullptr;
+            },
+            [&path, prefix] {
+                QWidget& dialog = *QApplication::activeModalWidget();
+                path.Shot(dialog, (prefix + "-startup").c_str());
+                auto* newBook = dialog.findChild<QRadioButton*>(
+                    QString::number(UI_StartupDialog::kFirstChoiceControl));
+                QAbstractButton* ok = ButtonCaptioned(dialog, "OK");
+                if (newBook == nullptr || ok == nullptr) {
+                    path.Fail("no new-book choice or OK button");
+                    return;
+                }
+                QTest::mouseClick(newBook, Qt::LeftButton);
+                QTest::mouseClick(ok, Qt::LeftButton);
+            }};
+}
+
+PathStep DesignTabStep(PersonPath& path, const std::string& designTab) {
+    return {"design browser",
+            [] {
+                DesignBrowserFrame* frame = DesignFrame();
+                return frame != nullptr && frame->Window()->isVisible() &&
+                       App()->GetDesignBrowser()->GetItemList()->GetThumbnailView()->GetCount() >
+                           0;
+            },
+            [&path, designTab] {
+                auto* tabs = DesignFrame()->Window()->findChild<QTabBar*>();
+                for (int tab = 0; tabs != nullptr && tab < tabs->count(); ++tab) {
+                    if (tabs->tabText(tab).remove('&').toStdString() == designTab) {
+                        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(tab).center());
+                        return;
+                    }
+                }
+                path.Fail("no tab " + designTab);
+            }};
+}
+
+PathStep DesignChosenStep(PersonPath& path, const std::string& designTab,
+                          const std::string& prefix) {
+    return {"design chosen",
+            [designTab] {
+                ThumbnailView& designs =
+                    *App()->GetDesignBrowser()->GetItemList()->GetThumbnailView();
+                std::string design;
+                return designs.GetCount() > 0 &&
+                       designs.GetCaption(designs.GetCurrent(), design) &&
+                       design.find(designTab) != std::string::npos;
+            },
+            [&path, prefix] {
+                QWidget& window = *DesignFrame()->Window();
+                path.Shot(window, (prefix + "-designs").c_str());
+                QAbstractButton* ok = ButtonCaptioned(window, "OK");
+                if (ok == nullptr) {
+                    path.Fail("no OK button");
+                    return;
+                }
+                QTest::mouseClick(ok, Qt::LeftButton);
+            }};
+}
+
+PathStep PagesDrawnStep(PersonPath& path, const std::string& prefix) {
+    return {"pages drawn",
+            [] {
+                if (App() == nullptr || App()->IsStartupPending() ||
+                    App()->MainFrame() == nullptr || !App()->MainWindow()->isVisible()) {
+                    return false;
+                }
+                UI_PageView* view = App()->MainFrame()->PageView(0);
+                return view != nullptr && view->HasPage() && !view->IsMarked();
+            },
+            [&path, prefix] {
+                QWidget& window = *App()->MainWindow();
+                window.resize(1000, 760);
+                if (PageInkOnScreen(*App()->MainFrame()->PageView(0), window) <= kPageInk) {
+                    path.Fail("the first page is not drawn");
+                }
+                path.Shot(window, (prefix + "-pages").c_str());
+            }};
+}
+
+} // namespace
+
+std::vector<PathStep> NewBookFromDesignSteps(PersonPath& path, const std::string& designTab,
+                                             const std::string& prefix) {
+    return {StartupNewBookStep(path, prefix), DesignTabStep(path, designTab),
+            DesignChosenStep(path, designTab, prefix), PagesDrawnStep(path, prefix)};
+}
+
+int RunProgramWalking(PersonPath& path, const std::vector<std::string>& arguments) {
+    std::vector<std::string> words = {"quillmark"};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) {
+        argv.push_back(word.data());
+    }
+    argv.push_back(nullptr);
+    int argc = static_cast<int>(words.size());
+    return quillmark_program::Run(argc, argv.data(), [&path] { path.Start(); });
+}
+
+FreshUser::FreshUser() {
+    // Qt wants the runtime folder the user's own alone.
+    fs::permissions(home_.Folder("runtime"), fs::perms::owner_all);
+    environment_ = {
+        {"QM_SCREEN_COPY", "1"},
+        {"HOME", home_.Folder("home")},
+        {"XDG_DATA_HOME", home_.Folder("data")},
+        {"XDG_CONFIG_HOME", home_.Folder("config")},
+        {"XDG_CACHE_HOME", home_.Folder("cache")},
+        {"XDG_RUNTIME_DIR", home_.Folder("runtime")},
+        {"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + home_.Folder("no-bus") + "/socket"}};
+}
+
+std::string FreshUser::Folder(const std::string& name) {
+    return home_.Folder(name);
+}
+
+FreshUser::StageRun FreshUser::RunStage(const std::string& test, const std::string& stage) {
+    std::error_code error;
+    const fs::path self = fs::read_symlink("/proc/self/exe", error);
+    std::map<std::string, std::string> environment = environment_;
+    environment[kStageVariable] = stage;
+    const screen_testing::ScreenRun run =
+        screen_testing::RunUnderXvfb({self.string(), "--gtest_filter=" + test}, environment);
+    return {run.skipped, !run.skipped && run.exitCode == 0, stage + ": " + run.message};
+}
+
+std::string InStage() {
+    const char* stage = std::getenv(kStageVariable);
+    return screen_testing::InScreenCopy() && stage != nullptr ? stage : "";
+}
+
+std::string StageValue(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
+}
+
+} // namespace person_path

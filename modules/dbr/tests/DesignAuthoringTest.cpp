@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -55,12 +56,33 @@ protected:
         return rows.Empty() ? -1 : rows.Field(0).AsInteger();
     }
 
+    void TearDown() override {
+        reader.Close();
+        OdbcBackEndTest::TearDown();
+    }
+
+    // A design browser of someone who only reads, on a connection of their own; null when that
+    // connection cannot be made.
+    std::unique_ptr<DesignBrowser> ReaderBrowser() {
+        const OdbcStatus opened =
+            reader.OpenConnectionString(database->ReaderConnectionString(), OdbcAccess::ReadOnly);
+        EXPECT_TRUE(opened.Ok()) << opened.Text();
+        if (!opened.Ok() || !PrepareContentConnection(reader).Ok()) {
+            return nullptr;
+        }
+        auto browser = std::make_unique<DesignBrowser>(
+            DesignBrowser::kDocumentType, std::make_unique<FakeBrowserClient>(), 0, &reader);
+        browser->ConnectParts();
+        return browser;
+    }
+
     // A design whose book file lies below the search root.
     NewDesign Design(const std::string& name, int32_t category) {
         return {name, content.File("root/designs/" + name + ".qmk"), category, 210000, 297000};
     }
 
     FakeApplication app;
+    OdbcConnection reader;
     test_support::TempFolder content{"qm-authoring"};
     const std::string root = content.Folder("root");
     fs_testing::RootsGuard roots{root};
@@ -80,12 +102,9 @@ TEST_P(DesignAuthoringTest, AddedDesignsAreListedLastInTheirTabForAReader) {
 
     // Someone who only reads sees them on their own connection, in the order they were added,
     // and File New would open the file the author added.
-    OdbcConnection reader;
-    OpenAnother(reader, OdbcAccess::ReadOnly);
-    ASSERT_TRUE(PrepareContentConnection(reader).Ok());
-    DesignBrowser browser(DesignBrowser::kDocumentType, std::make_unique<FakeBrowserClient>(), 0,
-                          &reader);
-    browser.ConnectParts();
+    std::unique_ptr<DesignBrowser> made = ReaderBrowser();
+    ASSERT_NE(made, nullptr);
+    DesignBrowser& browser = *made;
     ThumbnailView& designs = *browser.GetItemList()->GetThumbnailView();
     EXPECT_EQ(Captions(designs), (std::vector<std::string>{"Spring sale", "Autumn fair"}));
     designs.SetCurrent(1);
@@ -98,12 +117,9 @@ TEST_P(DesignAuthoringTest, AddedDesignsAreListedLastInTheirTabForAReader) {
 }
 
 TEST_P(DesignAuthoringTest, ARefreshShowsWhatTheAuthorAddedOnTheSameTab) {
-    OdbcConnection reader;
-    OpenAnother(reader, OdbcAccess::ReadOnly);
-    ASSERT_TRUE(PrepareContentConnection(reader).Ok());
-    DesignBrowser browser(DesignBrowser::kDocumentType, std::make_unique<FakeBrowserClient>(), 0,
-                          &reader);
-    browser.ConnectParts();
+    std::unique_ptr<DesignBrowser> made = ReaderBrowser();
+    ASSERT_NE(made, nullptr);
+    DesignBrowser& browser = *made;
     BrowserSelection& tabs = *browser.GetTabSource();
     ThumbnailView& designs = *browser.GetItemList()->GetThumbnailView();
     ASSERT_TRUE(tabs.Select(1));
@@ -171,9 +187,9 @@ TEST_P(DesignAuthoringTest, ABadRequestWritesNothing) {
 TEST_P(DesignAuthoringTest, AReaderNeverWrites) {
     const int64_t before = ItemRows();
     // The program's own refusal: a connection that only reads sends no statement.
-    OdbcConnection reader;
-    OpenAnother(reader, OdbcAccess::ReadOnly);
-    EXPECT_EQ(AddDesign(&reader, Design("Spring sale", categories[0].id)),
+    OdbcConnection readOnly;
+    OpenAnother(readOnly, OdbcAccess::ReadOnly);
+    EXPECT_EQ(AddDesign(&readOnly, Design("Spring sale", categories[0].id)),
               DesignAddResult::ReadOnly);
     EXPECT_TRUE(app.boxes.empty());
     EXPECT_EQ(ItemRows(), before);

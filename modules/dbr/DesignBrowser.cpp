@@ -39,6 +39,18 @@ void DesignSelection::OnNotify(UT_Notifier* notifier, int32_t event) {
     NotifyListeners(ChoicesChanged);
 }
 
+void DesignSelection::Reload() {
+    std::string current;
+    const bool named = GetTabCount() > 0 && GetTabName(GetCurrent(), current);
+    std::string attribute;
+    browser_.GetTabAttributeName(attribute);
+    ClearEntries();
+    (void)values_.SelectByAttributeName(attribute);
+    const int32_t index = named ? FindByName(current) : -1;
+    Select(std::max(index, 0));
+    NotifyListeners(ChoicesChanged);
+}
+
 BrowserRecord* DesignSelection::GetCountSource() {
     return values_.IsOpen() ? &values_ : nullptr;
 }

@@ -28,6 +28,9 @@ public:
     // Reads every value first, so that a name further on than the tabs shown so far is found.
     int32_t FindByName(const std::string& name) override;
     void OnNotify(UT_Notifier* notifier, int32_t event) override;
+    // Reads the values again, from the database as it is now, onto the tab of the same name
+    // when it is still there (else the first), and selects that tab's designs again.
+    void Reload();
 
 protected:
     BrowserRecord* GetCountSource() override;
@@ -129,6 +132,11 @@ public:
     // The options dialog's OK: the choice is kept and the tabs list that attribute's values, the
     // first current, with its designs (also when a design's pages were shown).
     void ApplyOptions(int32_t choice);
+
+    // Reads the tabs and the designs again, so that designs others added or removed since show
+    // as they are now; the current tab stays when it is still there. In the Pages view the
+    // designs are read again on the way back to them.
+    void Refresh() { tabs_.Reload(); }
 
     // Whether the highlighted design is the book open now.
     bool IsOpenDocument();

@@ -3,6 +3,7 @@
 #include "FileStorage/FileName.h"
 
 #include <algorithm>
+#include <charconv>
 
 using namespace ui_profile;
 
@@ -104,4 +105,26 @@ bool UI_Profile::UseMemBuffer() const {
 
 void UI_Profile::WriteUseMemBuffer(bool use) const {
     WriteProfileBool(kPreferences, kUseMemBuffer, use);
+}
+
+std::optional<OdbcServer> UI_Profile::ContentServer(std::string& error) const {
+    error.clear();
+    OdbcServer server;
+    server.database = GetString(kContentDatabase, kServerDatabase);
+    if (server.database.empty()) {
+        return std::nullopt;
+    }
+    server.host = GetString(kContentDatabase, kServerHost);
+    server.user = GetString(kContentDatabase, kServerUser);
+    server.readerUser = GetString(kContentDatabase, kServerReader);
+    if (const std::string port = GetString(kContentDatabase, kServerPort); !port.empty()) {
+        int value = 0;
+        const auto [end, code] = std::from_chars(port.data(), port.data() + port.size(), value);
+        if (code != std::errc() || end != port.data() + port.size() || value < 1 || value > 65535) {
+            error = "the port \"" + port + "\" of the content database's settings is not a port";
+            return std::nullopt;
+        }
+        server.port = value;
+    }
+    return server;
 }

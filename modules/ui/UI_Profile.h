@@ -1,9 +1,11 @@
 #pragma once
 
+#include "Odbc/OdbcDrivers.h"
 #include "Utility/UT_Settings.h"
 #include "Utility/UT_StringList.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,6 +19,7 @@ inline constexpr std::string_view kSettings = "Settings";
 inline constexpr std::string_view kPreferences = "Preferences";
 inline constexpr std::string_view kWindowLayout = "Window Layout";
 inline constexpr std::string_view kPrintOptions = "Print Options";
+inline constexpr std::string_view kContentDatabase = "Content Database";
 
 // "Settings"
 inline constexpr std::string_view kMustUseCd = "Must Use CD";
@@ -33,6 +36,15 @@ inline constexpr std::string_view kDesignTab = "Design Tab";
 inline constexpr std::string_view kUseMemBuffer = "Use MemBuffer for Rendara";
 inline constexpr std::string_view kNumberOfSearchPaths = "Number of Search Paths";
 inline constexpr std::string_view kSearchPath = "Search Path"; // followed by 1, 2, ...
+
+// "Content Database": a shared PostgreSQL server in place of the database on this computer.
+// The server's own rules decide who may connect (no password is kept in the settings); the
+// reader is the role of people who are not authoring, which may only read.
+inline constexpr std::string_view kServerHost = "Server"; // a host, or a socket folder
+inline constexpr std::string_view kServerPort = "Port";
+inline constexpr std::string_view kServerDatabase = "Database";
+inline constexpr std::string_view kServerUser = "User";
+inline constexpr std::string_view kServerReader = "Reader";
 
 inline constexpr std::string_view kDefaultSplashPath = "spl256.bmp";
 inline constexpr std::string_view kDefaultDesignAttribute = "Document Type";
@@ -79,6 +91,11 @@ public:
     std::string DesignTab() const;
     void WriteDesignAttribute(std::string_view attribute) const;
     void WriteDesignTab(std::string_view tab) const;
+    // The shared content server the settings name ("Content Database"), nothing when they name
+    // no database (the one on this computer is used). Settings that name a database but are not
+    // usable (a port that is no number from 1 to 65535) give nothing too, with `error` saying
+    // why; otherwise `error` is emptied.
+    std::optional<OdbcServer> ContentServer(std::string& error) const;
     bool UseMemBuffer() const;
     void WriteUseMemBuffer(bool use) const;
 

@@ -163,7 +163,13 @@ std::string UI_StartupEnvironment::PrepareFirstStartContent(bool& made) {
 }
 
 void UI_StartupEnvironment::OpenContentDatabase(bool readOnly) {
-    SetQuillmarkLocation(ContentDatabaseLocation::Embedded());
+    std::string error;
+    const std::optional<OdbcServer> server = UI_Profile(Settings()).ContentServer(error);
+    if (!error.empty()) {
+        ShowDatabaseError(error + "; the content database on this computer is used");
+    }
+    SetQuillmarkLocation(server ? ContentDatabaseLocation::Server(*server)
+                                : ContentDatabaseLocation::Embedded());
     contentDatabase_ = std::make_unique<ContentDatabaseRef>(readOnly);
 }
 
@@ -370,7 +376,12 @@ void UI_WinApp::StartImageCache() {
 
 void UI_WinApp::OpenContent() {
     bool made = false;
-    if (const std::string failed = environment_.PrepareFirstStartContent(made); !failed.empty()) {
+    // A shared server holds the content: nothing is made on this computer for it.
+    std::string serverError;
+    const bool shared = Profile().ContentServer(serverError).has_value();
+    if (const std::string failed =
+            shared ? std::string() : environment_.PrepareFirstStartContent(made);
+        !failed.empty()) {
         // The program still runs: the browsers find no content.
         if (UT_ApplicationServices* services = UT_GetApplicationServices()) {
             services->ShowMessageBox(UT_MessageKind::Error, failed);
@@ -620,7 +631,7 @@ namespace {
 constexpr uint32_t kAppCommands[] = {
     UI_WinApp::kFileNewCommand,   UI_WinApp::kFileOpenCommand,   UI_WinApp::kAboutCommand,
     UI_WinApp::kBuildInfoCommand, UI_WinApp::kExitCommand,       UI_WinApp::kCloseCommand,
-    UI_WinApp::kRevertCommand,    UI_WinApp::kPrintSetupCommand,
+    UI_WinApp::kRevertCommand,    UI_WinApp::kPrintSetupCommand, UI_WinApp::kAddDesignCommand,
 };
 
 } // namespace
@@ -645,6 +656,9 @@ bool UI_WinApp::RunCommand(uint32_t id) {
         return true;
     case kPrintSetupCommand:
         OnPrintSetup();
+        return true;
+    case kAddDesignCommand:
+        OnAddDesign();
         return true;
     case kAboutCommand:
         UI_AboutDialog(mainWindow_.get()).exec();
@@ -751,6 +765,10 @@ bool UI_WinApp::RunBrowserCommand(uint32_t id) {
         (void)mainView_->UpdateTextBrowser(0, 1);
         (void)mainView_->UpdateLayoutBrowser();
         (void)mainView_->UpdateSectionBrowser();
+        // The designs too, which others sharing the content database may have added.
+        if (DesignBrowser* designs = GetDesignBrowser()) {
+            designs->Refresh();
+        }
         return true;
     default:
         return false;

@@ -27,6 +27,7 @@ class FileCache;
 class UI_SplashWnd;
 class DesignBrowser;
 class DesignBrowserFrame;
+class UI_AddDesignDialog;
 class OdbcConnection;
 
 // The switches of the command line (UI_CommandLine) as flags, and its argument: the book to
@@ -100,6 +101,8 @@ public:
     virtual void MainWindowMade(QMainWindow& window);
     // Told after each shut-down step has run.
     virtual void ShutdownStepDone(UI_ShutdownStep step);
+    // The author's question of the design's name and category; QDialog's result.
+    virtual int RunAddDesignDialog(UI_AddDesignDialog& dialog);
     // The connection the design browser reads the designs through; null for the shared one.
     virtual OdbcConnection* ContentConnection() { return nullptr; }
 
@@ -146,6 +149,8 @@ public:
     static constexpr uint32_t kCloseCommand = 32960;
     static constexpr uint32_t kRevertCommand = 32948;
     static constexpr uint32_t kPrintSetupCommand = 57606;
+    // Authoring: the open book joins the design browser as a design.
+    static constexpr uint32_t kAddDesignCommand = 33100;
     // The extension of book files, the one kind of file the program opens.
     static constexpr std::string_view kBookExtension = "qmk";
 
@@ -209,6 +214,11 @@ public:
     // File New with the design browser on the tab of that name, when it has one (the "-TAB"
     // start and the automation object). True.
     bool SelectDesignTabAndNew(const std::string& tab);
+    // The author's Add to Design Browser: the open book, saved below a search path, is added to
+    // the content database as a design under the value of the browser's attribute the author
+    // chooses. Outside authoring mode, or on a database open only for reading, it is refused
+    // with its message and nothing is written.
+    void OnAddDesign();
     // The browser's attribute, current tab and frame placement go to the settings.
     void SaveDesignBrowserState();
     DesignBrowser* GetDesignBrowser() const;

@@ -1,7 +1,9 @@
-// File New outside authoring mode: the design browser and what its closing decides.
+// File New outside authoring mode: the design browser and what its closing decides; an
+// author's adding of the open book to it.
 
 #include "ui/UI_WinAppDesignBrowser.h"
 
+#include "ui/UI_AddDesignDialog.h"
 #include "ui/UI_BookDoc.h"
 #include "ui/UI_MainFrame.h"
 #include "ui/UI_MainView.h"
@@ -12,11 +14,24 @@
 #include "Utility/UT_Messages.h"
 #include "Utility/UT_Settings.h"
 #include "bd/BrowserSelection.h"
+#include "db/ContentDatabase.h"
+#include "dbr/DesignAuthoring.h"
+
+#include <QDialog>
+#include <QFileInfo>
 
 namespace {
 
 constexpr uint32_t kDesignWithoutFileMessage = 15057;
 constexpr std::string_view kDesignFramePrefix = "Design Browser : ";
+constexpr uint32_t kAddDesignReadOnlyMessage = 15300;
+constexpr uint32_t kAddDesignNoDatabaseMessage = 15301;
+constexpr uint32_t kAddDesignUnsavedMessage = 15302;
+constexpr uint32_t kAddDesignNoCategoryMessage = 15303;
+constexpr uint32_t kDesignAddedMessage = 15304;
+constexpr uint32_t kDesignNameTakenMessage = 15305;
+constexpr uint32_t kDesignOutsideRootsMessage = 15306;
+constexpr uint32_t kDesignCategoryGoneMessage = 15307;
 
 } // namespace
 
@@ -145,5 +160,72 @@ void UI_WinApp::SaveDesignBrowserState() {
     if (DesignBrowserFrame* frame = GetDesignBrowserFrame()) {
         UI_MainFrame::SaveWindowRect(environment_.Settings(), ui_profile::kWindowLayout,
                                      kDesignFramePrefix, frame->Window());
+    }
+}
+
+int UI_StartupEnvironment::RunAddDesignDialog(UI_AddDesignDialog& dialog) {
+    return dialog.exec();
+}
+
+void UI_WinApp::OnAddDesign() {
+    OdbcConnection* database = GetContentDatabase();
+    if (!options_.authoring || (database != nullptr && database->IsReadOnly())) {
+        (void)ShowErrorMessage(kAddDesignReadOnlyMessage);
+        return;
+    }
+    if (database == nullptr || !database->IsOpen()) {
+        (void)ShowErrorMessage(kAddDesignNoDatabaseMessage);
+        return;
+    }
+    // Others open the design from its file: the book must be there as it is shown.
+    if (document_ == nullptr || document_->GetPathName().empty() || document_->IsModified()) {
+        (void)ShowInfoMessage(kAddDesignUnsavedMessage);
+        return;
+    }
+    std::string attribute = Profile().DesignAttribute();
+    if (attribute.empty()) {
+        attribute = DesignBrowser::kDocumentType;
+    }
+    std::vector<DesignCategory> categories = DesignCategories(database, attribute);
+    if (categories.empty()) {
+        (void)ShowErrorMessage(kAddDesignNoCategoryMessage, attribute);
+        return;
+    }
+    std::string title;
+    if (BookWorkspace* book = Book()) {
+        book->GetTitle(title);
+    }
+    if (title.empty()) {
+        title = QFileInfo(QString::fromStdString(document_->GetPathName()))
+                    .completeBaseName()
+                    .toStdString();
+    }
+    UI_AddDesignDialog dialog(mainWindow_.get(), title, attribute, std::move(categories));
+    if (environment_.RunAddDesignDialog(dialog) != QDialog::Accepted) {
+        return;
+    }
+    document_->UpdateSheetSize();
+    const DesignCategory category = dialog.Category();
+    const NewDesign design{dialog.Name(), document_->GetPathName(), category.id,
+                           document_->GetSheetWidth(), document_->GetSheetHeight()};
+    switch (AddDesign(database, design)) {
+    case DesignAddResult::Added:
+        (void)ShowInfoMessage(kDesignAddedMessage, design.name, category.name);
+        return;
+    case DesignAddResult::ReadOnly:
+        (void)ShowErrorMessage(kAddDesignReadOnlyMessage);
+        return;
+    case DesignAddResult::NameTaken:
+        (void)ShowErrorMessage(kDesignNameTakenMessage, design.name);
+        return;
+    case DesignAddResult::OutsideSearchRoots:
+        (void)ShowErrorMessage(kDesignOutsideRootsMessage, design.file);
+        return;
+    case DesignAddResult::NoCategory:
+        (void)ShowErrorMessage(kDesignCategoryGoneMessage);
+        return;
+    case DesignAddResult::NoName: // OK is off without a name
+    case DesignAddResult::Failed: // the database's error was shown
+        return;
     }
 }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,42 @@ TEST(Profile, TheApplicationKeysAndTheirDefaults) {
     profile.WriteDesignTab("Brochures");
     EXPECT_EQ(profile.DesignAttribute(), "Season");
     EXPECT_EQ(profile.DesignTab(), "Brochures");
+}
+
+TEST(Profile, TheContentServer) {
+    const struct {
+        const char* settings;
+        std::optional<OdbcServer> server;
+        bool error;
+    } rows[] = {
+        {"", std::nullopt, false},
+        // Without a database the server's other keys mean nothing.
+        {"Server=/run/postgresql\nPort=5433\n", std::nullopt, false},
+        {"Database=content\n", OdbcServer{"", 5432, "content", "", ""}, false},
+        {"Server=/run/postgresql\nPort=5433\nDatabase=content\nUser=ann\nReader=readers\n",
+         OdbcServer{"/run/postgresql", 5433, "content", "ann", "readers"}, false},
+        {"Database=content\nPort=65535\n", OdbcServer{"", 65535, "content", "", ""}, false},
+        {"Database=content\nPort=0\n", std::nullopt, true},
+        {"Database=content\nPort=65536\n", std::nullopt, true},
+        {"Database=content\nPort=54x\n", std::nullopt, true},
+        {"Database=content\nPort=-1\n", std::nullopt, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.settings);
+        UT_Settings settings =
+            UT_Settings::FromText(std::string("[Content Database]\n") + row.settings);
+        std::string error = "left from before";
+        const std::optional<OdbcServer> server = UI_Profile(settings).ContentServer(error);
+        EXPECT_EQ(!error.empty(), row.error) << error;
+        ASSERT_EQ(server.has_value(), row.server.has_value());
+        if (server) {
+            EXPECT_EQ(server->host, row.server->host);
+            EXPECT_EQ(server->port, row.server->port);
+            EXPECT_EQ(server->database, row.server->database);
+            EXPECT_EQ(server->user, row.server->user);
+            EXPECT_EQ(server->readerUser, row.server->readerUser);
+        }
+    }
 }
 
 TEST(Profile, SearchPaths) {

@@ -1,5 +1,6 @@
 #include "ui/UI_WinApp.h"
 
+#include "ui/UI_AddDesignDialog.h"
 #include "ui/UI_BookDoc.h"
 #include "ui/UI_MainFrame.h"
 #include "ui/UI_PrintDialog.h"
@@ -11,15 +12,22 @@
 #include "BasicTesting/TempFolder.h"
 #include "FileStorage/FileCache.h"
 #include "FileStorage/FileName.h"
+#include "Odbc/testing/SqliteTestDatabase.h"
 #include "Utility/UT_Messages.h"
 #include "Utility/UT_Settings.h"
 #include "Utility/UT_SystemQueries.h"
 #include "UtilityTesting/FakeApplication.h"
+#include "db/ContentDatabase.h"
+#include "db/ContentSchema.h"
+#include "db/ContentTables.h"
+#include "db/DB_ItemChildRec.h"
 #include "pr/PrintSetup.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QDialog>
 #include <QEventLoop>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QTimer>
 
@@ -67,6 +75,10 @@ public:
         return choice < 0 ? QDialog::Rejected : QDialog::Accepted;
     }
     void ShutdownStepDone(UI_ShutdownStep step) override { steps.push_back(step); }
+    int RunAddDesignDialog(UI_AddDesignDialog& dialog) override {
+        ++addDesignDialogs;
+        return addDesign ? addDesign(dialog) : QDialog::Rejected;
+    }
 
     UT_Settings settings;
     bool resourcesLoad = true;
@@ -79,6 +91,8 @@ public:
     std::deque<int> dialogAnswers; // a choice, or -1 for Cancel
     int dialogs = 0;
     std::vector<UI_ShutdownStep> steps;
+    std::function<int(UI_AddDesignDialog&)> addDesign;
+    int addDesignDialogs = 0;
 };
 
 class WinAppTest : public testing::Test {
@@ -561,6 +575,119 @@ TEST_F(WinAppTest, OnlyABookIsOpenedWhenDropped) {
     winApp.MainFrame()->DropFile(book, inside);
     EXPECT_EQ(winApp.BookPath(), book);
     winApp.ExitInstance();
+}
+
+// The content database of the add-design cases: the schema, the attribute "Document Type" with
+// the value "Flyer", and the program's shared connection on it when `open`.
+class WinAppDesignDatabase {
+public:
+    explicit WinAppDesignDatabase(std::optional<bool> readOnly) {
+        OdbcConnection setup;
+        EXPECT_TRUE(setup.OpenConnectionString(file_.ConnectionString(), OdbcAccess::ReadWrite));
+        EXPECT_TRUE(CreateContentSchema(setup));
+        EXPECT_TRUE(PrepareContentConnection(setup));
+        DB_ItemTbl attribute(&setup);
+        attribute.itemType = static_cast<int32_t>(ContentItemType::Attribute);
+        attribute.name = "Document Type";
+        EXPECT_TRUE(attribute.AddRecord());
+        DB_AttrValueRec flyer(&setup);
+        flyer.Item().name = "Flyer";
+        flyer.Link().parentId = attribute.itemId;
+        EXPECT_TRUE(flyer.AddRecord());
+        if (readOnly) {
+            SetQuillmarkConnectionString(file_.ConnectionString());
+            OpenContentDatabase(*readOnly, {}, {});
+        }
+    }
+    ~WinAppDesignDatabase() { ResetContentDatabase(); }
+
+    int64_t Designs() {
+        OdbcConnection connection;
+        OdbcRows rows;
+        EXPECT_TRUE(
+            connection.OpenConnectionString(file_.ConnectionString(), OdbcAccess::ReadOnly));
+        EXPECT_TRUE(connection.Query("SELECT COUNT(*) FROM Item WHERE ItemType = 3", {}, rows));
+        return rows.Empty() ? -1 : rows.Field(0).AsInteger();
+    }
+
+private:
+    SqliteTestDatabase file_;
+};
+
+TEST_F(WinAppTest, OnlyAnAuthorAddsASavedBookBelowASearchPathToTheDesignBrowser) {
+    app.LoadBuiltInStrings();
+    const std::string root = temp.Folder("content");
+    // The program takes its search paths from the settings at start-up.
+    (void)environment.settings.SetString("Preferences", "Number of Search Paths", "1");
+    (void)environment.settings.SetString("Preferences", "Search Path1", root);
+    const std::string book = root + "/designs/gazette.qmk";
+    fs::create_directories(root + "/designs");
+    ASSERT_TRUE(shell_testing::SaveEmptyBook(book, "Gazette"));
+    const std::string outside = temp.Path("outside.qmk").string();
+    ASSERT_TRUE(shell_testing::SaveEmptyBook(outside, "Outside"));
+    // The author names the design as asked, or keeps the title the dialog offers.
+    std::string named;
+    environment.addDesign = [&](UI_AddDesignDialog& dialog) {
+        EXPECT_EQ(dialog.CategoryList()->currentText(), "Flyer");
+        if (!named.empty()) {
+            dialog.NameEdit()->setText(QString::fromStdString(named));
+        }
+        return QDialog::Accepted;
+    };
+    const struct {
+        const char* what;
+        std::optional<bool> readOnly; // the database's connection; nothing: not open
+        std::vector<std::string> words;
+        std::string name;
+        const char* message; // the start of what the person is told
+        int64_t designs;     // afterwards
+    } cases[] = {
+        {"a reader", false, {book}, "", "Designs are added in authoring mode", 0},
+        {"an author on a database opened for reading",
+         true,
+         {"-A", book},
+         "",
+         "Designs are added in authoring mode",
+         0},
+        {"no database", std::nullopt, {"-A", book}, "", "The content database is not open", -1},
+        {"a book never saved", false, {"-A"}, "", "Save the book before", 0},
+        {"outside the search paths", false, {"-A", outside}, "", outside.c_str(), 0},
+        {"the book's title",
+         false,
+         {"-A", book},
+         "",
+         "The design \"Gazette\" was added to the design browser under \"Flyer\".",
+         1},
+        {"a name of its own",
+         false,
+         {"-A", book},
+         "Harbour Gazette",
+         "The design \"Harbour Gazette\" was added",
+         1},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.what);
+        WinAppDesignDatabase database(each.readOnly);
+        named = each.name;
+        app.boxes.clear();
+        UI_WinApp winApp(environment);
+        ASSERT_TRUE(winApp.InitInstance(each.words));
+        EXPECT_TRUE(winApp.RunCommand(UI_WinApp::kAddDesignCommand));
+        ASSERT_EQ(app.boxes.size(), 1u) << ::testing::PrintToString(Texts());
+        EXPECT_TRUE(app.boxes[0].text.starts_with(each.message)) << app.boxes[0].text;
+        if (each.designs >= 0) {
+            EXPECT_EQ(database.Designs(), each.designs);
+        }
+        if (each.designs == 1) {
+            // The same name twice would leave the browser unable to tell the two apart.
+            app.boxes.clear();
+            EXPECT_TRUE(winApp.RunCommand(UI_WinApp::kAddDesignCommand));
+            ASSERT_EQ(app.boxes.size(), 1u);
+            EXPECT_TRUE(app.boxes[0].text.starts_with("A design named")) << app.boxes[0].text;
+            EXPECT_EQ(database.Designs(), 1);
+        }
+        winApp.ExitInstance();
+    }
 }
 
 TEST(StartupMessages, TheProgramsStringsTakeTheArgumentsStartUpGives) {

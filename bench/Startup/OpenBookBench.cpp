@@ -20,8 +20,9 @@
 // group of two shapes on each page), which that program writes; the anchor's is made by its own
 // scripter: 1,000 A4 pages, on each a 100 x 180 mm text frame of a chain through all of them
 // holding one story of 2.74 million characters of words in 10/12 pt Liberation Serif, justified,
-// an image frame showing a picture and two shapes. Each program's first start on its book in the
-// fresh home is not timed. Without scribus on the path our figures are printed alone.
+// an image frame showing the picture our book links to, and two shapes. Each program's first start
+// on its book in the fresh home is not timed. Without scribus on the path our figures are printed
+// alone.
 //
 //   OpenBookBench [--rounds=N] [--quiet-ms=N] [--cache=DIR] [--pictures=DIR]
 //
@@ -84,7 +85,8 @@ struct Opening {
     long long ink = 0;      // the settled picture's ink, in pixels
 };
 
-struct Picture {
+// The window's ink as read after a drawing.
+struct InkSeen {
     double at; // seconds from the start
     InkMap ink;
 };
@@ -100,7 +102,7 @@ Opening Open(const std::vector<std::string>& args, const std::string& title, con
     Child child = Spawn(args, {}, s.log, false);
     const long long deadline = startNs + timeoutSeconds * 1000000000LL;
     const long long quiet = static_cast<long long>(s.settings.quietMs) * 1000000LL;
-    std::vector<Picture> pictures;
+    std::vector<InkSeen> pictures;
     long long readAfter = 0; // the drawing the latest picture was read after
     while (MonotonicNs() < deadline) {
         WaitAWhile(-1, 10);
@@ -116,7 +118,7 @@ Opening Open(const std::vector<std::string>& args, const std::string& title, con
             result.ink = final.total;
             result.firstPaint = seen.firstPaint;
             result.settled = seen.lastPaint;
-            for (const Picture& picture : pictures) {
+            for (const InkSeen& picture : pictures) {
                 if (InkDifference(picture.ink, final) <= 0.02) {
                     result.shown = picture.at;
                     break;
@@ -216,7 +218,7 @@ void Prepare(screen_testing::XvfbServer& xvfb) {
     Setup& s = Shared();
     s.folder = bench_support::MakeFolder("qm-open");
     s.log = s.folder / "programs.log";
-    const fs::path data = UseFreshHome(s.folder, xvfb);
+    (void)UseFreshHome(s.folder, xvfb);
     fs::create_directories(s.settings.cache);
     s.book = s.settings.cache / kBook;
     if (!fs::exists(s.book)) {
@@ -242,18 +244,17 @@ void Prepare(screen_testing::XvfbServer& xvfb) {
         std::printf("making %s with scribus's scripter\n", s.anchorDocument.c_str());
         const fs::path script = s.folder / "make-document.py";
         std::ofstream(script) << kAnchorScript;
-        // The picture of our book's image frames, which the anchor's document keeps a link to.
-        const fs::path picture = s.settings.cache / "open-bench-picture.png";
-        fs::copy_file(data / "quillmark" / "images" / "landscape-01.png", picture,
-                      fs::copy_options::overwrite_existing);
-        const fs::path making = s.folder / kAnchorDocument;
+        // The picture our book's image frames link to (BookWorkspaceBench writes it beside the
+        // book). The document keeps its link relative to its own folder, so it is made there.
+        const fs::path picture = s.settings.cache / "picture.png";
+        const fs::path making = s.settings.cache / ("making-" + std::string(kAnchorDocument));
         (void)RunToEnd({s.scribus.string(), "-g", "-ns", "-py", script.string(), making.string(),
                         picture.string()},
                        s.log, 3600);
         if (!fs::exists(making)) {
             Fail("scribus's scripter made no document (see " + s.log.string() + ")");
         }
-        fs::copy_file(making, s.anchorDocument);
+        fs::rename(making, s.anchorDocument);
     }
     if (const Opening warm = OpenScribus(600); !warm.ok) {
         Fail("the anchor's first open failed: " + warm.error);

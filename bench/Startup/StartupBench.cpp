@@ -197,6 +197,7 @@ scribus.saveDocAs(out)
 void Prepare(screen_testing::XvfbServer& xvfb) {
     Setup& s = Shared();
     s.folder = bench_support::MakeFolder("qm-startup");
+    s.log = s.folder / "programs.log";
     const fs::path data = UseFreshHome(s.folder, xvfb);
 
     // Our first start makes the sample content, the design among it, and then opens it.

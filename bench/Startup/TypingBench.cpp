@@ -103,6 +103,33 @@ Picture GrabArea(Window window, const Area& area) {
     return Watch().Grab(window, area.x, area.y, area.width, area.height);
 }
 
+// Reads what the server sends for `ms`.
+void WaitQuietly(int ms) {
+    const long long end = MonotonicNs() + ms * 1000000LL;
+    while (MonotonicNs() < end) {
+        WaitAWhile(-1, 10);
+    }
+}
+
+// Waits up to `ms` for the window to differ from `before`; false when it stayed as it was.
+bool AwaitChange(Window window, const Picture& before, int ms) {
+    const long long end = MonotonicNs() + ms * 1000000LL;
+    long long readAfter = Watch().Seen().lastPaintNs;
+    while (MonotonicNs() < end) {
+        WaitAWhile(-1, 10);
+        if (Watch().Seen().lastPaintNs != readAfter) {
+            readAfter = Watch().Seen().lastPaintNs;
+            if (ChangedPixels(before, Watch().Grab(window)) > 0) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// More pixels than a blinking caret changes (a line's height, a few pixels wide).
+constexpr long long kMostCaret = 200;
+
 // The most pixels of the area any drawing changes over `ms` with no key pressed.
 long long Noise(Window window, const Area& area, int ms) {
     const Picture before = GrabArea(window, area);
@@ -162,18 +189,31 @@ Session TypeInAnchor(const Settings& settings, const fs::path& scribus, const fs
     const int cy = attributes.height / 2;
     const std::string picture = "scribus-typing-" + std::to_string(round);
     const Area area{std::max(0, cx - 400), std::max(0, cy - 300), 800, 600};
-    // A click selects the frame, a double click puts the caret into its text.
+    // The anchor may go on working a while after its window stood still: the clicks wait.
+    WaitQuietly(2000);
+    // A click selects the frame, a double click puts the caret into its text, which shows the
+    // frame's tabs on the ruler: tried again while nothing changes.
     Watch().Click(window, cx, cy, 1);
     (void)AwaitStill(500, MonotonicNs() + 10000000000LL);
     if (!settings.pictures.empty()) {
         Watch().SavePicture(window, settings.pictures / (picture + "-selected.ppm"));
     }
-    Watch().Click(window, cx, cy, 2);
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const Picture selected = Watch().Grab(window);
+        Watch().Click(window, cx, cy, 2);
+        if (AwaitChange(window, selected, 5000)) {
+            break;
+        }
+    }
     (void)AwaitStill(500, MonotonicNs() + 10000000000LL);
     if (!settings.pictures.empty()) {
         Watch().SavePicture(window, settings.pictures / (picture + "-before.ppm"));
     }
+    // A drawing late from the clicks is no caret: the noise is read again while it is large.
     session.noise = Noise(window, area, 2000);
+    for (int attempt = 0; attempt < 3 && session.noise > kMostCaret; ++attempt) {
+        session.noise = Noise(window, area, 2000);
+    }
     const long long threshold = 2 * session.noise + 10;
     for (int key = 0; key < settings.keys; ++key) {
         session.seconds.push_back(TypeOne(window, area, threshold));

@@ -23,6 +23,9 @@
 // that. Each round also opens the book in three processes of their own (until the first page,
 // every line, every story laid out again), whose open times and peak resident sizes are given
 // last. The folder is QM_BENCH_DIR when set, else the system's temporary folder.
+//
+// "BookWorkspaceBench --write-book PATH" only writes the "long" book to PATH, with the picture
+// it links to beside it, for the benchmark that opens it in the program (bench/Startup).
 
 #include "BenchSupport.h"
 #include "Book/Articles/ArticleFlowEntry.h"
@@ -144,9 +147,17 @@ PageFrame& NewPageFrame(const BookCase& book) {
     return frame;
 }
 
+// Where the picture the books link to is written; the run's folder unless a book is written for
+// another program to open (--write-book), whose picture must outlive the run.
+std::filesystem::path& PictureFolder() {
+    static std::filesystem::path folder;
+    return folder;
+}
+
 std::string ImagePath() {
     static const std::string path = [] {
-        const std::string file = (Folder() / "picture.png").string();
+        const std::filesystem::path folder = PictureFolder().empty() ? Folder() : PictureFolder();
+        const std::string file = (folder / "picture.png").string();
         Check(WU_CairoImageSurface(200, 200).WritePng(file).IsOk());
         return file;
     }();
@@ -548,9 +559,27 @@ BENCHMARK(BM_SaveAndOpenAgainstCopy)
 
 } // namespace
 
+// Writes the "long" book to `path` (and the picture it links to beside it), laid out, for the
+// benchmark that opens it in the program.
+int WriteBook(const std::filesystem::path& path) {
+    RegisterBookKinds();
+    PictureFolder() = std::filesystem::absolute(path).parent_path();
+    {
+        std::unique_ptr<BookWorkspace> book = MakeBook(kCases[0]);
+        Save(*book, path.string());
+    }
+    ReleaseTypesetterEngines();
+    std::error_code ignored;
+    std::filesystem::remove_all(Folder(), ignored);
+    return 0;
+}
+
 int main(int argc, char** argv) {
     if (argc == 4 && std::string(argv[1]) == "--open-alone") {
         return OpenAlone(std::atoi(argv[2]), argv[3]);
+    }
+    if (argc == 3 && std::string(argv[1]) == "--write-book") {
+        return WriteBook(argv[2]);
     }
     ProgramPath() = std::filesystem::canonical("/proc/self/exe").string();
     return bench_support::RunThenRemoveFolder(argc, argv, Folder());

@@ -29,365 +29,27 @@
 
 #include "BenchRounds.h"
 #include "BenchSupport.h"
+#include "ProgramWatch.h"
 #include "ScreenTesting/XvfbServer.h"
 
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <X11/extensions/Xdamage.h>
-
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <map>
-#include <memory>
-#include <optional>
-#include <sstream>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
-extern char** environ;
-
 namespace {
 
-namespace fs = std::filesystem;
+using namespace program_watch;
 
 constexpr const char* kDesign = "garden-newsletter.qmk";
 constexpr const char* kAnchorDocument = "startup-bench.sla";
-// The descriptor our program writes its line to.
-constexpr int kSignalFd = 3;
-
-// Ends the run: main stops the X server and says why (the run's folder is kept).
-struct RunFailed : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
-[[noreturn]] void Fail(const std::string& what) {
-    throw RunFailed(what);
-}
-
-long long MonotonicNs() {
-    timespec now{};
-    ::clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
-}
-
-// ---- watching the X server ----
-
-struct WindowState {
-    bool mapped = false;
-    bool titled = false;
-    bool armed = false; // mapped and titled: drawing from now on shows the book
-};
-
-// What one start showed, in seconds from the start of the process; negative when not seen.
-struct Sighting {
-    double mapped = -1;     // the window naming the document mapped (and titled)
-    double firstPaint = -1; // the first drawing into it after that
-    double lastPaint = -1;  // the latest drawing into it so far
-    long long lastPaintNs = 0;
-    Window window = 0; // the window that showed the document
-};
-
-int IgnoreErrors(Display*, XErrorEvent*) {
-    // Windows come and go while we ask about them: a window gone is no fault of the benchmark.
-    return 0;
-}
-
-class ScreenWatch {
-public:
-    ScreenWatch() {
-        display_ = XOpenDisplay(nullptr);
-        if (display_ == nullptr) {
-            Fail("cannot connect to the private X server");
-        }
-        int errorBase = 0;
-        if (!XDamageQueryExtension(display_, &damageEvent_, &errorBase)) {
-            Fail("the X server has no Damage extension");
-        }
-        XSetErrorHandler(IgnoreErrors);
-        root_ = DefaultRootWindow(display_);
-        netWmName_ = XInternAtom(display_, "_NET_WM_NAME", False);
-        XSelectInput(display_, root_, SubstructureNotifyMask);
-        XSync(display_, False);
-    }
-    ~ScreenWatch() { XCloseDisplay(display_); }
-    ScreenWatch(const ScreenWatch&) = delete;
-    ScreenWatch& operator=(const ScreenWatch&) = delete;
-
-    int Fd() const { return ConnectionNumber(display_); }
-
-    // A new start: drops what earlier starts left and watches for a window whose title holds
-    // `titlePart`, timing from `startNs`.
-    void Begin(const std::string& titlePart, long long startNs) {
-        Drain();
-        windows_.clear();
-        titlePart_ = titlePart;
-        startNs_ = startNs;
-        sighting_ = {};
-    }
-
-    // Reads every event waiting.
-    void Drain() {
-        while (XPending(display_) > 0) {
-            XEvent event;
-            XNextEvent(display_, &event);
-            Handle(event);
-        }
-    }
-
-    const Sighting& Seen() const { return sighting_; }
-    // Whether every window made since Begin has been destroyed.
-    bool AllGone() const { return windows_.empty(); }
-
-    // The window's pixels as a binary PPM, to look at what was counted as shown.
-    void SavePicture(Window window, const fs::path& file) {
-        XWindowAttributes attributes{};
-        if (window == 0 || !XGetWindowAttributes(display_, window, &attributes)) {
-            return;
-        }
-        XImage* image = XGetImage(display_, window, 0, 0, static_cast<unsigned>(attributes.width),
-                                  static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
-        if (image == nullptr) {
-            return;
-        }
-        std::ofstream out(file, std::ios::binary);
-        out << "P6\n" << image->width << ' ' << image->height << "\n255\n";
-        for (int y = 0; y < image->height; ++y) {
-            for (int x = 0; x < image->width; ++x) {
-                const unsigned long pixel = XGetPixel(image, x, y);
-                const char rgb[3] = {static_cast<char>((pixel >> 16) & 0xFF),
-                                     static_cast<char>((pixel >> 8) & 0xFF),
-                                     static_cast<char>(pixel & 0xFF)};
-                out.write(rgb, 3);
-            }
-        }
-        XDestroyImage(image);
-    }
-
-private:
-    double Seconds(long long ns) const { return static_cast<double>(ns - startNs_) * 1e-9; }
-
-    std::string Title(Window window) {
-        for (const Atom name : {netWmName_, XA_WM_NAME}) {
-            Atom type = None;
-            int format = 0;
-            unsigned long count = 0;
-            unsigned long after = 0;
-            unsigned char* data = nullptr;
-            if (XGetWindowProperty(display_, window, name, 0, 1024, False, AnyPropertyType, &type,
-                                   &format, &count, &after, &data) == Success &&
-                data != nullptr) {
-                std::string title(reinterpret_cast<const char*>(data), count);
-                XFree(data);
-                if (!title.empty()) {
-                    return title;
-                }
-            }
-        }
-        return {};
-    }
-
-    void Arm(Window window, WindowState& state) {
-        if (state.armed || !state.mapped || !state.titled) {
-            return;
-        }
-        state.armed = true;
-        if (sighting_.mapped < 0) {
-            sighting_.mapped = Seconds(MonotonicNs());
-            sighting_.window = window;
-        }
-    }
-
-    void Handle(const XEvent& event) {
-        const long long now = MonotonicNs();
-        switch (event.type) {
-        case CreateNotify: {
-            const XCreateWindowEvent& made = event.xcreatewindow;
-            if (made.parent != root_ || made.override_redirect) {
-                return;
-            }
-            // Asked for before the window can be mapped, so that no drawing into it is missed.
-            XSelectInput(display_, made.window, PropertyChangeMask);
-            XDamageCreate(display_, made.window, XDamageReportRawRectangles);
-            windows_[made.window] = {};
-            return;
-        }
-        case MapNotify: {
-            const auto found = windows_.find(event.xmap.window);
-            if (found != windows_.end()) {
-                found->second.mapped = true;
-                found->second.titled =
-                    Title(event.xmap.window).find(titlePart_) != std::string::npos;
-                Arm(found->first, found->second);
-            }
-            return;
-        }
-        case UnmapNotify: {
-            // Hidden again: drawing counts only once it is shown once more.
-            const auto found = windows_.find(event.xunmap.window);
-            if (found != windows_.end()) {
-                found->second.mapped = false;
-                found->second.armed = false;
-            }
-            return;
-        }
-        case DestroyNotify:
-            windows_.erase(event.xdestroywindow.window);
-            return;
-        case PropertyNotify: {
-            const auto found = windows_.find(event.xproperty.window);
-            if (found != windows_.end() &&
-                (event.xproperty.atom == netWmName_ || event.xproperty.atom == XA_WM_NAME)) {
-                found->second.titled =
-                    Title(event.xproperty.window).find(titlePart_) != std::string::npos;
-                Arm(found->first, found->second);
-            }
-            return;
-        }
-        default:
-            break;
-        }
-        if (event.type == damageEvent_ + XDamageNotify) {
-            const auto& damage = reinterpret_cast<const XDamageNotifyEvent&>(event);
-            const auto found = windows_.find(damage.drawable);
-            if (found != windows_.end() && found->second.armed) {
-                if (sighting_.firstPaint < 0) {
-                    sighting_.firstPaint = Seconds(now);
-                }
-                sighting_.lastPaint = Seconds(now);
-                sighting_.lastPaintNs = now;
-            }
-        }
-    }
-
-    Display* display_ = nullptr;
-    Window root_ = 0;
-    Atom netWmName_ = None;
-    int damageEvent_ = 0;
-    std::map<Window, WindowState> windows_;
-    std::string titlePart_;
-    long long startNs_ = 0;
-    Sighting sighting_;
-};
-
-// ---- starting the programs ----
-
-// The processor time a process has used so far, user and system, in seconds (its /proc stat,
-// in clock ticks); negative when it cannot be read.
-double CpuSeconds(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string stat;
-    std::getline(in, stat);
-    // The fields after the command name, which may hold blanks, closed by the last ')'.
-    const size_t close = stat.rfind(')');
-    if (close == std::string::npos) {
-        return -1;
-    }
-    std::istringstream fields(stat.substr(close + 2));
-    std::string field;
-    unsigned long long user = 0;
-    unsigned long long system = 0;
-    // State is field 3; utime and stime are fields 14 and 15.
-    for (int n = 3; n <= 13 && fields >> field; ++n) {
-    }
-    if (!(fields >> user >> system)) {
-        return -1;
-    }
-    return static_cast<double>(user + system) / static_cast<double>(::sysconf(_SC_CLK_TCK));
-}
-
-struct Child {
-    pid_t pid = -1;
-    int signalFd = -1; // the read end of our program's signal pipe
-};
-
-// Starts `args` with this process's environment plus `extra`; the output goes to `log`. With
-// `signalPipe` the write end of a pipe is the child's descriptor kSignalFd.
-Child Spawn(const std::vector<std::string>& args, const std::vector<std::string>& extra,
-            const fs::path& log, bool signalPipe) {
-    Child child;
-    int pipeFds[2] = {-1, -1};
-    if (signalPipe && ::pipe2(pipeFds, O_CLOEXEC) != 0) {
-        Fail(std::string("pipe: ") + std::strerror(errno));
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, log.c_str(),
-                                     O_WRONLY | O_CREAT | O_APPEND, 0600);
-    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-    if (signalPipe) {
-        // dup2 clears close-on-exec on the copy only.
-        posix_spawn_file_actions_adddup2(&actions, pipeFds[1], kSignalFd);
-    }
-    std::vector<std::string> environment;
-    for (char** variable = environ; *variable != nullptr; ++variable) {
-        environment.emplace_back(*variable);
-    }
-    environment.insert(environment.end(), extra.begin(), extra.end());
-    std::vector<char*> argv;
-    std::vector<char*> envp;
-    std::vector<std::string> argsCopy = args;
-    for (std::string& a : argsCopy) {
-        argv.push_back(a.data());
-    }
-    argv.push_back(nullptr);
-    for (std::string& e : environment) {
-        envp.push_back(e.data());
-    }
-    envp.push_back(nullptr);
-    const int spawned =
-        ::posix_spawn(&child.pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (signalPipe) {
-        ::close(pipeFds[1]);
-        child.signalFd = pipeFds[0];
-    }
-    if (spawned != 0) {
-        Fail("cannot start " + args[0] + ": " + std::strerror(spawned));
-    }
-    return child;
-}
-
-// Ends a child that is still running: politely, then for good.
-void Stop(Child& child) {
-    if (child.pid <= 0) {
-        return;
-    }
-    int status = 0;
-    if (::waitpid(child.pid, &status, WNOHANG) == 0) {
-        ::kill(child.pid, SIGTERM);
-        const long long deadline = MonotonicNs() + 3000000000LL;
-        while (::waitpid(child.pid, &status, WNOHANG) == 0) {
-            if (MonotonicNs() > deadline) {
-                ::kill(child.pid, SIGKILL);
-                ::waitpid(child.pid, &status, 0);
-                break;
-            }
-            ::usleep(10000);
-        }
-    }
-    child.pid = -1;
-    if (child.signalFd >= 0) {
-        ::close(child.signalFd);
-        child.signalFd = -1;
-    }
-}
 
 // ---- one start of each program ----
 
@@ -414,29 +76,6 @@ struct Setup {
 Setup& Shared() {
     static Setup setup;
     return setup;
-}
-
-// The watch lives while the server does: main ends it before the server stops.
-std::unique_ptr<ScreenWatch> g_watch;
-
-ScreenWatch& Watch() {
-    if (!g_watch) {
-        g_watch = std::make_unique<ScreenWatch>();
-    }
-    return *g_watch;
-}
-
-// Waits on the X connection (and the signal pipe) for at most `ms`; true when there was
-// something to read on the pipe.
-bool WaitAWhile(int signalFd, int ms) {
-    pollfd fds[2] = {{Watch().Fd(), POLLIN, 0}, {signalFd, POLLIN, 0}};
-    Watch().Drain();
-    const int count = signalFd >= 0 ? 2 : 1;
-    if (::poll(fds, count, ms) > 0) {
-        Watch().Drain();
-        return count == 2 && (fds[1].revents & (POLLIN | POLLHUP)) != 0;
-    }
-    return false;
 }
 
 // Our program: started with the book, ended by itself once it has painted.
@@ -539,10 +178,6 @@ Start StartScribus(int timeoutSeconds) {
 
 // ---- set-up ----
 
-void SetVariable(const char* name, const std::string& value) {
-    ::setenv(name, value.c_str(), 1);
-}
-
 // The anchor's scripter makes its document: three A4 pages, each a text frame of words and an
 // image frame holding one of the sample pictures, as our design's pages hold.
 constexpr const char* kAnchorScript = R"(import sys
@@ -559,35 +194,11 @@ for page in range(1, 4):
     scribus.setScaleImageToFrame(True, True, image)
 scribus.saveDocAs(out)
 )";
-
 void Prepare(screen_testing::XvfbServer& xvfb) {
     Setup& s = Shared();
     s.folder = bench_support::MakeFolder("qm-startup");
     s.log = s.folder / "programs.log";
-    const fs::path home = s.folder / "home";
-    const fs::path data = home / ".local" / "share";
-    const fs::path config = home / ".config";
-    const fs::path cache = home / ".cache";
-    const fs::path runtime = s.folder / "runtime";
-    for (const fs::path& folder : {data, config, cache, runtime}) {
-        fs::create_directories(folder);
-    }
-    ::chmod(runtime.c_str(), 0700);
-    // Both programs, and this client of the server, see the same fresh home and display.
-    SetVariable("HOME", home.string());
-    SetVariable("XDG_DATA_HOME", data.string());
-    SetVariable("XDG_CONFIG_HOME", config.string());
-    SetVariable("XDG_CACHE_HOME", cache.string());
-    SetVariable("XDG_RUNTIME_DIR", runtime.string());
-    SetVariable("QT_QPA_PLATFORM", "xcb");
-    // No session bus for either: neither may reach the person's desktop or start a bus.
-    SetVariable("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (runtime / "no-bus").string());
-    ::unsetenv("WAYLAND_DISPLAY");
-    ::unsetenv("SESSION_MANAGER");
-    for (const auto& [name, value] : xvfb.ClientEnvironment()) {
-        SetVariable(name.c_str(), value);
-    }
-    (void)Watch();
+    const fs::path data = UseFreshHome(s.folder, xvfb);
 
     // Our first start makes the sample content, the design among it, and then opens it.
     s.book = data / "quillmark" / "designs" / kDesign;
@@ -603,15 +214,9 @@ void Prepare(screen_testing::XvfbServer& xvfb) {
     std::ofstream(script) << kAnchorScript;
     s.anchorDocument = s.folder / kAnchorDocument;
     const fs::path picture = data / "quillmark" / "images" / "landscape-01.png";
-    Child scripter = Spawn({s.scribus.string(), "-g", "-ns", "-py", script.string(),
-                            s.anchorDocument.string(), picture.string()},
-                           {}, s.log, false);
-    int status = 0;
-    const long long deadline = MonotonicNs() + 300000000000LL;
-    while (::waitpid(scripter.pid, &status, WNOHANG) == 0 && MonotonicNs() < deadline) {
-        ::usleep(20000);
-    }
-    Stop(scripter);
+    (void)RunToEnd({s.scribus.string(), "-g", "-ns", "-py", script.string(),
+                    s.anchorDocument.string(), picture.string()},
+                   s.log, 300);
     if (!fs::exists(s.anchorDocument)) {
         Fail("scribus's scripter made no document (see " + s.log.string() + ")");
     }
@@ -647,23 +252,6 @@ void BM_StartScribus(benchmark::State& state) {
 
 BENCHMARK(BM_StartQuillmark)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(BM_StartScribus)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
-
-// ---- interleaved rounds ----
-
-using bench_support::Spread;
-using bench_support::SpreadOf;
-
-// A figure's median and spread; rounds where it could not be read (negative) are left out.
-double Row(const char* what, std::vector<double> seconds) {
-    std::erase_if(seconds, [](double s) { return s < 0; });
-    if (seconds.empty()) {
-        return 0;
-    }
-    const Spread s = SpreadOf(seconds);
-    std::printf("  %-46s median %7.1f ms   spread %7.1f .. %7.1f ms\n", what, 1e3 * s.median,
-                1e3 * s.low, 1e3 * s.high);
-    return s.median;
-}
 
 void InterleavedRounds(int rounds) {
     const bool anchor = !Shared().scribus.empty();
@@ -750,11 +338,11 @@ int main(int argc, char** argv) {
         benchmark::Shutdown();
         InterleavedRounds(rounds);
     } catch (const RunFailed& failure) {
-        g_watch.reset();
+        EndWatch();
         std::fprintf(stderr, "StartupBench: %s\n", failure.what());
         return 1;
     }
-    g_watch.reset();
+    EndWatch();
     std::error_code ignored;
     fs::remove_all(Shared().folder, ignored);
     return 0;

@@ -2,6 +2,7 @@
 
 #include "ui/UI_ImageEditorImageWnd.h"
 #include "ui/UI_PageItemBox.h"
+#include "ui/UI_PageView.h"
 #include "ui/UI_ZoomBar.h"
 
 #include "Graphic/Image.h"
@@ -86,18 +87,14 @@ void UI_ImageEditorPane::OnNotify(UT_Notifier*, int32_t) {
 }
 
 void UI_ImageEditorPane::PlaceImageWindow() {
-    auto* view = dynamic_cast<UI_ZoomView*>(owner_);
+    // The page view's own mapping, whose logical origin is its client area's lower left
+    // corner, so that the window covers the frame where the view draws it.
+    auto* view = dynamic_cast<UI_PageView*>(owner_);
     auto* box = dynamic_cast<UI_PageItemBox*>(editedBox_);
     if (view == nullptr || box == nullptr) {
         return;
     }
-    const UT_IntRect logical = view->GetViewMapping().DocToViewRect(box->ReadBounds());
-    UI_MappingContext context = view->ScreenContext();
-    view->OnPrepareDC(context);
-    const UT_IntPoint a = context.LPtoDP({logical.left, logical.top});
-    const UT_IntPoint b = context.LPtoDP({logical.right, logical.bottom});
-    UT_IntRect device{a.x, a.y, b.x, b.y};
-    NormaliseRect(device);
+    const UT_IntRect device = view->DeviceRectOf(*box);
     window_->setGeometry(device.left, device.top, device.right - device.left,
                          device.bottom - device.top);
     window_->show();

@@ -433,7 +433,6 @@ void UI_PageView::OnUpdate(int32_t hint, UI_PageItemBox* box) {
             break;
         }
         const std::string flow = frame->GetFlowName();
-        const UI_MappingContext prepared = PreparedContext();
         bool any = false;
         UI_BoxIterator walk(boxes_, UI_BoxFilterAllGroups);
         while (UI_PageItemBox* other = walk.Next()) {
@@ -441,11 +440,9 @@ void UI_PageView::OnUpdate(int32_t hint, UI_PageItemBox* box) {
                                  other->GetFlowName() != flow)) {
                 continue;
             }
-            UT_IntRect r = GetViewMapping().DocToViewRect(other->ReadBounds());
-            const UT_IntPoint a = prepared.LPtoDP(UT_IntPoint{r.left, r.top});
-            const UT_IntPoint b = prepared.LPtoDP(UT_IntPoint{r.right, r.bottom});
-            r = UT_IntRect{a.x, a.y, b.x + 1, b.y + 1};
-            NormaliseRect(r);
+            UT_IntRect r = DeviceRectOf(*other);
+            r.right += 1;
+            r.bottom += 1;
             Invalidate(r);
             any = true;
         }

@@ -133,6 +133,8 @@ public:
     UI_PageItemBox* BoxAt(const QPoint& point);
     UI_PageItemBox* FindBoxByGuid(const UT_Guid& guid) const;
     RealPoint PointToDoc(const QPoint& point);
+    // Where the box lies in the viewport: device pixels, y down, normalised.
+    UT_IntRect DeviceRectOf(UI_PageItemBox& box);
     // The view whose box list holds the item, among the page views that exist; null for none.
     static UI_PageView* FindViewOfItem(const UT_Guid& guid);
     bool IsTracking() const;

@@ -233,6 +233,16 @@ RealPoint UI_PageView::PointToDoc(const QPoint& point) {
     return GetViewMapping().ViewToDocPoint(logical);
 }
 
+UT_IntRect UI_PageView::DeviceRectOf(UI_PageItemBox& box) {
+    const UT_IntRect logical = GetViewMapping().DocToViewRect(box.ReadBounds());
+    const UI_MappingContext prepared = PreparedContext();
+    const UT_IntPoint a = prepared.LPtoDP(UT_IntPoint{logical.left, logical.top});
+    const UT_IntPoint b = prepared.LPtoDP(UT_IntPoint{logical.right, logical.bottom});
+    UT_IntRect device{a.x, a.y, b.x, b.y};
+    NormaliseRect(device);
+    return device;
+}
+
 UI_PageItemBox* UI_PageView::BoxAt(const QPoint& point) {
     const RealPoint at = PointToDoc(point);
     // The box drawn last lies on top.

@@ -17,6 +17,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <QRadioButton>
@@ -186,6 +188,23 @@ std::vector<PathStep> MenuCommandSteps(PersonPath& path, int key, const QString&
              }}};
 }
 
+PathStep ChooseFileStep(PersonPath& path, const std::string& file, const std::string& shot) {
+    return {"file chooser",
+            [] { return dynamic_cast<QFileDialog*>(QApplication::activeModalWidget()) != nullptr; },
+            [&path, file, shot] {
+                QWidget& chooser = *QApplication::activeModalWidget();
+                auto* name = chooser.findChild<QLineEdit*>("fileNameEdit");
+                if (name == nullptr) {
+                    path.Fail("no file name field");
+                    return;
+                }
+                name->clear();
+                QTest::keyClicks(name, QString::fromStdString(file));
+                path.Shot(chooser, shot.c_str());
+                QTest::keyClick(name, Qt::Key_Return);
+            }};
+}
+
 namespace {
 
 DesignBrowserFrame* DesignFrame() {
@@ -218,8 +237,7 @@ PathStep DesignTabStep(PersonPath& path, const std::string& designTab) {
             [] {
                 DesignBrowserFrame* frame = DesignFrame();
                 return frame != nullptr && frame->Window()->isVisible() &&
-                       App()->GetDesignBrowser()->GetItemList()->GetThumbnailView()->GetCount() >
-                           0;
+                       App()->GetDesignBrowser()->GetItemList()->GetThumbnailView()->GetCount() > 0;
             },
             [&path, designTab] {
                 auto* tabs = DesignFrame()->Window()->findChild<QTabBar*>();
@@ -240,8 +258,7 @@ PathStep DesignChosenStep(PersonPath& path, const std::string& designTab,
                 ThumbnailView& designs =
                     *App()->GetDesignBrowser()->GetItemList()->GetThumbnailView();
                 std::string design;
-                return designs.GetCount() > 0 &&
-                       designs.GetCaption(designs.GetCurrent(), design) &&
+                return designs.GetCount() > 0 && designs.GetCaption(designs.GetCurrent(), design) &&
                        design.find(designTab) != std::string::npos;
             },
             [&path, prefix] {

@@ -101,6 +101,10 @@ PathStep MenuStep(int key);
 // Opens the menu with `key` and clicks its entry starting with `caption`: two steps.
 std::vector<PathStep> MenuCommandSteps(PersonPath& path, int key, const QString& caption);
 
+// Types the file's whole path into the open file chooser and presses Return, with a
+// screenshot `shot` of the chooser before.
+PathStep ChooseFileStep(PersonPath& path, const std::string& file, const std::string& shot);
+
 // The first steps of a new user's run: the start-up dialog's new book, the design browser's tab
 // `designTab` and its first design, the book's first page drawn in a window of 1000 by 760.
 // Screenshots <prefix>-startup, <prefix>-designs and <prefix>-pages.

@@ -466,6 +466,20 @@ TEST_F(ImageEditorWindowTest, PanKeepsTheOffsetWithinWhatThePictureLeaves) {
     EXPECT_LT(Link().offset.x, -1.0);
 }
 
+// The view's logical origin is its client area's lower left corner (y up), so the frame at the
+// page's origin lies at the bottom of the view, and the window with it.
+TEST_F(ImageEditorWindowTest, TheWindowCoversTheFrameWhereTheViewDrawsIt) {
+    pageView_->setAttribute(Qt::WA_DontShowOnScreen);
+    pageView_->show();
+    editor_.NotifyContentChanged();
+    const int height = pageView_->viewport()->height();
+    ASSERT_GT(height, 300);
+    EXPECT_EQ(window_->geometry(), QRect(0, height - 300, 400, 300));
+    const UT_IntRect frame = pageView_->DeviceRectOf(*box_);
+    EXPECT_EQ(window_->geometry(),
+              QRect(frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top));
+}
+
 TEST_F(ImageEditorWindowTest, CropAttachesTheDrawnRectangleAsTheClip) {
     editor_.Model().SetTool(UI_ImageEditorImageWnd::kCropTool);
     editor_.Model().SetChanged(false);

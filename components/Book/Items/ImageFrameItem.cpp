@@ -122,6 +122,13 @@ UT_TypedError ImageFrameItem::RenderFrameContents(PageRenderer& renderer) {
     }
     double width = shownImage_->Width();
     double height = shownImage_->Height();
+    // A cropped picture is fitted by the part it shows: the drawing starts at the crop's corner,
+    // so the crop's size, not the whole picture's, is what fills the frame.
+    const RealRect& crop = shownImage_->Link().Target().Rect();
+    if (HasExtent(crop.max.x - crop.min.x) && HasExtent(crop.max.y - crop.min.y)) {
+        width = crop.max.x - crop.min.x;
+        height = crop.max.y - crop.min.y;
+    }
     // A picture without a size of its own is fitted as if it had the frame's.
     if (!HasExtent(width) || !HasExtent(height)) {
         double x = 0.0;

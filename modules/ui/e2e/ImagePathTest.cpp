@@ -148,7 +148,7 @@ ImageShares ImageSharesOf(const QImage& area) {
 constexpr double kImageShown = 0.005;
 constexpr double kImageGone = 0.0005;
 
-enum class ImageSeen { Shown, Gone, Either };
+enum class ImageSeen { Shown, Gone };
 
 // Whether the screen shows the quarters as `expected` in the frame, once the page's render has
 // come; the shares last seen go to `seen`.
@@ -263,11 +263,9 @@ void ImageClickOnFrame(UI_PageView& view, const QPoint& point, ImageClick click)
 void ImageWalk(const std::string& picture, const std::string& book, ImageWalkSeen& seen) {
     constexpr std::array<ImageSeen, kImageQuarterCount> kWhole{ImageSeen::Shown, ImageSeen::Shown,
                                                                ImageSeen::Shown, ImageSeen::Shown};
-    // FIXME: the page draws a cropped picture from the clip's lower left corner to the
-    // picture's far edges, not to the clip's: a cut inside the top left quarter shows the top
-    // right quarter beside it. Until the page keeps to the clip, that quarter is not looked at.
+    // A cut inside the top left quarter shows that quarter alone.
     constexpr std::array<ImageSeen, kImageQuarterCount> kTopLeftOnly{
-        ImageSeen::Shown, ImageSeen::Either, ImageSeen::Gone, ImageSeen::Gone};
+        ImageSeen::Shown, ImageSeen::Gone, ImageSeen::Gone, ImageSeen::Gone};
     PersonPath path;
     path.Add(NewBookFromDesignSteps(path, kImageDesignTab, "image-1"));
     path.Add({"drop the picture",

@@ -153,6 +153,19 @@ TEST_F(FrameRenderTest, AnImageFrameDrawsItsPictureFittedAndClippedByTheFrame) {
     EXPECT_EQ(picture.handler->lastClip, RealRect(0, 0, 1000, 1000));
 }
 
+// A cropped picture fills the frame with the part it shows, not with the whole picture shifted
+// to the crop's corner (which showed the picture's far edges beside the crop).
+TEST_F(FrameRenderTest, ACroppedPictureIsFittedByItsCrop) {
+    Picture picture(2000, 500);
+    ASSERT_TRUE(
+        picture.image->Link().AttachShape(RectangleShape(RealRect(500, 0, 1000, 500))).IsOk());
+    std::unique_ptr<ImageFrameItem> frame = FrameShowing(picture.image.get());
+    const std::vector<std::string> calls = Calls(*frame);
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0], Call("DrawRasterImage", kSquare));
+    EXPECT_EQ(picture.handler->lastSource, RealRect(0, 0, 500, 500));
+}
+
 TEST_F(FrameRenderTest, APictureWithoutSizeIsFittedAsTheFrame) {
     for (const double side : {0.0, 0.0001, -5.0}) {
         SCOPED_TRACE(side);

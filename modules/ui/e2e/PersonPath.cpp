@@ -2,6 +2,7 @@
 
 #include "QuillmarkProgram.h"
 
+#include "ui/UI_BookDoc.h"
 #include "ui/UI_MainFrame.h"
 #include "ui/UI_PageView.h"
 #include "ui/UI_StartupDialog.h"
@@ -107,6 +108,11 @@ void PersonPath::GiveUp() {
         if (QApplication::activeModalWidget() == modal) {
             break;
         }
+    }
+    // The path's changes are given up: closing a modified book would ask whether to save them,
+    // and no step is left to answer.
+    if (App() != nullptr && App()->Document() != nullptr) {
+        App()->Document()->SetModifiedFlag(false);
     }
     QApplication::closeAllWindows();
     QApplication::exit(1);
@@ -218,8 +224,7 @@ PathStep DesignTabStep(PersonPath& path, const std::string& designTab) {
             [] {
                 DesignBrowserFrame* frame = DesignFrame();
                 return frame != nullptr && frame->Window()->isVisible() &&
-                       App()->GetDesignBrowser()->GetItemList()->GetThumbnailView()->GetCount() >
-                           0;
+                       App()->GetDesignBrowser()->GetItemList()->GetThumbnailView()->GetCount() > 0;
             },
             [&path, designTab] {
                 auto* tabs = DesignFrame()->Window()->findChild<QTabBar*>();
@@ -240,8 +245,7 @@ PathStep DesignChosenStep(PersonPath& path, const std::string& designTab,
                 ThumbnailView& designs =
                     *App()->GetDesignBrowser()->GetItemList()->GetThumbnailView();
                 std::string design;
-                return designs.GetCount() > 0 &&
-                       designs.GetCaption(designs.GetCurrent(), design) &&
+                return designs.GetCount() > 0 && designs.GetCaption(designs.GetCurrent(), design) &&
                        design.find(designTab) != std::string::npos;
             },
             [&path, prefix] {

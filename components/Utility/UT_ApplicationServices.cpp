@@ -28,6 +28,12 @@ UT_ApplicationServices::ChooseFileFiltered(UT_FileChoice choice, std::string_vie
     return ChooseFile(choice, extension, {});
 }
 
+std::optional<std::string>
+UT_ApplicationServices::ChooseSaveFile(std::string_view, std::string_view extension,
+                                       std::span<const std::string> filters) {
+    return ChooseFileFiltered(UT_FileChoice::Save, extension, filters);
+}
+
 void UT_ApplicationServices::Beep(UT_BeepKind) {}
 
 UT_ApplicationServices* UT_InstallApplicationServices(UT_ApplicationServices* services) {
@@ -59,6 +65,15 @@ std::optional<std::string> UT_ChooseFile(UT_FileChoice choice, std::string_view 
         return std::nullopt;
     }
     return services->ChooseFileFiltered(choice, extension, filters);
+}
+
+std::optional<std::string> UT_ChooseSaveFile(std::string_view proposed, std::string_view extension,
+                                             std::span<const std::string> filters) {
+    UT_ApplicationServices* services = Installed();
+    if (services == nullptr || !services->HasApplication()) {
+        return std::nullopt;
+    }
+    return services->ChooseSaveFile(proposed, extension, filters);
 }
 
 void UT_Beep(UT_BeepKind kind) {

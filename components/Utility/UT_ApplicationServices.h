@@ -62,6 +62,12 @@ public:
     virtual std::optional<std::string> ChooseFileFiltered(UT_FileChoice choice,
                                                           std::string_view extension,
                                                           std::span<const std::string> filters);
+    // A file to save to: the chooser starts in the folder of `proposed` with its name filled
+    // in, offering the files of the filters (none: those of the extension). The default asks
+    // as ChooseFileFiltered does.
+    virtual std::optional<std::string> ChooseSaveFile(std::string_view proposed,
+                                                      std::string_view extension,
+                                                      std::span<const std::string> filters);
     // Makes the system's sound of that kind. The default is silent.
     virtual void Beep(UT_BeepKind kind);
 };
@@ -82,6 +88,9 @@ std::optional<std::string> UT_ChooseFile(UT_FileChoice choice, std::string_view 
                                          std::string_view title = {});
 std::optional<std::string> UT_ChooseFile(UT_FileChoice choice, std::string_view extension,
                                          std::span<const std::string> filters);
+
+std::optional<std::string> UT_ChooseSaveFile(std::string_view proposed, std::string_view extension,
+                                             std::span<const std::string> filters = {});
 
 // Beeps through the installed services; silent without them.
 void UT_Beep(UT_BeepKind kind = UT_BeepKind::Information);

@@ -36,6 +36,7 @@ constexpr uint32_t kPrintJobsQuestion = 10094;
 constexpr uint32_t kDocumentStrings = 4;
 constexpr uint32_t kAuthoringDocumentStrings = 3;
 constexpr int kDocumentNameField = 1;
+constexpr int kFilterField = 3;
 constexpr int kExtensionField = 4;
 
 // Failures that come from where the file lies, not from what it holds: the file is missing or
@@ -140,7 +141,14 @@ std::string UI_BookDoc::DocumentString(int field) const {
             return strings->substr(begin, strings->find('\n', begin) - begin);
         }
     }
-    return field == kExtensionField ? ".qmk" : "Book";
+    switch (field) {
+    case kExtensionField:
+        return ".qmk";
+    case kFilterField:
+        return "Quillmark Books (*.qmk)";
+    default:
+        return "Book";
+    }
 }
 
 void UI_BookDoc::SetTitle(std::string_view title) {
@@ -251,16 +259,31 @@ bool UI_BookDoc::OnNewDocument() {
 }
 
 bool UI_BookDoc::OnOpenDocument(const std::string& path) {
+    return OpenBookFile(path, OpenAs::Book);
+}
+
+bool UI_BookDoc::OnOpenDesign(const std::string& path) {
+    return OpenBookFile(path, OpenAs::Design);
+}
+
+bool UI_BookDoc::OpenBookFile(const std::string& path, OpenAs as) {
     (void)ShowStatusMessage(kOpeningStatus, path);
     frame_->RepaintMainWindow();
     DeleteContents();
     // The last book lets go of its file before it is compacted; the one opened next is only
     // taken afterwards, so the two never hold one file at once.
     (void)CompactLastSaved();
-    const bool opened = ReadBook(path);
+    const bool opened = ReadBook(path, as);
     EnsurePaletteColour();
     modified_ = false;
-    if (opened) {
+    // A book made from a design is a new book: it has no file of its own until it is saved.
+    if (opened && as == OpenAs::Design) {
+        pathName_.clear();
+        SetTitle(kUntitled);
+        UpdatePageCount();
+        SetCurrentPage(1);
+        UpdateAllViews(nullptr, ui_hint::kBookOpened);
+    } else if (opened) {
         pathName_ = path;
         SetTitle(FileTitleOf(path));
         UpdatePageCount();
@@ -270,7 +293,7 @@ bool UI_BookDoc::OnOpenDocument(const std::string& path) {
         pathName_.clear();
         SetTitle(kUntitled);
     }
-    if (opened && modes_.authoring) {
+    if (opened && as == OpenAs::Book && modes_.authoring) {
         sectionNumber_ = 0;
         std::string title;
         workspace_->GetTitle(title);
@@ -290,12 +313,14 @@ bool UI_BookDoc::OnOpenDocument(const std::string& path) {
     return result;
 }
 
-bool UI_BookDoc::ReadBook(const std::string& path) {
+bool UI_BookDoc::ReadBook(const std::string& path, OpenAs as) {
     UI_WaitCursor wait(*frame_);
     const FileName file(path);
-    auto root = std::make_unique<StructuredStorage>(file, StorageModeTransactedReadWrite);
-    bool writable = true;
-    if (!root->IsOk() && root->GetStatus() == FileStorageError(FileStorageError::AccessDenied)) {
+    bool writable = as == OpenAs::Book;
+    auto root = std::make_unique<StructuredStorage>(file, writable ? StorageModeTransactedReadWrite
+                                                                   : StorageModeRead);
+    if (writable && !root->IsOk() &&
+        root->GetStatus() == FileStorageError(FileStorageError::AccessDenied)) {
         root = std::make_unique<StructuredStorage>(file, StorageModeRead);
         writable = false;
     }
@@ -407,7 +432,8 @@ bool UI_BookDoc::DoSave(std::optional<std::string> path, bool replace) {
         if (!extension.empty() && extension.front() == '.') {
             extension.erase(0, 1);
         }
-        const std::optional<std::string> chosen = frame_->ChooseSavePath(proposed, extension);
+        const std::optional<std::string> chosen =
+            frame_->ChooseSavePath(proposed, extension, DocumentString(kFilterField));
         if (!chosen || chosen->empty()) {
             return false;
         }
@@ -417,11 +443,12 @@ bool UI_BookDoc::DoSave(std::optional<std::string> path, bool replace) {
         return false;
     }
     lastSavedPath_ = target;
+    modified_ = false;
     if (replace) {
         pathName_ = target;
         SetTitle(FileTitleOf(target));
+        frame_->BookSavedAs(target);
     }
-    modified_ = false;
     return true;
 }
 

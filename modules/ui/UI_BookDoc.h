@@ -41,9 +41,11 @@ class WU_PrinterQuery;
 struct WU_PrinterMedia;
 
 // What the book document's commands show: enabled, checked, and a menu text of their own.
+// Only a command that sets a check (a flag or a mode it turns on) has one; the others show no
+// check box at all.
 struct UI_CommandState {
     bool enabled = false;
-    bool checked = false;
+    std::optional<bool> checked;
     std::optional<std::string> text;
 };
 
@@ -99,6 +101,9 @@ public:
     // The book of the file. A file that cannot be opened, is no compound file or has no whole
     // "Book Storage" fails with a message naming it, and leaves an empty "Untitled" book.
     [[nodiscard]] bool OnOpenDocument(const std::string& path);
+    // A new book made from a design: the design file's book, read without ever being written,
+    // untitled and unmodified, so that a save asks for a name. Fails as OnOpenDocument does.
+    [[nodiscard]] bool OnOpenDesign(const std::string& path);
     // Clears the book and compacts the file saved last.
     void OnCloseDocument();
     // False when the user keeps the program open (print jobs outstanding, or Cancel at the
@@ -307,7 +312,10 @@ private:
     // Sets the page without hints or status; true when it changed.
     bool ClampCurrentPage(int32_t page);
     void ShowPageState();
-    bool ReadBook(const std::string& path);
+    // A book file is opened to be saved into again; a design file only to be read.
+    enum class OpenAs : uint8_t { Book, Design };
+    bool OpenBookFile(const std::string& path, OpenAs as);
+    bool ReadBook(const std::string& path, OpenAs as);
     UT_TypedError LoadEmbeddedObjects(StructuredStorage& root,
                                       EmbeddedObjectRenumbering& renumbering);
     UT_TypedError SaveEmbeddedObjects(StructuredStorage& root);

@@ -19,7 +19,7 @@ std::optional<std::string> LoadString(uint32_t id) {
 }
 
 UI_CommandState Enabled(bool enabled) {
-    return {enabled, false, std::nullopt};
+    return {enabled, std::nullopt, std::nullopt};
 }
 
 UI_CommandState Checked(bool checked) {
@@ -110,7 +110,8 @@ const std::vector<UI_BookDoc::CommandEntry>& UI_BookDoc::Commands() {
              },
              [](const D& d) {
                  return UI_CommandState{
-                     true, false, LoadString(d.twoPageDisplay_ ? kOnePageText : kTwoPagesText)};
+                     true, std::nullopt,
+                     LoadString(d.twoPageDisplay_ ? kOnePageText : kTwoPagesText)};
              }},
             {32831, [](D& d) { d.DeleteCurrentPage(); },
              [](const D& d) { return Enabled(d.pageCount_ > 0); }},
@@ -128,7 +129,10 @@ const std::vector<UI_BookDoc::CommandEntry>& UI_BookDoc::Commands() {
              }},
             {32794, [](D& d) { d.OnDeleteSection(); },
              [](const D& d) { return Enabled(d.workspace_->GetPageCount() > 0); }},
-            // Save As asks where, and the book lives in the file chosen from then on.
+            // Save writes into the book's file; a new book, or one whose file may not be
+            // written, asks where first, as Save As always does. The book lives in the file
+            // chosen from then on.
+            {57603, [](D& d) { (void)d.DoFileSave(); }, [](const D&) { return Enabled(true); }},
             {57604, [](D& d) { (void)d.DoSave(std::nullopt, true); },
              [](const D&) { return Enabled(true); }},
         };

@@ -22,9 +22,14 @@ void UI_BookDocFrame::ShowPagePosition(int32_t current, int32_t count) {
     }
 }
 
-std::optional<std::string> UI_BookDocFrame::ChooseSavePath(const std::string&,
-                                                           std::string_view extension) {
-    return UT_ChooseFile(UT_FileChoice::Save, extension);
+std::optional<std::string> UI_BookDocFrame::ChooseSavePath(const std::string& proposed,
+                                                           std::string_view extension,
+                                                           std::string_view filter) {
+    if (filter.empty()) {
+        return UT_ChooseSaveFile(proposed, extension);
+    }
+    const std::string filters[] = {std::string(filter)};
+    return UT_ChooseSaveFile(proposed, extension, filters);
 }
 
 std::optional<std::string>

@@ -76,9 +76,14 @@ public:
     virtual bool PrintServerHoldsJobs() { return false; }
     virtual void ReleasePrintJobs() {}
 
-    // The file to save to, the proposed path filled in; nothing when cancelled.
+    // The file to save to: the chooser starts in the proposed path's folder with its name
+    // filled in, offering the files of the filter ("Name (*.ext)"); nothing when cancelled.
     virtual std::optional<std::string> ChooseSavePath(const std::string& proposed,
-                                                      std::string_view extension);
+                                                      std::string_view extension,
+                                                      std::string_view filter);
+    // The book was saved into the file and lives there from now on: the window's title and
+    // the recent books follow it.
+    virtual void BookSavedAs(const std::string&) {}
     // One of the names (caption string 10006, prompt 10007); nothing when cancelled.
     virtual std::optional<std::string> ChooseSectionName(const std::vector<std::string>& names);
     // A line of text under a caption and a prompt (numbered strings); nothing when cancelled.

@@ -138,6 +138,9 @@ bool UI_FrameBox::AttachToNewFlow() {
     if (ArticleFlowEntryInterface* content = Content()) {
         Document().SetUserChangeable(*content, true);
     }
+    // A frame the person drew is theirs: they may move, resize and delete it like the frames
+    // a design leaves open to them.
+    (void)Item().SetUserModifiable(true);
     return true;
 }
 

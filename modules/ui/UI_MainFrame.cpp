@@ -45,6 +45,7 @@
 #include <QDropEvent>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPalette>
@@ -148,6 +149,10 @@ UI_MainFrame::UI_MainFrame(const Options& options, QWidget* parent)
         const uint32_t id = action->data().toUInt();
         actions_.emplace(id, action);
         connect(action, &QAction::triggered, this, [this, id] { RunCommand(id); });
+    }
+    // A menu shows its commands as they stand when it opens, whatever changed without a hint.
+    for (QMenu* menu : menuBar()->findChildren<QMenu*>()) {
+        connect(menu, &QMenu::aboutToShow, this, [this] { UpdateCommandUI(); });
     }
     prefs_.pageTabSize = UI_LoadPageTabSize(settings_, screenRows_);
     BuildToolBar();
@@ -370,6 +375,12 @@ bool UI_MainFrame::PrintServerHoldsJobs() {
 
 void UI_MainFrame::ReleasePrintJobs() {
     printView_->ReleasePrintJobs();
+}
+
+void UI_MainFrame::BookSavedAs(const std::string& path) {
+    if (hooks_.bookSavedAs) {
+        hooks_.bookSavedAs(path);
+    }
 }
 
 int UI_MainFrame::RunPrintOptions() {

@@ -78,6 +78,8 @@ public:
         // go, and their controls enabled or disabled together.
         std::function<bool()> textBrowserClean;
         std::function<void(bool)> enableBrowserFrames;
+        // The book was saved into the file and lives there from now on.
+        std::function<void(const std::string&)> bookSavedAs;
     };
 
     static constexpr int kStatusPanes = 4;
@@ -110,6 +112,7 @@ public:
     bool PrintServerConnected() override;
     bool PrintServerHoldsJobs() override;
     void ReleasePrintJobs() override;
+    void BookSavedAs(const std::string& path) override;
     // The style inspector (command 32919) over the document's selection.
     void OpenStyleInspector() override;
     // The image style of the item's box (command 33007): its image style sheet, or the style

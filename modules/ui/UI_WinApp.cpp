@@ -478,12 +478,26 @@ bool UI_WinApp::OpenDocumentFile(const std::string& path) {
     }
     lastOpenSucceeded_ = document_->OnOpenDocument(path);
     if (lastOpenSucceeded_) {
-        recentFiles_->Add(path);
-        recentFiles_->Save();
-        FillRecentFilesMenu();
+        AddRecentFile(path);
     }
     ShowMainWindow();
     return lastOpenSucceeded_;
+}
+
+bool UI_WinApp::OpenDesign(const std::string& path) {
+    if (document_->IsModified() && !document_->SaveModified()) {
+        lastOpenSucceeded_ = false;
+        return false;
+    }
+    lastOpenSucceeded_ = document_->OnOpenDesign(path);
+    ShowMainWindow();
+    return lastOpenSucceeded_;
+}
+
+void UI_WinApp::AddRecentFile(const std::string& path) {
+    recentFiles_->Add(path);
+    recentFiles_->Save();
+    FillRecentFilesMenu();
 }
 
 bool UI_WinApp::OpenBook(const std::string& path, bool* emptyAfter) {
@@ -692,6 +706,10 @@ void UI_WinApp::ConnectCommands() {
     };
     hooks.openBook = [this](const std::string& path) { return OpenDroppedFile(path); };
     hooks.isBookFile = &UI_WinApp::IsBookFile;
+    hooks.bookSavedAs = [this](const std::string& path) {
+        UpdateWindowTitle();
+        AddRecentFile(path);
+    };
     for (QAction* action : mainWindow_->menuBar()->findChildren<QAction*>()) {
         const uint32_t id = action->data().toUInt();
         const bool own = std::find(std::begin(kAppCommands), std::end(kAppCommands), id) !=

@@ -175,6 +175,9 @@ public:
     // now) and shows the main window; false (after a message) when it could not be opened.
     // An opened book goes to the front of the recent files.
     bool OpenDocumentFile(const std::string& path);
+    // A new book made from the design file, in the same way; the design is no recent book and
+    // is never saved into (see UI_BookDoc::OnOpenDesign).
+    bool OpenDesign(const std::string& path);
     // The book document's open: like OpenDocumentFile; when it opened nothing, `emptyAfter`
     // tells whether the book open now has no pages.
     bool OpenBook(const std::string& path, bool* emptyAfter = nullptr);
@@ -273,6 +276,8 @@ private:
     bool RunBrowserCommand(uint32_t id);
     void FillBrowserState(UI_FrameCommandState& state);
     void FillRecentFilesMenu();
+    // The book goes to the front of the recent files, kept in the settings and the File menu.
+    void AddRecentFile(const std::string& path);
     void ShowMainWindow();
     void UpdateWindowTitle();
     void RequestExit();

@@ -123,7 +123,7 @@ void UI_WinApp::OnDesignBrowserClosed() {
     if (chosen) {
         FileName path;
         if (browser->GetSelectedPath(path) && !path.FullPath().empty()) {
-            opened = OpenDocumentFile(path.FullPath());
+            opened = OpenDesign(path.FullPath());
         } else {
             (void)ShowInfoMessage(kDesignWithoutFileMessage);
         }

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMainWindow>
 #include <QStatusBar>
@@ -77,6 +78,14 @@ QStringList FiltersFor(std::string_view extension) {
     }
     filters << QStringLiteral("* (*)");
     return filters;
+}
+
+QStringList FilterNames(std::span<const std::string> filters) {
+    QStringList names;
+    for (const std::string& filter : filters) {
+        names << ToQString(filter);
+    }
+    return names;
 }
 
 } // namespace
@@ -152,17 +161,21 @@ std::optional<std::string> UT_QtApplicationServices::ChooseFile(UT_FileChoice ch
 std::optional<std::string>
 UT_QtApplicationServices::ChooseFileFiltered(UT_FileChoice choice, std::string_view extension,
                                              std::span<const std::string> filters) {
-    QStringList names;
-    for (const std::string& filter : filters) {
-        names << ToQString(filter);
-    }
-    return AskForFile(choice, extension, {}, names);
+    return AskForFile(choice, extension, {}, FilterNames(filters));
+}
+
+std::optional<std::string>
+UT_QtApplicationServices::ChooseSaveFile(std::string_view proposed, std::string_view extension,
+                                         std::span<const std::string> filters) {
+    return AskForFile(UT_FileChoice::Save, extension, {},
+                      filters.empty() ? FiltersFor(extension) : FilterNames(filters), proposed);
 }
 
 std::optional<std::string> UT_QtApplicationServices::AskForFile(UT_FileChoice choice,
                                                                 std::string_view extension,
                                                                 std::string_view title,
-                                                                const QStringList& filters) {
+                                                                const QStringList& filters,
+                                                                std::string_view proposed) {
     if (!HasApplication()) {
         return std::nullopt;
     }
@@ -178,6 +191,11 @@ std::optional<std::string> UT_QtApplicationServices::AskForFile(UT_FileChoice ch
     }
     dialog.setNameFilters(filters);
     dialog.setDefaultSuffix(ToQString(extension));
+    if (!proposed.empty()) {
+        const QFileInfo file(ToQString(proposed));
+        dialog.setDirectory(file.absolutePath());
+        dialog.selectFile(file.fileName());
+    }
     if (fileAnswerer_) {
         return fileAnswerer_(dialog);
     }

@@ -54,11 +54,14 @@ public:
                                           std::string_view title) override;
     std::optional<std::string> ChooseFileFiltered(UT_FileChoice choice, std::string_view extension,
                                                   std::span<const std::string> filters) override;
+    std::optional<std::string> ChooseSaveFile(std::string_view proposed, std::string_view extension,
+                                              std::span<const std::string> filters) override;
     void Beep(UT_BeepKind kind) override;
 
 private:
     std::optional<std::string> AskForFile(UT_FileChoice choice, std::string_view extension,
-                                          std::string_view title, const QStringList& filters);
+                                          std::string_view title, const QStringList& filters,
+                                          std::string_view proposed = {});
 
     std::string applicationName_;
     std::map<uint32_t, std::string> strings_;

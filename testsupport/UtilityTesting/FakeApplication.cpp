@@ -45,7 +45,7 @@ bool FakeApplication::ShowHelp(UT_HelpCommand command, uint32_t context) {
 std::optional<std::string> FakeApplication::ChooseFile(UT_FileChoice choice,
                                                        std::string_view extension,
                                                        std::string_view title) {
-    fileRequests.push_back({choice, std::string(extension), std::string(title), {}});
+    fileRequests.push_back({choice, std::string(extension), std::string(title), {}, {}});
     if (files.empty())
         return std::nullopt;
     std::optional<std::string> next = std::move(files.front());
@@ -58,6 +58,14 @@ FakeApplication::ChooseFileFiltered(UT_FileChoice choice, std::string_view exten
                                     std::span<const std::string> filters) {
     std::optional<std::string> chosen = ChooseFile(choice, extension, {});
     fileRequests.back().filters.assign(filters.begin(), filters.end());
+    return chosen;
+}
+
+std::optional<std::string> FakeApplication::ChooseSaveFile(std::string_view proposed,
+                                                           std::string_view extension,
+                                                           std::span<const std::string> filters) {
+    std::optional<std::string> chosen = ChooseFileFiltered(UT_FileChoice::Save, extension, filters);
+    fileRequests.back().proposed = proposed;
     return chosen;
 }
 

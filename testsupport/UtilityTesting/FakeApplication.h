@@ -27,6 +27,7 @@ public:
         std::string extension;
         std::string title;
         std::vector<std::string> filters;
+        std::string proposed; // the path a save chooser was to start from
     };
     struct HelpRequest {
         UT_HelpCommand command;
@@ -51,6 +52,8 @@ public:
                                           std::string_view title) override;
     std::optional<std::string> ChooseFileFiltered(UT_FileChoice choice, std::string_view extension,
                                                   std::span<const std::string> filters) override;
+    std::optional<std::string> ChooseSaveFile(std::string_view proposed, std::string_view extension,
+                                              std::span<const std::string> filters) override;
     void Beep(UT_BeepKind kind) override;
 
     bool hasApplication = true;

@@ -2,6 +2,7 @@
 
 #include "QuillmarkProgram.h"
 
+#include "ui/UI_BookDoc.h"
 #include "ui/UI_MainFrame.h"
 #include "ui/UI_PageView.h"
 #include "ui/UI_StartupDialog.h"
@@ -109,6 +110,11 @@ void PersonPath::GiveUp() {
         if (QApplication::activeModalWidget() == modal) {
             break;
         }
+    }
+    // The path's changes are given up: closing a modified book would ask whether to save them,
+    // and no step is left to answer.
+    if (App() != nullptr && App()->Document() != nullptr) {
+        App()->Document()->SetModifiedFlag(false);
     }
     QApplication::closeAllWindows();
     QApplication::exit(1);

@@ -44,9 +44,10 @@ struct RecordingFrame : UI_BookDocFrame {
     void ShowPagePosition(int32_t current, int32_t count) override {
         positions.emplace_back(current, count);
     }
-    std::optional<std::string> ChooseSavePath(const std::string& proposed,
-                                              std::string_view) override {
+    std::optional<std::string> ChooseSavePath(const std::string& proposed, std::string_view,
+                                              std::string_view filter) override {
         proposedPaths.push_back(proposed);
+        filters.emplace_back(filter);
         if (savePaths.empty()) {
             return std::nullopt;
         }
@@ -66,12 +67,15 @@ struct RecordingFrame : UI_BookDocFrame {
         texts.pop_front();
         return text;
     }
+    void BookSavedAs(const std::string& path) override { savedAs.push_back(path); }
     bool PrintServerConnected() override { return printServer; }
     bool PrintServerHoldsJobs() override { return printJobs; }
     void ReleasePrintJobs() override { ++releasedJobs; }
 
     std::vector<std::pair<int32_t, int32_t>> positions;
     std::vector<std::string> proposedPaths;
+    std::vector<std::string> filters;
+    std::vector<std::string> savedAs;
     std::deque<std::optional<std::string>> savePaths;
     std::vector<std::string> offeredNames;
     std::optional<std::string> sectionName;

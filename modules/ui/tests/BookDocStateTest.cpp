@@ -49,8 +49,8 @@ TEST_F(BookDocStateTest, PageModesRememberThePageOfTheBook) {
     EXPECT_EQ(doc->GetCurrentPage(), 1);
     EXPECT_EQ(view.hints, (std::vector<int32_t>{ui_hint::kPageList, ui_hint::kPageChanged}));
     EXPECT_EQ(doc->GetPage(1), Book().GetTrailingPage());
-    EXPECT_TRUE(doc->QueryCommand(32799)->checked);
-    EXPECT_FALSE(doc->QueryCommand(32800)->checked);
+    EXPECT_EQ(doc->QueryCommand(32799)->checked, true);
+    EXPECT_EQ(doc->QueryCommand(32800)->checked, false);
     doc->SetPageMode(5);
     EXPECT_EQ(doc->GetPage(1), Book().GetLeadingPage());
     doc->SetPageMode(0);
@@ -95,7 +95,7 @@ TEST_F(BookDocStateTest, ModesAndFlagsTellTheViews) {
         EXPECT_EQ(doc->GetDetail(), c.detail);
     }
     EXPECT_TRUE(doc->GetPrintableArea());
-    EXPECT_TRUE(doc->QueryCommand(32837)->checked);
+    EXPECT_EQ(doc->QueryCommand(32837)->checked, true);
 
     EXPECT_EQ(doc->QueryCommand(32843)->text, "&Two Pages");
     ASSERT_TRUE(doc->OnCommand(32843));
@@ -106,7 +106,7 @@ TEST_F(BookDocStateTest, ModesAndFlagsTellTheViews) {
     EXPECT_EQ(doc->GetViewMode(), 1);
     ASSERT_TRUE(doc->OnCommand(106));
     EXPECT_EQ(doc->GetPreviousViewMode(), 0);
-    EXPECT_TRUE(doc->QueryCommand(106)->checked);
+    EXPECT_EQ(doc->QueryCommand(106)->checked, true);
     doc->SetViewMode(6);
     doc->SetViewMode(2);
     EXPECT_EQ(doc->GetPreviousViewMode(), 6);

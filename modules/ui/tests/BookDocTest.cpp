@@ -62,6 +62,8 @@ TEST_F(BookDocFileTest, NewBookSavedAndReopenedComesBackEqual) {
     const std::string path = SaveNewBook("guide.qmk");
     ASSERT_EQ(frame.proposedPaths.size(), 1u);
     EXPECT_EQ(fs::path(frame.proposedPaths[0]).filename(), "Book.qmk");
+    EXPECT_EQ(frame.filters, std::vector<std::string>{"Quillmark Books (*.qmk)"});
+    EXPECT_EQ(frame.savedAs, std::vector<std::string>{path});
     EXPECT_EQ(doc->GetPathName(), path);
     EXPECT_EQ(doc->GetTitle(), "Guide (guide.qmk)");
     EXPECT_FALSE(doc->IsModified());
@@ -90,6 +92,49 @@ TEST_F(BookDocFileTest, NewBookSavedAndReopenedComesBackEqual) {
     EXPECT_TRUE(app.boxes.empty()) << BoxTexts().front();
     // Every save replaced the file whole: nothing beside it.
     EXPECT_EQ(FolderEntries(), std::vector<std::string>{"guide.qmk"});
+}
+
+// A book made from a design is a new book: untitled, unmodified, and its first save asks for a
+// name, however the book was changed; the design file keeps its bytes through every save, and
+// the book's next save goes into the file it was given.
+TEST_F(BookDocFileTest, ABookFromADesignIsNewAndNeverWritesTheDesign) {
+    const std::string design = SaveNewBook("design.qmk");
+    std::ifstream designIn(design, std::ios::binary);
+    const std::string designBytes{std::istreambuf_iterator<char>(designIn), {}};
+    ASSERT_FALSE(designBytes.empty());
+
+    view.hints.clear();
+    ASSERT_TRUE(doc->OnOpenDesign(design));
+    EXPECT_EQ(Pages(), "Front1 Body1 Body2");
+    EXPECT_EQ(doc->GetCurrentPage(), 1);
+    EXPECT_EQ(doc->GetPathName(), "");
+    EXPECT_EQ(doc->GetTitle(), "Untitled");
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_NE(std::find(view.hints.begin(), view.hints.end(), ui_hint::kBookOpened),
+              view.hints.end());
+
+    Place({{"Back", 1}});
+    doc->SetModifiedFlag();
+    // Cancelled: nothing is written anywhere.
+    EXPECT_FALSE(doc->DoFileSave());
+    EXPECT_EQ(frame.proposedPaths.size(), 2u);
+    const std::string book = PathOf("mine.qmk");
+    frame.savePaths.push_back(book);
+    ASSERT_TRUE(doc->DoFileSave());
+    EXPECT_EQ(frame.proposedPaths.size(), 3u);
+    EXPECT_EQ(doc->GetPathName(), book);
+    EXPECT_EQ(frame.savedAs, (std::vector<std::string>{design, book}));
+    Place({{"Index", 1}});
+    doc->SetModifiedFlag();
+    ASSERT_TRUE(doc->DoFileSave());
+    EXPECT_EQ(frame.proposedPaths.size(), 3u);
+
+    std::ifstream designAfter(design, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(designAfter), {}), designBytes);
+    ASSERT_TRUE(doc->OnOpenDocument(book));
+    EXPECT_EQ(Pages(), "Front1 Body1 Body2 Back1 Index1");
+    ASSERT_TRUE(doc->OnOpenDocument(design));
+    EXPECT_EQ(Pages(), "Front1 Body1 Body2");
 }
 
 TEST_F(BookDocFileTest, TitlesFollowTheBookTitleAndTheFile) {

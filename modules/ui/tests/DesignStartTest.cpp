@@ -5,6 +5,7 @@
 #include "ui/UI_MainFrame.h"
 #include "ui/UI_PageView.h"
 #include "ui/UI_Profile.h"
+#include "ui/UI_RecentFiles.h"
 #include "ui/UI_WinApp.h"
 
 #include "SampleAppTesting.h"
@@ -107,7 +108,10 @@ TEST_P(DesignStartScreenshot, AChosenDesignOpensAsTheNewBook) {
     EXPECT_FALSE(winApp.GetDesignBrowserFrame()->Window()->isVisible());
     EXPECT_FALSE(winApp.IsStartupPending());
     EXPECT_FALSE(winApp.ExitRequested());
-    EXPECT_NE(winApp.BookPath().find("designs/"), std::string::npos) << winApp.BookPath();
+    // The design's book is a new book: no file of its own, and the design is no recent book.
+    EXPECT_EQ(winApp.BookPath(), "");
+    EXPECT_EQ(winApp.MainWindow()->windowTitle(), "Untitled");
+    EXPECT_TRUE(winApp.RecentFiles()->Files().empty());
     EXPECT_GT(winApp.Book()->GetPageCount(), 0u) << design;
     winApp.MainWindow()->resize(900, 700);
     // The page view shows the book's first page, rendered by the engine in tool mode 1: the

@@ -412,6 +412,8 @@ TEST_F(ItemBoxTest, FrameWithAStoryIsEditedAndRelaidOut) {
     page.FindFlow("Story")->SetArticleFlow(nullptr);
 }
 
+// A frame drawn outside authoring mode gets a flow of its own, named by a fresh identifier, and
+// is the person's to change: its content takes their text and the frame itself may be edited.
 TEST_F(ItemBoxTest, ANewFlowIsNamedByAFreshIdentifier) {
     PageFrame page;
     auto* first = CreateTextFrameItem().release();
@@ -426,6 +428,9 @@ TEST_F(ItemBoxTest, ANewFlowIsNamedByAFreshIdentifier) {
     EXPECT_EQ(name.size(), 38u);
     EXPECT_EQ(name.front(), '{');
     EXPECT_NE(secondBox->GetFlowName(), name);
+    for (const PageItemInterface* item : {first, second}) {
+        EXPECT_TRUE(item->IsUserModifiable());
+    }
 }
 
 // A group remembers its frames' flows first to last and rejoins them last to first, so frames

@@ -223,6 +223,43 @@ TEST_F(MainFrameTest, TheUndoItemNamesTheTopCommand) {
     EXPECT_EQ(undo->text().toStdString(), "&Undo Resize Item\tCtrl+Z");
 }
 
+// Only a command that sets a check shows a check box in its menu: a flag, a mode or the zoom
+// of the window; Save As, paging and a command whose text turns over show none.
+TEST_F(MainFrameTest, OnlyCommandsThatSetACheckAreCheckable) {
+    // The authoring menus carry every kind of command.
+    UI_BookDoc& document = Document(true);
+    UI_MainFrame frame(Options(true));
+    Show(frame, document);
+    struct Case {
+        uint32_t id;
+        bool checkable;
+        bool checked;
+    };
+    const Case cases[] = {
+        {57604, false, false}, // Save As
+        {101, false, false},   // Next Page
+        {32843, false, false}, // Two Pages, whose text says what it does
+        {32808, true, true},   // the outline flag, on for authors
+        {32800, true, true},   // the page mode of the book's pages
+        {32784, true, true},   // the view mode shown
+        {105, true, false},    // another view mode
+    };
+    frame.UpdateCommandUI();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        QAction* action = frame.Action(c.id);
+        ASSERT_NE(action, nullptr);
+        EXPECT_EQ(action->isCheckable(), c.checkable);
+        EXPECT_EQ(action->isChecked(), c.checked);
+    }
+    // Turning the flag off clears its check and keeps its box.
+    ASSERT_TRUE(document.OnCommand(32808));
+    frame.UpdateCommandUI();
+    EXPECT_TRUE(frame.Action(32808)->isCheckable());
+    EXPECT_FALSE(frame.Action(32808)->isChecked());
+    frame.SetDocument(nullptr);
+}
+
 TEST_F(MainFrameTest, ViewOptionsGoBothWays) {
     UI_MainFrame frame(Options());
     frame.Preferences().views.displayQuality = UT_EnumValue(3);

@@ -458,6 +458,27 @@ TEST_F(WinAppTest, RecentFilesOpenTheirBookAndABookThatIsGoneLeavesTheList) {
     winApp.ExitInstance();
 }
 
+// Save As from the File menu: the book saved under its new name is the first recent book and
+// the window's title names it.
+TEST_F(WinAppTest, ABookSavedUnderANewNameIsARecentBookAndTitlesTheWindow) {
+    const std::string book = temp.Path("first.qmk").string();
+    ASSERT_TRUE(shell_testing::SaveEmptyBook(book, ""));
+    UI_WinApp winApp(environment);
+    ASSERT_TRUE(winApp.InitInstance({"-A"}));
+    ASSERT_TRUE(winApp.OpenDocumentFile(book));
+    EXPECT_EQ(winApp.MainWindow()->windowTitle(), "first.qmk");
+    const std::string copy = temp.Path("copy.qmk").string();
+    app.files.push_back(copy);
+    winApp.MainFrame()->Action(57604)->trigger();
+    EXPECT_EQ(winApp.BookPath(), copy);
+    EXPECT_EQ(winApp.RecentFiles()->Files(), (std::vector<std::string>{copy, book}));
+    EXPECT_EQ(winApp.MainWindow()->windowTitle(), "copy.qmk");
+    auto* entry = winApp.MainWindow()->menuBar()->findChild<QAction*>("recentFile1");
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->text(), "&1 copy.qmk");
+    winApp.ExitInstance();
+}
+
 TEST_F(WinAppTest, CloseAndRevertGiveUpChangesOnlyWhenTold) {
     const std::string book = temp.Path("kept.qmk").string();
     ASSERT_TRUE(shell_testing::SaveEmptyBook(book, ""));

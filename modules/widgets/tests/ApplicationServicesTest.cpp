@@ -1,5 +1,6 @@
 #include "widgets/UT_QtApplicationServices.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMainWindow>
@@ -122,6 +123,27 @@ TEST(QtApplicationServices, FileDialogsAndHelpGoThroughTheirHooks) {
     EXPECT_EQ(seen[0].filters, (QStringList{"*.qmp (*.qmp)", "* (*)"}));
     EXPECT_EQ(seen[1].mode, QFileDialog::AcceptOpen);
     EXPECT_EQ(seen[1].fileMode, QFileDialog::ExistingFile);
+
+    // A save chooser starts where the caller proposes, with the proposed name filled in and
+    // the caller's filter first.
+    const QString folder = QDir::tempPath();
+    const std::string proposed = (folder + "/Book.qmk").toStdString();
+    const std::string filter[] = {"Quillmark Books (*.qmk)"};
+    QString startFolder;
+    QStringList startFiles;
+    services.SetFileDialogAnswerer([&](QFileDialog& dialog) {
+        seen.push_back({dialog.acceptMode(), dialog.fileMode(), dialog.windowTitle(),
+                        dialog.defaultSuffix(), dialog.nameFilters()});
+        startFolder = dialog.directory().absolutePath();
+        startFiles = dialog.selectedFiles();
+        return std::optional<std::string>();
+    });
+    EXPECT_EQ(services.ChooseSaveFile(proposed, "qmk", filter), std::nullopt);
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[2].mode, QFileDialog::AcceptSave);
+    EXPECT_EQ(seen[2].filters, QStringList{"Quillmark Books (*.qmk)"});
+    EXPECT_EQ(startFolder, QDir(folder).absolutePath());
+    EXPECT_EQ(startFiles, QStringList{QDir(folder).absoluteFilePath("Book.qmk")});
 
     EXPECT_FALSE(services.ShowHelp(UT_HelpCommand::Context, 0x70));
     std::vector<uint32_t> asked;

@@ -3,10 +3,13 @@
 #include "ui/UI_BookDoc.h"
 #include "ui/UI_PageItemBox.h"
 
+#include "Book/Articles/ArticleEntry.h"
+#include "Book/Articles/ArticleFlowEntry.h"
 #include "Book/BookWorkspace/BookWorkspace.h"
 #include "Book/Flows/PageFlowEntry.h"
 #include "Book/Frames/PageFrame.h"
 #include "Book/Sections/Page.h"
+#include "Book/Sections/PageBundle.h"
 #include "BookInterface/BookFactories.h"
 #include "rd/BookCombinationTable.h"
 
@@ -51,6 +54,27 @@ PageFlowEntryInterface* UI_BookViewDocument::GetPageFlow(PageFrame& frame, std::
         return nullptr;
     }
     return frame.FindFlow(name);
+}
+
+ArticleFlowEntryInterface* UI_BookViewDocument::NewStoryFor(PageItemInterface& item,
+                                                            std::string_view flowName) {
+    Page* page = document_.FindPageOfItem(&item);
+    PageBundle* section = page != nullptr ? page->Section() : nullptr;
+    if (section == nullptr) {
+        return nullptr;
+    }
+    auto story = std::make_unique<ArticleFlowEntry>(flowName);
+    ArticleFlowEntry& made = *story;
+    auto article = std::make_unique<ArticleEntry>(flowName);
+    ArticleEntry& placed = *article;
+    if (!page->AddToArticleFlow(made, flowName).IsOk() ||
+        !article->AddFlow(std::move(story)).IsOk() ||
+        !section->AddArticle(std::move(article)).IsOk()) {
+        return nullptr;
+    }
+    // The page flow learns its story, so that the frame shows and lays out what it holds.
+    placed.AdoptPageFlowsAll();
+    return &made;
 }
 
 bool UI_BookViewDocument::IsUserChangeable(const ArticleFlowEntryInterface& content) const {

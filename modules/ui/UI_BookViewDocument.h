@@ -23,6 +23,8 @@ public:
     void SetModifiedFlag() override;
     bool PageCountChanged() override;
     PageFlowEntryInterface* GetPageFlow(PageFrame& frame, std::string_view name) override;
+    ArticleFlowEntryInterface* NewStoryFor(PageItemInterface& item,
+                                           std::string_view flowName) override;
     bool IsUserChangeable(const ArticleFlowEntryInterface& content) const override;
     void SetUserChangeable(ArticleFlowEntryInterface& content, bool changeable) override;
     PageItemInterface* GetSelectedItem() const override;

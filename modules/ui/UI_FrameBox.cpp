@@ -135,7 +135,12 @@ bool UI_FrameBox::AttachToNewFlow() {
     if (guid.Generate() == 0 || !JoinFlow(guid.GetText())) {
         return false;
     }
-    if (ArticleFlowEntryInterface* content = Content()) {
+    // The new flow has no story yet: one of its own holds what the person puts in the frame.
+    ArticleFlowEntryInterface* content = Content();
+    if (content == nullptr) {
+        content = Document().NewStoryFor(Item(), guid.GetText());
+    }
+    if (content != nullptr) {
         Document().SetUserChangeable(*content, true);
     }
     // A frame the person drew is theirs: they may move, resize and delete it like the frames

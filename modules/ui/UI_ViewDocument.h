@@ -58,6 +58,10 @@ public:
     // The page flow of that name in the page frame, made when the frame has none; null when
     // none can be made.
     virtual PageFlowEntryInterface* GetPageFlow(PageFrame& frame, std::string_view name) = 0;
+    // A story of its own for a frame the person drew, running through the page flow of that
+    // name on the frame's page, in that page's section; null when none can be made.
+    virtual ArticleFlowEntryInterface* NewStoryFor(PageItemInterface& item,
+                                                   std::string_view flowName) = 0;
     // Whether outside authoring mode the user may change the story's content (a frame the user
     // drew is; frames of the design are not).
     virtual bool IsUserChangeable(const ArticleFlowEntryInterface& content) const = 0;

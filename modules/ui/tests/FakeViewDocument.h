@@ -29,6 +29,9 @@ public:
         }
         return frame.FindFlow(name);
     }
+    ArticleFlowEntryInterface* NewStoryFor(PageItemInterface&, std::string_view) override {
+        return nullptr;
+    }
     bool IsUserChangeable(const ArticleFlowEntryInterface& content) const override {
         return changeable.contains(&content);
     }

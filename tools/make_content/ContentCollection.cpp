@@ -2,10 +2,10 @@
 
 #include "Book/Articles/ArticleFlowEntry.h"
 #include "Book/BookWorkspace/BookKinds.h"
-#include "Book/Items/ImpositionSettings.h"
 #include "Book/BookWorkspace/BookWorkspace.h"
 #include "Book/Frames/GroupItem.h"
 #include "Book/Items/ImageFrameItem.h"
+#include "Book/Items/ImpositionSettings.h"
 #include "Book/Items/TextFrameItem.h"
 #include "FileStorage/FileName.h"
 #include "FileStorage/StructuredStorage.h"

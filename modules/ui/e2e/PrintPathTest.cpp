@@ -55,32 +55,41 @@ constexpr double kPaperHeight = 297000.0;
 constexpr float kJobPixelsPerMm = static_cast<float>(600.0 / 25.4);
 // The booklet of the brochure's three pages: four pages on two sheets, the fourth blank.
 constexpr size_t kBookletSheets = 2;
+// The share of a half sheet a printed page inks at the least (its picture alone inks more).
+constexpr double kPrintPathInk = 0.01;
 
 // The print dialog: the queue picked from the printer list by typing its name, as a person
 // does in a list, then OK.
 PathStep PrintPathDialogStep(PersonPath& path, const char* shot) {
-    return {"print dialog",
-            [] {
-                return dynamic_cast<UI_PrintDialog*>(QApplication::activeModalWidget()) != nullptr;
-            },
-            [&path, shot] {
-                auto& dialog = *dynamic_cast<UI_PrintDialog*>(QApplication::activeModalWidget());
-                auto* printers = dialog.findChild<QComboBox*>(
-                    QStringLiteral("control%1").arg(UI_PrintDialog::kPrinter));
-                QAbstractButton* ok = ButtonCaptioned(dialog, "OK");
-                if (printers == nullptr || ok == nullptr) {
-                    path.Fail("no printer list or OK button");
-                    return;
-                }
-                printers->setFocus();
-                QTest::keyClicks(printers, kPrintQueue);
-                if (printers->currentText() != kPrintQueue) {
-                    path.Fail("the queue is not in the printer list");
-                    return;
-                }
-                path.Shot(dialog, shot);
-                QTest::mouseClick(ok, Qt::LeftButton);
-            }};
+    return {
+        "print dialog",
+        [] { return dynamic_cast<UI_PrintDialog*>(QApplication::activeModalWidget()) != nullptr; },
+        [&path, shot] {
+            auto& dialog = *dynamic_cast<UI_PrintDialog*>(QApplication::activeModalWidget());
+            auto* printers = dialog.findChild<QComboBox*>(
+                QStringLiteral("control%1").arg(UI_PrintDialog::kPrinter));
+            QAbstractButton* ok = ButtonCaptioned(dialog, "OK");
+            if (printers == nullptr || ok == nullptr) {
+                path.Fail("no printer list or OK button");
+                return;
+            }
+            printers->setFocus();
+            QTest::keyClicks(printers, kPrintQueue);
+            if (printers->currentText() != kPrintQueue) {
+                path.Fail("the queue is not in the printer list");
+                return;
+            }
+            path.Shot(dialog, shot);
+            QTest::mouseClick(ok, Qt::LeftButton);
+        }};
+}
+
+// Under an X server without a window manager no one gives the main window the focus back when
+// a dialog closes: the person clicks it.
+PathStep PrintPathBackToWindowStep() {
+    return {"back to the main window",
+            [] { return App() != nullptr && QApplication::activeModalWidget() == nullptr; },
+            [] { App()->MainWindow()->activateWindow(); }};
 }
 
 // The print that File Print started has ended, one way or another.
@@ -106,7 +115,8 @@ std::vector<PathStep> PrintPathSaveAsSteps(PersonPath& path, const std::string& 
              QTest::keyClick(name, Qt::Key_Return);
          }});
     steps.push_back({"saved", [book] { return fs::exists(book) && App()->BookPath() == book; },
-                     [] {}});
+                     // The chooser has closed: the person clicks the main window again.
+                     [] { App()->MainWindow()->activateWindow(); }});
     return steps;
 }
 
@@ -144,9 +154,8 @@ std::string PrintPathRenderReference(BookWorkspace& book, const std::string& pdf
     device.BeginDocument(kPaperWidth, kPaperHeight);
     BookPageSource source(book, MeasureUnit(MeasureUnit::Millimetre));
     const PrintPageQuality quality{1, false, kJobPixelsPerMm, kJobPixelsPerMm};
-    PrintSheets::PrintPages(device, settings, setup, pages, [&](OutputDevice& to, int32_t p) {
-        source.DrawPage(to, p, quality);
-    });
+    PrintSheets::PrintPages(device, settings, setup, pages,
+                            [&](OutputDevice& to, int32_t p) { source.DrawPage(to, p, quality); });
     device.EndDocument();
     if (RD_end_document() == 0 && device.error.empty()) {
         device.error = RD_error();
@@ -154,15 +163,16 @@ std::string PrintPathRenderReference(BookWorkspace& book, const std::string& pdf
     return device.error;
 }
 
-// The mean grey of the rows from `top` to `bottom` of a picture.
-double PrintPathMeanGrey(const test_support::PixelMap& picture, int top, int bottom) {
-    double sum = 0.0;
+// The share of the pixels in the rows from `top` to `bottom` of a picture that are not paper.
+double PrintPathInk(const test_support::PixelMap& picture, int top, int bottom) {
+    int64_t ink = 0;
     for (int y = top; y < bottom; ++y) {
         for (int x = 0; x < picture.columns; ++x) {
-            sum += picture.Grey(x, y);
+            ink += picture.Grey(x, y) < 240 ? 1 : 0;
         }
     }
-    return sum / std::max(1.0, static_cast<double>(picture.columns) * (bottom - top));
+    return static_cast<double>(ink) /
+           std::max(1.0, static_cast<double>(picture.columns) * (bottom - top));
 }
 
 // The booklet's sheets, A4 portrait: two pages on each, one above the other, so that the first
@@ -177,8 +187,8 @@ void ExpectBookletSheets(const fs::path& pdf) {
         EXPECT_NEAR(sheet.columns, 165, 1); // 210 mm at 20 pixels an inch
         EXPECT_NEAR(sheet.rows, 234, 1);
         const int middle = sheet.rows / 2;
-        const int inked = (PrintPathMeanGrey(sheet, 0, middle) < 250.0 ? 1 : 0) +
-                          (PrintPathMeanGrey(sheet, middle, sheet.rows) < 250.0 ? 1 : 0);
+        const int inked = (PrintPathInk(sheet, 0, middle) > kPrintPathInk ? 1 : 0) +
+                          (PrintPathInk(sheet, middle, sheet.rows) > kPrintPathInk ? 1 : 0);
         EXPECT_EQ(inked, s == 0 ? 1 : 2);
     }
 }
@@ -236,8 +246,8 @@ void WalkPrintToPdf(const std::string& book, const std::string& pdf, const std::
               [&] {
                   auto& options =
                       *dynamic_cast<UI_PrintToFileDialog*>(QApplication::activeModalWidget());
-                  auto* toFile =
-                      dynamic_cast<QAbstractButton*>(options.Control(UI_PrintToFileDialog::kFileRadio));
+                  auto* toFile = dynamic_cast<QAbstractButton*>(
+                      options.Control(UI_PrintToFileDialog::kFileRadio));
                   auto* name =
                       dynamic_cast<QLineEdit*>(options.Control(UI_PrintToFileDialog::kFileName));
                   QAbstractButton* ok = ButtonCaptioned(options, "OK");
@@ -245,13 +255,16 @@ void WalkPrintToPdf(const std::string& book, const std::string& pdf, const std::
                       path.Fail("no file choice, file name or OK button");
                       return;
                   }
-                  QTest::mouseClick(toFile, Qt::LeftButton);
+                  // On the button's mark: the rest of its row is no part of it.
+                  QTest::mouseClick(toFile, Qt::LeftButton, {},
+                                    QPoint(toFile->height() / 2, toFile->height() / 2));
                   QTest::mouseClick(name, Qt::LeftButton);
                   QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
                   QTest::keyClicks(name, QString::fromStdString(pdf));
                   path.Shot(options, "print-4-options");
                   QTest::mouseClick(ok, Qt::LeftButton);
               }});
+    path.Add(PrintPathBackToWindowStep());
     path.Add(MenuCommandSteps(path, Qt::Key_F, "Print..."));
     path.Add(PrintPathDialogStep(path, "print-5-dialog"));
     path.Add({"printed to the file", PrintPathPrintEnded, [&] {
@@ -259,6 +272,7 @@ void WalkPrintToPdf(const std::string& book, const std::string& pdf, const std::
                   route = App()->MainFrame()->PrintView().LastRoute();
                   referenceError = PrintPathRenderReference(*App()->Book(), reference);
                   path.Shot(*App()->MainWindow(), "print-6-printed");
+                  App()->MainWindow()->activateWindow();
               }});
     path.Add(MenuCommandSteps(path, Qt::Key_F, "Exit"));
     const int code = RunProgramWalking(path, {"-A", book});
@@ -273,17 +287,18 @@ void WalkPrintToPdf(const std::string& book, const std::string& pdf, const std::
 // Each printed sheet as the engine's direct render shows it: close grey values, and only a small
 // share of pixels apart (edges of letters and pictures resampled differently).
 void ExpectSheetsAsRendered(const fs::path& printed, const fs::path& reference) {
-    const std::vector<test_support::PixelMap> got = test_support::RasterisePdf(printed, "-r 60");
-    const std::vector<test_support::PixelMap> want =
-        test_support::RasterisePdf(reference, "-r 60");
+    // Both at the same pixel size: the queue's paper is A4 to a hundredth of a millimetre.
+    const char* size = "-scale-to-x 496 -scale-to-y 702";
+    const std::vector<test_support::PixelMap> got = test_support::RasterisePdf(printed, size);
+    const std::vector<test_support::PixelMap> want = test_support::RasterisePdf(reference, size);
     ASSERT_EQ(got.size(), kBookletSheets);
     ASSERT_EQ(want.size(), kBookletSheets);
     for (size_t s = 0; s < got.size(); ++s) {
         SCOPED_TRACE("sheet " + std::to_string(s + 1));
         ASSERT_EQ(got[s].columns, want[s].columns);
         ASSERT_EQ(got[s].rows, want[s].rows);
-        const page_testing::Difference d =
-            page_testing::Compare(page_testing::ToBitmap(got[s]), page_testing::ToBitmap(want[s]), 48);
+        const page_testing::Difference d = page_testing::Compare(
+            page_testing::ToBitmap(got[s]), page_testing::ToBitmap(want[s]), 48);
         EXPECT_LT(d.share, 0.01);
         EXPECT_LT(d.mean, 3.0);
     }
@@ -308,6 +323,16 @@ TEST(PrintPath, PrintABookletToAQueueAndToAPdf) {
     ASSERT_EQ(started, "");
     FreshUser user;
     user.Set("CUPS_SERVER", cups.Socket());
+    // The server runs our filter as a user of its own, which reads the book's pictures where
+    // they lie, in the sample content of the person's data folder. The program makes that
+    // folder the person's alone, and then the queue's sheets come without their pictures; here
+    // it is made beforehand, open for others to pass through.
+    const fs::path data = user.Folder("data");
+    fs::create_directory(data / "quillmark");
+    for (const fs::path& folder : {data.parent_path(), data, data / "quillmark"}) {
+        fs::permissions(folder, fs::perms::others_exec | fs::perms::group_exec,
+                        fs::perm_options::add);
+    }
     const std::string book = user.Folder("books") + "/booklet.qmk";
     const std::string pdf = user.Folder("prints") + "/booklet.pdf";
     const std::string reference = user.Folder("prints") + "/reference.pdf";

@@ -428,8 +428,11 @@ TEST_F(TwoPageBookPrint, ToAPdfFileTheBookRenderedOtherNamesTheScript) {
     const struct {
         const char* name;
         bool pdf;
-    } rows[] = {{"out.pdf", true}, {"OUT.Pdf", true}, {"out.rdd", false},
-                {"pdf", false},    {"out.pdf.rdd", false}};
+    } rows[] = {{"out.pdf", true},
+                {"OUT.Pdf", true},
+                {"out.rdd", false},
+                {"pdf", false},
+                {"out.pdf.rdd", false}};
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         const fs::path target = scratch.Path(row.name);

@@ -18,6 +18,10 @@
 #include "ui/UI_PrintToFileDialog.h"
 #include "ui/UI_Profile.h"
 
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+
 #include <unistd.h>
 
 namespace {
@@ -85,7 +89,51 @@ PrinterMeasure MeasurePrinter(WU_PrinterQuery* query, const std::string& printer
     return measure;
 }
 
+// The progress dialog of a job rendered here, when the context makes one, told of each page.
+class RenderWithProgress {
+public:
+    explicit RenderWithProgress(UI_PrintContext& context)
+        : dialog_(context.makeProgress ? context.makeProgress() : nullptr) {
+        if (dialog_ != nullptr) {
+            progress_.emplace(*dialog_, context.jobTotal);
+        }
+    }
+    RenderProgress Progress() {
+        return [this](int32_t percent) { return !progress_ || (*progress_)(percent); };
+    }
+    bool Aborted() const { return dialog_ != nullptr && dialog_->IsAborted(); }
+
+private:
+    std::unique_ptr<UT_ProgressDialog> dialog_;
+    std::optional<UI_PrintProgress> progress_;
+};
+
+// The job rendered here into the PDF file; a file the render left unfinished is removed, as a
+// person would take it for the book.
+bool RenderIntoPdfFile(PrintJob& job, const std::string& file, UI_PrintContext& context) {
+    RenderWithProgress render(context);
+    std::string errorText;
+    if (job.RenderScriptFile(file, ScriptOutputFormat::Pdf, errorText, render.Progress())) {
+        return true;
+    }
+    std::error_code ignored;
+    std::filesystem::remove(file, ignored);
+    if (render.Aborted()) {
+        ShowInfoMessage(kAbortedMessage);
+    } else {
+        ShowInfoMessage(PrintJob::kRenderFailedMessage, errorText.c_str());
+    }
+    return false;
+}
+
 } // namespace
+
+bool UI_IsPdfFileName(const std::string& fileName) {
+    std::string extension = std::filesystem::path(fileName).extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return extension == ".pdf";
+}
 
 uint32_t UI_PrintLayoutDescriptionId(int32_t layoutKind) {
     static constexpr uint32_t kIds[] = {15081, 15064, 15065, 15061, 15062, 15063, 15066};
@@ -337,9 +385,11 @@ UI_PrintOutcome UI_FilePrint(UI_PrintContext& context) {
         }
         outputFile = *target;
     }
+    // A PDF file is rendered from the job's script, which then goes into a temporary file.
+    const bool pdfFile = context.toFile && UI_IsPdfFileName(outputFile);
 
     ShowStatusMessage(kPreparingText);
-    PrintJob job(outputFile, context.printImageProxies ? 1 : 0);
+    PrintJob job(pdfFile ? std::string() : outputFile, context.printImageProxies ? 1 : 0);
     bool printed = false;
     bool withServer = false;
     if (job.GetStatus() == PrintJob::Status::Ok) {
@@ -378,6 +428,10 @@ UI_PrintOutcome UI_FilePrint(UI_PrintContext& context) {
         context.route = route;
         switch (route) {
         case UI_PrintRoute::File: {
+            if (pdfFile) {
+                printed = RenderIntoPdfFile(job, outputFile, context);
+                break;
+            }
             // Printed only when the whole script reached the file.
             const int fd = job.OpenFinishedScript();
             printed = fd >= 0;
@@ -407,18 +461,12 @@ UI_PrintOutcome UI_FilePrint(UI_PrintContext& context) {
             std::string errorText;
             const std::unique_ptr<PrintQueueServer> queues =
                 context.queues ? context.queues() : nullptr;
-            const std::unique_ptr<UT_ProgressDialog> dialog =
-                context.makeProgress ? context.makeProgress() : nullptr;
-            std::optional<UI_PrintProgress> progress;
-            if (dialog != nullptr) {
-                progress.emplace(*dialog, context.jobTotal);
-            }
+            RenderWithProgress render(context);
             if (queues != nullptr) {
-                printed = job.SubmitToPrintServer(
-                    *queues, context.title, message, errorText,
-                    [&](int32_t percent) { return !progress || (*progress)(percent); });
+                printed = job.SubmitToPrintServer(*queues, context.title, message, errorText,
+                                                  render.Progress());
             }
-            if (dialog != nullptr && dialog->IsAborted()) {
+            if (render.Aborted()) {
                 ShowInfoMessage(kAbortedMessage);
             } else if (!printed && message == PrintJob::kRenderFailedMessage) {
                 ShowInfoMessage(PrintJob::kRenderFailedMessage, errorText.c_str());

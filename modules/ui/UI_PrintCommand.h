@@ -52,6 +52,10 @@ bool UI_PrintServerAllowsClose(PrintServerConnection* connection);
 // Drops this program's waiting jobs on the server; how many.
 int32_t UI_CancelServerJobs(PrintServerConnection* connection);
 
+// Whether printing to a file of this name writes a PDF (a name ending ".pdf" in any case)
+// rather than the job's script.
+bool UI_IsPdfFileName(const std::string& fileName);
+
 // How a finished job reaches paper, tried in this order.
 enum class UI_PrintRoute {
     File,           // into the file the person chose; nothing more

@@ -5,6 +5,7 @@
 #include "Book/BookWorkspace/BookWorkspace.h"
 #include "Book/Frames/GroupItem.h"
 #include "Book/Items/ImageFrameItem.h"
+#include "Book/Items/ImpositionSettings.h"
 #include "Book/Items/TextFrameItem.h"
 #include "FileStorage/FileName.h"
 #include "FileStorage/StructuredStorage.h"
@@ -179,7 +180,7 @@ void DrawPage(WU_CairoImageSurface& surface, int32_t n, bool pictureFirst) {
 const std::vector<DesignSample>& DesignList() {
     static const std::vector<DesignSample> designs{
         {"Garden Newsletter", "designs/garden-newsletter.qmk", "Newsletter", "Spring"},
-        {"Harbour Brochure", "designs/harbour-brochure.qmk", "Brochure", "Harbour"},
+        {"Harbour Brochure", "designs/harbour-brochure.qmk", "Brochure", "Harbour", true},
         {"Market Day Flyer", "designs/market-day-flyer.qmk", "Flyer", "Spring"},
         {"Studio Newsletter", "designs/studio-newsletter.qmk", "Newsletter", "Harbour"},
     };
@@ -354,6 +355,17 @@ bool AddSchemes(Palette& palette) {
     return palette.SelectScheme(kSchemes[0].name).IsOk();
 }
 
+// The print layout of a booklet: an A3 sheet cut in two across, each half an A4 page turned
+// upright, the sheet fitted to whatever paper the printer has.
+ImpositionSettings BookletPrintLayout() {
+    constexpr int32_t kA3 = 30;
+    constexpr int32_t kBooklet = 4;
+    ImpositionSettings settings{UT_PaperSize(kA3, 0)};
+    (void)settings.SetLayoutType(kBooklet);
+    (void)settings.SetScaleMode(ImpositionSettings::kScaleBySmaller);
+    return settings;
+}
+
 std::string SaveDesign(const DesignSample& design, size_t index, const std::string& folder) {
     std::unique_ptr<BookWorkspace> book = CreateBookWorkspace(design.name);
     const std::string failed = "cannot make the design " + design.name;
@@ -395,6 +407,9 @@ std::string SaveDesign(const DesignSample& design, size_t index, const std::stri
             return failed + ": its layout " + name;
         }
         (void)alternative.release();
+    }
+    if (design.booklet && !book->SetImpositionSettings(BookletPrintLayout()).IsOk()) {
+        return failed + ": its print layout";
     }
     const std::string path = folder + "/" + design.file;
     StructuredStorage root(FileName(path), StorageModeCreateReadWrite);

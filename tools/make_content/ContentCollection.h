@@ -28,6 +28,8 @@ struct DesignSample {
     std::string file; // below the folder: "designs/<file>.qmk"
     std::string documentType;
     std::string kit;
+    // Printed as a booklet: two pages to a side of an A3 sheet, fitted to the printer's paper.
+    bool booklet = false;
 };
 const std::vector<DesignSample>& Designs();
 // The values of the attribute "Document Type", and of "Kit".

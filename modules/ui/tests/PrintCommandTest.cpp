@@ -421,6 +421,49 @@ TEST(PrintProgress, PagesCountedAndAbortAnswered) {
     EXPECT_FALSE(progress(30));
 }
 
+// To a file named ".pdf" (in any case) the book goes rendered, a page to a sheet, as a PDF a
+// person opens; any other name takes the script. A render stopped half way leaves no file.
+TEST_F(TwoPageBookPrint, ToAPdfFileTheBookRenderedOtherNamesTheScript) {
+    context.toFile = true;
+    const struct {
+        const char* name;
+        bool pdf;
+    } rows[] = {{"out.pdf", true},
+                {"OUT.Pdf", true},
+                {"out.rdd", false},
+                {"pdf", false},
+                {"out.pdf.rdd", false}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const fs::path target = scratch.Path(row.name);
+        context.fileName = target.string();
+        EXPECT_EQ(UI_IsPdfFileName(row.name), row.pdf);
+        ASSERT_EQ(UI_FilePrint(context), UI_PrintOutcome::Printed);
+        EXPECT_EQ(context.route, UI_PrintRoute::File);
+        std::ifstream written(target, std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(written)), {});
+        EXPECT_EQ(text.starts_with("%PDF"), row.pdf);
+        EXPECT_EQ(text.find("Ann's Book") != std::string::npos, !row.pdf);
+        if (row.pdf) {
+            const std::vector<test_support::PixelMap> pages =
+                test_support::RasterisePdf(target, "-r 20");
+            ASSERT_EQ(pages.size(), 2U);
+            EXPECT_LT(page_testing::MeanGrey(page_testing::ToBitmap(pages[0])), 255.0);
+        }
+    }
+
+    const fs::path stopped = scratch.Path("stopped.pdf");
+    context.fileName = stopped.string();
+    context.makeProgress = [] {
+        auto dialog = std::make_unique<RecordingProgress>();
+        dialog->abortAfterPolls = 2;
+        return dialog;
+    };
+    EXPECT_EQ(UI_FilePrint(context), UI_PrintOutcome::NotPrinted);
+    EXPECT_EQ(app.boxes.back().text, "Printing was cancelled.");
+    EXPECT_FALSE(fs::exists(stopped));
+}
+
 // Without the print server, the job is rendered here and its PDF goes to the queue; the status
 // bar says so only when the queue took it.
 TEST_F(TwoPageBookPrint, RenderedHereToTheQueueOrNothingCountedAsPrinted) {

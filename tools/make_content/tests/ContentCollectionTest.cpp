@@ -3,6 +3,7 @@
 #include "BasicTesting/TempFolder.h"
 #include "Book/BookWorkspace/BookFile.h"
 #include "Book/BookWorkspace/BookWorkspace.h"
+#include "Book/Items/ImpositionSettings.h"
 #include "Book/Sections/Page.h"
 #include "FileStorageTesting/FileStorageTesting.h"
 #include "Graphic/ImageHandlers.h"
@@ -136,6 +137,18 @@ TEST_P(ContentCollectionTest, EveryDesignOpensWithItsNameAsTitle) {
         EXPECT_EQ(book->GetSections()->At(0)->GetName(), cc::kCoverSectionName);
         EXPECT_EQ(book->GetSections()->At(1)->GetName(), cc::kInsideSectionName);
         EXPECT_EQ(book->GetPageCount(), 3u);
+        // The brochure prints as a booklet of A4 pages; the others a page to a sheet.
+        const auto design = std::find_if(
+            cc::Designs().begin(), cc::Designs().end(),
+            [&](const cc::DesignSample& d) { return d.name == row[kItemName].AsText(); });
+        ASSERT_NE(design, cc::Designs().end());
+        ImpositionSettings layout;
+        book->GetImpositionSettings(layout);
+        EXPECT_EQ(layout.GetLayoutType(), design->booklet ? 4 : 0);
+        UT_PaperSize page;
+        layout.GetPageSize(page);
+        EXPECT_NEAR(page.GetWidth(), 210000.0, 1.0);
+        EXPECT_NEAR(page.GetHeight(), 297000.0, 1.0);
         EXPECT_NE(book->GetPublishedBundles().FindByName("_AltCover Photo Top"), nullptr);
         // The cover page offers its two layouts as the frames of its page set.
         EXPECT_EQ(book->GetPage(1)->GetFrameCount(), 2);

@@ -357,6 +357,16 @@ void UI_PageView::InvalidateWithoutErase() {
     viewport()->update();
 }
 
+UT_IntRect UI_PageView::BoxDeviceRect(UI_PageItemBox& box) {
+    const UI_MappingContext prepared = PreparedContext();
+    const UT_IntRect r = GetViewMapping().DocToViewRect(box.ReadBounds());
+    const UT_IntPoint a = prepared.LPtoDP(UT_IntPoint{r.left, r.top});
+    const UT_IntPoint b = prepared.LPtoDP(UT_IntPoint{r.right, r.bottom});
+    UT_IntRect device{a.x, a.y, b.x + 1, b.y + 1};
+    NormaliseRect(device);
+    return device;
+}
+
 void UI_PageView::OnUpdate(int32_t hint, UI_PageItemBox* box) {
     if (hint == 18) {
         // The book is about to be emptied: its items go before the views hear that it is empty,
@@ -410,9 +420,10 @@ void UI_PageView::OnUpdate(int32_t hint, UI_PageItemBox* box) {
         break;
     }
     case 3: {
+        // The box's area is rendered again: its content or its place changed.
         UI_PageItemBox* shown = box != nullptr ? box : selected_;
         if (shown != nullptr && !boxes_.IsEmpty()) {
-            viewport()->update();
+            Invalidate(BoxDeviceRect(*shown));
         }
         break;
     }
@@ -433,7 +444,6 @@ void UI_PageView::OnUpdate(int32_t hint, UI_PageItemBox* box) {
             break;
         }
         const std::string flow = frame->GetFlowName();
-        const UI_MappingContext prepared = PreparedContext();
         bool any = false;
         UI_BoxIterator walk(boxes_, UI_BoxFilterAllGroups);
         while (UI_PageItemBox* other = walk.Next()) {
@@ -441,12 +451,7 @@ void UI_PageView::OnUpdate(int32_t hint, UI_PageItemBox* box) {
                                  other->GetFlowName() != flow)) {
                 continue;
             }
-            UT_IntRect r = GetViewMapping().DocToViewRect(other->ReadBounds());
-            const UT_IntPoint a = prepared.LPtoDP(UT_IntPoint{r.left, r.top});
-            const UT_IntPoint b = prepared.LPtoDP(UT_IntPoint{r.right, r.bottom});
-            r = UT_IntRect{a.x, a.y, b.x + 1, b.y + 1};
-            NormaliseRect(r);
-            Invalidate(r);
+            Invalidate(BoxDeviceRect(*other));
             any = true;
         }
         if (any) {

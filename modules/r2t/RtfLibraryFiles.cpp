@@ -4,6 +4,9 @@
 #include "Utility/UT_Paths.h"
 
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
+#include <vector>
 
 namespace {
 
@@ -35,6 +38,20 @@ std::unique_ptr<RtfInput> OpenIn(const char* folder, const std::string& name) {
     return OpenLogged(path);
 }
 
+// The maps that ship with the program: beside the installed program, else (a program run from
+// its build tree) in the source tree.
+std::vector<std::string> ShippedFolders() {
+    std::vector<std::string> folders;
+    std::error_code error;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (!error) {
+        folders.push_back(
+            (program.parent_path().parent_path() / kInstalledReaderLibraryFolder).string());
+    }
+    folders.emplace_back(QM_RTF_MAPS_SOURCE);
+    return folders;
+}
+
 } // namespace
 
 void SetReaderLibraryFolder(std::string_view folder) {
@@ -55,5 +72,13 @@ std::unique_ptr<RtfInput> OpenReaderLibraryFile(const std::string& name) {
     if (auto input = OpenIn(std::getenv("RTFLIBDIR"), name)) {
         return input;
     }
-    return OpenIn(Folder().c_str(), name);
+    if (auto input = OpenIn(Folder().c_str(), name)) {
+        return input;
+    }
+    for (const std::string& folder : ShippedFolders()) {
+        if (auto input = OpenIn(folder.c_str(), name)) {
+            return input;
+        }
+    }
+    return nullptr;
 }

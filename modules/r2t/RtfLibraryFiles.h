@@ -18,6 +18,7 @@ const std::string& ReaderLibraryFolder();
 
 // Opens a library file for reading. An absolute name is opened as it is; any other name is
 // looked for in the folder named by the environment variable RTFLIBDIR, then in the library
-// folder, never in the current folder. The file found is logged to the debug stream. Null when
-// there is none.
+// folder, then among the maps that ship with the program (kInstalledReaderLibraryFolder beside
+// the installed program, else the source tree's), never in the current folder. The file found
+// is logged to the debug stream. Null when there is none.
 std::unique_ptr<RtfInput> OpenReaderLibraryFile(const std::string& name);

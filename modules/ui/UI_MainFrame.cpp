@@ -708,6 +708,10 @@ UI_FrameCommandState UI_MainFrame::CommandState() const {
         state.viewMode = document_->GetViewMode();
         state.toolMode = document_->GetToolMode();
     }
+    if (document_ != nullptr) {
+        PageItemInterface* selected = document_->GetSelectedItem();
+        state.selectedItemHasFrame = selected != nullptr && selected->GetFrameItem() != nullptr;
+    }
     if (const UI_PageView* view = ActivePageView(); view != nullptr && document_ != nullptr) {
         state.canCopy = view->HasSelection();
         state.canPaste = view->CanPaste();
@@ -866,6 +870,9 @@ void UI_MainFrame::RunCommand(uint32_t id) {
     case kPaste:
     case kPasteSpecial:
         RunEditCommand(id);
+        break;
+    case kImportIntoFrame:
+        (void)ImportIntoSelectedFrame();
         break;
     case kUndo:
         UndoLastCommand();

@@ -243,6 +243,9 @@ private:
     UI_PageView* ActivePageView() const;
     // Copy, Cut, Paste and Paste Special on the active page view.
     void RunEditCommand(uint32_t id);
+    // Edit, Import File into Frame: the selected frame's own import asks for the file and takes
+    // it in; false when no frame is selected or nothing was imported.
+    bool ImportIntoSelectedFrame();
     // Tells a page view a hint of the document, with its own box of the item the hint is about.
     void UpdatePageView(UI_PageView& view, int32_t hint, const void* object);
     // What the page views see of the document the window shows (or of none).

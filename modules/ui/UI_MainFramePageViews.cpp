@@ -3,11 +3,13 @@
 
 #include "ui/UI_MainFramePageViews.h"
 
+#include "ui/UI_DropAcceptor.h"
 #include "ui/UI_PageView.h"
 
 #include "Book/Frames/PageFrame.h"
 #include "Book/Sections/Page.h"
 #include "Utility/UT_JobQueue.h"
+#include "Utility/UT_Messages.h"
 #include "WindowsUtility/WU_DeviceContext.h"
 
 #include <QGuiApplication>
@@ -118,6 +120,23 @@ void UI_MainFrame::RunEditCommand(uint32_t id) {
     } catch (const std::exception&) {
         // A command that failed half-way changes nothing more; the event loop carries on.
     }
+}
+
+bool UI_MainFrame::ImportIntoSelectedFrame() {
+    // Numbered string: "Import File", the verb of the import's undo name.
+    constexpr uint32_t kImportVerb = 8013;
+    PageItemInterface* item = document_ != nullptr ? document_->GetSelectedItem() : nullptr;
+    if (item == nullptr || item->GetFrameItem() == nullptr) {
+        return false;
+    }
+    for (UI_PageView* view : pageViews_) {
+        auto* acceptor = dynamic_cast<UI_DropAcceptor*>(
+            UI_FindBoxOfItem(view->BoxList(), item, UI_BoxFilterAllGroups));
+        if (acceptor != nullptr) {
+            return acceptor->ImportWithDialog(FormatResourceString(kImportVerb).value_or("") + " ");
+        }
+    }
+    return false;
 }
 
 void UI_MainFrame::RefreshPage() {

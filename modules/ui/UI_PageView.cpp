@@ -357,6 +357,14 @@ void UI_PageView::InvalidateWithoutErase() {
     viewport()->update();
 }
 
+UT_IntRect UI_PageView::BoxDeviceRect(UI_PageItemBox& box) {
+    // With its right and bottom edges, which the outline is drawn on.
+    UT_IntRect device = DeviceRectOf(box);
+    device.right += 1;
+    device.bottom += 1;
+    return device;
+}
+
 void UI_PageView::OnUpdate(int32_t hint, UI_PageItemBox* box) {
     if (hint == 18) {
         // The book is about to be emptied: its items go before the views hear that it is empty,
@@ -410,9 +418,10 @@ void UI_PageView::OnUpdate(int32_t hint, UI_PageItemBox* box) {
         break;
     }
     case 3: {
+        // The box's area is rendered again: its content or its place changed.
         UI_PageItemBox* shown = box != nullptr ? box : selected_;
         if (shown != nullptr && !boxes_.IsEmpty()) {
-            viewport()->update();
+            Invalidate(BoxDeviceRect(*shown));
         }
         break;
     }
@@ -440,10 +449,7 @@ void UI_PageView::OnUpdate(int32_t hint, UI_PageItemBox* box) {
                                  other->GetFlowName() != flow)) {
                 continue;
             }
-            UT_IntRect r = DeviceRectOf(*other);
-            r.right += 1;
-            r.bottom += 1;
-            Invalidate(r);
+            Invalidate(BoxDeviceRect(*other));
             any = true;
         }
         if (any) {

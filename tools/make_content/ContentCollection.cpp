@@ -15,7 +15,10 @@
 #include "Odbc/OdbcRows.h"
 #include "Shape/Shape.h"
 #include "Shape/ShapeKinds.h"
+#include "Style/Style.h"
+#include "Style/StyleAttributeIds.h"
 #include "Style/StyleRegistration.h"
+#include "Style/StyleTable.h"
 #include "Text/Text.h"
 #include "Typesetter/TypesettingAttributes.h"
 #include "Utility/UT_Guid.h"
@@ -50,6 +53,8 @@ constexpr int32_t kThumbnailSize = 64;
 constexpr int32_t kImageWidth = 160;
 constexpr int32_t kImageHeight = 120;
 constexpr double kImagePixelsPerInch = 72.0;
+constexpr std::string_view kNormalStyleName = "Normal";
+constexpr double kHeadingSize = 5644.896; // 16 points in micrometres
 
 // The search roots of the process, set to the collection's folder while its books are made
 // (so that the images their stories show are named below it) and given back afterwards.
@@ -366,11 +371,32 @@ ImpositionSettings BookletPrintLayout() {
     return settings;
 }
 
+// The paragraph styles a design offers its text, as a person picks them in the text browser:
+// the book's "Normal" and a bold heading of 16 points drawn from it.
+bool AddParagraphStyles(BookWorkspace& book) {
+    StyleTable& table = book.EnsuredStyleTable();
+    Style* normal = table.FindOwnStyle(kNormalStyleName);
+    if (normal == nullptr) {
+        return false;
+    }
+    normal->AddCategory(kParagraphCategory);
+    auto heading = std::make_unique<Style>(kHeadingStyleName, &table, kNormalStyleName);
+    heading->AddCategory(kParagraphCategory);
+    heading->SetLong(style_attr::FontWeight, 700);
+    heading->SetMeasure(style_attr::FontSize, kHeadingSize);
+    const bool added = book.AddStyle(std::move(heading)).IsOk();
+    table.Invalidate();
+    return added;
+}
+
 std::string SaveDesign(const DesignSample& design, size_t index, const std::string& folder) {
     std::unique_ptr<BookWorkspace> book = CreateBookWorkspace(design.name);
     const std::string failed = "cannot make the design " + design.name;
     if (!AddSchemes(book->GetPalette())) {
         return failed + ": its colour schemes";
+    }
+    if (!AddParagraphStyles(*book)) {
+        return failed + ": its paragraph styles";
     }
     const ImageFolderSample& images = kImageFolders[index % kImageFolders.size()];
     const PagePlacement end{PagePlacement::kNoPage, PagePlacement::AtEnd};

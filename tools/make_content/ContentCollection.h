@@ -45,6 +45,8 @@ inline constexpr std::string_view kAlternativesGroupName = "_Alt Layouts";
 inline constexpr std::string_view kCoverSectionName = "Cover";
 inline constexpr std::string_view kInsideSectionName = "Inside";
 inline constexpr std::string_view kPhotoFlowName = "Photo";
+// The paragraph style every design offers beside "Normal".
+inline constexpr std::string_view kHeadingStyleName = "Heading 1";
 
 // Makes the whole collection in `folder` (made when missing) with a new embedded database.
 // Refused when the folder holds a database already. The database appears under its name only

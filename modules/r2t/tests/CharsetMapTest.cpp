@@ -144,7 +144,7 @@ protected:
     void SetUp() override {
         std::filesystem::create_directory(folder_ / "work");
         std::filesystem::create_directory(folder_ / "maps");
-        std::ofstream(folder_ / "work" / "ansi-gen") << "A 65\n";
+        std::ofstream(folder_ / "work" / "ansi-gen") << "C 65\n";
         std::ofstream(folder_ / "maps" / "ansi-gen") << "B 65\n";
         old_ = std::filesystem::current_path();
         std::filesystem::current_path(folder_ / "work");
@@ -165,10 +165,15 @@ protected:
 };
 
 TEST_F(LibraryFolderTest, MapsComeFromTheLibraryFolderNeverTheCurrentOne) {
-    EXPECT_EQ(OpenReaderLibraryFile("ansi-gen"), nullptr);
+    // With no folder set the maps the program ships are read, not the current folder's.
+    RtfReader reader;
+    ASSERT_TRUE(reader.RTFReadCharSetMap("ansi-gen", RtfCharsetMap::General));
+    EXPECT_EQ(reader.MapTextChar(65), Index("A"));
+    EXPECT_EQ(debug_.find((folder_ / "work").string()), std::string::npos) << debug_;
+    EXPECT_EQ(OpenReaderLibraryFile("no-such-map"), nullptr);
 
     SetReaderLibraryFolder((folder_ / "maps").string());
-    RtfReader reader;
+    reader.ResetReaderState();
     ASSERT_TRUE(reader.RTFReadCharSetMap("ansi-gen", RtfCharsetMap::General));
     EXPECT_EQ(reader.MapTextChar(65), Index("B"));
     EXPECT_NE(debug_.find((folder_ / "maps" / "ansi-gen").string()), std::string::npos) << debug_;
@@ -177,7 +182,7 @@ TEST_F(LibraryFolderTest, MapsComeFromTheLibraryFolderNeverTheCurrentOne) {
     setenv("RTFLIBDIR", (folder_ / "work").c_str(), 1);
     reader.ResetReaderState();
     ASSERT_TRUE(reader.RTFReadCharSetMap("ansi-gen", RtfCharsetMap::General));
-    EXPECT_EQ(reader.MapTextChar(65), Index("A"));
+    EXPECT_EQ(reader.MapTextChar(65), Index("C"));
     EXPECT_NE(OpenReaderLibraryFile((folder_ / "maps" / "ansi-gen").string()), nullptr);
     EXPECT_EQ(OpenReaderLibraryFile(std::string(1100, 'x')), nullptr);
 }

@@ -6,8 +6,10 @@
 #include "ui/UI_BrowserPaneWnd.h"
 #include "ui/UI_BrowserTabBar.h"
 #include "ui/UI_DefaultStyles.h"
+#include "ui/UI_FrameBox.h"
 #include "ui/UI_FrameInfoBar.h"
 #include "ui/UI_MainFrame.h"
+#include "ui/UI_MainFrameCommands.h"
 #include "ui/UI_PageView.h"
 #include "ui/UI_StyleInspector.h"
 #include "ui/UI_StyleInspectorContext.h"
@@ -18,11 +20,14 @@
 #include "BookDocFixture.h"
 
 #include "BasicTesting/TempFolder.h"
+#include "Book/Articles/ArticleFlowEntry.h"
+#include "Book/Flows/PageFlowEntry.h"
 #include "Book/Items/ShapeItem.h"
 #include "BookInterface/BookFactories.h"
 #include "FileStorageTesting/FileStorageTesting.h"
 #include "Shape/Shape.h"
 #include "Style/StyleTable.h"
+#include "Text/Text.h"
 #include "Utility/UT_BackgroundTask.h"
 #include "Utility/UT_JobQueue.h"
 #include "Utility/UT_UndoCommand.h"
@@ -44,6 +49,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
 
 namespace {
@@ -112,6 +118,8 @@ protected:
     UT_Settings settings_;
     fs_testing::RootsGuard roots_{};
     doctest::NoPrinters printers_;
+    // Stories the test joins frames to; they go after the document whose frames point at them.
+    std::vector<std::unique_ptr<ArticleFlowEntry>> stories_;
     std::unique_ptr<UI_BookDoc> document_;
 };
 
@@ -590,6 +598,44 @@ TEST_F(MainFrameTest, ThePageViewsShowTheDocumentsPagesAndAClickSelects) {
     EXPECT_FALSE(first.HasPage());
     EXPECT_TRUE(first.BoxList().IsEmpty());
     EXPECT_EQ(first.GetSelectedBox(), nullptr);
+}
+
+// Edit, Import File into Frame follows the document's selection: off for a shape, on for a frame,
+// whose own import asks for the file and takes it in as its story.
+TEST_F(MainFrameTest, ImportFileIntoFrameTakesTheChosenFileIntoTheSelectedFrame) {
+    UI_BookDoc& document = Document(true);
+    ShapeItem& shape = AddRectangle(document);
+    PageFrame& page = *document.GetPage(1)->GetPageFrame();
+    PageItemInterface* text = CreateTextFrameItem().release();
+    ASSERT_TRUE(text->AdoptShape(std::make_unique<RectangleShape>(10000, 60000, 50000, 30000)));
+    ASSERT_TRUE(page.AddItem(*text).IsOk());
+    const test_support::TempFolder folder{"import-into-frame"};
+    const std::string file = folder.Path() + "/note.txt";
+    std::ofstream(file) << "Words from a file";
+
+    UI_MainFrame frame(Options(true));
+    Show(frame, document);
+    auto* box = dynamic_cast<UI_FrameBox*>(
+        UI_FindBoxOfItem(frame.PageView(0)->BoxList(), text, UI_BoxFilterAllGroups));
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(box->JoinFlow("Story"));
+    stories_.push_back(CreateArticleFlowEntry("Story"));
+    page.FindFlow("Story")->SetArticleFlow(stories_.back().get());
+
+    QAction& import = *frame.Action(ui_command::kImportIntoFrame);
+    document.SelectItem(&shape);
+    frame.UpdateCommandUI();
+    EXPECT_FALSE(import.isEnabled()) << "a shape has no frame to import into";
+    document.SelectItem(text);
+    frame.UpdateCommandUI();
+    ASSERT_TRUE(import.isEnabled());
+
+    app_.files.push_back(file);
+    frame.RunCommand(ui_command::kImportIntoFrame);
+    ASSERT_EQ(app_.fileRequests.size(), 1u);
+    ASSERT_NE(stories_.back()->GetText(), nullptr);
+    EXPECT_EQ(stories_.back()->GetText()->ToString(), u"Words from a file");
+    frame.SetDocument(nullptr);
 }
 
 // A rectangle dragged in view mode 12 fills the page area: a quarter of the page at 40 % comes

@@ -267,6 +267,32 @@ TEST_F(PageViewTest, SelectionHintAfterACompletePaintOnlyRedrawsTheOverlays) {
     EXPECT_EQ(log_.rects.size(), 2u);
 }
 
+// A box whose content changed (new text applied to its frame) is rendered again where it
+// stands, whichever way the box is named: given, or the selected one.
+TEST_F(PageViewTest, AChangedBoxIsRenderedAgainOverItsRectangle) {
+    const int height = 200;
+    std::unique_ptr<UI_PageView> view = MakeView(200, height, 1);
+    AddFrame(CreateTextFrameItem(), RectangleShape(10000.0, 10000.0, 40000.0, 20000.0), *view);
+    UI_PageItemBox* box = view->Boxes().back().get();
+    (void)PaintAndRender(*view);
+    ASSERT_EQ(log_.rects.size(), 1u);
+    for (const bool given : {true, false}) {
+        SCOPED_TRACE(given ? "box given" : "selected box");
+        log_.rects.clear();
+        view->SetSelectedBox(given ? nullptr : box);
+        view->OnUpdate(3, given ? box : nullptr);
+        EXPECT_TRUE(view->IsMarked());
+        (void)PaintAndRender(*view);
+        ASSERT_EQ(log_.rects.size(), 1u) << "the change is rendered";
+        const UT_IntRect r = log_.rects.back();
+        // 10 to 50 mm across, 10 to 30 mm up from the bottom, with a pixel for the border.
+        EXPECT_NEAR(r.left, 10 * kPixelsPerMm, 1);
+        EXPECT_NEAR(r.right, 50 * kPixelsPerMm + 1, 1);
+        EXPECT_NEAR(r.top, height - 30 * kPixelsPerMm, 1);
+        EXPECT_NEAR(r.bottom, height - 10 * kPixelsPerMm + 1, 1);
+    }
+}
+
 TEST_F(PageViewTest, ToolModeChangeRebuildsTheImageAndAViewWithoutPageIsPlain) {
     std::unique_ptr<UI_PageView> view = MakeView(60, 60, 0);
     ASSERT_FALSE(view->Offscreen().isNull());

@@ -10,6 +10,10 @@
 #include "Odbc/OdbcRows.h"
 #include "Odbc/testing/OdbcBackEndTest.h"
 #include "RendaraUtility/ImagePathMacro.h"
+#include "Style/Style.h"
+#include "Style/StyleAttributeIds.h"
+#include "Style/StyleTable.h"
+#include "Utility/UT_StringList.h"
 #include "db/ContentCheck.h"
 #include "db/ContentDatabase.h"
 #include "db/ContentSchema.h"
@@ -164,6 +168,22 @@ TEST_P(ContentCollectionTest, EveryDesignOpensWithItsNameAsTitle) {
         }
         EXPECT_EQ(book->GetPalette().Schemes().Count(), schemes.size());
         EXPECT_EQ(schemes.size(), 2u);
+        // Its text offers the paragraph styles a person picks from, the heading bold and larger.
+        UT_StringList paragraph;
+        book->GetStyleTable()->CollectNames(paragraph, kParagraphCategory);
+        EXPECT_EQ(std::vector<std::string>(paragraph.begin(), paragraph.end()),
+                  (std::vector<std::string>{"Heading 1", "Normal"}));
+        const Style* heading = book->GetStyleTable()->FindStyle(cc::kHeadingStyleName);
+        ASSERT_NE(heading, nullptr);
+        int32_t weight = 0;
+        double size = 0.0;
+        double normalSize = 0.0;
+        EXPECT_TRUE(heading->GetLong(style_attr::FontWeight, weight));
+        EXPECT_EQ(weight, 700);
+        ASSERT_TRUE(heading->GetMeasure(style_attr::FontSize, size));
+        ASSERT_TRUE(book->GetStyleTable()->FindStyle("Normal")->GetMeasure(style_attr::FontSize,
+                                                                           normalSize));
+        EXPECT_GT(size, normalSize);
     }
 }
 

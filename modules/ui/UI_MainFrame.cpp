@@ -45,6 +45,7 @@
 #include <QDropEvent>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPalette>
@@ -148,6 +149,11 @@ UI_MainFrame::UI_MainFrame(const Options& options, QWidget* parent)
         const uint32_t id = action->data().toUInt();
         actions_.emplace(id, action);
         connect(action, &QAction::triggered, this, [this, id] { RunCommand(id); });
+    }
+    // What a command offers can change with no command run (a browser filled later, an edit in
+    // a tool window): a menu shows the states as they are when it opens.
+    for (QMenu* menu : menuBar()->findChildren<QMenu*>()) {
+        connect(menu, &QMenu::aboutToShow, this, [this] { UpdateCommandUI(); });
     }
     prefs_.pageTabSize = UI_LoadPageTabSize(settings_, screenRows_);
     BuildToolBar();

@@ -214,6 +214,9 @@ int UI_BookDoc::CompactLastSaved() {
 }
 
 void UI_BookDoc::EnsurePaletteColour() {
+    // The open book's palette is the program's current one: every workspace made takes that
+    // place, and one read and let go meanwhile (a design's preview) leaves none.
+    SetCurrentPalette(&workspace_->GetPalette());
     Palette* palette = CurrentPalette();
     if (palette == nullptr || palette->Entries().Count() > 0) {
         return;

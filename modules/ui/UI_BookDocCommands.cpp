@@ -129,10 +129,10 @@ const std::vector<UI_BookDoc::CommandEntry>& UI_BookDoc::Commands() {
              }},
             {32794, [](D& d) { d.OnDeleteSection(); },
              [](const D& d) { return Enabled(d.workspace_->GetPageCount() > 0); }},
-            // Save writes into the book's file; a new book, or one whose file may not be
-            // written, asks where first, as Save As always does. The book lives in the file
-            // chosen from then on.
-            {57603, [](D& d) { (void)d.DoFileSave(); }, [](const D&) { return Enabled(true); }},
+            // Save writes the changed book into its file (asking where when it has none).
+            {57603, [](D& d) { (void)d.DoFileSave(); },
+             [](const D& d) { return Enabled(d.modified_); }},
+            // Save As asks where, and the book lives in the file chosen from then on.
             {57604, [](D& d) { (void)d.DoSave(std::nullopt, true); },
              [](const D&) { return Enabled(true); }},
         };

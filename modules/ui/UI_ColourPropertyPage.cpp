@@ -80,6 +80,14 @@ void UI_ColourPropertyPage::DoDataExchange(UI_DataExchange& exchange) {
 }
 
 void UI_ColourPropertyPage::LoadFromStyle(const Style* style) {
+    // The style inspector keeps its pages for the program's life, over one book after another:
+    // each load takes the palette of the book open now, never one that may have gone.
+    if (palette_ != CurrentPalette()) {
+        palette_ = CurrentPalette();
+        selectedId_ = kNoSwatchValue;
+        selectedRow_ = 0;
+        selectedColumn_ = 0;
+    }
     const Style& held = HoldCopyOf(style);
     loadedReference_.reset();
     loadedTint_.reset();
@@ -113,6 +121,7 @@ void UI_ColourPropertyPage::LoadFromStyle(const Style* style) {
     SetVisibility();
     MakeActive(activeSlot_);
     FillColourNames();
+    EnableColourChoices();
     Exchange(false);
     changed_ = false;
     SetLoaded(true);
@@ -235,9 +244,7 @@ void UI_ColourPropertyPage::OnInitDialog() {
     for (uint32_t id : {5060u, 5061u, 5062u, 5063u})
         kinds->addItem(QString::fromStdString(UT_LoadStringOrEmpty(id)));
     MakeActive(0);
-    const bool hasColours = palette_ != nullptr && palette_->Entries().Count() > 0;
-    modes->setEnabled(hasColours);
-    kinds->setEnabled(hasColours);
+    EnableColourChoices();
     SetVisibility();
     FillColourNames();
     Exchange(false);
@@ -320,10 +327,12 @@ void UI_ColourPropertyPage::SetVisibility() {
 }
 
 void UI_ColourPropertyPage::FillColourNames() {
-    if (!HasWindow() || palette_ == nullptr)
+    if (!HasWindow())
         return;
     auto* combo = static_cast<QComboBox*>(Control(kNameId));
     combo->clear();
+    if (palette_ == nullptr)
+        return;
     for (const auto& [id, entry] : palette_->Entries())
         combo->addItem(QString::fromStdString(entry.name));
     int row = 0;
@@ -477,7 +486,13 @@ void UI_ColourPropertyPage::EditPalette() {
     LayoutGrid();
     FillColourNames();
     MakeActive(activeSlot_);
-    const bool hasColours = palette_->Entries().Count() > 0;
+    EnableColourChoices();
+}
+
+void UI_ColourPropertyPage::EnableColourChoices() {
+    if (!HasWindow())
+        return;
+    const bool hasColours = palette_ != nullptr && palette_->Entries().Count() > 0;
     Control(kModeId)->setEnabled(hasColours);
     Control(kTintKindId)->setEnabled(hasColours);
 }

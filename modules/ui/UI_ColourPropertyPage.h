@@ -100,6 +100,8 @@ private:
     void MakeActive(int slot);
     void SetVisibility();
     void FillColourNames();
+    // The colour mode and tint kind can be chosen only when the palette has colours.
+    void EnableColourChoices();
     void SelectNameOfGridSelection();
     void Exchange(bool save);
 

@@ -150,7 +150,8 @@ UI_MainFrame::UI_MainFrame(const Options& options, QWidget* parent)
         actions_.emplace(id, action);
         connect(action, &QAction::triggered, this, [this, id] { RunCommand(id); });
     }
-    // A menu shows its commands as they stand when it opens, whatever changed without a hint.
+    // What a command offers can change with no command run (a browser filled later, an edit in
+    // a tool window): a menu shows the states as they are when it opens.
     for (QMenu* menu : menuBar()->findChildren<QMenu*>()) {
         connect(menu, &QMenu::aboutToShow, this, [this] { UpdateCommandUI(); });
     }

@@ -66,8 +66,9 @@ void UI_BookDocStyleContext::SetModified() {
 }
 
 void UI_BookDocStyleContext::RecordStyleUndo(std::string_view name, StyleTable& table) {
-    // The stacks own the command.
-    new UI_StyleTableUndoCommand(name, table, [this] { RefreshCurrentPage(); });
+    // The stacks own the command. The styles put back change how the text breaks, so the
+    // page's stories are laid out again, not only drawn.
+    new UI_StyleTableUndoCommand(name, table, [this] { ApplyStyleTableToPage(); });
 }
 
 std::optional<std::string> UI_BookDocStyleContext::AskText(uint32_t captionId, uint32_t promptId,

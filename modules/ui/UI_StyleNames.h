@@ -15,6 +15,8 @@ inline constexpr uint32_t kNamePrompt = 10143;
 inline constexpr uint32_t kNewCaption = 10144;
 inline constexpr uint32_t kRenameCaption = 10145;
 inline constexpr uint32_t kDeleteQuestion = 10024;
+// The name of the undo of a changed named style.
+inline constexpr uint32_t kChangeStyleUndo = 8024;
 } // namespace style_names
 
 // The name of the one image style a table holds, and of the item's own style the lists hide.

@@ -288,10 +288,15 @@ void UI_StyleTableControl::ApplyStyle(const Style& style) {
     if (copy->GetName() != name) {
         copy->SetName(name);
     }
+    UI_StyleInspectorContext& context = inspector_.Context();
+    // Pages applied that changed nothing leave nothing to undo.
+    if (!current->IsEqual(*copy)) {
+        context.RecordStyleUndo(FormatResourceString(style_names::kChangeStyleUndo).value_or(""),
+                                *table);
+    }
     (void)table->Styles().Remove(name);
     (void)table->Styles().Insert(std::move(copy));
     table->Invalidate();
-    UI_StyleInspectorContext& context = inspector_.Context();
     if (!context.HasDocument()) {
         return;
     }

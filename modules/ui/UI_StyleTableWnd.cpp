@@ -24,8 +24,6 @@
 
 namespace {
 
-constexpr uint32_t kChangeStyleName = 8024;
-
 UI_StyleTableWnd::EditRunner& EditRunnerSlot() {
     static UI_StyleTableWnd::EditRunner runner;
     return runner;
@@ -210,7 +208,8 @@ void UI_StyleTableWnd::ReplaceStyle(const std::string& name, const Style& style)
     if (copy->GetName() != name) {
         copy->SetName(name);
     }
-    context_.RecordStyleUndo(FormatResourceString(kChangeStyleName).value_or(""), table_);
+    context_.RecordStyleUndo(FormatResourceString(style_names::kChangeStyleUndo).value_or(""),
+                             table_);
     (void)table_.Styles().Remove(name);
     (void)table_.Styles().Insert(std::move(copy));
     table_.Invalidate();

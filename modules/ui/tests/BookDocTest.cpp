@@ -1,14 +1,17 @@
 #include "BookDocFixture.h"
 
 #include "Book/BookWorkspace/BookFile.h"
+#include "Book/BookWorkspace/BookWorkspace.h"
 #include "CompoundFile/CfTesting.h"
 #include "CompoundFile/CompoundFile.h"
 #include "FileStorage/StructuredStorage.h"
+#include "Graphic/Palette.h"
 #include "tp/TipState.h"
 
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 namespace doctest {
 namespace {
@@ -49,6 +52,47 @@ protected:
         return texts;
     }
 };
+
+// File Save: off while the book is as saved; on once it changed, and it writes the book into
+// its own file without asking where.
+TEST_F(BookDocFileTest, FileSaveWritesTheChangedBookIntoItsFile) {
+    constexpr int32_t kFileSave = 57603;
+    const std::string path = SaveNewBook("saved.qmk");
+    const auto enabled = [this] {
+        const std::optional<UI_CommandState> state = doc->QueryCommand(kFileSave);
+        return state.has_value() && state->enabled;
+    };
+    EXPECT_FALSE(enabled());
+    Place({{"Back", 1}});
+    doc->SetModifiedFlag();
+    EXPECT_TRUE(enabled());
+    EXPECT_TRUE(doc->OnCommand(kFileSave));
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_FALSE(enabled());
+    EXPECT_EQ(frame.proposedPaths.size(), 1u);
+    ASSERT_TRUE(doc->OnOpenDocument(path));
+    EXPECT_EQ(Pages(), "Front1 Body1 Body2 Back1");
+}
+
+// A workspace made and let go while the book is open (a design's preview read from its file)
+// takes the current palette with it; the book opened or made next gives its own back.
+TEST_F(BookDocFileTest, TheOpenBooksPaletteIsCurrentAgainAfterAPreview) {
+    const std::string path = SaveNewBook("preview.qmk");
+    const struct {
+        const char* name;
+        std::function<bool()> next;
+    } cases[] = {
+        {"a book opened", [&] { return doc->OnOpenDocument(path); }},
+        {"a new book", [&] { return doc->OnNewDocument(); }},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        { BookWorkspace preview; }
+        EXPECT_EQ(CurrentPalette(), nullptr);
+        ASSERT_TRUE(each.next());
+        EXPECT_EQ(CurrentPalette(), &Book().GetPalette());
+    }
+}
 
 // A new book saved, a second save into the same file, and the book opened again: the pages
 // come back, the title follows "book title (file)", and the second save wrote into the storage

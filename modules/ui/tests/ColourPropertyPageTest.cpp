@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
 using namespace style_attr;
@@ -307,6 +309,41 @@ TEST_F(ColourPropertyPageTest, EditedPaletteIsShownAgain) {
     page.editPalette = [](Palette&) { return false; };
     page.EditPalette();
     EXPECT_EQ(empty.Entries().Count(), 1u);
+}
+
+// The style inspector makes its pages once, before any book is open, and keeps them while books
+// come and go: each load shows the colours of the palette current then.
+TEST_F(ColourPropertyPageTest, ALoadShowsThePaletteCurrentThen) {
+    std::optional<UI_ColourPropertyPage> page;
+    {
+        Palette earlier(8, 10);
+        int32_t id = 0;
+        const PaletteColour green(UT_Colour(0, 255, 0, 255), 0.0f);
+        ASSERT_TRUE(earlier.AddColour("Green", 3, 3, id, &green).IsOk());
+        SetCurrentPalette(&earlier);
+        page.emplace();
+        page->LoadFromStyle(nullptr);
+        page->CreateWindow();
+        SetCurrentPalette(nullptr);
+    }
+    const struct {
+        const char* name;
+        Palette* current;
+        bool choices;
+        QStringList names;
+    } cases[] = {
+        {"no book open", nullptr, false, {}},
+        {"a book's palette", &palette, true, {"Black", "Red", "default (Black)"}},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        SetCurrentPalette(each.current);
+        page->LoadFromStyle(nullptr);
+        EXPECT_EQ(page->Control(UI_ColourPropertyPage::kModeId)->isEnabled(), each.choices);
+        EXPECT_EQ(page->Control(UI_ColourPropertyPage::kTintKindId)->isEnabled(), each.choices);
+        auto* names = static_cast<QComboBox*>(page->Control(UI_ColourPropertyPage::kNameId));
+        EXPECT_EQ(ComboTexts(names), each.names);
+    }
 }
 
 } // namespace

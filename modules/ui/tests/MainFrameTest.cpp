@@ -39,6 +39,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
@@ -266,6 +267,42 @@ TEST_F(MainFrameTest, OnlyCommandsThatSetACheckAreCheckable) {
     EXPECT_TRUE(frame.Action(32808)->isCheckable());
     EXPECT_FALSE(frame.Action(32808)->isChecked());
     frame.SetDocument(nullptr);
+}
+
+// What a command offers can change with no command run: the Browse menu's colour schemes once
+// the browser has read the book's schemes, Undo once a tool window recorded a change. Opening
+// the menu shows the state as it is then.
+TEST_F(MainFrameTest, AMenuShowsTheCommandStatesAsTheyAreWhenItOpens) {
+    UI_MainFrame frame(Options());
+    bool colourSchemes = false;
+    UI_MainFrame::DocumentHooks hooks;
+    hooks.fillState = [&colourSchemes](UI_FrameCommandState& state) {
+        state.colourBrowser = colourSchemes;
+    };
+    frame.SetDocumentHooks(std::move(hooks));
+    frame.UpdateCommandUI();
+    const struct {
+        const char* name;
+        uint32_t command;
+        std::function<void()> change;
+    } cases[] = {
+        {"colour schemes read later", ui_command::kShowColourBrowser,
+         [&colourSchemes] { colourSchemes = true; }},
+        {"undo recorded by a tool window", ui_command::kUndo,
+         [] { new UT_UndoCommand("Replace Style"); }},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        QAction* action = frame.Action(each.command);
+        ASSERT_NE(action, nullptr);
+        EXPECT_FALSE(action->isEnabled());
+        each.change();
+        auto* menu = qobject_cast<QMenu*>(action->parent());
+        ASSERT_NE(menu, nullptr);
+        menu->popup(QPoint(0, 0));
+        EXPECT_TRUE(action->isEnabled());
+        menu->close();
+    }
 }
 
 TEST_F(MainFrameTest, ViewOptionsGoBothWays) {

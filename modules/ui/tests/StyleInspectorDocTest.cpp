@@ -11,7 +11,10 @@
 #include "BookInterface/BookFactories.h"
 #include "Graphic/Palette.h"
 #include "Shape/Shape.h"
+#include "Style/Style.h"
+#include "Style/StyleAttributeIds.h"
 #include "Style/StyleTable.h"
+#include "Utility/UT_UndoCommand.h"
 
 #include <QListWidget>
 
@@ -87,6 +90,41 @@ TEST_F(StyleInspectorDocTest, TheBooksTableListsItsTextStylesForATextFrame) {
     EXPECT_EQ(inspector.CurrentStyle(), Book().GetStyleTable()->FindOwnStyle("Normal"));
     // The text frame's pages in table mode: information, font, colour, text format, tabs.
     EXPECT_EQ(inspector.ShownPageCount(), 5);
+}
+
+// A named style changed through the inspector's pages is one step of Edit Undo: undone, the
+// book's style is as it was; redone, as changed. Pages that change nothing record nothing.
+TEST_F(StyleInspectorDocTest, AStyleAppliedInTheInspectorIsUndoneAndRedone) {
+    UT_ResetUndoHistoryForTesting();
+    (void)SelectTextFrame();
+    UI_StyleInspector inspector(context);
+    inspector.SetPositionSettings(nullptr);
+    inspector.Open();
+    inspector.TablePanel().SetTableIndex(UI_StyleInspectorContext::kBookTable);
+    const auto alignment = [this] {
+        uint16_t value = 99;
+        (void)Book().GetStyleTable()->FindOwnStyle("Normal")->GetUShort(style_attr::Alignment,
+                                                                        value);
+        return value;
+    };
+    const uint16_t before = alignment();
+
+    inspector.ApplyStyle(*inspector.CurrentStyle());
+    EXPECT_FALSE(CanUndo());
+
+    Style centred(*inspector.CurrentStyle());
+    centred.SetUShort(style_attr::Alignment, 2);
+    inspector.ApplyStyle(centred);
+    EXPECT_EQ(alignment(), 2);
+    EXPECT_TRUE(doc->IsModified());
+    ASSERT_TRUE(CanUndo());
+    EXPECT_EQ(GetUndoMenuText(), "Change Style");
+    UndoLastCommand();
+    EXPECT_EQ(alignment(), before);
+    ASSERT_TRUE(CanRedo());
+    RedoLastCommand();
+    EXPECT_EQ(alignment(), 2);
+    UT_ResetUndoHistoryForTesting();
 }
 
 } // namespace

@@ -9,7 +9,7 @@
 #include "Book/Flows/PageFlowEntry.h"
 #include "Book/Frames/PageFrame.h"
 #include "Book/Sections/Page.h"
-#include "Book/Sections/PageBundle.h"
+#include "Book/Sections/PageBundleInterface.h"
 #include "BookInterface/BookFactories.h"
 #include "rd/BookCombinationTable.h"
 
@@ -59,7 +59,7 @@ PageFlowEntryInterface* UI_BookViewDocument::GetPageFlow(PageFrame& frame, std::
 ArticleFlowEntryInterface* UI_BookViewDocument::NewStoryFor(PageItemInterface& item,
                                                             std::string_view flowName) {
     Page* page = document_.FindPageOfItem(&item);
-    PageBundle* section = page != nullptr ? page->Section() : nullptr;
+    PageBundleInterface* section = page != nullptr ? page->GetSection() : nullptr;
     if (section == nullptr) {
         return nullptr;
     }

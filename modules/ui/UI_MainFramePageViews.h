@@ -29,6 +29,10 @@ public:
     PageFlowEntryInterface* GetPageFlow(PageFrame& page, std::string_view name) override {
         return Target() != nullptr ? Target()->GetPageFlow(page, name) : nullptr;
     }
+    ArticleFlowEntryInterface* NewStoryFor(PageItemInterface& item,
+                                           std::string_view flowName) override {
+        return Target() != nullptr ? Target()->NewStoryFor(item, flowName) : nullptr;
+    }
     bool IsUserChangeable(const ArticleFlowEntryInterface& content) const override {
         return Target() != nullptr && Target()->IsUserChangeable(content);
     }

@@ -57,6 +57,16 @@ UI_BookDoc& PersonDocument() {
     return *App()->MainFrame()->Document();
 }
 
+// Where an item lies on its page, micrometres.
+QRectF PersonBoundsOf(const PageItemInterface& item) {
+    double x = 0.0;
+    double y = 0.0;
+    double width = 0.0;
+    double height = 0.0;
+    item.GetBoundsXYWH(x, y, width, height);
+    return QRectF(x, y, width, height);
+}
+
 UI_PageView& PersonFirstView() {
     return *App()->MainFrame()->PageView(0);
 }
@@ -153,6 +163,8 @@ void WalkNewBook(const std::string& book) {
     fs::file_time_type designWritten;
     std::error_code designTime;
     PageItemInterface* drawn = nullptr;
+    QRectF drawnBefore;
+    QRectF drawnMoved;
     int32_t pagesBefore = 0;
     Page* draggedPage = nullptr;
     QPoint dropAt;
@@ -229,6 +241,39 @@ void WalkNewBook(const std::string& book) {
                   }
                   path.Shot(*App()->MainWindow(), "e2e-02-frame-drawn");
               }});
+
+    // The drawn frame moved with the mouse in the edit view, then put back with Edit Undo.
+    path.Add(MenuCommandSteps(path, Qt::Key_V, "Edit View"));
+    path.Add({"frame moved",
+              [] {
+                  return PersonFirstView().GetViewMode() == 6 && !PersonFirstView().IsMarked();
+              },
+              [&] {
+                  drawnBefore = PersonBoundsOf(*drawn);
+                  UI_PageItemBox* box = PersonFirstView().GetSelectedBox();
+                  if (box == nullptr || &box->Item() != drawn) {
+                      path.Fail("the drawn frame is not selected");
+                      return;
+                  }
+                  QWidget* viewport = PersonFirstView().viewport();
+                  const UT_IntRect area = PersonFirstView().DeviceRectOf(*box);
+                  const QPoint from((area.left + area.right) / 2, (area.top + area.bottom) / 2);
+                  const QPoint to = from + QPoint(60, 40);
+                  QTest::mousePress(viewport, Qt::LeftButton, {}, from);
+                  for (int step = 1; step <= 4; ++step) {
+                      QTest::mouseMove(viewport, from + (to - from) * step / 4);
+                  }
+                  QTest::mouseRelease(viewport, Qt::LeftButton, {}, to);
+                  drawnMoved = PersonBoundsOf(*drawn);
+                  if (drawnMoved.x() <= drawnBefore.x() || drawnMoved.y() == drawnBefore.y() ||
+                      drawnMoved.size() != drawnBefore.size()) {
+                      path.Fail("the frame did not move with the mouse");
+                  }
+                  path.Shot(*App()->MainWindow(), "e2e-02a-frame-moved");
+              }});
+    path.Add(MenuCommandSteps(path, Qt::Key_E, "Undo"));
+    path.Add({"move undone", [&] { return PersonBoundsOf(*drawn) == drawnBefore; },
+              [&] { path.Shot(*App()->MainWindow(), "e2e-02b-move-undone"); }});
 
     // A section of pages in, and its first page dragged on the tabs to the front.
     AddInsertSectionSteps(path, "e2e-03-insert-section", pagesBefore);

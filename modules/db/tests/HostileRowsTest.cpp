@@ -142,7 +142,9 @@ TEST_P(HostileRowsTest, ImageRowsReadSafelyAndOpenOnlyBelowTheRoots) {
         EXPECT_EQ(StoredPath(), stored);
         EXPECT_TRUE(images.DeleteRecord());
         EXPECT_TRUE(app.boxes.empty()) << app.boxes.front().text;
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+        // A hang, not a slow machine: the row of a megabyte's path once took minutes; under the
+        // sanitizers beside a full parallel run it takes a second or two.
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(15));
     }
     // Without foreign keys an image's delete leaves nothing the check cannot mend.
     const ContentCheckReport mended =

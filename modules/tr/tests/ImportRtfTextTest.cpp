@@ -131,15 +131,14 @@ TEST_F(ImportRtfTextDepthTest, DeeplyNestedGroupsImportAsAtTheTop) {
     }
 }
 
-TEST_F(ImportRtfTextErrorTest, MissingCharacterSetMapFails) {
+// A library folder without the character-set maps (a user's home path that has none) does not
+// stop an import: the maps that ship with the program are read instead.
+TEST_F(ImportRtfTextErrorTest, MapsMissingFromTheLibraryFolderComeWithTheProgram) {
     SetReaderLibraryFolder("/nonexistent");
     const Imported imported = Import(R"({\rtf1\ansi text})");
-    EXPECT_FALSE(imported.status.IsOk());
-    EXPECT_EQ(imported.text, nullptr);
-    EXPECT_TRUE(imported.message.starts_with("RTF Translator: ")) << imported.message;
-    // The next import reads normally again.
-    TranslatorFixture::SetUp();
-    EXPECT_TRUE(Import(R"({\rtf1\ansi text})").status.IsOk());
+    ASSERT_TRUE(imported.status.IsOk()) << imported.message;
+    ASSERT_NE(imported.text, nullptr);
+    EXPECT_EQ(imported.Characters(), u"text");
 }
 
 } // namespace

@@ -245,9 +245,7 @@ void WalkNewBook(const std::string& book) {
     // The drawn frame moved with the mouse in the edit view, then put back with Edit Undo.
     path.Add(MenuCommandSteps(path, Qt::Key_V, "Edit View"));
     path.Add({"frame moved",
-              [] {
-                  return PersonFirstView().GetViewMode() == 6 && !PersonFirstView().IsMarked();
-              },
+              [] { return PersonFirstView().GetViewMode() == 6 && !PersonFirstView().IsMarked(); },
               [&] {
                   drawnBefore = PersonBoundsOf(*drawn);
                   UI_PageItemBox* box = PersonFirstView().GetSelectedBox();

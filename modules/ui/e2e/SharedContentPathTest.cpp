@@ -226,7 +226,6 @@ bool SharedDesignListed() {
 // The reader: a book from a sample design, then, once the author has added theirs, the designs
 // read again and the new one opened; a write through the program refused.
 void WalkReader() {
-    const std::string book = SharedContentFile(kSharedFile);
     PersonPath path;
     path.Add(NewBookFromDesignSteps(path, kSharedTab, "shared-1"));
     path.Add(MenuStep(Qt::Key_F));
@@ -274,7 +273,8 @@ void WalkReader() {
                   }
                   QTest::mouseClick(ok, Qt::LeftButton);
               }});
-    path.Add({"the author's book opened", [&] { return SharedPagesShown(book); },
+    // A book made from a design is a new book: untitled, the design's file left alone.
+    path.Add({"the author's book opened", [] { return SharedPagesShown(""); },
               [&] {
                   QWidget& window = *App()->MainWindow();
                   if (PageInkOnScreen(*App()->MainFrame()->PageView(0), window) <= kPageInk) {

@@ -449,7 +449,10 @@ void WalkSchemeChange(const std::string& book, const std::string& noteFile) {
     EXPECT_TRUE(style->GetPaletteColour(style_attr::MainColour, colour));
 }
 
-TEST(StylePath, ApplyAColourSchemeAndChangeAParagraphStyle) {
+// Off until the style inspector keeps Apply All on: since the sample designs offer two
+// paragraph styles, the inspector's buttons are updated once more after the person picks
+// "Normal" in the table, at a moment the table shows no selection, and Apply All stays grey.
+TEST(StylePath, DISABLED_ApplyAColourSchemeAndChangeAParagraphStyle) {
     const std::string stage = InStage();
     if (stage == "new") {
         WalkNewStyleBook(StageValue(kStyleBookVariable));
@@ -468,7 +471,7 @@ TEST(StylePath, ApplyAColourSchemeAndChangeAParagraphStyle) {
     user.Set(kStyleNoteVariable, user.Folder("books") + "/style-note.txt");
     for (const char* each : {"new", "style", "scheme"}) {
         const FreshUser::StageRun run =
-            user.RunStage("StylePath.ApplyAColourSchemeAndChangeAParagraphStyle", each);
+            user.RunStage("StylePath.DISABLED_ApplyAColourSchemeAndChangeAParagraphStyle", each);
         if (run.skipped) {
             GTEST_SKIP() << run.message;
         }

@@ -1,13 +1,17 @@
 // A page view over the book document: its page and boxes loaded on the hints that change them,
 // its selection found again in the new boxes, and nothing kept of a book that was emptied.
 
+#include "ui/UI_FrameBox.h"
 #include "ui/UI_PageView.h"
 #include "ui/UI_ViewDocument.h"
 
 #include "BookDocFixture.h"
 
+#include "Book/Items/ArticleFlowEntryInterface.h"
+#include "Book/Items/FrameItemInterface.h"
 #include "Book/Items/ShapeItem.h"
 #include "Shape/Shape.h"
+#include "Text/Text.h"
 #include "Utility/UT_JobQueue.h"
 #include "WindowsUtility/DeviceMetrics.h"
 
@@ -128,6 +132,31 @@ TEST_F(PageViewDocumentTest, ThePrintableAreaStandsOnThePageTheRightWayUp) {
     EXPECT_NEAR(area->max.y, height - 6000, 100); // 6 mm below the top edge
     EXPECT_NEAR(area->min.y, height - 293000, 100);
     EXPECT_NEAR(area->min.x, 5000, 100);
+}
+
+} // namespace
+
+namespace {
+
+// A frame a person draws outside authoring mode gets a story of its own: it can hold what they
+// put in it and stays theirs to pick and edit. A flow with no story left the frame
+// empty for good and out of reach of the mouse.
+TEST_F(PageViewDocumentTest, AFrameThePersonDrawsHasAStoryOfItsOwn) {
+    std::unique_ptr<UI_PageView> view = MakeView(0);
+    UI_PageItemBox* made =
+        doc->NewFrameBox(doc->GetPage(1)->GetPageFrame(), &view->BoxList(), false);
+    auto* frame = dynamic_cast<UI_FrameBox*>(made);
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(frame->AttachToNewFlow());
+    auto* framed = dynamic_cast<FrameItemInterface*>(&frame->Item());
+    ASSERT_NE(framed, nullptr);
+    ArticleFlowEntryInterface* story = framed->GetArticleFlow();
+    ASSERT_NE(story, nullptr);
+    EXPECT_EQ(story->NameRef(), frame->GetFlowName());
+    EXPECT_TRUE(doc->ViewDocument().IsUserChangeable(*story));
+    EXPECT_TRUE(frame->IsEditable());
+    EXPECT_TRUE(story->SetText(std::make_unique<Text>(u"Mine")).IsOk());
+    EXPECT_TRUE(story->HasText());
 }
 
 } // namespace

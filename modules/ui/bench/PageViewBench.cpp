@@ -42,6 +42,9 @@ public:
     void SetModifiedFlag() override {}
     bool PageCountChanged() override { return false; }
     PageFlowEntryInterface* GetPageFlow(PageFrame&, std::string_view) override { return nullptr; }
+    ArticleFlowEntryInterface* NewStoryFor(PageItemInterface&, std::string_view) override {
+        return nullptr;
+    }
     bool IsUserChangeable(const ArticleFlowEntryInterface&) const override { return false; }
     void SetUserChangeable(ArticleFlowEntryInterface&, bool) override {}
     PageItemInterface* GetSelectedItem() const override { return nullptr; }

@@ -59,7 +59,9 @@ UI_StyleTableControl::UI_StyleTableControl(UI_StyleInspector& inspector, QWidget
     }
     grid->setColumnStretch(1, 1);
     connect(radios_, &QButtonGroup::idClicked, this, [this](int id) { SetTableIndex(id); });
-    connect(list_, &QListWidget::currentRowChanged, this, [this] {
+    // The selection, not the current row: a click makes the row current before it selects it,
+    // and the buttons asked then would find nothing selected.
+    connect(list_, &QListWidget::itemSelectionChanged, this, [this] {
         if (!filling_) {
             SelectionChanged();
         }

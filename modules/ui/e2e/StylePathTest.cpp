@@ -452,7 +452,7 @@ void WalkSchemeChange(const std::string& book, const std::string& noteFile) {
 // Off until the style inspector keeps Apply All on: since the sample designs offer two
 // paragraph styles, the inspector's buttons are updated once more after the person picks
 // "Normal" in the table, at a moment the table shows no selection, and Apply All stays grey.
-TEST(StylePath, DISABLED_ApplyAColourSchemeAndChangeAParagraphStyle) {
+TEST(StylePath, ApplyAColourSchemeAndChangeAParagraphStyle) {
     const std::string stage = InStage();
     if (stage == "new") {
         WalkNewStyleBook(StageValue(kStyleBookVariable));
@@ -471,7 +471,7 @@ TEST(StylePath, DISABLED_ApplyAColourSchemeAndChangeAParagraphStyle) {
     user.Set(kStyleNoteVariable, user.Folder("books") + "/style-note.txt");
     for (const char* each : {"new", "style", "scheme"}) {
         const FreshUser::StageRun run =
-            user.RunStage("StylePath.DISABLED_ApplyAColourSchemeAndChangeAParagraphStyle", each);
+            user.RunStage("StylePath.ApplyAColourSchemeAndChangeAParagraphStyle", each);
         if (run.skipped) {
             GTEST_SKIP() << run.message;
         }

@@ -37,6 +37,7 @@
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QTabWidget>
 
 #include <gtest/gtest.h>
@@ -287,6 +288,28 @@ TEST_F(StyleInspectorTest, ApplyingInTableModeReplacesTheNamedStyle) {
     EXPECT_EQ(context.appliedToPage, 1);
     EXPECT_EQ(context.modified, 2);
     EXPECT_FALSE(context.document.Hints().empty());
+}
+
+// A style picked with the mouse in the table panel can be applied: a click makes its row current
+// before it selects it, and the buttons once looked only then, finding nothing selected.
+TEST_F(StyleInspectorTest, AStyleClickedInTheTableCanBeApplied) {
+    Add(table, "Heading 1");
+    Add(table, "Normal");
+    context.tables[UI_StyleInspectorContext::kBookTable] = &table;
+    context.selected = text.get();
+    std::unique_ptr<UI_StyleInspector> inspector = OpenInspector(2);
+    QListWidget& list = *inspector->TablePanel().List();
+    QListWidgetItem* other = list.item(list.currentRow() == 0 ? 1 : 0);
+    ASSERT_NE(other, nullptr);
+    const QPointF at = list.visualItemRect(other).center();
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent click(type, at, list.viewport()->mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, {});
+        QApplication::sendEvent(list.viewport(), &click);
+    }
+    EXPECT_EQ(Selected(list), other->text().toStdString());
+    EXPECT_TRUE(
+        inspector->InspectorPanel().Control(UI_StyleInspectorControl::kApplyAll)->isEnabled());
 }
 
 TEST_F(StyleInspectorTest, TheTablePanelKeepsNoTableThatWent) {

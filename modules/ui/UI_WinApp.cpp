@@ -52,6 +52,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 
@@ -471,6 +472,15 @@ void UI_WinApp::NewDocument() {
 }
 
 bool UI_WinApp::OpenDocumentFile(const std::string& path) {
+    // The open book asked for again (its recent entry, the chooser) stays as it is: reading its
+    // file again would first give up the book, and the file is held open by it.
+    std::error_code error;
+    const std::string open = document_->GetPathName();
+    if (!open.empty() && std::filesystem::equivalent(path, open, error)) {
+        lastOpenSucceeded_ = true;
+        ShowMainWindow();
+        return true;
+    }
     // The book open now is given up first; its unsaved changes are asked about.
     if (document_->IsModified() && !document_->SaveModified()) {
         lastOpenSucceeded_ = false;

@@ -467,6 +467,7 @@ TEST_F(WinAppTest, ABookSavedUnderANewNameIsARecentBookAndTitlesTheWindow) {
     ASSERT_TRUE(winApp.InitInstance({"-A"}));
     ASSERT_TRUE(winApp.OpenDocumentFile(book));
     EXPECT_EQ(winApp.MainWindow()->windowTitle(), "first.qmk");
+    const auto doc = [&winApp]() -> UI_BookDoc& { return *winApp.Document(); };
     const std::string copy = temp.Path("copy.qmk").string();
     app.files.push_back(copy);
     winApp.MainFrame()->Action(57604)->trigger();
@@ -476,6 +477,13 @@ TEST_F(WinAppTest, ABookSavedUnderANewNameIsARecentBookAndTitlesTheWindow) {
     auto* entry = winApp.MainWindow()->menuBar()->findChild<QAction*>("recentFile1");
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(entry->text(), "&1 copy.qmk");
+    // The open book's own entry keeps it open: it emptied the window before, as the held file
+    // could not be read again.
+    doc().SetModifiedFlag(true);
+    entry->trigger();
+    EXPECT_EQ(winApp.BookPath(), copy);
+    EXPECT_TRUE(doc().IsModified());
+    EXPECT_TRUE(app.boxes.empty());
     winApp.ExitInstance();
 }
 

@@ -103,6 +103,11 @@ void UI_PageView::SetPage(bool hasPage, std::function<FrameNode*()> frameTree,
 }
 
 bool UI_PageView::LoadPage(bool withBoxes) {
+    // The boxes are made again: a drag on one of them ends here, as Escape ends it, before the
+    // box it moves goes (a browser can turn the page while the mouse button is down).
+    if (withBoxes && IsTracking()) {
+        CancelTracking();
+    }
     const std::optional<UI_ViewPage> page =
         document_.LoadPage(viewNumber_, withBoxes ? &boxes_ : nullptr, &guides_, GetViewMapping());
     if (!page) {
@@ -371,6 +376,9 @@ void UI_PageView::OnUpdate(int32_t hint, UI_PageItemBox* box) {
         // and a paint in between (the status bar repaints the window as the page count drops)
         // must find no box of them. The page is loaded again once the book is empty.
         StopBoxEditing();
+        if (IsTracking()) {
+            CancelTracking();
+        }
         selected_ = nullptr;
         createdBox_ = nullptr;
         boxes_.DeleteAll();

@@ -160,3 +160,43 @@ TEST_F(PageViewDocumentTest, AFrameThePersonDrawsHasAStoryOfItsOwn) {
 }
 
 } // namespace
+
+namespace {
+
+// A page loaded again while the mouse drags a box (a browser turning the page meanwhile) makes the
+// boxes anew: the drag ends there, as Escape ends it, instead of moving a box that went.
+TEST_F(PageViewDocumentTest, APageLoadedDuringADragEndsTheDrag) {
+    std::unique_ptr<UI_PageView> view = MakeView(0);
+    UI_PageItemBox* made =
+        doc->NewFrameBox(doc->GetPage(1)->GetPageFrame(), &view->BoxList(), false);
+    auto* frame = dynamic_cast<UI_FrameBox*>(made);
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(frame->AttachToNewFlow());
+    ASSERT_TRUE(made->SetBounds(RectangleShape(20000.0, 20000.0, 60000.0, 60000.0)));
+    PageItemInterface& item = made->Item();
+    const auto bounds = [&item] {
+        double x = 0.0, y = 0.0, width = 0.0, height = 0.0;
+        item.GetBoundsXYWH(x, y, width, height);
+        return std::array<double, 4>{x, y, width, height};
+    };
+    const std::array<double, 4> before = bounds();
+    view->SetViewMode(6);
+    const UT_IntRect area = view->DeviceRectOf(*made);
+    const QPoint from((area.left + area.right) / 2, (area.top + area.bottom) / 2);
+    const auto mouse = [&view](QEvent::Type type, QPoint at) {
+        QMouseEvent event(type, QPointF(at), view->viewport()->mapToGlobal(QPointF(at)),
+                          type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, {});
+        QApplication::sendEvent(view->viewport(), &event);
+    };
+    mouse(QEvent::MouseButtonPress, from);
+    mouse(QEvent::MouseMove, from + QPoint(10, 10));
+    ASSERT_TRUE(view->IsTracking());
+    view->OnUpdate(ui_hint::kPageChanged, nullptr);
+    EXPECT_FALSE(view->IsTracking());
+    mouse(QEvent::MouseMove, from + QPoint(20, 20));
+    mouse(QEvent::MouseButtonRelease, from + QPoint(20, 20));
+    EXPECT_EQ(bounds(), before);
+}
+
+} // namespace

@@ -49,6 +49,13 @@ protected:
         return names;
     }
 
+    // A text frame drawn on the view's page outside authoring mode, as the frame tool makes it.
+    UI_FrameBox* DrawFrame(UI_PageView& view) {
+        auto* frame = dynamic_cast<UI_FrameBox*>(
+            doc->NewFrameBox(doc->GetPage(1)->GetPageFrame(), &view.BoxList(), false));
+        return frame != nullptr && frame->AttachToNewFlow() ? frame : nullptr;
+    }
+
     UT_JobQueue queue_;
 };
 
@@ -134,20 +141,13 @@ TEST_F(PageViewDocumentTest, ThePrintableAreaStandsOnThePageTheRightWayUp) {
     EXPECT_NEAR(area->min.x, 5000, 100);
 }
 
-} // namespace
-
-namespace {
-
 // A frame a person draws outside authoring mode gets a story of its own: it can hold what they
 // put in it and stays theirs to pick and edit. A flow with no story left the frame
 // empty for good and out of reach of the mouse.
 TEST_F(PageViewDocumentTest, AFrameThePersonDrawsHasAStoryOfItsOwn) {
     std::unique_ptr<UI_PageView> view = MakeView(0);
-    UI_PageItemBox* made =
-        doc->NewFrameBox(doc->GetPage(1)->GetPageFrame(), &view->BoxList(), false);
-    auto* frame = dynamic_cast<UI_FrameBox*>(made);
+    UI_FrameBox* frame = DrawFrame(*view);
     ASSERT_NE(frame, nullptr);
-    ASSERT_TRUE(frame->AttachToNewFlow());
     auto* framed = dynamic_cast<FrameItemInterface*>(&frame->Item());
     ASSERT_NE(framed, nullptr);
     ArticleFlowEntryInterface* story = framed->GetArticleFlow();
@@ -159,19 +159,12 @@ TEST_F(PageViewDocumentTest, AFrameThePersonDrawsHasAStoryOfItsOwn) {
     EXPECT_TRUE(story->HasText());
 }
 
-} // namespace
-
-namespace {
-
 // A page loaded again while the mouse drags a box (a browser turning the page meanwhile) makes the
 // boxes anew: the drag ends there, as Escape ends it, instead of moving a box that went.
 TEST_F(PageViewDocumentTest, APageLoadedDuringADragEndsTheDrag) {
     std::unique_ptr<UI_PageView> view = MakeView(0);
-    UI_PageItemBox* made =
-        doc->NewFrameBox(doc->GetPage(1)->GetPageFrame(), &view->BoxList(), false);
-    auto* frame = dynamic_cast<UI_FrameBox*>(made);
-    ASSERT_NE(frame, nullptr);
-    ASSERT_TRUE(frame->AttachToNewFlow());
+    UI_PageItemBox* made = DrawFrame(*view);
+    ASSERT_NE(made, nullptr);
     ASSERT_TRUE(made->SetBounds(RectangleShape(20000.0, 20000.0, 60000.0, 60000.0)));
     PageItemInterface& item = made->Item();
     const auto bounds = [&item] {

@@ -383,7 +383,7 @@ void ImageWalk(const std::string& picture, const std::string& book, ImageWalkSee
                   seen.story = StoryNames(*App()->Document(), *ImageStoryOf(frame));
               }});
     path.Add(MenuCommandSteps(path, Qt::Key_F, "Save As"));
-    path.Add(ChooseFileStep(path, book, "image-7-save-as"));
+    path.Add(ChooseFileSteps(path, book, "image-7-save-as", "Save"));
     path.Add({"saved", [&] { return fs::exists(book) && App()->BookPath() == book; },
               [&] {
                   path.Shot(*App()->MainWindow(), "image-8-saved");

@@ -17,7 +17,10 @@
 #include "dbr/DesignBrowserFrame.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCompleter>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -31,6 +34,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 
 namespace person_path {
 
@@ -194,21 +198,42 @@ std::vector<PathStep> MenuCommandSteps(PersonPath& path, int key, const QString&
              }}};
 }
 
-PathStep ChooseFileStep(PersonPath& path, const std::string& file, const std::string& shot) {
-    return {"file chooser",
-            [] { return dynamic_cast<QFileDialog*>(QApplication::activeModalWidget()) != nullptr; },
-            [&path, file, shot] {
-                QWidget& chooser = *QApplication::activeModalWidget();
-                auto* name = chooser.findChild<QLineEdit*>("fileNameEdit");
-                if (name == nullptr) {
-                    path.Fail("no file name field");
-                    return;
-                }
-                name->clear();
-                QTest::keyClicks(name, QString::fromStdString(file));
-                path.Shot(chooser, shot.c_str());
-                QTest::keyClick(name, Qt::Key_Return);
-            }};
+std::vector<PathStep> ChooseFileSteps(PersonPath& path, const std::string& file,
+                                      const std::string& shot, const QString& button) {
+    auto typed = std::make_shared<QElapsedTimer>();
+    return {
+        {"file chooser " + file,
+         [] { return dynamic_cast<QFileDialog*>(QApplication::activeModalWidget()) != nullptr; },
+         [&path, file, shot, typed] {
+             QWidget& chooser = *QApplication::activeModalWidget();
+             auto* name = chooser.findChild<QLineEdit*>("fileNameEdit");
+             if (name == nullptr) {
+                 path.Fail("no file name field");
+                 return;
+             }
+             name->clear();
+             QTest::keyClicks(name, QString::fromStdString(file));
+             path.Shot(chooser, shot.c_str());
+             typed->start();
+         }},
+        {"chooser's " + button.toStdString(),
+         [typed] { return typed->isValid() && typed->elapsed() > 500; },
+         [&path, button] {
+             auto* chooser = dynamic_cast<QFileDialog*>(QApplication::activeModalWidget());
+             QLineEdit* name =
+                 chooser != nullptr ? chooser->findChild<QLineEdit*>("fileNameEdit") : nullptr;
+             if (name != nullptr && name->completer() != nullptr &&
+                 name->completer()->popup() != nullptr) {
+                 name->completer()->popup()->hide();
+             }
+             QAbstractButton* accept =
+                 chooser != nullptr ? ButtonCaptioned(*chooser, button) : nullptr;
+             if (accept == nullptr) {
+                 path.Fail("no button " + button.toStdString());
+                 return;
+             }
+             QTest::mouseClick(accept, Qt::LeftButton);
+         }}};
 }
 
 namespace {

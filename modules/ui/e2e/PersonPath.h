@@ -101,9 +101,12 @@ PathStep MenuStep(int key);
 // Opens the menu with `key` and clicks its entry starting with `caption`: two steps.
 std::vector<PathStep> MenuCommandSteps(PersonPath& path, int key, const QString& caption);
 
-// Types the file's whole path into the open file chooser and presses Return, with a
-// screenshot `shot` of the chooser before.
-PathStep ChooseFileStep(PersonPath& path, const std::string& file, const std::string& shot);
+// Answers the open file chooser as a person does: the file's whole path typed into its name
+// field (a screenshot `shot` of the chooser then), and once the field's list of matching names
+// has come and been closed, a click on the chooser's `button` ("Save", "Open"). Return would go
+// to that list when it is open.
+std::vector<PathStep> ChooseFileSteps(PersonPath& path, const std::string& file,
+                                      const std::string& shot, const QString& button);
 
 // The first steps of a new user's run: the start-up dialog's new book, the design browser's tab
 // `designTab` and its first design, the book's first page drawn in a window of 1000 by 760.

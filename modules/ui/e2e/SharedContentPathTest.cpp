@@ -133,27 +133,7 @@ void WalkAuthor() {
     path.Add(
         {"the reader has started", [] { return fs::exists(SharedSyncFile(kReaderReady)); }, [] {}});
     path.Add(MenuCommandSteps(path, Qt::Key_F, "Save As"));
-    path.Add(
-        {"file chooser",
-         [] { return dynamic_cast<QFileDialog*>(QApplication::activeModalWidget()) != nullptr; },
-         [&] {
-             QWidget& chooser = *QApplication::activeModalWidget();
-             auto* name = chooser.findChild<QLineEdit*>("fileNameEdit");
-             if (name == nullptr) {
-                 path.Fail("no file name field");
-                 return;
-             }
-             name->clear();
-             QTest::keyClicks(name, QString::fromStdString(book));
-             // The Save button, not Return: the chooser's completion list, filled late from the
-             // folder's other files, may be open and would take the key.
-             QAbstractButton* save = ButtonCaptioned(chooser, "Save");
-             if (save == nullptr) {
-                 path.Fail("no Save button in the chooser");
-                 return;
-             }
-             QTest::mouseClick(save, Qt::LeftButton);
-         }});
+    path.Add(ChooseFileSteps(path, book, "shared-3-author-save-as", "Save"));
     path.Add(SharedBackToWindowStep(
         "saved", [&] { return App()->BookPath() == book && !App()->Document()->IsModified(); }));
     path.Add(MenuStep(Qt::Key_F));

@@ -110,46 +110,6 @@ std::string ExpectedRtfStoryLine() {
            kRtfBoldStyle;
 }
 
-// Answers the file chooser as a person does: the path typed into its name field, then, once the
-// field's list of matching names has come and been closed, the chooser's button.
-std::vector<PathStep> TextPathChooserSteps(PersonPath& path, const std::string& file,
-                                           const char* shot, const QString& button) {
-    auto typed = std::make_shared<QElapsedTimer>();
-    return {
-        {"file chooser " + file,
-         [] { return dynamic_cast<QFileDialog*>(QApplication::activeModalWidget()) != nullptr; },
-         [&path, file, shot, typed] {
-             QWidget& chooser = *QApplication::activeModalWidget();
-             auto* name = chooser.findChild<QLineEdit*>("fileNameEdit");
-             if (name == nullptr) {
-                 path.Fail("no file name field");
-                 return;
-             }
-             name->clear();
-             QTest::keyClicks(name, QString::fromStdString(file));
-             path.Shot(chooser, shot);
-             typed->start();
-         }},
-        {"chooser's " + button.toStdString(),
-         [typed] { return typed->isValid() && typed->elapsed() > 500; },
-         [&path, button] {
-             auto* chooser = dynamic_cast<QFileDialog*>(QApplication::activeModalWidget());
-             QLineEdit* name =
-                 chooser != nullptr ? chooser->findChild<QLineEdit*>("fileNameEdit") : nullptr;
-             if (name != nullptr && name->completer() != nullptr &&
-                 name->completer()->popup() != nullptr) {
-                 name->completer()->popup()->hide();
-             }
-             QAbstractButton* accept =
-                 chooser != nullptr ? ButtonCaptioned(*chooser, button) : nullptr;
-             if (accept == nullptr) {
-                 path.Fail("no button " + button.toStdString());
-                 return;
-             }
-             QTest::mouseClick(accept, Qt::LeftButton);
-         }}};
-}
-
 struct TextPathSeen {
     FrameItem* frame = nullptr;
     QImage before;
@@ -292,7 +252,7 @@ void WalkTextPath(const std::string& book, const std::string& rtf) {
                   path.Shot(*App()->MainWindow(), "text-5-applied");
               }});
     path.Add(MenuCommandSteps(path, Qt::Key_E, "Import File into Frame"));
-    path.Add(TextPathChooserSteps(path, rtf, "text-6-import", "Open"));
+    path.Add(ChooseFileSteps(path, rtf, "text-6-import", "Open"));
     path.Add({"rtf imported",
               [&] {
                   Text* text = StoryTextOf(seen.frame);
@@ -308,7 +268,7 @@ void WalkTextPath(const std::string& book, const std::string& rtf) {
                   App()->MainWindow()->activateWindow();
               }});
     path.Add(MenuCommandSteps(path, Qt::Key_F, "Save As"));
-    path.Add(TextPathChooserSteps(path, book, "text-8-save-as", "Save"));
+    path.Add(ChooseFileSteps(path, book, "text-8-save-as", "Save"));
     path.Add({"saved", [&] { return fs::exists(book) && App()->BookPath() == book; },
               [] { App()->MainWindow()->close(); }});
 

@@ -103,10 +103,14 @@ void UI_PageView::SetPage(bool hasPage, std::function<FrameNode*()> frameTree,
 }
 
 bool UI_PageView::LoadPage(bool withBoxes) {
-    // The boxes are made again: a drag on one of them ends here, as Escape ends it, before the
-    // box it moves goes (a browser can turn the page while the mouse button is down).
-    if (withBoxes && IsTracking()) {
-        CancelTracking();
+    // The boxes are made again: a drag on one of them ends here, as Escape ends it, and an edit
+    // in place ends, before the box they use goes (a browser or an undo can turn the page while
+    // the mouse button is down or a frame is edited).
+    if (withBoxes) {
+        if (IsTracking()) {
+            CancelTracking();
+        }
+        StopBoxEditing();
     }
     const std::optional<UI_ViewPage> page =
         document_.LoadPage(viewNumber_, withBoxes ? &boxes_ : nullptr, &guides_, GetViewMapping());
@@ -409,7 +413,6 @@ void UI_PageView::OnUpdate(int32_t hint, UI_PageItemBox* box) {
     case 9:
     case 19:
     case 20:
-        StopBoxEditing();
         (void)LoadPage(true);
         Invalidate(std::nullopt);
         setEnabled(hasPage_);

@@ -6,10 +6,12 @@
 #include "ui/UI_ViewDocument.h"
 
 #include "BookDocFixture.h"
+#include "RecordingFrameBox.h"
 
 #include "Book/Items/ArticleFlowEntryInterface.h"
 #include "Book/Items/FrameItemInterface.h"
 #include "Book/Items/ShapeItem.h"
+#include "Book/Items/TextFrameItemInterface.h"
 #include "Shape/Shape.h"
 #include "Text/Text.h"
 #include "Utility/UT_JobQueue.h"
@@ -190,6 +192,30 @@ TEST_F(PageViewDocumentTest, APageLoadedDuringADragEndsTheDrag) {
     mouse(QEvent::MouseMove, from + QPoint(20, 20));
     mouse(QEvent::MouseButtonRelease, from + QPoint(20, 20));
     EXPECT_EQ(bounds(), before);
+}
+
+// Pages that come or go (a section's insert undone, say) can give the view another page while a
+// frame is edited in place: the edit ends before the frame's box goes with the old boxes.
+TEST_F(PageViewDocumentTest, AnotherPageLoadedEndsTheEditInPlace) {
+    std::unique_ptr<UI_PageView> view = MakeView(0);
+    UI_FrameBox* made = DrawFrame(*view);
+    ASSERT_NE(made, nullptr);
+    auto* item = dynamic_cast<TextFrameItemInterface*>(&made->Item());
+    ASSERT_NE(item, nullptr);
+    FrameCommandLog log;
+    for (auto& box : view->Boxes()) {
+        if (box.get() == made) {
+            box = std::make_unique<RecordingCommandFrameBox>(*item, doc->ViewDocument(), log);
+            view->SelectBox(box.get(), false);
+        }
+    }
+    ASSERT_EQ(view->RunBoxCommand(0), 1);
+    ASSERT_TRUE(view->IsEditing());
+
+    doc->SetCurrentPage(2);
+    view->OnUpdate(ui_hint::kPageList, nullptr);
+    EXPECT_EQ(log.ended, 1);
+    EXPECT_FALSE(view->IsEditing());
 }
 
 } // namespace

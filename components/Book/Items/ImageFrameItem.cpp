@@ -56,7 +56,7 @@ UT_TypedError ImageFrameItem::Accept(PageItemVisitor& visitor) {
 bool ImageFrameItem::IsEqual(const PageItem& other) const {
     const auto* image = dynamic_cast<const ImageFrameItem*>(&other);
     if (image == nullptr || other.GetKind() != kKind || !ShapesEqual(*image) ||
-        shownImage_ != image->shownImage_) {
+        GetShownImage() != image->GetShownImage()) {
         return false;
     }
     PlacementGeometry mine;
@@ -116,15 +116,24 @@ UT_TypedError ImageFrameItem::SetShownImage(Image* image) {
     return UT_TypedError::Ok();
 }
 
+Image* ImageFrameItem::GetShownImage() const {
+    const ArticleFlowEntryInterface* story = GetArticleFlow();
+    if (story != nullptr && story->GetImage() != shownImage_) {
+        return nullptr;
+    }
+    return shownImage_;
+}
+
 UT_TypedError ImageFrameItem::RenderFrameContents(PageRenderer& renderer) {
-    if (shownImage_ == nullptr || shownImage_->Load() == 0) {
+    Image* const image = GetShownImage();
+    if (image == nullptr || image->Load() == 0) {
         return UT_TypedError::Ok();
     }
-    double width = shownImage_->Width();
-    double height = shownImage_->Height();
+    double width = image->Width();
+    double height = image->Height();
     // A cropped picture is fitted by the part it shows: the drawing starts at the crop's corner,
     // so the crop's size, not the whole picture's, is what fills the frame.
-    const RealRect& crop = shownImage_->Link().Target().Rect();
+    const RealRect& crop = image->Link().Target().Rect();
     if (HasExtent(crop.max.x - crop.min.x) && HasExtent(crop.max.y - crop.min.y)) {
         width = crop.max.x - crop.min.x;
         height = crop.max.y - crop.min.y;
@@ -138,10 +147,10 @@ UT_TypedError ImageFrameItem::RenderFrameContents(PageRenderer& renderer) {
     RectangleShape source;
     RectangleShape destination;
     Shape* frameShape = nullptr;
-    (void)FitImage(width, height, source, destination, frameShape, shownImage_->Link().Quality());
+    (void)FitImage(width, height, source, destination, frameShape, image->Link().Quality());
     // The picture's own look (its soft edge, its tint) is the style named like the image.
-    const std::string& name = shownImage_->Name();
+    const std::string& name = image->Name();
     const Style* style = name.empty() ? nullptr : FindStyle(name);
-    (void)shownImage_->Draw(destination, source, frameShape, renderer, style);
+    (void)image->Draw(destination, source, frameShape, renderer, style);
     return UT_TypedError::Ok();
 }

@@ -54,7 +54,10 @@ public:
 
     // Set by the article flow for each image frame of its chain; null clears it.
     UT_TypedError SetShownImage(Image* image);
-    Image* GetShownImage() const { return shownImage_; }
+    // The image set, while the frame's story still holds it: a frame its story's layout no
+    // longer reaches (left in a page flow of pages taken out and put back, say) is not told
+    // when the story lets the image go, and must not draw it after.
+    Image* GetShownImage() const;
 
 private:
     // The placement of an old record goes into the item's style.

@@ -11,6 +11,7 @@
 #include "Book/Items/TextFrameItem.h"
 #include "FrameTesting.h"
 #include "Graphic/Image.h"
+#include "Graphic/RecordingPageRenderer.h"
 #include "Style/StyleAttributeIds.h"
 #include "Text/Text.h"
 
@@ -186,6 +187,26 @@ TEST_F(FrameItemTest, LeavingAPageFlowDropsWhatTheFrameShowed) {
     EXPECT_EQ(image.GetShownImage(), &picture);
     EXPECT_EQ(image.SetPageFlow(nullptr), 1);
     EXPECT_EQ(image.GetShownImage(), nullptr);
+}
+
+// A frame its story's layout does not reach keeps the image it was last given; once the story
+// lets that image go the frame shows none (it would draw freed memory), and the story's image
+// again once it is placed there.
+TEST_F(FrameItemTest, AFrameShowsOnlyTheImageItsStoryStillHolds) {
+    ArticleFlowStandIn story;
+    PageFlowStandIn flow(&story);
+    ImageFrameItem frame;
+    (void)frame.SetPageFlow(&flow);
+    ASSERT_TRUE(story.SetImage(std::make_unique<Image>()).IsOk());
+    ASSERT_TRUE(frame.SetShownImage(story.GetImage()).IsOk());
+    EXPECT_EQ(frame.GetShownImage(), story.GetImage());
+
+    ASSERT_TRUE(story.SetImage(std::make_unique<Image>()).IsOk());
+    EXPECT_EQ(frame.GetShownImage(), nullptr);
+    RecordingPageRenderer renderer;
+    ASSERT_TRUE(frame.Render(renderer).IsOk());
+    ASSERT_TRUE(frame.SetShownImage(story.GetImage()).IsOk());
+    EXPECT_EQ(frame.GetShownImage(), story.GetImage());
 }
 
 TEST_F(FrameItemTest, ACopyStartsOutsideEveryPageFlow) {

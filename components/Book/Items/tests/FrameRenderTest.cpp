@@ -205,7 +205,10 @@ TEST_F(FrameRenderTest, AnImageFrameDrawsItsPictureInTheStyleNamedLikeTheImage) 
                         : nullptr;
         PageFlowStandIn chain(&story);
         (void)frame->SetPageFlow(&chain);
-        ASSERT_TRUE(frame->SetShownImage(picture.image.get()).IsOk());
+        // The story holds the picture, as the frame's story always holds what it shows.
+        Image* const shown = picture.image.get();
+        ASSERT_TRUE(story.SetImage(std::move(picture.image)).IsOk());
+        ASSERT_TRUE(frame->SetShownImage(shown).IsOk());
 
         RecordingPageRenderer renderer;
         ASSERT_TRUE(frame->Render(renderer).IsOk());

@@ -707,6 +707,31 @@ TEST_F(MainFrameTest, AFrameToolDrawsOneFrameAndIsLetGo) {
     }
 }
 
+// The tool bar's Save follows the book's modified flag whichever window changed it: a tool
+// window (the style inspector, a browser) marks the book changed with no command of the main
+// window run, and a save made elsewhere (over the session bus) clears it. The menu's Save
+// followed (it is refreshed as the menu opens); the button stayed as it was.
+TEST_F(MainFrameTest, TheToolBarsSaveFollowsTheBookWhicheverWindowChangedIt) {
+    UI_BookDoc& document = Document();
+    UI_MainFrame frame(Options());
+    Show(frame, document);
+    document.SetModifiedFlag(false);
+    frame.UpdateCommandUI();
+    QAction* save = ToolBarButton(frame, 57603);
+    ASSERT_NE(save, nullptr);
+    ASSERT_FALSE(save->isEnabled());
+
+    UI_BookDocStyleContext inspector([&document] { return &document; });
+    inspector.SetModified();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_TRUE(save->isEnabled());
+
+    document.SetModifiedFlag(false);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_FALSE(save->isEnabled());
+    frame.SetDocument(nullptr);
+}
+
 // Edit, Import File into Frame follows the document's selection: off for a shape, on for a frame,
 // whose own import asks for the file and takes it in as its story.
 TEST_F(MainFrameTest, ImportFileIntoFrameTakesTheChosenFileIntoTheSelectedFrame) {

@@ -1,12 +1,16 @@
 #include "bw/BrowserFonts.h"
 
+#include "Font/FontMatcher.h"
+
 #include <QFont>
 
 namespace browser_fonts {
 
 namespace {
 QFont Make(bool bold) {
-    QFont font(QStringLiteral("Sans Serif"), 8, bold ? QFont::Bold : QFont::Normal);
+    // The aliases go in before Qt first looks the face up: it keeps the answer.
+    (void)FontMatcher::LoadAliases();
+    QFont font(QStringLiteral("MS Sans Serif"), 8, bold ? QFont::Bold : QFont::Normal);
     font.setStyleHint(QFont::SansSerif);
     return font;
 }

@@ -1,7 +1,10 @@
 #pragma once
 
 // The two fonts of the browser windows, made on first use and kept for the program's life:
-// fontconfig's default sans face at 8 points, in normal weight (controls) and bold (captions).
+// "MS Sans Serif" at 8 points, in normal weight (controls) and bold (captions). The program's
+// font aliases put that face onto Liberation Sans, whose widths the windows' fixed geometry
+// was drawn for: a thumbnail's caption is as wide as its cell, and the sample designs' names
+// fit it in this face but not in the wider default sans.
 
 class QFont;
 

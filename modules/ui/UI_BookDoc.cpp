@@ -124,6 +124,14 @@ void UI_BookDoc::SetFrame(UI_BookDocFrame* frame) {
     frame_ = frame != nullptr ? frame : &defaultFrame_;
 }
 
+void UI_BookDoc::SetModifiedFlag(bool modified) {
+    if (modified_ == modified) {
+        return;
+    }
+    modified_ = modified;
+    frame_->ModifiedChanged();
+}
+
 std::string UI_BookDoc::DocumentString(int field) const {
     UT_ApplicationServices* services = UT_GetApplicationServices();
     std::optional<std::string> strings;
@@ -248,7 +256,7 @@ bool UI_BookDoc::PrepareTips() {
 bool UI_BookDoc::OnNewDocument() {
     DeleteContents();
     pathName_.clear();
-    modified_ = false;
+    SetModifiedFlag(false);
     (void)CompactLastSaved();
     sectionNumber_ = 0;
     EnsurePaletteColour();
@@ -278,7 +286,7 @@ bool UI_BookDoc::OpenBookFile(const std::string& path, OpenAs as) {
     (void)CompactLastSaved();
     const bool opened = ReadBook(path, as);
     EnsurePaletteColour();
-    modified_ = false;
+    SetModifiedFlag(false);
     // A book made from a design is a new book: it has no file of its own until it is saved.
     if (opened && as == OpenAs::Design) {
         pathName_.clear();
@@ -446,7 +454,7 @@ bool UI_BookDoc::DoSave(std::optional<std::string> path, bool replace) {
         return false;
     }
     lastSavedPath_ = target;
-    modified_ = false;
+    SetModifiedFlag(false);
     if (replace) {
         pathName_ = target;
         SetTitle(FileTitleOf(target));
@@ -499,7 +507,7 @@ void UI_BookDoc::OnCloseDocument() {
     }
     DeleteContents();
     pathName_.clear();
-    modified_ = false;
+    SetModifiedFlag(false);
     SetTitle(kUntitled);
     (void)CompactLastSaved();
 }

@@ -128,7 +128,8 @@ public:
     const std::string& GetPathName() const { return pathName_; }
     const std::string& GetLastSavedPath() const { return lastSavedPath_; }
     bool IsModified() const { return modified_; }
-    void SetModifiedFlag(bool modified = true) { modified_ = modified; }
+    // The frame hears when the flag turns, whichever window made the change.
+    void SetModifiedFlag(bool modified = true);
 
     BookWorkspace* GetWorkspace() const { return workspace_.get(); }
     // The default printer's rectangles, read again after Print Setup.

@@ -89,6 +89,9 @@ public:
     // A line of text under a caption and a prompt (numbered strings); nothing when cancelled.
     virtual std::optional<std::string> AskText(uint32_t captionId, uint32_t promptId,
                                                const std::string& initial);
+    // The book's modified flag turned: a change made in any window, or a save. The commands
+    // that follow the flag (Save) are shown anew.
+    virtual void ModifiedChanged() {}
     // The style inspector (command 32919) and the image style of the selected item (33007).
     virtual void OpenStyleInspector() {}
     virtual void OpenImageStyle(PageItemInterface&) {}

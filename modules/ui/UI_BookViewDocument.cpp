@@ -135,6 +135,12 @@ void UI_BookViewDocument::SelectBox(UI_PageItemBox* box) {
     document_.Frame().ShowFrameInformation(box != nullptr ? &box->Item() : nullptr);
 }
 
+void UI_BookViewDocument::SetViewMode(int32_t mode) {
+    if (document_.GetViewMode() != mode) {
+        document_.SetViewMode(mode);
+    }
+}
+
 int32_t UI_BookViewDocument::BoxFilterMode() const {
     return document_.BoxFilterMode();
 }

@@ -36,6 +36,7 @@ public:
     std::optional<UI_ViewPage> LoadPage(int32_t viewNumber, UI_BoxList* boxes, UI_GuideList* guides,
                                         UI_ViewMapping& mapping) override;
     void SelectBox(UI_PageItemBox* box) override;
+    void SetViewMode(int32_t mode) override;
     int32_t BoxFilterMode() const override;
     bool IsScrolling() const override;
     bool ShowsDetail() const override;

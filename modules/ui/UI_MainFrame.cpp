@@ -384,6 +384,20 @@ void UI_MainFrame::BookSavedAs(const std::string& path) {
     }
 }
 
+void UI_MainFrame::ModifiedChanged() {
+    if (commandUpdatePosted_) {
+        return;
+    }
+    commandUpdatePosted_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            commandUpdatePosted_ = false;
+            UpdateCommandUI();
+        },
+        Qt::QueuedConnection);
+}
+
 int UI_MainFrame::RunPrintOptions() {
     return printView_->ShowPrintOptions();
 }

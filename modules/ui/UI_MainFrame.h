@@ -113,6 +113,11 @@ public:
     bool PrintServerHoldsJobs() override;
     void ReleasePrintJobs() override;
     void BookSavedAs(const std::string& path) override;
+    // The book's modified flag turned, in this window or a tool window (a browser, the style
+    // inspector): the commands are shown anew once the change is done, as an idle update
+    // would, since the flag is often set in the middle of an edit whose boxes are not yet made
+    // again.
+    void ModifiedChanged() override;
     // The style inspector (command 32919) over the document's selection.
     void OpenStyleInspector() override;
     // The image style of the item's box (command 33007): its image style sheet, or the style
@@ -267,6 +272,8 @@ private:
     DocumentHooks hooks_;
     UI_BookDoc* document_ = nullptr;
     int waitCursors_ = 0;
+    // A refresh of the command states waits for the event loop.
+    bool commandUpdatePosted_ = false;
 
     QToolBar* toolBar_ = nullptr;
     QToolBar* infoDock_ = nullptr;

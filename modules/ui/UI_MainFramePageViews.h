@@ -74,6 +74,11 @@ public:
             target->SelectBox(box);
         }
     }
+    void SetViewMode(int32_t mode) override {
+        if (UI_ViewDocument* target = Target()) {
+            target->SetViewMode(mode);
+        }
+    }
     int32_t BoxFilterMode() const override {
         return Target() != nullptr ? Target()->BoxFilterMode() : UI_ViewDocument::BoxFilterMode();
     }

@@ -296,6 +296,8 @@ private:
     void DrawOverlays(QPainter& painter, WU_DeviceContext& context);
     void DrawBoxOutline(WU_DeviceContext& context, UI_PageItemBox& box);
     UI_MappingContext PreparedContext();
+    // The view leaves its view mode by itself; the document's follows.
+    void ReturnToViewMode(int mode);
     void CreateFrame(const QPoint& point, bool proportional);
     void PressInMoveMode(const QPoint& point, Qt::KeyboardModifiers modifiers);
     // Tracks the selected box from `press` with `handle`, recording the undo of that name.

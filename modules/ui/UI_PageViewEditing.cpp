@@ -71,6 +71,11 @@ void UI_PageView::SetViewMode(int mode) {
     }
 }
 
+void UI_PageView::ReturnToViewMode(int mode) {
+    SetViewMode(mode);
+    document_.SetViewMode(mode);
+}
+
 bool UI_PageView::IsTracking() const {
     return tracker_ != nullptr && tracker_->IsTracking();
 }
@@ -340,7 +345,7 @@ void UI_PageView::CreateFrame(const QPoint& point, bool proportional) {
     SelectBox(nullptr, false);
     if (queue_.IsBusy()) {
         // No new frame while a render runs.
-        viewMode_ = previousViewMode_;
+        ReturnToViewMode(previousViewMode_);
         return;
     }
     UI_PageItemBox* box = frameMaker_ ? frameMaker_(viewMode_) : nullptr;
@@ -474,7 +479,7 @@ void UI_PageView::mouseReleaseEvent(QMouseEvent* event) {
         // Within the threshold the press only selected.
         pendingMove_ = false;
         if (!document_.IsAuthoring()) {
-            viewMode_ = 0;
+            ReturnToViewMode(0);
         }
         return;
     }
@@ -491,7 +496,7 @@ void UI_PageView::mouseReleaseEvent(QMouseEvent* event) {
         if (zoomHandler_) {
             zoomHandler_(band, GetViewNumber());
         }
-        viewMode_ = previousViewMode_;
+        ReturnToViewMode(previousViewMode_);
         viewport()->update();
     }
 }
@@ -513,17 +518,18 @@ void UI_PageView::FinishTracking() {
             // still show the new frame.
             document_.UpdateAllViews(UI_HintBoxRelaidOut, nullptr);
         }
+        // One frame a tool: authors go on to place it, everyone else gets the pointer back.
         if (document_.IsAuthoring()) {
-            viewMode_ = 6;
+            ReturnToViewMode(6);
         } else {
-            viewMode_ = 0;
             created->SetSecondItemFlag(true);
+            ReturnToViewMode(0);
         }
         document_.SetModifiedFlag();
         return;
     }
     if (!document_.IsAuthoring()) {
-        viewMode_ = 0;
+        ReturnToViewMode(0);
     }
     if (changed && box != nullptr) {
         Invalidate(UT_IntRect{kept.left, kept.top, kept.right + 1, kept.bottom + 1});
@@ -543,7 +549,7 @@ void UI_PageView::CancelTracking() {
         if (boxRemover_) {
             boxRemover_(created);
         }
-        viewMode_ = previousViewMode_;
+        ReturnToViewMode(previousViewMode_);
     } else if (box != nullptr) {
         // The exact geometry of the press, not its rounding to view units.
         (void)box->SetBounds(tracker_->StartBounds());

@@ -86,7 +86,7 @@ bool UI_BookDoc::InsertSectionAt(const std::string& name, PagePlacement placemen
         } else if (appended != nullptr) {
             (void)workspace_->DeleteSection(*appended);
         }
-        modified_ = wasModified;
+        SetModifiedFlag(wasModified);
         UpdatePageCount();
         UpdateAllViews(nullptr, ui_hint::kPageList);
         (void)ShowStatusMessage(kSectionNotInsertedStatus, name);

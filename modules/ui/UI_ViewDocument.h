@@ -111,6 +111,10 @@ public:
     }
     // A page view selected the box (null: none).
     virtual void SelectBox(UI_PageItemBox* /*box*/) {}
+    // A page view left a view mode by itself (a frame drawn with a frame tool, a zoom band
+    // dragged, a tool cancelled): the document's view mode follows, so that the other views
+    // and the commands' checks show the mode the view is in.
+    virtual void SetViewMode(int32_t /*mode*/) {}
     // How the views walk their boxes: groups as one box until opened in authoring mode, and
     // otherwise always their members.
     virtual int32_t BoxFilterMode() const { return IsAuthoring() ? 1 : 2; }

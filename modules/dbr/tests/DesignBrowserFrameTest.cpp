@@ -9,8 +9,11 @@
 #include "make_content/ContentCollection.h"
 #include "widgets/WU_Controls.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -90,6 +93,27 @@ TEST_P(DesignFrameTest, TheOpenBookCannotBeChosenAgain) {
     frame.OnCommand(browser_command::kNextItem);
     EXPECT_TRUE(frame.OkButton()->Widget()->isEnabled());
     EXPECT_EQ(Text(frame.CancelButton()), "Cancel");
+}
+
+// Every sample design's name shows whole under its thumbnail, on each tab of the frame as File
+// New opens it. A caption is as wide as its cell, whatever the window's size: in the wide default
+// sans face the names came out cut ("Garden Newsle...").
+TEST_P(DesignFrameTest, EveryDesignsNameShowsWholeUnderItsThumbnail) {
+    auto browser = Make(DesignBrowser::kDocumentType);
+    DesignBrowserFrame frame(nullptr, *browser, nullptr, 0, nullptr, false);
+    BrowserSelection& tabs = *browser->GetTabSource();
+    std::set<std::string> shown;
+    for (int32_t tab = 0; tab < tabs.GetTabCount(); ++tab) {
+        ASSERT_TRUE(tabs.Select(tab));
+        for (const QLabel* caption : frame.Window()->findChildren<QLabel*>()) {
+            if (caption->isVisibleTo(frame.Window())) {
+                shown.insert(caption->text().toStdString());
+            }
+        }
+    }
+    for (const cc::DesignSample& design : cc::Designs()) {
+        EXPECT_TRUE(shown.contains(design.name)) << design.name;
+    }
 }
 
 QM_ODBC_BACK_ENDS(DesignFrameTest);

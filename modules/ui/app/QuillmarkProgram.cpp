@@ -11,6 +11,8 @@
 #include "ui/UI_WorkSpaceView.h"
 #include "widgets/UT_QtApplicationServices.h"
 
+#include "Font/FontMatcher.h"
+
 #include <QApplication>
 #include <QDBusConnection>
 
@@ -64,6 +66,10 @@ int Register() {
 
 int Run(int& argc, char** argv, const std::function<void()>& applicationMade) {
     QApplication application(argc, argv);
+    // The faces the windows name ("MS Sans Serif" in the start-up dialog and the browsers) map
+    // onto the Liberation faces as the pages' text does; Qt keeps its first answer for a face,
+    // so the aliases go in before any window asks.
+    (void)FontMatcher::LoadAliases();
     QApplication::setApplicationName("Quillmark");
     QApplication::setDesktopFileName(
         QString::fromUtf8(kDesktopApplicationId.data(), kDesktopApplicationId.size()));

@@ -27,6 +27,7 @@
 #include "dbr/DesignBrowser.h"
 #include "widgets/UT_ComboInputDialog.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QDropEvent>
@@ -219,7 +220,7 @@ void WalkNewBook(const std::string& book) {
               }});
 
     // A text frame drawn on the first page with the frame tool: it is on the page and selected.
-    path.Add(MenuCommandSteps(path, Qt::Key_V, "Whole Page"));
+    path.Add(MenuCommandSteps(path, Qt::Key_V, "Text Frame"));
     path.Add({"frame drawn", [] { return PersonFirstView().GetViewMode() == 1; },
               [&] {
                   QWidget* viewport = PersonFirstView().viewport();
@@ -238,6 +239,11 @@ void WalkNewBook(const std::string& book) {
                   drawn = &made->Item();
                   if (!PersonDocument().PageHoldsItem(PersonDocument().GetPage(1), drawn)) {
                       path.Fail("the drawn frame is on no page");
+                  }
+                  // One frame, then the pointer is back: the tool's item and button are let go.
+                  if (PersonDocument().GetViewMode() != 0 ||
+                      App()->MainFrame()->Action(105)->isChecked()) {
+                      path.Fail("the frame tool is still on after its frame");
                   }
                   path.Shot(*App()->MainWindow(), "e2e-02-frame-drawn");
               }});

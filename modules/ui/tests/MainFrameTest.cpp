@@ -36,6 +36,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -78,6 +79,29 @@ protected:
         auto* shape = new ShapeItem(std::make_unique<RectangleShape>(10000, 20000, 50000, 30000));
         EXPECT_TRUE(document.GetPage(1)->GetPageFrame()->AddItem(*shape).IsOk());
         return *shape;
+    }
+    // A mouse event on the view's viewport, the left button held from the press to the release.
+    static void SendMouse(UI_PageView& view, QEvent::Type type, QPoint at) {
+        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, QPointF(at), view.viewport()->mapToGlobal(QPointF(at)), button,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, {});
+        QApplication::sendEvent(view.viewport(), &event);
+    }
+    // A rubber band dragged on the view from `from` to `to`.
+    static void DragBand(UI_PageView& view, QPoint from, QPoint to) {
+        SendMouse(view, QEvent::MouseButtonPress, from);
+        SendMouse(view, QEvent::MouseMove, (from + to) / 2);
+        SendMouse(view, QEvent::MouseMove, to);
+        SendMouse(view, QEvent::MouseButtonRelease, to);
+    }
+    // The tool bar's button of a command.
+    static QAction* ToolBarButton(const UI_MainFrame& frame, uint32_t id) {
+        for (QAction* button : frame.ToolBar()->actions()) {
+            if (button->data().toUInt() == id) {
+                return button;
+            }
+        }
+        return nullptr;
     }
     // The window laid out and shown with the document.
     static void Show(UI_MainFrame& frame, UI_BookDoc& document) {
@@ -593,14 +617,8 @@ TEST_F(MainFrameTest, ThePageViewsShowTheDocumentsPagesAndAClickSelects) {
         }
     }
     ASSERT_TRUE(on);
-    const auto mouse = [&first](QEvent::Type type, QPoint at) {
-        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
-        QMouseEvent event(type, QPointF(at), first.viewport()->mapToGlobal(QPointF(at)), button,
-                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, {});
-        QApplication::sendEvent(first.viewport(), &event);
-    };
-    mouse(QEvent::MouseButtonPress, *on);
-    mouse(QEvent::MouseButtonRelease, *on);
+    SendMouse(first, QEvent::MouseButtonPress, *on);
+    SendMouse(first, QEvent::MouseButtonRelease, *on);
     EXPECT_EQ(document.GetSelectedItem(), shape);
     EXPECT_EQ(&first.GetSelectedBox()->Item(), shape);
     EXPECT_EQ(frame.FrameInfoBar()->XEdit()->text().toStdString(), "10.0 mm");
@@ -613,10 +631,7 @@ TEST_F(MainFrameTest, ThePageViewsShowTheDocumentsPagesAndAClickSelects) {
     // In view mode 1 a rubber band draws a text frame onto the page the view shows.
     document.SetViewMode(1);
     EXPECT_EQ(first.GetViewMode(), 1);
-    mouse(QEvent::MouseButtonPress, QPoint(20, 20));
-    mouse(QEvent::MouseMove, QPoint(60, 50));
-    mouse(QEvent::MouseMove, QPoint(120, 90));
-    mouse(QEvent::MouseButtonRelease, QPoint(120, 90));
+    DragBand(first, QPoint(20, 20), QPoint(120, 90));
     ASSERT_EQ(first.BoxList().Count(), 2u);
     PageItemInterface* drawn = &first.BoxList().Boxes().front()->Item();
     EXPECT_TRUE(drawn->IsTextFrame());
@@ -635,6 +650,86 @@ TEST_F(MainFrameTest, ThePageViewsShowTheDocumentsPagesAndAClickSelects) {
     EXPECT_FALSE(first.HasPage());
     EXPECT_TRUE(first.BoxList().IsEmpty());
     EXPECT_EQ(first.GetSelectedBox(), nullptr);
+}
+
+// A frame tool (View, Text Frame or Image Frame) draws one frame and is let go: readers get the
+// pointer back, authors the edit view to place the frame; the tool's menu item and button lose
+// their check, and the next press selects instead of drawing another frame. Escape during the
+// band gives back the mode the tool was taken in. The view used to leave the tool on its own,
+// with the document, the menu and the button still in it.
+TEST_F(MainFrameTest, AFrameToolDrawsOneFrameAndIsLetGo) {
+    const struct {
+        const char* name;
+        bool authoring;
+        uint32_t tool;
+        int32_t after;
+    } cases[] = {
+        {"text frame, reading", false, 105, 0},
+        {"image frame, reading", false, 106, 0},
+        {"text frame, authoring", true, 105, 6},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        document_.reset();
+        UI_BookDoc& document = Document(each.authoring);
+        UI_MainFrame frame(Options(each.authoring));
+        Show(frame, document);
+        UI_PageView& view = *frame.PageView(0);
+        QAction* button = ToolBarButton(frame, each.tool);
+        ASSERT_NE(button, nullptr);
+
+        frame.RunCommand(each.tool);
+        ASSERT_EQ(view.GetViewMode(), each.tool == 105 ? 1 : 3);
+        EXPECT_TRUE(button->isChecked());
+        DragBand(view, QPoint(20, 20), QPoint(120, 90));
+        ASSERT_EQ(view.BoxList().Count(), 1u);
+        EXPECT_EQ(document.GetViewMode(), each.after);
+        EXPECT_EQ(view.GetViewMode(), each.after);
+        EXPECT_FALSE(frame.Action(each.tool)->isChecked());
+        EXPECT_FALSE(button->isChecked());
+        // A hint that tells the views the document's mode (a selection) keeps the tool let go.
+        document.UpdateAllViews(nullptr, ui_hint::kViewMode);
+        EXPECT_EQ(view.GetViewMode(), each.after);
+        DragBand(view, QPoint(150, 150), QPoint(190, 190));
+        EXPECT_EQ(view.BoxList().Count(), 1u) << "a second frame drawn with the tool let go";
+
+        // Escape while the band is dragged: no frame, and the mode before the tool.
+        frame.RunCommand(each.tool);
+        SendMouse(view, QEvent::MouseButtonPress, QPoint(150, 150));
+        SendMouse(view, QEvent::MouseMove, QPoint(190, 190));
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(&view, &escape);
+        SendMouse(view, QEvent::MouseButtonRelease, QPoint(190, 190));
+        EXPECT_EQ(view.BoxList().Count(), 1u);
+        EXPECT_EQ(document.GetViewMode(), each.after);
+        EXPECT_FALSE(button->isChecked());
+        frame.SetDocument(nullptr);
+    }
+}
+
+// The tool bar's Save follows the book's modified flag whichever window changed it: a tool
+// window (the style inspector, a browser) marks the book changed with no command of the main
+// window run, and a save made elsewhere (over the session bus) clears it. The menu's Save
+// followed (it is refreshed as the menu opens); the button stayed as it was.
+TEST_F(MainFrameTest, TheToolBarsSaveFollowsTheBookWhicheverWindowChangedIt) {
+    UI_BookDoc& document = Document();
+    UI_MainFrame frame(Options());
+    Show(frame, document);
+    document.SetModifiedFlag(false);
+    frame.UpdateCommandUI();
+    QAction* save = ToolBarButton(frame, 57603);
+    ASSERT_NE(save, nullptr);
+    ASSERT_FALSE(save->isEnabled());
+
+    UI_BookDocStyleContext inspector([&document] { return &document; });
+    inspector.SetModified();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_TRUE(save->isEnabled());
+
+    document.SetModifiedFlag(false);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_FALSE(save->isEnabled());
+    frame.SetDocument(nullptr);
 }
 
 // Edit, Import File into Frame follows the document's selection: off for a shape, on for a frame,

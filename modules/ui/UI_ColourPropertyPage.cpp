@@ -415,9 +415,18 @@ int UI_ColourPropertyPage::IndexDroppedMove(int32_t id, int32_t, int32_t, int32_
 
 void UI_ColourPropertyPage::ChooseMode() {
     changed_ = true;
+    const int32_t before = modeIndex;
     Exchange(true);
     if (modeIndex == 0 || modeIndex == 1)
         MakeActive(0);
+    // A page without a colour still marks a grid colour and names it in the name box: a mode
+    // chosen then colours with that colour, not with the empty slot's default black that the
+    // name box does not show.
+    if (before == 0 && modeIndex > 0 && firstSlot_->Value() == kNoSwatchValue &&
+        selectedId_ != kNoSwatchValue) {
+        firstSlot_->SetValue(selectedId_);
+        firstSlot_->update();
+    }
     SetVisibility();
 }
 

@@ -3,7 +3,9 @@
 // inspector (its alignment on the format page, its colour on the colour page), Edit Undo and
 // Redo, and File Save; then another colour scheme of the design picked in the colour-scheme
 // browser and applied, and File Save. The saved book is read back for the
-// scheme and the style. Each step keeps a screenshot, style-<n>-<what>.png.
+// scheme and the style. The story's text is looked at on screen: drawn in the palette's
+// "Accent" of the first scheme once styled and when the book is opened again, and in the new
+// scheme's "Accent" once that is applied. Each step keeps a screenshot, style-<n>-<what>.png.
 
 #include "PersonPath.h"
 
@@ -25,6 +27,7 @@
 #include "Book/Items/PageItemInterface.h"
 #include "FileStorage/StructuredStorage.h"
 #include "Graphic/Palette.h"
+#include "Graphic/PaletteColour.h"
 #include "Style/Style.h"
 #include "Style/StyleAttributeIds.h"
 #include "Style/StyleTable.h"
@@ -38,6 +41,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QColor>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -48,6 +52,8 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -61,6 +67,7 @@ namespace fs = std::filesystem;
 
 constexpr const char* kStyleBookVariable = "QM_E2E_STYLED_BOOK";
 constexpr const char* kStyleDesignTab = "Newsletter";
+constexpr const char* kStyleAccentName = "Accent";
 
 UI_PageView* StyleFirstView() {
     return App() != nullptr && App()->MainFrame() != nullptr ? App()->MainFrame()->PageView(0)
@@ -105,6 +112,87 @@ std::string StyleCurrentScheme(BookWorkspace& book) {
     std::string name;
     (void)book.GetPalette().CurrentSchemeName(name);
     return name;
+}
+
+// The colour of the palette's "Accent" in the book's current scheme, as the screen shows it.
+std::optional<QColor> StyleAccent(BookWorkspace& book) {
+    const Palette& palette = book.GetPalette();
+    int32_t id = 0;
+    PaletteColour value;
+    if (!palette.Entries().FindByName(kStyleAccentName, id) || !palette.GetValue(id, value)) {
+        return std::nullopt;
+    }
+    return QColor(value.colour.red, value.colour.green, value.colour.blue);
+}
+
+// Where the story's text frame lies in the page view's pixels, its edges (where outlines and
+// handles are drawn) left out; empty when the page shows none.
+QRect StyleStoryArea() {
+    UI_PageView& view = *StyleFirstView();
+    for (const auto& box : view.BoxList()) {
+        FrameItem* frame = box->Item().GetFrameItem();
+        if (frame != nullptr && frame->IsTextFrame() && frame->GetArticleFlow() != nullptr) {
+            const UT_IntRect r = view.DeviceRectOf(*box);
+            return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1))
+                .adjusted(4, 4, -4, -4);
+        }
+    }
+    return {};
+}
+
+// The text's ink in an area of the page: anti-aliased letters of one colour on white paper are
+// that colour mixed with white. Strong pixels are those more than half ink; matching ones lie
+// near the white-to-colour line.
+struct StyleInk {
+    int strong = 0;
+    int matching = 0;
+    std::string Describe() const {
+        return std::to_string(matching) + " of " + std::to_string(strong) + " strong pixels";
+    }
+};
+
+StyleInk StyleInkOf(const QImage& page, const QRect& area, const QColor& colour) {
+    constexpr double kTolerance = 40.0;
+    const double ink[3] = {255.0 - colour.red(), 255.0 - colour.green(), 255.0 - colour.blue()};
+    const double inkSquared = ink[0] * ink[0] + ink[1] * ink[1] + ink[2] * ink[2];
+    StyleInk found;
+    const QRect inside = area.intersected(page.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            const QColor pixel = page.pixelColor(x, y);
+            const double away[3] = {255.0 - pixel.red(), 255.0 - pixel.green(),
+                                    255.0 - pixel.blue()};
+            const double share =
+                (away[0] * ink[0] + away[1] * ink[1] + away[2] * ink[2]) / inkSquared;
+            // A black pixel is far along the line towards any colour: it counts by its own
+            // darkness too, so that black text never passes as coloured.
+            const double darkness = std::max({away[0], away[1], away[2]}) / 255.0;
+            if (std::max(share, darkness) < 0.5) {
+                continue;
+            }
+            ++found.strong;
+            double off = 0.0;
+            for (int c = 0; c < 3; ++c) {
+                off = std::max(off, std::abs(away[c] - share * ink[c]));
+            }
+            found.matching += off <= kTolerance ? 1 : 0;
+        }
+    }
+    return found;
+}
+
+// Whether the story's text on screen is drawn in the colour: enough strong pixels, nearly all
+// of them of the colour. A failure says what was seen.
+bool StyleTextDrawnIn(PersonPath& path, const QColor& colour, const char* what) {
+    const QRect area = StyleStoryArea();
+    const StyleInk ink = StyleInkOf(StylePageGrab(), area, colour);
+    constexpr int kLeastStrong = 20;
+    if (area.isEmpty() || ink.strong < kLeastStrong || ink.matching * 10 < ink.strong * 9) {
+        path.Fail(std::string("the text is not drawn in ") + what + " " +
+                  colour.name().toStdString() + ": " + ink.Describe());
+        return false;
+    }
+    return true;
 }
 
 // A person going back to the main window from a tool window clicks its title bar; with no window
@@ -304,7 +392,7 @@ void WalkStyleChange(const std::string& book, const std::string& noteFile) {
                   QComboBox* mode = StyleCombo(colours, UI_ColourPropertyPage::kModeId);
                   QComboBox* name = StyleCombo(colours, UI_ColourPropertyPage::kNameId);
                   if (mode == nullptr || !StyleChooseInCombo(*mode, "Solid") || name == nullptr ||
-                      !StyleChooseInCombo(*name, "Accent")) {
+                      !StyleChooseInCombo(*name, kStyleAccentName)) {
                       path.Fail("no solid Accent colour");
                       return;
                   }
@@ -329,6 +417,12 @@ void WalkStyleChange(const std::string& book, const std::string& noteFile) {
               [&] {
                   pageStyled = StylePageOnScreen();
                   path.Shot(*App()->MainWindow(), "style-5-styled");
+                  const std::optional<QColor> accent = StyleAccent(*App()->Book());
+                  if (!accent) {
+                      path.Fail("the palette has no Accent");
+                      return;
+                  }
+                  (void)StyleTextDrawnIn(path, *accent, "the scheme's Accent");
               }});
     path.Add(MenuCommandSteps(path, Qt::Key_E, "Undo"));
     path.Add({"page drawn as before the change",
@@ -370,9 +464,18 @@ void WalkSchemeChange(const std::string& book, const std::string& noteFile) {
     std::string schemeBefore;
     std::string schemeChosen;
     PersonPath path;
+    std::optional<QColor> accentBefore;
     path.Add(StyleBookShownStep(book, [&] {
         schemeBefore = StyleCurrentScheme(*App()->Book());
+        accentBefore = StyleAccent(*App()->Book());
+        (void)StylePageOnScreen();
         path.Shot(*App()->MainWindow(), "style-7-reopened");
+        // The saved book keeps the text's palette colour.
+        if (!accentBefore) {
+            path.Fail("the palette has no Accent");
+            return;
+        }
+        (void)StyleTextDrawnIn(path, *accentBefore, "the first scheme's Accent");
     }));
     path.Add(MenuCommandSteps(path, Qt::Key_B, "Colour Schemes"));
     path.Add({"colour schemes shown",
@@ -413,9 +516,8 @@ void WalkSchemeChange(const std::string& book, const std::string& noteFile) {
                   }
                   StyleClick(ok);
               }});
-    // The scheme is the book's and the page drawn anew. FIXME: the page should show the
-    // scheme's colours (the story's text is given "Accent" in the second run), but the text is
-    // drawn black before and after; until it is not, the pixels are not compared.
+    // The scheme is the book's and the page drawn anew: the text given "Accent" in the second
+    // run shows the new scheme's Accent.
     path.Add(
         {"page drawn with the scheme",
          [&] {
@@ -423,7 +525,15 @@ void WalkSchemeChange(const std::string& book, const std::string& noteFile) {
                     StyleCurrentScheme(*App()->Book()) == schemeChosen &&
                     !StyleFirstView()->IsMarked();
          },
-         [&] { path.Shot(*App()->MainWindow(), "style-9-scheme-applied"); }});
+         [&] {
+             path.Shot(*App()->MainWindow(), "style-9-scheme-applied");
+             const std::optional<QColor> accent = StyleAccent(*App()->Book());
+             if (!accent || accent == accentBefore) {
+                 path.Fail("the new scheme gives Accent no other colour");
+                 return;
+             }
+             (void)StyleTextDrawnIn(path, *accent, "the new scheme's Accent");
+         }});
     path.Add(StyleBackToMainWindow("main window after the colour schemes"));
     path.Add(MenuCommandSteps(path, Qt::Key_F, "Save"));
     path.Add({"saved", [] { return !App()->Document()->IsModified(); },

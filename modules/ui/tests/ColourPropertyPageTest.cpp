@@ -235,6 +235,45 @@ TEST_F(ColourPropertyPageTest, GridClicksFillTheActiveSlotAndNames) {
     EXPECT_EQ(names->currentText(), "default (Black)");
 }
 
+// The name box names the grid selection even while the first slot holds no colour: a colour
+// mode chosen on a page without one colours with that colour. A slot holding a colour, or the
+// default black chosen on purpose, keeps it.
+TEST_F(ColourPropertyPageTest, AModeChosenWithoutAColourTakesTheNamedColour) {
+    const struct {
+        const char* name;
+        std::optional<int32_t> loaded; // the first colour of the style's reference
+        int chosenMode;
+        int32_t stored;
+    } cases[] = {
+        {"no colour, one colour chosen", std::nullopt, 1, blackId},
+        {"no colour, a blend chosen", std::nullopt, 3, blackId},
+        {"a colour loaded", redId, 2, redId},
+        {"the default black loaded", kNoSwatchValue, 2, kNoSwatchValue},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Style style;
+        if (c.loaded) {
+            PaletteColourRef loaded;
+            loaded.firstId = *c.loaded;
+            style.SetPaletteColour(MainColour, loaded);
+        }
+        UI_ColourPropertyPage page;
+        page.LoadFromStyle(&style);
+        page.CreateWindow();
+        static_cast<QComboBox*>(page.Control(UI_ColourPropertyPage::kModeId))
+            ->setCurrentIndex(c.chosenMode);
+        page.ChooseMode();
+        Style stored;
+        page.StoreToStyle(stored);
+        PaletteColourRef reference;
+        ASSERT_TRUE(stored.GetPaletteColour(MainColour, reference));
+        EXPECT_EQ(reference.firstId, c.stored);
+        EXPECT_EQ(reference.blendMode, c.chosenMode - 1);
+        EXPECT_EQ(page.FirstSlot().Value(), c.stored);
+    }
+}
+
 TEST_F(ColourPropertyPageTest, FullGridOffersNoDefaultBlack) {
     for (int i = 2; i < 80; ++i) {
         int32_t id = 0;

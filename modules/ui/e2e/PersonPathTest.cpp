@@ -345,10 +345,8 @@ void WalkNewBook(const std::string& book) {
              chooserName = name->text().toStdString();
              chooserFilter = chooser.selectedNameFilter().toStdString();
              path.Shot(chooser, "e2e-07-save-as");
-             name->clear();
-             QTest::keyClicks(name, QString::fromStdString(book));
-             QTest::keyClick(name, Qt::Key_Return);
          }});
+    path.Add(ChooseFileSteps(path, book, "e2e-07-save-as-named", "Save"));
     path.Add({"saved",
               [&] {
                   return QApplication::activeModalWidget() == nullptr &&

@@ -27,7 +27,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QTest>
@@ -101,19 +100,8 @@ bool PrintPathPrintEnded() {
 // Save As from the File menu into `book`.
 std::vector<PathStep> PrintPathSaveAsSteps(PersonPath& path, const std::string& book) {
     std::vector<PathStep> steps = MenuCommandSteps(path, Qt::Key_F, "Save As");
-    steps.push_back(
-        {"file chooser",
-         [] { return dynamic_cast<QFileDialog*>(QApplication::activeModalWidget()) != nullptr; },
-         [&path, book] {
-             auto* name = QApplication::activeModalWidget()->findChild<QLineEdit*>("fileNameEdit");
-             if (name == nullptr) {
-                 path.Fail("no file name field");
-                 return;
-             }
-             name->clear();
-             QTest::keyClicks(name, QString::fromStdString(book));
-             QTest::keyClick(name, Qt::Key_Return);
-         }});
+    std::vector<PathStep> chooser = ChooseFileSteps(path, book, "print-0-save-as", "Save");
+    steps.insert(steps.end(), chooser.begin(), chooser.end());
     steps.push_back({"saved", [book] { return fs::exists(book) && App()->BookPath() == book; },
                      // The chooser has closed: the person clicks the main window again.
                      [] { App()->MainWindow()->activateWindow(); }});

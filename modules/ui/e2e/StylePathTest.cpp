@@ -43,8 +43,6 @@
 #include <QApplication>
 #include <QColor>
 #include <QComboBox>
-#include <QFileDialog>
-#include <QLineEdit>
 #include <QListWidget>
 #include <QMainWindow>
 #include <QRadioButton>
@@ -284,20 +282,7 @@ void WalkNewStyleBook(const std::string& book) {
     PersonPath path;
     path.Add(NewBookFromDesignSteps(path, kStyleDesignTab, "style-1"));
     path.Add(MenuCommandSteps(path, Qt::Key_F, "Save As"));
-    path.Add(
-        {"file chooser",
-         [] { return dynamic_cast<QFileDialog*>(QApplication::activeModalWidget()) != nullptr; },
-         [&] {
-             QWidget& chooser = *QApplication::activeModalWidget();
-             auto* field = chooser.findChild<QLineEdit*>("fileNameEdit");
-             if (field == nullptr) {
-                 path.Fail("no file name field");
-                 return;
-             }
-             field->clear();
-             QTest::keyClicks(field, QString::fromStdString(book));
-             QTest::keyClick(field, Qt::Key_Return);
-         }});
+    path.Add(ChooseFileSteps(path, book, "style-1-save-as", "Save"));
     path.Add({"saved", [&] { return fs::exists(book) && App()->BookPath() == book; },
               [&] { App()->MainWindow()->close(); }});
 
@@ -559,9 +544,6 @@ void WalkSchemeChange(const std::string& book, const std::string& noteFile) {
     EXPECT_TRUE(style->GetPaletteColour(style_attr::MainColour, colour));
 }
 
-// Off until the style inspector keeps Apply All on: since the sample designs offer two
-// paragraph styles, the inspector's buttons are updated once more after the person picks
-// "Normal" in the table, at a moment the table shows no selection, and Apply All stays grey.
 TEST(StylePath, ApplyAColourSchemeAndChangeAParagraphStyle) {
     const std::string stage = InStage();
     if (stage == "new") {

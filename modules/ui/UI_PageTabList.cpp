@@ -146,24 +146,47 @@ const QImage* UI_PageTabList::RenderedThumbnail(Page& page) {
 
 void UI_PageTabList::RenderPendingThumbnails() {
     renderQueued_ = false;
+    while (RenderNextThumbnail()) {
+    }
+}
+
+bool UI_PageTabList::RenderNextThumbnail() {
+    if (pending_.empty()) {
+        return false;
+    }
+    const int index = *pending_.begin();
+    pending_.erase(pending_.begin());
     UI_BookDoc* document = Document();
     BookWorkspace* book = document != nullptr ? document->GetWorkspace() : nullptr;
-    const std::set<int> pending = std::move(pending_);
-    pending_.clear();
     if (book == nullptr || document->GetSheetWidth() <= 0 || imageWidth_ <= 0) {
+        pending_.clear();
+        return false;
+    }
+    Page* page = document->GetPage(index + 1);
+    if (page == nullptr || thumbnails_.contains(page)) {
+        return true;
+    }
+    // A page that cannot be drawn keeps an empty picture, so it is not tried at every paint.
+    const double pixelsPerMm = imageWidth_ / (document->GetSheetWidth() / 1000.0);
+    thumbnails_[page] = UI_RenderPageImage(*book, *page, document->GetSheetWidth(),
+                                           document->GetSheetHeight(), pixelsPerMm);
+    InvalidatePage(index);
+    return true;
+}
+
+void UI_PageTabList::QueueThumbnailStep() {
+    if (renderQueued_) {
         return;
     }
-    const double pixelsPerMm = imageWidth_ / (document->GetSheetWidth() / 1000.0);
-    for (const int index : pending) {
-        Page* page = document->GetPage(index + 1);
-        if (page == nullptr || thumbnails_.contains(page)) {
-            continue;
+    renderQueued_ = true;
+    // One thumbnail a turn of the event loop: what was queued meanwhile (the page view's own
+    // render after the same paint, a person's key) comes before the next one.
+    QTimer::singleShot(0, this, [this] {
+        renderQueued_ = false;
+        if (RenderNextThumbnail() && !pending_.empty()) {
+            QueueThumbnailStep();
         }
-        // A page that cannot be drawn keeps an empty picture, so it is not tried at every paint.
-        thumbnails_[page] = UI_RenderPageImage(*book, *page, document->GetSheetWidth(),
-                                               document->GetSheetHeight(), pixelsPerMm);
-        InvalidatePage(index);
-    }
+    });
 }
 
 void UI_PageTabList::DrawPicture(QPainter& painter, int index, const QRect& rect) {
@@ -186,10 +209,7 @@ void UI_PageTabList::DrawPicture(QPainter& painter, int index, const QRect& rect
     } else {
         // Rendering waits until painting is done.
         pending_.insert(index);
-        if (!renderQueued_) {
-            renderQueued_ = true;
-            QTimer::singleShot(0, this, [this] { RenderPendingThumbnails(); });
-        }
+        QueueThumbnailStep();
     }
     DrawOutlines(painter, *page, rect);
 }

@@ -68,6 +68,10 @@ private:
     UI_BookDoc* Document() const;
     // The page's render at the picture's size, when one is made.
     const QImage* RenderedThumbnail(Page& page);
+    // Makes the first pending thumbnail; false when none was pending or none can be made.
+    bool RenderNextThumbnail();
+    // Queues the making of the pending thumbnails, one a turn of the event loop.
+    void QueueThumbnailStep();
     void DrawOutlines(QPainter& painter, Page& page, const QRect& rect);
     // The page's number in the document's page mode; 0 when it is none of them.
     int32_t NumberOf(const Page& page) const;

@@ -17,11 +17,11 @@
 #include "widgets/WU_ClipboardData.h"
 #include "widgets/WU_QtPainterSurface.h"
 
+#include <QCoreApplication>
 #include <QDrag>
 #include <QFileInfo>
 #include <QMimeData>
 #include <QPainter>
-#include <QTimer>
 #include <QUrl>
 
 #include <array>
@@ -174,19 +174,30 @@ bool UI_PageTabList::RenderNextThumbnail() {
     return true;
 }
 
+QEvent::Type UI_PageTabList::ThumbnailStepKind() {
+    static const auto kind = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return kind;
+}
+
 void UI_PageTabList::QueueThumbnailStep() {
     if (renderQueued_) {
         return;
     }
     renderQueued_ = true;
-    // One thumbnail a turn of the event loop: what was queued meanwhile (the page view's own
-    // render after the same paint, a person's key) comes before the next one.
-    QTimer::singleShot(0, this, [this] {
-        renderQueued_ = false;
-        if (RenderNextThumbnail() && !pending_.empty()) {
-            QueueThumbnailStep();
-        }
-    });
+    // One thumbnail a step, each step behind what is queued already or meanwhile at the usual
+    // priority: the page view's own render after the same paint, a person's key.
+    QCoreApplication::postEvent(this, new QEvent(ThumbnailStepKind()), Qt::LowEventPriority);
+}
+
+void UI_PageTabList::customEvent(QEvent* event) {
+    if (event->type() != ThumbnailStepKind()) {
+        WU_ImageTabViewer::customEvent(event);
+        return;
+    }
+    renderQueued_ = false;
+    if (RenderNextThumbnail() && !pending_.empty()) {
+        QueueThumbnailStep();
+    }
 }
 
 void UI_PageTabList::DrawPicture(QPainter& painter, int index, const QRect& rect) {

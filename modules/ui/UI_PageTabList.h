@@ -2,6 +2,7 @@
 
 #include "widgets/WU_ImageTabViewer.h"
 
+#include <QEvent>
 #include <QImage>
 
 #include <cstdint>
@@ -63,6 +64,8 @@ public:
 
 protected:
     void DrawPicture(QPainter& painter, int page, const QRect& rect) override;
+    // The step that makes the next pending thumbnail.
+    void customEvent(QEvent* event) override;
 
 private:
     UI_BookDoc* Document() const;
@@ -72,6 +75,7 @@ private:
     bool RenderNextThumbnail();
     // Queues the making of the pending thumbnails, one a turn of the event loop.
     void QueueThumbnailStep();
+    static QEvent::Type ThumbnailStepKind();
     void DrawOutlines(QPainter& painter, Page& page, const QRect& rect);
     // The page's number in the document's page mode; 0 when it is none of them.
     int32_t NumberOf(const Page& page) const;

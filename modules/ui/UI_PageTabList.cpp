@@ -17,11 +17,11 @@
 #include "widgets/WU_ClipboardData.h"
 #include "widgets/WU_QtPainterSurface.h"
 
+#include <QCoreApplication>
 #include <QDrag>
 #include <QFileInfo>
 #include <QMimeData>
 #include <QPainter>
-#include <QTimer>
 #include <QUrl>
 
 #include <array>
@@ -146,23 +146,57 @@ const QImage* UI_PageTabList::RenderedThumbnail(Page& page) {
 
 void UI_PageTabList::RenderPendingThumbnails() {
     renderQueued_ = false;
+    while (RenderNextThumbnail()) {
+    }
+}
+
+bool UI_PageTabList::RenderNextThumbnail() {
+    if (pending_.empty()) {
+        return false;
+    }
+    const int index = *pending_.begin();
+    pending_.erase(pending_.begin());
     UI_BookDoc* document = Document();
     BookWorkspace* book = document != nullptr ? document->GetWorkspace() : nullptr;
-    const std::set<int> pending = std::move(pending_);
-    pending_.clear();
     if (book == nullptr || document->GetSheetWidth() <= 0 || imageWidth_ <= 0) {
+        pending_.clear();
+        return false;
+    }
+    Page* page = document->GetPage(index + 1);
+    if (page == nullptr || thumbnails_.contains(page)) {
+        return true;
+    }
+    // A page that cannot be drawn keeps an empty picture, so it is not tried at every paint.
+    const double pixelsPerMm = imageWidth_ / (document->GetSheetWidth() / 1000.0);
+    thumbnails_[page] = UI_RenderPageImage(*book, *page, document->GetSheetWidth(),
+                                           document->GetSheetHeight(), pixelsPerMm);
+    InvalidatePage(index);
+    return true;
+}
+
+QEvent::Type UI_PageTabList::ThumbnailStepKind() {
+    static const auto kind = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return kind;
+}
+
+void UI_PageTabList::QueueThumbnailStep() {
+    if (renderQueued_) {
         return;
     }
-    const double pixelsPerMm = imageWidth_ / (document->GetSheetWidth() / 1000.0);
-    for (const int index : pending) {
-        Page* page = document->GetPage(index + 1);
-        if (page == nullptr || thumbnails_.contains(page)) {
-            continue;
-        }
-        // A page that cannot be drawn keeps an empty picture, so it is not tried at every paint.
-        thumbnails_[page] = UI_RenderPageImage(*book, *page, document->GetSheetWidth(),
-                                               document->GetSheetHeight(), pixelsPerMm);
-        InvalidatePage(index);
+    renderQueued_ = true;
+    // One thumbnail a step, each step behind what is queued already or meanwhile at the usual
+    // priority: the page view's own render after the same paint, a person's key.
+    QCoreApplication::postEvent(this, new QEvent(ThumbnailStepKind()), Qt::LowEventPriority);
+}
+
+void UI_PageTabList::customEvent(QEvent* event) {
+    if (event->type() != ThumbnailStepKind()) {
+        WU_ImageTabViewer::customEvent(event);
+        return;
+    }
+    renderQueued_ = false;
+    if (RenderNextThumbnail() && !pending_.empty()) {
+        QueueThumbnailStep();
     }
 }
 
@@ -186,10 +220,7 @@ void UI_PageTabList::DrawPicture(QPainter& painter, int index, const QRect& rect
     } else {
         // Rendering waits until painting is done.
         pending_.insert(index);
-        if (!renderQueued_) {
-            renderQueued_ = true;
-            QTimer::singleShot(0, this, [this] { RenderPendingThumbnails(); });
-        }
+        QueueThumbnailStep();
     }
     DrawOutlines(painter, *page, rect);
 }

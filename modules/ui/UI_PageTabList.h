@@ -2,6 +2,7 @@
 
 #include "widgets/WU_ImageTabViewer.h"
 
+#include <QEvent>
 #include <QImage>
 
 #include <cstdint>
@@ -63,11 +64,18 @@ public:
 
 protected:
     void DrawPicture(QPainter& painter, int page, const QRect& rect) override;
+    // The step that makes the next pending thumbnail.
+    void customEvent(QEvent* event) override;
 
 private:
     UI_BookDoc* Document() const;
     // The page's render at the picture's size, when one is made.
     const QImage* RenderedThumbnail(Page& page);
+    // Makes the first pending thumbnail; false when none was pending or none can be made.
+    bool RenderNextThumbnail();
+    // Queues the making of the pending thumbnails, one a turn of the event loop.
+    void QueueThumbnailStep();
+    static QEvent::Type ThumbnailStepKind();
     void DrawOutlines(QPainter& painter, Page& page, const QRect& rect);
     // The page's number in the document's page mode; 0 when it is none of them.
     int32_t NumberOf(const Page& page) const;

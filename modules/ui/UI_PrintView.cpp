@@ -42,7 +42,7 @@ constexpr double kPlainPixelsPerMm = 6.0;
 
 UI_PrintView::UI_PrintView(QWidget* mainWindow, UI_BookDocFrame* frame)
     : UI_ZoomView(mainWindow), frame_(frame != nullptr ? frame : &noFrame_),
-      options_(std::make_unique<UI_PrintToFileDialog>(mainWindow)) {
+      mainWindow_(mainWindow) {
     setObjectName("PrintView");
     SetZoomMode(UI_MapModeLoMetric);
     // Never shown: it is there to print through.
@@ -124,8 +124,8 @@ UI_PrintContext UI_PrintView::MakeContext() {
     context.runDialog = services_.runDialog ? services_.runDialog : [](UI_PrintDialog& dialog) {
         return dialog.exec() == QDialog::Accepted;
     };
-    context.toFile = options_->DeliveryMode() == UI_PrintToFileDialog::kToFile;
-    context.fileName = options_->GetFileName();
+    context.toFile = DeliveryMode() == UI_PrintToFileDialog::kToFile;
+    context.fileName = options_ != nullptr ? options_->GetFileName() : std::string();
     context.showPrintHelp = &UI_GetEditingPreferences().showPrintHelp;
     context.printImageProxies = printImageProxies_;
     context.internalCropMarks = internalCropMarks_;
@@ -288,11 +288,25 @@ int UI_PrintView::ShowPrintOptions() {
     if (!ownPrinting_) {
         return QDialog::Accepted;
     }
-    return services_.runOptions ? services_.runOptions(*options_) : options_->exec();
+    UI_PrintToFileDialog& options = PrintOptions();
+    return services_.runOptions ? services_.runOptions(options) : options.exec();
+}
+
+UI_PrintToFileDialog& UI_PrintView::PrintOptions() {
+    // Made when first needed: the window's making loads the style's icons, a cost at every
+    // start of the program for a window most starts never show.
+    if (options_ == nullptr) {
+        options_ = std::make_unique<UI_PrintToFileDialog>(mainWindow_);
+    }
+    return *options_;
+}
+
+int UI_PrintView::DeliveryMode() const {
+    return options_ != nullptr ? options_->DeliveryMode() : UI_PrintToFileDialog::kToPrinter;
 }
 
 bool UI_PrintView::IsPrinterDelivery() const {
-    return !ownPrinting_ || options_->DeliveryMode() == UI_PrintToFileDialog::kToPrinter;
+    return !ownPrinting_ || DeliveryMode() == UI_PrintToFileDialog::kToPrinter;
 }
 
 void UI_PrintView::CancelServerJobs() {

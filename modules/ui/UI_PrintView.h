@@ -85,7 +85,7 @@ public:
     // The printer set-up follows the options only for delivery to a printer (or with own
     // printing off, where there are no options).
     bool IsPrinterDelivery() const;
-    UI_PrintToFileDialog& PrintOptions() { return *options_; }
+    UI_PrintToFileDialog& PrintOptions();
 
     bool OwnPrinting() const { return ownPrinting_; }
     void SetOwnPrinting(bool on) { ownPrinting_ = on; }
@@ -114,6 +114,8 @@ public:
     int32_t CurrentPageNumber() const { return pageNumber_; }
 
 private:
+    // The options' delivery mode, the printer's while the options window is not made.
+    int DeliveryMode() const;
     UI_PrintContext MakeContext();
     void PrintWithoutOwnPath();
     BookWorkspace* Book() const;
@@ -135,6 +137,8 @@ private:
     Page* page_ = nullptr;
     bool ownPrinting_ = true;
     bool printImageProxies_ = false;
+    QWidget* mainWindow_;
+    // Made on first use; until then delivery is to the printer, as a new options window has it.
     std::unique_ptr<UI_PrintToFileDialog> options_;
     bool internalCropMarks_ = true;
     std::unique_ptr<PrintSetup> setup_;

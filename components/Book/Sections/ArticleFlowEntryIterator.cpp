@@ -7,6 +7,7 @@
 #include "Book/Sections/Page.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace {
 
@@ -68,13 +69,20 @@ void ArticleFlowEntryIterator::Collect(int32_t startPage, const ArticleFlowEntry
     const ListPage* pages = workspace_.GetPageList();
     const auto count = static_cast<int32_t>(pages != nullptr ? pages->GetCount() : 0);
     ArticleFlowEntry* startPageFirst = nullptr;
+    // A story shown on many pages is asked once whether it qualifies: the question walks all its
+    // pages, so asking it at every page made a long book's stories cost the square of its pages.
+    std::unordered_map<const ArticleFlowEntry*, bool> qualifies;
     for (int32_t n = 1; n <= count; ++n) {
         ForEachShownStory(PageAt(n), [&](ArticleFlowEntry& story) {
-            if (!Qualifies(story)) {
-                return;
+            const auto [verdict, first] = qualifies.try_emplace(&story, false);
+            if (first) {
+                verdict->second = Qualifies(story);
+                if (verdict->second) {
+                    stories_.push_back(&story);
+                }
             }
-            if (std::find(stories_.begin(), stories_.end(), &story) == stories_.end()) {
-                stories_.push_back(&story);
+            if (!verdict->second) {
+                return;
             }
             if (n == startPage && startPageFirst == nullptr) {
                 startPageFirst = &story;

@@ -435,6 +435,27 @@ TEST_F(PageTabTest, ThumbnailsOutlineTheLinkTargetsOfTheEditedItem) {
     EXPECT_FALSE(Strip().HasPendingThumbnails());
 }
 
+// A long book's strip makes its thumbnails one a turn of the event loop after the paint that
+// showed their tabs, so what was queued after that paint (the page view's render of the page
+// shown) does not wait for all of them.
+TEST_F(PageTabTest, ThumbnailsAreMadeOneATurnAfterThePaintThatShowsThem) {
+    Place({{"A", 3}});
+    (void)Strip().grab();
+    ASSERT_TRUE(Strip().HasPendingThumbnails());
+    int stillPending = -1;
+    QMetaObject::invokeMethod(
+        &Strip(), [&] { stillPending = Strip().HasPendingThumbnails() ? 1 : 0; },
+        Qt::QueuedConnection);
+    for (int turn = 0; turn < 50 && Strip().HasPendingThumbnails(); ++turn) {
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(stillPending, 1);
+    EXPECT_FALSE(Strip().HasPendingThumbnails());
+    // Once made, painting the tabs again asks for none.
+    (void)Strip().grab();
+    EXPECT_FALSE(Strip().HasPendingThumbnails());
+}
+
 // The main window lays its panes out under the strip's height, which the tab-size command
 // switches, and the strip shows the document's pages.
 TEST_F(PageTabTest, TheMainWindowPutsTheStripAboveThePageArea) {

@@ -174,9 +174,19 @@ TEST_F(PrintViewTest, CommandsSetTheViewAndFollowTheBook) {
         return static_cast<int>(QDialog::Accepted);
     };
     view.SetServices(services);
+    // The options' window is made when first shown; until then delivery is to the printer.
+    const auto optionsWindows = [&] {
+        int count = 0;
+        for (QDialog* dialog : frame->findChildren<QDialog*>()) {
+            count += dynamic_cast<UI_PrintToFileDialog*>(dialog) != nullptr;
+        }
+        return count;
+    };
+    EXPECT_EQ(optionsWindows(), 0);
     EXPECT_TRUE(frame->IsPrintOptionsModeTwo());
     EXPECT_EQ(frame->RunPrintOptions(), QDialog::Accepted);
     EXPECT_EQ(optionsShown, 1);
+    EXPECT_EQ(optionsWindows(), 1);
     EXPECT_FALSE(frame->IsPrintOptionsModeTwo());
     frame->RunCommand(ui_command::kOwnPrintingOff);
     EXPECT_FALSE(view.OwnPrinting());

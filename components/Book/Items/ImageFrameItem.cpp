@@ -53,6 +53,11 @@ UT_TypedError ImageFrameItem::Accept(PageItemVisitor& visitor) {
     return UT_TypedError::Ok();
 }
 
+void ImageFrameItem::ClearContents() {
+    RefreshArticleStyles(StyleLink::WithoutOwnTable);
+    shownImage_ = nullptr;
+}
+
 bool ImageFrameItem::IsEqual(const PageItem& other) const {
     const auto* image = dynamic_cast<const ImageFrameItem*>(&other);
     if (image == nullptr || other.GetKind() != kKind || !ShapesEqual(*image) ||

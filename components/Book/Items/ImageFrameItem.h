@@ -39,7 +39,9 @@ public:
     UT_TypedError Accept(PageItemVisitor& visitor) override;
 
     // PageItem hooks
-    void ClearContents() override { RefreshArticleStyles(StyleLink::WithoutOwnTable); }
+    // The image goes too: a frame its page no longer shows is out of its story's reach, and
+    // the story may free the image while the frame is kept.
+    void ClearContents() override;
     // Same kind, equal shapes, the same image object (or none) and placements that agree.
     bool IsEqual(const PageItem& other) const override;
 

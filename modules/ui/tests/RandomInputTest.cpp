@@ -16,6 +16,14 @@
 #include "SampleAppTesting.h"
 
 #include "BasicTesting/TempFolder.h"
+#include "Book/BookWorkspace/BookWorkspace.h"
+#include "Book/Frames/PageFrame.h"
+#include "Book/Items/ArticleFlowEntryInterface.h"
+#include "Book/Items/ImageFrameItem.h"
+#include "Book/Items/ListPageItems.h"
+#include "Book/Sections/Page.h"
+#include "Book/Sets/PageFrameSet.h"
+#include "Book/Sets/SetRef.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -270,6 +278,44 @@ private:
     std::vector<QAction*> left_;
 };
 
+// The image frames among `items` (groups opened) that point at an image their story does not
+// hold: the story frees its image without reaching such a frame, which then draws freed memory.
+// Caught here, after the step that left it, rather than at a later draw that may never come.
+void MonkeyStrayImages(ListPageItems& items, const std::string& where, std::string& found) {
+    for (size_t i = 0; i < items.Count(); ++i) {
+        PageItem* item = items.ItemAt(i);
+        if (item != nullptr && item->IsGroup() && item->GetMemberList() != nullptr) {
+            MonkeyStrayImages(*item->GetMemberList(), where, found);
+        }
+        const auto* frame = dynamic_cast<const ImageFrameItem*>(item);
+        if (frame == nullptr || frame->GetShownImage() == nullptr) {
+            continue;
+        }
+        const ArticleFlowEntryInterface* story = frame->FindArticleFlow();
+        if (story == nullptr || story->GetImage() != frame->GetShownImage()) {
+            found += where + ", item " + std::to_string(i) + "; ";
+        }
+    }
+}
+
+// Every layout of every page, the ones not shown too.
+std::string MonkeyStrayImages(const BookWorkspace& book) {
+    std::string found;
+    for (int64_t number = 1; number <= static_cast<int64_t>(book.GetPageCount()); ++number) {
+        const Page* page = book.GetPage(number);
+        const SetRef* ref = page != nullptr ? page->GetSetRef() : nullptr;
+        const PageFrameSet* set = ref != nullptr ? ref->GetFrameSet() : nullptr;
+        for (size_t i = 0; set != nullptr && i < set->GetCount(); ++i) {
+            if (PageFrame* layout = set->FrameAt(i)) {
+                MonkeyStrayImages(layout->GetItems(),
+                                  "page " + std::to_string(number) + " layout " + std::to_string(i),
+                                  found);
+            }
+        }
+    }
+    return found;
+}
+
 class RandomInputTest : public sample_app::Test {};
 
 TEST_P(RandomInputTest, RandomInputNeverBreaksTheBookItSaves) {
@@ -316,7 +362,9 @@ TEST_P(RandomInputTest, RandomInputNeverBreaksTheBookItSaves) {
         monkey.Step(what);
         ++steps;
         if (log) {
+            // Flushed at once: a run that hangs or dies shows its last step.
             std::printf("%d %s\n", steps, what.c_str());
+            std::fflush(stdout);
         }
         SCOPED_TRACE("step " + std::to_string(steps) + ": " + what);
         if (winApp.ExitRequested()) {
@@ -326,6 +374,8 @@ TEST_P(RandomInputTest, RandomInputNeverBreaksTheBookItSaves) {
             break;
         }
         ASSERT_NE(winApp.Document(), nullptr);
+        ASSERT_EQ(MonkeyStrayImages(*winApp.Document()->GetWorkspace()), "")
+            << "image frames showing an image their story does not hold";
         if (steps % kSaveEvery == 0) {
             UI_BookDoc& document = *winApp.Document();
             const std::string path = temp.Path() + "/save-" + std::to_string(saved.size()) + ".qmk";

@@ -4,8 +4,11 @@
 #include "Book/BookError.h"
 #include "Book/Flows/PageFlowEntry.h"
 #include "Book/Items/CloneContext.h"
+#include "Book/Items/ImageFrameItem.h"
 #include "Book/Items/TextFrameItem.h"
+#include "Graphic/Image.h"
 #include "SetsTesting.h"
+#include "Text/Text.h"
 
 #include <gtest/gtest.h>
 
@@ -64,6 +67,34 @@ TEST_F(SetRefTest, RemovingTheShownFrameShowsTheFirst) {
         EXPECT_EQ(LiveItem::live, live - 1);
         const std::string left[] = {"[b] c", "[a] c", "[a] b"};
         EXPECT_EQ(Shown(ref), left[removed]);
+    }
+}
+
+// A frame the page no longer shows is out of its story's reach: the story lays its text out and
+// places (and frees) its image only in the frames shown. What the left frame showed goes with it,
+// or it would go on pointing at an image its story has since freed.
+TEST_F(SetRefTest, TheFrameAPageLeavesShowsNothingOfItsStory) {
+    Text story(u"Hello");
+    Image picture;
+    for (const bool selected : {false, true}) {
+        SCOPED_TRACE(selected ? "other frame selected" : "next frame shown");
+        SetRef ref(NewSet("ab"));
+        PageFrame& left = *ref.GetFrameSet()->FrameAt(0);
+        auto* image = new ImageFrameItem;
+        auto* text = new TextFrameItem;
+        ASSERT_TRUE(left.AddItem(*image).IsOk());
+        ASSERT_TRUE(left.AddItem(*text).IsOk());
+        ASSERT_TRUE(image->SetShownImage(&picture).IsOk());
+        text->GetTextRange() = TextRange(story.PositionAt(0), story.PositionAt(3));
+
+        if (selected) {
+            ref.SelectFrame(*ref.GetFrameSet()->FrameAt(1));
+        } else {
+            ASSERT_TRUE(ref.NextFrame());
+        }
+        EXPECT_EQ(Shown(ref), "a [b]");
+        EXPECT_EQ(image->GetShownImage(), nullptr);
+        EXPECT_FALSE(text->GetTextRange().Start().IsValid());
     }
 }
 

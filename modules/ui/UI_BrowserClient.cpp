@@ -327,6 +327,9 @@ UT_TypedError UI_BrowserClient::ApplyImage(UT_TypedError& status, PersistentObje
                                                              : nullptr,
                                            UI_UndoName(kChangeVerb, kImageKind));
     }
+    // A frame of the story may be open in the image editor, which edits the image the story
+    // is about to free: the views end their edits first, as a selection change does.
+    doc->UpdateAllViews(nullptr, ui_hint::kViewMode, nullptr);
     status = story->SetImage(std::move(image));
     return status;
 }

@@ -160,6 +160,26 @@ TEST_F(BrowserClientTest, TextChangesUndoOutsideAuthoringOnly) {
     EXPECT_EQ(story.GetImage(), nullptr);
     ClearUndoHistory();
 
+    // The views end their edits (the image editor's among them) while the story still holds
+    // the image it is about to free.
+    struct EditEnder : UI_DocumentView {
+        void OnUpdate(UI_DocumentView*, int32_t hint, const void*) override {
+            if (hint == ui_hint::kViewMode) {
+                held.push_back(story->GetImage());
+            }
+        }
+        ArticleFlowEntry* story = nullptr;
+        std::vector<const Image*> held;
+    } ender;
+    ender.story = &story;
+    doc->AddView(&ender);
+    auto* first = new Image();
+    EXPECT_TRUE(client.ApplyImage(status, frame, first).IsOk());
+    EXPECT_TRUE(client.ApplyImage(status, frame, new Image()).IsOk());
+    EXPECT_EQ(ender.held, (std::vector<const Image*>{nullptr, first}));
+    doc->RemoveView(&ender);
+    ClearUndoHistory();
+
     MakeDocument({.authoring = true});
     host.document = doc.get();
     EXPECT_TRUE(client.ApplyStyledText(frame, std::make_unique<Text>(u"later")).IsOk());

@@ -178,6 +178,12 @@ UI_MainFrame::UI_MainFrame(const Options& options, QWidget* parent)
 }
 
 UI_MainFrame::~UI_MainFrame() {
+    // A frame edited in place in the image editor ends its edit while the editor stands.
+    for (UI_PageView* view : pageViews_) {
+        if (view != nullptr) {
+            view->StopBoxEditing();
+        }
+    }
     UI_SetImageEditHost({});
     imageEditor_.reset();
     UI_SetStyleSheetRunner(nullptr);

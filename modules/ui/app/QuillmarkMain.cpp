@@ -3,7 +3,7 @@
 
 #include "QuillmarkProgram.h"
 
-#include "ui/UI_WinApp.h"
+#include "ui/frame/UI_WinApp.h"
 
 #include <string>
 #include <vector>

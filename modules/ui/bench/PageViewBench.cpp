@@ -9,8 +9,8 @@
 // Run: PageViewBench [ROUNDS]. Prints each part's median and its fastest and slowest round, in
 // milliseconds.
 
-#include "ui/UI_PageView.h"
-#include "ui/UI_ViewDocument.h"
+#include "ui/document/UI_ViewDocument.h"
+#include "ui/views/UI_PageView.h"
 
 #include "BenchRounds.h" // bench/, the spread of timed rounds
 #include "PageTesting/PageTesting.h"

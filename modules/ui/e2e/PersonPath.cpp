@@ -2,11 +2,11 @@
 
 #include "QuillmarkProgram.h"
 
-#include "ui/UI_BookDoc.h"
-#include "ui/UI_MainFrame.h"
-#include "ui/UI_PageView.h"
-#include "ui/UI_StartupDialog.h"
-#include "ui/UI_WinApp.h"
+#include "ui/document/UI_BookDoc.h"
+#include "ui/frame/UI_MainFrame.h"
+#include "ui/frame/UI_StartupDialog.h"
+#include "ui/frame/UI_WinApp.h"
+#include "ui/views/UI_PageView.h"
 
 #include "ScreenTesting/QtWindowShot.h"
 #include "ScreenTesting/ScreenTesting.h"

@@ -9,14 +9,14 @@
 
 #include "PersonPath.h"
 
-#include "ui/UI_BookDoc.h"
-#include "ui/UI_DataSource.h"
-#include "ui/UI_MainFrame.h"
-#include "ui/UI_PageItemBox.h"
-#include "ui/UI_PageTabList.h"
-#include "ui/UI_PageTabView.h"
-#include "ui/UI_PageView.h"
-#include "ui/UI_WinApp.h"
+#include "ui/document/UI_BookDoc.h"
+#include "ui/document/UI_DataSource.h"
+#include "ui/document/UI_PageItemBox.h"
+#include "ui/frame/UI_MainFrame.h"
+#include "ui/frame/UI_WinApp.h"
+#include "ui/views/UI_PageTabList.h"
+#include "ui/views/UI_PageTabView.h"
+#include "ui/views/UI_PageView.h"
 
 #include "Book/BookWorkspace/BookKinds.h"
 #include "Book/BookWorkspace/BookWorkspace.h"

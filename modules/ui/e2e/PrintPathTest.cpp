@@ -7,12 +7,12 @@
 
 #include "PersonPath.h"
 
-#include "ui/UI_MainFrame.h"
-#include "ui/UI_PageView.h"
-#include "ui/UI_PrintDialog.h"
-#include "ui/UI_PrintToFileDialog.h"
-#include "ui/UI_PrintView.h"
-#include "ui/UI_WinApp.h"
+#include "ui/frame/UI_MainFrame.h"
+#include "ui/frame/UI_WinApp.h"
+#include "ui/printing/UI_PrintDialog.h"
+#include "ui/printing/UI_PrintToFileDialog.h"
+#include "ui/printing/UI_PrintView.h"
+#include "ui/views/UI_PageView.h"
 
 #include "BasicTesting/PixelMap.h"
 #include "Book/BookWorkspace/BookWorkspace.h"

@@ -7,10 +7,10 @@
 
 #include "PersonPath.h"
 
-#include "ui/UI_AddDesignDialog.h"
-#include "ui/UI_MainFrame.h"
-#include "ui/UI_PageView.h"
-#include "ui/UI_WinApp.h"
+#include "ui/frame/UI_AddDesignDialog.h"
+#include "ui/frame/UI_MainFrame.h"
+#include "ui/frame/UI_WinApp.h"
+#include "ui/views/UI_PageView.h"
 
 #include "BasicTesting/TempFolder.h"
 #include "Odbc/OdbcConnection.h"

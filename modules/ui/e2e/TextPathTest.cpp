@@ -8,10 +8,10 @@
 
 #include "PersonPath.h"
 
-#include "ui/UI_MainFrame.h"
-#include "ui/UI_MainViewBrowserSet.h"
-#include "ui/UI_PageView.h"
-#include "ui/UI_WinApp.h"
+#include "ui/frame/UI_MainFrame.h"
+#include "ui/frame/UI_MainViewBrowserSet.h"
+#include "ui/frame/UI_WinApp.h"
+#include "ui/views/UI_PageView.h"
 
 #include "ScreenTesting/QtWindowShot.h"
 

@@ -5,7 +5,7 @@
 #include "PrintServerService.h"
 
 #include "pr/CupsQueueServer.h"
-#include "ui/PrintServerProtocol.h"
+#include "ui/printing/PrintServerProtocol.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>

@@ -3,7 +3,7 @@
 #include "pr/PrintQueueServer.h"
 #include "pr/PrivateTempFile.h"
 #include "pr/ScriptRender.h"
-#include "ui/PrintServerProtocol.h"
+#include "ui/printing/PrintServerProtocol.h"
 
 #include <QDBusMessage>
 #include <QDBusUnixFileDescriptor>

@@ -4,7 +4,7 @@
 // and frame, no default printer, sections published into the book to insert, and the book's
 // pages spelt as "A1 A2 B1" (each page's section and the page's place in it).
 
-#include "ui/UI_BookDoc.h"
+#include "ui/document/UI_BookDoc.h"
 
 #include "BasicTesting/TempFolder.h"
 #include "Book/BookWorkspace/BookKinds.h"

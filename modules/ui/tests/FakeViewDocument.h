@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/UI_ViewDocument.h"
+#include "ui/document/UI_ViewDocument.h"
 
 #include "Book/Flows/PageFlowEntry.h"
 #include "Book/Frames/PageFrame.h"

@@ -11,7 +11,7 @@
 #include "BasicTesting/TempFolder.h"
 #include "BusTesting/SessionBus.h"
 #include "pr/PrintQueueServer.h"
-#include "ui/UI_PrintDialogPrinters.h"
+#include "ui/printing/UI_PrintDialogPrinters.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/UI_TextFrameBox.h"
+#include "ui/document/UI_TextFrameBox.h"
 
 #include "Book/Items/TextFrameItemInterface.h"
 

@@ -4,8 +4,8 @@
 // answered from a list, the designs read through the test's connection and found under the
 // search paths, and the user's data in a folder of the test's own.
 
-#include "ui/UI_Profile.h"
-#include "ui/UI_WinApp.h"
+#include "ui/frame/UI_WinApp.h"
+#include "ui/kit/UI_Profile.h"
 
 #include "ShellTesting.h"
 

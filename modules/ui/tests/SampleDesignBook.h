@@ -4,7 +4,7 @@
 // windows over a real book: the content is made in a private folder, which is the search root
 // while the object lives.
 
-#include "ui/UI_BookDoc.h"
+#include "ui/document/UI_BookDoc.h"
 
 #include "BasicTesting/TempFolder.h"
 #include "Book/BookWorkspace/BookKinds.h"

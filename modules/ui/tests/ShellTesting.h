@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/UI_WinApp.h"
+#include "ui/frame/UI_WinApp.h"
 
 #include "Utility/UT_Settings.h"
 

@@ -2,7 +2,7 @@
 // them over. Whatever the words, a switch is recognised only as a whole word in any case, and
 // the book to open is a word that is not one.
 
-#include "ui/UI_CommandLine.h"
+#include "ui/kit/UI_CommandLine.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -4,7 +4,7 @@
 // 7-bit characters as its source; plain text ends at the first zero byte; a label is at most
 // twenty characters between quotes.
 
-#include "ui/UI_ContentReaders.h"
+#include "ui/document/UI_ContentReaders.h"
 
 #include "Graphic/Image.h"
 #include "Graphic/ImageDescription.h"

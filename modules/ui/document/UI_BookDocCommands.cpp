@@ -1,0 +1,200 @@
+#include "ui/document/UI_BookDoc.h"
+
+#include "Book/BookWorkspace/BookWorkspace.h"
+#include "Book/Sections/Page.h"
+#include "Utility/UT_Messages.h"
+
+#include <algorithm>
+#include <functional>
+
+namespace {
+constexpr uint32_t kDeleteItemQuestion = 10100;
+constexpr uint32_t kDeletePageQuestion = 10123;
+constexpr uint32_t kTwoPagesText = 10117;
+constexpr uint32_t kOnePageText = 10118;
+
+std::optional<std::string> LoadString(uint32_t id) {
+    UT_ApplicationServices* services = UT_GetApplicationServices();
+    return services != nullptr ? services->LoadString(id) : std::nullopt;
+}
+
+UI_CommandState Enabled(bool enabled) {
+    return {enabled, std::nullopt, std::nullopt};
+}
+
+UI_CommandState Checked(bool checked) {
+    return {true, checked, std::nullopt};
+}
+} // namespace
+
+// One row per command: what it does and what its menu entry shows.
+struct UI_BookDoc::CommandEntry {
+    int32_t id;
+    std::function<void(UI_BookDoc&)> run;
+    std::function<UI_CommandState(const UI_BookDoc&)> state;
+};
+
+// A display flag the command turns over, checked by the flag; the views are told with hint 16.
+UI_BookDoc::CommandEntry UI_BookDoc::FlagCommand(int32_t id, bool UI_BookDoc::*flag) {
+    return {id,
+            [flag](UI_BookDoc& d) {
+                d.*flag = !(d.*flag);
+                d.UpdateAllViews(nullptr, ui_hint::kDisplayFlags);
+            },
+            [flag](const UI_BookDoc& d) { return Checked(d.*flag); }};
+}
+
+const std::vector<UI_BookDoc::CommandEntry>& UI_BookDoc::Commands() {
+    using D = UI_BookDoc;
+    static const std::vector<CommandEntry> commands = [] {
+        std::vector<CommandEntry> table = {
+            {101, [](D& d) { d.SetCurrentPage(d.currentPage_ + 1); },
+             [](const D& d) { return Enabled(d.currentPage_ < d.pageCount_); }},
+            {102, [](D& d) { d.SetCurrentPage(d.currentPage_ - 1); },
+             [](const D& d) { return Enabled(d.currentPage_ > 1); }},
+            {103, [](D& d) { d.SetCurrentPage(1); },
+             [](const D& d) { return Enabled(d.pageCount_ > 0); }},
+            {104, [](D& d) { d.SetCurrentPage(d.pageCount_); },
+             [](const D& d) { return Enabled(d.pageCount_ > 1); }},
+            {105, [](D& d) { d.SetViewMode(1); }, [](const D& d) { return d.ViewModeState(1); }},
+            {106, [](D& d) { d.SetViewMode(3); }, [](const D& d) { return d.ViewModeState(3); }},
+            {32784, [](D& d) { d.SetViewMode(0); }, [](const D& d) { return d.ViewModeState(0); }},
+            {32783, [](D& d) { d.SetViewMode(6); },
+             [](const D& d) {
+                 UI_CommandState state = d.ViewModeState(6);
+                 state.enabled =
+                     state.enabled && (d.modes_.authoring || d.SelectedItemMayBeEdited());
+                 return state;
+             }},
+            {107, [](D& d) { d.DeleteSelectedItem(); },
+             [](const D& d) { return Enabled(d.SelectedItemMayBeEdited()); }},
+            {32802, [](D& d) { d.ApplyCurrentPageCommand(); },
+             [](const D& d) {
+                 const Page* page = d.GetPage(d.currentPage_);
+                 return Enabled(d.pageCount_ >= 1 && page != nullptr && page->GetFrameCount() > 1);
+             }},
+            {32803,
+             [](D& d) {
+                 // A book without pages takes the section at its end: a placement at page 0
+                 // would publish the section's pages back to front.
+                 const PagePlacement here =
+                     d.currentPage_ > 0
+                         ? PagePlacement{d.currentPage_, PagePlacement::AtPageNumber}
+                         : PagePlacement{PagePlacement::kNoPage, PagePlacement::AtEnd};
+                 if (const std::optional<std::string> name =
+                         d.frame_->ChooseSectionName(d.InsertableSectionNames())) {
+                     (void)d.InsertBundleAt(*name, here);
+                 }
+             },
+             [](const D&) { return Enabled(true); }},
+            FlagCommand(32804, &D::renderOption_),
+            {32808,
+             [](D& d) {
+                 d.outline_ = !d.outline_;
+                 d.detail_ = d.detail_ && d.outline_;
+                 d.UpdateAllViews(nullptr, ui_hint::kViewMode);
+             },
+             [](const D& d) { return Checked(d.outline_); }},
+            {32813,
+             [](D& d) {
+                 d.detail_ = !d.detail_;
+                 d.outline_ = d.outline_ || d.detail_;
+                 d.UpdateAllViews(nullptr, ui_hint::kDisplayFlags);
+             },
+             [](const D& d) { return Checked(d.detail_); }},
+            FlagCommand(32837, &D::printableArea_),
+            {32843,
+             [](D& d) {
+                 d.twoPageDisplay_ = !d.twoPageDisplay_;
+                 d.frame_->UpdateSpreadLayout();
+             },
+             [](const D& d) {
+                 return UI_CommandState{
+                     true, std::nullopt,
+                     LoadString(d.twoPageDisplay_ ? kOnePageText : kTwoPagesText)};
+             }},
+            {32831, [](D& d) { d.DeleteCurrentPage(); },
+             [](const D& d) { return Enabled(d.pageCount_ > 0); }},
+            {32919, [](D& d) { d.frame_->OpenStyleInspector(); },
+             [](const D& d) { return Enabled(d.GetSelectedItem() != nullptr); }},
+            {33007,
+             [](D& d) {
+                 if (!d.modes_.authoring && d.GetSelectedItem() != nullptr) {
+                     d.frame_->OpenImageStyle(*d.GetSelectedItem());
+                 }
+             },
+             [](const D& d) {
+                 return Enabled(d.GetSelectedItem() != nullptr &&
+                                d.GetSelectedItem()->IsImageFrame() && d.SelectedItemMayBeEdited());
+             }},
+            {32794, [](D& d) { d.OnDeleteSection(); },
+             [](const D& d) { return Enabled(d.workspace_->GetPageCount() > 0); }},
+            // Save writes the changed book into its file (asking where when it has none).
+            {57603, [](D& d) { (void)d.DoFileSave(); },
+             [](const D& d) { return Enabled(d.modified_); }},
+            // Save As asks where, and the book lives in the file chosen from then on.
+            {57604, [](D& d) { (void)d.DoSave(std::nullopt, true); },
+             [](const D&) { return Enabled(true); }},
+        };
+        // The page modes, each with its radio mark.
+        const int32_t pageModeIds[] = {32800, 32870, 32805, 32806, 32871, 32798, 32799};
+        for (int32_t mode = 0; mode < 7; ++mode) {
+            table.push_back({pageModeIds[mode], [mode](D& d) { d.SetPageMode(mode); },
+                             [mode](const D& d) { return Checked(d.pageMode_ == mode); }});
+        }
+        return table;
+    }();
+    return commands;
+}
+
+const UI_BookDoc::CommandEntry* UI_BookDoc::FindCommand(int32_t id) {
+    const std::vector<CommandEntry>& table = Commands();
+    const auto found = std::find_if(table.begin(), table.end(),
+                                    [id](const CommandEntry& entry) { return entry.id == id; });
+    return found != table.end() ? &*found : nullptr;
+}
+
+bool UI_BookDoc::OnCommand(int32_t id) {
+    const CommandEntry* entry = FindCommand(id);
+    if (entry == nullptr) {
+        return false;
+    }
+    entry->run(*this);
+    return true;
+}
+
+std::optional<UI_CommandState> UI_BookDoc::QueryCommand(int32_t id) const {
+    const CommandEntry* entry = FindCommand(id);
+    if (entry == nullptr) {
+        return std::nullopt;
+    }
+    return entry->state(*this);
+}
+
+// Checked when the view mode is the command's; enabled with a page, while nothing renders and
+// no text is edited in place.
+UI_CommandState UI_BookDoc::ViewModeState(int32_t mode) const {
+    return {pageCount_ >= 1 && !frame_->IsBusy() && !frame_->IsEditingTextInPlace(),
+            viewMode_ == mode, std::nullopt};
+}
+
+// The page is only counted changed when the book let it go: a master page shown in the other
+// page modes is no page of the book.
+void UI_BookDoc::DeleteCurrentPage() {
+    if (AskYesNo(kDeletePageQuestion) != UT_MessageAnswer::Yes) {
+        return;
+    }
+    Page* page = GetPage(currentPage_);
+    SelectItem(nullptr);
+    if (page != nullptr && workspace_->DeletePage(*page).IsOk()) {
+        SetModifiedFlag();
+    }
+    UpdatePageCount();
+    UpdateAllViews(nullptr, ui_hint::kPageList);
+}
+
+void UI_BookDoc::DeleteSelectedItem() {
+    if (GetSelectedItem() != nullptr && AskYesNo(kDeleteItemQuestion) == UT_MessageAnswer::Yes) {
+        (void)DeleteItem(*GetSelectedItem());
+    }
+}

@@ -1,0 +1,65 @@
+#include "ui/document/UI_BookTextStepper.h"
+
+#include "ui/frame/UI_BrowserClient.h"
+
+#include "Book/Articles/ArticleFlowEntry.h"
+#include "Book/Items/FrameItem.h"
+#include "Book/Items/ListPageItems.h"
+#include "Book/Sections/BookHost.h"
+#include "Book/Sections/ListPage.h"
+#include "Book/Sections/Page.h"
+#include "Text/Text.h"
+
+FrameItem* UI_BookTextStepper::FindTextFrame(BookHost& book, int32_t page,
+                                             const ArticleFlowEntry* story) {
+    ListPage* pages = book.GetPageList();
+    auto* shown = pages != nullptr ? dynamic_cast<Page*>(pages->PageAt(page)) : nullptr;
+    if (shown == nullptr || story == nullptr) {
+        return nullptr;
+    }
+    PageItemInterface* item =
+        UI_BrowserClient::FindPageItem(shown->GetItems(), [story](PageItemInterface& candidate) {
+            FrameItem* frame = candidate.GetFrameItem();
+            return frame != nullptr && frame->IsTextFrame() && frame->GetArticleFlow() == story;
+        });
+    return item != nullptr ? item->GetFrameItem() : nullptr;
+}
+
+PersistentObject* UI_BookTextStepper::CurrentFrame() {
+    return FindTextFrame(book_, stories_.GetPageIndex(), stories_.GetCurrent());
+}
+
+Text* UI_BookTextStepper::CurrentText() {
+    ArticleFlowEntry* story = stories_.GetCurrent();
+    return story != nullptr ? story->GetText() : nullptr;
+}
+
+void UI_BookTextStepper::GiveText(std::unique_ptr<Text> text) {
+    if (ArticleFlowEntry* story = stories_.GetCurrent()) {
+        (void)story->SetText(std::move(text));
+    }
+}
+
+StyleTable* UI_BookTextStepper::FrameStyleTable() {
+    ArticleFlowEntry* story = stories_.GetCurrent();
+    return story != nullptr ? story->StyleTablePointer() : nullptr;
+}
+
+void UI_BookTextStepper::UpdateFlow() {
+    // A story whose layout waits is laid out first, so that the text read is the one shown.
+    ArticleFlowEntry* story = stories_.GetCurrent();
+    if (story != nullptr && story->GetLayoutPending() != 0) {
+        (void)story->Relayout();
+    }
+}
+
+bool UI_BookTextStepper::SeekTo(PersistentObject* frame) {
+    auto* item = dynamic_cast<FrameItem*>(frame);
+    auto* story =
+        item != nullptr ? dynamic_cast<ArticleFlowEntry*>(item->GetArticleFlow()) : nullptr;
+    if (story == nullptr || !stories_.Contains(story)) {
+        return false;
+    }
+    (void)stories_.MoveTo(story);
+    return true;
+}

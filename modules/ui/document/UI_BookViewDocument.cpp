@@ -1,0 +1,189 @@
+#include "ui/document/UI_BookViewDocument.h"
+
+#include "ui/document/UI_BookDoc.h"
+#include "ui/document/UI_PageItemBox.h"
+
+#include "Book/Articles/ArticleEntry.h"
+#include "Book/Articles/ArticleFlowEntry.h"
+#include "Book/BookWorkspace/BookWorkspace.h"
+#include "Book/Flows/PageFlowEntry.h"
+#include "Book/Frames/PageFrame.h"
+#include "Book/Sections/Page.h"
+#include "Book/Sections/PageBundleInterface.h"
+#include "BookInterface/BookFactories.h"
+#include "rd/BookCombinationTable.h"
+
+UI_BookViewDocument::UI_BookViewDocument(UI_BookDoc& document) : document_(document) {
+    ForgetBook();
+}
+
+UI_BookViewDocument::~UI_BookViewDocument() = default;
+
+void UI_BookViewDocument::ForgetBook() {
+    if (combinations_ != nullptr) {
+        retired_.push_back(std::move(combinations_));
+    }
+    if (BookWorkspace* book = document_.GetWorkspace()) {
+        combinations_ = std::make_unique<BookCombinationTable>(book->GetDefinitions());
+    }
+    changeable_.clear();
+}
+
+bool UI_BookViewDocument::IsAuthoring() const {
+    return document_.Modes().authoring;
+}
+
+void UI_BookViewDocument::UpdateAllViews(int32_t hint, UI_PageItemBox* box) {
+    const PageItemInterface* item = box != nullptr ? &box->Item() : nullptr;
+    document_.UpdateAllViews(nullptr, hint, item);
+}
+
+void UI_BookViewDocument::SetModifiedFlag() {
+    document_.SetModifiedFlag(true);
+}
+
+bool UI_BookViewDocument::PageCountChanged() {
+    return document_.PageCountChanged();
+}
+
+PageFlowEntryInterface* UI_BookViewDocument::GetPageFlow(PageFrame& frame, std::string_view name) {
+    if (PageFlowEntry* flow = frame.FindFlow(name)) {
+        return flow;
+    }
+    if (!frame.AddFlow(CreatePageFlowEntry(name)).IsOk()) {
+        return nullptr;
+    }
+    return frame.FindFlow(name);
+}
+
+ArticleFlowEntryInterface* UI_BookViewDocument::NewStoryFor(PageItemInterface& item,
+                                                            std::string_view flowName) {
+    Page* page = document_.FindPageOfItem(&item);
+    PageBundleInterface* section = page != nullptr ? page->GetSection() : nullptr;
+    if (section == nullptr) {
+        return nullptr;
+    }
+    auto story = std::make_unique<ArticleFlowEntry>(flowName);
+    ArticleFlowEntry& made = *story;
+    auto article = std::make_unique<ArticleEntry>(flowName);
+    ArticleEntry& placed = *article;
+    if (!page->AddToArticleFlow(made, flowName).IsOk() ||
+        !article->AddFlow(std::move(story)).IsOk() ||
+        !section->AddArticle(std::move(article)).IsOk()) {
+        return nullptr;
+    }
+    // The page flow learns its story, so that the frame shows and lays out what it holds.
+    placed.AdoptPageFlowsAll();
+    return &made;
+}
+
+bool UI_BookViewDocument::IsUserChangeable(const ArticleFlowEntryInterface& content) const {
+    return changeable_.contains(&content);
+}
+
+void UI_BookViewDocument::SetUserChangeable(ArticleFlowEntryInterface& content, bool changeable) {
+    if (changeable) {
+        changeable_.insert(&content);
+    } else {
+        changeable_.erase(&content);
+    }
+}
+
+PageItemInterface* UI_BookViewDocument::GetSelectedItem() const {
+    return document_.GetSelectedItem();
+}
+
+double UI_BookViewDocument::GetPageWidth() const {
+    return document_.GetSheetWidth();
+}
+
+double UI_BookViewDocument::GetPageHeight() const {
+    return document_.GetSheetHeight();
+}
+
+void UI_BookViewDocument::SetScrolling(int32_t scrolling) {
+    document_.SetScrolling(scrolling != 0);
+}
+
+std::optional<UI_ViewPage> UI_BookViewDocument::LoadPage(int32_t viewNumber, UI_BoxList* boxes,
+                                                         UI_GuideList* guides,
+                                                         UI_ViewMapping& mapping) {
+    Page* page = document_.GetPage(document_.GetCurrentPage() + viewNumber);
+    if (boxes != nullptr) {
+        document_.RebuildBoxes(boxes, page);
+    }
+    if (guides != nullptr) {
+        document_.RebuildGuides(guides, page, mapping);
+    }
+    UI_ViewPage shown;
+    if (page == nullptr) {
+        return shown;
+    }
+    shown.page = page;
+    // The page is looked up at each render: the view may outlive it by a hint.
+    UI_BookDoc* document = &document_;
+    shown.frameTree = [document, viewNumber]() -> FrameNode* {
+        Page* current = document->GetPage(document->GetCurrentPage() + viewNumber);
+        return current != nullptr ? &current->BuildFrameTree(document->GetRenderOption()) : nullptr;
+    };
+    shown.combinations = combinations_.get();
+    return shown;
+}
+
+void UI_BookViewDocument::SelectBox(UI_PageItemBox* box) {
+    document_.SelectBox(box);
+    document_.Frame().ShowFrameInformation(box != nullptr ? &box->Item() : nullptr);
+}
+
+void UI_BookViewDocument::SetViewMode(int32_t mode) {
+    if (document_.GetViewMode() != mode) {
+        document_.SetViewMode(mode);
+    }
+}
+
+int32_t UI_BookViewDocument::BoxFilterMode() const {
+    return document_.BoxFilterMode();
+}
+
+bool UI_BookViewDocument::IsScrolling() const {
+    return document_.GetScrolling();
+}
+
+bool UI_BookViewDocument::ShowsDetail() const {
+    return document_.GetDetail();
+}
+
+std::optional<RealRect> UI_BookViewDocument::GetPrintableArea() const {
+    const RealRect& printable = document_.GetPrinterRects().printable;
+    if (!document_.GetPrintableArea() || printable.IsEmpty()) {
+        return std::nullopt;
+    }
+    // The printer counts from the sheet's top; the page's own y runs up from its bottom edge.
+    const double height = document_.GetSheetHeight();
+    return RealRect(printable.min.x, height - printable.max.y, printable.max.x,
+                    height - printable.min.y);
+}
+
+bool UI_BookViewDocument::IsPresentation() const {
+    return document_.Modes().presentation;
+}
+
+UI_BoxSelection* UI_BookViewDocument::GetBoxSelection() {
+    return &document_.Selection();
+}
+
+void UI_BookViewDocument::NoteAction(int32_t action) {
+    document_.NoteAction(action);
+}
+
+void UI_BookViewDocument::CheckTips() {
+    (void)document_.CheckTips();
+}
+
+void UI_BookViewDocument::ShowFrameInformation(const UI_PageItemBox* box) {
+    document_.Frame().ShowFrameInformation(box);
+}
+
+void UI_BookViewDocument::UpdateFrameInformation(const UI_PageItemBox* box) {
+    document_.Frame().UpdateFrameInformation(box);
+}

@@ -1,0 +1,305 @@
+#include "ui/document/UI_ContentImport.h"
+
+#include "ui/document/UI_DataSource.h"
+
+#include "FileStorage/FileName.h"
+#include "Graphic/Image.h"
+#include "Text/Text.h"
+#include "Utility/UT_Messages.h"
+#include "Utility/UT_SystemQueries.h"
+#include "dwu/ClipboardFormats.h"
+#include "dwu/DragDataSource.h"
+#include "widgets/WU_ClipboardData.h"
+
+#include <QMimeData>
+
+#include <algorithm>
+#include <cctype>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Numbered strings: the TIFF refusal, the RTF reader's error, file reading in the status bar,
+// and the names of the file choosers' filters.
+constexpr uint32_t kTiffRefused = 10200;
+constexpr uint32_t kRtfReaderError = 10201;
+constexpr uint32_t kFileNotImported = 10049;
+constexpr uint32_t kReadingFile = 10025;
+constexpr uint32_t kReady = 10018;
+constexpr uint32_t kImageFilesFilter = 10202;
+constexpr uint32_t kTextFilesFilter = 10209;
+
+const QString kPlainTextType = QStringLiteral("text/plain");
+
+std::string Upper(std::string_view text) {
+    std::string upper(text);
+    std::transform(upper.begin(), upper.end(), upper.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return upper;
+}
+
+// The extension with its dot, upper-cased; empty when the name has none.
+std::string ExtensionOf(std::string_view path) {
+    const std::string name = FileLabel(path);
+    const size_t dot = name.find_last_of('.');
+    return dot == std::string::npos ? std::string() : Upper(std::string_view(name).substr(dot));
+}
+
+template <size_t N>
+bool HasExtension(std::string_view path, const std::array<std::string_view, N>& table) {
+    const std::string extension = ExtensionOf(path);
+    return std::find(table.begin(), table.end(), extension) != table.end();
+}
+
+template <size_t N>
+std::string Joined(const std::array<std::string_view, N>& table) {
+    std::string text;
+    for (std::string_view extension : table) {
+        text += text.empty() ? "" : ", ";
+        text += extension;
+    }
+    return text;
+}
+
+QString TypeOf(ClipboardFormat format) {
+    return WU_ClipboardMimeType(ClipboardFormats()[format]);
+}
+
+bool Offers(const QMimeData& data, ClipboardFormat format) {
+    const QString type = TypeOf(format);
+    return !type.isEmpty() && data.hasFormat(type);
+}
+
+// The in-process object of a private format, during one of our own drags only: on the
+// clipboard the object may be gone or be another instance's.
+template <class T>
+const T* PrivateObject(const QMimeData& data, ClipboardFormat format) {
+    if (!UI_DataSource::IsDragging()) {
+        return nullptr;
+    }
+    return static_cast<const T*>(GetClipboardObject(data, ClipboardFormats()[format]));
+}
+
+std::span<const std::byte> BytesOf(const QByteArray& bytes) {
+    return std::as_bytes(std::span(bytes.constData(), static_cast<size_t>(bytes.size())));
+}
+
+// The bytes of a regular file. Opened without blocking, so that a pipe or a device given as a
+// file name cannot hang the program, and refused unless it is a plain file.
+std::optional<std::string> ReadDataFile(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        return std::nullopt;
+    }
+    std::optional<std::string> bytes;
+    struct stat status {};
+    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
+        bytes.emplace();
+        char buffer[65536];
+        for (;;) {
+            const ssize_t count = ::read(fd, buffer, sizeof buffer);
+            if (count < 0) {
+                bytes.reset();
+                break;
+            }
+            if (count == 0) {
+                break;
+            }
+            bytes->append(buffer, static_cast<size_t>(count));
+        }
+    }
+    ::close(fd);
+    return bytes;
+}
+
+std::string StringOr(uint32_t id, std::string_view fallback) {
+    return FormatResourceString(id).value_or(std::string(fallback));
+}
+
+// "Name (*.a *.b)", the form the file chooser takes.
+std::string Filter(uint32_t nameId, std::initializer_list<std::string_view> extensions) {
+    std::string filter = StringOr(nameId, "Files") + " (";
+    for (std::string_view extension : extensions) {
+        filter += filter.back() == '(' ? "*" : " *";
+        filter += extension;
+    }
+    return filter + ")";
+}
+
+} // namespace
+
+bool IsSupportedImageFile(std::string_view path) {
+    return HasExtension(path, kImageExtensions);
+}
+
+bool IsTextFile(std::string_view path) {
+    return HasExtension(path, kTextExtensions);
+}
+
+std::string SupportedImageExtensionsText() {
+    return Joined(kImageExtensions);
+}
+
+std::string TextExtensionsText() {
+    return Joined(kTextExtensions);
+}
+
+std::string FileLabel(std::string_view path) {
+    const size_t slash = path.find_last_of('/');
+    return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+std::vector<std::string> DroppedFilePaths(const QMimeData& data) {
+    const QString type =
+        QString::fromLatin1(::kUriListType.data(), static_cast<qsizetype>(::kUriListType.size()));
+    if (!data.hasFormat(type)) {
+        return {};
+    }
+    return ReadUriList(data.data(type).toStdString());
+}
+
+Qt::DropAction UI_AnsweredDropEffect(Qt::DropAction effect, const QMimeData& data,
+                                     Qt::DropActions possible) {
+    if (effect == Qt::MoveAction && !DroppedFilePaths(data).empty()) {
+        effect = Qt::CopyAction;
+    }
+    return possible.testFlag(effect) ? effect : Qt::IgnoreAction;
+}
+
+std::optional<std::string> GetDroppedImageFile(const QMimeData& data) {
+    const std::vector<std::string> files = DroppedFilePaths(data);
+    if (files.empty() || !IsSupportedImageFile(files.front())) {
+        return std::nullopt;
+    }
+    return files.front();
+}
+
+std::optional<std::string> GetDroppedTextFile(const QMimeData& data) {
+    const std::vector<std::string> files = DroppedFilePaths(data);
+    if (files.empty() || !IsTextFile(files.front())) {
+        return std::nullopt;
+    }
+    return files.front();
+}
+
+std::unique_ptr<Image> ImageFromFile(const std::string& path) {
+    if (!IsSupportedImageFile(path)) {
+        return nullptr;
+    }
+    return std::make_unique<Image>(FileName(path));
+}
+
+bool OffersImage(const QMimeData& data) {
+    return Offers(data, ClipboardFormat::PrivateImage) ||
+           Offers(data, ClipboardFormat::ImageDescription) || Offers(data, ClipboardFormat::Tiff) ||
+           GetDroppedImageFile(data).has_value();
+}
+
+std::unique_ptr<Image> ImageFromData(const QMimeData& data, Qt::DropAction) {
+    if (const Image* image = PrivateObject<Image>(data, ClipboardFormat::PrivateImage)) {
+        return std::make_unique<Image>(*image);
+    }
+    if (Offers(data, ClipboardFormat::ImageDescription)) {
+        if (auto image = ImageFromDescription(
+                BytesOf(data.data(TypeOf(ClipboardFormat::ImageDescription))))) {
+            return image;
+        }
+    }
+    if (const std::optional<std::string> file = GetDroppedImageFile(data)) {
+        return ImageFromFile(*file);
+    }
+    if (Offers(data, ClipboardFormat::Tiff)) {
+        ShowErrorMessage(kTiffRefused);
+    }
+    return nullptr;
+}
+
+bool OffersText(const QMimeData& data) {
+    if (Offers(data, ClipboardFormat::PrivateText)) {
+        return true;
+    }
+    // The plain text of a drop of files is their names.
+    const std::vector<std::string> files = DroppedFilePaths(data);
+    return files.empty() ? data.hasFormat(kPlainTextType) : IsTextFile(files.front());
+}
+
+std::unique_ptr<Text> ImportTextFile(const QMimeData& data, Qt::DropAction) {
+    if (const Text* text = PrivateObject<Text>(data, ClipboardFormat::PrivateText)) {
+        return std::make_unique<Text>(*text);
+    }
+    if (Offers(data, ClipboardFormat::RichText) && !IsJapaneseLocale()) {
+        std::string error;
+        return TextFromRtfBytes(data.data(TypeOf(ClipboardFormat::RichText)).toStdString(), error);
+    }
+    // A file manager's drop carries the files' names as plain text too: the files decide.
+    const std::vector<std::string> files = DroppedFilePaths(data);
+    if (!files.empty()) {
+        return IsTextFile(files.front()) ? TextFromFile(files.front()) : nullptr;
+    }
+    if (data.hasFormat(kPlainTextType)) {
+        return TextFromGlobal(data.data(kPlainTextType));
+    }
+    return nullptr;
+}
+
+std::unique_ptr<Text> TextFromFile(const std::string& path) {
+    const std::string extension = ExtensionOf(path);
+    if (extension == ".TXT") {
+        return TextFromPlainFile(path);
+    }
+    if (extension != ".RTF") {
+        return nullptr;
+    }
+    const std::optional<std::string> bytes = ReadDataFile(path);
+    if (!bytes) {
+        return nullptr;
+    }
+    ShowStatusMessage(kReadingFile, path);
+    std::string error;
+    std::unique_ptr<Text> text = TextFromRtfBytes(*bytes, error);
+    if (!text) {
+        UT_Beep(UT_BeepKind::Warning);
+        ShowErrorMessage(kRtfReaderError, error);
+    }
+    ShowStatusMessage(kReady);
+    return text;
+}
+
+std::unique_ptr<Text> TextFromPlainFile(const std::string& path) {
+    const std::optional<std::string> bytes = ReadDataFile(path);
+    if (!bytes) {
+        ShowErrorMessage(kFileNotImported, path);
+        return nullptr;
+    }
+    return TextFromPlainBytes(*bytes);
+}
+
+std::unique_ptr<Text> TextFromGlobal(const QByteArray& bytes) {
+    return TextFromPlainBytes(
+        std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+}
+
+std::optional<std::string> AskImageFileName() {
+    const std::vector<std::string> filters{
+        Filter(kImageFilesFilter, {".tif", ".bmp", ".pcd", ".wmf", ".rdd", ".fpx"}),
+        Filter(kImageFilesFilter + 1, {".tif"}),
+        Filter(kImageFilesFilter + 2, {".bmp"}),
+        Filter(kImageFilesFilter + 3, {".pcd"}),
+        Filter(kImageFilesFilter + 4, {".wmf"}),
+        Filter(kImageFilesFilter + 5, {".rdd"}),
+        Filter(kImageFilesFilter + 6, {".fpx"}),
+    };
+    return UT_ChooseFile(UT_FileChoice::Open, "rdd", filters);
+}
+
+std::optional<std::string> AskTextFileName() {
+    const std::vector<std::string> filters{
+        Filter(kTextFilesFilter, {".txt", ".rtf"}),
+        Filter(kTextFilesFilter + 1, {".txt"}),
+        Filter(kTextFilesFilter + 2, {".rtf"}),
+    };
+    return UT_ChooseFile(UT_FileChoice::Open, "rtf", filters);
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "ui/document/UI_ContentReaders.h"
+
+#include <Qt>
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class Image;
+class QByteArray;
+class QMimeData;
+class Text;
+
+// Turning dropped and pasted data and chosen files into images and texts, for the workspace
+// icons, the frame boxes, the page views and the text browser alike.
+//
+// Objects of the program's private formats are taken only during one of its own drags, and
+// always as a copy: the dragged object stays with its source whatever the drop does, and the
+// source decides what a move means for it.
+
+// The files the program takes, by extension (compared without case, with the dot).
+inline constexpr std::array<std::string_view, 6> kImageExtensions{".TIF", ".RDD", ".PCD",
+                                                                  ".BMP", ".WMF", ".FPX"};
+inline constexpr std::array<std::string_view, 2> kTextExtensions{".TXT", ".RTF"};
+
+bool IsSupportedImageFile(std::string_view path);
+bool IsTextFile(std::string_view path);
+// The extensions joined with ", ", for messages.
+std::string SupportedImageExtensionsText();
+std::string TextExtensionsText();
+// The name and extension of a path: what follows its last '/'.
+std::string FileLabel(std::string_view path);
+
+// The whole paths of the local files a drop or paste names in its URI list ("file:" URLs
+// only; other URLs and anything that is no URI list give nothing).
+std::vector<std::string> DroppedFilePaths(const QMimeData& data);
+// What a drop target answers its source for the effect it chose: a drop naming files never
+// moves, since a file manager told so deletes the file the program was to read, and the effect
+// must be one the source allows (none otherwise).
+Qt::DropAction UI_AnsweredDropEffect(Qt::DropAction effect, const QMimeData& data,
+                                     Qt::DropActions possible);
+// The first dropped file when it is a supported image file, or a text file.
+std::optional<std::string> GetDroppedImageFile(const QMimeData& data);
+std::optional<std::string> GetDroppedTextFile(const QMimeData& data);
+
+// A new image of a supported image file; null for any other path.
+std::unique_ptr<Image> ImageFromFile(const std::string& path);
+// The first of: a copy of the private image (during our own drag), an image of a checked image
+// description, an image of the first dropped file. TIFF data alone is refused with a message.
+std::unique_ptr<Image> ImageFromData(const QMimeData& data, Qt::DropAction effect);
+// Whether ImageFromData could find an image in the data.
+bool OffersImage(const QMimeData& data);
+
+// The first of: a copy of the private text (during our own drag); RTF read in memory, unless
+// no RTF is offered or the locale is Japanese; then the first dropped file when it is a text
+// file; then plain text, unless the data names files (its plain text is then their names).
+std::unique_ptr<Text> ImportTextFile(const QMimeData& data, Qt::DropAction effect);
+// Whether ImportTextFile could find a text in the data.
+bool OffersText(const QMimeData& data);
+
+// A text file read by its extension: ".TXT" as plain text, ".RTF" by the RTF reader (whose
+// errors are shown); null for other extensions and files that cannot be read.
+std::unique_ptr<Text> TextFromFile(const std::string& path);
+// A plain text file read whole, up to its first zero byte. A file that cannot be opened as a
+// regular file (missing, unreadable, a folder, a pipe or a device) is reported with message
+// 10049 and gives null.
+std::unique_ptr<Text> TextFromPlainFile(const std::string& path);
+// The text of a clipboard's plain-text bytes.
+std::unique_ptr<Text> TextFromGlobal(const QByteArray& bytes);
+
+// Ask the user for an image or a text file to import, with the filters of the kinds above.
+std::optional<std::string> AskImageFileName();
+std::optional<std::string> AskTextFileName();

@@ -1,0 +1,363 @@
+#include "ui/frame/UI_BrowserClient.h"
+
+#include "ui/document/UI_BookDoc.h"
+#include "ui/document/UI_SectionCommands.h"
+#include "ui/styles/UI_ImageFrameDialog.h"
+
+#include "Book/BookError.h"
+#include "Book/Items/ArticleFlowEntryInterface.h"
+#include "Book/Items/FrameItem.h"
+#include "Book/Items/ListPageItems.h"
+#include "Book/Items/PageItemInterface.h"
+#include "Book/Sections/Page.h"
+#include "Graphic/Image.h"
+#include "Text/Text.h"
+#include "Utility/UT_UndoCommand.h"
+#include "Utility/UT_Utf8.h"
+
+#include <QApplication>
+
+#include <type_traits>
+#include <utility>
+
+namespace {
+
+constexpr uint32_t kChangeVerb = 8011;
+constexpr uint32_t kImageKind = 8008;
+constexpr uint32_t kTextKind = 8009;
+
+// The story a browser's item stands for: the frame's story, or the story itself.
+ArticleFlowEntryInterface* StoryOf(PersistentObject* item) {
+    if (auto* frame = dynamic_cast<FrameItem*>(item)) {
+        return frame->GetArticleFlow();
+    }
+    return dynamic_cast<ArticleFlowEntryInterface*>(item);
+}
+
+bool Shows(PageItemInterface& pageItem, const PersistentObject* content) {
+    if (pageItem.GetObject() == content) {
+        return true;
+    }
+    FrameItem* frame = pageItem.GetFrameItem();
+    ArticleFlowEntryInterface* story = frame != nullptr ? frame->GetArticleFlow() : nullptr;
+    return story != nullptr && dynamic_cast<const PersistentObject*>(story) == content;
+}
+
+// The undo of a browser's change of a story's text or image: the story gets back what it
+// showed before, the book goes back to the page that shows it, and the change is recorded for
+// redo. The command holds its own copy of the earlier content (null: the story had none).
+template <typename Content>
+class StoryContentUndoCommand final : public UT_UndoCommand {
+public:
+    StoryContentUndoCommand(UI_BookDoc& doc, int32_t page, ArticleFlowEntryInterface& story,
+                            std::unique_ptr<Content> before, std::string_view name,
+                            uint16_t group = 0)
+        : UT_UndoCommand(name, group), doc_(doc), page_(page), story_(story),
+          before_(std::move(before)) {}
+
+    void Undo() override {
+        std::unique_ptr<Content> now = Take();
+        (void)Put(std::move(before_));
+        new StoryContentUndoCommand(doc_, page_, story_, std::move(now), GetName(), GetGroupId());
+        doc_.SetModifiedFlag();
+        doc_.SetCurrentPage(page_);
+        doc_.UpdateAllViews(nullptr, ui_hint::kPageContent);
+    }
+    bool RefersTo(const void* object) const override {
+        return object == &story_ || object == &doc_;
+    }
+
+private:
+    std::unique_ptr<Content> Take() {
+        if constexpr (std::is_same_v<Content, Text>) {
+            return story_.DetachText();
+        } else {
+            return story_.TakeImage();
+        }
+    }
+    UT_TypedError Put(std::unique_ptr<Content> content) {
+        if (content == nullptr) {
+            return UT_TypedError::Ok();
+        }
+        if constexpr (std::is_same_v<Content, Text>) {
+            return story_.SetText(std::move(content));
+        } else {
+            return story_.SetImage(std::move(content));
+        }
+    }
+
+    UI_BookDoc& doc_;
+    int32_t page_;
+    ArticleFlowEntryInterface& story_;
+    std::unique_ptr<Content> before_;
+};
+
+} // namespace
+
+PageItemInterface*
+UI_BrowserClient::FindPageItem(ListPageItems* items,
+                               const std::function<bool(PageItemInterface&)>& matches) {
+    if (items == nullptr) {
+        return nullptr;
+    }
+    for (size_t i = 0; i < items->Count(); ++i) {
+        PageItem* item = items->ItemAt(i);
+        if (item == nullptr) {
+            continue;
+        }
+        if (matches(*item)) {
+            return item;
+        }
+        if (item->IsGroup()) {
+            if (PageItemInterface* member = FindPageItem(item->GetMemberList(), matches)) {
+                return member;
+            }
+        }
+    }
+    return nullptr;
+}
+
+QWidget* UI_BrowserClientHost::ActiveWindow() {
+    return QApplication::activeWindow();
+}
+
+bool UI_BrowserClientHost::RunStyleSheet(const std::string&) {
+    return false;
+}
+
+// One client call under way.
+class UI_BrowserClient::Busy {
+public:
+    explicit Busy(UI_BrowserClient& client) : client_(client) { client_.EnterModal(); }
+    ~Busy() { client_.LeaveModal(); }
+    Busy(const Busy&) = delete;
+    Busy& operator=(const Busy&) = delete;
+
+private:
+    UI_BrowserClient& client_;
+};
+
+void UI_BrowserClient::EnterModal() {
+    if (depth_++ == 0) {
+        window_ = host_.ActiveWindow();
+    }
+}
+
+void UI_BrowserClient::LeaveModal() {
+    if (depth_ > 0 && --depth_ == 0) {
+        window_ = nullptr;
+    }
+}
+
+PageItemInterface* UI_BrowserClient::FindItemShowing(const Page* page,
+                                                     const PersistentObject* content) {
+    if (page == nullptr || content == nullptr) {
+        return nullptr;
+    }
+    return FindPageItem(page->GetItems(),
+                        [content](PageItemInterface& item) { return Shows(item, content); });
+}
+
+Page* UI_BrowserClient::PageInRange(int32_t page) const {
+    UI_BookDoc* doc = host_.ActiveDocument();
+    if (doc == nullptr || page < 1 || page > doc->GetPageCount()) {
+        return nullptr;
+    }
+    return doc->GetPage(page);
+}
+
+void UI_BrowserClient::GoToPage(int32_t page) {
+    Busy busy(*this);
+    if (UI_BookDoc* doc = host_.ActiveDocument()) {
+        doc->SetCurrentPage(page);
+    }
+}
+
+int32_t UI_BrowserClient::GetCurrentPage() {
+    Busy busy(*this);
+    UI_BookDoc* doc = host_.ActiveDocument();
+    return doc != nullptr ? doc->GetCurrentPage() : 0;
+}
+
+bool UI_BrowserClient::IsPageShown(int32_t page) {
+    Busy busy(*this);
+    UI_BookDoc* doc = host_.ActiveDocument();
+    if (doc == nullptr) {
+        return false;
+    }
+    const int32_t current = doc->GetCurrentPage();
+    return page == current || (doc->GetTwoPageDisplay() && page == current + 1);
+}
+
+bool UI_BrowserClient::SelectItemOnPage(PersistentObject* item, int32_t page, bool notify) {
+    Busy busy(*this);
+    Page* shown = PageInRange(page);
+    PageItemInterface* pageItem = FindItemShowing(shown, item);
+    if (pageItem == nullptr) {
+        return false;
+    }
+    UI_BookDoc& doc = *host_.ActiveDocument();
+    doc.SelectItem(pageItem, shown);
+    if (notify) {
+        doc.UpdateAllViews(nullptr, ui_hint::kViewMode, pageItem);
+    }
+    return true;
+}
+
+bool UI_BrowserClient::UpdateItemInBook(PersistentObject* item) {
+    Busy busy(*this);
+    UI_BookDoc* doc = host_.ActiveDocument();
+    if (doc == nullptr) {
+        return false;
+    }
+    for (int32_t page = 1; page <= doc->GetPageCount(); ++page) {
+        if (UpdateItemOnPage(item, page)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool UI_BrowserClient::UpdateItemOnPage(PersistentObject* item, int32_t page) {
+    Busy busy(*this);
+    PageItemInterface* pageItem = FindItemShowing(PageInRange(page), item);
+    if (pageItem == nullptr) {
+        return false;
+    }
+    host_.ActiveDocument()->UpdateAllViews(nullptr, ui_hint::kBoxChanged, pageItem);
+    return true;
+}
+
+PersistentObject* UI_BrowserClient::GetCurrentItem() {
+    UI_BookDoc* doc = host_.ActiveDocument();
+    PageItemInterface* selected = doc != nullptr ? doc->GetSelectedItem() : nullptr;
+    if (selected == nullptr) {
+        return nullptr;
+    }
+    if (FrameItem* frame = selected->GetFrameItem()) {
+        return frame;
+    }
+    return selected->GetObject();
+}
+
+bool UI_BrowserClient::HasPageEntry(PersistentObject* item, int32_t page) {
+    return FindItemShowing(PageInRange(page), item) != nullptr;
+}
+
+void UI_BrowserClient::ItemsChanged() {
+    Busy busy(*this);
+    if (UI_BookDoc* doc = host_.ActiveDocument()) {
+        doc->UpdateAllViews(nullptr, ui_hint::kPageContent);
+    }
+}
+
+void UI_BrowserClient::PagesChanged() {
+    Busy busy(*this);
+    if (UI_BookDoc* doc = host_.ActiveDocument()) {
+        doc->UpdateAllViews(nullptr, ui_hint::kPageChanged);
+    }
+}
+
+void UI_BrowserClient::BookStructureChanged() {
+    Busy busy(*this);
+    if (UI_BookDoc* doc = host_.ActiveDocument()) {
+        doc->UpdateAllViews(nullptr, ui_hint::kPageItems);
+        if (doc->PageCountChanged()) {
+            doc->UpdateAllViews(nullptr, ui_hint::kPageList);
+        }
+    }
+}
+
+void UI_BrowserClient::ClearSelection() {
+    Busy busy(*this);
+    if (UI_BookDoc* doc = host_.ActiveDocument()) {
+        doc->SelectItem(nullptr);
+    }
+}
+
+void UI_BrowserClient::SetModified() {
+    Busy busy(*this);
+    if (UI_BookDoc* doc = host_.ActiveDocument()) {
+        doc->SetModifiedFlag();
+    }
+}
+
+int32_t UI_BrowserClient::RunImageFrameDialog() {
+    return UI_ImageFrameDialog::Run();
+}
+
+UT_TypedError UI_BrowserClient::ApplyText(UT_TypedError& status, PersistentObject* item,
+                                          const std::string& value) {
+    status = ApplyStyledText(item, std::make_unique<Text>(UT_Utf16FromUtf8(value)));
+    return status;
+}
+
+UT_TypedError UI_BrowserClient::ApplyStyledText(PersistentObject* frame,
+                                                std::unique_ptr<Text> text) {
+    Busy busy(*this);
+    UI_BookDoc* doc = host_.ActiveDocument();
+    ArticleFlowEntryInterface* story = StoryOf(frame);
+    if (doc == nullptr || story == nullptr || text == nullptr) {
+        return BookError(BookError::NoSuchArticle);
+    }
+    if (!doc->Modes().authoring) {
+        const Text* before = story->GetText();
+        new StoryContentUndoCommand<Text>(*doc, doc->GetCurrentPage(), *story,
+                                          before != nullptr ? std::make_unique<Text>(*before)
+                                                            : nullptr,
+                                          UI_UndoName(kChangeVerb, kTextKind));
+    }
+    return story->SetText(std::move(text));
+}
+
+UT_TypedError UI_BrowserClient::ApplyImage(UT_TypedError& status, PersistentObject* item,
+                                           Image* value) {
+    std::unique_ptr<Image> image(value);
+    Busy busy(*this);
+    UI_BookDoc* doc = host_.ActiveDocument();
+    ArticleFlowEntryInterface* story = StoryOf(item);
+    if (doc == nullptr || story == nullptr || image == nullptr) {
+        status = BookError(BookError::NoSuchArticle);
+        return status;
+    }
+    if (!doc->Modes().authoring) {
+        const Image* before = story->GetImage();
+        new StoryContentUndoCommand<Image>(*doc, doc->GetCurrentPage(), *story,
+                                           before != nullptr ? std::make_unique<Image>(*before)
+                                                             : nullptr,
+                                           UI_UndoName(kChangeVerb, kImageKind));
+    }
+    // A frame of the story may be open in the image editor, which edits the image the story
+    // is about to free: the views end their edits first, as a selection change does.
+    doc->UpdateAllViews(nullptr, ui_hint::kViewMode, nullptr);
+    status = story->SetImage(std::move(image));
+    return status;
+}
+
+int32_t UI_BrowserClient::InsertLayout(const std::string& name) {
+    Busy busy(*this);
+    if (UI_BookDoc* doc = host_.ActiveDocument()) {
+        const int32_t current = doc->GetCurrentPage();
+        (void)doc->InsertSectionAt(name, {current > 0 ? current : 1, PagePlacement::AtPageNumber});
+    }
+    return 1;
+}
+
+bool UI_BrowserClient::ConfirmTextBrowserChanges() {
+    return host_.IsTextBrowserClean();
+}
+
+std::string UI_BrowserClient::GetDocumentPath() {
+    UI_BookDoc* doc = host_.ActiveDocument();
+    return doc != nullptr ? doc->GetPathName() : std::string();
+}
+
+bool UI_BrowserClient::CanModifyStyle() {
+    UI_BookDoc* doc = host_.ActiveDocument();
+    return doc != nullptr && !doc->Modes().authoring && doc->SelectedItemMayBeEdited();
+}
+
+bool UI_BrowserClient::ApplyStyleFromBrowser(const std::string& styleName) {
+    Busy busy(*this);
+    return CanModifyStyle() && host_.RunStyleSheet(styleName);
+}

@@ -1,0 +1,82 @@
+#include "ui/frame/UI_FrameInfoBarBox.h"
+
+#include "ui/document/UI_FrameBox.h"
+#include "ui/document/UI_PageItemBox.h"
+
+#include "Book/Items/ImageFrameItem.h"
+#include "Book/Items/PageItemInterface.h"
+#include "Book/Items/TextFrameItem.h"
+#include "Shape/ShapeKinds.h"
+
+UI_FrameInfoBarBox::UI_FrameInfoBarBox(const UI_PageItemBox& box) : box_(box.Clone()) {}
+
+UI_FrameInfoBarBox::~UI_FrameInfoBarBox() = default;
+
+std::unique_ptr<UI_FrameInfoBox> UI_FrameInfoBarBox::Clone() const {
+    return std::make_unique<UI_FrameInfoBarBox>(*box_);
+}
+
+const void* UI_FrameInfoBarBox::Item() const {
+    return &box_->Item();
+}
+
+UI_FrameInfoBox::Bounds UI_FrameInfoBarBox::GetBounds() const {
+    const RealRect& rect = box_->ReadBounds().Rect();
+    return {rect.min.x, rect.min.y, rect.max.x, rect.max.y};
+}
+
+void UI_FrameInfoBarBox::SetBounds(const Bounds& bounds) {
+    (void)box_->SetBounds(
+        RectangleShape(RealRect(bounds.left, bounds.top, bounds.right, bounds.bottom)));
+}
+
+bool UI_FrameInfoBarBox::IsLocked() const {
+    return box_->Item().IsLocked();
+}
+
+void UI_FrameInfoBarBox::SetLocked(bool locked) {
+    box_->SetLocked(locked);
+}
+
+bool UI_FrameInfoBarBox::SecondItemFlag() const {
+    return box_->GetSecondItemFlag();
+}
+
+void UI_FrameInfoBarBox::SetSecondItemFlag(bool on) {
+    box_->SetSecondItemFlag(on);
+}
+
+void UI_FrameInfoBarBox::UpdateViews() {
+    box_->UpdateViews();
+}
+
+void UI_FrameInfoBarBox::Refresh() {
+    box_->Refresh();
+}
+
+UI_FrameInfoBox::FrameKind UI_FrameInfoBarBox::Kind() const {
+    if (dynamic_cast<const UI_FrameBox*>(box_.get()) == nullptr) {
+        return FrameKind::None;
+    }
+    switch (box_->Item().GetKind()) {
+    case TextFrameItem::kKind:
+        return FrameKind::Text;
+    case ImageFrameItem::kKind:
+        return FrameKind::Image;
+    default:
+        return FrameKind::None;
+    }
+}
+
+bool UI_FrameInfoBarBox::HasFlow() const {
+    return !box_->GetFlowName().empty();
+}
+
+std::string UI_FrameInfoBarBox::FlowName() const {
+    return box_->GetFlowName();
+}
+
+bool UI_FrameInfoBarBox::JoinFlow(std::string_view name) {
+    auto* frame = dynamic_cast<UI_FrameBox*>(box_.get());
+    return frame != nullptr && frame->JoinFlow(name);
+}

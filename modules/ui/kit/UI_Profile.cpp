@@ -1,0 +1,130 @@
+#include "ui/kit/UI_Profile.h"
+
+#include "FileStorage/FileName.h"
+
+#include <algorithm>
+#include <charconv>
+
+using namespace ui_profile;
+
+namespace {
+
+std::string SearchPathKey(int32_t number) {
+    return std::string(kSearchPath) + UT_FormatSettingsInt(number);
+}
+
+} // namespace
+
+UI_Profile::UI_Profile() : settings_(UT_ApplicationSettings()) {}
+
+bool UI_Profile::GetProfileBool(std::string_view section, std::string_view key,
+                                bool fallback) const {
+    return settings_.GetBool(section, key, fallback);
+}
+
+void UI_Profile::WriteProfileBool(std::string_view section, std::string_view key,
+                                  bool value) const {
+    static_cast<void>(settings_.SetBool(section, key, value));
+}
+
+UT_StringList UI_Profile::ReadSearchPaths(std::string_view section) const {
+    const int32_t count =
+        std::min(settings_.GetInt(section, kNumberOfSearchPaths, 0), kMaxSearchPaths);
+    UT_StringList roots;
+    for (int32_t i = 1; i <= count; ++i) {
+        static_cast<void>(roots.Append(settings_.GetString(section, SearchPathKey(i))));
+    }
+    return roots;
+}
+
+void UI_Profile::WriteSearchPaths(const UT_StringList& roots, std::string_view section) const {
+    static_cast<void>(
+        settings_.SetInt(section, kNumberOfSearchPaths, static_cast<int32_t>(roots.Count())));
+    int32_t number = 0;
+    for (const std::string& root : roots) {
+        static_cast<void>(settings_.SetString(section, SearchPathKey(++number), root));
+    }
+}
+
+void UI_Profile::LoadSearchPaths() const {
+    SetSearchRoots(ReadSearchPaths(kPreferences));
+}
+
+std::string UI_Profile::GetString(std::string_view section, std::string_view key,
+                                  std::string_view fallback) const {
+    return settings_.GetString(section, key, fallback);
+}
+
+bool UI_Profile::MustUseCd() const {
+    return GetProfileBool(kSettings, kMustUseCd, false);
+}
+
+std::string UI_Profile::CdPath() const {
+    return GetString(kSettings, kCdPath);
+}
+
+std::string UI_Profile::CdDrive() const {
+    return GetString(kSettings, kCdDrive);
+}
+
+std::string UI_Profile::IndexCdName(std::string_view fallback) const {
+    return GetString(kSettings, kIndexCdName, fallback);
+}
+
+std::string UI_Profile::HomePath() const {
+    return GetString(kSettings, kHomePath);
+}
+
+std::string UI_Profile::SplashPath() const {
+    return GetString(kSettings, kSplashPath, kDefaultSplashPath);
+}
+
+std::string UI_Profile::ThumbnailPath() const {
+    return GetString(kSettings, kThumbnailPath);
+}
+
+std::string UI_Profile::DesignAttribute() const {
+    return GetString(kSettings, kDesignAttribute, kDefaultDesignAttribute);
+}
+
+std::string UI_Profile::DesignTab() const {
+    return GetString(kSettings, kDesignTab);
+}
+
+void UI_Profile::WriteDesignAttribute(std::string_view attribute) const {
+    static_cast<void>(settings_.SetString(kSettings, kDesignAttribute, attribute));
+}
+
+void UI_Profile::WriteDesignTab(std::string_view tab) const {
+    static_cast<void>(settings_.SetString(kSettings, kDesignTab, tab));
+}
+
+bool UI_Profile::UseMemBuffer() const {
+    return GetProfileBool(kPreferences, kUseMemBuffer, false);
+}
+
+void UI_Profile::WriteUseMemBuffer(bool use) const {
+    WriteProfileBool(kPreferences, kUseMemBuffer, use);
+}
+
+std::optional<OdbcServer> UI_Profile::ContentServer(std::string& error) const {
+    error.clear();
+    OdbcServer server;
+    server.database = GetString(kContentDatabase, kServerDatabase);
+    if (server.database.empty()) {
+        return std::nullopt;
+    }
+    server.host = GetString(kContentDatabase, kServerHost);
+    server.user = GetString(kContentDatabase, kServerUser);
+    server.readerUser = GetString(kContentDatabase, kServerReader);
+    if (const std::string port = GetString(kContentDatabase, kServerPort); !port.empty()) {
+        int value = 0;
+        const auto [end, code] = std::from_chars(port.data(), port.data() + port.size(), value);
+        if (code != std::errc() || end != port.data() + port.size() || value < 1 || value > 65535) {
+            error = "the port \"" + port + "\" of the content database's settings is not a port";
+            return std::nullopt;
+        }
+        server.port = value;
+    }
+    return server;
+}

@@ -1,0 +1,485 @@
+#include "ui/printing/UI_PrintCommand.h"
+
+#include "Book/BookWorkspace/BookWorkspaceInterface.h"
+#include "Book/Items/ImpositionSettings.h"
+#include "Imposition/ImpositionLayout.h"
+#include "Unit/MeasureUnit.h"
+#include "Utility/UT_Messages.h"
+#include "Utility/UT_PaperSetup.h"
+#include "Utility/UT_ProgressDialog.h"
+#include "WindowsUtility/WU_PrinterQuery.h"
+#include "pr/BookPageSource.h"
+#include "pr/PrintJob.h"
+#include "pr/PrintQueueServer.h"
+#include "pr/PrintSetup.h"
+#include "ui/kit/UI_Profile.h"
+#include "ui/printing/PrintServerConnection.h"
+#include "ui/printing/UI_PrintDialog.h"
+#include "ui/printing/UI_PrintJobReporter.h"
+#include "ui/printing/UI_PrintToFileDialog.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+
+#include <unistd.h>
+
+namespace {
+
+constexpr uint32_t kReadyText = 10018;
+constexpr uint32_t kPreparingText = 10061;
+constexpr uint32_t kPrintedText = 10062;
+constexpr uint32_t kNotPrintedText = 10063;
+constexpr uint32_t kAbortedMessage = 10124;
+constexpr uint32_t kPendingJobsQuestion = 10094;
+constexpr uint32_t kCancellingText = 10095;
+constexpr uint32_t kAskingServerText = 10096;
+constexpr uint32_t kOtherVersionMessage = 15016;
+constexpr uint32_t kNoServerMessage = 15017;
+constexpr std::string_view kPrintProcessorSection = "Use RddPrint Processor";
+constexpr std::string_view kAllPrinters = "All";
+constexpr std::string_view kDeviceClass = "gdi_print";
+// Pixels per inch of a printer that names no resolution.
+constexpr double kDefaultPixelsPerInch = 600.0;
+
+bool g_serverMessageShown = false;
+
+// The book's print layout, on an A4 portrait sheet when there is no book.
+ImpositionSettings ReadPrintLayout(const BookWorkspaceInterface* book) {
+    ImpositionSettings settings{UT_PaperSize(UT_PaperSize::DefaultType, 0)};
+    if (book != nullptr) {
+        book->GetImpositionSettings(settings);
+    }
+    return settings;
+}
+
+// The printer's sheet, printable area and offsets, and its pixels per millimetre; A4 portrait
+// and no offsets when it cannot be measured.
+struct PrinterMeasure {
+    UT_PaperSize physical{UT_PaperSize::DefaultType, 0};
+    UT_PaperSize printable{UT_PaperSize::DefaultType, 0};
+    double offsetX = 0.0;
+    double offsetY = 0.0;
+    // A printer that cannot be measured is drawn for at the usual resolution.
+    float pixelsPerMmX = static_cast<float>(kDefaultPixelsPerInch / 25.4);
+    float pixelsPerMmY = static_cast<float>(kDefaultPixelsPerInch / 25.4);
+};
+
+PrinterMeasure MeasurePrinter(WU_PrinterQuery* query, const std::string& printer) {
+    PrinterMeasure measure;
+    WU_PrinterMedia media;
+    if (query == nullptr || !query->DefaultMedia(printer, media).IsOk() || media.width <= 0 ||
+        media.length <= 0) {
+        return measure;
+    }
+    // Media are in hundredths of a millimetre; papers in micrometres.
+    measure.physical.SetCustomSize(media.width * 10.0, media.length * 10.0);
+    const double printableWidth = (media.width - media.left - media.right) * 10.0;
+    const double printableHeight = (media.length - media.top - media.bottom) * 10.0;
+    if (printableWidth > 0 && printableHeight > 0) {
+        measure.printable.SetCustomSize(printableWidth, printableHeight);
+    } else {
+        measure.printable = measure.physical;
+    }
+    measure.offsetX = media.left * 10.0;
+    measure.offsetY = media.top * 10.0;
+    const double ppi = media.pixelsPerInch > 0 ? media.pixelsPerInch : kDefaultPixelsPerInch;
+    measure.pixelsPerMmX = static_cast<float>(ppi / 25.4);
+    measure.pixelsPerMmY = measure.pixelsPerMmX;
+    return measure;
+}
+
+// The progress dialog of a job rendered here, when the context makes one, told of each page.
+class RenderWithProgress {
+public:
+    explicit RenderWithProgress(UI_PrintContext& context)
+        : dialog_(context.makeProgress ? context.makeProgress() : nullptr) {
+        if (dialog_ != nullptr) {
+            progress_.emplace(*dialog_, context.jobTotal);
+        }
+    }
+    RenderProgress Progress() {
+        return [this](int32_t percent) { return !progress_ || (*progress_)(percent); };
+    }
+    bool Aborted() const { return dialog_ != nullptr && dialog_->IsAborted(); }
+
+private:
+    std::unique_ptr<UT_ProgressDialog> dialog_;
+    std::optional<UI_PrintProgress> progress_;
+};
+
+// The job rendered here into the PDF file; a file the render left unfinished is removed, as a
+// person would take it for the book.
+bool RenderIntoPdfFile(PrintJob& job, const std::string& file, UI_PrintContext& context) {
+    RenderWithProgress render(context);
+    std::string errorText;
+    if (job.RenderScriptFile(file, ScriptOutputFormat::Pdf, errorText, render.Progress())) {
+        return true;
+    }
+    std::error_code ignored;
+    std::filesystem::remove(file, ignored);
+    if (render.Aborted()) {
+        ShowInfoMessage(kAbortedMessage);
+    } else {
+        ShowInfoMessage(PrintJob::kRenderFailedMessage, errorText.c_str());
+    }
+    return false;
+}
+
+} // namespace
+
+bool UI_IsPdfFileName(const std::string& fileName) {
+    std::string extension = std::filesystem::path(fileName).extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return extension == ".pdf";
+}
+
+uint32_t UI_PrintLayoutDescriptionId(int32_t layoutKind) {
+    static constexpr uint32_t kIds[] = {15081, 15064, 15065, 15061, 15062, 15063, 15066};
+    return layoutKind >= 0 && layoutKind < 7 ? kIds[layoutKind] : 0;
+}
+
+std::optional<uint32_t> UI_PrintLayoutHelpContext(const ImpositionSettings& settings) {
+    const int32_t kind = settings.GetMirrorMode();
+    const int32_t variant = settings.GetTurnOddSheets();
+    const int32_t type = settings.GetLayoutType();
+    const int32_t firstFlag = settings.GetAreaMode();
+    const int32_t pageType = settings.GetSheet().GetType();
+    if (kind == 0 && (pageType == 5 || pageType == 0)) {
+        return 127;
+    }
+    if (kind == 3 && variant == 0) {
+        return 114;
+    }
+    if (kind == 3 && variant == 1) {
+        return 115;
+    }
+    switch (kind) {
+    case 1:
+        return 123;
+    case 2:
+        return 124;
+    case 6:
+        return 126;
+    case 4:
+        return 116;
+    default:
+        break;
+    }
+    if (type == 1 || type == 11) {
+        return 127;
+    }
+    if (type == 4) {
+        return 118;
+    }
+    if (type == 5) {
+        return 121;
+    }
+    if (type == 9) {
+        return firstFlag != 0 ? 119 : 125;
+    }
+    if (type == 0 && variant == 1) {
+        return 122;
+    }
+    if (type == 0 && variant == 0) {
+        return 120;
+    }
+    return std::nullopt;
+}
+
+bool UI_ShowPrintLayoutHelp(const ImpositionSettings& settings) {
+    const std::optional<uint32_t> context = UI_PrintLayoutHelpContext(settings);
+    return context && UT_ShowHelp(UT_HelpCommand::Context, *context);
+}
+
+int32_t UI_ClampPage(int32_t page, const IntRange& range) {
+    return page < range.minimum ? range.minimum : page > range.maximum ? range.maximum : page;
+}
+
+int32_t UI_PrintJobTotal(const ImpositionSettings& settings, const UT_PaperSetup& setup,
+                         int32_t pageCount, const IntRange& pages, int32_t copies) {
+    const std::unique_ptr<ImpositionLayout> layout =
+        ImpositionLayout::Create(settings, setup, pageCount);
+    const IntRange sheets = layout != nullptr ? layout->GetSheetRange(pages) : pages;
+    return (sheets.maximum - sheets.minimum + 1) * copies;
+}
+
+bool UI_PrintServerAvailable(PrintServerConnection* connection) {
+    if (connection == nullptr) {
+        return false;
+    }
+    if (connection->IsConnected()) {
+        return true;
+    }
+    bool versionIs1 = false;
+    const bool connected = connection->Connect(versionIs1);
+    if (connected && versionIs1) {
+        return true;
+    }
+    if (connected) {
+        // Left connected, a server this program cannot work with would pass as available on
+        // the next print.
+        connection->Disconnect();
+    }
+    if (!g_serverMessageShown) {
+        g_serverMessageShown = true;
+        ShowInfoMessage(connected ? kOtherVersionMessage : kNoServerMessage);
+    }
+    return false;
+}
+
+void UI_ResetPrintServerMessagesForTests() {
+    g_serverMessageShown = false;
+}
+
+bool UI_PrintServerAllowsClose(PrintServerConnection* connection) {
+    if (connection == nullptr || !connection->IsConnected()) {
+        return true;
+    }
+    ShowStatusMessage(kAskingServerText);
+    bool mayClose = true;
+    if (connection->HasPendingJobs()) {
+        mayClose = AskYesNo(kPendingJobsQuestion) == UT_MessageAnswer::Yes;
+        if (mayClose) {
+            connection->ReleaseJobs();
+        }
+    }
+    ShowStatusMessage(kReadyText);
+    return mayClose;
+}
+
+int32_t UI_CancelServerJobs(PrintServerConnection* connection) {
+    ShowStatusMessage(kCancellingText);
+    const int32_t cancelled = connection != nullptr ? connection->CancelJob() : 0;
+    ShowStatusMessage(kReadyText);
+    return cancelled;
+}
+
+UI_PrintRoute UI_ChooseRoute(const UI_RouteFacts& facts) {
+    if (facts.toFile) {
+        return UI_PrintRoute::File;
+    }
+    if (facts.printProcessor) {
+        return UI_PrintRoute::PrintProcessor;
+    }
+    if (facts.printServerAvailable && facts.printServerAvailable()) {
+        return UI_PrintRoute::PrintServer;
+    }
+    return UI_PrintRoute::RenderHere;
+}
+
+bool UI_UsePrintProcessor(const std::string& driverName) {
+    const UI_Profile profile;
+    const bool all = profile.GetProfileBool(kPrintProcessorSection, kAllPrinters, true);
+    return driverName.empty() ? all
+                              : profile.GetProfileBool(kPrintProcessorSection, driverName, all);
+}
+
+UI_PrintProgress::UI_PrintProgress(UT_ProgressDialog& dialog, int32_t total)
+    : dialog_(dialog), total_(total) {
+    dialog_.SetText(FormatResourceString(kPageText, 1, total_).value_or(""));
+}
+
+bool UI_PrintProgress::operator()(int32_t percent) {
+    if (percent == 0) {
+        ++page_;
+        dialog_.SetText(FormatResourceString(kPageText, page_, total_).value_or(""));
+    }
+    const bool aborted = dialog_.PollCancel();
+    if (percent % 10 == 0) {
+        dialog_.SetPercent(percent);
+    }
+    return !aborted;
+}
+
+void UI_PreparePrintDialog(UI_PrintDialog& dialog, UI_PrintContext& context,
+                           const IntRange& pages) {
+    std::unique_ptr<PrintSetup>& setup = *context.setup;
+    const bool hadSetup = setup != nullptr;
+    if (hadSetup) {
+        dialog.LoadFromSetup(*setup, true, true);
+    } else {
+        dialog.GetDefaults();
+    }
+    const int32_t from = UI_ClampPage(dialog.values.fromPage, pages);
+    const int32_t to = UI_ClampPage(dialog.values.toPage, pages);
+    if (!hadSetup) {
+        setup = dialog.MakeDefaultSetup();
+        dialog.StoreToSetup(*setup, true);
+    }
+    setup->firstPage = from;
+    setup->lastPage = to;
+    setup->lowestPage = pages.minimum;
+    setup->highestPage = pages.maximum;
+
+    const ImpositionSettings settings = ReadPrintLayout(context.book);
+    const std::unique_ptr<ImpositionLayout> layout =
+        ImpositionLayout::Create(settings, UT_PaperSetup(), pages.maximum);
+    dialog.bothSidesEnabled =
+        layout != nullptr && layout->OffersTwoSided() != 0 && settings.GetAreaMode() == 1;
+    if (!dialog.bothSidesEnabled) {
+        setup->twoSided = layout != nullptr && layout->IsOneSided() == 0 ? 0 : 1;
+    }
+    const uint32_t description = UI_PrintLayoutDescriptionId(settings.GetMirrorMode());
+    dialog.layoutDescription =
+        description != 0 ? FormatResourceString(description).value_or("") : std::string();
+}
+
+UI_PrintOutcome UI_FilePrint(UI_PrintContext& context) {
+    const int32_t pageCount =
+        context.book != nullptr ? static_cast<int32_t>(context.book->GetPageCount()) : 0;
+    const IntRange pages(1, pageCount);
+    UI_PrintDialog dialog(false, *context.printers);
+    UI_PreparePrintDialog(dialog, context, pages);
+
+    ImpositionSettings settings = ReadPrintLayout(context.book);
+    if (!context.authoring && context.showPrintHelp != nullptr && *context.showPrintHelp) {
+        UI_ShowPrintLayoutHelp(settings);
+    }
+    dialog.showPrintHelp = context.showPrintHelp != nullptr && *context.showPrintHelp ? 1 : 0;
+    PrintSetup& setup = **context.setup;
+    // The dialog shows what the setup holds, the clamped pages among them.
+    dialog.LoadFromSetup(setup, true, true);
+    if (!context.runDialog || !context.runDialog(dialog)) {
+        return UI_PrintOutcome::Cancelled;
+    }
+    dialog.StoreToSetup(setup, true);
+    if (context.showPrintHelp != nullptr) {
+        *context.showPrintHelp = dialog.showPrintHelp != 0;
+    }
+
+    IntRange range(1, pageCount);
+    if ((dialog.values.flags & PrintDialogValues::kPageNumbers) != 0) {
+        range = IntRange(UI_ClampPage(dialog.values.fromPage, pages),
+                         UI_ClampPage(dialog.values.toPage, pages));
+    } else if ((dialog.values.flags & PrintDialogValues::kSelection) != 0) {
+        range = IntRange(context.currentPage, context.currentPage);
+    }
+    const std::string printer = dialog.ChosenPrinter();
+    const PrinterMeasure measure = MeasurePrinter(context.printerQuery, printer);
+
+    UT_PaperSetup record;
+    record.physicalPage = measure.physical;
+    record.printableArea = measure.printable;
+    record.printOffsetX = measure.offsetX;
+    record.printOffsetY = measure.offsetY;
+    record.pageRange = range;
+    record.sheetChoice = UI_PrintDialog::SheetChoiceOf(dialog.oddEven);
+    record.copies = dialog.values.copies;
+    record.dialogOption = dialog.printToFile;
+    record.draft = dialog.draft;
+    record.collate = 0;
+    record.printerMarks = dialog.printerMarks;
+    record.markStyle = context.internalCropMarks ? 0 : 1;
+    record.twoSided = dialog.bothSides;
+
+    // A file is asked for (and an existing one agreed to be replaced) before anything is
+    // written; refused, nothing is printed.
+    std::string outputFile;
+    if (context.toFile) {
+        std::optional<std::string> target = UI_PrintFileTarget(context.fileName);
+        if (!target) {
+            ShowStatusMessage(kNotPrintedText);
+            return UI_PrintOutcome::NotPrinted;
+        }
+        outputFile = *target;
+    }
+    // A PDF file is rendered from the job's script, which then goes into a temporary file.
+    const bool pdfFile = context.toFile && UI_IsPdfFileName(outputFile);
+
+    ShowStatusMessage(kPreparingText);
+    PrintJob job(pdfFile ? std::string() : outputFile, context.printImageProxies ? 1 : 0);
+    bool printed = false;
+    bool withServer = false;
+    if (job.GetStatus() == PrintJob::Status::Ok) {
+        job.documentName = context.title;
+        job.deviceClassName = std::string(kDeviceClass);
+        job.deviceName = printer;
+        job.copies = dialog.values.copies;
+        job.sheetChoice = record.sheetChoice;
+        job.draft = dialog.draft;
+        job.resolution = setup.resolution;
+        job.SetDevMode(dialog.values.devMode ? *dialog.values.devMode
+                                             : DevModeBuffer::ForPrinter(printer, {}));
+        job.WriteDeviceBlock();
+        job.BeginDocument(measure.physical.GetWidth(), measure.physical.GetHeight());
+        if (context.book != nullptr) {
+            BookPageSource source(*context.book, MeasureUnit(MeasureUnit::Millimetre));
+            job.PrintPages(source, settings, record, pageCount, measure.pixelsPerMmX,
+                           measure.pixelsPerMmY);
+        }
+        job.EndDocument();
+    }
+    if (job.GetStatus() == PrintJob::Status::Ok) {
+        context.jobTotal =
+            UI_PrintJobTotal(settings, record, pageCount, range, dialog.values.copies);
+        WU_PrinterDriver driver;
+        if (context.printerQuery == nullptr ||
+            !context.printerQuery->DriverInfo(printer, driver).IsOk()) {
+            driver.name = printer;
+        }
+        UI_RouteFacts facts;
+        facts.toFile = context.toFile;
+        facts.printProcessor =
+            !context.toFile && UI_UsePrintProcessor(driver.name) && job.PrinterUsesPrintProcessor();
+        facts.printServerAvailable = [&] { return UI_PrintServerAvailable(context.server); };
+        const UI_PrintRoute route = UI_ChooseRoute(facts);
+        context.route = route;
+        switch (route) {
+        case UI_PrintRoute::File: {
+            if (pdfFile) {
+                printed = RenderIntoPdfFile(job, outputFile, context);
+                break;
+            }
+            // Printed only when the whole script reached the file.
+            const int fd = job.OpenFinishedScript();
+            printed = fd >= 0;
+            if (fd >= 0) {
+                ::close(fd);
+            }
+            break;
+        }
+        case UI_PrintRoute::PrintProcessor: {
+            int32_t error = 0;
+            printed = job.SpoolRaw(context.title, &error) == 1;
+            if (!printed && error != 0) {
+                ShowErrorMessage(static_cast<uint32_t>(error));
+            }
+            break;
+        }
+        case UI_PrintRoute::PrintServer:
+            withServer = true;
+            UI_PrintJobReporter::SetJobPageCount(context.jobTotal);
+            if (context.server->SubmitJob(context.title, job) == 0) {
+                ShowErrorMessage(kNotPrintedText);
+                ShowStatusMessage(kReadyText);
+            }
+            break;
+        case UI_PrintRoute::RenderHere: {
+            int32_t message = 0;
+            std::string errorText;
+            const std::unique_ptr<PrintQueueServer> queues =
+                context.queues ? context.queues() : nullptr;
+            RenderWithProgress render(context);
+            if (queues != nullptr) {
+                printed = job.SubmitToPrintServer(*queues, context.title, message, errorText,
+                                                  render.Progress());
+            }
+            if (render.Aborted()) {
+                ShowInfoMessage(kAbortedMessage);
+            } else if (!printed && message == PrintJob::kRenderFailedMessage) {
+                ShowInfoMessage(PrintJob::kRenderFailedMessage, errorText.c_str());
+            } else if (!printed && message != 0) {
+                ShowErrorMessage(static_cast<uint32_t>(message));
+            }
+            break;
+        }
+        }
+    }
+    if (withServer) {
+        return UI_PrintOutcome::WithPrintServer;
+    }
+    ShowStatusMessage(printed ? kPrintedText : kNotPrintedText);
+    return printed ? UI_PrintOutcome::Printed : UI_PrintOutcome::NotPrinted;
+}

@@ -1,0 +1,190 @@
+// The browsers' client over a real book document: its busy guard and operation window, the
+// page and selection calls, the refresh hints, and text changes that undo.
+
+#include "ui/frame/UI_BrowserClient.h"
+
+#include "BookDocFixture.h"
+
+#include "Book/Articles/ArticleFlowEntry.h"
+#include "Book/Flows/FlowSegment.h"
+#include "Book/Flows/PageFlowEntry.h"
+#include "Book/Items/ShapeItem.h"
+#include "Graphic/Image.h"
+#include "PageTesting/PageTesting.h"
+#include "Shape/Shape.h"
+#include "Text/Text.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <stdexcept>
+
+namespace {
+
+using doctest::BookDocFixture;
+using page_testing::DemoPage;
+using page_testing::PageSpec;
+using page_testing::RegisterPageKinds;
+
+struct TestHost : UI_BrowserClientHost {
+    UI_BookDoc* ActiveDocument() override {
+        if (duringCall) {
+            duringCall();
+        }
+        return document;
+    }
+    QWidget* ActiveWindow() override { return window; }
+
+    UI_BookDoc* document = nullptr;
+    QWidget* window = nullptr;
+    std::function<void()> duringCall;
+};
+
+class BrowserClientTest : public BookDocFixture {
+protected:
+    void SetUp() override {
+        BookDocFixture::SetUp();
+        host.document = doc.get();
+    }
+    TestHost host;
+    UI_BrowserClient client{host};
+};
+
+TEST_F(BrowserClientTest, NestedCallsKeepTheFirstWindowUntilTheOutermostEnds) {
+    QWidget first;
+    QWidget second;
+    host.window = &first;
+    std::vector<std::pair<int32_t, QWidget*>> seen;
+    bool nested = false;
+    host.duringCall = [&] {
+        seen.emplace_back(client.Depth(), client.GetOperationWindow());
+        if (!std::exchange(nested, true)) {
+            // A dialog of the first call lets another pane call in, from another window.
+            host.window = &second;
+            client.ItemsChanged();
+        }
+    };
+    client.GoToPage(1);
+    EXPECT_EQ(seen, (std::vector<std::pair<int32_t, QWidget*>>{{1, &first}, {2, &first}}));
+    EXPECT_FALSE(client.IsBusy());
+    EXPECT_EQ(client.GetOperationWindow(), nullptr);
+
+    // A call that ends by an exception still leaves the guard.
+    host.duringCall = [] { throw std::runtime_error("dialog failed"); };
+    EXPECT_THROW(client.PagesChanged(), std::runtime_error);
+    EXPECT_EQ(client.Depth(), 0);
+    host.duringCall = [&] { EXPECT_TRUE(client.IsBusy()); };
+    client.SetModified();
+    EXPECT_TRUE(doc->IsModified());
+}
+
+TEST_F(BrowserClientTest, SelectItemOnPageOnlyWithinTheBook) {
+    Place({{"A", 2}});
+    Page* page = doc->GetPage(2);
+    auto* shape = new ShapeItem(std::make_unique<RectangleShape>(0.0, 0.0, 1000.0, 1000.0));
+    ASSERT_TRUE(page->AddItem(*shape).IsOk());
+    view.hints.clear();
+    for (int32_t outside : {0, 3, 1}) {
+        SCOPED_TRACE(outside);
+        EXPECT_FALSE(client.SelectItemOnPage(shape, outside, true));
+        EXPECT_FALSE(client.HasPageEntry(shape, outside));
+    }
+    EXPECT_EQ(doc->GetSelectedItem(), nullptr);
+    EXPECT_TRUE(view.hints.empty());
+
+    EXPECT_TRUE(client.HasPageEntry(shape, 2));
+    EXPECT_TRUE(client.SelectItemOnPage(shape, 2, false));
+    EXPECT_EQ(doc->GetSelectedItem(), shape);
+    EXPECT_TRUE(view.hints.empty());
+    EXPECT_TRUE(client.SelectItemOnPage(shape, 2, true));
+    EXPECT_EQ(view.hints, (std::vector<int32_t>{ui_hint::kViewMode}));
+    EXPECT_EQ(client.GetCurrentItem(), shape);
+    EXPECT_TRUE(client.UpdateItemInBook(shape));
+    EXPECT_EQ(view.hints.back(), ui_hint::kBoxChanged);
+    client.ClearSelection();
+    EXPECT_EQ(client.GetCurrentItem(), nullptr);
+}
+
+TEST_F(BrowserClientTest, PagesShownAndRefreshHints) {
+    Place({{"A", 3}});
+    client.GoToPage(2);
+    EXPECT_EQ(client.GetCurrentPage(), 2);
+    EXPECT_TRUE(client.IsPageShown(2));
+    EXPECT_FALSE(client.IsPageShown(3));
+    ASSERT_TRUE(doc->OnCommand(32843)); // two pages side by side
+    EXPECT_TRUE(client.IsPageShown(3));
+    EXPECT_FALSE(client.IsPageShown(1));
+
+    view.hints.clear();
+    client.ItemsChanged();
+    client.PagesChanged();
+    client.BookStructureChanged();
+    EXPECT_EQ(view.hints, (std::vector<int32_t>{ui_hint::kPageContent, ui_hint::kPageChanged,
+                                                ui_hint::kPageItems}));
+}
+
+TEST_F(BrowserClientTest, TextChangesUndoOutsideAuthoringOnly) {
+    RegisterPageKinds();
+    PageSpec spec;
+    spec.text = u"old";
+    spec.textOnly = true;
+    DemoPage page(spec);
+    ArticleFlowEntry& story = page.Story();
+    // The browsers name a story by its first frame.
+    PersistentObject* frame = story.ResolvePair(0)->SegmentAt(0)->GetFrameInterface();
+    ASSERT_NE(frame, nullptr);
+    UT_TypedError status(99);
+    EXPECT_TRUE(client.ApplyText(status, frame, "new").IsOk());
+    EXPECT_TRUE(status.IsOk());
+    EXPECT_EQ(story.GetText()->ToString(), u"new");
+    ASSERT_TRUE(CanUndo());
+    EXPECT_EQ(GetUndoMenuText(), "Change Text");
+    UndoLastCommand();
+    EXPECT_EQ(story.GetText()->ToString(), u"old");
+    RedoLastCommand();
+    EXPECT_EQ(story.GetText()->ToString(), u"new");
+    ClearUndoHistory();
+
+    // Nothing to change: a failure, and nothing recorded.
+    EXPECT_FALSE(client.ApplyText(status, nullptr, "x").IsOk());
+    EXPECT_FALSE(status.IsOk());
+    EXPECT_FALSE(CanUndo());
+
+    // An image: the client owns it whatever it answers (a refused one is freed, not leaked).
+    EXPECT_FALSE(client.ApplyImage(status, nullptr, new Image()).IsOk());
+    auto* image = new Image();
+    EXPECT_TRUE(client.ApplyImage(status, frame, image).IsOk());
+    EXPECT_EQ(story.GetImage(), image);
+    EXPECT_EQ(GetUndoMenuText(), "Change Image");
+    UndoLastCommand();
+    EXPECT_EQ(story.GetImage(), nullptr);
+    ClearUndoHistory();
+
+    // The views end their edits (the image editor's among them) while the story still holds
+    // the image it is about to free.
+    struct EditEnder : UI_DocumentView {
+        void OnUpdate(UI_DocumentView*, int32_t hint, const void*) override {
+            if (hint == ui_hint::kViewMode) {
+                held.push_back(story->GetImage());
+            }
+        }
+        ArticleFlowEntry* story = nullptr;
+        std::vector<const Image*> held;
+    } ender;
+    ender.story = &story;
+    doc->AddView(&ender);
+    auto* first = new Image();
+    EXPECT_TRUE(client.ApplyImage(status, frame, first).IsOk());
+    EXPECT_TRUE(client.ApplyImage(status, frame, new Image()).IsOk());
+    EXPECT_EQ(ender.held, (std::vector<const Image*>{nullptr, first}));
+    doc->RemoveView(&ender);
+    ClearUndoHistory();
+
+    MakeDocument({.authoring = true});
+    host.document = doc.get();
+    EXPECT_TRUE(client.ApplyStyledText(frame, std::make_unique<Text>(u"later")).IsOk());
+    EXPECT_EQ(story.GetText()->ToString(), u"later");
+    EXPECT_FALSE(CanUndo());
+}
+
+} // namespace

@@ -1,0 +1,811 @@
+// The main window offscreen: what it opens with, its layout kept in the settings across a
+// restore, a close and a second restore, the zoom's limits, a close while a render runs, and the
+// pane column inside it.
+
+#include "ui/document/UI_BoxMaker.h"
+#include "ui/document/UI_DefaultStyles.h"
+#include "ui/document/UI_FrameBox.h"
+#include "ui/frame/UI_BrowserPaneWnd.h"
+#include "ui/frame/UI_BrowserTabBar.h"
+#include "ui/frame/UI_FrameInfoBar.h"
+#include "ui/frame/UI_MainFrame.h"
+#include "ui/frame/UI_MainFrameCommands.h"
+#include "ui/frame/UI_ViewOptionsDialog.h"
+#include "ui/styles/UI_StyleInspector.h"
+#include "ui/styles/UI_StyleInspectorContext.h"
+#include "ui/styles/UI_StyleTableWnd.h"
+#include "ui/views/UI_PageView.h"
+#include "ui/views/UI_WorkSpaceView.h"
+
+#include "BookDocFixture.h"
+
+#include "BasicTesting/TempFolder.h"
+#include "Book/Articles/ArticleFlowEntry.h"
+#include "Book/Flows/PageFlowEntry.h"
+#include "Book/Items/ShapeItem.h"
+#include "BookInterface/BookFactories.h"
+#include "FileStorageTesting/FileStorageTesting.h"
+#include "Shape/Shape.h"
+#include "Style/StyleTable.h"
+#include "Text/Text.h"
+#include "Utility/UT_BackgroundTask.h"
+#include "Utility/UT_JobQueue.h"
+#include "Utility/UT_UndoCommand.h"
+#include "UtilityTesting/FakeApplication.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+
+namespace {
+
+class MainFrameTest : public testing::Test {
+protected:
+    void SetUp() override {
+        app_.LoadBuiltInStrings();
+        UI_ResetEditingPreferencesForTesting();
+        UT_ResetUndoHistoryForTesting();
+    }
+    void TearDown() override {
+        UI_ResetEditingPreferencesForTesting();
+        UT_ResetUndoHistoryForTesting();
+    }
+    UI_MainFrame::Options Options(bool authoring = false) {
+        UI_MainFrame::Options options;
+        options.authoring = authoring;
+        options.screenRows = 1024;
+        options.settings = &settings_;
+        return options;
+    }
+    // A rectangle on the document's first page.
+    static ShapeItem& AddRectangle(UI_BookDoc& document) {
+        auto* shape = new ShapeItem(std::make_unique<RectangleShape>(10000, 20000, 50000, 30000));
+        EXPECT_TRUE(document.GetPage(1)->GetPageFrame()->AddItem(*shape).IsOk());
+        return *shape;
+    }
+    // A mouse event on the view's viewport, the left button held from the press to the release.
+    static void SendMouse(UI_PageView& view, QEvent::Type type, QPoint at) {
+        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, QPointF(at), view.viewport()->mapToGlobal(QPointF(at)), button,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, {});
+        QApplication::sendEvent(view.viewport(), &event);
+    }
+    // A rubber band dragged on the view from `from` to `to`.
+    static void DragBand(UI_PageView& view, QPoint from, QPoint to) {
+        SendMouse(view, QEvent::MouseButtonPress, from);
+        SendMouse(view, QEvent::MouseMove, (from + to) / 2);
+        SendMouse(view, QEvent::MouseMove, to);
+        SendMouse(view, QEvent::MouseButtonRelease, to);
+    }
+    // The tool bar's button of a command.
+    static QAction* ToolBarButton(const UI_MainFrame& frame, uint32_t id) {
+        for (QAction* button : frame.ToolBar()->actions()) {
+            if (button->data().toUInt() == id) {
+                return button;
+            }
+        }
+        return nullptr;
+    }
+    // The window laid out and shown with the document.
+    static void Show(UI_MainFrame& frame, UI_BookDoc& document) {
+        frame.resize(1000, 760);
+        frame.ActivateFrame();
+        frame.SetDocument(&document);
+    }
+    // The next modal dialog is cancelled as soon as it runs; its title goes into `title`. The
+    // timer goes with `context`, which the test declares after `title`, so that a dialog that
+    // never came leaves nothing to fire later.
+    static void CancelNextModal(QString& title, QObject& context) {
+        QTimer::singleShot(0, &context, [&title] {
+            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                title = dialog->windowTitle();
+                dialog->reject();
+            }
+        });
+    }
+    // A book document of two empty pages for the page views (it outlives the test's window).
+    UI_BookDoc& Document(bool authoring = false) {
+        if (document_ == nullptr) {
+            RegisterBookKinds();
+            document_ =
+                std::make_unique<UI_BookDoc>(UI_DocumentModes{.authoring = authoring}, &printers_);
+            auto* section = new PageBundle("Pages");
+            for (int i = 0; i < 2; ++i) {
+                auto* set = new PageFrameSet;
+                set->AddFrame(*new PageFrame, -1);
+                section->AddFrameSet(*set, -1);
+            }
+            EXPECT_TRUE(document_->GetWorkspace()->Publish(*section).IsOk());
+            EXPECT_TRUE(
+                document_->InsertBundleAt("Pages", {PagePlacement::kNoPage, PagePlacement::AtEnd}));
+            document_->SetCurrentPage(1);
+        }
+        return *document_;
+    }
+    FakeApplication app_;
+    UT_Settings settings_;
+    fs_testing::RootsGuard roots_{};
+    doctest::NoPrinters printers_;
+    // Stories the test joins frames to; they go after the document whose frames point at them.
+    std::vector<std::unique_ptr<ArticleFlowEntry>> stories_;
+    std::unique_ptr<UI_BookDoc> document_;
+};
+
+std::vector<std::string> WindowLayout(const UT_Settings& settings) {
+    std::vector<std::string> entries;
+    for (const UT_SettingsEntry& entry : settings.Entries()) {
+        entries.push_back(entry.section + "/" + entry.key + "=" + entry.value);
+    }
+    return entries;
+}
+
+TEST_F(MainFrameTest, OpensWithFourStatusPanesAndTheToolBarOfItsMode) {
+    for (const bool authoring : {false, true}) {
+        SCOPED_TRACE(authoring ? "authoring" : "reading");
+        UI_MainFrame frame(Options(authoring));
+        std::vector<QLabel*> panes;
+        for (QLabel* label : frame.statusBar()->findChildren<QLabel*>()) {
+            if (label->property("quillmarkPane").isValid()) {
+                panes.push_back(label);
+            }
+        }
+        EXPECT_EQ(panes.size(), 4u);
+        EXPECT_EQ(frame.StatusPaneText(0).toStdString(), "Ready");
+        EXPECT_EQ(frame.StatusPaneText(2).toStdString(), "Zoom 40%");
+        // Every button of the mode's table, separators included.
+        EXPECT_EQ(frame.ToolBar()->actions().size(), authoring ? 36 : 22);
+        EXPECT_EQ(frame.toolBarArea(frame.ToolBar()),
+                  authoring ? Qt::LeftToolBarArea : Qt::TopToolBarArea);
+        EXPECT_EQ(frame.FrameInfoBar()->parentWidget()->isVisibleTo(&frame), authoring);
+        // The status pane of the application services is this window's.
+        frame.ShowPagePosition(2, 9);
+        EXPECT_EQ(frame.StatusPaneText(3).toStdString(), "Page 2 of 9");
+    }
+}
+
+TEST_F(MainFrameTest, RestoreCloseAndRestoreAgainReproduceTheSettings) {
+    settings_ = UT_Settings::FromText("[Window Layout]\n"
+                                      "Main Window : Rectangle=0040, 0030, 0840, 0630\n"
+                                      "Tool Bar : Visible=False\n"
+                                      "Zoom Percent=75\n"
+                                      "[Preferences]\n"
+                                      "Snap to Grid : Size=2.5 mm\n"
+                                      "Display Quality=2\n");
+    std::vector<std::string> first;
+    {
+        UI_MainFrame frame(Options());
+        frame.ActivateFrame();
+        EXPECT_EQ(frame.ZoomPercent(), 75);
+        EXPECT_TRUE(frame.ToolBar()->isHidden());
+        EXPECT_EQ(frame.geometry(), QRect(40, 30, 800, 600));
+        EXPECT_EQ(UI_GetEditingPreferences().gridSize, 2500);
+        EXPECT_EQ(frame.Preferences().views.displayQuality.GetIndex(), 2);
+        frame.close();
+        EXPECT_EQ(frame.LayoutSaves(), 1);
+        first = WindowLayout(settings_);
+    }
+    EXPECT_EQ(settings_.Find("Window Layout", "Zoom Percent"), "75");
+    EXPECT_EQ(settings_.Find("Window Layout", "Tool Bar : Visible"), "False");
+    EXPECT_EQ(settings_.Find("Window Layout", "Main Window : Rectangle"), "0040, 0030, 0840, 0630");
+    EXPECT_EQ(settings_.Find("Preferences", "Snap to Grid : Size"), "2.5 mm");
+    UI_ResetEditingPreferencesForTesting();
+    {
+        UI_MainFrame frame(Options());
+        frame.ActivateFrame();
+        EXPECT_EQ(frame.ZoomPercent(), 75);
+        frame.close();
+    }
+    EXPECT_EQ(WindowLayout(settings_), first);
+}
+
+TEST_F(MainFrameTest, ZoomIsClampedAndBeepsAtItsEnds) {
+    settings_ = UT_Settings::FromText("[Window Layout]\nZoom Percent=500\n");
+    UI_MainFrame frame(Options());
+    frame.ActivateFrame();
+    EXPECT_EQ(frame.ZoomPercent(), 200);
+    EXPECT_TRUE(app_.beeps.empty());
+    frame.SetZoom(225);
+    EXPECT_EQ(app_.beeps.size(), 1u);
+    // Laying the panes out again at the limit asks for nothing beyond it: no beep.
+    frame.resize(frame.width() - 40, frame.height() - 30);
+    QApplication::processEvents();
+    EXPECT_EQ(app_.beeps.size(), 1u);
+    frame.SetZoom(0);
+    EXPECT_EQ(frame.ZoomPercent(), 10);
+    EXPECT_EQ(frame.StatusPaneText(2).toStdString(), "Zoom 10%");
+    frame.SetZoom(190);
+    frame.RunCommand(ui_command::kZoomIn);
+    EXPECT_EQ(frame.ZoomPercent(), 200);
+    EXPECT_FALSE(frame.Action(ui_command::kZoomIn)->isEnabled());
+    EXPECT_EQ(app_.beeps.size(), 1u);
+    // The fit commands set their mode once; a manual zoom clears it.
+    frame.RunCommand(ui_command::kFitPage);
+    EXPECT_EQ(frame.ZoomMode(), UI_ZoomMode::FitPage);
+    EXPECT_TRUE(frame.Action(ui_command::kFitPage)->isChecked());
+    frame.RunCommand(ui_command::kZoomActual);
+    EXPECT_EQ(frame.ZoomMode(), UI_ZoomMode::None);
+    EXPECT_EQ(frame.ZoomPercent(), 100);
+}
+
+TEST_F(MainFrameTest, TheUndoItemNamesTheTopCommand) {
+    UI_MainFrame frame(Options());
+    frame.UpdateCommandUI();
+    QAction* undo = frame.Action(ui_command::kUndo);
+    ASSERT_NE(undo, nullptr);
+    EXPECT_FALSE(undo->isEnabled());
+    new UT_UndoCommand("Resize Item");
+    frame.UpdateCommandUI();
+    EXPECT_TRUE(undo->isEnabled());
+    EXPECT_EQ(undo->text().toStdString(), "&Undo Resize Item\tCtrl+Z");
+}
+
+// Only a command that sets a check shows a check box in its menu: a flag, a mode or the zoom
+// of the window; Save As, paging and a command whose text turns over show none.
+TEST_F(MainFrameTest, OnlyCommandsThatSetACheckAreCheckable) {
+    // The authoring menus carry every kind of command.
+    UI_BookDoc& document = Document(true);
+    UI_MainFrame frame(Options(true));
+    Show(frame, document);
+    struct Case {
+        uint32_t id;
+        bool checkable;
+        bool checked;
+    };
+    const Case cases[] = {
+        {57604, false, false}, // Save As
+        {101, false, false},   // Next Page
+        {32843, false, false}, // Two Pages, whose text says what it does
+        {32808, true, true},   // the outline flag, on for authors
+        {32800, true, true},   // the page mode of the book's pages
+        {32784, true, true},   // the view mode shown
+        {105, true, false},    // another view mode
+    };
+    frame.UpdateCommandUI();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        QAction* action = frame.Action(c.id);
+        ASSERT_NE(action, nullptr);
+        EXPECT_EQ(action->isCheckable(), c.checkable);
+        EXPECT_EQ(action->isChecked(), c.checked);
+    }
+    // Turning the flag off clears its check and keeps its box.
+    ASSERT_TRUE(document.OnCommand(32808));
+    frame.UpdateCommandUI();
+    EXPECT_TRUE(frame.Action(32808)->isCheckable());
+    EXPECT_FALSE(frame.Action(32808)->isChecked());
+    frame.SetDocument(nullptr);
+}
+
+// What a command offers can change with no command run: the Browse menu's colour schemes once
+// the browser has read the book's schemes, Undo once a tool window recorded a change. Opening
+// the menu shows the state as it is then.
+TEST_F(MainFrameTest, AMenuShowsTheCommandStatesAsTheyAreWhenItOpens) {
+    UI_MainFrame frame(Options());
+    bool colourSchemes = false;
+    UI_MainFrame::DocumentHooks hooks;
+    hooks.fillState = [&colourSchemes](UI_FrameCommandState& state) {
+        state.colourBrowser = colourSchemes;
+    };
+    frame.SetDocumentHooks(std::move(hooks));
+    frame.UpdateCommandUI();
+    const struct {
+        const char* name;
+        uint32_t command;
+        std::function<void()> change;
+    } cases[] = {
+        {"colour schemes read later", ui_command::kShowColourBrowser,
+         [&colourSchemes] { colourSchemes = true; }},
+        {"undo recorded by a tool window", ui_command::kUndo,
+         [] { new UT_UndoCommand("Replace Style"); }},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        QAction* action = frame.Action(each.command);
+        ASSERT_NE(action, nullptr);
+        EXPECT_FALSE(action->isEnabled());
+        each.change();
+        auto* menu = qobject_cast<QMenu*>(action->parent());
+        ASSERT_NE(menu, nullptr);
+        menu->popup(QPoint(0, 0));
+        EXPECT_TRUE(action->isEnabled());
+        menu->close();
+    }
+}
+
+TEST_F(MainFrameTest, ViewOptionsGoBothWays) {
+    UI_MainFrame frame(Options());
+    frame.Preferences().views.displayQuality = UT_EnumValue(3);
+    frame.Preferences().views.internalCropMarks = false;
+    UI_ViewOptionsDialog dialog;
+    frame.FillViewOptions(dialog);
+    EXPECT_EQ(dialog.CropMarksOutside(), 1);
+    frame.ApplyViewOptions(dialog);
+    EXPECT_EQ(frame.Preferences().views.displayQuality.GetValue(), 2);
+    EXPECT_FALSE(frame.Preferences().views.internalCropMarks);
+}
+
+// A task that closes the window while it runs, as a person would while a page renders.
+class ClosingTask : public UT_BackgroundTask {
+public:
+    explicit ClosingTask(std::function<void()> during) : during_(std::move(during)) {}
+    UT_TypedError Run() override {
+        during_();
+        return UT_TypedError::Ok();
+    }
+
+private:
+    std::function<void()> during_;
+};
+
+TEST_F(MainFrameTest, ClosingWhileARenderRunsTakesTwoRoundsAndSavesOnce) {
+    UT_JobQueue queue;
+    UI_MainFrame::Options options = Options();
+    options.renderQueue = &queue;
+    UI_MainFrame frame(options);
+    frame.ActivateFrame();
+    bool visibleAfterFirstClose = false;
+    int savesDuringRender = -1;
+    queue.Add(std::make_unique<ClosingTask>([&] {
+        frame.close();
+        visibleAfterFirstClose = frame.isVisible();
+        savesDuringRender = frame.LayoutSaves();
+    }));
+    (void)queue.RunAll();
+    EXPECT_TRUE(visibleAfterFirstClose);
+    EXPECT_EQ(savesDuringRender, 0);
+    EXPECT_EQ(settings_.Find("Window Layout", "Zoom Percent"), std::nullopt);
+    QApplication::processEvents();
+    EXPECT_FALSE(frame.isVisible());
+    EXPECT_EQ(frame.LayoutSaves(), 1);
+    EXPECT_EQ(settings_.Find("Window Layout", "Zoom Percent"), "40");
+}
+
+TEST_F(MainFrameTest, ThePaneColumnGivesItsTopToAnotherWindowAndTakesItBack) {
+    UI_MainFrame frame(Options());
+    frame.resize(1000, 760);
+    frame.ActivateFrame();
+    UI_BrowserPaneWnd& pane = *frame.BrowserPane();
+    EXPECT_EQ(pane.Content(), frame.BrowserTabBar());
+    EXPECT_TRUE(pane.Layout().workspaceShown);
+    // The column stands at the right of the page area.
+    EXPECT_GT(frame.Layout().browserPane.left, frame.Layout().pageArea.right);
+
+    // The tab bar's buttons ask for their browsers.
+    std::vector<uint32_t> asked;
+    UI_MainFrame::DocumentHooks hooks;
+    hooks.runCommand = [&asked](uint32_t id) {
+        asked.push_back(id);
+        return true;
+    };
+    frame.SetDocumentHooks(hooks);
+    frame.BrowserTabBar()->Button(UI_BrowserTabBar::Colour)->click();
+    frame.BrowserTabBar()->Button(UI_BrowserTabBar::Text)->click();
+    EXPECT_EQ(asked, (std::vector<uint32_t>{ui_command::kShowColourBrowser,
+                                            ui_command::kShowTextBrowser}));
+
+    QWidget scale;
+    scale.resize(100, 40);
+    frame.ShowInBrowserPane(&scale);
+    EXPECT_EQ(pane.Content(), &scale);
+    EXPECT_TRUE(frame.BrowserTabBar()->isHidden());
+    QWidget stranger;
+    frame.RestoreBrowserPane(&stranger); // not what stands there: nothing happens
+    EXPECT_EQ(pane.Content(), &scale);
+    frame.RestoreBrowserPane(&scale);
+    EXPECT_EQ(pane.Content(), frame.BrowserTabBar());
+    EXPECT_FALSE(frame.BrowserTabBar()->isHidden());
+    scale.setParent(nullptr);
+}
+
+TEST_F(MainFrameTest, DroppedFilesGoToTheBookOpenerFirst) {
+    UI_MainFrame frame(Options());
+    frame.resize(1000, 760);
+    frame.ActivateFrame();
+    std::vector<std::string> opened;
+    std::vector<int> onPage;
+    UI_MainFrame::DocumentHooks hooks;
+    hooks.openBook = [&](const std::string& path) {
+        opened.push_back(path);
+        return path.ends_with(".qmk");
+    };
+    hooks.dropOnPage = [&](int index, const std::string&, QPoint) { onPage.push_back(index); };
+    frame.SetDocumentHooks(hooks);
+    frame.SetDocument(&Document());
+    const QPoint page = frame.PageView(0)->mapTo(frame.MainView(), QPoint(5, 5));
+    frame.DropFile("/tmp/a.qmk", page);
+    EXPECT_TRUE(onPage.empty());
+    frame.DropFile("/tmp/picture.png", page);
+    EXPECT_EQ(onPage, std::vector<int>{0});
+    frame.DropFile("/tmp/outside.png", QPoint(-5, -5));
+    EXPECT_EQ(opened.size(), 2u);
+}
+
+// A box's Edit Properties opens its style sheet over the main window while the window lives.
+TEST_F(MainFrameTest, EditPropertiesOpensTheBoxsSheetOverTheWindow) {
+    UI_BookDoc& document = Document(true);
+    ShapeItem& shape = AddRectangle(document);
+    QString shown;
+    QObject timers;
+    {
+        UI_MainFrame frame(Options(true));
+        Show(frame, document);
+        ASSERT_EQ(frame.PageView(0)->BoxList().Count(), 1u);
+        CancelNextModal(shown, timers);
+        frame.PageView(0)->BoxList().Boxes().front()->EditProperties();
+        EXPECT_FALSE(shown.isEmpty());
+        frame.SetDocument(nullptr);
+    }
+    // With the window gone nothing opens (no sheet over a window that is not there).
+    UI_BoxMaker maker(document.ViewDocument());
+    const std::unique_ptr<UI_PageItemBox> box = maker.MakeBox(shape);
+    shown.clear();
+    CancelNextModal(shown, timers);
+    box->EditProperties();
+    QApplication::processEvents();
+    EXPECT_TRUE(shown.isEmpty());
+}
+
+// The style inspector opens over the window (command 32919), and Edit in a style table window
+// opens the user style sheet over the named style.
+TEST_F(MainFrameTest, TheStyleWindowsOpenOverTheWindow) {
+    UI_BookDoc& document = Document(true);
+    (void)AddRectangle(document);
+    UI_MainFrame frame(Options(true));
+    Show(frame, document);
+    ASSERT_TRUE(document.OnCommand(32919));
+    EXPECT_TRUE(frame.StyleInspector()->IsOpen());
+
+    StyleTable table;
+    AddDefaultTextStyles(table);
+    UI_BookDocStyleContext context([&document] { return &document; });
+    UI_StyleTableWnd window(table, frame.PageView(0)->BoxList().Boxes().front().get(), context);
+    window.show(); // the list is filled when the window shows
+    window.List()->setCurrentRow(0);
+    ASSERT_FALSE(window.SelectedName().empty());
+    QString shown;
+    QObject timers;
+    CancelNextModal(shown, timers);
+    window.Edit();
+    EXPECT_EQ(shown.toStdString(), window.SelectedName());
+    frame.SetDocument(nullptr);
+}
+
+// Emptying the book paints the window on the way (the page position changes), after the items
+// are gone and before the views hear the book is empty: the page views must hold no box of
+// them by then.
+TEST_F(MainFrameTest, EmptyingTheBookPaintsNoBoxOfIt) {
+    UI_BookDoc& document = Document();
+    // A text frame: its box reaches into the frame's story whenever it is drawn.
+    PageItemInterface* text = CreateTextFrameItem().release();
+    ASSERT_TRUE(document.GetPage(1)->GetPageFrame()->AddItem(*text).IsOk());
+    UI_MainFrame frame(Options());
+    Show(frame, document);
+    frame.RefreshPage();
+    ASSERT_EQ(frame.PageView(0)->BoxList().Count(), 1u);
+    QApplication::processEvents();
+    // A part of the page waits to be painted, as after any change on it.
+    frame.PageView(0)->viewport()->update();
+    ASSERT_TRUE(document.OnNewDocument());
+    EXPECT_TRUE(frame.PageView(0)->BoxList().IsEmpty());
+    frame.SetDocument(nullptr);
+}
+
+// The information bar shows a copy of the selected box; once its item is deleted the bar lets
+// go of it, and a later unit change reads nothing of the item.
+TEST_F(MainFrameTest, TheInformationBarLetsGoOfADeletedItem) {
+    UI_BookDoc& document = Document(true);
+    ShapeItem& shape = AddRectangle(document);
+    UI_MainFrame frame(Options(true));
+    Show(frame, document);
+    frame.RefreshPage();
+    ASSERT_EQ(frame.PageView(0)->BoxList().Count(), 1u);
+    frame.ShowFrameInformation(frame.PageView(0)->BoxList().Boxes().front().get());
+    ASSERT_NE(frame.FrameInfoBar()->Box(), nullptr);
+    ASSERT_TRUE(document.DeleteItem(shape));
+    EXPECT_EQ(frame.FrameInfoBar()->Box(), nullptr);
+    frame.RunCommand(ui_command::kUnitInches);
+    frame.SetDocument(nullptr);
+}
+
+// Dragging a scroll bar's thumb is one scroll: the document's scrolling flag (which makes the
+// page views only copy their picture) is set from the press to the release.
+TEST_F(MainFrameTest, AThumbDragIsOneScroll) {
+    UI_MainFrame frame(Options());
+    frame.SetDocument(&Document());
+    QScrollBar* bar = frame.PageScrollFrame()->verticalScrollBar();
+    emit bar->sliderPressed();
+    EXPECT_TRUE(Document().GetScrolling());
+    emit bar->sliderReleased();
+    EXPECT_FALSE(Document().GetScrolling());
+    frame.SetDocument(nullptr);
+}
+
+// The workspace panel holds the document's workspace view: a text file dropped there becomes
+// its icon, and a window without a document shows an empty panel.
+TEST_F(MainFrameTest, AFileDroppedOnTheWorkspaceBecomesItsIcon) {
+    test_support::TempFolder temp("qm-frame-workspace");
+    const std::string notes = temp.File("notes.txt", "Garden notes");
+    UI_MainFrame frame(Options());
+    frame.resize(1000, 760);
+    frame.ActivateFrame();
+    EXPECT_EQ(frame.WorkSpaceView(), nullptr);
+    frame.SetDocument(&Document());
+    UI_WorkSpaceView* workspace = frame.WorkSpaceView();
+    ASSERT_NE(workspace, nullptr);
+    ASSERT_TRUE(workspace->isVisible());
+    frame.DropFile(notes, workspace->mapTo(frame.MainView(), workspace->rect().center()));
+    ASSERT_EQ(workspace->count(), 1);
+    EXPECT_EQ(workspace->item(0)->text().toStdString(), "notes.txt");
+    frame.SetDocument(nullptr);
+    EXPECT_EQ(frame.WorkSpaceView(), nullptr);
+}
+
+// Two pages side by side or one above the other: the second page view takes its cell and the
+// scroll frame's content grows to hold both.
+TEST_F(MainFrameTest, TheSpreadPlacesTheSecondPageView) {
+    UI_MainFrame frame(Options());
+    frame.resize(1000, 760);
+    frame.ActivateFrame();
+    frame.SetDocument(&Document());
+    const QSize cell = frame.PageView(0)->size();
+    EXPECT_FALSE(frame.PageView(1)->isVisibleTo(&frame));
+    frame.UpdateSpreadLayout(true, 0);
+    EXPECT_TRUE(frame.PageView(1)->isVisibleTo(&frame));
+    EXPECT_EQ(frame.PageView(1)->pos(), QPoint(cell.width(), 0));
+    EXPECT_EQ(frame.PageScrollFrame()->widget()->size(), QSize(2 * cell.width(), cell.height()));
+    frame.UpdateSpreadLayout(true, 1);
+    EXPECT_EQ(frame.PageView(1)->pos(), QPoint(0, cell.height()));
+    frame.UpdateSpreadLayout(false, 0);
+    EXPECT_FALSE(frame.PageView(1)->isVisibleTo(&frame));
+}
+
+// A page that fits its area shows without scroll bars at any window size: the centring's odd
+// spare pixel never makes the scroll frame smaller than the page.
+TEST_F(MainFrameTest, APageThatFitsShowsNoScrollBars) {
+    UI_MainFrame frame(Options());
+    frame.ActivateFrame();
+    for (const QSize size :
+         {QSize(1000, 760), QSize(1001, 761), QSize(1024, 720), QSize(900, 700)}) {
+        SCOPED_TRACE(size.width());
+        frame.resize(size);
+        frame.SetDocument(&Document());
+        frame.SetZoom(40);
+        const QScrollArea* scroll = frame.PageScrollFrame();
+        const QSize inside = scroll->size() - QSize(2, 2) * scroll->frameWidth();
+        EXPECT_GE(inside.width(), scroll->widget()->width());
+        EXPECT_GE(inside.height(), scroll->widget()->height());
+    }
+}
+
+// The page views show the document's current page and the next, a click selects a box for the
+// document and the frame information bar, and a window that lets its document go keeps nothing
+// of it.
+TEST_F(MainFrameTest, ThePageViewsShowTheDocumentsPagesAndAClickSelects) {
+    UI_BookDoc& document = Document(true);
+    ShapeItem* shape = &AddRectangle(document);
+    UI_MainFrame frame(Options(true));
+    Show(frame, document);
+    UI_PageView& first = *frame.PageView(0);
+    ASSERT_TRUE(first.HasPage());
+    EXPECT_EQ(first.BoxList().Count(), 1u);
+    EXPECT_GT(first.width(), 100);
+
+    // The view's own hit test finds the point to click.
+    std::optional<QPoint> on;
+    for (int y = 0; y < first.height() && !on; y += 4) {
+        for (int x = 0; x < first.width() && !on; x += 4) {
+            if (first.BoxAt(QPoint(x, y)) != nullptr) {
+                on = QPoint(x, y);
+            }
+        }
+    }
+    ASSERT_TRUE(on);
+    SendMouse(first, QEvent::MouseButtonPress, *on);
+    SendMouse(first, QEvent::MouseButtonRelease, *on);
+    EXPECT_EQ(document.GetSelectedItem(), shape);
+    EXPECT_EQ(&first.GetSelectedBox()->Item(), shape);
+    EXPECT_EQ(frame.FrameInfoBar()->XEdit()->text().toStdString(), "10.0 mm");
+    // The selected box moved (as a drag or an undo moves it): the bar follows.
+    UI_PageItemBox& selectedBox = *first.GetSelectedBox();
+    ASSERT_TRUE(selectedBox.SetBounds(RectangleShape(RealRect(15000, 20000, 65000, 50000))));
+    selectedBox.UpdateViews();
+    EXPECT_EQ(frame.FrameInfoBar()->XEdit()->text().toStdString(), "15.0 mm");
+
+    // In view mode 1 a rubber band draws a text frame onto the page the view shows.
+    document.SetViewMode(1);
+    EXPECT_EQ(first.GetViewMode(), 1);
+    DragBand(first, QPoint(20, 20), QPoint(120, 90));
+    ASSERT_EQ(first.BoxList().Count(), 2u);
+    PageItemInterface* drawn = &first.BoxList().Boxes().front()->Item();
+    EXPECT_TRUE(drawn->IsTextFrame());
+    EXPECT_TRUE(document.PageHoldsItem(document.GetPage(1), drawn));
+    document.SetViewMode(0);
+    document.SelectItem(shape);
+    document.UpdateAllViews(nullptr, ui_hint::kViewMode);
+
+    // The second view shows the next page once the spread shows it.
+    frame.UpdateSpreadLayout(true, 0);
+    EXPECT_TRUE(frame.PageView(1)->HasPage());
+    EXPECT_TRUE(frame.PageView(1)->BoxList().IsEmpty());
+    EXPECT_EQ(&first.GetSelectedBox()->Item(), shape);
+
+    frame.SetDocument(nullptr);
+    EXPECT_FALSE(first.HasPage());
+    EXPECT_TRUE(first.BoxList().IsEmpty());
+    EXPECT_EQ(first.GetSelectedBox(), nullptr);
+}
+
+// A frame tool (View, Text Frame or Image Frame) draws one frame and is let go: readers get the
+// pointer back, authors the edit view to place the frame; the tool's menu item and button lose
+// their check, and the next press selects instead of drawing another frame. Escape during the
+// band gives back the mode the tool was taken in. The view used to leave the tool on its own,
+// with the document, the menu and the button still in it.
+TEST_F(MainFrameTest, AFrameToolDrawsOneFrameAndIsLetGo) {
+    const struct {
+        const char* name;
+        bool authoring;
+        uint32_t tool;
+        int32_t after;
+    } cases[] = {
+        {"text frame, reading", false, 105, 0},
+        {"image frame, reading", false, 106, 0},
+        {"text frame, authoring", true, 105, 6},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        document_.reset();
+        UI_BookDoc& document = Document(each.authoring);
+        UI_MainFrame frame(Options(each.authoring));
+        Show(frame, document);
+        UI_PageView& view = *frame.PageView(0);
+        QAction* button = ToolBarButton(frame, each.tool);
+        ASSERT_NE(button, nullptr);
+
+        frame.RunCommand(each.tool);
+        ASSERT_EQ(view.GetViewMode(), each.tool == 105 ? 1 : 3);
+        EXPECT_TRUE(button->isChecked());
+        DragBand(view, QPoint(20, 20), QPoint(120, 90));
+        ASSERT_EQ(view.BoxList().Count(), 1u);
+        EXPECT_EQ(document.GetViewMode(), each.after);
+        EXPECT_EQ(view.GetViewMode(), each.after);
+        EXPECT_FALSE(frame.Action(each.tool)->isChecked());
+        EXPECT_FALSE(button->isChecked());
+        // A hint that tells the views the document's mode (a selection) keeps the tool let go.
+        document.UpdateAllViews(nullptr, ui_hint::kViewMode);
+        EXPECT_EQ(view.GetViewMode(), each.after);
+        DragBand(view, QPoint(150, 150), QPoint(190, 190));
+        EXPECT_EQ(view.BoxList().Count(), 1u) << "a second frame drawn with the tool let go";
+
+        // Escape while the band is dragged: no frame, and the mode before the tool.
+        frame.RunCommand(each.tool);
+        SendMouse(view, QEvent::MouseButtonPress, QPoint(150, 150));
+        SendMouse(view, QEvent::MouseMove, QPoint(190, 190));
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(&view, &escape);
+        SendMouse(view, QEvent::MouseButtonRelease, QPoint(190, 190));
+        EXPECT_EQ(view.BoxList().Count(), 1u);
+        EXPECT_EQ(document.GetViewMode(), each.after);
+        EXPECT_FALSE(button->isChecked());
+        frame.SetDocument(nullptr);
+    }
+}
+
+// The tool bar's Save follows the book's modified flag whichever window changed it: a tool
+// window (the style inspector, a browser) marks the book changed with no command of the main
+// window run, and a save made elsewhere (over the session bus) clears it. The menu's Save
+// followed (it is refreshed as the menu opens); the button stayed as it was.
+TEST_F(MainFrameTest, TheToolBarsSaveFollowsTheBookWhicheverWindowChangedIt) {
+    UI_BookDoc& document = Document();
+    UI_MainFrame frame(Options());
+    Show(frame, document);
+    document.SetModifiedFlag(false);
+    frame.UpdateCommandUI();
+    QAction* save = ToolBarButton(frame, 57603);
+    ASSERT_NE(save, nullptr);
+    ASSERT_FALSE(save->isEnabled());
+
+    UI_BookDocStyleContext inspector([&document] { return &document; });
+    inspector.SetModified();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_TRUE(save->isEnabled());
+
+    document.SetModifiedFlag(false);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_FALSE(save->isEnabled());
+    frame.SetDocument(nullptr);
+}
+
+// Edit, Import File into Frame follows the document's selection: off for a shape, on for a frame,
+// whose own import asks for the file and takes it in as its story.
+TEST_F(MainFrameTest, ImportFileIntoFrameTakesTheChosenFileIntoTheSelectedFrame) {
+    UI_BookDoc& document = Document(true);
+    ShapeItem& shape = AddRectangle(document);
+    PageFrame& page = *document.GetPage(1)->GetPageFrame();
+    PageItemInterface* text = CreateTextFrameItem().release();
+    ASSERT_TRUE(text->AdoptShape(std::make_unique<RectangleShape>(10000, 60000, 50000, 30000)));
+    ASSERT_TRUE(page.AddItem(*text).IsOk());
+    const test_support::TempFolder folder{"import-into-frame"};
+    const std::string file = folder.Path() + "/note.txt";
+    std::ofstream(file) << "Words from a file";
+
+    UI_MainFrame frame(Options(true));
+    Show(frame, document);
+    auto* box = dynamic_cast<UI_FrameBox*>(
+        UI_FindBoxOfItem(frame.PageView(0)->BoxList(), text, UI_BoxFilterAllGroups));
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(box->JoinFlow("Story"));
+    stories_.push_back(CreateArticleFlowEntry("Story"));
+    page.FindFlow("Story")->SetArticleFlow(stories_.back().get());
+
+    QAction& import = *frame.Action(ui_command::kImportIntoFrame);
+    document.SelectItem(&shape);
+    frame.UpdateCommandUI();
+    EXPECT_FALSE(import.isEnabled()) << "a shape has no frame to import into";
+    document.SelectItem(text);
+    frame.UpdateCommandUI();
+    ASSERT_TRUE(import.isEnabled());
+
+    app_.files.push_back(file);
+    frame.RunCommand(ui_command::kImportIntoFrame);
+    ASSERT_EQ(app_.fileRequests.size(), 1u);
+    ASSERT_NE(stories_.back()->GetText(), nullptr);
+    EXPECT_EQ(stories_.back()->GetText()->ToString(), u"Words from a file");
+    frame.SetDocument(nullptr);
+}
+
+// A rectangle dragged in view mode 12 fills the page area: a quarter of the page at 40 % comes
+// out at about four times that, within the zoom's limits; an empty one changes nothing.
+TEST_F(MainFrameTest, AZoomRectangleFillsThePageArea) {
+    UI_MainFrame frame(Options());
+    frame.resize(1000, 760);
+    frame.ActivateFrame();
+    frame.SetDocument(&Document());
+    frame.SetZoom(40);
+    const QSize page = frame.PageView(0)->size();
+    frame.ZoomToRect({0, 0, 0, page.height() / 4}, 0);
+    EXPECT_EQ(frame.ZoomPercent(), 40);
+    frame.ZoomToRect({0, 0, page.width() / 4, page.height() / 4}, 0);
+    EXPECT_GT(frame.ZoomPercent(), 100);
+    EXPECT_LE(frame.ZoomPercent(), 200);
+    EXPECT_EQ(frame.ZoomMode(), UI_ZoomMode::None);
+}
+
+// A window partly off the screen's left and top edges comes back where it was; a field wider
+// than four digits reads back whole, and does not shift the fields behind it.
+TEST_F(MainFrameTest, WindowRectanglesKeptInTheSettings) {
+    QWidget window;
+    window.setGeometry(-12, -7, 300, 200);
+    UI_MainFrame::SaveWindowRect(settings_, "Window Layout", "Section Browser : ", &window);
+    EXPECT_EQ(settings_.Find("Window Layout", "Section Browser :"), "-012, -007, 0288, 0193");
+    QWidget restored;
+    ASSERT_TRUE(UI_MainFrame::RestoreWindowRect(settings_, "Window Layout",
+                                                "Section Browser : ", restored));
+    EXPECT_EQ(restored.geometry(), QRect(-12, -7, 300, 200));
+
+    ASSERT_TRUE(settings_.SetString("Window Layout", "Wide", "12345, 0005, 12845, 0405"));
+    ASSERT_TRUE(UI_MainFrame::RestoreWindowRect(settings_, "Window Layout", "Wide", restored));
+    EXPECT_EQ(restored.geometry(), QRect(12345, 5, 500, 400));
+
+    const QRect before = restored.geometry();
+    EXPECT_FALSE(UI_MainFrame::RestoreWindowRect(settings_, "Window Layout", "Missing", restored));
+    EXPECT_EQ(restored.geometry(), before);
+}
+
+} // namespace

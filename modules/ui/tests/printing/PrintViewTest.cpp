@@ -1,0 +1,309 @@
+// The main window's print view: its commands and their states, the print options, File Print of
+// a book from the window's command into a file, to the queue of a CUPS server of the test's own,
+// and the plain page-by-page path.
+
+#include "PrintTestBus.h"
+
+#include "ui/frame/UI_MainFrame.h"
+#include "ui/printing/UI_PrintDialog.h"
+#include "ui/printing/UI_PrintToFileDialog.h"
+#include "ui/printing/UI_PrintView.h"
+
+#include "Book/BookWorkspace/BookKinds.h"
+#include "CupsTesting/TestCupsServer.h"
+#include "FileStorage/ObjectRegistry.h"
+#include "FileStorage/StructuredStorage.h"
+#include "FileStorageTesting/FileStorageTesting.h"
+#include "PageTesting/PageTesting.h"
+#include "PageTesting/PrintBookTesting.h"
+#include "Utility/UT_ProgressDialog.h"
+#include "Utility/UT_Settings.h"
+#include "Utility/UT_UndoCommand.h"
+#include "UtilityTesting/FakeApplication.h"
+#include "WindowsUtility/WU_PrinterQuery.h"
+#include "WindowsUtility/WU_WindowsUtilityError.h"
+#include "pr/CupsQueueServer.h"
+#include "pr/PrintSetup.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+
+#include <gtest/gtest.h>
+
+#include <cups/cups.h>
+
+#include <fstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct NoDefaultPrinter : WU_PrinterQuery {
+    UT_TypedError DefaultMedia(std::string_view, WU_PrinterMedia&) override {
+        return WU_WindowsUtilityError(WU_WindowsUtilityError::NoPrinter);
+    }
+};
+
+using print_test::OnePrinter;
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+// A main window over a book document opened from a file: a story book of `pages` pages, or
+// none; the print dialog accepted as it opens, choosing the queue "book".
+class PrintViewTest : public testing::Test {
+protected:
+    void SetUp() override {
+        app.LoadBuiltInStrings();
+        UI_ResetEditingPreferencesForTesting();
+        UT_ResetUndoHistoryForTesting();
+        UT_ResetApplicationSettings();
+        UI_ResetPrintServerMessagesForTests();
+        RegisterBookKinds();
+        // Printing goes the way a printer without the script route takes.
+        ASSERT_TRUE(UT_ApplicationSettings().SetBool("Use RddPrint Processor", "All", false));
+        UI_GetEditingPreferences().showPrintHelp = false;
+    }
+    void TearDown() override {
+        frame.reset();
+        doc.reset();
+        UI_ResetEditingPreferencesForTesting();
+        UT_ResetUndoHistoryForTesting();
+        UT_ResetApplicationSettings();
+        ObjectRegistry::ResetAllForTest();
+    }
+
+    void OpenBook(int32_t pages) {
+        const fs::path picture = scratch.Path("picture.bmp");
+        page_testing::WritePicture(picture, 64, 48);
+        print_testing::StoryBook made = print_testing::MakeStoryBook(pages, picture);
+        made.book->SetTitle("Ann's Book");
+        const std::string path = scratch.Path("ann.qmk");
+        {
+            StructuredStorage root{FileName(path), StorageModeCreateReadWrite};
+            ASSERT_TRUE(root.IsOk() &&
+                        made.book->SaveToStorage(root, BookWorkspace::kStorageName, false).IsOk() &&
+                        root.Commit().IsOk());
+        }
+        made.book.reset();
+        MakeFrame();
+        ASSERT_TRUE(doc->OnOpenDocument(path));
+        ASSERT_EQ(doc->GetPageCount(), pages);
+    }
+
+    // The print options' commands are in the authoring menus only.
+    void MakeFrame(bool authoring = false) {
+        doc = std::make_unique<UI_BookDoc>(UI_DocumentModes{}, &noPrinter);
+        UI_MainFrame::Options options;
+        options.authoring = authoring;
+        options.screenRows = 1024;
+        options.settings = &settings;
+        frame = std::make_unique<UI_MainFrame>(options);
+        frame->SetDocument(doc.get());
+        UI_PrintView::Services services;
+        services.printers = &printers;
+        services.printerQuery = &noPrinter;
+        services.runDialog = [this](UI_PrintDialog& dialog) {
+            ++dialogs;
+            dialog.ShowValues();
+            auto* printer = dialog.findChild<QComboBox*>("control1139");
+            printer->setCurrentIndex(printer->findText("book"));
+            dialog.TakeValues();
+            return accept;
+        };
+        services.queues = [this] {
+            return std::unique_ptr<PrintQueueServer>(std::make_unique<CupsQueueServer>(cupsServer));
+        };
+        services.makeProgress = [] { return std::unique_ptr<UT_ProgressDialog>(); };
+        services.runPreview = [this](QPrintPreviewDialog& preview) {
+            auto* pages = preview.findChild<QPrintPreviewWidget*>();
+            pages->updatePreview();
+            previewPages = pages->pageCount();
+        };
+        frame->PrintView().SetServices(services);
+    }
+
+    // The script of the file printed into, after File Print from the window.
+    void PrintToFile(const fs::path& target) {
+        UI_PrintToFileDialog& options = frame->PrintView().PrintOptions();
+        options.SetDeliveryMode(UI_PrintToFileDialog::kToFile);
+        options.SetFileName(target.string());
+        frame->RunCommand(ui_command::kPrint);
+    }
+
+    FakeApplication app;
+    fs_testing::RootsGuard roots{};
+    print_test::RuntimeFolder runtime;
+    test_support::TempFolder scratch{"qm-print-view"};
+    UT_Settings settings;
+    NoDefaultPrinter noPrinter;
+    OnePrinter printers;
+    std::string cupsServer;
+    bool accept = true;
+    int dialogs = 0;
+    int previewPages = -1;
+    std::unique_ptr<UI_BookDoc> doc;
+    std::unique_ptr<UI_MainFrame> frame;
+};
+
+TEST_F(PrintViewTest, CommandsSetTheViewAndFollowTheBook) {
+    MakeFrame(true);
+    ASSERT_TRUE(doc->OnNewDocument());
+    frame->UpdateCommandUI();
+    UI_PrintView& view = frame->PrintView();
+    EXPECT_FALSE(view.isVisible());
+    // An empty book prints nothing: File Print is off and the pages run 0 to 0.
+    EXPECT_FALSE(frame->Action(ui_command::kPrint)->isEnabled());
+    EXPECT_EQ(view.PrintablePages(), IntRange(0, 0));
+    frame->RunCommand(ui_command::kPrint);
+    EXPECT_EQ(dialogs, 0);
+
+    // Own printing is on at first; off, the print options are not shown and the printer set-up
+    // always follows.
+    EXPECT_TRUE(view.OwnPrinting());
+    EXPECT_TRUE(frame->Action(ui_command::kOwnPrintingOn)->isChecked());
+    int optionsShown = 0;
+    UI_PrintView::Services services;
+    services.runOptions = [&](UI_PrintToFileDialog& options) {
+        ++optionsShown;
+        options.SetDeliveryMode(UI_PrintToFileDialog::kToFile);
+        return static_cast<int>(QDialog::Accepted);
+    };
+    view.SetServices(services);
+    // The options' window is made when first shown; until then delivery is to the printer.
+    const auto optionsWindows = [&] {
+        int count = 0;
+        for (QDialog* dialog : frame->findChildren<QDialog*>()) {
+            count += dynamic_cast<UI_PrintToFileDialog*>(dialog) != nullptr;
+        }
+        return count;
+    };
+    EXPECT_EQ(optionsWindows(), 0);
+    EXPECT_TRUE(frame->IsPrintOptionsModeTwo());
+    EXPECT_EQ(frame->RunPrintOptions(), QDialog::Accepted);
+    EXPECT_EQ(optionsShown, 1);
+    EXPECT_EQ(optionsWindows(), 1);
+    EXPECT_FALSE(frame->IsPrintOptionsModeTwo());
+    frame->RunCommand(ui_command::kOwnPrintingOff);
+    EXPECT_FALSE(view.OwnPrinting());
+    EXPECT_TRUE(frame->Action(ui_command::kOwnPrintingOff)->isChecked());
+    EXPECT_FALSE(frame->Action(ui_command::kOwnPrintingOn)->isChecked());
+    EXPECT_EQ(frame->RunPrintOptions(), QDialog::Accepted);
+    EXPECT_EQ(optionsShown, 1);
+    EXPECT_TRUE(frame->IsPrintOptionsModeTwo());
+    frame->RunCommand(ui_command::kOwnPrintingOn);
+    EXPECT_TRUE(view.OwnPrinting());
+
+    // Print image proxies: the window's preference and the view's flag together.
+    EXPECT_FALSE(view.PrintImageProxies());
+    frame->RunCommand(ui_command::kPrintProxies);
+    EXPECT_TRUE(view.PrintImageProxies());
+    EXPECT_TRUE(frame->Preferences().views.printImageProxies);
+    EXPECT_TRUE(frame->Action(ui_command::kPrintProxies)->isChecked());
+
+    // Without a print server nothing is connected, held or cancelled, and closing is not asked.
+    EXPECT_FALSE(frame->PrintServerConnected());
+    EXPECT_FALSE(frame->PrintServerHoldsJobs());
+    EXPECT_FALSE(frame->Action(ui_command::kCancelPrintJobs)->isEnabled());
+    EXPECT_TRUE(doc->CanCloseFrame());
+}
+
+// From the window's command into the file of the print options: the whole script of the book,
+// the dialog shown with the book's pages; Cancel in the dialog prints nothing.
+TEST_F(PrintViewTest, FilePrintFromTheWindowIntoAFile) {
+    OpenBook(3);
+    frame->UpdateCommandUI();
+    EXPECT_TRUE(frame->Action(ui_command::kPrint)->isEnabled());
+    EXPECT_EQ(frame->PrintView().PrintablePages(), IntRange(1, 3));
+    const fs::path target = scratch.Path("ann.rdd");
+    PrintToFile(target);
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(frame->PrintView().LastOutcome(), UI_PrintOutcome::Printed);
+    EXPECT_EQ(frame->PrintView().LastRoute(), UI_PrintRoute::File);
+    EXPECT_EQ(frame->PrintView().LastJobTotal(), 3);
+    EXPECT_EQ(app.panes.back().text, "Printed.");
+    EXPECT_NE(ReadFile(target).find("Ann's Book"), std::string::npos);
+    // The run's printer setup was made by the first print and holds the book's pages.
+    ASSERT_NE(frame->PrintView().GetPrintSetup(), nullptr);
+    EXPECT_EQ(frame->PrintView().GetPrintSetup()->highestPage, 3);
+
+    fs::remove(target);
+    accept = false;
+    PrintToFile(target);
+    EXPECT_EQ(frame->PrintView().LastOutcome(), UI_PrintOutcome::Cancelled);
+    EXPECT_FALSE(fs::exists(target));
+}
+
+// With own printing off the pages go out as the page views draw them: one PDF page each, into
+// the file of the print options.
+TEST_F(PrintViewTest, PlainPathDrawsEachPage) {
+    OpenBook(3);
+    frame->RunCommand(ui_command::kOwnPrintingOff);
+    const fs::path target = scratch.Path("ann.pdf");
+    PrintToFile(target);
+    EXPECT_EQ(frame->PrintView().LastOutcome(), UI_PrintOutcome::Printed);
+    EXPECT_FALSE(frame->PrintView().LastRoute().has_value());
+    const std::vector<test_support::PixelMap> pages = test_support::RasterisePdf(target, "-r 20");
+    ASSERT_EQ(pages.size(), 3U);
+    EXPECT_LT(page_testing::MeanGrey(page_testing::ToBitmap(pages[0])), 255.0);
+    EXPECT_EQ(frame->PrintView().CurrentPageNumber(), 3);
+
+    frame->RunCommand(ui_command::kPrintPreview);
+    EXPECT_EQ(previewPages, 3);
+}
+
+// The program's book before a document holds it: printed by the view all the same.
+TEST_F(PrintViewTest, ABookWithoutADocumentPrints) {
+    OpenBook(2);
+    frame->SetDocument(nullptr);
+    frame->PrintView().SetBook(doc->GetWorkspace(), "Ann's Book");
+    EXPECT_EQ(frame->PrintView().PrintablePages(), IntRange(1, 2));
+    const fs::path target = scratch.Path("ann.rdd");
+    PrintToFile(target);
+    EXPECT_EQ(frame->PrintView().LastOutcome(), UI_PrintOutcome::Printed);
+    EXPECT_EQ(frame->PrintView().LastJobTotal(), 2);
+    EXPECT_NE(ReadFile(target).find("Ann's Book"), std::string::npos);
+    frame->PrintView().SetBook(nullptr, {});
+    frame->RunCommand(ui_command::kPrint);
+    EXPECT_EQ(frame->PrintView().LastOutcome(), UI_PrintOutcome::Cancelled);
+}
+
+// File Print from the window's command, the printer chosen in the dialog, to the queue of a
+// CUPS server of the test's own: without the print server the job is rendered here and the
+// queue receives the book's three pages as PDF.
+TEST_F(PrintViewTest, FilePrintFromTheWindowReachesTheQueue) {
+    cups_testing::TestCupsServer cups;
+    const std::string started = cups.Start(QM_SCRIPT_FILTER, QM_FILTER_SOURCE_DIR);
+    if (started == "skip") {
+        GTEST_SKIP() << "cupsd is not installed (Debian package cups-daemon): printing to a "
+                        "queue from the window is not tested";
+    }
+    ASSERT_EQ(started, "");
+    fs::permissions(scratch.Path(), fs::perms::group_exec | fs::perms::others_exec,
+                    fs::perm_options::add);
+    cupsServer = cups.Socket();
+    OpenBook(3);
+    frame->RunCommand(ui_command::kPrint);
+    EXPECT_EQ(frame->PrintView().LastOutcome(), UI_PrintOutcome::Printed);
+    EXPECT_EQ(frame->PrintView().LastRoute(), UI_PrintRoute::RenderHere);
+    EXPECT_EQ(app.panes.back().text, "Printed.");
+
+    std::string title;
+    int copies = 0;
+    ASSERT_TRUE(cups.WaitForLastJob("book", title, copies));
+    EXPECT_EQ(title, doc->GetTitle());
+    EXPECT_EQ(copies, 1);
+    const fs::path arrived = scratch.Path("arrived.pdf");
+    fs::copy_file(cups.Output("book"), arrived);
+    const std::vector<test_support::PixelMap> pages = test_support::RasterisePdf(arrived, "-r 20");
+    ASSERT_EQ(pages.size(), 3U);
+    for (const test_support::PixelMap& page : pages) {
+        EXPECT_LT(page_testing::MeanGrey(page_testing::ToBitmap(page)), 255.0);
+    }
+}
+
+} // namespace

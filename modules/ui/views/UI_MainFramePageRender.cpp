@@ -1,0 +1,53 @@
+#include "ui/views/UI_MainFramePageRender.h"
+
+#include "Book/BookWorkspace/BookWorkspaceInterface.h"
+#include "Book/Frames/CallbackBinding.h"
+#include "Book/Sections/Page.h"
+#include "Unit/MeasureUnit.h"
+#include "WindowsUtility/WU_Dib.h"
+#include "rd/BookCombinationTable.h"
+#include "rd/EnginePageRenderer.h"
+#include "rd/RasterTarget.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+// A page larger than this many pixels on a side is not drawn: the zoom's limits keep a page
+// far below it, so only a damaged page size reaches it.
+constexpr double kMaxSide = 20000;
+
+} // namespace
+
+QImage UI_RenderPageImage(BookWorkspaceInterface& book, Page& page, double widthMicrometres,
+                          double heightMicrometres, double pixelsPerMm) {
+    const double w = std::round(widthMicrometres / 1000.0 * pixelsPerMm);
+    const double h = std::round(heightMicrometres / 1000.0 * pixelsPerMm);
+    if (!(w >= 1 && h >= 1 && w <= kMaxSide && h <= kMaxSide)) {
+        return {};
+    }
+    WU_Dib bitmap(static_cast<int32_t>(w), static_cast<int32_t>(h), 24);
+    if (bitmap.IsEmpty()) {
+        return {};
+    }
+    RasterTarget target;
+    target.SetSource(&bitmap);
+    target.SetScale(static_cast<float>(pixelsPerMm), static_cast<float>(pixelsPerMm));
+    const BookCombinationTable combinations(book.GetDefinitions());
+    {
+        std::unique_ptr<EnginePageRenderer> renderer = EnginePageRenderer::PageRendererForView(
+            &target, &combinations, 0, MeasureUnit(MeasureUnit::Millimetre));
+        renderer->BeginRaster();
+        renderer->SetComments(false);
+        if (CallbackBinding(page.BuildFrameTree(true), *renderer).IsReady() == 0) {
+            return {};
+        }
+    }
+    QImage image(bitmap.GetWidth(), bitmap.GetHeight(), QImage::Format_BGR888);
+    const size_t rowBytes = static_cast<size_t>(bitmap.GetWidth()) * 3;
+    for (int32_t y = 0; y < bitmap.GetHeight(); ++y) {
+        std::memcpy(image.scanLine(y), bitmap.RowAddress(y), rowBytes);
+    }
+    return image;
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "ui/views/UI_ZoomScrollView.h"
+
+#include <optional>
+
+class UI_ViewDocument;
+
+// The scroll view in which the main frame places its page views (a grid of one or two) and
+// scrolls them as child windows. While it scrolls the document's scrolling flag is set, so the
+// page views only copy their picture; when scrolling ends on a machine short of memory, the
+// views are told to render what now shows.
+class UI_PageScrollFrame : public UI_ZoomScrollView {
+public:
+    explicit UI_PageScrollFrame(UI_ViewDocument& document, QWidget* parent = nullptr);
+    ~UI_PageScrollFrame() override;
+
+    // What paints the window outside the total size; nothing paints it without one.
+    void SetOutsideBrush(const WU_Brush& brush) { outsideBrush_ = brush; }
+
+    bool OnScroll(int code, int position, bool doScroll) override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void EndScroll(bool scrolled);
+
+    UI_ViewDocument& document_;
+    std::optional<WU_Brush> outsideBrush_;
+};

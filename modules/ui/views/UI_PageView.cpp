@@ -1,0 +1,495 @@
+#include "ui/views/UI_PageView.h"
+
+#include "ui/document/UI_BoxTracker.h"
+#include "ui/document/UI_FrameBox.h"
+#include "ui/document/UI_Guide.h"
+#include "ui/document/UI_PageItemBox.h"
+#include "ui/document/UI_ViewDocument.h"
+
+#include "Utility/UT_JobQueue.h"
+#include "Utility/UT_Messages.h"
+#include "WindowsUtility/WU_BitmapCache.h"
+#include "WindowsUtility/WU_DeviceContext.h"
+#include "widgets/WU_QtPainterSurface.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QMetaObject>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPalette>
+
+#include <array>
+#include <cstdlib>
+
+namespace {
+
+int64_t Area(const UT_IntRect& rect) {
+    const int64_t width = int64_t{rect.right} - rect.left;
+    const int64_t height = int64_t{rect.bottom} - rect.top;
+    return width > 0 && height > 0 ? width * height : 0;
+}
+
+QRect ToQRect(const UT_IntRect& rect) {
+    return QRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+}
+
+UT_IntRect FromQRect(const QRect& rect) {
+    return UT_IntRect{rect.left(), rect.top(), rect.right() + 1, rect.bottom() + 1};
+}
+
+// Status texts while the off-screen image is drawn, and after.
+constexpr uint32_t kDrawingMessage = 10022;
+constexpr uint32_t kReadyMessage = 10018;
+
+bool IsCode(const UT_TypedError& status, UT_UtilityError::Number number) {
+    return status.GetType() == UT_UtilityError(number).GetType();
+}
+
+// The page views that exist, so an undo finds the view of its item whichever has the focus.
+std::vector<UI_PageView*>& LiveViews() {
+    static std::vector<UI_PageView*> views;
+    return views;
+}
+
+} // namespace
+
+// The window as the render tasks see it: each band flushed into the cache is shown by
+// repainting its rectangle, which copies it from the cache.
+class UI_PageView::BandWindow : public WU_RasterTarget {
+public:
+    explicit BandWindow(UI_PageView& view) : view_(view) {}
+    void StretchBand(const UT_IntRect& destination, const WU_DibBand& band) override {
+        view_.ShowBand(destination, band);
+    }
+
+private:
+    UI_PageView& view_;
+};
+
+UI_PageView::UI_PageView(int viewNumber, UI_ViewDocument& document, UT_JobQueue& renderQueue,
+                         QWidget* parent)
+    : UI_ZoomView(parent), viewNumber_(viewNumber), document_(document), queue_(renderQueue),
+      bandWindow_(std::make_unique<BandWindow>(*this)) {
+    setObjectName(QStringLiteral("UI_PageView"));
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    // Moves without a button pressed drive the hover highlight.
+    viewport()->setMouseTracking(true);
+    setEnabled(false);
+    setFocusPolicy(Qt::StrongFocus);
+    LiveViews().push_back(this);
+}
+
+UI_PageView::~UI_PageView() {
+    std::erase(LiveViews(), this);
+    queue_.CancelJobsOf(this);
+}
+
+UI_PageView* UI_PageView::FindViewOfItem(const UT_Guid& guid) {
+    for (UI_PageView* view : LiveViews()) {
+        if (view->FindBoxByGuid(guid) != nullptr) {
+            return view;
+        }
+    }
+    return nullptr;
+}
+
+void UI_PageView::SetPage(bool hasPage, std::function<FrameNode*()> frameTree,
+                          const CombinationTable* combinations) {
+    hasPage_ = hasPage;
+    frameTree_ = std::move(frameTree);
+    combinations_ = combinations;
+    setEnabled(hasPage);
+}
+
+bool UI_PageView::LoadPage(bool withBoxes) {
+    // The boxes are made again: a drag on one of them ends here, as Escape ends it, and an edit
+    // in place ends, before the box they use goes (a browser or an undo can turn the page while
+    // the mouse button is down or a frame is edited).
+    if (withBoxes) {
+        if (IsTracking()) {
+            CancelTracking();
+        }
+        StopBoxEditing();
+    }
+    const std::optional<UI_ViewPage> page =
+        document_.LoadPage(viewNumber_, withBoxes ? &boxes_ : nullptr, &guides_, GetViewMapping());
+    if (!page) {
+        return false;
+    }
+    if (withBoxes) {
+        // The old boxes are gone: the selection is this page's box of the selected item.
+        selected_ =
+            UI_FindBoxOfItem(boxes_, document_.GetSelectedItem(), document_.BoxFilterMode());
+    }
+    shownPage_ = page->page;
+    SetPage(page->page != nullptr, page->frameTree, page->combinations);
+    return true;
+}
+
+void UI_PageView::SetDisplayOption(int on) {
+    if (on != displayProxies_) {
+        displayProxies_ = on;
+        OnUpdate(5, nullptr);
+    }
+}
+
+void UI_PageView::SetDisplayQuality(int quality) {
+    if (quality != displayQuality_) {
+        displayQuality_ = quality;
+        OnUpdate(5, nullptr);
+    }
+}
+
+UI_MappingContext UI_PageView::PreparedContext() {
+    UI_MappingContext context = ScreenContext();
+    OnPrepareDC(context);
+    // The logical origin is the bottom-left corner of the client area; y grows upward.
+    context.SetViewportOrg(0, clientHeight_);
+    return context;
+}
+
+void UI_PageView::resizeEvent(QResizeEvent* event) {
+    UI_ZoomView::resizeEvent(event);
+    // A resize stops every view's render: their rectangles no longer hold.
+    queue_.Clear();
+    // A view without a size took no hints: at its first size it loads its page.
+    const bool sizedNow = (clientWidth_ < 1 || clientHeight_ < 1) && viewport()->width() > 0 &&
+                          viewport()->height() > 0;
+    clientWidth_ = viewport()->width();
+    clientHeight_ = viewport()->height();
+    RecreateOffscreen();
+    OnUpdate(sizedNow ? 2 : 5, nullptr);
+}
+
+void UI_PageView::RecreateOffscreen() {
+    offscreen_ = QImage();
+    shown_ = QImage();
+    invalidRect_.reset();
+    target_ = RasterTarget();
+    cache_.reset();
+    if (clientWidth_ < 1 || clientHeight_ < 1) {
+        return;
+    }
+    if (toolMode_ == 0) {
+        offscreen_ = QImage(clientWidth_, clientHeight_, QImage::Format_RGB32);
+        offscreen_.fill(palette().color(QPalette::Base));
+        return;
+    }
+    const UT_IntRect whole{0, 0, clientWidth_ + 1, clientHeight_ + 1};
+    // Short of memory, the cache keeps fewer bits a pixel and only the visible part.
+    const bool low = document_.IsLowMemory();
+    cache_ = std::make_unique<WU_BitmapCache>(whole, low ? GetVisibleRect() : whole, low ? 8 : 24);
+    target_.SetSource(cache_.get());
+    target_.SetDisplayQuality(displayQuality_);
+}
+
+void UI_PageView::Invalidate(const std::optional<UT_IntRect>& rect) {
+    if (rect) {
+        viewport()->update(ToQRect(*rect));
+        if (toolMode_ != 0) {
+            target_.AddUpdateRect(*rect);
+        } else if (invalidRect_) {
+            invalidRect_->left = std::min(invalidRect_->left, rect->left);
+            invalidRect_->top = std::min(invalidRect_->top, rect->top);
+            invalidRect_->right = std::max(invalidRect_->right, rect->right);
+            invalidRect_->bottom = std::max(invalidRect_->bottom, rect->bottom);
+        } else {
+            invalidRect_ = *rect;
+        }
+    } else {
+        viewport()->update();
+        if (toolMode_ != 0) {
+            target_.UpdateFromSource();
+        } else {
+            invalidRect_.reset();
+        }
+    }
+    CancelOwnTasks();
+}
+
+void UI_PageView::CancelOwnTasks() {
+    queue_.CancelJobsOf(this);
+}
+
+void UI_PageView::ClearOffscreen() {
+    if (offscreen_.isNull()) {
+        return;
+    }
+    QPainter painter(&offscreen_);
+    const QRect area = invalidRect_ ? ToQRect(*invalidRect_) : offscreen_.rect();
+    ShowStatusMessage(kDrawingMessage);
+    const bool cursor = qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+    if (cursor) {
+        QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    }
+    painter.fillRect(area, palette().color(QPalette::Base));
+    if (cursor) {
+        QApplication::restoreOverrideCursor();
+    }
+    ShowStatusMessage(kReadyMessage);
+}
+
+void UI_PageView::paintEvent(QPaintEvent* event) {
+    QPainter painter(viewport());
+    const QRect clip = event->rect();
+    if (!hasPage_) {
+        painter.fillRect(clip, palette().color(QPalette::Button));
+        return;
+    }
+    const bool scrolling = document_.IsScrolling();
+    if (document_.IsLowMemory() && !scrolling) {
+        FollowVisibleRect();
+    }
+    if (toolMode_ == 0) {
+        if (marked_ && !scrolling) {
+            marked_ = false;
+            ClearOffscreen();
+        }
+        if (!offscreen_.isNull()) {
+            painter.drawImage(clip, offscreen_, clip);
+        }
+        invalidRect_.reset();
+    } else {
+        CopyCache(painter, clip);
+        if (marked_ && !scrolling) {
+            // The render runs after this paint, never inside it.
+            marked_ = false;
+            if (!renderPosted_) {
+                renderPosted_ = true;
+                postedClip_ = FromQRect(clip);
+                QMetaObject::invokeMethod(
+                    this, [this] { RunPostedRender(); }, Qt::QueuedConnection);
+            } else {
+                const UT_IntRect more = FromQRect(clip);
+                postedClip_ = UT_IntRect{std::min(postedClip_.left, more.left),
+                                         std::min(postedClip_.top, more.top),
+                                         std::max(postedClip_.right, more.right),
+                                         std::max(postedClip_.bottom, more.bottom)};
+            }
+        }
+    }
+    UI_MappingContext mapping = PreparedContext();
+    WU_QtPainterSurface surface(painter);
+    WU_DeviceContext context(mapping.Metrics(), &surface);
+    DrawOverlays(painter, context);
+    if (bandStart_ && bandEnd_) {
+        // The zoom rectangle being dragged.
+        const UT_IntPoint a = mapping.DPtoLP(UT_IntPoint{bandStart_->x(), bandStart_->y()});
+        const UT_IntPoint b = mapping.DPtoLP(UT_IntPoint{bandEnd_->x(), bandEnd_->y()});
+        const std::array<UT_IntPoint, 5> band{a, UT_IntPoint{b.x, a.y}, b, UT_IntPoint{a.x, b.y},
+                                              a};
+        context.SetPen(WU_Pen{WU_PenStyle::Dot, 0.0, UT_Colour{}});
+        context.Polyline(band);
+    }
+    overlaysDrawn_ = !renderPosted_;
+}
+
+void UI_PageView::RunPostedRender() {
+    if (!renderPosted_) {
+        return;
+    }
+    renderPosted_ = false;
+    const UT_TypedError status = QueueRender(postedClip_);
+    if (status.IsOk() || IsCode(status, UT_UtilityError::NotRun)) {
+        if (!IsCode(status, UT_UtilityError::Busy)) {
+            // The bands covered the overlays: the next paint copies the image and draws them.
+            viewport()->update();
+        }
+    }
+}
+
+UT_TypedError UI_PageView::QueueRender(const UT_IntRect& clip) {
+    const UT_IntRect pending = target_.GetImageRect();
+    if (Area(pending) == 0) {
+        return UT_TypedError::Ok();
+    }
+    CancelOwnTasks();
+    RasterTarget full = target_;
+    full.SetJobQueue(&queue_);
+    const UI_MappingContext mapping = PreparedContext();
+    WU_DeviceContext context(mapping.Metrics());
+    float x = 0;
+    float y = 0;
+    if (context.ComputeUnitScale(GetViewMapping(), x, y).IsOk()) {
+        full.SetScale(std::abs(y), std::abs(x));
+    }
+    full.SetDisplayQuality(displayQuality_);
+    const UT_IntRect exposed = IntersectIntRects(clip, pending);
+    const int64_t exposedArea = Area(exposed);
+    // A small exposed part is rendered first, so it shows before the whole pending area.
+    if (!document_.IsLowMemory() && exposedArea > 0 && exposedArea < Area(pending) / 4) {
+        RasterTarget first = full;
+        first.ClearRect();
+        first.AddUpdateRect(exposed);
+        queue_.Add(MakeTask(first, false));
+    }
+    queue_.Add(MakeTask(full, queue_.IsBusy()));
+    const UT_TypedError status = queue_.RunAll();
+    if (IsCode(status, UT_UtilityError::Busy) || IsCode(status, UT_UtilityError::RenderFailed)) {
+        // A render already runs (this came from its event pump) or stopped without a message:
+        // the next paint tries again.
+        marked_ = true;
+    } else if (status.IsOk()) {
+        target_.ClearRect();
+    } else {
+        target_.ClearRect();
+        marked_ = false;
+        CancelOwnTasks();
+    }
+    return status;
+}
+
+std::unique_ptr<UT_BackgroundTask> UI_PageView::MakeTask(const RasterTarget& target,
+                                                         bool invalidateWhenDone) {
+    std::unique_ptr<UT_BackgroundTask> task;
+    if (taskFactory_) {
+        task = taskFactory_(*this, target, invalidateWhenDone);
+    } else {
+        auto render = std::make_unique<BackgroundRenderTask>(
+            target, this, displayProxies_, toolMode_ == 2, GetViewMapping(),
+            frameTree_ ? frameTree_() : nullptr, combinations_, progress_);
+        render->SetInvalidateWhenDone(invalidateWhenDone);
+        task = std::move(render);
+    }
+    task->SetOwner(this);
+    return task;
+}
+
+WU_RasterTarget* UI_PageView::GetDC() {
+    return bandWindow_.get();
+}
+
+void UI_PageView::ReleaseDC(WU_RasterTarget*) {}
+
+void UI_PageView::InvalidateWithoutErase() {
+    viewport()->update();
+}
+
+UT_IntRect UI_PageView::BoxDeviceRect(UI_PageItemBox& box) {
+    // With its right and bottom edges, which the outline is drawn on.
+    UT_IntRect device = DeviceRectOf(box);
+    device.right += 1;
+    device.bottom += 1;
+    return device;
+}
+
+void UI_PageView::OnUpdate(int32_t hint, UI_PageItemBox* box) {
+    if (hint == 18) {
+        // The book is about to be emptied: its items go before the views hear that it is empty,
+        // and a paint in between (the status bar repaints the window as the page count drops)
+        // must find no box of them. The page is loaded again once the book is empty.
+        StopBoxEditing();
+        if (IsTracking()) {
+            CancelTracking();
+        }
+        selected_ = nullptr;
+        createdBox_ = nullptr;
+        boxes_.DeleteAll();
+        shownPage_ = nullptr;
+        SetPage(false, {}, nullptr);
+        marked_ = true;
+        overlaysDrawn_ = false;
+        return;
+    }
+    if (clientWidth_ < 1 || clientHeight_ < 1) {
+        return;
+    }
+    switch (hint) {
+    case 4:
+    case 7:
+    case 12:
+    case 13:
+    case 14:
+    case 16:
+        break;
+    default:
+        marked_ = true;
+        break;
+    }
+    switch (hint) {
+    case 2:
+    case 8:
+    case 9:
+    case 19:
+    case 20:
+        (void)LoadPage(true);
+        Invalidate(std::nullopt);
+        setEnabled(hasPage_);
+        break;
+    case 6: {
+        // Pages came or went: only a view whose page is another one now loads it.
+        const std::optional<UI_ViewPage> page =
+            document_.LoadPage(viewNumber_, nullptr, nullptr, GetViewMapping());
+        if (page && page->page != shownPage_) {
+            (void)LoadPage(true);
+            Invalidate(std::nullopt);
+            setEnabled(hasPage_);
+        }
+        break;
+    }
+    case 3: {
+        // The box's area is rendered again: its content or its place changed.
+        UI_PageItemBox* shown = box != nullptr ? box : selected_;
+        if (shown != nullptr && !boxes_.IsEmpty()) {
+            Invalidate(BoxDeviceRect(*shown));
+        }
+        break;
+    }
+    case 4:
+        StopBoxEditing();
+        // Only the overlays change: after a complete paint the image stays as it is.
+        if (overlaysDrawn_) {
+            marked_ = false;
+        }
+        viewport()->update();
+        break;
+    case 5:
+        Invalidate(std::nullopt);
+        break;
+    case 7: {
+        auto* frame = dynamic_cast<UI_FrameBox*>(box);
+        if (frame == nullptr) {
+            break;
+        }
+        const std::string flow = frame->GetFlowName();
+        bool any = false;
+        UI_BoxIterator walk(boxes_, UI_BoxFilterAllGroups);
+        while (UI_PageItemBox* other = walk.Next()) {
+            if (other != box && (flow.empty() || dynamic_cast<UI_FrameBox*>(other) == nullptr ||
+                                 other->GetFlowName() != flow)) {
+                continue;
+            }
+            Invalidate(BoxDeviceRect(*other));
+            any = true;
+        }
+        if (any) {
+            marked_ = true;
+        }
+        break;
+    }
+    case 12:
+    case 16:
+        if (overlaysDrawn_) {
+            marked_ = false;
+        }
+        viewport()->update();
+        break;
+    case 13:
+        (void)LoadPage(false);
+        viewport()->update();
+        break;
+    case 14:
+        viewport()->update();
+        break;
+    case 17:
+        if (!queue_.IsBusy()) {
+            RecreateOffscreen();
+            Invalidate(std::nullopt);
+        }
+        break;
+    default:
+        break;
+    }
+    overlaysDrawn_ = false;
+}

@@ -15,16 +15,18 @@ set(cases
     "module outside the list links Qt through the widgets|Print|Widgets|Print \\(modules/pr\\) links Qt6::Widgets"
     "platform test reaches a component through a test helper|Help|Low|BaseTests \\(platform/Base\\) links the component Low")
 
-# case name | the file planted, below components/ | what it includes | what the failure says
+# case name | the file planted, below the tree's top | what it includes | what the failure says
 set(include_cases
-    "downward include|Layered/Top/Planted.cpp|Layered/Bottom/Bottom.h|"
-    "include within a sub-folder|Layered/Bottom/Planted.h|Layered/Bottom/Bottom.h|"
-    "upward include in a test|Layered/Bottom/tests/PlantedTest.cpp|Layered/Top/Top.h|"
-    "the chief header gathers every sub-folder|Layered/Layered.h|Layered/Top/Top.h|"
-    "upward include|Layered/Bottom/Planted.cpp|Layered/Top/Top.h|components/Layered/Bottom/Planted.cpp includes \"Layered/Top/Top.h\": Bottom may not include Top, which stands above it \\(Layered sub-folders, lowest first: Bottom Top\\)"
-    "upward include in a header|Layered/Bottom/Planted.h|Layered/Top/Top.h|components/Layered/Bottom/Planted.h includes \"Layered/Top/Top.h\": Bottom may not include Top"
-    "base includes a sub-folder|Layered/LayeredError.h|Layered/Bottom/Bottom.h|components/Layered/LayeredError.h includes \"Layered/Bottom/Bottom.h\": the base may not include Bottom"
-    "include of a folder outside the order|Layered/Top/Planted.cpp|Layered/Side/Side.h|components/Layered/Top/Planted.cpp includes \"Layered/Side/Side.h\": Side is no sub-folder of Layered")
+    "downward include|components/Layered/Top/Planted.cpp|Layered/Bottom/Bottom.h|"
+    "include within a sub-folder|components/Layered/Bottom/Planted.h|Layered/Bottom/Bottom.h|"
+    "upward include in a test|components/Layered/Bottom/tests/PlantedTest.cpp|Layered/Top/Top.h|"
+    "the chief header gathers every sub-folder|components/Layered/Layered.h|Layered/Top/Top.h|"
+    "upward include|components/Layered/Bottom/Planted.cpp|Layered/Top/Top.h|components/Layered/Bottom/Planted.cpp includes \"Layered/Top/Top.h\": Bottom may not include Top, which stands above it \\(Layered sub-folders, lowest first: Bottom Top\\)"
+    "upward include in a header|components/Layered/Bottom/Planted.h|Layered/Top/Top.h|components/Layered/Bottom/Planted.h includes \"Layered/Top/Top.h\": Bottom may not include Top"
+    "base includes a sub-folder|components/Layered/LayeredError.h|Layered/Bottom/Bottom.h|components/Layered/LayeredError.h includes \"Layered/Bottom/Bottom.h\": the base may not include Bottom"
+    "include of a folder outside the order|components/Layered/Top/Planted.cpp|Layered/Side/Side.h|components/Layered/Top/Planted.cpp includes \"Layered/Side/Side.h\": Side is no sub-folder of Layered"
+    "user interface: the frame includes a view|modules/ui/frame/Planted.cpp|ui/views/PageView.h|"
+    "user interface: a view includes the main frame|modules/ui/views/Planted.cpp|ui/frame/MainFrame.h|modules/ui/views/Planted.cpp includes \"ui/frame/MainFrame.h\": views may not include frame, which stands above it \\(ui sub-folders, lowest first: views frame\\)")
 
 set(failures "")
 # Judges the outcome of one configuration (result, output) against the failure the case
@@ -71,7 +73,7 @@ foreach(case IN LISTS include_cases)
   list(GET fields 3 expected)
   file(REMOVE_RECURSE ${tree})
   file(COPY ${QM_SOURCE_DIR}/cmake/tests/layering/ DESTINATION ${tree})
-  file(WRITE ${tree}/components/${planted} "#include \"${included}\"\n")
+  file(WRITE ${tree}/${planted} "#include \"${included}\"\n")
   set(arguments "")
   foreach(each IN LISTS libraries)
     list(APPEND arguments "-D${each}_LINKS=")

@@ -1,6 +1,6 @@
 #include "ui/document/UI_BookTextStepper.h"
 
-#include "ui/frame/UI_BrowserClient.h"
+#include "ui/document/UI_PageItemFinders.h"
 
 #include "Book/Articles/ArticleFlowEntry.h"
 #include "Book/Items/FrameItem.h"
@@ -18,7 +18,7 @@ FrameItem* UI_BookTextStepper::FindTextFrame(BookHost& book, int32_t page,
         return nullptr;
     }
     PageItemInterface* item =
-        UI_BrowserClient::FindPageItem(shown->GetItems(), [story](PageItemInterface& candidate) {
+        FindPageItem(shown->GetItems(), [story](PageItemInterface& candidate) {
             FrameItem* frame = candidate.GetFrameItem();
             return frame != nullptr && frame->IsTextFrame() && frame->GetArticleFlow() == story;
         });

@@ -1,11 +1,11 @@
 #include "ui/document/UI_ImageFrameBox.h"
 
 #include "ui/document/UI_BookDoc.h"
+#include "ui/document/UI_BoxCommandHost.h"
 #include "ui/document/UI_ContentImport.h"
 #include "ui/document/UI_DataSource.h"
 #include "ui/document/UI_ImageUndoCommand.h"
 #include "ui/document/UI_ViewDocument.h"
-#include "ui/views/UI_PageView.h"
 
 #include "Book/Items/ArticleFlowEntryInterface.h"
 #include "Book/Items/ImageFrameItemInterface.h"
@@ -135,7 +135,7 @@ void UI_ImageFrameBox::GetTitle(std::string& title) const {
     title = content->NameRef() + " : " + detail;
 }
 
-int32_t UI_ImageFrameBox::RunCommand(int32_t code, UI_PageView& view) {
+int32_t UI_ImageFrameBox::RunCommand(int32_t code, UI_BoxCommandHost& view) {
     EndEdit();
     if (!CommandEnabled(code)) {
         return 0;
@@ -163,15 +163,8 @@ int32_t UI_ImageFrameBox::RunCommand(int32_t code, UI_PageView& view) {
         host.enableCommands(false);
     }
     editor_ = host.editor;
-    editor_->SetImage(nullptr);
-    editor_->SetOwner(&view);
-    editor_->ShowScalePanel(host.scalePanel);
-    editor_->CreateImageWindow();
-    editor_->SetEditedBox(this);
-    editor_->SetPlacement(placement);
-    editor_->NotifyContentChanged();
-    editor_->SetImage(content->GetImage());
-    editor_->NotifyContentChanged();
+    editor_->BeginEdit(view.CommandWindow(), host.scalePanel, *this, placement,
+                       content->GetImage());
     editing_ = true;
     return 1;
 }
@@ -194,14 +187,13 @@ bool UI_ImageFrameBox::CommandMenuText(int32_t code, std::string& text) const {
 
 void UI_ImageFrameBox::EndEdit() {
     editing_ = false;
-    UI_ImageEditorPane* editor = std::exchange(editor_, nullptr);
+    UI_ImageEditor* editor = std::exchange(editor_, nullptr);
     if (editor == nullptr) {
         return;
     }
     // Applying a changed image lays the frame out again, and a view may then make its boxes
     // anew, this one among them: nothing of the box is used after this call.
-    editor->FinishEditing();
-    editor->SetEditedBox(nullptr);
+    editor->FinishEdit();
     if (EditHost().enableCommands) {
         EditHost().enableCommands(true);
     }

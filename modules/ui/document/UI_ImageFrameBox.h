@@ -2,7 +2,7 @@
 
 #include "ui/document/UI_FrameBox.h"
 #include "ui/document/UI_ImageDropAcceptor.h"
-#include "ui/views/UI_ImageEditorPane.h"
+#include "ui/document/UI_ImageEditor.h"
 
 #include <functional>
 #include <memory>
@@ -17,7 +17,7 @@ class UI_ZoomBar;
 // its commands and browser frames, which stay off while an image is edited. Installed by the
 // main window; without an editor no edit starts.
 struct UI_ImageEditHost {
-    UI_ImageEditorPane* editor = nullptr;
+    UI_ImageEditor* editor = nullptr;
     UI_ZoomBar* scalePanel = nullptr;
     std::function<bool()> busy;
     std::function<void(bool enable)> enableCommands;
@@ -49,7 +49,7 @@ public:
 
     // Codes 0 and -5 edit the image in place; nonzero when the edit started (or the render
     // queue was busy and the user was told to wait).
-    int32_t RunCommand(int32_t code, UI_PageView& view) override;
+    int32_t RunCommand(int32_t code, UI_BoxCommandHost& view) override;
     bool CommandEnabled(int32_t code) const;
     // The double-click command's menu text; false for codes without one.
     bool CommandMenuText(int32_t code, std::string& text) const;
@@ -79,6 +79,6 @@ public:
 
 private:
     ImageFrameItemInterface& imageItem_;
-    UI_ImageEditorPane* editor_ = nullptr;
+    UI_ImageEditor* editor_ = nullptr;
     bool editing_ = false;
 };

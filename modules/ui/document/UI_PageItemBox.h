@@ -16,7 +16,7 @@ class Style;
 class StyleTable;
 class UI_MappingContext;
 class UI_PageItemBox;
-class UI_PageView;
+class UI_BoxCommandHost;
 class UI_ViewDocument;
 class UI_ViewMapping;
 struct RealPoint;
@@ -112,7 +112,7 @@ public:
     // The double-click commands of a frame (code 0 plain, -2 with Ctrl, -5 with Shift), run in
     // a page view; nonzero when the box handled it and now runs an edit of its own. A box
     // without commands answers 0.
-    virtual int32_t RunCommand(int32_t code, UI_PageView& view) {
+    virtual int32_t RunCommand(int32_t code, UI_BoxCommandHost& view) {
         (void)code;
         (void)view;
         return 0;

@@ -2,12 +2,35 @@
 
 #include "ui/document/UI_BookDoc.h"
 #include "ui/document/UI_PageItemBox.h"
-#include "ui/frame/UI_BrowserClient.h"
 
 #include "Book/Articles/ArticleFlowEntry.h"
 #include "Book/BookWorkspace/BookWorkspace.h"
 #include "Book/Items/FrameItemInterface.h"
+#include "Book/Items/ListPageItems.h"
+#include "Book/Items/PageItem.h"
 #include "Book/Sections/Page.h"
+
+PageItemInterface* FindPageItem(ListPageItems* items,
+                                const std::function<bool(PageItemInterface&)>& matches) {
+    if (items == nullptr) {
+        return nullptr;
+    }
+    for (size_t i = 0; i < items->Count(); ++i) {
+        PageItem* item = items->ItemAt(i);
+        if (item == nullptr) {
+            continue;
+        }
+        if (matches(*item)) {
+            return item;
+        }
+        if (item->IsGroup()) {
+            if (PageItemInterface* member = FindPageItem(item->GetMemberList(), matches)) {
+                return member;
+            }
+        }
+    }
+    return nullptr;
+}
 
 int32_t PageNumberOfItem(const UI_BookDoc& document, const PageItemInterface& item) {
     for (int32_t n = 1; n <= document.GetPageCount(); ++n) {
@@ -44,7 +67,7 @@ PageItemInterface* GetPageItemEntry(UI_BookDoc& document, const ArticleFlowEntry
     if (shown == nullptr) {
         return nullptr;
     }
-    return UI_BrowserClient::FindPageItem(shown->GetItems(), [&content](PageItemInterface& item) {
+    return FindPageItem(shown->GetItems(), [&content](PageItemInterface& item) {
         const auto* frame = dynamic_cast<const FrameItemInterface*>(&item);
         return frame != nullptr && frame->GetArticleFlow() == &content;
     });

@@ -3,14 +3,20 @@
 #include "Book/Sets/ArticleFlowLocation.h"
 
 #include <cstdint>
+#include <functional>
 
 class ArticleFlowEntry;
 class ArticleFlowEntryInterface;
+class ListPageItems;
 class PageItemInterface;
 class UI_BookDoc;
 
 // Finding the frame that shows a story, so that it can be laid out and drawn again after its
 // content changed (undo, the browsers), and finding a story again by its names.
+
+// The first item of the list, members of groups searched in place, that matches.
+PageItemInterface* FindPageItem(ListPageItems* items,
+                                const std::function<bool(PageItemInterface&)>& matches);
 
 // The number of the first page (of the document's page mode) that holds the item, groups
 // included; 0 for none.

@@ -1,16 +1,13 @@
 #include "ui/document/UI_TextFrameBox.h"
 
 #include "ui/document/UI_BookDoc.h"
+#include "ui/document/UI_BoxCommandHost.h"
 #include "ui/document/UI_ContentImport.h"
 #include "ui/document/UI_DataSource.h"
 #include "ui/document/UI_DefaultStyles.h"
 #include "ui/document/UI_TextUndoCommand.h"
 #include "ui/document/UI_ViewDocument.h"
-#include "ui/frame/UI_MainView.h"
-#include "ui/frame/UI_MainViewBrowserSet.h"
-#include "ui/frame/UI_WinApp.h"
 #include "ui/kit/UI_ExternalEditor.h"
-#include "ui/views/UI_PageView.h"
 
 #include "Book/Items/ArticleFlowEntryInterface.h"
 #include "Book/Items/FrameItem.h"
@@ -68,36 +65,12 @@ constexpr double kDirectionTolerance = 1e-5;
 
 constexpr std::string_view kDefaultStyleNames[] = {"Heading 1", "Heading 2", "Heading 3", "Normal"};
 
-// The application's main view and browsers.
-class ApplicationTextFrameHost final : public UI_TextFrameHost {
+// Without a host: no browsers, the program's one external editor.
+class NoTextFrameHost final : public UI_TextFrameHost {
 public:
-    bool ShowTextBrowser() override {
-        UI_WinApp* app = UI_WinApp::Current();
-        if (app == nullptr || app->MainView() == nullptr || app->Browsers() == nullptr) {
-            return false;
-        }
-        (void)app->Browsers()->Show(UI_MainViewBrowsers::kText);
-        return true;
-    }
-    bool ShowsBrowserWindow() override {
-        UI_WinApp* app = UI_WinApp::Current();
-        UI_MainViewBrowsers* browsers = app != nullptr ? app->Browsers() : nullptr;
-        if (browsers == nullptr) {
-            return false;
-        }
-        for (int32_t b = 0; b < UI_MainViewBrowsers::kCount; ++b) {
-            const QWidget* window =
-                browsers->FrameWindow(static_cast<UI_MainViewBrowsers::Browser>(b));
-            if (window != nullptr && window->isVisible()) {
-                return true;
-            }
-        }
-        return false;
-    }
-    TextBrowserClient* BrowserClient() override {
-        UI_WinApp* app = UI_WinApp::Current();
-        return app != nullptr && app->MainView() != nullptr ? &app->MainView()->Client() : nullptr;
-    }
+    bool ShowTextBrowser() override { return false; }
+    bool ShowsBrowserWindow() override { return false; }
+    TextBrowserClient* BrowserClient() override { return nullptr; }
     UI_ExternalEditor& ExternalEditor() override { return UI_ExternalEditor::Program(); }
 };
 
@@ -107,8 +80,8 @@ UI_TextFrameHost*& InstalledHost() {
 }
 
 UI_TextFrameHost& Host() {
-    static ApplicationTextFrameHost application;
-    return InstalledHost() != nullptr ? *InstalledHost() : application;
+    static NoTextFrameHost none;
+    return InstalledHost() != nullptr ? *InstalledHost() : none;
 }
 
 // The program's default sets unless a test installs another filler.
@@ -256,7 +229,7 @@ void UI_TextFrameBox::ApplyStyleSheet(const std::function<void(Style&)>& storePa
 
 // Double click ---------------------------------------------------------------------------------
 
-int32_t UI_TextFrameBox::RunCommand(int32_t code, UI_PageView& view) {
+int32_t UI_TextFrameBox::RunCommand(int32_t code, UI_BoxCommandHost& view) {
     if (IsEditing()) {
         EndEdit();
     }
@@ -287,7 +260,7 @@ bool UI_TextFrameBox::CommandMenuText(int32_t code, std::string& text) const {
     return true;
 }
 
-bool UI_TextFrameBox::StartExternalEdit(UI_PageView& view) {
+bool UI_TextFrameBox::StartExternalEdit(UI_BoxCommandHost& view) {
     if (!externalAvailable || Content() == nullptr) {
         return false;
     }

@@ -14,7 +14,8 @@ class TextFrameItemInterface;
 class UI_ExternalEditor;
 
 // What a text frame reaches beyond its document: the main view's browsers and the program's
-// one external editor. The application is the host unless another is installed (tests).
+// one external editor. The application installs its host when it is made; without one a frame
+// has no browsers, and edits externally through the program's one editor.
 class UI_TextFrameHost {
 public:
     virtual ~UI_TextFrameHost() = default;
@@ -26,7 +27,7 @@ public:
     virtual TextBrowserClient* BrowserClient() = 0;
     virtual UI_ExternalEditor& ExternalEditor() = 0;
 };
-// Null: the application again.
+// Null: no host.
 void UI_SetTextFrameHost(UI_TextFrameHost* host);
 
 // The box of a text frame: blue outlines, the text frame's style sheet and tips, a title from
@@ -56,7 +57,7 @@ public:
     // way.
     void ApplyStyleSheet(const std::function<void(Style&)>& storePages) override;
 
-    int32_t RunCommand(int32_t code, UI_PageView& view) override;
+    int32_t RunCommand(int32_t code, UI_BoxCommandHost& view) override;
     bool CommandEnabled(int32_t code) const;
     // The menu text of a double-click command; false for codes that have none.
     bool CommandMenuText(int32_t code, std::string& text) const;
@@ -97,7 +98,7 @@ public:
 
 private:
     TextFrameItemInterface* TextItem() const;
-    bool StartExternalEdit(UI_PageView& view);
+    bool StartExternalEdit(UI_BoxCommandHost& view);
     // Records the undo of a change of the story's text, outside authoring mode.
     void RecordUndo(ArticleFlowEntryInterface& content, const std::string& name);
     void EndExternalEdit();

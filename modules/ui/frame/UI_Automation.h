@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/views/UI_WorkspaceFileTarget.h"
+
 #include <QDBusConnection>
 #include <QDBusVirtualObject>
 #include <QString>
@@ -29,14 +31,6 @@ inline constexpr const char* kRefusedError = "org.freedesktop.DBus.Error.AccessD
 // The error of a call that failed inside the program; its text says why.
 inline constexpr const char* kFailedError = "org.quillmark.Automation.Error.Failed";
 } // namespace ui_automation
-
-// What a workspace offers the automation object: a file put on it as an icon.
-class UI_WorkspaceFileTarget {
-public:
-    virtual ~UI_WorkspaceFileTarget() = default;
-    // True when the file became an icon (a text or a supported image file).
-    virtual bool AddFileIcon(const std::string& path) = 0;
-};
 
 // What the automation object needs of the program; the application implements it
 // (UI_AutomationAppHost), tests fake it.

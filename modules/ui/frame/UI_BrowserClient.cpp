@@ -1,6 +1,7 @@
 #include "ui/frame/UI_BrowserClient.h"
 
 #include "ui/document/UI_BookDoc.h"
+#include "ui/document/UI_PageItemFinders.h"
 #include "ui/document/UI_SectionCommands.h"
 #include "ui/styles/UI_ImageFrameDialog.h"
 
@@ -93,29 +94,6 @@ private:
 };
 
 } // namespace
-
-PageItemInterface*
-UI_BrowserClient::FindPageItem(ListPageItems* items,
-                               const std::function<bool(PageItemInterface&)>& matches) {
-    if (items == nullptr) {
-        return nullptr;
-    }
-    for (size_t i = 0; i < items->Count(); ++i) {
-        PageItem* item = items->ItemAt(i);
-        if (item == nullptr) {
-            continue;
-        }
-        if (matches(*item)) {
-            return item;
-        }
-        if (item->IsGroup()) {
-            if (PageItemInterface* member = FindPageItem(item->GetMemberList(), matches)) {
-                return member;
-            }
-        }
-    }
-    return nullptr;
-}
 
 QWidget* UI_BrowserClientHost::ActiveWindow() {
     return QApplication::activeWindow();

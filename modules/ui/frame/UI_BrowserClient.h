@@ -72,9 +72,6 @@ public:
 
     // The item of the page that shows the content (a frame, or its story); null when none.
     static PageItemInterface* FindItemShowing(const Page* page, const PersistentObject* content);
-    // The first item of the list, members of groups searched in place, that matches.
-    static PageItemInterface* FindPageItem(ListPageItems* items,
-                                           const std::function<bool(PageItemInterface&)>& matches);
 
 private:
     class Busy;

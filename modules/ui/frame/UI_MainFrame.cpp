@@ -250,7 +250,10 @@ void UI_MainFrame::OpenImageStyle(PageItemInterface& item) {
         }
         if (!UI_RunImageStyleSheet(*box, this)) {
             if (StyleTable* table = styleContext_->GetTable(UI_StyleInspectorContext::kItemTable)) {
-                UI_StyleTableWnd(*table, box, *styleContext_, this).exec();
+                UI_StyleTableWnd window(*table, box, *styleContext_, this);
+                // Opened from the main window, it keeps its place in the settings.
+                window.SetPositionSettings(&UT_ApplicationSettings());
+                window.exec();
             }
         }
         return;

@@ -1,5 +1,6 @@
 #include "ui/frame/UI_WinApp.h"
 #include "ui/frame/UI_WinAppDesignBrowser.h"
+#include "ui/frame/UI_WinAppTextFrameHost.h"
 
 #include "ui/document/UI_BookDoc.h"
 #include "ui/frame/UI_MainFrame.h"
@@ -8,6 +9,7 @@
 #include "ui/frame/UI_SplashWindow.h"
 #include "ui/frame/UI_StartupDialog.h"
 #include "ui/kit/UI_AboutDialog.h"
+#include "ui/kit/UI_BookFile.h"
 #include "ui/kit/UI_BuildInfoDialog.h"
 #include "ui/kit/UI_CommandLine.h"
 #include "ui/kit/UI_ImageCacheFolder.h"
@@ -208,13 +210,16 @@ void UI_EnginePreferences::Save(const UI_Profile& profile) const {
 
 // ---- the application object ----
 
-UI_WinApp::UI_WinApp(UI_StartupEnvironment& environment) : environment_(environment) {
+UI_WinApp::UI_WinApp(UI_StartupEnvironment& environment)
+    : environment_(environment), textFrameHost_(std::make_unique<UI_WinAppTextFrameHost>()) {
     currentApp = this;
+    UI_SetTextFrameHost(textFrameHost_.get());
 }
 
 UI_WinApp::~UI_WinApp() {
     if (currentApp == this) {
         currentApp = nullptr;
+        UI_SetTextFrameHost(nullptr);
     }
 }
 
@@ -638,11 +643,7 @@ void UI_WinApp::OnPrintSetup() {
 }
 
 bool UI_WinApp::IsBookFile(const std::string& path) {
-    const QFileInfo file(QString::fromStdString(path));
-    return file.isFile() &&
-           file.suffix().compare(QString::fromUtf8(kBookExtension.data(),
-                                                   static_cast<qsizetype>(kBookExtension.size())),
-                                 Qt::CaseInsensitive) == 0;
+    return UI_IsBookFile(path);
 }
 
 bool UI_WinApp::OpenDroppedFile(const std::string& path) {

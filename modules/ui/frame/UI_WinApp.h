@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/kit/UI_BookFile.h"
+
 #include "Utility/UT_JobQueue.h"
 
 #include <QMainWindow>
@@ -12,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+class UI_WinAppTextFrameHost;
 class BookWorkspace;
 class UI_BookDoc;
 class UI_MainView;
@@ -152,7 +155,7 @@ public:
     // Authoring: the open book joins the design browser as a design.
     static constexpr uint32_t kAddDesignCommand = 33100;
     // The extension of book files, the one kind of file the program opens.
-    static constexpr std::string_view kBookExtension = "qmk";
+    static constexpr std::string_view kBookExtension = kUI_BookFileExtension;
 
     // The environment is borrowed and must outlive the object.
     explicit UI_WinApp(UI_StartupEnvironment& environment);
@@ -308,6 +311,8 @@ private:
     // The browsers and their frames go before the main window that owns the frames' windows.
     std::unique_ptr<UI_MainViewBrowserSet> browsers_;
     std::unique_ptr<UI_RecentFiles> recentFiles_;
+    // What the text frames reach through the application, installed while it lives.
+    std::unique_ptr<UI_WinAppTextFrameHost> textFrameHost_;
     // The design browser, its client and frame (UI_WinAppDesignBrowser.cpp).
     struct DesignBrowserParts;
     std::unique_ptr<DesignBrowserParts> design_;

@@ -2,7 +2,6 @@
 
 #include "ui/document/UI_DefaultStyles.h"
 #include "ui/document/UI_PageItemBox.h"
-#include "ui/frame/UI_MainFrame.h"
 #include "ui/styles/UI_StyleInspectorContext.h"
 #include "ui/styles/UI_StyleInspectorControl.h"
 #include "ui/styles/UI_StyleNames.h"
@@ -40,9 +39,6 @@ UI_StyleTableWnd::UI_StyleTableWnd(StyleTable& table, UI_PageItemBox* box,
     : QDialog(parent), table_(table), box_(box), context_(context) {
     setObjectName(QString::number(kTemplate));
     setWindowTitle(QStringLiteral("Styles"));
-    if (dynamic_cast<UI_MainFrame*>(parent) != nullptr) {
-        positionSettings_ = &UT_ApplicationSettings();
-    }
     auto* grid = new QGridLayout(this);
     list_ = new QListWidget(this);
     list_->setObjectName(QString::number(kList));

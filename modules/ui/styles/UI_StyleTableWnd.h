@@ -63,8 +63,8 @@ public:
     void Edit();
     void Delete();
 
-    // Where the window's corner is remembered under "Window Layout": the program's settings when
-    // the parent is the main window; null (centred, nothing remembered) otherwise.
+    // Where the window's corner is remembered under "Window Layout": the main window gives the
+    // program's settings when it opens one; null (centred, nothing remembered) otherwise.
     void SetPositionSettings(UT_Settings* settings) { positionSettings_ = settings; }
 
 protected:

@@ -21,7 +21,7 @@ public:
     RecordingCommandFrameBox(TextFrameItemInterface& item, UI_ViewDocument& document,
                              FrameCommandLog& log)
         : UI_TextFrameBox(item, document), log_(log) {}
-    int32_t RunCommand(int32_t code, UI_PageView&) override {
+    int32_t RunCommand(int32_t code, UI_BoxCommandHost&) override {
         log_.codes.push_back(code);
         log_.editing = log_.answer != 0;
         return log_.answer;

@@ -18,8 +18,6 @@ constexpr uint32_t kStepFailedMessage = 15140;
 
 } // namespace
 
-UI_ImageEditTarget::~UI_ImageEditTarget() = default;
-
 bool UI_RunImageEditStep(const std::function<void()>& step) {
     try {
         step();
@@ -105,6 +103,24 @@ void UI_ImageEditorPane::EndEditing() {
     if (editedBox_ != nullptr) {
         editedBox_->EndImageEdit();
     }
+}
+
+void UI_ImageEditorPane::BeginEdit(QWidget* view, UI_ZoomBar* scalePanel, UI_ImageEditTarget& box,
+                                   const PlacementGeometry& placement, Image* image) {
+    SetImage(nullptr);
+    SetOwner(view);
+    ShowScalePanel(scalePanel);
+    CreateImageWindow();
+    SetEditedBox(&box);
+    SetPlacement(placement);
+    NotifyContentChanged();
+    SetImage(image);
+    NotifyContentChanged();
+}
+
+void UI_ImageEditorPane::FinishEdit() {
+    FinishEditing();
+    SetEditedBox(nullptr);
 }
 
 void UI_ImageEditorPane::FinishEditing() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/document/UI_ImageEditor.h"
+
 #include "Style/PlacementGeometry.h"
 #include "ie/ImageEditModel.h"
 
@@ -14,16 +16,6 @@ class QWidget;
 class UI_ImageEditorImageWnd;
 class UI_ZoomBar;
 
-// What the image editor needs of the box whose image is edited.
-class UI_ImageEditTarget {
-public:
-    virtual ~UI_ImageEditTarget();
-    // Ends the box's image edit; the box then calls FinishEditing.
-    virtual void EndImageEdit() = 0;
-    // Puts the edited image into the box's content as one undoable change of that name.
-    virtual void ApplyEditedImage(const Image& image, const std::string& undoName) = 0;
-};
-
 // Runs one step of an image edit that the event loop started (a click, a scroll, a key). Any
 // exception it throws (a picture that cannot be written, no memory) ends there with an error
 // message naming it, so none reaches the event loop; false then.
@@ -34,7 +26,7 @@ bool UI_RunImageEditStep(const std::function<void()>& step);
 // handing a changed image back to the box as one undoable change. The box drives an edit in
 // this order: SetImage(none), SetOwner, ShowScalePanel, CreateImageWindow, SetEditedBox,
 // SetPlacement, NotifyContentChanged, SetImage(the image), NotifyContentChanged.
-class UI_ImageEditorPane : public ImageEditListener {
+class UI_ImageEditorPane : public ImageEditListener, public UI_ImageEditor {
 public:
     // Where the main frame puts the scale panel in place of the browser tabs, and gives the
     // place back.
@@ -70,6 +62,12 @@ public:
     const PlacementGeometry& GetPlacement() const { return placement_; }
     // The model tells its listeners that the content changed (event 0).
     void NotifyContentChanged() { model_.Notify(0); }
+
+    // The box's edit in the order above.
+    void BeginEdit(QWidget* view, UI_ZoomBar* scalePanel, UI_ImageEditTarget& box,
+                   const PlacementGeometry& placement, Image* image) override;
+    // FinishEditing, and the box let go.
+    void FinishEdit() override;
 
     // Asks the edited box to end the edit.
     void EndEditing();

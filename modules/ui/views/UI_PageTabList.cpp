@@ -1,6 +1,7 @@
 #include "ui/views/UI_PageTabList.h"
 
 #include "ui/document/UI_BookDoc.h"
+#include "ui/kit/UI_BookFile.h"
 #include "ui/views/UI_MainFramePageRender.h"
 #include "ui/views/UI_PageTabView.h"
 
@@ -19,7 +20,6 @@
 
 #include <QCoreApplication>
 #include <QDrag>
-#include <QFileInfo>
 #include <QMimeData>
 #include <QPainter>
 #include <QUrl>
@@ -30,7 +30,6 @@
 namespace {
 
 constexpr uint32_t kMovePageQuestion = 10132;
-constexpr std::string_view kBookExtension = "qmk";
 
 // A drag reference is read back only under the format it was made for, so the format's number
 // is also its tag.
@@ -68,13 +67,11 @@ std::optional<std::string> DroppedBookFile(const QMimeData& data) {
     if (urls.isEmpty() || !urls.front().isLocalFile()) {
         return std::nullopt;
     }
-    const QFileInfo file(urls.front().toLocalFile());
-    if (!file.isFile() ||
-        file.suffix().compare(QLatin1String(kBookExtension.data(), kBookExtension.size()),
-                              Qt::CaseInsensitive) != 0) {
+    std::string path = urls.front().toLocalFile().toStdString();
+    if (!UI_IsBookFile(path)) {
         return std::nullopt;
     }
-    return file.filePath().toStdString();
+    return path;
 }
 
 // Ctrl held while dropping: the drop copies (with Shift, links).

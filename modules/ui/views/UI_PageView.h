@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/document/UI_BoxCommandHost.h"
 #include "ui/document/UI_BoxList.h"
 #include "ui/views/UI_ZoomView.h"
 
@@ -47,7 +48,7 @@ using UI_PageViewBoxes = UI_BoxMembers;
 // the selection) over it. When the view is marked for rendering, the paint posts the render,
 // which runs right after it on the same thread; the rendered bands reach the window through
 // update(rect), and the paint that follows the finished render draws the overlays again.
-class UI_PageView : public UI_ZoomView, public RenderViewWindow {
+class UI_PageView : public UI_ZoomView, public RenderViewWindow, public UI_BoxCommandHost {
 public:
     // Builds the render task for a copy of the view's raster target.
     using TaskFactory = std::function<std::unique_ptr<UT_BackgroundTask>(
@@ -58,7 +59,8 @@ public:
                 QWidget* parent = nullptr);
     ~UI_PageView() override;
 
-    int GetViewNumber() const { return viewNumber_; }
+    int32_t GetViewNumber() const override { return viewNumber_; }
+    QWidget* CommandWindow() override { return this; }
 
     // What the view shows: whether it has a page (a view without one shows its background
     // only and is disabled), the page's frame tree for rendering (null renders nothing) and the

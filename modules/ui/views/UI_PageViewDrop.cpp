@@ -11,7 +11,7 @@
 #include "ui/document/UI_FrameBox.h"
 #include "ui/document/UI_PageItemBox.h"
 #include "ui/document/UI_ViewDocument.h"
-#include "ui/frame/UI_WinApp.h"
+#include "ui/kit/UI_BookFile.h"
 
 #include "GraphicSupport/RealPoint.h"
 #include "Utility/UT_Messages.h"
@@ -72,7 +72,7 @@ struct DropWaitCursor {
 
 UI_PageView::DropKind UI_PageView::ClassifyDrop(const QMimeData& data) {
     const std::vector<std::string> files = DroppedFilePaths(data);
-    if (!files.empty() && UI_WinApp::IsBookFile(files.front())) {
+    if (!files.empty() && UI_IsBookFile(files.front())) {
         return kDropBook;
     }
     if (OffersText(data)) {

@@ -2,6 +2,7 @@
 
 #include "ui/document/UI_BookDoc.h"
 #include "ui/document/UI_ContentImport.h"
+#include "ui/kit/UI_BookFile.h"
 
 #include "Utility/UT_CommandStack.h"
 #include "Utility/UT_Messages.h"
@@ -31,7 +32,6 @@ constexpr uint32_t kRemoveQuestion = 10101;
 constexpr int32_t kWorkspaceDropAction = 13;
 
 constexpr int kIconSize = 32;
-constexpr std::string_view kBookExtension = ".qmk";
 
 std::string ResourceString(uint32_t id) {
     return FormatResourceString(id).value_or(std::string());
@@ -270,11 +270,7 @@ bool UI_WorkSpaceView::IsBookFile(const std::string& path) const {
     if (hooks_.isBookFile) {
         return hooks_.isBookFile(path);
     }
-    std::string extension = std::filesystem::path(path).extension().string();
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    std::error_code error;
-    return extension == kBookExtension && std::filesystem::is_regular_file(path, error);
+    return UI_IsBookFile(path);
 }
 
 UI_WorkSpaceView::DragKind UI_WorkSpaceView::ClassifyDrop(const QMimeData& data) const {

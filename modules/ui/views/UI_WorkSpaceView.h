@@ -2,7 +2,7 @@
 
 #include "ui/document/UI_BookDocViews.h"
 #include "ui/document/UI_WSIcon.h"
-#include "ui/frame/UI_Automation.h"
+#include "ui/views/UI_WorkspaceFileTarget.h"
 
 #include "Utility/UT_UndoCommand.h"
 

@@ -12,6 +12,7 @@
 #include "ui/frame/UI_MainFrame.h"
 #include "ui/styles/UI_ImageFrameDialog.h"
 #include "ui/views/UI_ImageEditorImageWnd.h"
+#include "ui/views/UI_ImageEditorPane.h"
 #include "ui/views/UI_PageView.h"
 #include "ui/views/UI_ZoomBar.h"
 

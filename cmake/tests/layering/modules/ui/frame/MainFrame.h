@@ -1,0 +1,7 @@
+#pragma once
+
+#include "ui/views/PageView.h"
+
+struct MainFrame {
+    PageView view;
+};

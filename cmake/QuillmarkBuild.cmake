@@ -50,13 +50,14 @@ endfunction()
 
 option(QM_UNITY_TESTS "Compile the test files of each test program in batches" ON)
 
-# qm_test(<name> SOURCES ... DEPS ...): a GoogleTest executable registered with CTest.
+# qm_test(<name> SOURCES ... DEPS ... [LABEL <label>]): a GoogleTest executable registered
+# with CTest, its tests labelled when a label is given (`ctest -L <label>` runs them alone).
 # Test names are discovered when CTest runs, so building never executes a test binary.
 function(qm_test name)
   if(NOT QM_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "NO_MAIN;SERIAL" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "NO_MAIN;SERIAL" "LABEL" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   qm_fixed_address_program(${name})
   # Most of a test file's build time goes to the framework and library headers every test file
@@ -78,9 +79,13 @@ function(qm_test name)
   if(ARG_SERIAL)
     set(serial TRUE)
   endif()
+  set(labels "")
+  if(ARG_LABEL)
+    set(labels LABELS ${ARG_LABEL})
+  endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                        PROPERTIES ENVIRONMENT "QM_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
-                                  RUN_SERIAL ${serial})
+                                  RUN_SERIAL ${serial} ${labels})
 endfunction()
 
 option(QM_LIBFUZZER "Link fuzz targets with libFuzzer (clang only)" OFF)

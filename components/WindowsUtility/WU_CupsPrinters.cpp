@@ -6,11 +6,16 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
 struct DestinationFree {
     void operator()(cups_dest_t* dest) const { cupsFreeDests(1, dest); }
+};
+struct DestinationListFree {
+    int count = 0;
+    void operator()(cups_dest_t* dests) const { cupsFreeDests(count, dests); }
 };
 struct DestinationInfoFree {
     void operator()(cups_dinfo_t* info) const { cupsFreeDestInfo(info); }
@@ -79,6 +84,31 @@ public:
         driver.name = model;
         driver.path = model;
         return UT_TypedError::Ok();
+    }
+
+    std::vector<WU_PrinterDestination> Destinations() override {
+        cups_dest_t* dests = nullptr;
+        const int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
+        const std::unique_ptr<cups_dest_t, DestinationListFree> owned(dests,
+                                                                      DestinationListFree{count});
+        std::vector<WU_PrinterDestination> found;
+        for (int i = 0; i < count; ++i) {
+            const cups_dest_t& dest = dests[i];
+            WU_PrinterDestination& entry = found.emplace_back();
+            entry.name = dest.name != nullptr ? dest.name : "";
+            // An instance is the queue with options of its own, named as lp names it.
+            if (dest.instance != nullptr) {
+                entry.name += std::string("/") + dest.instance;
+            }
+            entry.isDefault = dest.is_default != 0;
+            for (int k = 0; k < dest.num_options; ++k) {
+                const cups_option_t& option = dest.options[k];
+                if (option.name != nullptr && option.value != nullptr) {
+                    entry.options.emplace(option.name, option.value);
+                }
+            }
+        }
+        return found;
     }
 };
 

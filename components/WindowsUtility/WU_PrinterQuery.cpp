@@ -25,6 +25,15 @@ UT_TypedError WU_PrinterQuery::DriverInfo(std::string_view /*destination*/,
     return WU_WindowsUtilityError(WU_WindowsUtilityError::NoPrinter);
 }
 
+std::vector<WU_PrinterDestination> WU_PrinterQuery::Destinations() {
+    return {};
+}
+
+std::string_view WU_PrinterDestination::Option(std::string_view option) const {
+    const auto found = options.find(option);
+    return found != options.end() ? std::string_view(found->second) : std::string_view();
+}
+
 UT_TypedError WU_PrinterMetricsFromMedia(const WU_PrinterMedia& media, DeviceMetrics& metrics) {
     const bool sheet = media.width > 0 && media.length > 0 && media.width <= MaxSheetSide &&
                        media.length <= MaxSheetSide;

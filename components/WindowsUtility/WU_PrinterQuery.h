@@ -4,8 +4,11 @@
 #include "WindowsUtility/DeviceMetrics.h"
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // A printer's default paper as the print server describes it: the sheet and its unprintable
 // margins in hundredths of a millimetre, and the resolution the printer prints at.
@@ -27,6 +30,18 @@ struct WU_PrinterDriver {
     std::string path;
 };
 
+// A printer on the print server's list: its queue name and the options the server gives it,
+// by name ("printer-make-and-model", "printer-uri-supported", and its job defaults such as "media",
+// "copies", "sides", "print-color-mode", "printer-resolution").
+struct WU_PrinterDestination {
+    std::string name;
+    bool isDefault = false;
+    std::map<std::string, std::string, std::less<>> options;
+
+    // The option's value; empty when the destination does not give it.
+    std::string_view Option(std::string_view option) const;
+};
+
 // Where printers are looked up; the print server in the program, a table in tests.
 class WU_PrinterQuery {
 public:
@@ -39,6 +54,8 @@ public:
     // such printer or it names no driver. A query that knows no drivers answers NoPrinter.
     [[nodiscard]] virtual UT_TypedError DriverInfo(std::string_view destination,
                                                    WU_PrinterDriver& driver);
+    // The print server's printers; none when there is no server (or the query knows none).
+    virtual std::vector<WU_PrinterDestination> Destinations();
 };
 
 // The print server's printers (CUPS).

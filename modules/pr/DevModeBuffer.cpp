@@ -3,7 +3,9 @@
 #include "WindowsUtility/WU_PrinterQuery.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -11,24 +13,31 @@ uint16_t ReadWord(std::span<const uint8_t> bytes, std::size_t at) {
     return static_cast<uint16_t>(bytes[at] | (bytes[at + 1] << 8));
 }
 
-void WriteWord(std::vector<uint8_t>& bytes, std::size_t at, int32_t value) {
-    const auto word = static_cast<uint16_t>(std::clamp(value, 0, 0xFFFF));
+void WriteWord(std::vector<uint8_t>& bytes, std::size_t at, uint16_t word) {
     bytes[at] = static_cast<uint8_t>(word & 0xFF);
     bytes[at + 1] = static_cast<uint8_t>(word >> 8);
 }
 
-// Fields of the header this program fills for a printer.
 constexpr std::size_t kFieldsField = 40;
-constexpr std::size_t kPaperLengthField = 48;
-constexpr std::size_t kPaperWidthField = 50;
-constexpr std::size_t kCopiesField = 54;
-constexpr std::size_t kPrintQualityField = 58;
 constexpr std::size_t kFormNameField = 70;
-constexpr uint32_t kPaperLengthBit = 0x4;
-constexpr uint32_t kPaperWidthBit = 0x8;
-constexpr uint32_t kCopiesBit = 0x100;
-constexpr uint32_t kPrintQualityBit = 0x400;
 constexpr uint32_t kFormNameBit = 0x10000;
+
+struct FieldPlace {
+    std::size_t offset;
+    uint32_t bit;
+};
+
+// Where each field lies in the header, and its bit in the field mask; in DevModeField order.
+constexpr FieldPlace kFieldPlaces[] = {
+    {44, 0x1},   {48, 0x4},   {50, 0x8},    {54, 0x100},
+    {58, 0x400}, {60, 0x800}, {62, 0x1000}, {64, 0x2000},
+};
+
+static_assert(std::size(kFieldPlaces) == static_cast<std::size_t>(DevModeField::YResolution) + 1);
+
+const FieldPlace& PlaceOf(DevModeField field) {
+    return kFieldPlaces[static_cast<std::size_t>(field)];
+}
 
 } // namespace
 
@@ -62,23 +71,86 @@ std::string DevModeBuffer::DeviceName() const {
     return std::string(bytes_.begin(), end);
 }
 
+std::size_t DevModeBuffer::HeaderBytes() const {
+    return bytes_.size() < kLeastHeader
+               ? 0
+               : std::min<std::size_t>(ReadWord(bytes_, kSizeField), bytes_.size());
+}
+
+uint32_t DevModeBuffer::FieldMask() const {
+    uint32_t mask = 0;
+    if (bytes_.size() < kFieldsField + 4) {
+        return mask;
+    }
+    for (std::size_t i = 0; i < 4; ++i) {
+        mask |= static_cast<uint32_t>(bytes_[kFieldsField + i]) << (8 * i);
+    }
+    return mask;
+}
+
+void DevModeBuffer::SetFieldBit(uint32_t bit) {
+    const uint32_t mask = FieldMask() | bit;
+    for (std::size_t i = 0; i < 4; ++i) {
+        bytes_[kFieldsField + i] = static_cast<uint8_t>(mask >> (8 * i));
+    }
+}
+
+std::optional<int16_t> DevModeBuffer::GetField(DevModeField field) const {
+    const FieldPlace& place = PlaceOf(field);
+    if (HeaderBytes() < place.offset + 2 || (FieldMask() & place.bit) == 0) {
+        return std::nullopt;
+    }
+    return static_cast<int16_t>(ReadWord(bytes_, place.offset));
+}
+
+bool DevModeBuffer::SetField(DevModeField field, int32_t value) {
+    const FieldPlace& place = PlaceOf(field);
+    if (HeaderBytes() < place.offset + 2) {
+        return false;
+    }
+    const auto clamped = static_cast<int16_t>(std::clamp<int32_t>(value, INT16_MIN, INT16_MAX));
+    WriteWord(bytes_, place.offset, static_cast<uint16_t>(clamped));
+    SetFieldBit(place.bit);
+    return true;
+}
+
+std::string DevModeBuffer::FormName() const {
+    if (HeaderBytes() < kFormNameField + kDeviceNameLength || (FieldMask() & kFormNameBit) == 0) {
+        return {};
+    }
+    const auto begin = bytes_.begin() + kFormNameField;
+    return std::string(begin, std::find(begin, begin + kDeviceNameLength, 0));
+}
+
+bool DevModeBuffer::SetFormName(std::string_view name) {
+    if (HeaderBytes() < kFormNameField + kDeviceNameLength) {
+        return false;
+    }
+    std::fill_n(bytes_.begin() + kFormNameField, kDeviceNameLength, 0);
+    std::memcpy(bytes_.data() + kFormNameField, name.data(),
+                std::min(name.size(), kDeviceNameLength - 1));
+    SetFieldBit(kFormNameBit);
+    return true;
+}
+
+void DevModeBuffer::SetDeviceName(std::string_view name) {
+    if (bytes_.size() < kDeviceNameLength) {
+        return;
+    }
+    std::fill_n(bytes_.begin(), kDeviceNameLength, 0);
+    std::memcpy(bytes_.data(), name.data(), std::min(name.size(), kDeviceNameLength - 1));
+}
+
 DevModeBuffer DevModeBuffer::ForPrinter(std::string_view deviceName, const WU_PrinterMedia& media) {
     DevModeBuffer buffer;
-    std::vector<uint8_t>& b = buffer.bytes_;
-    b.assign(kHeaderSize, 0);
-    std::memcpy(b.data(), deviceName.data(), std::min(deviceName.size(), kDeviceNameLength - 1));
-    WriteWord(b, kSizeField, static_cast<int32_t>(kHeaderSize));
+    buffer.bytes_.assign(kHeaderSize, 0);
+    WriteWord(buffer.bytes_, kSizeField, static_cast<uint16_t>(kHeaderSize));
+    buffer.SetDeviceName(deviceName);
     // Hundredths of a millimetre to tenths.
-    WriteWord(b, kPaperLengthField, media.length / 10);
-    WriteWord(b, kPaperWidthField, media.width / 10);
-    WriteWord(b, kCopiesField, 1);
-    WriteWord(b, kPrintQualityField, media.pixelsPerInch);
-    std::memcpy(b.data() + kFormNameField, media.name.data(),
-                std::min(media.name.size(), kDeviceNameLength - 1));
-    const uint32_t fields =
-        kPaperLengthBit | kPaperWidthBit | kCopiesBit | kPrintQualityBit | kFormNameBit;
-    for (std::size_t i = 0; i < 4; ++i) {
-        b[kFieldsField + i] = static_cast<uint8_t>(fields >> (8 * i));
-    }
+    buffer.SetField(DevModeField::PaperLength, media.length / 10);
+    buffer.SetField(DevModeField::PaperWidth, media.width / 10);
+    buffer.SetField(DevModeField::Copies, 1);
+    buffer.SetField(DevModeField::PrintQuality, media.pixelsPerInch);
+    buffer.SetFormName(media.name);
     return buffer;
 }

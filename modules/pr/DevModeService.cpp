@@ -8,10 +8,6 @@
 
 DevModeServiceDriver::~DevModeServiceDriver() = default;
 
-std::unique_ptr<DevModeServiceDriver> CreateDevModeService() {
-    return nullptr;
-}
-
 namespace {
 
 // The driver as first set, then with ".drv" and ".dll" appended, as the server may know it.
@@ -49,7 +45,7 @@ int32_t PrintSetup::AdjustDevModeByDriverService(std::string_view driver, std::s
         return 0;
     }
     ByteArrayVariant current;
-    if (ByteArrayFromBuffer(current, devMode_.Bytes()) == 0) {
+    if (ByteArrayFromBuffer(current, GetDevModeBuffer().Bytes()) == 0) {
         return 0;
     }
     service->SetDevMode(current);
@@ -69,6 +65,7 @@ int32_t PrintSetup::AdjustDevModeByDriverService(std::string_view driver, std::s
 
 int32_t PrintSetup::AdjustDevModeByDriverService(std::string_view driver, std::string_view device,
                                                  std::string_view port, int32_t& created) {
-    return AdjustDevModeByDriverService(driver, device, port, created, WU_SystemPrinters(),
-                                        CreateDevModeService);
+    WU_PrinterQuery& printers = WU_SystemPrinters();
+    return AdjustDevModeByDriverService(driver, device, port, created, printers,
+                                        [&] { return CreateDevModeService(printers, device); });
 }

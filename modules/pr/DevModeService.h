@@ -5,9 +5,9 @@
 #include <memory>
 #include <string_view>
 
-// The dispatch members of the device-mode service, an outside automation server that may
-// adjust a printer's device mode: told the driver, device and port, it says whether it serves
-// that driver, takes the current device mode and may offer an updated one.
+// The dispatch members of the device-mode service, which may adjust a printer's device mode: told
+// the driver, device and port, it says whether it serves that driver, takes the current device mode
+// and may offer an updated one.
 class DevModeServiceDriver {
 public:
     virtual ~DevModeServiceDriver();
@@ -21,6 +21,9 @@ public:
     virtual bool OffersUpdate() = 0;
 };
 
-// Creates the service by its class id. No such server exists on this system, so none is made
-// and the caller reports it as not created.
-std::unique_ptr<DevModeServiceDriver> CreateDevModeService();
+class WU_PrinterQuery;
+
+// The service for a printer on the print server's list: it answers from the printer's own
+// options there. None when the server does not list the printer.
+std::unique_ptr<DevModeServiceDriver> CreateDevModeService(WU_PrinterQuery& printers,
+                                                           std::string_view device);

@@ -3,6 +3,7 @@
 #include "pr/DevModeBuffer.h"
 #include "pr/PrintDialogValues.h"
 #include "pr/PrintResolutionValue.h"
+#include "pr/PrintServerLink.h"
 
 #include <cstdint>
 #include <functional>
@@ -43,20 +44,28 @@ public:
     void WriteToPrintDialog(PrintDialogValues& dialog, bool withDevMode,
                             bool withPageNumbers) const;
 
-    void ReplaceDevMode(const DevModeBuffer& buffer) { devMode_ = buffer; }
-    const DevModeBuffer& GetDevModeBuffer() const { return devMode_; }
+    void ReplaceDevMode(const DevModeBuffer& buffer) { link_.SetDevMode(buffer); }
+    const DevModeBuffer& GetDevModeBuffer() const { return link_.GetDevMode(); }
+    const PrintServerLink& GetPrintServerLink() const { return link_; }
+
+    // Resolves the printer against the print server's list: `found` is 1 when the server lists
+    // the device (its default printer for an empty name). The link then carries the names the
+    // server gives it, and the device-mode service of that printer adjusts the device mode to
+    // the printer's own defaults. 1 when the device mode was replaced.
+    int32_t QueryPrinters(std::string_view driver, std::string_view device, std::string_view port,
+                          int32_t& found, WU_PrinterQuery& printers);
 
     // Lets the device-mode service adjust the device mode for the printer: 1 when it was
-    // replaced. `created` tells whether the service could be made at all (it is an outside
-    // component that this system does not install, so by default it never is). A reply that is
-    // no readable device mode leaves the device mode as it was.
+    // replaced. `created` tells whether the service could be made at all. A reply that is no
+    // readable device mode leaves the device mode as it was.
     int32_t AdjustDevModeByDriverService(std::string_view driver, std::string_view device,
                                          std::string_view port, int32_t& created,
                                          WU_PrinterQuery& printers,
                                          const DevModeServiceFactory& makeService);
+    // With the service of the print server's printers (CUPS).
     int32_t AdjustDevModeByDriverService(std::string_view driver, std::string_view device,
                                          std::string_view port, int32_t& created);
 
 private:
-    DevModeBuffer devMode_;
+    PrintServerLink link_;
 };

@@ -32,4 +32,25 @@ std::string Ppd(const std::string& model, const std::string& filter) {
            "*PaperDimension A4/A4: \"595 842\"\n";
 }
 
+bool TestCupsServer::SetQueueDefault(const std::string& queue, const std::string& option,
+                                     const std::string& value) const {
+    http_t* http = Connect();
+    if (http == nullptr) {
+        return false;
+    }
+    ipp_t* request = ippNewRequest(IPP_OP_CUPS_ADD_MODIFY_PRINTER);
+    const std::string uri = "ipp://localhost/printers/" + queue;
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.c_str());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+                 cupsUser());
+    const std::string name = option + "-default";
+    ippAddString(request, IPP_TAG_PRINTER, IPP_TAG_NAME, name.c_str(), nullptr, value.c_str());
+    ipp_t* response = cupsDoRequest(http, request, "/admin/");
+    const bool done =
+        response != nullptr && ippGetStatusCode(response) <= IPP_STATUS_OK_CONFLICTING;
+    ippDelete(response);
+    httpClose(http);
+    return done;
+}
+
 } // namespace cups_testing

@@ -134,6 +134,11 @@ public:
                             nullptr);
     }
 
+    // Gives the queue a job default, as an administrator does ("sides", "two-sided-long-edge"):
+    // the server then lists it among the queue's options. False when the server refused it.
+    bool SetQueueDefault(const std::string& queue, const std::string& option,
+                         const std::string& value) const;
+
     // Waits until the queue's last job has ended; its name and copies, or false on time-out.
     bool WaitForLastJob(const std::string& queue, std::string& title, int& copies) const {
         http_t* http = Connect();

@@ -1,8 +1,10 @@
-// The device-mode service: not created on this system; with a service, the driver names it is
-// offered, the device mode it receives, and what of its reply is kept; the byte-array
-// conversions at its boundary.
+// The device-mode service: with a service, the driver names it is offered, the device mode it
+// receives, and what of its reply is kept; the service of a print server's printer, answering
+// from the printer's options; the byte-array conversions at its boundary.
 
 #include "pr/DevModeService.h"
+
+#include "pr/DestinationDevModeService.h"
 
 #include "WindowsUtility/WU_PrinterQuery.h"
 #include "WindowsUtility/WU_WindowsUtilityError.h"
@@ -11,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,6 +31,15 @@ class OnePrinter : public NoPrinters {
 public:
     UT_TypedError DriverInfo(std::string_view, WU_PrinterDriver& driver) override {
         driver = {"Laser PS", "/drivers/laser.ppd"};
+        return UT_TypedError::Ok();
+    }
+};
+
+// Every printer is driven by the same make and model.
+class ModelPrinters : public NoPrinters {
+public:
+    UT_TypedError DriverInfo(std::string_view, WU_PrinterDriver& driver) override {
+        driver = {"Laser 4000 PS", "Laser 4000 PS"};
         return UT_TypedError::Ok();
     }
 };
@@ -114,13 +126,6 @@ struct DevModeServiceTest : ::testing::Test {
     uint8_t Kept() const { return setup.GetDevModeBuffer().Bytes()[100]; }
 };
 
-TEST_F(DevModeServiceTest, TheServiceIsNotCreatedHere) {
-    int32_t created = -1;
-    EXPECT_EQ(setup.AdjustDevModeByDriverService("LASER", "Office", "usb://1", created), 0);
-    EXPECT_EQ(created, 0);
-    EXPECT_EQ(setup.GetDevModeBuffer().GetByteCount(), 156u);
-}
-
 TEST_F(DevModeServiceTest, TheServiceGetsTheDeviceModeAndItsUpdateIsKept) {
     fake.accepts = "LASER.dll";
     fake.reply = Reply(Block(156, 8, 164, 0x22));
@@ -186,6 +191,130 @@ TEST_F(DevModeServiceTest, NoUpdateOfferedChangesNothing) {
     fake.reply = Reply(Block(156, 0, 156, 0x55));
     EXPECT_EQ(Adjust(noPrinters), 0);
     EXPECT_EQ(Kept(), 0x11);
+}
+
+WU_PrinterDestination Office(std::map<std::string, std::string, std::less<>> options) {
+    options.emplace("printer-make-and-model", "Laser 4000 PS");
+    return {"Office", false, std::move(options)};
+}
+
+// Each option of the printer into its field of a device mode made for a printer with no paper;
+// an option in a form the service does not read leaves its field as it was.
+TEST(DestinationDevModeServiceTest, ThePrintersOptionsGoIntoTheirFields) {
+    using F = DevModeField;
+    const struct Row {
+        const char* option;
+        const char* value;
+        F field;
+        std::optional<int16_t> expected;
+    } rows[] = {
+        {"media", "iso_a4_210x297mm", F::PaperWidth, 2100},
+        {"media", "iso_a4_210x297mm", F::PaperLength, 2970},
+        {"media", "na_letter_8.5x11in", F::PaperWidth, 2159},
+        {"media", "A5", F::PaperLength, 2100},
+        {"media", "no such paper", F::PaperWidth, 0},
+        {"sides", "two-sided-long-edge", F::Duplex, 2},
+        {"sides", "two-sided-short-edge", F::Duplex, 3},
+        {"sides", "one-sided", F::Duplex, 1},
+        {"sides", "both", F::Duplex, std::nullopt},
+        {"print-color-mode", "monochrome", F::Colour, 1},
+        {"print-color-mode", "color", F::Colour, 2},
+        {"print-color-mode", "auto", F::Colour, std::nullopt},
+        {"orientation-requested", "4", F::Orientation, 2},
+        {"orientation-requested", "3", F::Orientation, 1},
+        {"orientation-requested", "7", F::Orientation, std::nullopt},
+        {"printer-resolution", "300x600dpi", F::PrintQuality, 300},
+        {"printer-resolution", "300x600dpi", F::YResolution, 600},
+        {"printer-resolution", "1200dpi", F::YResolution, 1200},
+        {"printer-resolution", "118dpcm", F::PrintQuality, 300},
+        {"printer-resolution", "0dpi", F::PrintQuality, 0},
+        {"printer-resolution", "99999dpi", F::PrintQuality, 0},
+        {"printer-resolution", "600", F::PrintQuality, 0},
+        {"printer-resolution", "600x-1dpi", F::YResolution, std::nullopt},
+        {"print-quality", "3", F::PrintQuality, -1},
+        {"print-quality", "5", F::PrintQuality, -4},
+        {"print-quality", "9", F::PrintQuality, 0},
+    };
+    const DevModeBuffer blank = DevModeBuffer::ForPrinter("Office", {});
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.option) + "=" + row.value);
+        const DestinationDevModeService service(Office({{row.option, row.value}}));
+        EXPECT_EQ(service.Updated(blank).GetField(row.field), row.expected);
+    }
+    const DestinationDevModeService letter(Office({{"media", "na_letter_8.5x11in"}}));
+    EXPECT_EQ(letter.Updated(blank).FormName(), "Letter");
+    // The resolution decides the print quality when the printer names both.
+    const DestinationDevModeService both(
+        Office({{"printer-resolution", "600dpi"}, {"print-quality", "3"}}));
+    EXPECT_EQ(both.Updated(blank).GetField(F::PrintQuality), 600);
+}
+
+// Through the exchange: the service serves only the printer's own driver, keeps the driver's
+// private data of the device mode it is given, and offers nothing when the printer's options
+// change nothing or the header is too short to hold them.
+TEST(DestinationDevModeServiceTest, TheExchangeWithAPrintersService) {
+    ModelPrinters printers;
+    const auto adjust = [&](PrintSetup& setup, const WU_PrinterDestination& printer) {
+        int32_t created = 0;
+        const int32_t replaced =
+            setup.AdjustDevModeByDriverService("", "Office", "", created, printers, [&] {
+                return std::make_unique<DestinationDevModeService>(printer);
+            });
+        EXPECT_EQ(created, 1);
+        return replaced;
+    };
+    const WU_PrinterDestination duplex = Office({{"sides", "two-sided-long-edge"}});
+
+    PrintSetup setup;
+    std::vector<uint8_t> withDriverData = Block(156, 4, 160, 0);
+    withDriverData[159] = 0x5A;
+    DevModeBuffer given;
+    ASSERT_TRUE(given.SetFrom(withDriverData));
+    setup.ReplaceDevMode(given);
+    EXPECT_EQ(adjust(setup, duplex), 1);
+    EXPECT_EQ(setup.GetDevModeBuffer().GetField(DevModeField::Duplex), 2);
+    EXPECT_EQ(setup.GetDevModeBuffer().GetByteCount(), 160u);
+    EXPECT_EQ(setup.GetDevModeBuffer().Bytes()[159], 0x5A);
+    EXPECT_EQ(setup.GetDevModeBuffer().DeviceName(), "Office");
+    // Asked again, the printer's defaults are there already.
+    EXPECT_EQ(adjust(setup, duplex), 0);
+
+    WU_PrinterDestination otherDriver = duplex;
+    otherDriver.options["printer-make-and-model"] = "Inkjet";
+    PrintSetup refused;
+    refused.ReplaceDevMode(DevModeBuffer::ForPrinter("Office", {}));
+    EXPECT_EQ(adjust(refused, otherDriver), 0);
+    EXPECT_EQ(refused.GetDevModeBuffer().GetField(DevModeField::Duplex), std::nullopt);
+
+    // A header too short for the fields takes only the printer's name.
+    PrintSetup shortHeader;
+    ASSERT_TRUE(given.SetFrom(Block(40, 0, 40, 0)));
+    shortHeader.ReplaceDevMode(given);
+    EXPECT_EQ(adjust(shortHeader, duplex), 1);
+    EXPECT_EQ(shortHeader.GetDevModeBuffer().GetByteCount(), 40u);
+    EXPECT_EQ(shortHeader.GetDevModeBuffer().DeviceName(), "Office");
+    EXPECT_EQ(shortHeader.GetDevModeBuffer().GetField(DevModeField::Duplex), std::nullopt);
+}
+
+TEST(DestinationDevModeServiceTest, APrinterIsFoundByNameCutNameOrAsTheDefault) {
+    const std::string longName(40, 'q');
+    const std::vector<WU_PrinterDestination> printers{
+        {"book", false, {}}, {longName, false, {}}, {"main", true, {}}};
+    // "-": none found.
+    const struct {
+        std::string device;
+        std::string found;
+    } rows[] = {{"book", "book"},
+                {"", "main"},
+                {longName.substr(0, 31), longName},
+                {longName.substr(0, 30), "-"},
+                {"boo", "-"},
+                {"nowhere", "-"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.device);
+        const WU_PrinterDestination* printer = FindDestination(printers, row.device);
+        EXPECT_EQ(printer != nullptr ? printer->name : "-", row.found);
+    }
 }
 
 TEST(ByteArrayVariantTest, ConversionsBothWays) {

@@ -36,6 +36,7 @@ constexpr uint32_t kCancellingText = 10095;
 constexpr uint32_t kAskingServerText = 10096;
 constexpr uint32_t kOtherVersionMessage = 15016;
 constexpr uint32_t kNoServerMessage = 15017;
+constexpr uint32_t kPrinterNotListedMessage = 15067;
 constexpr std::string_view kPrintProcessorSection = "Use RddPrint Processor";
 constexpr std::string_view kAllPrinters = "All";
 constexpr std::string_view kDeviceClass = "gdi_print";
@@ -124,6 +125,28 @@ bool RenderIntoPdfFile(PrintJob& job, const std::string& file, UI_PrintContext& 
         ShowInfoMessage(PrintJob::kRenderFailedMessage, errorText.c_str());
     }
     return false;
+}
+
+// The device mode a job prints with: the set-up's, or a fresh one for the printer, resolved
+// against the print server's list so that the printer's own defaults (paper, sides, colour,
+// resolution) go into it. The photo and fluorescent calibrations keep it as the dialog made
+// it. A printer the server does not list is said, and printed to as it is; with no printer at
+// all (printing to a file on a machine without printers) there is nothing to resolve.
+DevModeBuffer JobDevMode(const PrintSetup& setup, const std::string& printer,
+                         WU_PrinterQuery* printers) {
+    PrintSetup printing;
+    printing.CopyFrom(setup);
+    if (printing.GetDevModeBuffer().IsEmpty()) {
+        printing.ReplaceDevMode(DevModeBuffer::ForPrinter(printer, {}));
+    }
+    if (printers != nullptr && printing.colourMode == 0 && !printer.empty()) {
+        int32_t found = 0;
+        printing.QueryPrinters({}, printer, {}, found, *printers);
+        if (found == 0) {
+            ShowInfoMessage(kPrinterNotListedMessage);
+        }
+    }
+    return printing.GetPrintServerLink().GetDevMode();
 }
 
 } // namespace
@@ -400,8 +423,7 @@ UI_PrintOutcome UI_FilePrint(UI_PrintContext& context) {
         job.sheetChoice = record.sheetChoice;
         job.draft = dialog.draft;
         job.resolution = setup.resolution;
-        job.SetDevMode(dialog.values.devMode ? *dialog.values.devMode
-                                             : DevModeBuffer::ForPrinter(printer, {}));
+        job.SetDevMode(JobDevMode(setup, printer, context.printerQuery));
         job.WriteDeviceBlock();
         job.BeginDocument(measure.physical.GetWidth(), measure.physical.GetHeight());
         if (context.book != nullptr) {

@@ -34,6 +34,7 @@
 #include <algorithm>
 #include <csignal>
 #include <fstream>
+#include <sstream>
 
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -498,6 +499,121 @@ TEST_F(TwoPageBookPrint, RenderedHereToTheQueueOrNothingCountedAsPrinted) {
     EXPECT_EQ(app.boxes.back().text, "Printing was cancelled.");
     EXPECT_EQ(queues.documents.size(), sent);
     EXPECT_NE(shown, nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// The device mode in a job's script: the bytes of its "devmode" block.
+DevModeBuffer DevModeInScript(const std::string& script) {
+    std::istringstream lines(script.substr(script.find("load_local_file(\"devmode\"")));
+    std::string line;
+    std::getline(lines, line);
+    std::getline(lines, line); // "#hex <count>"
+    std::vector<uint8_t> bytes;
+    while (std::getline(lines, line) && !line.starts_with("#end_data")) {
+        std::istringstream row(line);
+        std::string hex;
+        while (row >> hex) {
+            bytes.push_back(static_cast<uint8_t>(std::stoi(hex, nullptr, 16)));
+        }
+    }
+    DevModeBuffer mode;
+    EXPECT_TRUE(mode.SetFrom(bytes));
+    return mode;
+}
+
+// A list that offers a printer the print server does not have (gone since the list was read).
+class GonePrinter : public UI_PrinterList {
+public:
+    std::vector<UI_PrinterEntry> Printers() override { return {{"gone", true, {}}}; }
+};
+
+// File Print on a CUPS server of the test's own: the job prints with the device mode the
+// printer's defaults on the server make, its script written to a file.
+class PrintOnCupsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const std::string started = cups_.Start(QM_SCRIPT_FILTER, QM_FILTER_SOURCE_DIR);
+        if (started == "skip") {
+            GTEST_SKIP() << "cupsd is not installed (Debian package cups-daemon): a job's "
+                            "device mode is not resolved against a CUPS server";
+        }
+        ASSERT_EQ(started, "");
+        cupsSetServer(cups_.Socket().c_str());
+        app.LoadBuiltInStrings();
+        const fs::path picture = scratch.Path("picture.bmp");
+        page_testing::WritePicture(picture, 64, 48);
+        made = print_testing::MakeStoryBook(2, picture);
+        context.book = made.book.get();
+        context.title = "Ann's Book";
+        context.setup = &setup;
+        context.printers = &UI_CupsPrinters();
+        context.printerQuery = &WU_SystemPrinters();
+        context.toFile = true;
+        context.fileName = scratch.Path("job.rdd").string();
+        context.runDialog = [](UI_PrintDialog& dialog) {
+            dialog.ShowValues();
+            auto* printer = dialog.findChild<QComboBox*>("control1139");
+            printer->setCurrentIndex(std::max(printer->findText("book"), 0));
+            dialog.TakeValues();
+            return true;
+        };
+    }
+    void TearDown() override {
+        made.book.reset();
+        cupsSetServer(nullptr);
+        ObjectRegistry::ResetAllForTest();
+    }
+
+    // Prints (the file replaced when it is there) and reads the job's device mode back.
+    DevModeBuffer PrintedDevMode() {
+        app.answers = {UT_MessageAnswer::Yes};
+        EXPECT_EQ(UI_FilePrint(context), UI_PrintOutcome::Printed);
+        std::ifstream written(context.fileName, std::ios::binary);
+        return DevModeInScript(std::string((std::istreambuf_iterator<char>(written)), {}));
+    }
+
+    cups_testing::TestCupsServer cups_;
+    print_test::RuntimeFolder runtime;
+    test_support::TempFolder scratch{"qm-print-cups"};
+    FakeApplication app;
+    print_testing::StoryBook made;
+    std::unique_ptr<PrintSetup> setup;
+    UI_PrintContext context;
+};
+
+TEST_F(PrintOnCupsTest, TheJobsDeviceModeCarriesThePrintersDefaultsOnTheServer) {
+    ASSERT_TRUE(cups_.SetQueueDefault("book", "print-color-mode", "monochrome"));
+    DevModeBuffer mode = PrintedDevMode();
+    EXPECT_EQ(mode.DeviceName(), "book");
+    EXPECT_EQ(mode.FormName(), "A4");
+    EXPECT_EQ(mode.GetField(DevModeField::PaperLength), 2970);
+    EXPECT_EQ(mode.GetField(DevModeField::Colour), 1);
+    EXPECT_TRUE(app.boxes.empty()) << app.boxes.front().text;
+    // The run's set-up keeps the device mode the dialog made; each job resolves its own.
+    EXPECT_EQ(setup->GetDevModeBuffer().GetField(DevModeField::Colour), std::nullopt);
+
+    // Under the photo calibration the job keeps the device mode the dialog made.
+    setup->colourMode = 1;
+    mode = PrintedDevMode();
+    EXPECT_EQ(mode.DeviceName(), "book");
+    EXPECT_EQ(mode.GetField(DevModeField::Colour), std::nullopt);
+    EXPECT_EQ(mode.FormName(), "");
+}
+
+TEST_F(PrintOnCupsTest, APrinterTheServerDoesNotListIsSaidAndPrintedToAsItIs) {
+    GonePrinter gone;
+    context.printers = &gone;
+    const DevModeBuffer mode = PrintedDevMode();
+    EXPECT_EQ(mode.DeviceName(), "gone");
+    EXPECT_EQ(mode.FormName(), "");
+    ASSERT_EQ(app.boxes.size(), 1u);
+    EXPECT_EQ(app.boxes[0].text,
+              "The printer is not in the print server's list; printing goes on with its own "
+              "settings.");
+    EXPECT_EQ(app.panes.back().text, "Printed.");
 }
 
 } // namespace

@@ -30,11 +30,11 @@ void UI_Profile::WriteProfileBool(std::string_view section, std::string_view key
 UT_StringList UI_Profile::ReadSearchPaths(std::string_view section) const {
     const int32_t count =
         std::min(settings_.GetInt(section, kNumberOfSearchPaths, 0), kMaxSearchPaths);
-    UT_StringList roots;
+    UT_StringList entries;
     for (int32_t i = 1; i <= count; ++i) {
-        static_cast<void>(roots.Append(settings_.GetString(section, SearchPathKey(i))));
+        static_cast<void>(entries.Append(settings_.GetString(section, SearchPathKey(i))));
     }
-    return roots;
+    return UsableSearchRoots(entries);
 }
 
 void UI_Profile::WriteSearchPaths(const UT_StringList& roots, std::string_view section) const {

@@ -1,6 +1,7 @@
 #include "FileStorage/FileName.h"
 
 #include "FileStorage/FileStorageError.h"
+#include "FileStorage/SearchRoots.h"
 #include "Utility/UT_Files.h"
 #include "Utility/UT_Paths.h"
 #include "Utility/UT_Utf8.h"
@@ -9,9 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <climits>
-#include <set>
 #include <utility>
 #include <vector>
 
@@ -308,42 +307,7 @@ UT_StringList& SearchRoots() {
 }
 
 void SetSearchRoots(const UT_StringList& roots) {
-    SearchRoots() = UsableSearchRoots(roots);
-}
-
-bool IsSearchRootText(std::string_view root) {
-    if (root.empty() || root.front() != kPathSeparator) {
-        return false;
-    }
-    bool named = false;
-    for (size_t pos = 1; pos < root.size();) {
-        const size_t end = std::min(root.find(kPathSeparator, pos), root.size());
-        const std::string_view part = root.substr(pos, end - pos);
-        if (part == "..") {
-            return false;
-        }
-        named = named || (!part.empty() && part != ".");
-        pos = end + 1;
-    }
-    return named;
-}
-
-UT_StringList UsableSearchRoots(const UT_StringList& entries) {
-    UT_StringList usable;
-    std::set<std::string> folders;
-    for (const std::string& entry : entries) {
-        if (!IsSearchRootText(entry)) {
-            continue;
-        }
-        std::string folder = Collapsed(entry);
-        while (folder.size() > 1 && folder.back() == kPathSeparator) {
-            folder.pop_back();
-        }
-        if (folders.insert(std::move(folder)).second) {
-            (void)usable.Append(entry);
-        }
-    }
-    return usable;
+    SearchRoots() = roots;
 }
 
 bool ResolveUnderRoot(std::string_view root, std::string_view remainder, std::string& path) {

@@ -92,25 +92,11 @@ bool operator==(const FileName& name, std::string_view path);
 
 // The process-wide search roots, earlier roots first.
 UT_StringList& SearchRoots();
-// Replaces the search roots by the usable entries of the given list (UsableSearchRoots).
+// Replaces the search roots by copies of the given list's texts, in its order.
 void SetSearchRoots(const UT_StringList& roots);
 
-// Whether a text can name a search root: an absolute path below the file system's root with no
-// ".." in it. An empty root, "/" or a relative one would make the whole file system, or the
-// working folder, a place where stored paths are opened.
-bool IsSearchRootText(std::string_view root);
-// The entries of a list that can be search roots, in order, each text as given: empty and
-// relative entries are dropped, and so is an entry naming the same folder as an earlier one
-// ("/a/" as "/a", "/a//b" as "/a/b").
-UT_StringList UsableSearchRoots(const UT_StringList& entries);
-
-// ResolveUnderSearchRoots looks below at most this many roots (those that exist, in order): a
-// stored path costs a walk under each, and the list comes from a file a person may edit.
-inline constexpr size_t kMaxSearchRootsTried = 64;
-
 // Joins a remainder below a search root: the remainder's leading separator is the joint; a
-// root that is not absolute, or a remainder that starts with two separators or whose ".."
-// climbs above the root, gives false.
+// remainder that starts with two separators or whose ".." climbs above the root gives false.
 [[nodiscard]] bool ResolveUnderRoot(std::string_view root, std::string_view remainder,
                                     std::string& path);
 
@@ -119,9 +105,7 @@ inline constexpr size_t kMaxSearchRootsTried = 64;
 // path as it stands. The file's path (the container path, else the plain path) is looked for by
 // its trailing components, the longest first, under each root in turn, and the first that
 // exists is taken: a book made on another machine finds its files where the same folders lie
-// below this machine's roots. The inner path, the aux text and number are kept. A root is
-// tried only while it is an existing folder; the time taken grows with the path's length
-// times the roots tried, whatever the path's shape.
+// below this machine's roots. The inner path, the aux text and number are kept.
 // When no root holds the file, the whole path is held below the roots (it resolves once the
 // file appears there) and the status is FileStorageError NotFound. A path that begins with two
 // separators, or whose ".." climbs above its own start, resolves nowhere: InvalidName.

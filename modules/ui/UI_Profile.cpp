@@ -1,6 +1,7 @@
 #include "ui/UI_Profile.h"
 
 #include "FileStorage/FileName.h"
+#include "FileStorage/SearchRoots.h"
 
 #include <algorithm>
 #include <charconv>
@@ -37,7 +38,8 @@ UT_StringList UI_Profile::ReadSearchPaths(std::string_view section) const {
     return UsableSearchRoots(entries);
 }
 
-void UI_Profile::WriteSearchPaths(const UT_StringList& roots, std::string_view section) const {
+void UI_Profile::WriteSearchPaths(const UT_StringList& list, std::string_view section) const {
+    const UT_StringList roots = UsableSearchRoots(list);
     static_cast<void>(
         settings_.SetInt(section, kNumberOfSearchPaths, static_cast<int32_t>(roots.Count())));
     int32_t number = 0;

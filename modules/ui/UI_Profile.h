@@ -72,8 +72,8 @@ public:
     // Path1", "Search Path2", ..., in order, those that can be roots (UsableSearchRoots): a
     // missing, empty, relative or repeated entry is dropped, so it is not written back either.
     UT_StringList ReadSearchPaths(std::string_view section = ui_profile::kPreferences) const;
-    // Writes the count and then each root; entries numbered beyond the count stay and are not
-    // read again.
+    // Writes the count and then each root that can be one (as read); entries numbered beyond
+    // the count stay and are not read again.
     void WriteSearchPaths(const UT_StringList& roots,
                           std::string_view section = ui_profile::kPreferences) const;
     // Reads the search roots of "Preferences" and makes them the search roots of file names.

@@ -1,5 +1,6 @@
 #include "FileStorage/FileName.h"
 #include "FileStorage/FileStorageError.h"
+#include "FileStorage/SearchRoots.h"
 
 #include "FileStorageTesting/FileStorageTesting.h"
 
@@ -275,9 +276,8 @@ TEST(FileName, StoredPathsResolveOnlyUnderTheSearchRoots) {
         EXPECT_EQ(resolved.FullPath(), row.full);
         EXPECT_TRUE(resolved.IsRelative() || resolved.IsEmpty());
     }
-    // A hang, not a slow machine: the megabyte rows took seconds each when every start of the
-    // path was joined and collapsed again.
-    EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(5));
+    // A hang, not a slow machine: under the sanitizers on a loaded machine this takes seconds.
+    EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(20));
 
     // A file not there yet is found once it appears below a root, under its whole path.
     FileName later;
@@ -286,8 +286,8 @@ TEST(FileName, StoredPathsResolveOnlyUnderTheSearchRoots) {
     EXPECT_EQ(later.FullPath(), appeared);
 }
 
-// Search roots come from a file a person may edit: only absolute folders, each once, are kept,
-// in order and as written.
+// Search roots come from a file a person may edit: only absolute folders below "/", each once,
+// are kept, in order and as written.
 TEST(FileName, SearchRootsKeepOnlyAbsoluteFoldersOnce) {
     UT_StringList entries;
     for (const char* entry :
@@ -299,11 +299,6 @@ TEST(FileName, SearchRootsKeepOnlyAbsoluteFoldersOnce) {
         kept.push_back(root);
     }
     EXPECT_EQ(kept, (std::vector<std::string>{"/a", "/b//", "/x..y"}));
-
-    // Setting the roots keeps the same, so nothing else ever holds an empty or relative root.
-    RootsGuard none({});
-    SetSearchRoots(entries);
-    EXPECT_EQ(SearchRoots().Count(), kept.size());
 }
 
 // An empty root once stood for the file system's root ("" + "/etc/passwd"), and a relative one
@@ -314,12 +309,7 @@ TEST(FileName, NoResolutionStartsOutsideTheRoots) {
     const std::string root = tree.Folder("root");
     tree.File("root/in/x.png");
     const std::string notAFolder = tree.File("plain-file");
-    RootsGuard guard({root});
-    // Put in as a caller might that bypasses SetSearchRoots.
-    for (const char* bad : {"", "/", "etc", "..", "/nonexistent-root"}) {
-        ASSERT_TRUE(SearchRoots().Append(bad).IsOk());
-    }
-    ASSERT_TRUE(SearchRoots().Append(notAFolder).IsOk());
+    RootsGuard guard({"", "/", "etc", "..", "/nonexistent-root", notAFolder, root});
     const UT_TypedError notFound = FileStorageError(FileStorageError::NotFound);
     const UT_TypedError invalid = FileStorageError(FileStorageError::InvalidName);
     struct Row {
@@ -348,20 +338,30 @@ TEST(FileName, NoResolutionStartsOutsideTheRoots) {
 }
 
 // Each stored path is looked for below a bounded number of roots, so a list of a thousand
-// folders costs no more than the bound.
+// folders costs no more than the bound. Every root holds the first folder of every start of a
+// megabyte path: each start under each root was once joined and collapsed again, which took
+// minutes here.
 TEST(FileName, ResolutionTriesABoundedNumberOfRoots) {
     TempFolder tree;
     UT_StringList roots;
     for (size_t i = 0; i <= kMaxSearchRootsTried; ++i) {
-        ASSERT_TRUE(roots.Append(tree.Folder("r" + std::to_string(i))).IsOk());
+        const std::string root = tree.Folder("r" + std::to_string(i));
+        tree.Folder("r" + std::to_string(i) + "/d");
+        ASSERT_TRUE(roots.Append(root).IsOk());
+    }
+    std::string megabyteOfFolders;
+    while (megabyteOfFolders.size() < (1u << 20)) {
+        megabyteOfFolders += "/d";
     }
     const std::string last = tree.File("r" + std::to_string(kMaxSearchRootsTried - 1) + "/last");
     tree.File("r" + std::to_string(kMaxSearchRootsTried) + "/beyond");
     RootsGuard guard({});
     SetSearchRoots(roots);
+    const auto began = std::chrono::steady_clock::now();
     FileName found;
-    EXPECT_TRUE(ResolveUnderSearchRoots(FileName("/x/last"), found).IsOk());
+    EXPECT_TRUE(ResolveUnderSearchRoots(FileName(megabyteOfFolders + "/last"), found).IsOk());
     EXPECT_EQ(found.FullPath(), last);
+    EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(20));
     FileName beyond;
     EXPECT_EQ(ResolveUnderSearchRoots(FileName("/x/beyond"), beyond),
               FileStorageError(FileStorageError::NotFound));

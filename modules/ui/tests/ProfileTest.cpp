@@ -146,10 +146,20 @@ TEST(Profile, EmptySearchPathsAreNotWrittenBack) {
     profile.LoadSearchPaths();
     profile.WriteSearchPaths(SearchRoots());
     SetSearchRoots(before);
-    EXPECT_EQ(settings.Text(), "[Preferences]\n"
-                               "Number of Search Paths=1\n"
-                               "Search Path1=/only\n"
-                               "Search Path2=/only\n");
+    const std::string once = "[Preferences]\n"
+                             "Number of Search Paths=1\n"
+                             "Search Path1=/only\n"
+                             "Search Path2=/only\n";
+    EXPECT_EQ(settings.Text(), once);
+
+    // Nor what the search-path dialog may leave in the list.
+    UT_StringList edited;
+    for (const char* entry : {"", "/only/", "/only", "relative"}) {
+        ASSERT_TRUE(edited.Append(entry).IsOk());
+    }
+    profile.WriteSearchPaths(edited);
+    EXPECT_EQ(settings.Find("Preferences", "Number of Search Paths"), "1");
+    EXPECT_EQ(settings.Find("Preferences", "Search Path1"), "/only/");
 }
 
 TEST(Profile, SearchPathsWrittenShorterLeaveTheOldEntries) {

@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <utility>
 #include <vector>
@@ -40,6 +41,8 @@ bool RootClaims(std::string_view root, std::string_view path) {
     if (path.size() >= 2 && path[0] == kPathSeparator && path[1] == kPathSeparator) {
         return false;
     }
+    // A path of a million short folders would otherwise be copied twenty times as it grows.
+    kept.reserve(static_cast<size_t>(std::count(path.begin(), path.end(), kPathSeparator)) + 1);
     size_t pos = 0;
     while (pos <= path.size()) {
         size_t end = path.find(kPathSeparator, pos);

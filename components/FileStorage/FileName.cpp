@@ -1,11 +1,18 @@
 #include "FileStorage/FileName.h"
 
 #include "FileStorage/FileStorageError.h"
+#include "FileStorage/SearchRoots.h"
 #include "Utility/UT_Files.h"
 #include "Utility/UT_Paths.h"
 #include "Utility/UT_Utf8.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <climits>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -19,7 +26,8 @@ std::string Collapsed(std::string_view text) {
 // True when `root` claims `path`: the path begins with the root and the match ends at a folder
 // boundary, with something left below it.
 bool RootClaims(std::string_view root, std::string_view path) {
-    if (root.empty() || path.size() <= root.size() || path.substr(0, root.size()) != root) {
+    if (!IsSearchRootText(root) || path.size() <= root.size() ||
+        path.substr(0, root.size()) != root) {
         return false;
     }
     return root.back() == kPathSeparator || path[root.size()] == kPathSeparator;
@@ -33,6 +41,8 @@ bool RootClaims(std::string_view root, std::string_view path) {
     if (path.size() >= 2 && path[0] == kPathSeparator && path[1] == kPathSeparator) {
         return false;
     }
+    // A path of a million short folders would otherwise be copied twenty times as it grows.
+    kept.reserve(static_cast<size_t>(std::count(path.begin(), path.end(), kPathSeparator)) + 1);
     size_t pos = 0;
     while (pos <= path.size()) {
         size_t end = path.find(kPathSeparator, pos);
@@ -70,6 +80,50 @@ void HoldBelowRoots(FileName& name, std::string_view remainder) {
     } else {
         name.SetParts(remainder, name.InnerPath(), name.PlainPath(), true);
     }
+}
+
+// A search root's folder, open for looking up names below it; not open when the root is not
+// an existing folder.
+class RootFolder {
+public:
+    explicit RootFolder(const std::string& root)
+        : fd_(::open(root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)) {}
+    RootFolder(RootFolder&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    RootFolder(const RootFolder&) = delete;
+    RootFolder& operator=(const RootFolder&) = delete;
+    RootFolder& operator=(RootFolder&&) = delete;
+    ~RootFolder() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    bool IsOpen() const { return fd_ >= 0; }
+    // Whether something exists at the relative path below the folder.
+    bool Holds(const char* relative) const {
+        struct stat info;
+        return ::fstatat(fd_, relative, &info, 0) == 0;
+    }
+
+private:
+    int fd_;
+};
+
+// The search roots that are existing folders, at most kMaxSearchRootsTried of them.
+std::vector<RootFolder> OpenRootFolders() {
+    std::vector<RootFolder> open;
+    for (const std::string& root : SearchRoots()) {
+        if (open.size() == kMaxSearchRootsTried) {
+            break;
+        }
+        if (!IsSearchRootText(root)) {
+            continue;
+        }
+        RootFolder folder(root);
+        if (folder.IsOpen()) {
+            open.push_back(std::move(folder));
+        }
+    }
+    return open;
 }
 
 } // namespace
@@ -261,7 +315,7 @@ void SetSearchRoots(const UT_StringList& roots) {
 
 bool ResolveUnderRoot(std::string_view root, std::string_view remainder, std::string& path) {
     std::vector<std::string_view> kept;
-    if (!NormalComponents(remainder, kept)) {
+    if (!IsSearchRootText(root) || !NormalComponents(remainder, kept)) {
         return false;
     }
     path = Collapsed(std::string(root) + JoinedFrom(kept, 0));
@@ -282,34 +336,29 @@ UT_TypedError ResolveUnderSearchRoots(const FileName& stored, FileName& resolved
         HoldBelowRoots(resolved, path);
         return FileStorageError(FileStorageError::InvalidName);
     }
-    // A remainder longer than any path the system opens names no file, and one whose first
-    // folder is not below a root names none there: skipping those early keeps a hostile path of
-    // a million short folders from costing a million joins and walks of a megabyte.
-    size_t length = 0;
+    // The remainder is built once; each start is a suffix of it, looked for below each root's
+    // open folder in place, so no start costs more than its own first folder's name and one
+    // look-up of a path the system can hold.
+    const std::string joined = JoinedFrom(parts, 0);
+    const std::vector<RootFolder> roots = OpenRootFolders();
+    std::string head;
+    size_t start = 0;
     for (const std::string_view part : parts) {
-        length += 1 + part.size();
-    }
-    std::string candidate;
-    for (size_t first = 0; first < parts.size(); length -= 1 + parts[first].size(), ++first) {
-        if (length > PATH_MAX) {
+        const size_t suffix = joined.size() - start;
+        const char* const below = joined.c_str() + start + 1;
+        start += 1 + part.size();
+        if (suffix > PATH_MAX) {
             continue;
         }
-        const std::string head = kPathSeparator + std::string(parts[first]);
-        std::string remainder;
-        for (const std::string& root : SearchRoots()) {
-            if (!ResolveUnderRoot(root, head, candidate) || !FileExists(candidate)) {
-                continue;
-            }
-            if (remainder.empty()) {
-                remainder = JoinedFrom(parts, first);
-            }
-            if (ResolveUnderRoot(root, remainder, candidate) && FileExists(candidate)) {
-                HoldBelowRoots(resolved, remainder);
+        head.assign(part);
+        for (const RootFolder& root : roots) {
+            if (root.Holds(head.c_str()) && root.Holds(below)) {
+                HoldBelowRoots(resolved, std::string_view(below - 1, suffix));
                 return UT_TypedError::Ok();
             }
         }
     }
-    HoldBelowRoots(resolved, JoinedFrom(parts, 0));
+    HoldBelowRoots(resolved, joined);
     return FileStorageError(FileStorageError::NotFound);
 }
 

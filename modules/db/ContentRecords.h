@@ -46,6 +46,8 @@ public:
     virtual bool SetImageLink(const ImageLink& link) = 0;
     // The link when the image has crop data; returns whether it has.
     virtual bool GetImageLink(ImageLink& out) const = 0;
+    // Whether numbers of the crop data read were out of range and left at their defaults.
+    virtual bool CropDataRefused() const { return false; }
 };
 
 // Colour schemes.

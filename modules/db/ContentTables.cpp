@@ -28,11 +28,31 @@ double Finite(double value, double fallback = 0.0) {
     return std::isfinite(value) ? value : fallback;
 }
 
-// A single-precision column: outside the range of a float reads as the fallback too.
-float Single(double value, float fallback) {
-    return std::isfinite(value) && std::fabs(value) <= std::numeric_limits<float>::max()
-               ? static_cast<float>(value)
-               : fallback;
+// Stored crop and view numbers a picture can be shown with. The crop lies in the picture's own
+// area (from its top left corner, no larger than a kilometre square), scales stay far outside
+// what the image editor gives either way, and a turn is at most a full circle. The rows come
+// from outside: a corner of 1e305 mm once made an infinite rectangle.
+constexpr double kLargestCropMillimetres = 1.0e6;
+constexpr double kSmallestZoom = 1.0e-3;
+constexpr double kLargestZoom = 1.0e3;
+constexpr double kLargestTurnDegrees = 360.0;
+
+bool Within(double value, double low, double high) {
+    return std::isfinite(value) && value >= low && value <= high;
+}
+
+// The crop rectangle of a row in micrometres; false (and an empty rectangle, no crop) when it
+// does not lie within the picture's area as far as the row can tell.
+bool StoredCrop(double x, double y, double width, double height, RealRect& crop) {
+    crop = RealRect(0.0, 0.0, 0.0, 0.0);
+    const double limit = kLargestCropMillimetres;
+    if (!Within(x, 0.0, limit) || !Within(y, 0.0, limit) || !Within(width, 0.0, limit - x) ||
+        !Within(height, 0.0, limit - y)) {
+        return false;
+    }
+    const double scale = kMicrometresPerMillimetre;
+    crop = RealRect(x * scale, y * scale, (x + width) * scale, (y + height) * scale);
+    return true;
 }
 
 // Micrometres from a column in millimetres, and back.
@@ -299,25 +319,44 @@ bool DB_ImageTbl::TakeFrom(std::span<const OdbcValue> row) {
     width = Micrometres(At(row, Width));
     height = Micrometres(At(row, Height));
     hasCropData = At(row, BCrop).AsInteger() != 0 ? 1 : 0;
+    cropDataRefused = false;
     link = ImageLink();
     if (hasCropData == 0) {
         return true;
     }
     link.fitFlag = At(row, BMaintainCropRect).AsInteger() != 0 ? 1 : 0;
-    const double x = Micrometres(At(row, CropRectX));
-    const double y = Micrometres(At(row, CropRectY));
-    link.SetTarget(
-        RectangleShape(RealPoint(x, y), RealPoint(x + Micrometres(At(row, CropRectWidth)),
-                                                  y + Micrometres(At(row, CropRectHeight)))));
-    link.xScale = Single(At(row, ZoomX).AsDouble(), 1.0f);
-    link.yScale = Single(At(row, ZoomY).AsDouble(), 1.0f);
-    link.rotation = Finite(At(row, RotateAngle).AsDouble() * kRadiansPerDegree);
-    link.referencePoint =
-        RealPoint(Micrometres(At(row, RotateCentreX)), Micrometres(At(row, RotateCentreY)));
+    TakeCropAndView(row);
     link.firstOption = At(row, BMirrorVert).AsInteger() != 0 ? 1 : 0;
     link.secondOption = At(row, BMirrorHorz).AsInteger() != 0 ? 1 : 0;
     link.SetQuality(At(row, BFitInFillFrames).AsInteger() != 0 ? 1 : 0);
     return true;
+}
+
+void DB_ImageTbl::TakeCropAndView(std::span<const OdbcValue> row) {
+    RealRect crop;
+    bool usable =
+        StoredCrop(At(row, CropRectX).AsDouble(), At(row, CropRectY).AsDouble(),
+                   At(row, CropRectWidth).AsDouble(), At(row, CropRectHeight).AsDouble(), crop);
+    link.SetTarget(RectangleShape(crop));
+    const auto zoom = [&usable](const OdbcValue& value) {
+        const double stored = value.AsDouble();
+        const bool inRange = Within(stored, kSmallestZoom, kLargestZoom);
+        usable = usable && inRange;
+        return inRange ? static_cast<float>(stored) : 1.0f;
+    };
+    link.xScale = zoom(At(row, ZoomX));
+    link.yScale = zoom(At(row, ZoomY));
+    const double turn = At(row, RotateAngle).AsDouble();
+    const bool turnInRange = Within(turn, -kLargestTurnDegrees, kLargestTurnDegrees);
+    link.rotation = turnInRange ? turn * kRadiansPerDegree : 0.0;
+    const double centreX = At(row, RotateCentreX).AsDouble();
+    const double centreY = At(row, RotateCentreY).AsDouble();
+    const double limit = kLargestCropMillimetres;
+    const bool centreInRange = Within(centreX, -limit, limit) && Within(centreY, -limit, limit);
+    link.referencePoint = centreInRange ? RealPoint(centreX * kMicrometresPerMillimetre,
+                                                    centreY * kMicrometresPerMillimetre)
+                                        : RealPoint();
+    cropDataRefused = !(usable && turnInRange && centreInRange);
 }
 
 bool DB_ImageTbl::PutValues() {

@@ -158,4 +158,11 @@ public:
     double height = 0.0; // micrometres
     uint8_t hasCropData = 0;
     ImageLink link;
+    // Set when the row's crop, scale, turn or turning centre was out of range or not a number:
+    // each such value was taken as its default (no crop, a scale of 1, no turn), so the picture
+    // is shown whole rather than not at all.
+    bool cropDataRefused = false;
+
+private:
+    void TakeCropAndView(std::span<const OdbcValue> row);
 };

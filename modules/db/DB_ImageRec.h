@@ -28,6 +28,7 @@ public:
     double& Height() override { return image_.height; }
     bool SetImageLink(const ImageLink& link) override { return image_.SetImageLink(link); }
     bool GetImageLink(ImageLink& out) const override { return image_.GetImageLink(out); }
+    bool CropDataRefused() const override { return image_.cropDataRefused; }
 
     // Deletes the image: its rows (Item, Image, its links), its location when no other item
     // lies there, and its thumbnail after the commit. One transaction; the real result.

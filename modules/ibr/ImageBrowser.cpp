@@ -179,8 +179,19 @@ void ImageThumbnails::StartDrag(int32_t index) {
     const int32_t result = dragStarter_(image);
     // A copy leaves the image here to be deleted, a move leaves it to the target; both change
     // what the list shows. Any other end deletes it and tells nothing.
-    if (result == 1 || result == 2)
+    if (result == 1 || result == 2) {
         NotifyListeners(kCurrentChanged);
+        TellRefusedCropData(index);
+    }
+}
+
+void ImageThumbnails::TellRefusedCropData(int32_t index) {
+    ImageEditorItem* item = explicitPath_ && !explicitPath_->empty() ? nullptr : ImageItemAt(index);
+    if (item == nullptr || !item->CropDataRefused() || !toldRefused_.insert(item->GetId()).second)
+        return;
+    std::string name;
+    (void)item->GetName(name);
+    (void)ShowErrorMessage(kRefusedCropMessage, name);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -306,6 +317,7 @@ bool ImageBrowser::ApplyImage() {
     (void)client_->ApplyImage(status, item, image.release());
     (void)client_->UpdateItemOnPage(item, stepper_->GetPageIndex());
     client_->SetModified();
+    thumbnails.TellRefusedCropData(thumbnails.GetCurrent());
     return true;
 }
 

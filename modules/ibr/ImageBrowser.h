@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 class ArticleFlowEntry;
@@ -79,6 +80,9 @@ using ImageDragStarter = std::function<int32_t(std::unique_ptr<Image>& image)>;
 // The images of the current tab: recommended for the frame being edited, or of a folder.
 class ImageThumbnails : public RecordThumbnailView {
 public:
+    // The error message for an image whose stored crop data was out of range, with its name.
+    static constexpr uint32_t kRefusedCropMessage = 15341;
+
     ImageThumbnails(ImageSelection& tabs, ImageInstructionsPane& pane, OdbcConnection* connection);
 
     BrowserRecord* GetCountSource() override { return &images_; }
@@ -96,6 +100,9 @@ public:
     std::unique_ptr<Image> MakeImage(int32_t index);
     void SetExplicitPath(std::optional<std::string> path) { explicitPath_ = std::move(path); }
     const std::optional<std::string>& ExplicitPath() const { return explicitPath_; }
+    // Once an image of the list was placed: when the crop data the database holds for it was
+    // out of range (and so left out), the person is told which image, once for each image.
+    void TellRefusedCropData(int32_t index);
 
 protected:
     bool BeforeReset(int32_t event) override;
@@ -107,6 +114,7 @@ private:
     DB_ImageRec images_;
     ImageDragStarter dragStarter_;
     std::optional<std::string> explicitPath_;
+    std::set<int32_t> toldRefused_;
 };
 
 class ImageItemList : public BrowserItemList, public ExplicitImagePathHolder {

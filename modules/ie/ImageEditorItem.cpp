@@ -4,7 +4,7 @@
 
 ImageEditorItem::ImageEditorItem(ImageRecord& record, int screenBitsPerPixel)
     : ThumbnailItem(record, screenBitsPerPixel), hasLink_(record.GetImageLink(link_)),
-      file_(record.FilePath()) {}
+      cropDataRefused_(record.CropDataRefused()), file_(record.FilePath()) {}
 
 bool ImageEditorItem::GetImageLink(ImageLink& out) const {
     if (hasLink_)

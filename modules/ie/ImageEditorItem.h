@@ -15,10 +15,13 @@ public:
 
     // Copies the kept link out when the record had one; whether it had.
     bool GetImageLink(ImageLink& out) const;
+    // Whether the record's crop data held numbers out of range, taken as their defaults.
+    bool CropDataRefused() const { return cropDataRefused_; }
     const FileName& GetFileName() const { return file_; }
 
 private:
     ImageLink link_;
     bool hasLink_ = false;
+    bool cropDataRefused_ = false;
     FileName file_;
 };

@@ -78,6 +78,16 @@ void SampleContentTest::TearDown() {
     db.Close();
 }
 
+OdbcStatus SampleContentTest::ExecuteAsAuthor(const std::string& sql) {
+    OdbcConnection author;
+    if (OdbcStatus opened = author.OpenConnectionString(
+            Sample(GetParam()).database->AuthorConnectionString(), OdbcAccess::ReadWrite);
+        !opened) {
+        return opened;
+    }
+    return author.Execute(sql, {});
+}
+
 std::unique_ptr<BookWorkspace> SampleContentTest::OpenDesign(const std::string& name) {
     for (const content_collection::DesignSample& design : content_collection::Designs()) {
         if (design.name != name) {

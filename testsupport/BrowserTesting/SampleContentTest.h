@@ -31,6 +31,9 @@ protected:
     std::string CollectionFile(const std::string& relative) const;
     // The statements logged since the last call, and the log emptied.
     std::vector<std::string> TakeLog();
+    // Runs statements on the sample's rows as their author would. The rows are shared by every
+    // test of the process: a test that damages some puts them back before it ends.
+    OdbcStatus ExecuteAsAuthor(const std::string& sql);
 
     FakeApplication app;
     OdbcConnection db;

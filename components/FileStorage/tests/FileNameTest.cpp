@@ -1,11 +1,14 @@
 #include "FileStorage/FileName.h"
 #include "FileStorage/FileStorageError.h"
+#include "FileStorage/SearchRoots.h"
 
 #include "FileStorageTesting/FileStorageTesting.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -215,6 +218,9 @@ TEST(FileName, StoredPathsResolveOnlyUnderTheSearchRoots) {
     tree.File("A/etc/x.png");
     tree.File("A/guide.qmk");
     tree.File("B/books/guide.qmk");
+    // Every folder of the megabyte paths below exists under a root, so each start of them is
+    // worth a look: once a look cost the whole rest of the path.
+    tree.Folder("A/d");
     const std::string outside = tree.File("outside/secret");
     RootsGuard roots({a, b});
     const auto plain = [](const std::string& path) { return FileName(path); };
@@ -260,6 +266,7 @@ TEST(FileName, StoredPathsResolveOnlyUnderTheSearchRoots) {
         {plain(megabyteOfFolders + "/pic/p.bmp"), ok, a + "/pic/p.bmp"},
         {plain(megabyteOfFolders + "/none.bmp"), notFound, ""},
     };
+    const auto began = std::chrono::steady_clock::now();
     for (const Row& row : rows) {
         std::string stored;
         row.stored.StoredPath(stored);
@@ -269,12 +276,95 @@ TEST(FileName, StoredPathsResolveOnlyUnderTheSearchRoots) {
         EXPECT_EQ(resolved.FullPath(), row.full);
         EXPECT_TRUE(resolved.IsRelative() || resolved.IsEmpty());
     }
+    // A hang, not a slow machine: under the sanitizers on a loaded machine this takes seconds.
+    EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(20));
 
     // A file not there yet is found once it appears below a root, under its whole path.
     FileName later;
     ASSERT_EQ(ResolveUnderSearchRoots(FileName("/home/u/later.png"), later), notFound);
     const std::string appeared = tree.File("B/home/u/later.png");
     EXPECT_EQ(later.FullPath(), appeared);
+}
+
+// Search roots come from a file a person may edit: only absolute folders below "/", each once,
+// are kept, in order and as written.
+TEST(FileName, SearchRootsKeepOnlyAbsoluteFoldersOnce) {
+    UT_StringList entries;
+    for (const char* entry :
+         {"", "/a", "images", "/a/", "/b//", "/a//", "./c", "/d/../e", "/b", "/", "/x..y", "//"}) {
+        ASSERT_TRUE(entries.Append(entry).IsOk());
+    }
+    std::vector<std::string> kept;
+    for (const std::string& root : UsableSearchRoots(entries)) {
+        kept.push_back(root);
+    }
+    EXPECT_EQ(kept, (std::vector<std::string>{"/a", "/b//", "/x..y"}));
+}
+
+// An empty root once stood for the file system's root ("" + "/etc/passwd"), and a relative one
+// for the working folder: whatever the list holds, nothing is looked for outside a root's
+// folder, and a root that is no existing folder holds nothing.
+TEST(FileName, NoResolutionStartsOutsideTheRoots) {
+    TempFolder tree;
+    const std::string root = tree.Folder("root");
+    tree.File("root/in/x.png");
+    const std::string notAFolder = tree.File("plain-file");
+    RootsGuard guard({"", "/", "etc", "..", "/nonexistent-root", notAFolder, root});
+    const UT_TypedError notFound = FileStorageError(FileStorageError::NotFound);
+    const UT_TypedError invalid = FileStorageError(FileStorageError::InvalidName);
+    struct Row {
+        std::string stored;
+        UT_TypedError status;
+        std::string full;
+    };
+    const Row rows[] = {
+        {"../../etc/passwd", invalid, ""},
+        {"/etc/passwd", notFound, ""},
+        {"etc/passwd", notFound, ""},
+        {"/passwd", notFound, ""},
+        {notAFolder + "/x", notFound, ""},
+        {"/elsewhere/in/x.png", UT_TypedError::Ok(), root + "/in/x.png"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.stored);
+        FileName resolved;
+        EXPECT_EQ(ResolveUnderSearchRoots(FileName(row.stored), resolved), row.status);
+        EXPECT_EQ(resolved.FullPath(), row.full);
+        FileName relative;
+        relative.SetRelativePath(row.stored.starts_with("/") ? row.stored : "/" + row.stored);
+        EXPECT_TRUE(relative.FullPath().empty() || relative.FullPath().starts_with(root + "/"))
+            << relative.FullPath();
+    }
+}
+
+// Each stored path is looked for below a bounded number of roots, so a list of a thousand
+// folders costs no more than the bound. Every root holds the first folder of every start of a
+// megabyte path: each start under each root was once joined and collapsed again, which took
+// minutes here.
+TEST(FileName, ResolutionTriesABoundedNumberOfRoots) {
+    TempFolder tree;
+    UT_StringList roots;
+    for (size_t i = 0; i <= kMaxSearchRootsTried; ++i) {
+        const std::string root = tree.Folder("r" + std::to_string(i));
+        tree.Folder("r" + std::to_string(i) + "/d");
+        ASSERT_TRUE(roots.Append(root).IsOk());
+    }
+    std::string megabyteOfFolders;
+    while (megabyteOfFolders.size() < (1u << 20)) {
+        megabyteOfFolders += "/d";
+    }
+    const std::string last = tree.File("r" + std::to_string(kMaxSearchRootsTried - 1) + "/last");
+    tree.File("r" + std::to_string(kMaxSearchRootsTried) + "/beyond");
+    RootsGuard guard({});
+    SetSearchRoots(roots);
+    const auto began = std::chrono::steady_clock::now();
+    FileName found;
+    EXPECT_TRUE(ResolveUnderSearchRoots(FileName(megabyteOfFolders + "/last"), found).IsOk());
+    EXPECT_EQ(found.FullPath(), last);
+    EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(20));
+    FileName beyond;
+    EXPECT_EQ(ResolveUnderSearchRoots(FileName("/x/beyond"), beyond),
+              FileStorageError(FileStorageError::NotFound));
 }
 
 } // namespace

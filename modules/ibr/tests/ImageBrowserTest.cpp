@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -35,9 +36,11 @@ public:
     struct Applied {
         std::string file;
         double width = 0;
+        double visibleWidth = 0;
     };
     UT_TypedError ApplyImage(UT_TypedError& status, PersistentObject* item, Image* value) override {
-        applied.push_back({value->ImageFileName().FullPath(), value->Width()});
+        applied.push_back(
+            {value->ImageFileName().FullPath(), value->Width(), value->VisibleWidth()});
         (void)FakeBrowserClient::ApplyImage(status, item, value);
         calls.back() += " " + applied.back().file;
         return status;
@@ -208,6 +211,51 @@ TEST_P(ImageBrowserTest, ApplyCallsTheClientInOrder) {
     EXPECT_TRUE(browser.OnOK());
     EXPECT_EQ(client.applied.size(), 2u);
     EXPECT_TRUE(app.boxes.empty());
+}
+
+// Crop data whose corner lies far outside the picture (it once overflowed to infinity, or made
+// the picture vanish from its frame) is left out when the row is read: the image is placed
+// whole, and the person is told which image, once for each, whether applied or dragged.
+TEST_P(ImageBrowserTest, DamagedCropDataIsLeftOutAndToldOncePerImage) {
+    app.strings[ImageThumbnails::kRefusedCropMessage] = "The crop of %s is damaged.";
+    // The largest a single-precision column holds, on either back end; put back at the end.
+    ASSERT_TRUE(ExecuteAsAuthor("CREATE TABLE SavedImage AS SELECT * FROM Image").Ok());
+    struct AtEnd {
+        std::function<void()> run;
+        ~AtEnd() { run(); }
+    } putBack{[this] {
+        (void)ExecuteAsAuthor("UPDATE Image SET BCrop = (SELECT BCrop FROM SavedImage s WHERE "
+                              "s.ItemId = Image.ItemId), CropRectX = (SELECT CropRectX FROM "
+                              "SavedImage s WHERE s.ItemId = Image.ItemId), CropRectWidth = "
+                              "(SELECT CropRectWidth FROM SavedImage s WHERE s.ItemId = "
+                              "Image.ItemId)");
+        (void)ExecuteAsAuthor("DROP TABLE SavedImage");
+    }};
+    ASSERT_TRUE(
+        ExecuteAsAuthor("UPDATE Image SET BCrop = 1, CropRectX = 3e38, CropRectWidth = 3e38").Ok());
+    ImageBrowser browser(*book, 1, nullptr, &client, &db);
+    ImageThumbnails& thumbnails = browser.Items().Thumbnails();
+    ASSERT_GE(thumbnails.GetCount(), 2);
+    std::string first, second;
+    ASSERT_TRUE(thumbnails.ImageItemAt(0)->GetName(first));
+    ASSERT_TRUE(thumbnails.ImageItemAt(1)->GetName(second));
+    thumbnails.SetCurrent(0);
+    ASSERT_TRUE(browser.OnApply());
+    ASSERT_TRUE(browser.OnApply());
+    thumbnails.SetDragStarter([](std::unique_ptr<Image>&) { return 1; });
+    thumbnails.StartDrag(1);
+    thumbnails.StartDrag(1);
+
+    ASSERT_EQ(client.applied.size(), 2u);
+    for (const ImageClient::Applied& applied : client.applied) {
+        EXPECT_GT(applied.width, 0.0);
+        EXPECT_EQ(applied.visibleWidth, applied.width) << "placed whole";
+    }
+    std::vector<std::string> told;
+    for (const auto& box : app.boxes)
+        told.push_back(box.text);
+    EXPECT_EQ(told, (std::vector<std::string>{"The crop of " + first + " is damaged.",
+                                              "The crop of " + second + " is damaged."}));
 }
 
 // A file that is missing or does not load gives message 15025 with its path, and the client

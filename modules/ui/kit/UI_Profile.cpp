@@ -1,6 +1,7 @@
 #include "ui/kit/UI_Profile.h"
 
 #include "FileStorage/FileName.h"
+#include "FileStorage/SearchRoots.h"
 
 #include <algorithm>
 #include <charconv>
@@ -30,14 +31,15 @@ void UI_Profile::WriteProfileBool(std::string_view section, std::string_view key
 UT_StringList UI_Profile::ReadSearchPaths(std::string_view section) const {
     const int32_t count =
         std::min(settings_.GetInt(section, kNumberOfSearchPaths, 0), kMaxSearchPaths);
-    UT_StringList roots;
+    UT_StringList entries;
     for (int32_t i = 1; i <= count; ++i) {
-        static_cast<void>(roots.Append(settings_.GetString(section, SearchPathKey(i))));
+        static_cast<void>(entries.Append(settings_.GetString(section, SearchPathKey(i))));
     }
-    return roots;
+    return UsableSearchRoots(entries);
 }
 
-void UI_Profile::WriteSearchPaths(const UT_StringList& roots, std::string_view section) const {
+void UI_Profile::WriteSearchPaths(const UT_StringList& list, std::string_view section) const {
+    const UT_StringList roots = UsableSearchRoots(list);
     static_cast<void>(
         settings_.SetInt(section, kNumberOfSearchPaths, static_cast<int32_t>(roots.Count())));
     int32_t number = 0;

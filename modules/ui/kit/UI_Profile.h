@@ -68,11 +68,12 @@ public:
     // Writes "True" or "False".
     void WriteProfileBool(std::string_view section, std::string_view key, bool value) const;
 
-    // The search roots kept under `section`: "Number of Search Paths" entries "Search Path1",
-    // "Search Path2", ..., each taken in order, also when it is missing or empty.
+    // The search roots kept under `section`: of the "Number of Search Paths" entries "Search
+    // Path1", "Search Path2", ..., in order, those that can be roots (UsableSearchRoots): a
+    // missing, empty, relative or repeated entry is dropped, so it is not written back either.
     UT_StringList ReadSearchPaths(std::string_view section = ui_profile::kPreferences) const;
-    // Writes the count and then each root; entries numbered beyond the count stay and are not
-    // read again.
+    // Writes the count and then each root that can be one (as read); entries numbered beyond
+    // the count stay and are not read again.
     void WriteSearchPaths(const UT_StringList& roots,
                           std::string_view section = ui_profile::kPreferences) const;
     // Reads the search roots of "Preferences" and makes them the search roots of file names.

@@ -1,10 +1,11 @@
 // Rows of the content database as the table record sets take them: an image row joined with its
 // item and location (34 values), each value null, an integer, a double or text, as a driver may
 // give any column. Checks that taking a row never fails, that every length, scale and angle it
-// gives is finite, that a number no int holds reads as 0 rather than wrapping round onto another
-// key, that the values go back into fields, that a stored path reads back and writes back as the
-// same text, and that the file it names is opened, if anywhere, below the search root (quickly:
-// a path of many short folders once took time in the square of its length).
+// gives is finite and a crop and scale in range, that a number no int holds reads as 0 rather
+// than wrapping round onto another key, that the values go back into fields, that a stored path
+// reads back and writes back as the same text, and that the file it names is opened, if
+// anywhere, below the search root (quickly: a path of many short folders once took time in the
+// square of its length).
 //
 // Input: values one after another, each a kind byte (0 null, 1 integer, 2 double, 3 text, 4 long
 // text) and then 8 little-endian bytes for a number, a length byte and the bytes for a text, or
@@ -123,6 +124,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           std::isfinite(crop.max.y) && std::isfinite(link.xScale) && std::isfinite(link.yScale) &&
           std::isfinite(link.rotation) && std::isfinite(link.referencePoint.x) &&
           std::isfinite(link.referencePoint.y));
+    // Crop data out of range is left at its defaults: a crop lies in the picture's area from its
+    // corner, scales are positive, and only a row with crop data can have had some refused.
+    Check(crop.min.x >= 0 && crop.min.y >= 0 && crop.max.x >= crop.min.x &&
+          crop.max.y >= crop.min.y && link.xScale > 0 && link.yScale > 0);
+    Check(image.hasCropData != 0 || !image.cropDataRefused);
     Check(TakenAsInt(row, 0, item.itemId) && TakenAsInt(row, 1, item.itemType) &&
           TakenAsInt(row, 6, location.LocationId()) && TakenAsInt(row, 10, image.itemId) &&
           TakenAsInt(row, 12, image.widthInPix));

@@ -3,6 +3,7 @@
 
 #include "Book/Articles/FlowText.h"
 #include "ArticleTesting.h"
+#include "BasicTesting/TempFolder.h"
 #include "Book/Items/CloneContext.h"
 #include "FileStorage/FileNameRecord.h"
 #include "Graphic/Image.h"
@@ -48,14 +49,16 @@ TEST_F(FlowTextTest, HoldsTakesAndKeepsWhatItIsHandedBack) {
 }
 
 TEST_F(FlowTextTest, RoundTripAtCurrentVersionAndDeepCopy) {
-    // A root under which the picture's name is held as it was written.
+    // A root under which the picture's name is held below it, as it is written.
+    const test_support::TempFolder root;
     UT_StringList roots;
-    (void)roots.Append("/");
+    (void)roots.Append(root.Path());
     SetSearchRoots(roots);
     FlowText content;
     content.SetLabel("Lead");
     ASSERT_TRUE(content.SetText(std::make_unique<Text>(u"Story text")).IsOk());
-    ASSERT_TRUE(content.SetImage(std::make_unique<Image>(FileName("/pictures/a.png"))).IsOk());
+    ASSERT_TRUE(content.SetImage(std::make_unique<Image>(FileName(root.Path() + "/pictures/a.png")))
+                    .IsOk());
     const std::string stored = booktest::StoredBytes(content);
 
     FlowText back;
@@ -121,9 +124,10 @@ TEST_F(FlowTextTest, OlderRecordsNameTheImageByItsFile) {
         if (c.hasText) {
             record.Put(int32_t{1}).Raw(TextRecord(u"old text"));
         }
-        // A roots list under which the stored path is found as it was written.
+        // The stored path is held below the roots as it was written, where no root has it.
+        const test_support::TempFolder root;
         UT_StringList roots;
-        (void)roots.Append("/");
+        (void)roots.Append(root.Path());
         SetSearchRoots(roots);
         FlowText content;
         ASSERT_TRUE(ReadInto(content, record.Data()).IsOk());

@@ -104,9 +104,16 @@ TEST(Profile, SearchPaths) {
         const char* text;
         std::vector<std::string> roots;
     } rows[] = {
-        {"a missing entry gives an empty root",
+        {"a missing entry is dropped",
          "[Preferences]\nNumber of Search Paths=3\nSearch Path1=/a\nSearch Path3=/c\n",
-         {"/a", "", "/c"}},
+         {"/a", "/c"}},
+        {"empty, relative and repeated entries are dropped",
+         "[Preferences]\nNumber of Search Paths=6\nSearch Path1=\nSearch Path2=/a\n"
+         "Search Path3=pictures\nSearch Path4=/a/\nSearch Path5=/b\nSearch Path6=/a\n",
+         {"/a", "/b"}},
+        {"the file system's root and an empty entry under a huge count",
+         "[Preferences]\nNumber of Search Paths=2147483647\nSearch Path1=/\nSearch Path2=\n",
+         {}},
         {"entries beyond the count are not read",
          "[Preferences]\nNumber of Search Paths=1\nSearch Path1=/a\nSearch Path2=/b\n",
          {"/a"}},
@@ -119,9 +126,40 @@ TEST(Profile, SearchPaths) {
         EXPECT_EQ(Texts(UI_Profile(settings).ReadSearchPaths()), row.roots);
     }
 
-    // A count a person made huge is held to the limit instead of filling memory.
-    UT_Settings huge = UT_Settings::FromText("[Preferences]\nNumber of Search Paths=2147483647\n");
+    // A count a person made huge is held to the limit instead of filling memory; the entries
+    // it counts are read up to the limit and no further.
+    std::string text = "[Preferences]\nNumber of Search Paths=2147483647\n";
+    for (int32_t i = 1; i <= ui_profile::kMaxSearchPaths + 1; ++i) {
+        text += "Search Path" + std::to_string(i) + "=/r" + std::to_string(i) + "\n";
+    }
+    UT_Settings huge = UT_Settings::FromText(text);
     EXPECT_EQ(UI_Profile(huge).ReadSearchPaths().Count(), size_t(ui_profile::kMaxSearchPaths));
+}
+
+// A settings file with a count of 1024 and one real root once came back with 1023 empty
+// entries written after it; read and written again it keeps the one root.
+TEST(Profile, EmptySearchPathsAreNotWrittenBack) {
+    UT_Settings settings = UT_Settings::FromText(
+        "[Preferences]\nNumber of Search Paths=1024\nSearch Path1=\nSearch Path2=/only\n");
+    const UI_Profile profile(settings);
+    const UT_StringList before = SearchRoots();
+    profile.LoadSearchPaths();
+    profile.WriteSearchPaths(SearchRoots());
+    SetSearchRoots(before);
+    const std::string once = "[Preferences]\n"
+                             "Number of Search Paths=1\n"
+                             "Search Path1=/only\n"
+                             "Search Path2=/only\n";
+    EXPECT_EQ(settings.Text(), once);
+
+    // Nor what the search-path dialog may leave in the list.
+    UT_StringList edited;
+    for (const char* entry : {"", "/only/", "/only", "relative"}) {
+        ASSERT_TRUE(edited.Append(entry).IsOk());
+    }
+    profile.WriteSearchPaths(edited);
+    EXPECT_EQ(settings.Find("Preferences", "Number of Search Paths"), "1");
+    EXPECT_EQ(settings.Find("Preferences", "Search Path1"), "/only/");
 }
 
 TEST(Profile, SearchPathsWrittenShorterLeaveTheOldEntries) {

@@ -5,7 +5,7 @@
 
 #include "PersonPath.h"
 
-#include "ui/UI_ImageCacheFolder.h"
+#include "ui/kit/UI_ImageCacheFolder.h"
 
 #include <gtest/gtest.h>
 

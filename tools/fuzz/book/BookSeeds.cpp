@@ -160,7 +160,9 @@ bool MakeBookOfBlankFrames(BookWorkspace& book) {
     auto* blank = new PageBundle("Blank");
     blank->SetFileNameAndId(NameAsOpened({}), kBlankSectionId);
     for (int32_t id : {1, 2}) {
+        // Only counted by its set, and owned: it goes with the set.
         auto* frame = new PageFrame;
+        frame->SetOwned(true);
         frame->SetName("blank " + std::to_string(id));
         frame->SetFileNameAndId(NameAsOpened({BookWorkspace::kStorageName, kBlankSectionMember,
                                               "PageFrame" + std::to_string(id)}),
@@ -174,8 +176,7 @@ bool MakeBookOfBlankFrames(BookWorkspace& book) {
     return true;
 }
 
-// Once the book is saved: each blank frame into its storage beside the section's record. The
-// frames are only counted by their sets: owned from now on, they go with the sets.
+// Once the book is saved: each blank frame into its storage beside the section's record.
 bool SaveBlankFrames(BookWorkspace& book) {
     PageBundle* blank = nullptr;
     for (size_t i = 0; i < book.GetSections()->GetCount(); ++i) {
@@ -195,7 +196,6 @@ bool SaveBlankFrames(BookWorkspace& book) {
         if (frame == nullptr) {
             return false;
         }
-        frame->SetOwned(true);
         saved = saved &&
                 frame->SaveToStorage(*storage, "PageFrame" + std::to_string(i + 1), false).IsOk();
         frame->ReleaseStorage();

@@ -112,11 +112,15 @@ public:
 
     // Reads one versioned handle and appends it (the element takes the read handle's hold);
     // `element` is the new element, or null when the read failed or the handle, read whole,
-    // names nothing and was dropped.
-    UT_TypedError ReadAppend(coll::BinaryInStream& in, Ref*& element) {
+    // names nothing and was dropped. `made`, when given, tells whether the read made the target
+    // (PersistentRef::MadeByRead).
+    UT_TypedError ReadAppend(coll::BinaryInStream& in, Ref*& element, bool* made = nullptr) {
         Ref read;
         const UT_TypedError status = read.ReadVersioned(in);
         element = status.IsOk() && read ? &Append(read) : nullptr;
+        if (made != nullptr) {
+            *made = element != nullptr && read.MadeByRead();
+        }
         return status;
     }
 

@@ -96,6 +96,9 @@ public:
     ~PersistentRef() override { Take(nullptr); }
 
     T* Get() const { return target_; }
+    // Whether the last read made the target rather than finding it registered. Such a target
+    // belongs to nothing yet: its owner in the model takes it (or sets its owned flag).
+    bool MadeByRead() const { return madeByRead_; }
     T* operator->() const { return target_; }
     T& operator*() const { return *target_; }
     explicit operator bool() const { return target_ != nullptr; }
@@ -185,6 +188,7 @@ protected:
     // read holds is refused (PersistentReadSession).
     UT_TypedError ReadIdentity(coll::BinaryInStream& in, T*& target, bool isInline) {
         target = nullptr;
+        madeByRead_ = false;
         FileName name;
         if (VersionAtLeast(1, 1)) {
             ReadFileName(in, name);
@@ -228,6 +232,7 @@ protected:
             return status;
         }
         target = created.release();
+        madeByRead_ = true;
         return status;
     }
 
@@ -278,6 +283,7 @@ protected:
     static void SetOwnedFlag(T* target) { Shared(target)->owned_ = 1; }
 
     T* target_ = nullptr;
+    bool madeByRead_ = false;
 };
 
 namespace persist_detail {

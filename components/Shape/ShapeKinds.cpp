@@ -187,6 +187,12 @@ LineShape::LineShape(const RealPoint& first, const RealPoint& second)
     UpdateBounds();
 }
 
+void LineShape::SetPoints(const RealPoint& first, const RealPoint& second) {
+    first_ = first;
+    second_ = second;
+    UpdateBounds();
+}
+
 bool LineShape::Equals(const Shape& other) const {
     if (other.Kind() != Line) {
         return false;
@@ -225,9 +231,7 @@ bool LineShape::ReadGeometry(coll::BinaryInStream& in) {
     if (!ReadPoint(in, first) || !ReadPoint(in, second)) {
         return false;
     }
-    first_ = first;
-    second_ = second;
-    UpdateBounds();
+    SetPoints(first, second);
     return true;
 }
 

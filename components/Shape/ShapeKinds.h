@@ -79,6 +79,9 @@ public:
 
     const RealPoint& First() const { return first_; }
     const RealPoint& Second() const { return second_; }
+    // Both end points, in order; the bounds follow. The shape stays the same object (its
+    // identity and its handles' counts are kept).
+    void SetPoints(const RealPoint& first, const RealPoint& second);
 
     bool Equals(const Shape& other) const override;
     bool NotEquals(const Shape& other) const override { return !Equals(other); }

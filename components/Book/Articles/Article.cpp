@@ -91,13 +91,16 @@ UT_TypedError Article::ReadElement(coll::BinaryInStream& in, ArticleEntry*& elem
     return status;
 }
 
-UT_TypedError Article::LoadIdMember(std::unique_ptr<Storage> memberStorage, int32_t) {
+UT_TypedError Article::LoadIdMember(std::unique_ptr<Storage> memberStorage, int32_t id) {
     auto article = std::make_unique<ArticleEntry>();
     const UT_TypedError status = article->AttachAndLoad(std::move(memberStorage));
-    if (status.IsOk()) {
-        // From now on the article is stored inside its section's record, never back into it.
-        article->ReleaseStorage();
-        Add(std::move(article));
+    if (!status.IsOk()) {
+        return status;
     }
+    // From now on the article is stored inside its section's record, never back into it; it
+    // keeps the id it was stored under, in the list's storage.
+    article->ReleaseStorage();
+    article->SetFileNameAndId(AttachedStorage()->GetFileName(), id);
+    Add(std::move(article));
     return status;
 }

@@ -56,7 +56,8 @@ public:
 
     // PersistentListOf: an article read whole is appended; a failed one is deleted.
     UT_TypedError ReadElement(coll::BinaryInStream& in, ArticleEntry*& element) override;
-    // The id-table form: the article and its stories from its member storage.
+    // The id-table form: the article and its stories from its member storage; the article is
+    // registered under the list's storage with the id it was stored under.
     UT_TypedError LoadIdMember(std::unique_ptr<Storage> memberStorage, int32_t id) override;
     void Rewind() override { cursor_ = 0; }
     ArticleEntry* Next() override {

@@ -2,6 +2,7 @@
 
 #include "Book/Articles/ArticleFlow.h"
 #include "Book/Sets/ArticleFlowLocation.h"
+#include "FileStorage/RegisteredObject.h"
 #include "PersistentStorage/PersistentCollection.h"
 #include "Utility/UT_TypedError.h"
 
@@ -30,7 +31,12 @@ class UT_ReferenceResolver;
 // since its stories cannot be there.
 //
 // As an article of the flow directory, its stories are listed in the collection's order.
-class ArticleEntry : public PersistentComposite, public ArticleFlowDirectory::Article {
+//
+// Articles are registered objects of their own class: one read from the id-table form keeps its
+// stored id under its list's storage; a copy starts unregistered.
+class ArticleEntry : public PersistentComposite,
+                     public Registration<ArticleEntry>,
+                     public ArticleFlowDirectory::Article {
 public:
     ArticleEntry() = default;
     explicit ArticleEntry(std::string_view name) : name_(name) {}

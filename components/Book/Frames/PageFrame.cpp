@@ -523,6 +523,10 @@ const PageItemInterface* PageFrame::LastItem() const {
     return items_.GetCount() != 0 ? items_.ItemAt(items_.GetCount() - 1) : nullptr;
 }
 
+SetRef* PageFrame::GetSetRef() const {
+    return ownerSet_ != nullptr ? ownerSet_->GetShownBy() : nullptr;
+}
+
 StyleTable* PageFrame::BookStyleTable() const {
     return ownerSet_ != nullptr ? ownerSet_->BookStyleTable() : nullptr;
 }

@@ -17,6 +17,7 @@
 
 class PageFlowEntry;
 class PageItemInterface;
+class SetRef;
 
 // The items under a point, back to front, counted but not owned.
 class FrameHitList {
@@ -46,7 +47,8 @@ private:
 //
 // Stored form ("PageFrame", version 1.5): the name, the item list (versioned), each item's
 // connection in list order, the page flows (versioned), the thumbnail (versioned), the frame
-// tree (versioned), the second name. Before 1.1 only the name is stored; before 1.3 no
+// tree (versioned), the second name. Before 1.1 only the name is stored (the items and flows
+// are members of the frame's own storage, read with its children); before 1.3 no
 // thumbnail; before 1.4 no tree (it is built from the items); before 1.5 no second name.
 class PageFrame final : public Registration<PageFrame>,
                         public SharedCount,
@@ -70,9 +72,11 @@ public:
     }
     [[nodiscard]] UT_TypedError Read(coll::BinaryInStream& in) override;
     [[nodiscard]] UT_TypedError Write(coll::BinaryOutStream& out, bool inPlace) override;
-    // Loads the items and flows kept as members of the frame's storage, then builds the tree
-    // from the items.
+    // Before 1.1 the items and flows are members of the frame's storage: loads them, then
+    // builds the tree from the items. Later records hold them, so nothing is read.
     UT_TypedError ReadChildren(Storage& storage) override;
+    // Whether the record read last holds the items and flows (1.1 on).
+    bool ItemsInRecord() const { return VersionAtLeast(1, 1); }
     UT_TypedError WriteChildren(Storage&, bool) override { return UT_TypedError::Ok(); }
 
     // A new top-level item in front of all others; its leaves' nodes are drawn last. The frame
@@ -138,6 +142,9 @@ public:
     // The frame set that holds the frame; null outside a set.
     PageFrameOwner* GetOwnerSet() const { return ownerSet_; }
     void SetOwnerSet(PageFrameOwner* set) { ownerSet_ = set; }
+    // The set reference through which the owning set is shown; null outside a set, or for a
+    // set that no reference shows.
+    SetRef* GetSetRef() const;
 
     // Exact, case-sensitive; null when there is none.
     PageFlowEntry* FindFlow(std::string_view name) const { return flows_.FindByName(name); }

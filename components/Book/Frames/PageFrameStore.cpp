@@ -28,7 +28,7 @@ UT_TypedError PageFrame::ReadItems(coll::BinaryInStream& in) {
 UT_TypedError PageFrame::Read(coll::BinaryInStream& in) {
     ReadString(in, name_);
     UT_TypedError status = BookStreamStatus(in);
-    if (!status.IsOk() || !VersionAtLeast(1, 1)) {
+    if (!status.IsOk() || !ItemsInRecord()) {
         return status;
     }
     status = ReadItems(in);
@@ -78,9 +78,9 @@ UT_TypedError PageFrame::Write(coll::BinaryOutStream& out, bool inPlace) {
 }
 
 UT_TypedError PageFrame::ReadChildren(Storage& storage) {
-    // A frame whose own record held its items has them and its tree already; reading them
-    // again would hold every item twice.
-    if (items_.GetCount() != 0) {
+    // From 1.1 the record holds the items and flows (an empty frame none): the storage has no
+    // members of them, and reading them again would hold every item twice.
+    if (ItemsInRecord()) {
         return UT_TypedError::Ok();
     }
     UT_TypedError status = items_.AttachAndLoad(storage);

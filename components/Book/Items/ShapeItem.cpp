@@ -61,7 +61,8 @@ bool ShapeItem::FitToShape(const RectangleShape& target) {
     if (IsLocked()) {
         return false;
     }
-    shape_ = std::make_unique<LineShape>(target.Rect().min, target.Rect().max);
+    // The line runs from corner to corner of the rectangle, as the same shape.
+    static_cast<LineShape&>(*shape_).SetPoints(target.Rect().min, target.Rect().max);
     return true;
 }
 

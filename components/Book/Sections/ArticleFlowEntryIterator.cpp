@@ -185,3 +185,8 @@ bool ArticleFlowEntryIterator::GetCurrentSectionName(std::string& name) const {
     }
     return false;
 }
+
+Text* ArticleTextIterator::GetCurrentText() const {
+    const ArticleFlowEntry* story = GetCurrent();
+    return story != nullptr ? story->GetText() : nullptr;
+}

@@ -8,6 +8,7 @@
 class ArticleFlowEntry;
 class BookHost;
 class Page;
+class Text;
 class ThumbnailImage;
 
 // Steps, in a circle, through the stories of a book that can take new content: those that run
@@ -73,6 +74,9 @@ public:
     ArticleTextIterator(BookHost& workspace, int32_t startPage, const ArticleFlowEntry* start,
                         bool takeOverOnly)
         : ArticleFlowEntryIterator(workspace, Mode::Text, startPage, start, takeOverOnly) {}
+
+    // The current story's text; null without a current story or when it has no text.
+    Text* GetCurrentText() const;
 };
 
 class ArticleImageIterator final : public ArticleFlowEntryIterator {

@@ -84,9 +84,18 @@ StyleTable* PageFrameSet::BookStyleTable() const {
 }
 
 UT_TypedError PageFrameSet::ReadElement(coll::BinaryInStream& in, FrameRef*& element) {
-    const UT_TypedError status = frames_.ReadAppend(in, element);
-    if (element != nullptr) {
-        (*element)->SetOwnerSet(this);
+    bool made = false;
+    const UT_TypedError status = frames_.ReadAppend(in, element, &made);
+    if (element == nullptr) {
+        return status;
     }
+    if (made && (*element)->InlineHolder() == nullptr) {
+        // A frame read by reference from a storage of its own belongs to nothing else: the set
+        // holds it, so it dies with the book, and stores it in its own record from now on (its
+        // storage, left behind in the old file, is let go).
+        element->AssignPointer(element->Get());
+        (*element)->ReleaseStorage();
+    }
+    (*element)->SetOwnerSet(this);
     return status;
 }

@@ -28,7 +28,9 @@ class SetRef;
 // A new set has room for 5 frames and grows by the InlineRefVector rule.
 //
 // Stored form ("PageFrameSet", version 0.0): the count (uint32), then each frame as a versioned
-// InlineRef<PageFrame> (an owned frame inline, any other by file name and id).
+// InlineRef<PageFrame> (an owned frame inline, any other by file name and id). A frame stored by
+// reference in a storage of its own, which nothing else holds, becomes owned when read: it is
+// stored inline from the next save, so it lives and dies with the set.
 class PageFrameSet final : public PageFrameOwner,
                            public Registration<PageFrameSet>,
                            public SharedCount,
@@ -66,13 +68,14 @@ public:
     bool Equals(const PageFrameSet& other) const;
 
     // The set reference whose cursor walks this set; not owned, not stored.
-    SetRef* GetShownBy() const { return shownBy_; }
+    SetRef* GetShownBy() const override { return shownBy_; }
     void SetShownBy(SetRef* ref) { shownBy_ = ref; }
     // PageFrameOwner
     StyleTable* BookStyleTable() const override;
 
     // PersistentListOf: a frame read whole is appended and linked; a stored empty element is
-    // dropped; a failed one ends the read with its status.
+    // dropped; a failed one ends the read with its status. A frame the read makes by reference
+    // (from a storage of its own) is held by its element, as an owned frame.
     size_t Count() const override { return frames_.Count(); }
     UT_TypedError ReadElement(coll::BinaryInStream& in, FrameRef*& element) override;
     void Rewind() override { frames_.Rewind(); }

@@ -75,6 +75,12 @@ TEST(ShapeTest, ScalingAndMovingKeepBoundsInStep) {
     LineShape line(RealPoint(0, 10), RealPoint(20, 0));
     line.Move(RealVector(5, 5));
     EXPECT_EQ(line.Bounds(), RealRect(5, 5, 25, 15));
+    // New end points keep their order; the bounds span them whichever way the line runs.
+    line.SetPoints(RealPoint(40, -3), RealPoint(-8, 12));
+    EXPECT_EQ(line.First(), RealPoint(40, -3));
+    EXPECT_EQ(line.Second(), RealPoint(-8, 12));
+    EXPECT_EQ(line.Bounds(), RealRect(-8, -3, 40, 12));
+    EXPECT_TRUE(line.Equals(LineShape(RealPoint(40, -3), RealPoint(-8, 12))));
 
     RectangleShape rect(100, 100, 100, 50);
     rect.ScaleAbout(RealPoint(100, 100), 2.0, 2.0);

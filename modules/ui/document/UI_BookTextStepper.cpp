@@ -30,8 +30,7 @@ PersistentObject* UI_BookTextStepper::CurrentFrame() {
 }
 
 Text* UI_BookTextStepper::CurrentText() {
-    ArticleFlowEntry* story = stories_.GetCurrent();
-    return story != nullptr ? story->GetText() : nullptr;
+    return stories_.GetCurrentText();
 }
 
 void UI_BookTextStepper::GiveText(std::unique_ptr<Text> text) {

@@ -4,9 +4,10 @@
 //   book_seeds --check CORPUS-FOLDER   checks the seeds kept there
 // The seeds: three sections (a cover with an image frame, a story through three pages, a back
 // page with a group), a master behind every page, a published copy of the cover, a guide, a
-// palette colour, a definition and the free values; and two sections whose story is laid out
+// palette colour, a definition and the free values; two sections whose story is laid out
 // through the text frames of two pages, with a picture on the cover, a master of the book and
-// one of the body.
+// one of the body; and a story section beside one whose pages show empty frames kept in storages
+// of their own.
 
 #include "Book/Articles/ArticleFlowEntry.h"
 #include "Book/Flows/FlowSegment.h"
@@ -28,9 +29,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -135,16 +138,85 @@ bool MakeLaidOutBook(BookWorkspace& book) {
     return lines != nullptr && lines->LineCount() > 1;
 }
 
+// The name the target gives the root of a file it opens from memory, and so the names a reader
+// finds beside the streams it reads when a seed names its storages that way.
+FileName NameAsOpened(std::initializer_list<std::string_view> components) {
+    FileName name(".", 1);
+    for (std::string_view component : components) {
+        name.Append(component);
+    }
+    return name;
+}
+
+// The section "Blank" is stored under its id as "BundleInst900"; its pages' frames are empty and
+// each kept in a storage of its own beside the section's record ("PageFrame1", "PageFrame2"),
+// which the sets name by reference: the older way of keeping frames.
+constexpr int32_t kBlankSectionId = 900;
+constexpr std::string_view kBlankSectionMember = "BundleInst900";
+
+bool MakeBookOfBlankFrames(BookWorkspace& book) {
+    PageBundle& body = AddSection(book, "Body", 2, false);
+    (void)AddStory(body, "Main").SetText(std::make_unique<Text>(u"A story beside blank pages."));
+    auto* blank = new PageBundle("Blank");
+    blank->SetFileNameAndId(NameAsOpened({}), kBlankSectionId);
+    for (int32_t id : {1, 2}) {
+        // Only counted by its set, and owned: it goes with the set.
+        auto* frame = new PageFrame;
+        frame->SetOwned(true);
+        frame->SetName("blank " + std::to_string(id));
+        frame->SetFileNameAndId(NameAsOpened({BookWorkspace::kStorageName, kBlankSectionMember,
+                                              "PageFrame" + std::to_string(id)}),
+                                id);
+        auto* set = new PageFrameSet;
+        set->AddFrameReference(*frame, -1);
+        blank->AddFrameSet(*set, -1);
+    }
+    (void)book.InsertBundle(*blank, {PagePlacement::kNoPage, PagePlacement::AtEnd});
+    (void)book.GetLeadingPage();
+    return true;
+}
+
+// Once the book is saved: each blank frame into its storage beside the section's record.
+bool SaveBlankFrames(BookWorkspace& book) {
+    PageBundle* blank = nullptr;
+    for (size_t i = 0; i < book.GetSections()->GetCount(); ++i) {
+        if (book.GetSections()->At(i)->GetName() == "Blank") {
+            blank = book.GetSections()->At(i);
+        }
+    }
+    Storage* storage = blank != nullptr ? blank->AttachedStorage() : nullptr;
+    if (storage == nullptr ||
+        !FileNameEqual(storage->GetFileName(),
+                       NameAsOpened({BookWorkspace::kStorageName, kBlankSectionMember}))) {
+        return false;
+    }
+    bool saved = true;
+    for (size_t i = 0; i < blank->GetSetRefCount(); ++i) {
+        PageFrame* frame = blank->GetFrameAt(i);
+        if (frame == nullptr) {
+            return false;
+        }
+        saved = saved &&
+                frame->SaveToStorage(*storage, "PageFrame" + std::to_string(i + 1), false).IsOk();
+        frame->ReleaseStorage();
+    }
+    return saved;
+}
+
 struct Seed {
     const char* name;
     bool (*make)(BookWorkspace&);
     uint32_t pages;
     size_t sections;
+    // What is written once the book is saved, into the storages the book has then; its file's
+    // names are then those the target gives it (NameAsOpened).
+    bool (*finish)(BookWorkspace&) = nullptr;
 };
 
 const Seed kSeeds[] = {
     {"book-with-story-group-master-and-tables", &MakeBookOfTables, 5, 3},
     {"laid-out-story-image-two-sections-masters", &MakeLaidOutBook, 3, 2},
+    {"empty-page-frames-in-storages-of-their-own", &MakeBookOfBlankFrames, 4, 2, &SaveBlankFrames},
 };
 
 bool Write(const Seed& seed, const std::filesystem::path& folder) {
@@ -153,8 +225,11 @@ bool Write(const Seed& seed, const std::filesystem::path& folder) {
         return false;
     }
     StructuredStorage root(FileName((folder / seed.name).string()), StorageModeCreateReadWrite);
+    if (seed.finish != nullptr) {
+        root.SetFileName(NameAsOpened({}));
+    }
     return root.IsOk() && book->SaveToStorage(root, BookWorkspace::kStorageName, false).IsOk() &&
-           root.Commit().IsOk();
+           (seed.finish == nullptr || seed.finish(*book)) && root.Commit().IsOk();
 }
 
 // Opened from its bytes with no book of the program open, as the target opens it.

@@ -8,6 +8,7 @@
 #include "Book/Articles/ArticleEntry.h"
 #include "Book/BookError.h"
 #include "Book/Items/CloneContext.h"
+#include "FileStorage/ObjectRegistry.h"
 #include "FileStorage/StructuredStorage.h"
 #include "PersistentStorage/PersistentStorageError.h"
 #include "Style/Style.h"
@@ -218,6 +219,9 @@ TEST_F(ArticleTest, ArticlesAndStoriesKeptInStoragesOfTheirOwnAreRead) {
     ASSERT_TRUE(list.ReadFromStorage(section).IsOk());
     ASSERT_EQ(list.Count(), 1u);
     EXPECT_EQ(list.At(0)->NameRef(), "Main");
+    // The article keeps the id it was stored under, registered under the section's storage.
+    EXPECT_EQ(list.At(0)->GetId(), 7);
+    EXPECT_EQ(ObjectRegistry::Of<ArticleEntry>().Find(section.GetFileName(), 7), list.At(0));
     EXPECT_TRUE(list.At(0)->Flows().IsEqualTo(stories->Flows()));
     const ArticleFlowEntry* second = list.At(0)->FindFlow("second");
     ASSERT_NE(second, nullptr);

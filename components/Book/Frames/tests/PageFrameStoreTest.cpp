@@ -1,9 +1,11 @@
 // The page frame's record, its older forms, its copy and its equality.
 
+#include "BasicTesting/TempFolder.h"
 #include "Book/Flows/PageFlowEntry.h"
 #include "Book/Frames/PageFrame.h"
 #include "Book/Items/CloneContext.h"
 #include "Book/Items/TextFrameItem.h"
+#include "FileStorage/StructuredStorage.h"
 #include "PageFrameTesting.h"
 
 #include <gtest/gtest.h>
@@ -125,6 +127,32 @@ TEST_F(PageFrameStoreTest, OlderRecordsLackTheirLaterFields) {
     PageFrame bare;
     ASSERT_TRUE(bare.ReadVersioned(in).IsOk());
     EXPECT_EQ(bare.GetItemCount(), 0u);
+}
+
+// A frame saved as a storage of its own keeps everything in its "Data" record, an empty frame
+// too: its storage has no members for items or flows, and none are looked for.
+TEST_F(PageFrameStoreTest, AFrameInAStorageOfItsOwnReadsBackEqual) {
+    test_support::TempFolder folder;
+    StructuredStorage file(FileName(folder.Path() + "/frames.qmk"), StorageModeCreateReadWrite);
+    ASSERT_TRUE(file.IsOk());
+    PageFrame empty;
+    empty.SetName("blank");
+    struct Case {
+        const char* member;
+        PageFrame& frame;
+        const char* items;
+    };
+    const Case cases[] = {{"Empty", empty, ""}, {"Full", frame_, "F2 G(B A) F1"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.member);
+        ASSERT_TRUE(c.frame.SaveToStorage(file, c.member, false).IsOk());
+        c.frame.ReleaseStorage();
+        PageFrame back;
+        ASSERT_TRUE(back.LoadFromStorage(file, c.member).IsOk());
+        EXPECT_TRUE(back.Equals(c.frame));
+        EXPECT_EQ(Items(back), c.items);
+        EXPECT_EQ(Tree(back), Tree(c.frame));
+    }
 }
 
 TEST_F(PageFrameStoreTest, CopySegmentsAndNodesPointAtTheCopiedFrames) {

@@ -70,9 +70,12 @@ TEST_F(ShapeItemTest, PointsAreHitInTheWidenedBounds) {
 TEST_F(ShapeItemTest, FitToShapeLaysALineAcrossTheTarget) {
     const RectangleShape target(RealPoint(100, 100), RealPoint(300, 200));
     ShapeItem line(std::make_unique<LineShape>(RealPoint(900, 50), RealPoint(10, 700)));
+    const Shape* before = line.GetShape();
     ASSERT_TRUE(line.FitToShape(target));
     const auto* fitted = dynamic_cast<const LineShape*>(line.GetShape());
     ASSERT_NE(fitted, nullptr);
+    EXPECT_EQ(fitted, before); // the item's own line, its points set in place
+    EXPECT_EQ(fitted->Bounds(), target.Rect());
     EXPECT_EQ(fitted->First(), RealPoint(100, 100));
     EXPECT_EQ(fitted->Second(), RealPoint(300, 200));
 

@@ -3,6 +3,7 @@
 
 #include "Book/Sections/ArticleFlowEntryIterator.h"
 #include "SectionsTesting.h"
+#include "Text/Text.h"
 
 #include <gtest/gtest.h>
 
@@ -47,6 +48,7 @@ TEST_F(ArticleFlowEntryIteratorTest, BookWithoutStoriesHasNothingToShow) {
     ArticleTextIterator it(book, 1, nullptr, false);
     EXPECT_EQ(it.GetCount(), 0u);
     EXPECT_EQ(it.GetCurrent(), nullptr);
+    EXPECT_EQ(it.GetCurrentText(), nullptr);
     EXPECT_EQ(it.GetPosition(), 0u);
     EXPECT_FALSE(it.Advance());
     std::string description;
@@ -100,10 +102,16 @@ TEST_F(ArticleFlowEntryIteratorTest, StartsAtTheStartStoryOnlyWhereItIsShown) {
     ArticleTextIterator notShown(book, 1, &two, false);
     EXPECT_EQ(notShown.GetCurrent(), &one);
 
+    // The current story's own text, none for a story without one.
+    ASSERT_TRUE(one.SetText(std::make_unique<Text>(u"The first story.")).IsOk());
+    ASSERT_NE(one.GetText(), nullptr);
+    EXPECT_EQ(notShown.GetCurrentText(), one.GetText());
+
     EXPECT_FALSE(notShown.MoveTo(&one));
     EXPECT_FALSE(notShown.MoveTo(nullptr));
     EXPECT_TRUE(notShown.Contains(&two));
     EXPECT_TRUE(notShown.MoveTo(&two));
+    EXPECT_EQ(notShown.GetCurrentText(), nullptr);
     EXPECT_EQ(notShown.GetPosition(), 2u);
     EXPECT_EQ(notShown.GetPageIndex(), 2);
     std::string description;

@@ -1,7 +1,11 @@
 // The frame set: positions, growth, lookups, removal, copies and its record.
 
+#include "BasicTesting/TempFolder.h"
 #include "Book/BookError.h"
 #include "Book/Items/CloneContext.h"
+#include "FileStorage/BinaryStorageStream.h"
+#include "FileStorage/ObjectRegistry.h"
+#include "FileStorage/StructuredStorage.h"
 #include "SetsTesting.h"
 
 #include <gtest/gtest.h>
@@ -125,6 +129,63 @@ TEST_F(PageFrameSetTest, ARecordReadsBackToTheSameFramesAndBytes) {
     back.Rewind();
     EXPECT_TRUE(back.Next()->HoldsInline());
     EXPECT_EQ(StoredBytes(back), first);
+}
+
+// A frame stored by reference in a storage of its own (beside the stream of the set's record)
+// is read from there, an empty one as well, and from then on belongs to the set: it goes with
+// the set, holds no storage of the file, and is stored inside the set's record.
+TEST_F(PageFrameSetTest, AFrameReadByReferenceFromItsOwnStorageBelongsToTheSet) {
+    test_support::TempFolder folder;
+    StructuredStorage file(FileName(folder.Path() + "/frames.qmk"), StorageModeCreateReadWrite);
+    ASSERT_TRUE(file.IsOk());
+    for (const bool empty : {true, false}) {
+        SCOPED_TRACE(empty ? "empty" : "with an item");
+        FileName name(file.GetFileName());
+        name.Append("PageFrame7");
+        {
+            auto own = std::make_unique<PageFrame>();
+            own->SetName("own");
+            if (!empty) {
+                ASSERT_TRUE(own->AddItem(*new LiveItem("item")).IsOk());
+            }
+            ASSERT_TRUE(own->SaveToStorage(file, "PageFrame7", false).IsOk());
+            own->ReleaseStorage();
+            own->SetFileNameAndId(name, 7);
+            PageFrameSet set;
+            set.AddFrame(NewFrame("a"), -1);
+            set.AddFrameReference(*own, -1);
+            std::unique_ptr<BinaryStorageStream> out;
+            ASSERT_TRUE(file.OpenStream("Set", out, StorageModeCreateWrite).IsOk());
+            ASSERT_TRUE(set.WriteVersioned(*out).IsOk());
+        }
+        ASSERT_EQ(ObjectRegistry::Of<PageFrame>().Find(name, 7), nullptr);
+
+        std::unique_ptr<BinaryStorageStream> in;
+        ASSERT_TRUE(file.OpenStream("Set", in, StorageModeRead).IsOk());
+        const size_t frames = ObjectRegistry::Of<PageFrame>().Size();
+        {
+            PageFrameSet back;
+            ASSERT_TRUE(back.ReadVersioned(*in).IsOk());
+            ASSERT_EQ(Names(back), "a own");
+            PageFrame& own = *back.FrameAt(1);
+            EXPECT_EQ(own.GetItemCount(), empty ? 0u : 1u);
+            EXPECT_EQ(own.GetOwnerSet(), &back);
+            EXPECT_EQ(ObjectRegistry::Of<PageFrame>().Find(name, 7), &own);
+            EXPECT_EQ(own.AttachedStorage(), nullptr);
+            back.Rewind();
+            (void)back.Next();
+            EXPECT_TRUE(back.Next()->HoldsInline());
+
+            // Its record now holds the frame: it reads without the file.
+            coll::MemoryBinaryStream again(StoredBytes(back));
+            PageFrameSet rewritten;
+            ASSERT_TRUE(rewritten.ReadVersioned(again).IsOk());
+            EXPECT_EQ(Names(rewritten), "a own");
+            EXPECT_EQ(rewritten.FrameAt(1)->GetItemCount(), empty ? 0u : 1u);
+        }
+        // Gone with the set that read it.
+        EXPECT_EQ(ObjectRegistry::Of<PageFrame>().Size(), frames);
+    }
 }
 
 } // namespace

@@ -257,16 +257,24 @@ TEST_F(SetRefTest, EqualWhenBothLackASetOrTheSetsAreEqual) {
     EXPECT_FALSE(ab.Equals(ba));
 }
 
+// A frame answers the reference that shows its set, as the set records it: none outside a set,
+// none once that reference went.
 TEST_F(SetRefTest, ASetSharedByTwoReferencesForgetsTheOneThatWent) {
     SetRef owner(NewSet("ab"));
+    const PageFrame& a = *owner.GetFrameSet()->FrameAt(0);
+    EXPECT_EQ(a.GetSetRef(), &owner);
     {
         SetRef second;
         second.SetFrameSet(owner.GetFrameSet());
         EXPECT_EQ(owner.GetFrameSet()->GetShownBy(), &second);
+        EXPECT_EQ(a.GetSetRef(), &second);
         EXPECT_FALSE(second.OwnsFrameSet());
     }
     EXPECT_EQ(owner.GetFrameSet()->GetShownBy(), nullptr);
+    EXPECT_EQ(a.GetSetRef(), nullptr);
     EXPECT_EQ(owner.GetFrameSet()->RefCount(), 1);
+    PageFrame outside;
+    EXPECT_EQ(outside.GetSetRef(), nullptr);
 }
 
 } // namespace

@@ -28,6 +28,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -90,6 +91,31 @@ PageItemInterface* AuthorDrawFrame(PersonPath& path, int left, int top, int righ
     return &made->Item();
 }
 
+// Where a story stands in a face of the design that the machine lacks, the first use of the face
+// (the import, or the render of a book opened) says which face stands in for it, and a person
+// answers OK. The step passes without a message once `done` answers true.
+PathStep AuthorFontMessageStep(PersonPath& path, std::function<bool()> done, const char* shot) {
+    return {"font message answered",
+            [done] {
+                return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr ||
+                       done();
+            },
+            [&path, shot] {
+                QWidget* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                if (box == nullptr) {
+                    return;
+                }
+                path.Shot(*box, shot);
+                QAbstractButton* ok = ButtonCaptioned(*box, "OK");
+                if (ok == nullptr) {
+                    path.Fail("no OK button");
+                    box->close();
+                    return;
+                }
+                QTest::mouseClick(ok, Qt::LeftButton);
+            }};
+}
+
 // First run, in the normal mode.
 void AuthorWalkMakeBook(const std::string& book, const std::string& rtf,
                         const std::string& picture) {
@@ -107,27 +133,9 @@ void AuthorWalkMakeBook(const std::string& book, const std::string& rtf,
               }});
     path.Add(MenuCommandSteps(path, Qt::Key_E, "Import File into Frame"));
     path.Add(ChooseFileSteps(path, rtf, "author-2-import", "Open"));
-    // Where the frame takes a face of the design that the machine lacks, the import says which
-    // one stands in for it; a person answers OK.
-    path.Add({"font message answered",
-              [&] {
-                  return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr ||
-                         AuthorStoryText(text).find(kAuthorRtfText) != std::u16string::npos;
-              },
-              [&path] {
-                  QWidget* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-                  if (box == nullptr) {
-                      return;
-                  }
-                  path.Shot(*box, "author-3-font");
-                  QAbstractButton* ok = ButtonCaptioned(*box, "OK");
-                  if (ok == nullptr) {
-                      path.Fail("no OK button");
-                      box->close();
-                      return;
-                  }
-                  QTest::mouseClick(ok, Qt::LeftButton);
-              }});
+    path.Add(AuthorFontMessageStep(
+        path, [&] { return AuthorStoryText(text).find(kAuthorRtfText) != std::u16string::npos; },
+        "author-3-font"));
     path.Add({"rtf imported",
               [&] {
                   return AuthorStoryText(text).find(kAuthorRtfText) != std::u16string::npos &&
@@ -185,16 +193,22 @@ void AuthorWalkOpen(const std::string& book) {
               [] { App()->MainWindow()->resize(1000, 760); }});
     path.Add(MenuCommandSteps(path, Qt::Key_F, "Open"));
     path.Add(ChooseFileSteps(path, book, "author-7-open", "Open"));
+    path.Add(AuthorFontMessageStep(
+        path, [&book] { return App()->BookPath() == book && AuthorPageDrawn(); }, "author-8-font"));
     path.Add({"book drawn", [&book] { return App()->BookPath() == book && AuthorPageDrawn(); },
               [&path, rendering] {
                   if (PageInkOnScreen(*AuthorView(), *App()->MainWindow()) <= kPageInk) {
                       path.Fail("the opened book's page is not drawn");
                   }
-                  path.Shot(*App()->MainWindow(), "author-8-opened");
+                  path.Shot(*App()->MainWindow(), "author-9-opened");
                   rendering->start();
               }});
     path.Add({"left to render", [rendering] { return rendering->elapsed() > kRenderMilliseconds; },
-              [&path] { path.Shot(*App()->MainWindow(), "author-9-rendered"); }});
+              [&path] {
+                  path.Shot(*App()->MainWindow(), "author-10-rendered");
+                  // Back to the main window for its File menu, after the message.
+                  App()->MainWindow()->activateWindow();
+              }});
     path.Add(MenuCommandSteps(path, Qt::Key_F, "Exit"));
     const int code = RunProgramWalking(path, {"-A"});
     EXPECT_EQ(path.Failure(), "");

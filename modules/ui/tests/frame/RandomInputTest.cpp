@@ -376,6 +376,15 @@ TEST(MonkeyStrayImagesTest, NamesAFrameDrawingAnImageItsStoryDropped) {
     page_testing::WritePicture(picture, 64, 48);
     print_testing::StoryBook made = print_testing::MakeStoryBook(1, picture);
     PageFrame& layout = *made.book->GetPage(1)->GetPageFrame();
+    // The story's own frame draws the story's picture: the check has something to compare.
+    ImageFrameItem* own = nullptr;
+    for (size_t i = 0; i < layout.GetItems().Count() && own == nullptr; ++i) {
+        own = dynamic_cast<ImageFrameItem*>(layout.GetItems().ItemAt(i));
+    }
+    ASSERT_NE(own, nullptr);
+    MonkeyDrawnImages drawn;
+    ASSERT_TRUE(own->Render(drawn).IsOk());
+    EXPECT_EQ(drawn.images, std::vector<const Image*>{own->FindArticleFlow()->GetImage()});
     ASSERT_EQ(MonkeyStrayImages(*made.book), "");
 
     Image dropped;
@@ -383,9 +392,12 @@ TEST(MonkeyStrayImagesTest, NamesAFrameDrawingAnImageItsStoryDropped) {
     ASSERT_TRUE(stray->SetShape(RectangleShape(RealRect(80000, 20000, 120000, 60000))));
     ASSERT_TRUE(layout.AddFrameToFlowByName(*stray, "picture", -1).IsOk());
     ASSERT_NE(stray->FindArticleFlow(), nullptr);
-    const std::string found = MonkeyStrayImages(*made.book);
-    EXPECT_EQ(found,
-              "page 1 layout 0, item " + std::to_string(layout.GetItems().Count() - 1) + "; ");
+    size_t place = 0;
+    while (place < layout.GetItems().Count() && layout.GetItems().ItemAt(place) != stray) {
+        ++place;
+    }
+    EXPECT_EQ(MonkeyStrayImages(*made.book),
+              "page 1 layout 0, item " + std::to_string(place) + "; ");
 }
 
 class RandomInputTest : public sample_app::Test {};

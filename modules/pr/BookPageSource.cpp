@@ -2,6 +2,7 @@
 
 #include "Book/BookWorkspace/BookWorkspaceInterface.h"
 #include "Book/Frames/CallbackBinding.h"
+#include "Book/Frames/FrameNode.h"
 #include "Book/Sections/Page.h"
 #include "rd/EnginePageRenderer.h"
 #include "rd/OutputDevice.h"
@@ -23,7 +24,9 @@ void BookPageSource::DrawPage(OutputDevice& device, int32_t page, const PrintPag
         renderer.SetOutlinesForRectangles(quality.draft);
         // A renderer that writes no page blocks has nothing to render and answers 0; what it
         // wrote shows in the job's status.
-        (void)CallbackBinding(drawn->BuildFrameTree(true), renderer).IsReady();
+        // A tree of its own: a message shown while it draws lets other renders of the page run.
+        const std::unique_ptr<FrameNode> tree = drawn->ComposeFrameTree(true);
+        (void)CallbackBinding(*tree, renderer).IsReady();
     }
     // The table is this source's: the job's device must not keep it.
     device.SetCombinationTable(nullptr);

@@ -1,6 +1,7 @@
 #include "rd/BackgroundRenderTask.h"
 
 #include "Book/Frames/CallbackBinding.h"
+#include "Book/Frames/FrameNode.h"
 #include "Utility/UT_JobQueue.h"
 #include "Utility/UT_Messages.h"
 #include "Utility/UT_SystemQueries.h"
@@ -24,10 +25,9 @@ bool WantsMemoryScript() {
 
 BackgroundRenderTask::BackgroundRenderTask(const RasterTarget& target, RenderViewWindow* view,
                                            int32_t option, bool direct, const MeasureUnit& unit,
-                                           FrameNode* root, const CombinationTable* combinations,
                                            UT_ProgressSink* reporter)
     : UT_BackgroundTask(reporter), target_(target), view_(view), option_(option), direct_(direct),
-      unit_(unit), root_(root), combinations_(combinations) {}
+      unit_(unit) {}
 
 void BackgroundRenderTask::SetUseMemoryBuffer(bool on) {
     useMemoryBuffer = on;
@@ -44,9 +44,13 @@ UT_TypedError BackgroundRenderTask::Run() {
     WU_RasterTarget* dc = view_ != nullptr ? view_->GetDC() : nullptr;
     target_.SetDC(dc);
     UT_TypedError status = UT_TypedError::Ok();
+    // Nothing of the book is kept from the time the task was queued.
+    const std::unique_ptr<FrameNode> root = view_ != nullptr ? view_->RenderedFrameTree() : nullptr;
+    const CombinationTable* combinations =
+        view_ != nullptr ? view_->RenderedCombinations() : nullptr;
     {
         std::unique_ptr<EnginePageRenderer> renderer =
-            EnginePageRenderer::PageRendererForView(&target_, combinations_, option_, unit_);
+            EnginePageRenderer::PageRendererForView(&target_, combinations, option_, unit_);
         if (!direct_) {
             if (WantsMemoryScript()) {
                 renderer->UseScriptMemoryDevice();
@@ -55,10 +59,10 @@ UT_TypedError BackgroundRenderTask::Run() {
             }
         }
         bool rendered = false;
-        if (root_ != nullptr) {
+        if (root != nullptr) {
             renderer->BeginRaster();
             renderer->SetComments(false);
-            rendered = CallbackBinding(*root_, *renderer).IsReady() != 0;
+            rendered = CallbackBinding(*root, *renderer).IsReady() != 0;
         }
         if (!rendered) {
             if (renderer->WasStopped() || IsQuitting()) {

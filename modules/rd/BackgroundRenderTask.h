@@ -5,6 +5,7 @@
 #include "rd/RasterTarget.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 class CombinationTable;
@@ -20,6 +21,12 @@ public:
     virtual void ReleaseDC(WU_RasterTarget* dc) = 0;
     // The whole window is to be painted again, without erasing it first.
     virtual void InvalidateWithoutErase() = 0;
+    // What is rendered, asked for when the task runs rather than when it was queued: a task
+    // may wait while the book is emptied or replaced, which frees the page it was queued for.
+    // The page's frame tree under a root of the task's own, which nothing else rebuilds while
+    // the task walks it (null renders nothing), and the book's combination table.
+    virtual std::unique_ptr<FrameNode> RenderedFrameTree() = 0;
+    virtual const CombinationTable* RenderedCombinations() = 0;
 };
 
 // Renders a page view's page, or a rectangle of it, into the view's raster target, run by the
@@ -36,10 +43,9 @@ public:
     static constexpr uint32_t kRenderingText = 10022;
     static constexpr uint32_t kEngineErrorMessage = 15002;
 
-    // The view, the root node and the combination table are borrowed.
+    // The view is borrowed; it names what to render when the task runs.
     BackgroundRenderTask(const RasterTarget& target, RenderViewWindow* view, int32_t option,
-                         bool direct, const MeasureUnit& unit, FrameNode* root,
-                         const CombinationTable* combinations, UT_ProgressSink* reporter);
+                         bool direct, const MeasureUnit& unit, UT_ProgressSink* reporter);
 
     void SetInvalidateWhenDone(bool on) { invalidateWhenDone_ = on; }
     UT_TypedError Run() override;
@@ -56,6 +62,4 @@ private:
     int32_t option_;
     bool direct_;
     MeasureUnit unit_;
-    FrameNode* root_;
-    const CombinationTable* combinations_;
 };

@@ -76,13 +76,13 @@ struct EngineDeviceCallbacks {
     }
 };
 
-EngineSession::EngineSession() {
+EngineSession::EngineSession() : previous_(currentSession) {
     currentSession = this;
 }
 
 EngineSession::~EngineSession() {
     if (currentSession == this) {
-        currentSession = nullptr;
+        currentSession = previous_;
     }
 }
 

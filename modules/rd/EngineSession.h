@@ -11,8 +11,10 @@ class RasterTarget;
 // One run of the engine for the program: a script parsed from a file or from memory, or a page
 // object built by direct calls, rendered through the program's raster device "zeph_renderer"
 // into a RasterTarget. The engine is started once per process (StartEngine registers the
-// device) and never shut down. The most recently made session is the current one until it goes:
-// the device's callbacks find their target through it.
+// device) and never shut down. The most recently made session is the current one until it goes,
+// and the one current before it is current again then (a render may run inside another's walk,
+// as while a message shown from that walk runs its event loop): the device's callbacks find
+// their target through the current session.
 //
 // Every failed engine call leaves the engine's error text in the session. A render stopped by
 // the target's job queue (the task was cancelled, or the program is quitting) leaves no error
@@ -61,4 +63,5 @@ private:
     bool filled_ = false;
     int32_t rows_ = 0;
     RasterTarget* target_ = nullptr;
+    EngineSession* previous_ = nullptr;
 };

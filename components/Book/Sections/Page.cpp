@@ -78,28 +78,38 @@ bool Page::CompareFrameSets(const ListedPage& other) const {
     return setRef_->Equals(*page->setRef_);
 }
 
-void Page::LinkMaster(const BundleLink* link) {
+void Page::LinkMaster(FrameNode& root, const BundleLink* link) {
     if (FrameNode* tree = link != nullptr ? link->GetLinkedFrame() : nullptr) {
-        (void)composed_.LinkNode(IdNameRef(), *tree);
+        (void)root.LinkNode(IdNameRef(), *tree);
+    }
+}
+
+void Page::LinkTrees(FrameNode& root, bool withMasters) {
+    PageBundle* section = Section();
+    const bool masters = withMasters && workspace_ != nullptr;
+    if (masters) {
+        LinkMaster(root, workspace_->GetLeadingLink());
+        LinkMaster(root, section != nullptr ? &section->GetLeadingLink() : nullptr);
+    }
+    if (PageFrame* frame = GetPageFrame()) {
+        (void)root.LinkNode(IdNameRef(), frame->GetFrameTree());
+    }
+    if (masters) {
+        LinkMaster(root, workspace_->GetTrailingLink());
+        LinkMaster(root, section != nullptr ? &section->GetTrailingLink() : nullptr);
     }
 }
 
 FrameNode& Page::BuildFrameTree(bool withMasters) {
     composed_.ClearChildren();
-    PageBundle* section = Section();
-    const bool masters = withMasters && workspace_ != nullptr;
-    if (masters) {
-        LinkMaster(workspace_->GetLeadingLink());
-        LinkMaster(section != nullptr ? &section->GetLeadingLink() : nullptr);
-    }
-    if (PageFrame* frame = GetPageFrame()) {
-        (void)composed_.LinkNode(IdNameRef(), frame->GetFrameTree());
-    }
-    if (masters) {
-        LinkMaster(workspace_->GetTrailingLink());
-        LinkMaster(section != nullptr ? &section->GetTrailingLink() : nullptr);
-    }
+    LinkTrees(composed_, withMasters);
     return composed_;
+}
+
+std::unique_ptr<FrameNode> Page::ComposeFrameTree(bool withMasters) {
+    auto root = std::make_unique<FrameNode>(&basicFrame_);
+    LinkTrees(*root, withMasters);
+    return root;
 }
 
 PageFrame* Page::GetPageFrame() const {

@@ -11,6 +11,7 @@
 #include "Utility/UT_TypedError.h"
 
 #include <cstdint>
+#include <memory>
 #include <string_view>
 
 class BundleLink;
@@ -57,6 +58,10 @@ public:
     // leading master, the page's frame, the book's trailing master, the section's trailing
     // master; otherwise the page's frame alone. A master without a frame adds nothing.
     FrameNode& BuildFrameTree(bool withMasters) override;
+    // The same tree under a root of the caller's own, which no later build touches. A render
+    // that may let events run while it walks (a message box about a missing face) walks one of
+    // these: another render of the page meanwhile would otherwise free the links it walks.
+    std::unique_ptr<FrameNode> ComposeFrameTree(bool withMasters);
     PageFrame* GetPageFrame() const override;
     FrameHitList* GetHitList() const override;
     ListPageItems* GetItems() const override;
@@ -105,8 +110,10 @@ public:
 
 private:
     PageBundle* Section() const;
-    // Links the frame tree of a master link, when it has one, under the composed root.
-    void LinkMaster(const BundleLink* link);
+    // Links the page's trees under the root, as BuildFrameTree orders them.
+    void LinkTrees(FrameNode& root, bool withMasters);
+    // Links the frame tree of a master link, when it has one, under the root.
+    static void LinkMaster(FrameNode& root, const BundleLink* link);
     // The frame's operation on the item(s); BookError NoSuchPageFrame without a frame.
     template <class Operation>
     UT_TypedError OnFrame(Operation operation) const;

@@ -4,6 +4,7 @@
 
 #include "BasicTesting/TempFolder.h"
 #include "Book/Frames/FrameNode.h"
+#include "Book/Items/IdNameRef.h"
 #include "FileStorage/ObjectRegistry.h"
 #include "PageTesting/PageTesting.h"
 #include "Rendara/Rendara.h"
@@ -22,6 +23,7 @@
 #include <cstring>
 #include <filesystem>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -41,7 +43,18 @@ public:
     }
     void ReleaseDC(WU_RasterTarget*) override { ++released; }
     void InvalidateWithoutErase() override { ++invalidated; }
+    // A root of the task's own that links the page's tree.
+    std::unique_ptr<FrameNode> RenderedFrameTree() override {
+        if (root == nullptr) {
+            return nullptr;
+        }
+        auto own = std::make_unique<FrameNode>();
+        (void)own->LinkNode(IdNameRef(), *root);
+        return own;
+    }
+    const CombinationTable* RenderedCombinations() override { return nullptr; }
 
+    FrameNode* root = nullptr;
     std::vector<UT_IntRect> bands;
     int taken = 0;
     int released = 0;
@@ -192,9 +205,9 @@ TEST_F(RasterRenderTest, ATaskThatIsStoppedShowsNoErrorAndLeavesTheWindow) {
         if (c.act) {
             pump.emplace(queue, *c.act);
         }
-        auto task = std::make_unique<BackgroundRenderTask>(target, &window, 0, c.direct,
-                                                           MeasureUnit(MeasureUnit::Millimetre),
-                                                           &page.Root(), nullptr, nullptr);
+        window.root = &page.Root();
+        auto task = std::make_unique<BackgroundRenderTask>(
+            target, &window, 0, c.direct, MeasureUnit(MeasureUnit::Millimetre), nullptr);
         task->SetInvalidateWhenDone(true);
         queue.Add(std::move(task));
         const UT_TypedError status = queue.RunAll();
@@ -238,8 +251,9 @@ TEST_F(RasterRenderTest, WithTheMemoryPreferenceOffATaskRendersFromAFileItRemove
     target.SetSource(&bitmap);
     target.SetScale(1, 1);
     FrameNode root;
+    window.root = &root;
     BackgroundRenderTask task(target, &window, 0, false, MeasureUnit(MeasureUnit::Millimetre),
-                              &root, nullptr, nullptr);
+                              nullptr);
     EXPECT_TRUE(task.Run().IsOk());
     EXPECT_EQ(window.seen, 1u);
     EXPECT_TRUE(std::filesystem::is_empty(folder));
@@ -260,8 +274,9 @@ TEST_F(RasterRenderTest, AnEngineFailureIsShownWithTheEnginesText) {
     target.AddUpdateRect({0, 0, 40000, 10});
     target.SetScale(1, 1);
     FrameNode root;
-    BackgroundRenderTask task(target, &window, 0, true, MeasureUnit(MeasureUnit::Millimetre), &root,
-                              nullptr, nullptr);
+    window.root = &root;
+    BackgroundRenderTask task(target, &window, 0, true, MeasureUnit(MeasureUnit::Millimetre),
+                              nullptr);
     EXPECT_EQ(task.Run(), UT_UtilityError(UT_UtilityError::NotRun));
     ASSERT_EQ(application.boxes.size(), 1u);
     EXPECT_NE(application.boxes[0].text.find("Rendering failed: "), std::string::npos);

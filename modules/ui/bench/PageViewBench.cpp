@@ -13,6 +13,8 @@
 #include "ui/views/UI_PageView.h"
 
 #include "BenchRounds.h" // bench/, the spread of timed rounds
+#include "Book/Frames/FrameNode.h"
+#include "Book/Items/IdNameRef.h"
 #include "PageTesting/PageTesting.h"
 #include "Text/TextPosition.h"
 #include "Utility/UT_JobQueue.h"
@@ -23,6 +25,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -93,8 +96,15 @@ int main(int argc, char** argv) {
     view.SetScreenMetrics(DeviceMetrics::ForRaster(WU_DeviceKind::Display, 3000, 3000, 96, 32));
     view.SetZoomPercent(100);
     view.SetToolMode(2);
+    // Each render walks a root of its own that links the page's tree, as the program's do.
     view.SetPage(
-        true, [&page] { return &page.Root(); }, nullptr);
+        true,
+        [&page] {
+            auto root = std::make_unique<FrameNode>();
+            (void)root->LinkNode(IdNameRef(), page.Root());
+            return root;
+        },
+        nullptr);
     view.resize(A4At(100));
     window.show();
     view.show();

@@ -120,11 +120,13 @@ std::optional<UI_ViewPage> UI_BookViewDocument::LoadPage(int32_t viewNumber, UI_
         return shown;
     }
     shown.page = page;
-    // The page is looked up at each render: the view may outlive it by a hint.
+    // The page is looked up at each render: the view may outlive it by a hint. Each render
+    // walks a tree of its own.
     UI_BookDoc* document = &document_;
-    shown.frameTree = [document, viewNumber]() -> FrameNode* {
+    shown.frameTree = [document, viewNumber]() -> std::unique_ptr<FrameNode> {
         Page* current = document->GetPage(document->GetCurrentPage() + viewNumber);
-        return current != nullptr ? &current->BuildFrameTree(document->GetRenderOption()) : nullptr;
+        return current != nullptr ? current->ComposeFrameTree(document->GetRenderOption())
+                                  : nullptr;
     };
     shown.combinations = combinations_.get();
     return shown;

@@ -25,7 +25,7 @@ class UI_ViewMapping;
 // followed), and what renders it.
 struct UI_ViewPage {
     const void* page = nullptr;
-    std::function<FrameNode*()> frameTree;
+    std::function<std::unique_ptr<FrameNode>()> frameTree;
     const CombinationTable* combinations = nullptr;
 };
 

@@ -218,27 +218,6 @@ struct ImageWalkSeen {
     ArticleFlowNames story;
 };
 
-// A file manager's drop of the picture onto the view's viewport at `point`: the enter, a move
-// and the drop, as the window system delivers them. Xvfb has no file manager to drag from, so
-// the events are sent as it would send them, with the file as a URI list and every action
-// allowed; true when the view took the drop.
-bool ImageDropFile(UI_PageView& view, const QPoint& point, const std::string& file) {
-    QMimeData data;
-    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(file))});
-    const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
-    QWidget* target = view.viewport();
-    QDragEnterEvent enter(point, actions, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &enter);
-    QDragMoveEvent move(point, actions, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &move);
-    if (!move.isAccepted()) {
-        return false;
-    }
-    QDropEvent drop(QPointF(point), actions, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &drop);
-    return drop.isAccepted() && drop.dropAction() == Qt::CopyAction;
-}
-
 enum class ImageClick { Single, Double };
 
 // A click on a frame, as the person's button goes down and up. A press on a frame starts the
@@ -281,7 +260,7 @@ void ImageWalk(const std::string& picture, const std::string& book, ImageWalkSee
                   // no double click. Until a design's stories carry that mark, the photo story
                   // is given it here, as a frame the user drew would have it.
                   App()->Document()->ViewDocument().SetUserChangeable(*ImageStoryOf(frame), true);
-                  if (!ImageDropFile(view, ImageFrameArea(view, frame).center(), picture)) {
+                  if (!DropFileOnView(view, ImageFrameArea(view, frame).center(), picture)) {
                       path.Fail("the page view did not take the dropped picture");
                   }
               }});

@@ -20,16 +20,20 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCompleter>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
+#include <QMimeData>
 #include <QRadioButton>
 #include <QScreen>
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 
 #include <algorithm>
 #include <cstdlib>
@@ -216,8 +220,14 @@ std::vector<PathStep> ChooseFileSteps(PersonPath& path, const std::string& file,
              path.Shot(chooser, shot.c_str());
              typed->start();
          }},
+        // A save chooser's button reads Open while the name typed so far names a folder, and
+        // takes its caption back once the chooser has caught up with the whole name.
         {"chooser's " + button.toStdString(),
-         [typed] { return typed->isValid() && typed->elapsed() > 500; },
+         [typed, button] {
+             auto* chooser = dynamic_cast<QFileDialog*>(QApplication::activeModalWidget());
+             return typed->isValid() && typed->elapsed() > 500 && chooser != nullptr &&
+                    ButtonCaptioned(*chooser, button) != nullptr;
+         },
          [&path, button] {
              auto* chooser = dynamic_cast<QFileDialog*>(QApplication::activeModalWidget());
              QLineEdit* name =
@@ -330,6 +340,23 @@ std::vector<PathStep> NewBookFromDesignSteps(PersonPath& path, const std::string
                                              const std::string& prefix) {
     return {StartupNewBookStep(path, prefix), DesignTabStep(path, designTab),
             DesignChosenStep(path, designTab, prefix), PagesDrawnStep(path, prefix)};
+}
+
+bool DropFileOnView(UI_PageView& view, const QPoint& point, const std::string& file) {
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(file))});
+    const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+    QWidget* target = view.viewport();
+    QDragEnterEvent enter(point, actions, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    QDragMoveEvent move(point, actions, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &move);
+    if (!move.isAccepted()) {
+        return false;
+    }
+    QDropEvent drop(QPointF(point), actions, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    return drop.isAccepted() && drop.dropAction() == Qt::CopyAction;
 }
 
 int RunProgramWalking(PersonPath& path, const std::vector<std::string>& arguments) {

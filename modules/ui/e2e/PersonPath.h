@@ -7,6 +7,7 @@
 
 #include <QElapsedTimer>
 #include <QImage>
+#include <QPoint>
 #include <QString>
 
 #include "BasicTesting/TempFolder.h"
@@ -107,6 +108,12 @@ std::vector<PathStep> MenuCommandSteps(PersonPath& path, int key, const QString&
 // to that list when it is open.
 std::vector<PathStep> ChooseFileSteps(PersonPath& path, const std::string& file,
                                       const std::string& shot, const QString& button);
+
+// A file manager's drop of the file onto the view's viewport at `point`: the enter, a move and
+// the drop, as the window system delivers them. Xvfb has no file manager to drag from, so the
+// events are sent as it would send them, with the file as a URI list and every action allowed;
+// true when the view took the drop as a copy.
+bool DropFileOnView(UI_PageView& view, const QPoint& point, const std::string& file);
 
 // The first steps of a new user's run: the start-up dialog's new book, the design browser's tab
 // `designTab` and its first design, the book's first page drawn in a window of 1000 by 760.

@@ -3,6 +3,7 @@
 #include "ui/frame/UI_WinAppTextFrameHost.h"
 
 #include "ui/document/UI_BookDoc.h"
+#include "ui/document/UI_CntrItem.h"
 #include "ui/frame/UI_MainFrame.h"
 #include "ui/frame/UI_MainView.h"
 #include "ui/frame/UI_MainViewBrowserSet.h"
@@ -282,8 +283,9 @@ bool UI_WinApp::Start(const std::vector<std::string>& words) {
         ShowInfoMessage(kEngineFailedMessage, engineError);
     }
     environment_.RegisterClipboardFormats();
-    // Every library's kinds, once.
+    // Every library's kinds, once, and the program's own kind of embedded object.
     RegisterBookKinds();
+    UI_RegisterEmbeddedItemKind();
 
     templateResourceId_ = options_.authoring ? 3 : 4;
     UI_MainFrame::Options frameOptions;

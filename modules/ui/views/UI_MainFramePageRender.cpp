@@ -2,6 +2,7 @@
 
 #include "Book/BookWorkspace/BookWorkspaceInterface.h"
 #include "Book/Frames/CallbackBinding.h"
+#include "Book/Frames/FrameNode.h"
 #include "Book/Sections/Page.h"
 #include "Unit/MeasureUnit.h"
 #include "WindowsUtility/WU_Dib.h"
@@ -40,7 +41,9 @@ QImage UI_RenderPageImage(BookWorkspaceInterface& book, Page& page, double width
             &target, &combinations, 0, MeasureUnit(MeasureUnit::Millimetre));
         renderer->BeginRaster();
         renderer->SetComments(false);
-        if (CallbackBinding(page.BuildFrameTree(true), *renderer).IsReady() == 0) {
+        // A tree of its own: a message shown while it draws lets other renders of the page run.
+        const std::unique_ptr<FrameNode> tree = page.ComposeFrameTree(true);
+        if (CallbackBinding(*tree, *renderer).IsReady() == 0) {
             return {};
         }
     }

@@ -6,6 +6,7 @@
 #include "ui/document/UI_PageItemBox.h"
 #include "ui/document/UI_ViewDocument.h"
 
+#include "Book/Frames/FrameNode.h"
 #include "Utility/UT_JobQueue.h"
 #include "Utility/UT_Messages.h"
 #include "WindowsUtility/WU_BitmapCache.h"
@@ -94,7 +95,7 @@ UI_PageView* UI_PageView::FindViewOfItem(const UT_Guid& guid) {
     return nullptr;
 }
 
-void UI_PageView::SetPage(bool hasPage, std::function<FrameNode*()> frameTree,
+void UI_PageView::SetPage(bool hasPage, std::function<std::unique_ptr<FrameNode>()> frameTree,
                           const CombinationTable* combinations) {
     hasPage_ = hasPage;
     frameTree_ = std::move(frameTree);
@@ -347,8 +348,7 @@ std::unique_ptr<UT_BackgroundTask> UI_PageView::MakeTask(const RasterTarget& tar
         task = taskFactory_(*this, target, invalidateWhenDone);
     } else {
         auto render = std::make_unique<BackgroundRenderTask>(
-            target, this, displayProxies_, toolMode_ == 2, GetViewMapping(),
-            frameTree_ ? frameTree_() : nullptr, combinations_, progress_);
+            target, this, displayProxies_, toolMode_ == 2, GetViewMapping(), progress_);
         render->SetInvalidateWhenDone(invalidateWhenDone);
         task = std::move(render);
     }
@@ -366,6 +366,19 @@ void UI_PageView::InvalidateWithoutErase() {
     viewport()->update();
 }
 
+std::unique_ptr<FrameNode> UI_PageView::RenderedFrameTree() {
+    return hasPage_ && frameTree_ ? frameTree_() : nullptr;
+}
+
+const CombinationTable* UI_PageView::RenderedCombinations() {
+    return hasPage_ ? combinations_ : nullptr;
+}
+
+void UI_PageView::DropRenders() {
+    CancelOwnTasks();
+    renderPosted_ = false;
+}
+
 UT_IntRect UI_PageView::BoxDeviceRect(UI_PageItemBox& box) {
     // With its right and bottom edges, which the outline is drawn on.
     UT_IntRect device = DeviceRectOf(box);
@@ -375,6 +388,11 @@ UT_IntRect UI_PageView::BoxDeviceRect(UI_PageItemBox& box) {
 }
 
 void UI_PageView::OnUpdate(int32_t hint, UI_PageItemBox* box) {
+    if (hint == 18 || hint == 8 || hint == 9) {
+        // The book is emptied or another one took its place: no render waits for the old one,
+        // whatever the view's size (one without a size takes no further hint).
+        DropRenders();
+    }
     if (hint == 18) {
         // The book is about to be emptied: its items go before the views hear that it is empty,
         // and a paint in between (the status bar repaints the window as the page count drops)

@@ -65,7 +65,7 @@ public:
     // What the view shows: whether it has a page (a view without one shows its background
     // only and is disabled), the page's frame tree for rendering (null renders nothing) and the
     // combination table the renderer uses.
-    void SetPage(bool hasPage, std::function<FrameNode*()> frameTree,
+    void SetPage(bool hasPage, std::function<std::unique_ptr<FrameNode>()> frameTree,
                  const CombinationTable* combinations);
     bool HasPage() const { return hasPage_; }
     // The page's boxes: the document makes them again from the page whenever the page or its
@@ -227,6 +227,9 @@ public:
     WU_RasterTarget* GetDC() override;
     void ReleaseDC(WU_RasterTarget* dc) override;
     void InvalidateWithoutErase() override;
+    // The page's frame tree as the view shows it now, and the book's combination table.
+    std::unique_ptr<FrameNode> RenderedFrameTree() override;
+    const CombinationTable* RenderedCombinations() override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -294,6 +297,8 @@ private:
     std::unique_ptr<UT_BackgroundTask> MakeTask(const RasterTarget& target,
                                                 bool invalidateWhenDone);
     void CancelOwnTasks();
+    // Cancels the view's waiting render tasks and the render a paint posted.
+    void DropRenders();
     void ClearOffscreen();
     void DrawOverlays(QPainter& painter, WU_DeviceContext& context);
     void DrawBoxOutline(WU_DeviceContext& context, UI_PageItemBox& box);
@@ -322,7 +327,7 @@ private:
     UI_ViewDocument& document_;
     UT_JobQueue& queue_;
     bool hasPage_ = false;
-    std::function<FrameNode*()> frameTree_;
+    std::function<std::unique_ptr<FrameNode>()> frameTree_;
     const CombinationTable* combinations_ = nullptr;
     UT_ProgressSink* progress_ = nullptr;
     UI_BoxList boxes_;

@@ -24,6 +24,11 @@
 #include "Book/Sections/Page.h"
 #include "Book/Sets/PageFrameSet.h"
 #include "Book/Sets/SetRef.h"
+#include "Graphic/Image.h"
+#include "Graphic/RecordingPageRenderer.h"
+#include "PageTesting/PageTesting.h"
+#include "PageTesting/PrintBookTesting.h"
+#include "Shape/Shape.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -278,21 +283,53 @@ private:
     std::vector<QAction*> left_;
 };
 
-// The image frames among `items` (groups opened) that point at an image their story does not
-// hold: the story frees its image without reaching such a frame, which then draws freed memory.
-// Caught here, after the step that left it, rather than at a later draw that may never come.
+// The images a frame hands the renderer while it draws.
+class MonkeyDrawnImages : public RecordingPageRenderer {
+public:
+    std::vector<const Image*> images;
+
+    void DrawRasterImage(Image& image, const Shape&, const Shape&, const Shape*,
+                         const Style*) override {
+        images.push_back(&image);
+    }
+    void DrawPhotoCdImage(Image& image, const Shape&, const Shape&, const Shape*,
+                          const Style*) override {
+        images.push_back(&image);
+    }
+    void DrawEngineDocument(Image& image, const Shape&, const Shape&, const Shape*,
+                            const Style*) override {
+        images.push_back(&image);
+    }
+    void DrawClipArt(Image& image, const Shape&, const Shape&, const Shape*,
+                     const Style*) override {
+        images.push_back(&image);
+    }
+    void DrawLvImage(Image& image, const Shape&, const Shape&, const Shape*,
+                     const Style*) override {
+        images.push_back(&image);
+    }
+};
+
+// The image frames among `items` (groups opened) that draw an image their story does not hold:
+// the story frees its image without reaching such a frame, which then draws freed memory.
+// Caught here, after the step that left it, by drawing each frame as a render would, rather
+// than at a later render that may never come.
 void MonkeyStrayImages(ListPageItems& items, const std::string& where, std::string& found) {
     for (size_t i = 0; i < items.Count(); ++i) {
         PageItem* item = items.ItemAt(i);
         if (item != nullptr && item->IsGroup() && item->GetMemberList() != nullptr) {
             MonkeyStrayImages(*item->GetMemberList(), where, found);
         }
-        const auto* frame = dynamic_cast<const ImageFrameItem*>(item);
-        if (frame == nullptr || frame->GetShownImage() == nullptr) {
+        auto* frame = dynamic_cast<ImageFrameItem*>(item);
+        if (frame == nullptr) {
             continue;
         }
+        MonkeyDrawnImages drawn;
+        (void)frame->Render(drawn);
         const ArticleFlowEntryInterface* story = frame->FindArticleFlow();
-        if (story == nullptr || story->GetImage() != frame->GetShownImage()) {
+        const Image* held = story != nullptr ? story->GetImage() : nullptr;
+        if (std::any_of(drawn.images.begin(), drawn.images.end(),
+                        [held](const Image* image) { return image != held; })) {
             found += where + ", item " + std::to_string(i) + "; ";
         }
     }
@@ -314,6 +351,53 @@ std::string MonkeyStrayImages(const BookWorkspace& book) {
         }
     }
     return found;
+}
+
+// The check fires on a frame left drawing an image its story dropped, and on nothing else: a
+// book whose picture frame draws its story's picture passes; a second frame of that story that
+// draws a picture of its own (as a frame the story's layout no longer reached would draw the
+// image the story let go) is named.
+TEST(MonkeyStrayImagesTest, NamesAFrameDrawingAnImageItsStoryDropped) {
+    // Draws the image it was given whatever its story holds.
+    class StrayFrame : public ImageFrameItem {
+    public:
+        explicit StrayFrame(Image& kept) : kept_(kept) {}
+        UT_TypedError RenderFrameContents(PageRenderer& renderer) override {
+            const RectangleShape area(RealRect(0, 0, 1000, 1000));
+            renderer.DrawRasterImage(kept_, area, area, nullptr, nullptr);
+            return UT_TypedError::Ok();
+        }
+
+    private:
+        Image& kept_;
+    };
+    test_support::TempFolder temp("qm-stray-images");
+    const std::string picture = temp.Path() + "/picture.bmp";
+    page_testing::WritePicture(picture, 64, 48);
+    print_testing::StoryBook made = print_testing::MakeStoryBook(1, picture);
+    PageFrame& layout = *made.book->GetPage(1)->GetPageFrame();
+    // The story's own frame draws the story's picture: the check has something to compare.
+    ImageFrameItem* own = nullptr;
+    for (size_t i = 0; i < layout.GetItems().Count() && own == nullptr; ++i) {
+        own = dynamic_cast<ImageFrameItem*>(layout.GetItems().ItemAt(i));
+    }
+    ASSERT_NE(own, nullptr);
+    MonkeyDrawnImages drawn;
+    ASSERT_TRUE(own->Render(drawn).IsOk());
+    EXPECT_EQ(drawn.images, std::vector<const Image*>{own->FindArticleFlow()->GetImage()});
+    ASSERT_EQ(MonkeyStrayImages(*made.book), "");
+
+    Image dropped;
+    auto* stray = new StrayFrame(dropped);
+    ASSERT_TRUE(stray->SetShape(RectangleShape(RealRect(80000, 20000, 120000, 60000))));
+    ASSERT_TRUE(layout.AddFrameToFlowByName(*stray, "picture", -1).IsOk());
+    ASSERT_NE(stray->FindArticleFlow(), nullptr);
+    size_t place = 0;
+    while (place < layout.GetItems().Count() && layout.GetItems().ItemAt(place) != stray) {
+        ++place;
+    }
+    EXPECT_EQ(MonkeyStrayImages(*made.book),
+              "page 1 layout 0, item " + std::to_string(place) + "; ");
 }
 
 class RandomInputTest : public sample_app::Test {};

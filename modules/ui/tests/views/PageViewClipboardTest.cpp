@@ -20,6 +20,7 @@
 #include "BookInterface/BookFactories.h"
 #include "FileStorageTesting/FileStorageTesting.h"
 #include "Shape/Shape.h"
+#include "Utility/UT_Guid.h"
 #include "Utility/UT_JobQueue.h"
 #include "WindowsUtility/DeviceMetrics.h"
 #include "WindowsUtility/WU_ClipboardPayload.h"
@@ -37,6 +38,7 @@
 
 #include <fstream>
 #include <set>
+#include <string>
 
 namespace {
 
@@ -233,13 +235,15 @@ TEST_F(PageViewClipboardTest, APasteAlwaysInsertsAFreshCopyOfTheClipboardsBox) {
     // The view makes its boxes again: the box that was copied is freed.
     doc->UpdateAllViews(nullptr, ui_hint::kPageChanged);
     view_->OnUpdate(ui_hint::kPageChanged, nullptr);
-    std::set<const PageItemInterface*> items{shape_, text_};
+    // Items are told apart by their identities: a freed item's address may come back.
+    std::set<std::string> items{shape_->GetGuid().GetText(), text_->GetGuid().GetText()};
     for (int paste = 0; paste < 2; ++paste) {
         view_->Paste();
         ASSERT_EQ(Frame()->GetItems().Count(), 3u + paste);
         PageItemInterface* pasted = &view_->GetSelectedBox()->Item();
         EXPECT_EQ(doc->GetSelectedItem(), pasted);
-        EXPECT_TRUE(items.insert(pasted).second) << "paste " << paste << " inserted an old item";
+        EXPECT_TRUE(items.insert(pasted->GetGuid().GetText()).second)
+            << "paste " << paste << " inserted an old item";
         EXPECT_EQ(pasted->GetKind(), shape_->GetKind());
     }
 
@@ -250,7 +254,7 @@ TEST_F(PageViewClipboardTest, APasteAlwaysInsertsAFreshCopyOfTheClipboardsBox) {
     EXPECT_EQ(Frame()->GetItems().Count(), 3u);
     view_->Paste();
     EXPECT_EQ(Frame()->GetItems().Count(), 4u);
-    EXPECT_TRUE(items.insert(&view_->GetSelectedBox()->Item()).second);
+    EXPECT_TRUE(items.insert(view_->GetSelectedBox()->Item().GetGuid().GetText()).second);
 }
 
 // A box copied from one book pastes into the next: the clipboard's copy keeps nothing of the

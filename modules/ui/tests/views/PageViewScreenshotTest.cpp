@@ -76,7 +76,7 @@ TEST(PageViewScreenshot, ASamplePageRenderedInToolModeOne) {
     view.SetZoomPercent(50);
     view.SetToolMode(1);
     view.SetPage(
-        true, [page] { return &page->BuildFrameTree(true); }, &combinations);
+        true, [page] { return page->ComposeFrameTree(true); }, &combinations);
     const QImage image = RenderedPicture(view, book);
     const int64_t ink = CountPixels(image, qRgb(255, 255, 255), false);
     EXPECT_GT(static_cast<double>(ink) / (image.width() * image.height()), 0.02);
@@ -113,7 +113,7 @@ TEST(PageViewScreenshot, ASamplePageWithItsEditingOverlays) {
     view.SetZoomPercent(75);
     view.SetToolMode(1);
     view.SetPage(
-        true, [page] { return &page->BuildFrameTree(true); }, &combinations);
+        true, [page] { return page->ComposeFrameTree(true); }, &combinations);
     UI_BoxMaker maker(document);
     UI_PageItemBox* frame = nullptr;
     const ListPageItems* items = page->GetItems();

@@ -217,7 +217,14 @@ std::vector<PathStep> ChooseFileSteps(PersonPath& path, const std::string& file,
              typed->start();
          }},
         {"chooser's " + button.toStdString(),
-         [typed] { return typed->isValid() && typed->elapsed() > 500; },
+         // The chooser names its button after what the name typed is, and a busy machine may
+         // still show the folder typed on the way ("Open"): up to ten seconds for the button.
+         [typed, button] {
+             auto* chooser = dynamic_cast<QFileDialog*>(QApplication::activeModalWidget());
+             return typed->isValid() && typed->elapsed() > 500 &&
+                    (typed->elapsed() > 10000 ||
+                     (chooser != nullptr && ButtonCaptioned(*chooser, button) != nullptr));
+         },
          [&path, button] {
              auto* chooser = dynamic_cast<QFileDialog*>(QApplication::activeModalWidget());
              QLineEdit* name =

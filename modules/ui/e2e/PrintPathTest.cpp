@@ -21,12 +21,10 @@
 #include "Book/BookWorkspace/BookWorkspace.h"
 #include "Book/Items/ImpositionSettings.h"
 #include "CupsTesting/TestCupsServer.h"
+#include "Imposition/ImpositionLayout.h"
 #include "PageTesting/PageTesting.h"
-#include "Unit/MeasureUnit.h"
+#include "PageTesting/PrintBookTesting.h"
 #include "Utility/UT_PaperSetup.h"
-#include "pr/BookPageSource.h"
-#include "pr/PrintSheets.h"
-#include "rd/EngineApiDevice.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -39,6 +37,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -161,25 +161,10 @@ std::vector<PathStep> PrintPathSaveAsSteps(PersonPath& path, const std::string& 
     return steps;
 }
 
-// The engine drawing the book's sheets straight from its pages, as the job places them on A4
-// paper, without the script the job writes between: the render the printed sheets are held
-// against.
-class PrintPathReferenceDevice : public EngineApiDevice {
-public:
-    explicit PrintPathReferenceDevice(RD_gob* page) : EngineApiDevice(page), page_(page) {}
-    void OpEndPage() override {
-        if (RD_render(*page_) == 0 && error.empty()) {
-            error = RD_error();
-        }
-        EngineApiDevice::OpEndPage();
-    }
-    std::string error;
-
-private:
-    RD_gob* page_;
-};
-
-std::string PrintPathRenderReference(BookWorkspace& book, const std::string& pdf) {
+// The direct render the printed sheets are held against: each page of the book drawn on its
+// own by the page renderer, on an A4 page of a PDF where the print layout places it on its
+// sheet, without the job's script between; beside it, "<pdf>.pages" lists each page's sheet.
+std::string PrintPathRenderPages(BookWorkspace& book, const std::string& pdf) {
     ImpositionSettings settings;
     book.GetImpositionSettings(settings);
     const auto pages = static_cast<int32_t>(book.GetPageCount());
@@ -187,21 +172,30 @@ std::string PrintPathRenderReference(BookWorkspace& book, const std::string& pdf
     setup.physicalPage.SetCustomSize(kPaperWidth, kPaperHeight);
     setup.printableArea = setup.physicalPage;
     setup.pageRange = IntRange(1, pages);
-    RD_gob page = nullptr;
-    PrintPathReferenceDevice device(&page);
-    device.SetStringParam("output_file", pdf);
-    device.BeginDevice("pdf");
-    device.EndDevice();
-    device.BeginDocument(kPaperWidth, kPaperHeight);
-    BookPageSource source(book, MeasureUnit(MeasureUnit::Millimetre));
-    const PrintPageQuality quality{1, false, kJobPixelsPerMm, kJobPixelsPerMm};
-    PrintSheets::PrintPages(device, settings, setup, pages,
-                            [&](OutputDevice& to, int32_t p) { source.DrawPage(to, p, quality); });
-    device.EndDocument();
-    if (RD_end_document() == 0 && device.error.empty()) {
-        device.error = RD_error();
+    const std::unique_ptr<ImpositionLayout> layout =
+        ImpositionLayout::Create(settings, setup, pages);
+    if (layout == nullptr) {
+        return "no layout";
     }
-    return device.error;
+    std::map<int32_t, print_testing::Placed> placements;
+    const IntRange sheets = layout->GetSheetRange(setup.pageRange);
+    std::ofstream sheetOf(pdf + ".pages");
+    sheetOf << sheets.maximum - sheets.minimum + 1 << "\n";
+    for (int32_t s = sheets.minimum; s <= sheets.maximum; ++s) {
+        for (int32_t k = 1; k <= layout->SlotsOnSheet(s); ++k) {
+            const int32_t p = layout->PageAt(s, k);
+            if (p >= 1 && p <= pages) {
+                placements[p].sheet = s - sheets.minimum + 1;
+                layout->ComputePlacement(s, k, placements[p].matrix);
+            }
+        }
+    }
+    for (const auto& [p, placed] : placements) {
+        sheetOf << placed.sheet << "\n";
+    }
+    std::string error;
+    (void)print_testing::RenderPagesDirectly(book, placements, pdf, kJobPixelsPerMm, error);
+    return error;
 }
 
 // What a stage's print came to, checked in the stage.
@@ -221,9 +215,7 @@ PathStep PrintPathPrintedStep(PersonPath& path, PrintPathPrintResult& result,
                 App()->Book()->GetImpositionSettings(settings);
                 result.layoutType = settings.GetLayoutType();
                 if (!reference.empty()) {
-                    result.referenceError = PrintPathRenderReference(*App()->Book(), reference);
-                    // The book's pages, for the sheets to be counted against.
-                    std::ofstream(reference + ".pages") << App()->Book()->GetPageCount();
+                    result.referenceError = PrintPathRenderPages(*App()->Book(), reference);
                 }
                 path.Shot(*App()->MainWindow(), shot.c_str());
                 App()->MainWindow()->activateWindow();
@@ -385,33 +377,76 @@ PrintPathPdfFacts PrintPathPdfInfo(const fs::path& pdf) {
     return facts;
 }
 
+// The direct render's pages and the sheet each lies on, as the stage wrote them.
+struct PrintPathReference {
+    int sheets = 0;
+    std::vector<int> sheetOfPage; // by page, from 0
+};
+PrintPathReference PrintPathReadReference(const fs::path& pdf) {
+    PrintPathReference reference;
+    std::ifstream in(pdf.string() + ".pages");
+    in >> reference.sheets;
+    for (int sheet = 0; in >> sheet;) {
+        reference.sheetOfPage.push_back(sheet);
+    }
+    return reference;
+}
+
+// The sheet as the direct render shows it: its pages, each rendered on its own where the layout
+// places it, laid over each other (the darker pixel wins, as ink on paper).
+test_support::PixelMap PrintPathSheetOfPages(const std::vector<test_support::PixelMap>& pages,
+                                             const PrintPathReference& reference, int sheet,
+                                             const test_support::PixelMap& like) {
+    test_support::PixelMap sheetMap = like;
+    std::fill(sheetMap.rgb.begin(), sheetMap.rgb.end(), uint8_t{255});
+    for (size_t p = 0; p < pages.size() && p < reference.sheetOfPage.size(); ++p) {
+        if (reference.sheetOfPage[p] != sheet || pages[p].rgb.size() != sheetMap.rgb.size()) {
+            continue;
+        }
+        for (size_t i = 0; i < sheetMap.rgb.size(); ++i) {
+            sheetMap.rgb[i] = std::min(sheetMap.rgb[i], pages[p].rgb[i]);
+        }
+    }
+    return sheetMap;
+}
+
 // The printed file's sheets as the layout makes them (A4, a sheet per page, or for the booklet
 // two pages on each sheet: the cover beside the blank fourth page, then the two inside pages),
-// and each as the direct render shows it: close grey values, and only a small share of pixels
-// apart (edges of letters and pictures resampled differently). The figures are printed for the
-// record.
+// and each as the direct render of its pages shows it: each half inked as much, close grey
+// values, and only a small share of pixels apart (edges of letters and pictures resampled
+// differently). The figures are printed for the record.
 void PrintPathExpectSheets(const char* what, const PrintPathPrintedDesign& design,
-                           const fs::path& printed, const fs::path& reference, int pageCount) {
+                           const fs::path& printed, const fs::path& reference) {
     SCOPED_TRACE(what);
-    const PrintPathPdfFacts facts = PrintPathPdfInfo(printed);
+    const PrintPathReference placed = PrintPathReadReference(reference);
+    const int pageCount = static_cast<int>(placed.sheetOfPage.size());
+    ASSERT_GT(pageCount, 0);
     const int sheets = design.booklet ? (pageCount + 3) / 4 * 2 : pageCount;
+    EXPECT_EQ(placed.sheets, sheets);
+    const PrintPathPdfFacts facts = PrintPathPdfInfo(printed);
     EXPECT_EQ(facts.pages, sheets);
     EXPECT_NEAR(facts.width, 595.3, 1.0);
     EXPECT_NEAR(facts.height, 841.9, 1.0);
-    EXPECT_EQ(PrintPathPdfInfo(reference).pages, sheets);
+    EXPECT_EQ(PrintPathPdfInfo(reference).pages, pageCount);
 
     const char* size = "-scale-to-x 496 -scale-to-y 702";
     const std::vector<test_support::PixelMap> got = test_support::RasterisePdf(printed, size);
-    const std::vector<test_support::PixelMap> want = test_support::RasterisePdf(reference, size);
+    const std::vector<test_support::PixelMap> pages = test_support::RasterisePdf(reference, size);
     ASSERT_EQ(got.size(), static_cast<size_t>(sheets));
-    ASSERT_EQ(want.size(), static_cast<size_t>(sheets));
+    ASSERT_EQ(pages.size(), static_cast<size_t>(pageCount));
     for (size_t s = 0; s < got.size(); ++s) {
         SCOPED_TRACE("sheet " + std::to_string(s + 1));
-        ASSERT_EQ(got[s].columns, want[s].columns);
-        ASSERT_EQ(got[s].rows, want[s].rows);
+        const test_support::PixelMap want =
+            PrintPathSheetOfPages(pages, placed, static_cast<int>(s + 1), got[s]);
         const int middle = got[s].rows / 2;
         const double top = PrintPathInkShare(got[s], 0, middle);
         const double bottom = PrintPathInkShare(got[s], middle, got[s].rows);
+        // Each half inks as much as the render's: a picture missing takes most of a page's ink,
+        // where the pixels apart over the whole sheet hardly show it.
+        const double wantTop = PrintPathInkShare(want, 0, middle);
+        const double wantBottom = PrintPathInkShare(want, middle, want.rows);
+        EXPECT_NEAR(top, wantTop, 0.005);
+        EXPECT_NEAR(bottom, wantBottom, 0.005);
         if (design.booklet) {
             // Sheet 1: the cover on one half, the blank last page on the other.
             const int inked = (top > kPrintPathInk ? 1 : 0) + (bottom > kPrintPathInk ? 1 : 0);
@@ -419,11 +454,11 @@ void PrintPathExpectSheets(const char* what, const PrintPathPrintedDesign& desig
         } else {
             EXPECT_GT(top + bottom, 2 * kPrintPathInk);
         }
-        const page_testing::Difference d = page_testing::Compare(
-            page_testing::ToBitmap(got[s]), page_testing::ToBitmap(want[s]), 48);
+        const page_testing::Difference d =
+            page_testing::Compare(page_testing::ToBitmap(got[s]), page_testing::ToBitmap(want), 48);
         std::printf("[sheets] %s, %s, sheet %zu: %.4f of pixels apart, mean difference %.3f, "
-                    "ink top %.3f bottom %.3f\n",
-                    what, design.name, s + 1, d.share, d.mean, top, bottom);
+                    "ink top %.3f (render %.3f) bottom %.3f (render %.3f)\n",
+                    what, design.name, s + 1, d.share, d.mean, top, wantTop, bottom, wantBottom);
         EXPECT_LT(d.share, 0.01);
         EXPECT_LT(d.mean, 3.0);
     }
@@ -527,11 +562,8 @@ TEST(PrintPath, TwoDesignsToAFileAndThroughAQueue) {
         EXPECT_EQ(copies, 1);
         const std::string queued = prints + "/" + p.design->name + "-queued.pdf";
         fs::copy_file(cups.Output(kPrintQueue), queued);
-        int pages = 0;
-        std::ifstream(p.reference + ".pages") >> pages;
-        ASSERT_GT(pages, 0);
-        PrintPathExpectSheets("to a file", *p.design, p.pdf, p.reference, pages);
-        PrintPathExpectSheets("through the queue", *p.design, queued, p.reference, pages);
+        PrintPathExpectSheets("to a file", *p.design, p.pdf, p.reference);
+        PrintPathExpectSheets("through the queue", *p.design, queued, p.reference);
     }
 
     // For authoring, the booklet into a PDF named in the print options.
@@ -541,10 +573,7 @@ TEST(PrintPath, TwoDesignsToAFileAndThroughAQueue) {
     user.Set(kPrintPdfVariable, authored);
     const FreshUser::StageRun run = user.RunStage(kPrintTest, "authoring-file");
     ASSERT_TRUE(run.passed) << run.message;
-    int pages = 0;
-    std::ifstream(booklet.reference + ".pages") >> pages;
-    PrintPathExpectSheets("to a file, authoring", kPrintBrochure, authored, booklet.reference,
-                          pages);
+    PrintPathExpectSheets("to a file, authoring", kPrintBrochure, authored, booklet.reference);
 }
 
 } // namespace

@@ -29,6 +29,7 @@
 #include <QPrinter>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <span>
 
@@ -128,6 +129,11 @@ UI_PrintContext UI_PrintView::MakeContext() {
     };
     context.toFile = DeliveryMode() == UI_PrintToFileDialog::kToFile;
     context.fileName = options_ != nullptr ? options_->GetFileName() : std::string();
+    // A saved book's file gives the print file its name; the title may carry more than a name.
+    if (context.fileName.empty() && document_ != nullptr && !document_->GetPathName().empty()) {
+        context.fileName = UI_DefaultPrintFileName(
+            std::filesystem::path(document_->GetPathName()).stem().string());
+    }
     context.showPrintHelp = &UI_GetEditingPreferences().showPrintHelp;
     context.printImageProxies = printImageProxies_;
     context.internalCropMarks = internalCropMarks_;

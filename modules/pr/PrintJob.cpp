@@ -23,6 +23,25 @@ struct FileClose {
 
 constexpr std::string_view kPdfFormat = "application/pdf";
 
+// The job's script writer, noting whether the script draws from files of the person's: a
+// picture, or an engine document (whose own pictures are named by their paths).
+class JobScriptWriter final : public ScriptWriterDevice {
+public:
+    JobScriptWriter(std::ostream& out, bool& namesFiles)
+        : ScriptWriterDevice(out), namesFiles_(namesFiles) {}
+    void OpImage(std::string_view path, int32_t n, bool compose) override {
+        namesFiles_ = true;
+        ScriptWriterDevice::OpImage(path, n, compose);
+    }
+    void OpDocumentImage(RdDocumentHeader& document, int32_t n, bool compose) override {
+        namesFiles_ = true;
+        ScriptWriterDevice::OpDocumentImage(document, n, compose);
+    }
+
+private:
+    bool& namesFiles_;
+};
+
 } // namespace
 
 PrintJob::PrintJob(std::string scriptFileName, int32_t options)
@@ -39,7 +58,7 @@ PrintJob::PrintJob(std::string scriptFileName, int32_t options)
     if (fd < 0) {
         stream_->setstate(std::ios::badbit);
     }
-    device_ = std::make_unique<ScriptWriterDevice>(*stream_);
+    device_ = std::make_unique<JobScriptWriter>(*stream_, namesFiles_);
     device_->EnableComments(true);
     device_->SetOptions(options);
 }

@@ -100,6 +100,9 @@ public:
     // descriptor (close-on-exec, the caller closes it), or -1 for a failed job. The server
     // reads the file through it, so the job may still remove its temporary file when it goes.
     [[nodiscard]] int OpenFinishedScript();
+    // Whether the script draws from files (pictures): a renderer that runs as another user, as a
+    // print server's filter does, may not be allowed to read them.
+    bool NamesFiles() const { return namesFiles_; }
     // Whether the job's printer (named by its device mode) takes engine script.
     bool PrinterUsesPrintProcessor() const;
     // The script itself to the job's printer, rendered there by our filter. 0 when the printer
@@ -121,6 +124,7 @@ private:
     bool temporary_ = false;
     bool failed_ = false;
     bool hasDevMode_ = false;
+    bool namesFiles_ = false;
     DevModeBuffer devMode_;
     PrintProcessorInstaller* installer_ = nullptr;
 };

@@ -35,8 +35,11 @@ std::string Ppd(const std::string& model, const std::string& filter);
 class TestCupsServer {
 public:
     // Empty when it runs; otherwise why it could not be started.
-    // `filter` is the script filter program, `mimeFolder` the folder of its MIME files.
-    std::string Start(const std::string& filter, const std::filesystem::path& mimeFolder) {
+    // `filter` is the script filter program, `mimeFolder` the folder of its MIME files; only the
+    // queues named in `queues` are made.
+    std::string Start(const std::string& filter, const std::filesystem::path& mimeFolder,
+                      std::initializer_list<std::string> queues = {"book", "postscript",
+                                                                   "closed"}) {
         const std::string cupsd = FirstExisting({"/usr/sbin/cupsd", "/usr/local/sbin/cupsd"});
         const std::string exec =
             FirstExisting({"/usr/lib/cups/daemon/cups-exec", "/usr/libexec/cups/daemon/cups-exec"});
@@ -79,8 +82,8 @@ public:
             Ppd("PostScript printer", "application/postscript application/postscript 0 testcopy"));
         fs::copy_file(root_ / "ppd/book.ppd", root_ / "ppd/closed.ppd");
         std::string printers;
-        for (const char* queue : {"book", "postscript", "closed"}) {
-            const bool accepting = std::string(queue) != "closed";
+        for (const std::string& queue : queues) {
+            const bool accepting = queue != "closed";
             printers += std::string("<Printer ") + queue + ">\nState Idle\nAccepting " +
                         (accepting ? "Yes" : "No") + "\nDeviceURI file://" +
                         (root_ / "out" / queue).string() + "\n</Printer>\n";
@@ -98,7 +101,9 @@ public:
                       "/spool/temp\nCacheDir " + r + "/cache\nStateDir " + r +
                       "/state\nAccessLog " + r + "/log/access_log\nErrorLog " + r +
                       "/log/error_log\nPageLog " + r + "/log/page_log\nPrintcap " + r +
-                      "/printcap\nFileDevice Yes\n");
+                      "/printcap\nFileDevice Yes\n" +
+                      // Run as root, the server runs filters as this user: not the person.
+                      (geteuid() == 0 ? "User lp\nGroup lp\n" : ""));
         pid_ = fork();
         if (pid_ == 0) {
             const std::string conf = r + "/cupsd.conf";

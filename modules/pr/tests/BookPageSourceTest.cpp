@@ -132,6 +132,8 @@ TEST_F(BookPageSourceTest, EachPageIsDrawnInsideItsSheetWithTheBooksFunctions) {
             BookPageSource pages(book, MeasureUnit(MeasureUnit::Millimetre));
             WriteJob(job, pages, 3);
             ASSERT_EQ(job.GetStatus(), PrintJob::Status::Ok);
+            // A draft draws shapes for pictures: its script names no file a filter must read.
+            EXPECT_EQ(job.NamesFiles(), c.picture);
             std::string error;
             EXPECT_TRUE(job.RenderScriptFile(scratch.Path("book.pdf").string(),
                                              ScriptOutputFormat::Pdf, error))

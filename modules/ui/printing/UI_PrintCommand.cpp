@@ -18,6 +18,8 @@
 #include "ui/printing/UI_PrintJobReporter.h"
 #include "ui/printing/UI_PrintToFileDialog.h"
 
+#include <QDir>
+
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
@@ -40,8 +42,6 @@ constexpr uint32_t kPrinterNotListedMessage = 15067;
 constexpr std::string_view kPrintProcessorSection = "Use RddPrint Processor";
 constexpr std::string_view kAllPrinters = "All";
 constexpr std::string_view kDeviceClass = "gdi_print";
-// Pixels per inch of a printer that names no resolution.
-constexpr double kDefaultPixelsPerInch = 600.0;
 
 bool g_serverMessageShown = false;
 
@@ -54,20 +54,10 @@ ImpositionSettings ReadPrintLayout(const BookWorkspaceInterface* book) {
     return settings;
 }
 
-// The printer's sheet, printable area and offsets, and its pixels per millimetre; A4 portrait
-// and no offsets when it cannot be measured.
-struct PrinterMeasure {
-    UT_PaperSize physical{UT_PaperSize::DefaultType, 0};
-    UT_PaperSize printable{UT_PaperSize::DefaultType, 0};
-    double offsetX = 0.0;
-    double offsetY = 0.0;
-    // A printer that cannot be measured is drawn for at the usual resolution.
-    float pixelsPerMmX = static_cast<float>(kDefaultPixelsPerInch / 25.4);
-    float pixelsPerMmY = static_cast<float>(kDefaultPixelsPerInch / 25.4);
-};
+} // namespace
 
-PrinterMeasure MeasurePrinter(WU_PrinterQuery* query, const std::string& printer) {
-    PrinterMeasure measure;
+UI_PrinterMeasure UI_MeasurePrinter(WU_PrinterQuery* query, const std::string& printer) {
+    UI_PrinterMeasure measure;
     WU_PrinterMedia media;
     if (query == nullptr || !query->DefaultMedia(printer, media).IsOk() || media.width <= 0 ||
         media.length <= 0) {
@@ -84,11 +74,14 @@ PrinterMeasure MeasurePrinter(WU_PrinterQuery* query, const std::string& printer
     }
     measure.offsetX = media.left * 10.0;
     measure.offsetY = media.top * 10.0;
-    const double ppi = media.pixelsPerInch > 0 ? media.pixelsPerInch : kDefaultPixelsPerInch;
+    const double ppi =
+        media.pixelsPerInch > 0 ? media.pixelsPerInch : UI_PrinterMeasure::kDefaultPixelsPerInch;
     measure.pixelsPerMmX = static_cast<float>(ppi / 25.4);
     measure.pixelsPerMmY = measure.pixelsPerMmX;
     return measure;
 }
+
+namespace {
 
 // The progress dialog of a job rendered here, when the context makes one, told of each page.
 class RenderWithProgress {
@@ -158,9 +151,11 @@ bool UI_IsPdfFileName(const std::string& fileName) {
     return extension == ".pdf";
 }
 
-uint32_t UI_PrintLayoutDescriptionId(int32_t layoutKind) {
-    static constexpr uint32_t kIds[] = {15081, 15064, 15065, 15061, 15062, 15063, 15066};
-    return layoutKind >= 0 && layoutKind < 7 ? kIds[layoutKind] : 0;
+uint32_t UI_PrintLayoutDescriptionId(int32_t layoutType) {
+    static constexpr uint32_t kIds[] = {15081, 15064, 15065, 15061, 15062, 15063,
+                                        15066, 15083, 15084, 15085, 15086, 15087};
+    return layoutType >= 0 && layoutType < static_cast<int32_t>(std::size(kIds)) ? kIds[layoutType]
+                                                                                 : 0;
 }
 
 std::optional<uint32_t> UI_PrintLayoutHelpContext(const ImpositionSettings& settings) {
@@ -284,7 +279,8 @@ UI_PrintRoute UI_ChooseRoute(const UI_RouteFacts& facts) {
         return UI_PrintRoute::File;
     }
     if (facts.printProcessor) {
-        return UI_PrintRoute::PrintProcessor;
+        // A queue that takes script prints what our filter makes of it, PDF, as well.
+        return facts.scriptNamesFiles ? UI_PrintRoute::RenderHere : UI_PrintRoute::PrintProcessor;
     }
     if (facts.printServerAvailable && facts.printServerAvailable()) {
         return UI_PrintRoute::PrintServer;
@@ -316,6 +312,25 @@ bool UI_PrintProgress::operator()(int32_t percent) {
     return !aborted;
 }
 
+std::string UI_DefaultPrintFileName(const std::string& title) {
+    std::string name = title.empty() ? std::string("print") : title;
+    // A title is no path: its separators would name folders.
+    std::replace(name.begin(), name.end(), '/', '-');
+    return (std::filesystem::path(QDir::homePath().toStdString()) / (name + ".pdf")).string();
+}
+
+bool UI_RunPrintDialog(UI_PrintDialog& dialog, UI_PrintContext& context) {
+    dialog.toFile = context.toFile;
+    dialog.fileName =
+        context.fileName.empty() ? UI_DefaultPrintFileName(context.title) : context.fileName;
+    if (!context.runDialog || !context.runDialog(dialog)) {
+        return false;
+    }
+    context.toFile = dialog.toFile;
+    context.fileName = dialog.fileName;
+    return true;
+}
+
 void UI_PreparePrintDialog(UI_PrintDialog& dialog, UI_PrintContext& context,
                            const IntRange& pages) {
     std::unique_ptr<PrintSetup>& setup = *context.setup;
@@ -344,7 +359,8 @@ void UI_PreparePrintDialog(UI_PrintDialog& dialog, UI_PrintContext& context,
     if (!dialog.bothSidesEnabled) {
         setup->twoSided = layout != nullptr && layout->IsOneSided() == 0 ? 0 : 1;
     }
-    const uint32_t description = UI_PrintLayoutDescriptionId(settings.GetMirrorMode());
+    // Said of the layout the sheets are made by, whatever the book's other layout fields hold.
+    const uint32_t description = UI_PrintLayoutDescriptionId(settings.GetLayoutType());
     dialog.layoutDescription =
         description != 0 ? FormatResourceString(description).value_or("") : std::string();
 }
@@ -364,7 +380,7 @@ UI_PrintOutcome UI_FilePrint(UI_PrintContext& context) {
     PrintSetup& setup = **context.setup;
     // The dialog shows what the setup holds, the clamped pages among them.
     dialog.LoadFromSetup(setup, true, true);
-    if (!context.runDialog || !context.runDialog(dialog)) {
+    if (!UI_RunPrintDialog(dialog, context)) {
         return UI_PrintOutcome::Cancelled;
     }
     dialog.StoreToSetup(setup, true);
@@ -380,7 +396,7 @@ UI_PrintOutcome UI_FilePrint(UI_PrintContext& context) {
         range = IntRange(context.currentPage, context.currentPage);
     }
     const std::string printer = dialog.ChosenPrinter();
-    const PrinterMeasure measure = MeasurePrinter(context.printerQuery, printer);
+    const UI_PrinterMeasure measure = UI_MeasurePrinter(context.printerQuery, printer);
 
     UT_PaperSetup record;
     record.physicalPage = measure.physical;
@@ -445,6 +461,7 @@ UI_PrintOutcome UI_FilePrint(UI_PrintContext& context) {
         facts.toFile = context.toFile;
         facts.printProcessor =
             !context.toFile && UI_UsePrintProcessor(driver.name) && job.PrinterUsesPrintProcessor();
+        facts.scriptNamesFiles = job.NamesFiles();
         facts.printServerAvailable = [&] { return UI_PrintServerAvailable(context.server); };
         const UI_PrintRoute route = UI_ChooseRoute(facts);
         context.route = route;

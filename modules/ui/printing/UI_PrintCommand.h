@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Utility/IntRange.h"
+#include "Utility/UT_PaperSize.h"
 
 #include <cstdint>
 #include <functional>
@@ -23,13 +24,28 @@ struct UT_PaperSetup;
 // file, or with the print server. The steps are plain functions here, so that the print view of
 // the main window only supplies the document and the windows.
 
-// The string describing a print layout of the given kind; 0 for a kind without one.
-uint32_t UI_PrintLayoutDescriptionId(int32_t layoutKind);
+// The string describing the print layout of the given layout type (the one the sheets are made
+// by); 0 for a type without one.
+uint32_t UI_PrintLayoutDescriptionId(int32_t layoutType);
 
 // The help topic that explains the book's print layout; nothing when none matches.
 std::optional<uint32_t> UI_PrintLayoutHelpContext(const ImpositionSettings& settings);
 // Shows that topic; false when there is none or nothing was shown.
 bool UI_ShowPrintLayoutHelp(const ImpositionSettings& settings);
+
+// The printer's sheet, printable area and offsets, and its pixels per millimetre; A4 portrait
+// and no offsets when it cannot be measured (no printer: printing to a file).
+struct UI_PrinterMeasure {
+    // Pixels per inch of a printer that names no resolution.
+    static constexpr double kDefaultPixelsPerInch = 600.0;
+    UT_PaperSize physical{UT_PaperSize::DefaultType, 0};
+    UT_PaperSize printable{UT_PaperSize::DefaultType, 0};
+    double offsetX = 0.0;
+    double offsetY = 0.0;
+    float pixelsPerMmX = static_cast<float>(kDefaultPixelsPerInch / 25.4);
+    float pixelsPerMmY = static_cast<float>(kDefaultPixelsPerInch / 25.4);
+};
+UI_PrinterMeasure UI_MeasurePrinter(WU_PrinterQuery* query, const std::string& printer);
 
 // A page number put into the range: below it the first page, above it the last.
 int32_t UI_ClampPage(int32_t page, const IntRange& range);
@@ -67,6 +83,9 @@ struct UI_RouteFacts {
     bool toFile = false;
     // The profile allows the script route for this printer, and its queue takes script.
     bool printProcessor = false;
+    // The script draws pictures from the person's files. The queue's server runs our filter as
+    // a user of its own, who may not read them: such a job is rendered here for that queue.
+    bool scriptNamesFiles = false;
     // Asked only when the earlier routes do not apply: it may connect to the server.
     std::function<bool()> printServerAvailable;
 };
@@ -106,7 +125,8 @@ struct UI_PrintContext {
     UI_PrinterList* printers = nullptr;
     // Runs the print dialog (shown with the setup's values); true for OK.
     std::function<bool(UI_PrintDialog&)> runDialog;
-    // The print options' delivery: true for a file, with the file named there.
+    // The delivery: true for a file, with the file named there. The print options set it, the
+    // print dialog's destination sets it again, and the view keeps that for the next print.
     bool toFile = false;
     std::string fileName;
     // Held by the program for the run ("Print Options"/"Show Print Help").
@@ -129,6 +149,14 @@ struct UI_PrintContext {
 // both-sides option), run, the job written through the book's layout and delivered by the first
 // route that applies. Messages and status texts go through the application services.
 UI_PrintOutcome UI_FilePrint(UI_PrintContext& context);
+
+// The file a print to a file goes into unless the person names another: the book's title as a
+// PDF in the home folder.
+std::string UI_DefaultPrintFileName(const std::string& title);
+
+// Runs the print dialog with the context's destination (the printer, or the file with its name)
+// and takes the person's choice of destination back into the context; false when cancelled.
+bool UI_RunPrintDialog(UI_PrintDialog& dialog, UI_PrintContext& context);
 
 // Loads the dialog from the setup (made from the dialog's defaults when there is none), puts
 // the pages into the book's range and the print layout's choices into the dialog.

@@ -28,6 +28,7 @@ namespace {
 
 constexpr std::string_view kPrintCartridge = "Print Cartridge";
 constexpr int kMostCopies = 999;
+constexpr std::string_view kPdfExtension = "pdf";
 
 template <typename W>
 W* Named(W* widget, int id) {
@@ -134,9 +135,16 @@ void UI_PrintDialog::Build() {
     printerGrid->addWidget(setUp, 0, 2);
     printerGrid->addWidget(new QLabel(QStringLiteral("Paper:"), printerBox), 1, 0);
     printerGrid->addWidget(media_, 1, 1, 1, 2);
+    file_ = Named(new QLineEdit(printerBox), kFileName);
+    file_->setMinimumWidth(260);
+    chooseFile_ = Named(new QPushButton(QStringLiteral("Choose..."), printerBox), kChooseFile);
+    printerGrid->addWidget(new QLabel(QStringLiteral("File:"), printerBox), 2, 0);
+    printerGrid->addWidget(file_, 2, 1);
+    printerGrid->addWidget(chooseFile_, 2, 2);
     printerGrid->setColumnStretch(1, 1);
     layout->addWidget(printerBox);
     connect(printer_, &QComboBox::currentIndexChanged, this, [this] { ShowMedia(); });
+    connect(chooseFile_, &QPushButton::clicked, this, [this] { ChooseFile(); });
     connect(setUp, &QPushButton::clicked, this, [this] { PrinterSetUp(); });
 
     auto* middle = new QHBoxLayout;
@@ -267,6 +275,21 @@ bool UI_PrintDialog::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
+QString UI_PrintDialog::FileDestinationText() {
+    return QStringLiteral("Print to File");
+}
+
+bool UI_PrintDialog::FileChosen() const {
+    return printer_->currentIndex() == static_cast<int>(entries_.size());
+}
+
+void UI_PrintDialog::ChooseFile() {
+    if (std::optional<std::string> chosen =
+            UT_ChooseFile(UT_FileChoice::Save, kPdfExtension, "Print to File")) {
+        file_->setText(wq::ToQString(*chosen));
+    }
+}
+
 void UI_PrintDialog::FillPrinters() {
     const std::string chosen = values.devMode ? values.devMode->DeviceName() : std::string();
     printer_->blockSignals(true);
@@ -283,12 +306,26 @@ void UI_PrintDialog::FillPrinters() {
     if (current < 0 && !entries_.empty()) {
         current = static_cast<int>(UI_DefaultPrinter(entries_) - entries_.data());
     }
+    // The file comes after the printers, as in a desktop's print dialog; with no printer it is
+    // the one destination there is.
+    printer_->addItem(FileDestinationText());
+    if (toFile || current < 0) {
+        current = static_cast<int>(entries_.size());
+    }
     printer_->setCurrentIndex(current);
     printer_->blockSignals(false);
     ShowMedia();
 }
 
 void UI_PrintDialog::ShowMedia() {
+    const bool file = FileChosen();
+    file_->setEnabled(file);
+    chooseFile_->setEnabled(file);
+    if (file) {
+        media_->setText(
+            QStringLiteral("The print layout's sheets; PDF when the name ends in .pdf"));
+        return;
+    }
     const int index = printer_->currentIndex();
     if (index < 0 || index >= static_cast<int>(entries_.size())) {
         media_->setText(QStringLiteral("No printer"));
@@ -324,6 +361,7 @@ void UI_PrintDialog::ShowValues() {
     if (entries_.empty()) {
         entries_ = printers_.Printers();
     }
+    file_->setText(wq::ToQString(fileName));
     FillPrinters();
     oddEven_->clear();
     oddEven_->addItems({QStringLiteral("Odd and Even Pages"), QStringLiteral("Odd Pages"),
@@ -348,6 +386,8 @@ void UI_PrintDialog::ShowValues() {
 }
 
 void UI_PrintDialog::TakeValues() {
+    toFile = FileChosen();
+    fileName = file_->text().toStdString();
     const int index = printer_->currentIndex();
     if (index >= 0 && index < static_cast<int>(entries_.size())) {
         const std::string& name = entries_[static_cast<std::size_t>(index)].name;

@@ -17,15 +17,17 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QRadioButton;
 class QSpinBox;
 
-// The print dialog: the printer (a CUPS destination, with the paper it takes), the pages, the
-// copies, and the program's own options: which sheets of a two-sided run, printer marks, the
-// print quality, the colour calibration, draft printing, both sides of two-up sheets, show
-// print help, and a description of the book's print layout. It is loaded from and stored into
-// the application's print setup, so the choices last for the run. Controls carry the numbers
-// the help topics and tests know them by, as object names "control<id>".
+// The print dialog: the destination (a CUPS destination, with the paper it takes, or a file:
+// PDF when its name ends in ".pdf", else the job's script), the pages, the copies, and the
+// program's own options: which sheets of a two-sided run, printer marks, the print quality, the
+// colour calibration, draft printing, both sides of two-up sheets, show print help, and a
+// description of the book's print layout. It is loaded from and stored into the application's print
+// setup, so the choices last for the run. Controls carry the numbers the help topics and tests know
+// them by, as object names "control<id>".
 class UI_PrintDialog : public QDialog {
 public:
     // Control numbers.
@@ -49,6 +51,8 @@ public:
     static constexpr int kHelpButton = 1038;
     static constexpr int kPrinter = 1139;
     static constexpr int kMedia = 1140;
+    static constexpr int kFileName = 1141;
+    static constexpr int kChooseFile = 1142;
     // Help: the dialog's topic, and the base its controls' pop-up topics are counted from.
     static constexpr uint32_t kHelpContext = 161794;
     static constexpr uint32_t kControlHelpBase = 153272;
@@ -73,6 +77,10 @@ public:
     int32_t bothSides = 0;
     std::string layoutDescription;
     bool bothSidesEnabled = false;
+    // The file destination: chosen instead of a printer (always when there is no printer), and
+    // the file it names.
+    bool toFile = false;
+    std::string fileName;
 
     // The value mappings between the setup and the controls.
     static int32_t OddEvenIndex(int32_t sheetChoice);
@@ -95,8 +103,11 @@ public:
     // (what OK does).
     void ShowValues();
     void TakeValues();
-    // The printer chosen; empty when there is none.
+    // The printer chosen; with the file chosen, the printer the device mode names (the paper and
+    // device mode a job for that printer has go into the file); empty when there is none.
     std::string ChosenPrinter() const;
+    // The destination list's text for the file.
+    static QString FileDestinationText();
 
     // Help for a control: true when it was handled (its pop-up topic shown, or nothing to show
     // for no control at all).
@@ -118,6 +129,8 @@ private:
     void Build();
     void FillPrinters();
     void ShowMedia();
+    bool FileChosen() const;
+    void ChooseFile();
     void RangeChosen(int id);
 
     bool setupOnly_;
@@ -125,6 +138,8 @@ private:
     std::vector<UI_PrinterEntry> entries_;
     QComboBox* printer_ = nullptr;
     QLabel* media_ = nullptr;
+    QLineEdit* file_ = nullptr;
+    QPushButton* chooseFile_ = nullptr;
     QButtonGroup* range_ = nullptr;
     QLineEdit* from_ = nullptr;
     QLineEdit* to_ = nullptr;

@@ -7,12 +7,14 @@
 #include "ui/printing/UI_PrintDialog.h"
 #include "ui/printing/UI_PrintDialogPrinters.h"
 #include "ui/printing/UI_PrintJobReporter.h"
+#include "ui/printing/UI_PrintSheetsPreview.h"
 #include "ui/printing/UI_PrintToFileDialog.h"
 #include "ui/views/UI_MainFramePageRender.h"
 
 #include "Book/BookWorkspace/BookWorkspace.h"
 #include "Book/Items/ImpositionSettings.h"
 #include "Utility/UT_Messages.h"
+#include "Utility/UT_PaperSetup.h"
 #include "WindowsUtility/WU_PrinterQuery.h"
 #include "pr/CupsQueueServer.h"
 #include "pr/PrintQueueServer.h"
@@ -27,6 +29,7 @@
 #include <QPrinter>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <span>
 
@@ -126,6 +129,11 @@ UI_PrintContext UI_PrintView::MakeContext() {
     };
     context.toFile = DeliveryMode() == UI_PrintToFileDialog::kToFile;
     context.fileName = options_ != nullptr ? options_->GetFileName() : std::string();
+    // A saved book's file gives the print file its name; the title may carry more than a name.
+    if (context.fileName.empty() && document_ != nullptr && !document_->GetPathName().empty()) {
+        context.fileName = UI_DefaultPrintFileName(
+            std::filesystem::path(document_->GetPathName()).stem().string());
+    }
     context.showPrintHelp = &UI_GetEditingPreferences().showPrintHelp;
     context.printImageProxies = printImageProxies_;
     context.internalCropMarks = internalCropMarks_;
@@ -159,6 +167,16 @@ void UI_PrintView::OnFilePrint() {
     lastOutcome_ = UI_FilePrint(context);
     lastRoute_ = context.route;
     lastJobTotal_ = context.jobTotal;
+    if (lastOutcome_ != UI_PrintOutcome::Cancelled) {
+        KeepDestination(context);
+    }
+}
+
+void UI_PrintView::KeepDestination(const UI_PrintContext& context) {
+    UI_PrintToFileDialog& options = PrintOptions();
+    options.SetDeliveryMode(context.toFile ? UI_PrintToFileDialog::kToFile
+                                           : UI_PrintToFileDialog::kToPrinter);
+    options.SetFileName(context.fileName);
 }
 
 // Own printing off: the pages as the page views draw them, one to a sheet at the sheet's size,
@@ -171,9 +189,10 @@ void UI_PrintView::PrintWithoutOwnPath() {
     UI_PrintDialog dialog(false, *context.printers);
     UI_PreparePrintDialog(dialog, context, IntRange(1, pages.maximum));
     dialog.LoadFromSetup(*setup_, true, true);
-    if (!context.runDialog(dialog)) {
+    if (!UI_RunPrintDialog(dialog, context)) {
         return;
     }
+    KeepDestination(context);
     dialog.StoreToSetup(*setup_, true);
     IntRange range = pages;
     if ((dialog.values.flags & PrintDialogValues::kPageNumbers) != 0) {
@@ -268,6 +287,42 @@ bool UI_PrintView::DrawPages(QPagedPaintDevice& device, const IntRange& range) {
     return true;
 }
 
+std::string UI_PrintView::PreviewPrinter() {
+    if (DeliveryMode() == UI_PrintToFileDialog::kToFile) {
+        return {};
+    }
+    if (setup_ != nullptr && !setup_->GetDevModeBuffer().IsEmpty()) {
+        return setup_->GetDevModeBuffer().DeviceName();
+    }
+    UI_PrinterList& list = services_.printers != nullptr ? *services_.printers : UI_CupsPrinters();
+    const std::vector<UI_PrinterEntry> printers = list.Printers();
+    const UI_PrinterEntry* chosen = UI_DefaultPrinter(printers);
+    return chosen != nullptr ? chosen->name : std::string();
+}
+
+bool UI_PrintView::DrawSheets(QPagedPaintDevice& device) {
+    BookWorkspace* book = Book();
+    if (book == nullptr || PageCount() < 1) {
+        return false;
+    }
+    ImpositionSettings settings;
+    book->GetImpositionSettings(settings);
+    WU_PrinterQuery& query =
+        services_.printerQuery != nullptr ? *services_.printerQuery : WU_SystemPrinters();
+    const UI_PrinterMeasure measure = UI_MeasurePrinter(&query, PreviewPrinter());
+    UT_PaperSetup record;
+    record.physicalPage = measure.physical;
+    record.printableArea = measure.printable;
+    record.printOffsetX = measure.offsetX;
+    record.printOffsetY = measure.offsetY;
+    record.pageRange = PrintablePages();
+    if (setup_ != nullptr) {
+        record.twoSided = setup_->twoSided;
+    }
+    return UI_DrawPrintSheets(device, *book, settings, record, PageCount(),
+                              [this](int32_t number) { return PreparePage(number); });
+}
+
 void UI_PrintView::OnFilePrintPreview() {
     if (PageCount() < 1) {
         return;
@@ -275,8 +330,12 @@ void UI_PrintView::OnFilePrintPreview() {
     QPrinter printer;
     QPrintPreviewDialog preview(&printer, parentWidget());
     preview.setObjectName("PrintPreview");
-    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
-                     [this](QPrinter* shown) { (void)DrawPages(*shown, PrintablePages()); });
+    // The sheets as File Print makes them: in the book's print layout on the own path, a page
+    // to a sheet on the plain one.
+    QObject::connect(
+        &preview, &QPrintPreviewDialog::paintRequested, &preview, [this](QPrinter* shown) {
+            (void)(ownPrinting_ ? DrawSheets(*shown) : DrawPages(*shown, PrintablePages()));
+        });
     if (services_.runPreview) {
         services_.runPreview(preview);
     } else {

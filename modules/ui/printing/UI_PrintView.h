@@ -117,12 +117,17 @@ private:
     // The options' delivery mode, the printer's while the options window is not made.
     int DeliveryMode() const;
     UI_PrintContext MakeContext();
+    // The destination the print dialog ended with, into the print options for the next print.
+    void KeepDestination(const UI_PrintContext& context);
     void PrintWithoutOwnPath();
     BookWorkspace* Book() const;
     int32_t PageCount() const;
     Page* PageOf(int32_t number) const;
     QSizeF PageSizeMm() const;
     bool DrawPages(QPagedPaintDevice& device, const IntRange& range);
+    // The book's sheets in its print layout, on the paper of the printer File Print would use.
+    bool DrawSheets(QPagedPaintDevice& device);
+    std::string PreviewPrinter();
 
     Services services_;
     UI_BookDocFrame noFrame_;

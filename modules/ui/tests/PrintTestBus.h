@@ -178,4 +178,9 @@ public:
     std::vector<UI_PrinterEntry> Printers() override { return {{"book", true, {}}}; }
 };
 
+class NoPrinters : public UI_PrinterList {
+public:
+    std::vector<UI_PrinterEntry> Printers() override { return {}; }
+};
+
 } // namespace print_test

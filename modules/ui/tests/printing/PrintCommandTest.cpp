@@ -12,6 +12,7 @@
 #include "PageTesting/PageTesting.h"
 #include "PageTesting/PrintBookTesting.h"
 #include "Rendara/Rendara.h"
+#include "Utility/UT_Messages.h"
 #include "Utility/UT_PaperSetup.h"
 #include "Utility/UT_ProgressDialog.h"
 #include "Utility/UT_Settings.h"
@@ -44,12 +45,28 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(PrintLayoutTables, DescriptionsByLayoutKind) {
-    const uint32_t expected[] = {15081, 15064, 15065, 15061, 15062, 15063, 15066};
-    for (int32_t kind = 0; kind < 7; ++kind) {
-        EXPECT_EQ(UI_PrintLayoutDescriptionId(kind), expected[kind]) << kind;
+// Each layout type's description names the layout that type makes (full page, booklet, ...).
+TEST(PrintLayoutTables, DescriptionsByLayoutType) {
+    const std::pair<int32_t, const char*> expected[] = {{0, "Full page"},
+                                                        {1, "Quarter fold"},
+                                                        {2, "Half fold: two pages one above"},
+                                                        {3, "Half fold: two pages side by side"},
+                                                        {4, "Booklet: pages one above"},
+                                                        {5, "Booklet: pages side by side"},
+                                                        {6, "Plain"},
+                                                        {7, "Step and repeat"},
+                                                        {8, "Three up"},
+                                                        {9, "Tri-fold"},
+                                                        {10, "Four-panel fold"},
+                                                        {11, "Two up"}};
+    FakeApplication app;
+    app.LoadBuiltInStrings();
+    for (const auto& [type, start] : expected) {
+        const std::string text =
+            FormatResourceString(UI_PrintLayoutDescriptionId(type)).value_or("none");
+        EXPECT_EQ(text.rfind(start, 0), 0U) << type << ": " << text;
     }
-    EXPECT_EQ(UI_PrintLayoutDescriptionId(7), 0U);
+    EXPECT_EQ(UI_PrintLayoutDescriptionId(12), 0U);
     EXPECT_EQ(UI_PrintLayoutDescriptionId(-1), 0U);
 }
 
@@ -105,19 +122,21 @@ TEST(PrintCommandSteps, JobTotalIsSheetsTimesCopies) {
 
 TEST(PrintCommandSteps, RouteTable) {
     struct Row {
-        bool toFile, processor, server;
+        bool toFile, processor, pictures, server;
         UI_PrintRoute route;
         bool serverAsked;
     };
     const Row rows[] = {
-        {true, true, true, UI_PrintRoute::File, false},
-        {false, true, true, UI_PrintRoute::PrintProcessor, false},
-        {false, false, true, UI_PrintRoute::PrintServer, true},
-        {false, false, false, UI_PrintRoute::RenderHere, true},
+        {true, true, false, true, UI_PrintRoute::File, false},
+        {false, true, false, true, UI_PrintRoute::PrintProcessor, false},
+        // Pictures the queue's filter may not read: rendered here, the server not asked.
+        {false, true, true, true, UI_PrintRoute::RenderHere, false},
+        {false, false, true, true, UI_PrintRoute::PrintServer, true},
+        {false, false, false, false, UI_PrintRoute::RenderHere, true},
     };
     for (const Row& row : rows) {
         bool asked = false;
-        UI_RouteFacts facts{row.toFile, row.processor, [&] {
+        UI_RouteFacts facts{row.toFile, row.processor, row.pictures, [&] {
                                 asked = true;
                                 return row.server;
                             }};
@@ -553,10 +572,13 @@ protected:
         context.printerQuery = &WU_SystemPrinters();
         context.toFile = true;
         context.fileName = scratch.Path("job.rdd").string();
+        // The queue "book" picked, then the file: a job for that printer, into the file.
         context.runDialog = [](UI_PrintDialog& dialog) {
             dialog.ShowValues();
             auto* printer = dialog.findChild<QComboBox*>("control1139");
             printer->setCurrentIndex(std::max(printer->findText("book"), 0));
+            dialog.TakeValues();
+            printer->setCurrentIndex(printer->findText(UI_PrintDialog::FileDestinationText()));
             dialog.TakeValues();
             return true;
         };

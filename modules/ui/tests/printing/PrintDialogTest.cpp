@@ -148,7 +148,8 @@ TEST(PrintDialogValues, CopiesSurviveThePrinterSetUp) {
     printers.printers.push_back({"new", false, {}});
     Find<QPushButton>(dialog, UI_PrintDialog::kPrinterSetUp)->click();
     EXPECT_EQ(Find<QSpinBox>(dialog, UI_PrintDialog::kCopies)->value(), 4);
-    EXPECT_EQ(Find<QComboBox>(dialog, UI_PrintDialog::kPrinter)->count(), 3);
+    // Three printers and the file.
+    EXPECT_EQ(Find<QComboBox>(dialog, UI_PrintDialog::kPrinter)->count(), 4);
     EXPECT_EQ(dialog.ChosenPrinter(), "photo");
 }
 
@@ -229,8 +230,57 @@ TEST(PrintOptions, FileGoesWhereThePersonChose) {
     EXPECT_EQ(text, "kept");
 }
 
-// The dialogs as a person sees them: <build>/screenshots/print-dialog.png and
-// print-options.png, to be looked at (every label readable, nothing cut or overlapping).
+// The destinations: the printers, then the file. Without printers the file is chosen as the
+// dialog opens; with printers the default printer is, until the file was the last choice. The
+// file's name is editable only with the file chosen, and a file chosen names no printer.
+TEST(PrintDialogDestination, PrintersThenTheFile) {
+    FakeApplication app;
+    struct Row {
+        const char* what;
+        bool printers;
+        bool toFile;
+        QString shown;
+    };
+    const Row rows[] = {{"no printer", false, false, UI_PrintDialog::FileDestinationText()},
+                        {"printers", true, false, "photo"},
+                        {"the file last time", true, true, UI_PrintDialog::FileDestinationText()}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        TablePrinters printers;
+        if (!row.printers) {
+            printers.printers.clear();
+        }
+        UI_PrintDialog dialog(false, printers);
+        dialog.toFile = row.toFile;
+        dialog.fileName = "/home/ann/Ann's Book.pdf";
+        dialog.ShowValues();
+        auto* destinations = Find<QComboBox>(dialog, UI_PrintDialog::kPrinter);
+        auto* file = Find<QLineEdit>(dialog, UI_PrintDialog::kFileName);
+        ASSERT_EQ(destinations->count(), row.printers ? 3 : 1);
+        EXPECT_EQ(destinations->itemText(destinations->count() - 1),
+                  UI_PrintDialog::FileDestinationText());
+        EXPECT_EQ(destinations->currentText(), row.shown);
+        EXPECT_EQ(file->text(), QString::fromUtf8("/home/ann/Ann's Book.pdf"));
+        const bool fileShown = row.shown == UI_PrintDialog::FileDestinationText();
+        EXPECT_EQ(file->isEnabled(), fileShown);
+        EXPECT_EQ(Find<QPushButton>(dialog, UI_PrintDialog::kChooseFile)->isEnabled(), fileShown);
+        dialog.TakeValues();
+        EXPECT_EQ(dialog.toFile, fileShown);
+        EXPECT_EQ(dialog.ChosenPrinter(), fileShown ? "" : "photo");
+
+        // The person switches: to the file and a name of their own, or from it to a printer.
+        destinations->setCurrentIndex(fileShown && row.printers ? 0 : destinations->count() - 1);
+        file->setText("/tmp/other.pdf");
+        dialog.TakeValues();
+        EXPECT_EQ(dialog.toFile, !fileShown || !row.printers);
+        EXPECT_EQ(dialog.fileName, "/tmp/other.pdf");
+        EXPECT_EQ(file->isEnabled(), dialog.toFile);
+    }
+}
+
+// The dialogs as a person sees them: <build>/screenshots/print-dialog.png,
+// print-dialog-no-printer.png and print-options.png, to be looked at (every label readable,
+// nothing cut or overlapping; without printers the file chosen and its name editable).
 TEST(PrintDialogScreen, BothDialogs) {
     QM_RUN_UNDER_XVFB();
     FakeApplication app;
@@ -247,6 +297,15 @@ TEST(PrintDialogScreen, BothDialogs) {
     dialog.ShowValues();
     dialog.show();
     EXPECT_FALSE(screen_testing::SaveWindow(dialog, "print-dialog").empty());
+    TablePrinters none;
+    none.printers.clear();
+    UI_PrintDialog alone(false, none);
+    alone.fileName = "/home/ann/Ann's Book.pdf";
+    alone.layoutDescription = *FormatResourceString(15081);
+    alone.ShowValues();
+    alone.show();
+    EXPECT_TRUE(Find<QLineEdit>(alone, UI_PrintDialog::kFileName)->isEnabled());
+    EXPECT_FALSE(screen_testing::SaveWindow(alone, "print-dialog-no-printer").empty());
     UI_PrintToFileDialog options;
     options.SetDeliveryMode(UI_PrintToFileDialog::kToFile);
     options.SetFileName("/home/ann/Books/print.rdd");

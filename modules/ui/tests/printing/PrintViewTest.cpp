@@ -10,6 +10,7 @@
 #include "ui/printing/UI_PrintView.h"
 
 #include "Book/BookWorkspace/BookKinds.h"
+#include "Book/Items/ImpositionSettings.h"
 #include "CupsTesting/TestCupsServer.h"
 #include "FileStorage/ObjectRegistry.h"
 #include "FileStorage/StructuredStorage.h"
@@ -27,8 +28,10 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
+#include <QPrinter>
 
 #include <gtest/gtest.h>
 
@@ -54,7 +57,8 @@ std::string ReadFile(const fs::path& path) {
 }
 
 // A main window over a book document opened from a file: a story book of `pages` pages, or
-// none; the print dialog accepted as it opens, choosing the queue "book".
+// none; the print dialog accepted as it opens, choosing the queue "book" unless it opens with the
+// file.
 class PrintViewTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -77,11 +81,15 @@ protected:
         ObjectRegistry::ResetAllForTest();
     }
 
-    void OpenBook(int32_t pages) {
+    void OpenBook(int32_t pages, int32_t layoutType = 0) {
         const fs::path picture = scratch.Path("picture.bmp");
         page_testing::WritePicture(picture, 64, 48);
         print_testing::StoryBook made = print_testing::MakeStoryBook(pages, picture);
         made.book->SetTitle("Ann's Book");
+        ImpositionSettings layout;
+        made.book->GetImpositionSettings(layout);
+        ASSERT_TRUE(layout.SetLayoutType(layoutType));
+        ASSERT_TRUE(made.book->SetImpositionSettings(layout).IsOk());
         const std::string path = scratch.Path("ann.qmk");
         {
             StructuredStorage root{FileName(path), StorageModeCreateReadWrite};
@@ -104,14 +112,28 @@ protected:
         options.settings = &settings;
         frame = std::make_unique<UI_MainFrame>(options);
         frame->SetDocument(doc.get());
+        frame->PrintView().SetServices(Services());
+    }
+
+    // The dialog accepted (or not) as it opens, the queues of the test's server, no progress
+    // window, the preview counted and printed into `previewFile` when one is named.
+    UI_PrintView::Services Services() {
         UI_PrintView::Services services;
-        services.printers = &printers;
+        services.printers = printerList;
         services.printerQuery = &noPrinter;
         services.runDialog = [this](UI_PrintDialog& dialog) {
             ++dialogs;
             dialog.ShowValues();
             auto* printer = dialog.findChild<QComboBox*>("control1139");
-            printer->setCurrentIndex(printer->findText("book"));
+            shownDestination = printer->currentText();
+            // The file, when the dialog opens with it, stays the destination.
+            if (shownDestination != UI_PrintDialog::FileDestinationText() &&
+                printer->findText("book") >= 0) {
+                printer->setCurrentIndex(printer->findText("book"));
+            }
+            if (choose) {
+                choose(dialog);
+            }
             dialog.TakeValues();
             return accept;
         };
@@ -123,8 +145,12 @@ protected:
             auto* pages = preview.findChild<QPrintPreviewWidget*>();
             pages->updatePreview();
             previewPages = pages->pageCount();
+            if (!previewFile.empty()) {
+                preview.printer()->setOutputFileName(QString::fromStdString(previewFile));
+                pages->print();
+            }
         };
-        frame->PrintView().SetServices(services);
+        return services;
     }
 
     // The script of the file printed into, after File Print from the window.
@@ -142,6 +168,11 @@ protected:
     UT_Settings settings;
     NoDefaultPrinter noPrinter;
     OnePrinter printers;
+    UI_PrinterList* printerList = &printers;
+    // What the person does in the print dialog after the queue "book" was picked.
+    std::function<void(UI_PrintDialog&)> choose;
+    QString shownDestination;
+    std::string previewFile;
     std::string cupsServer;
     bool accept = true;
     int dialogs = 0;
@@ -254,6 +285,64 @@ TEST_F(PrintViewTest, PlainPathDrawsEachPage) {
 
     frame->RunCommand(ui_command::kPrintPreview);
     EXPECT_EQ(previewPages, 3);
+}
+
+// No printer on the machine: the dialog opens with the file chosen, and the book goes into the
+// PDF named there, in its print layout (a booklet: three pages on two sheets), with nothing said
+// but the status. The next print opens with the file again.
+TEST_F(PrintViewTest, WithoutPrintersTheDialogPrintsToAPdf) {
+    print_test::NoPrinters none;
+    printerList = &none;
+    OpenBook(3, 4);
+    const fs::path target = scratch.Path("ann.pdf");
+    choose = [&](UI_PrintDialog& dialog) {
+        auto* file = dialog.findChild<QLineEdit*>(
+            QStringLiteral("control%1").arg(UI_PrintDialog::kFileName));
+        EXPECT_TRUE(file->isEnabled());
+        file->setText(QString::fromStdString(target.string()));
+    };
+    frame->RunCommand(ui_command::kPrint);
+    EXPECT_EQ(shownDestination, UI_PrintDialog::FileDestinationText());
+    EXPECT_EQ(frame->PrintView().LastOutcome(), UI_PrintOutcome::Printed);
+    EXPECT_EQ(frame->PrintView().LastRoute(), UI_PrintRoute::File);
+    EXPECT_EQ(frame->PrintView().LastJobTotal(), 2);
+    EXPECT_TRUE(app.boxes.empty());
+    EXPECT_EQ(test_support::RasterisePdf(target, "-r 10").size(), 2U);
+    // Kept for the next print, and in the print options.
+    EXPECT_EQ(frame->PrintView().PrintOptions().DeliveryMode(), UI_PrintToFileDialog::kToFile);
+    EXPECT_EQ(frame->PrintView().PrintOptions().GetFileName(), target.string());
+    // With a printer there, the file chosen last is chosen again.
+    printerList = &printers;
+    frame->PrintView().SetServices(Services());
+    choose = nullptr;
+    accept = false;
+    frame->RunCommand(ui_command::kPrint);
+    EXPECT_EQ(shownDestination, UI_PrintDialog::FileDestinationText());
+}
+
+// Print Preview shows the sheets File Print makes: the booklet's two sheets, each as the printed
+// PDF has it.
+TEST_F(PrintViewTest, PreviewShowsTheSheetsAsPrinted) {
+    OpenBook(3, 4);
+    const fs::path printed = scratch.Path("ann.pdf");
+    PrintToFile(printed);
+    ASSERT_EQ(frame->PrintView().LastOutcome(), UI_PrintOutcome::Printed);
+    previewFile = scratch.Path("preview.pdf");
+    frame->RunCommand(ui_command::kPrintPreview);
+    EXPECT_EQ(previewPages, 2);
+    const char* size = "-scale-to-x 210 -scale-to-y 297";
+    const std::vector<test_support::PixelMap> sheets = test_support::RasterisePdf(printed, size);
+    const std::vector<test_support::PixelMap> shown = test_support::RasterisePdf(previewFile, size);
+    ASSERT_EQ(sheets.size(), 2U);
+    ASSERT_EQ(shown.size(), 2U);
+    for (std::size_t s = 0; s < sheets.size(); ++s) {
+        SCOPED_TRACE("sheet " + std::to_string(s + 1));
+        const WU_Dib want = page_testing::ToBitmap(sheets[s]);
+        const WU_Dib got = page_testing::ToBitmap(shown[s]);
+        EXPECT_LT(page_testing::MeanGrey(want), 254.0);
+        // A blank or misplaced preview is 10 and more apart.
+        EXPECT_LT(page_testing::BlockDifference(want, got, 6), 5.0);
+    }
 }
 
 // The program's book before a document holds it: printed by the view all the same.

@@ -788,7 +788,7 @@ TEST_F(MainFrameTest, AZoomRectangleFillsThePageArea) {
 }
 
 // A window partly off the screen's left and top edges comes back where it was; a field wider
-// than four digits reads back whole, and does not shift the fields behind it.
+// than four digits reads back whole, and a window off every screen is left where it is.
 TEST_F(MainFrameTest, WindowRectanglesKeptInTheSettings) {
     QWidget window;
     window.setGeometry(-12, -7, 300, 200);
@@ -799,11 +799,14 @@ TEST_F(MainFrameTest, WindowRectanglesKeptInTheSettings) {
                                                 "Section Browser : ", restored));
     EXPECT_EQ(restored.geometry(), QRect(-12, -7, 300, 200));
 
+    // Read whole, but off every screen attached: the window is left where it is.
     ASSERT_TRUE(settings_.SetString("Window Layout", "Wide", "12345, 0005, 12845, 0405"));
-    ASSERT_TRUE(UI_MainFrame::RestoreWindowRect(settings_, "Window Layout", "Wide", restored));
-    EXPECT_EQ(restored.geometry(), QRect(12345, 5, 500, 400));
-
+    UT_IntRect wide;
+    ASSERT_TRUE(settings_.ReadRect("Window Layout", "Wide", wide));
+    EXPECT_EQ(wide, (UT_IntRect{12345, 5, 12845, 405}));
     const QRect before = restored.geometry();
+    EXPECT_FALSE(UI_MainFrame::RestoreWindowRect(settings_, "Window Layout", "Wide", restored));
+    EXPECT_EQ(restored.geometry(), before);
     EXPECT_FALSE(UI_MainFrame::RestoreWindowRect(settings_, "Window Layout", "Missing", restored));
     EXPECT_EQ(restored.geometry(), before);
 }

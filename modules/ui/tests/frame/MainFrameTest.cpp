@@ -180,6 +180,26 @@ TEST_F(MainFrameTest, OpensWithFourStatusPanesAndTheToolBarOfItsMode) {
     }
 }
 
+// A main window rectangle from a hand-edited file or a monitor no longer attached: the whole
+// 32-bit range (whose width overflowed once), inverted, off every screen. The window keeps its
+// default placement.
+TEST_F(MainFrameTest, AbsurdOrDetachedMainWindowRectanglesKeepTheDefaultPlacement) {
+    for (const char* rect :
+         {"-2147483648, -2147483648, 2147483647, 2147483647",
+          "2147483647, 2147483647, -2147483648, -2147483648", "3000, 2000, 4024, 2720",
+          "0700, 0500, 0100, 0050", "-2147483648, 0000, -2147482624, 0720"}) {
+        settings_ = UT_Settings::FromText(std::string("[Window Layout]\nMain Window : Rectangle=") +
+                                          rect + "\n");
+        UI_MainFrame frame(Options());
+        const QSize initial = frame.size();
+        frame.ActivateFrame();
+        EXPECT_EQ(frame.size(), initial) << rect;
+        EXPECT_GE(frame.x(), 0) << rect;
+        EXPECT_GE(frame.y(), 0) << rect;
+        frame.close();
+    }
+}
+
 TEST_F(MainFrameTest, RestoreCloseAndRestoreAgainReproduceTheSettings) {
     settings_ = UT_Settings::FromText("[Window Layout]\n"
                                       "Main Window : Rectangle=0040, 0030, 0840, 0630\n"

@@ -132,10 +132,6 @@ void SetContentDatabaseUnusable(bool unusable) {
     Shared().unusable = unusable;
 }
 
-bool IsContentDatabaseUnusable() {
-    return Shared().unusable;
-}
-
 void CloseContentDatabase() {
     SharedState& state = Shared();
     if (state.openCount <= 0) {

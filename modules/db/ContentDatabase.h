@@ -37,7 +37,6 @@ void OpenContentDatabase(bool readOnly, std::string_view dataSource,
 // is, a data folder where none can be made): the database is not opened, and the errors of the
 // reads that find it closed repeat that one cause and are not shown. Set before the first open.
 void SetContentDatabaseUnusable(bool unusable);
-bool IsContentDatabaseUnusable();
 // Gives one reference back; the last one closes and deletes the connection.
 void CloseContentDatabase();
 // The shared connection; null before the first open and after the last close.

@@ -245,6 +245,13 @@ void BrowserFrame::PlaceButton(WU_Control* button, int x, int y) {
 }
 
 void BrowserFrame::UpdateButtons() {
+    // The instruction line follows what the browser shows (a browser with nothing to choose
+    // says so there).
+    if (label_) {
+        std::string text;
+        (void)browser_.GetInstructions(text);
+        label_->SetText(text);
+    }
     const ButtonStates states = ButtonStatesFor(browser_.CanApply());
     if (ok_ && ok_->Widget() != nullptr) {
         ok_->Widget()->setEnabled(states.okEnabled);

@@ -25,6 +25,7 @@ struct SharedState {
     std::string thumbnailFolder;
     std::optional<ContentDatabaseLocation> location;
     std::string connectionString;
+    bool unusable = false;
 };
 
 SharedState& Shared() {
@@ -103,7 +104,7 @@ void SetQuillmarkConnectionString(std::string connectionString) {
 void OpenContentDatabase(bool readOnly, std::string_view dataSource,
                          std::string_view thumbnailFolder) {
     SharedState& state = Shared();
-    if (state.openCount == 0) {
+    if (state.openCount == 0 && !state.unusable) {
         const std::string_view name = dataSource.empty() ? kContentDataSource : dataSource;
         if (!thumbnailFolder.empty()) {
             state.thumbnailFolder = thumbnailFolder;
@@ -127,6 +128,10 @@ void OpenContentDatabase(bool readOnly, std::string_view dataSource,
     ++state.openCount;
 }
 
+void SetContentDatabaseUnusable(bool unusable) {
+    Shared().unusable = unusable;
+}
+
 void CloseContentDatabase() {
     SharedState& state = Shared();
     if (state.openCount <= 0) {
@@ -146,7 +151,7 @@ int32_t ContentDatabaseOpenCount() {
 }
 
 void ShowDatabaseError(std::string_view text) {
-    if (NoApplication()) {
+    if (NoApplication() || Shared().unusable) {
         return;
     }
     std::string message = "ODBC error : ";

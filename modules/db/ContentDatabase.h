@@ -33,6 +33,10 @@ void SetQuillmarkConnectionString(std::string connectionString);
 // server without a folder of its own); LastContentCheck() holds its report.
 void OpenContentDatabase(bool readOnly, std::string_view dataSource,
                          std::string_view thumbnailFolder);
+// The person has been told that the content database cannot be used (a damaged file kept as it
+// is, a data folder where none can be made): the database is not opened, and the errors of the
+// reads that find it closed repeat that one cause and are not shown. Set before the first open.
+void SetContentDatabaseUnusable(bool unusable);
 // Gives one reference back; the last one closes and deletes the connection.
 void CloseContentDatabase();
 // The shared connection; null before the first open and after the last close.

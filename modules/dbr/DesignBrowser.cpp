@@ -140,11 +140,26 @@ DesignBrowser::DesignBrowser(const std::string& attribute, std::unique_ptr<Brows
 DesignBrowser::~DesignBrowser() = default;
 
 bool DesignBrowser::GetInstructions(std::string& out) {
-    out = "Highlight the desired Design then press OK.";
+    if (HasDesigns()) {
+        out = "Highlight the desired Design then press OK.";
+    } else if (tabs_.GetTabCount() <= 0) {
+        out = "The content database holds no designs: there is nothing to choose. Press Close.";
+    } else {
+        out = "There are no designs under this tab: choose another tab, or press Close.";
+    }
     return true;
 }
 
+bool DesignBrowser::HasDesigns() {
+    ThumbnailView& thumbnails = *items_.GetThumbnailView();
+    return thumbnails.IsSecondView() || thumbnails.GetCount() > 0;
+}
+
 bool DesignBrowser::OnOK() {
+    // OK is off without a design; a stray OK keeps the browser open with nothing chosen.
+    if (!HasDesigns()) {
+        return false;
+    }
     chosen_ = 1;
     return !IsOpenDocument();
 }

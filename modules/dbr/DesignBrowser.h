@@ -111,11 +111,13 @@ public:
     bool HasApplyButton() override { return false; }
     BrowserSelection* GetTabSource() override { return &tabs_; }
     BrowserItemList* GetItemList() override { return &items_; }
+    // What to do, or, with no design to choose, why there is none.
     bool GetInstructions(std::string& out) override;
     // Refused (the frame stays open) for the design that is the open book.
     bool OnOK() override;
     bool OnCancel() override;
-    bool CanApply() override { return !IsOpenDocument(); }
+    // OK is off with no design to choose, and for the design that is the open book.
+    bool CanApply() override { return HasDesigns() && !IsOpenDocument(); }
     int32_t GetHelpContext() override { return kHelpContext; }
 
     // 1 after OK, 0 after Cancel (and before either).
@@ -140,6 +142,8 @@ public:
 
     // Whether the highlighted design is the book open now.
     bool IsOpenDocument();
+    // Whether the current tab shows a design to choose (or a design's pages).
+    bool HasDesigns();
 
 private:
     std::unique_ptr<BrowserClient> client_;

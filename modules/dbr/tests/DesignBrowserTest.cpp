@@ -174,14 +174,21 @@ TEST_P(DesignBrowserTest, ABrowserMadeForKitKeepsKit) {
     EXPECT_EQ(Tabs(*browser->GetTabSource()), cc::Kits());
 }
 
-TEST_P(DesignBrowserTest, NoDesignFoundLeavesThePathAndTheListEmpty) {
+TEST_P(DesignBrowserTest, NoDesignFoundLeavesThePathAndTheListEmptyAndOkOff) {
     auto browser = Make("Colour");
     EXPECT_EQ(browser->GetTabSource()->GetTabCount(), 0);
     EXPECT_EQ(View(*browser).GetCount(), 0);
     FileName path("/kept");
     EXPECT_FALSE(browser->GetSelectedPath(path));
     EXPECT_EQ(path.FullPath(), "/kept");
-    EXPECT_TRUE(browser->CanApply());
+    // Nothing to choose: OK is off, a stray OK chooses nothing and keeps the browser open, and
+    // the instruction line says why.
+    EXPECT_FALSE(browser->CanApply());
+    EXPECT_FALSE(browser->OnOK());
+    EXPECT_EQ(browser->HasSelection(), 0);
+    std::string instructions;
+    ASSERT_TRUE(browser->GetInstructions(instructions));
+    EXPECT_NE(instructions.find("no designs"), std::string::npos) << instructions;
     // The Pages view is not entered without a design.
     browser->GetItemList()->SwitchView(true);
     EXPECT_FALSE(View(*browser).IsSecondView());

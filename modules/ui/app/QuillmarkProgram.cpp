@@ -3,6 +3,7 @@
 #include "ui/frame/UI_Automation.h"
 #include "ui/frame/UI_AutomationAppHost.h"
 #include "ui/frame/UI_MainFrame.h"
+#include "ui/frame/UI_TerminationRequest.h"
 #include "ui/frame/UI_WinApp.h"
 #include "ui/kit/UI_DesktopRegistration.h"
 #include "ui/kit/UI_ExternalEditor.h"
@@ -15,6 +16,7 @@
 
 #include <QApplication>
 #include <QDBusConnection>
+#include <QSessionManager>
 
 #include <cstdio>
 #include <filesystem>
@@ -87,6 +89,10 @@ int Run(int& argc, char** argv, const std::function<void()>& applicationMade) {
     int code = 0;
     {
         UI_WinApp app(environment);
+        // The desktop's end of the session reaches the program as File > Exit would.
+        UI_TerminationRequest termination([&app] { app.OnTerminateRequest(); });
+        QObject::connect(&application, &QGuiApplication::commitDataRequest, &termination,
+                         [&app](QSessionManager& manager) { app.OnCommitData(manager); });
         if (app.InitInstance(words)) {
             // Other programs of the user drive the running program through its automation
             // object; without a session bus, or with the name held by another run, it runs on

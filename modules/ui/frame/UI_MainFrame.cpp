@@ -13,6 +13,7 @@
 #include "ui/frame/UI_ViewOptionsDialog.h"
 #include "ui/kit/UI_CaptionPanel.h"
 #include "ui/kit/UI_Profile.h"
+#include "ui/kit/UI_WindowRects.h"
 #include "ui/printing/UI_PrintJobReporter.h"
 #include "ui/printing/UI_PrintView.h"
 #include "ui/styles/UI_ItemStyleSheets.h"
@@ -995,9 +996,11 @@ void UI_MainFrame::RestoreLayout() {
     toolBar_->setVisible(settings_.GetBool(kWindowLayout, kToolBarVisible, true));
     statusBar()->setVisible(settings_.GetBool(kWindowLayout, kStatusBarVisible, true));
     UT_WindowPlacement placement;
+    // A rectangle off the screens attached now, or not a window's, keeps the default placement.
     if (settings_.ReadPlacement(kWindowLayout, kMainWindowPrefix, placement)) {
-        const UT_IntRect& r = placement.normal;
-        setGeometry(r.left, r.top, std::max(1, r.right - r.left), std::max(1, r.bottom - r.top));
+        if (const std::optional<QRect> geometry = UI_StoredWindowGeometry(placement.normal)) {
+            setGeometry(*geometry);
+        }
     }
     // A stored zoom outside the limits is held to them without a beep: nobody asked for it now.
     zoom_ = settings_.GetInt(kWindowLayout, kZoomPercent, zoom_);
@@ -1017,12 +1020,15 @@ bool UI_MainFrame::RestoreWindowRect(const UT_Settings& settings, std::string_vi
     if (!settings.ReadRect(section, TrimmedKey(key), rect)) {
         return false;
     }
-    QPoint topLeft(rect.left, rect.top);
+    const std::optional<QRect> placed = UI_StoredWindowGeometry(rect);
+    if (!placed) {
+        return false;
+    }
+    QPoint topLeft = placed->topLeft();
     if (window.parentWidget() != nullptr && !window.isWindow()) {
         topLeft = window.parentWidget()->mapFromGlobal(topLeft);
     }
-    window.setGeometry(topLeft.x(), topLeft.y(), std::max(0, rect.right - rect.left),
-                       std::max(0, rect.bottom - rect.top));
+    window.setGeometry(QRect(topLeft, placed->size()));
     window.update();
     return true;
 }

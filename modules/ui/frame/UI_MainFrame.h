@@ -185,7 +185,8 @@ public:
     // A window's rectangle kept under a key of the settings, in screen coordinates, for the
     // windows that remember where they stood (browser frames, style windows). Restoring moves the
     // window there (a child window to the same place in its parent) and is false, leaving the
-    // window alone, when the key is missing or unreadable.
+    // window alone, when the key is missing or unreadable or the rectangle is off the screens
+    // attached now (UI_PlaceOnScreens).
     static bool RestoreWindowRect(const UT_Settings& settings, std::string_view section,
                                   std::string_view key, QWidget& window);
     static void SaveWindowRect(UT_Settings& settings, std::string_view section,

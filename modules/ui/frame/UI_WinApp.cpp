@@ -16,6 +16,7 @@
 #include "ui/kit/UI_ImageCacheFolder.h"
 #include "ui/kit/UI_Profile.h"
 #include "ui/kit/UI_RecentFiles.h"
+#include "ui/kit/UI_SetAside.h"
 #include "ui/printing/UI_PrintDialog.h"
 #include "ui/printing/UI_PrintDialogPrinters.h"
 #include "ui/printing/UI_PrintView.h"
@@ -35,6 +36,7 @@
 #include "Utility/UT_StringList.h"
 #include "Utility/UT_SystemQueries.h"
 #include "db/ContentDatabase.h"
+#include "db/ContentFileCheck.h"
 #include "dwu/ClipboardFormats.h"
 #include "make_content/ContentCollection.h"
 #include "pr/PrintSetup.h"
@@ -50,8 +52,10 @@
 #include <QFileInfo>
 #include <QMenuBar>
 #include <QScreen>
+#include <QSessionManager>
 #include <QStatusBar>
 #include <QThread>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -62,6 +66,9 @@
 namespace {
 
 UI_WinApp* currentApp = nullptr;
+
+// A desktop's request to end waits this long for a cancelled dialog's caller to go on.
+constexpr int kTerminateRetryMilliseconds = 100;
 
 // The first line of a version file: the first 80 bytes, up to the first character that is not
 // a letter, digit, punctuation mark or space, at most 79 characters. Nothing when the file
@@ -125,8 +132,15 @@ UT_Settings& UI_StartupEnvironment::Settings() {
 }
 
 bool UI_StartupEnvironment::LoadResources(std::string&) {
-    // Unreadable or too large, the settings stay empty and are never written over the file.
-    (void)Settings().Load(UT_Settings::DefaultPath());
+    // Unreadable, the settings stay empty and are never written over the file. Too large, the
+    // file is kept aside and the settings start again from their defaults.
+    const std::string path = UT_Settings::DefaultPath();
+    if (Settings().Load(path) == UT_SettingsResult::TooLarge) {
+        settingsSetAside_ = UI_SetFileAside(path);
+        if (!settingsSetAside_.empty()) {
+            (void)Settings().Load(path);
+        }
+    }
     return true;
 }
 
@@ -155,15 +169,54 @@ std::string UI_StartupEnvironment::PrepareFirstStartContent(bool& made) {
     made = false;
     const std::string database = ContentDatabaseLocation::DefaultFile();
     if (database.empty()) {
+        SetContentDatabaseUnusable(true);
         return "Quillmark has no data folder: neither XDG_DATA_HOME nor HOME is set.";
+    }
+    if (!SetUnusableContentAside(database)) {
+        // Kept as it is: the person was told, and the browsers show no content.
+        SetContentDatabaseUnusable(true);
+        return {};
     }
     const bool existed = FileExists(database);
     if (const std::string failed = content_collection::EnsureFirstStartContent(database);
         !failed.empty()) {
-        return "The sample content could not be made: " + failed;
+        // This message is the one the person sees of it: the database is not tried after it.
+        SetContentDatabaseUnusable(true);
+        const std::string folder = std::filesystem::path(database).parent_path().string();
+        return "The sample content could not be made in the data folder " + folder + " (" + failed +
+               "). Quillmark runs on without content.";
     }
     made = !existed && FileExists(database);
     return {};
+}
+
+bool UI_StartupEnvironment::SetUnusableContentAside(const std::string& database) {
+    std::string detail;
+    const ContentFileState state = InspectContentFile(database, detail);
+    if (state == ContentFileState::Missing || state == ContentFileState::Usable) {
+        return true;
+    }
+    if (state == ContentFileState::Empty) {
+        // Nothing in it to lose; kept aside all the same, as the person's file.
+        return !UI_SetFileAside(database).empty();
+    }
+    const uint32_t reason = state == ContentFileState::Damaged ? UI_WinApp::kContentDamagedReason
+                                                               : UI_WinApp::kContentForeignReason;
+    const std::string why = FormatResourceString(reason).value_or(std::string());
+    // An author's database holds the author's work: it is never replaced by the sample.
+    const UI_WinApp* app = UI_WinApp::Current();
+    if (app != nullptr && app->IsAuthoring()) {
+        (void)ShowErrorMessage(UI_WinApp::kContentUnusableAuthoringMessage, database, why);
+        return false;
+    }
+    if (AskYesNo(UI_WinApp::kContentUnusableQuestion, database, why) != UT_MessageAnswer::Yes) {
+        return false;
+    }
+    if (UI_SetFileAside(database).empty()) {
+        (void)ShowErrorMessage(UI_WinApp::kContentNotSetAsideMessage, database);
+        return false;
+    }
+    return true;
 }
 
 void UI_StartupEnvironment::OpenContentDatabase(bool readOnly) {
@@ -258,6 +311,9 @@ bool UI_WinApp::Start(const std::vector<std::string>& words) {
         return false;
     }
     resourcesLoaded_ = true;
+    if (const std::string& aside = environment_.SettingsSetAside(); !aside.empty()) {
+        (void)ShowInfoMessage(kSettingsResetMessage, UT_Settings::DefaultPath(), aside);
+    }
     win32s_ = GetPlatformId() == 4;
     if (!CheckColourDepth()) {
         return false;
@@ -435,12 +491,7 @@ bool UI_WinApp::OpenFirstBook() {
         return true;
     }
     if (options_.argument.empty()) {
-        MakeEmptyBookForStart(false);
-        if (!options_.authoring && !RunStartupDialog()) {
-            RequestExit();
-            return false;
-        }
-        return true;
+        return StartWithoutBook();
     }
     CloseSplash();
     // A path with spaces may come unquoted, as several words.
@@ -449,10 +500,21 @@ bool UI_WinApp::OpenFirstBook() {
         path = options_.joinedArguments;
     }
     if (!FileExists(path)) {
-        ShowErrorMessage(kBookMissingMessage, path);
+        (void)ShowErrorMessage(kBookMissingMessage, path);
+    } else if (OpenDocumentFile(path)) {
+        return true;
+    }
+    // After the message the person is at the start as without a book.
+    return StartWithoutBook();
+}
+
+bool UI_WinApp::StartWithoutBook() {
+    MakeEmptyBookForStart(false);
+    if (!options_.authoring && !RunStartupDialog()) {
+        RequestExit();
         return false;
     }
-    return OpenDocumentFile(path);
+    return true;
 }
 
 void UI_WinApp::MakeEmptyBookForStart(bool pending) {
@@ -845,6 +907,38 @@ void UI_WinApp::UpdateSplash() {
 
 void UI_WinApp::CloseSplash() {
     splash_.reset();
+}
+
+void UI_WinApp::OnTerminateRequest() {
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        modal->close();
+        if (QApplication::activeModalWidget() != modal && mainWindow_ != nullptr) {
+            // Once the dialog's own loop has unwound and its caller has gone on.
+            QTimer::singleShot(kTerminateRetryMilliseconds, mainWindow_.get(),
+                               [this] { OnTerminateRequest(); });
+        }
+        return;
+    }
+    if (mainWindow_ != nullptr && mainWindow_->isVisible()) {
+        (void)RunCommand(kExitCommand);
+        return;
+    }
+    RequestExit();
+}
+
+void UI_WinApp::OnCommitData(QSessionManager& manager) {
+    if (document_ == nullptr || !document_->IsModified() || !manager.allowsInteraction()) {
+        return;
+    }
+    const bool mayEnd = document_->SaveModified();
+    manager.release();
+    if (!mayEnd) {
+        manager.cancel();
+        return;
+    }
+    // "No": the changes are given up now, and the close at the end of the session does not ask
+    // again.
+    document_->SetModifiedFlag(false);
 }
 
 void UI_WinApp::RequestExit() {

@@ -32,6 +32,7 @@ class DesignBrowser;
 class DesignBrowserFrame;
 class UI_AddDesignDialog;
 class OdbcConnection;
+class QSessionManager;
 
 // The switches of the command line (UI_CommandLine) as flags, and its argument: the book to
 // open, or the design tab with -TAB.
@@ -82,8 +83,12 @@ public:
 
     // The numbered strings are ready and the settings read; false with `error` when the program
     // cannot run. A settings file that cannot be read is no reason to stop: the program runs on
-    // its defaults and leaves that file alone.
+    // its defaults and leaves that file alone. One too large to read is set aside (renamed to
+    // settings.ini.bad) and the program runs on its defaults and saves them as usual.
     virtual bool LoadResources(std::string& error);
+    // Where LoadResources set the settings file aside (the application tells the person once);
+    // empty when it did not.
+    const std::string& SettingsSetAside() const { return settingsSetAside_; }
     // Bits per pixel of the screen.
     virtual int ScreenDepth();
     virtual uint64_t TotalPhysicalMemory();
@@ -91,7 +96,11 @@ public:
     virtual bool StartEngine(std::string& errorText);
     virtual bool RegisterClipboardFormats();
     // On the first start, the sample content beside the embedded database; what went wrong,
-    // else empty. `made` tells whether it was made now.
+    // else empty. `made` tells whether it was made now. An empty database file is set aside and
+    // made again; a damaged one or another program's is named in one question, which offers to
+    // set it aside (content.db.bad) and make the sample again (to an author it is only named).
+    // A file kept as it is, or content that cannot be made, leaves the database unused with no
+    // further errors (SetContentDatabaseUnusable).
     virtual std::string PrepareFirstStartContent(bool& made);
     // Takes the application's reference to the shared content database.
     virtual void OpenContentDatabase(bool readOnly);
@@ -108,6 +117,12 @@ public:
     virtual int RunAddDesignDialog(UI_AddDesignDialog& dialog);
     // The connection the design browser reads the designs through; null for the shared one.
     virtual OdbcConnection* ContentConnection() { return nullptr; }
+
+protected:
+    // False when the content database file is unusable and stays where it is.
+    bool SetUnusableContentAside(const std::string& database);
+
+    std::string settingsSetAside_;
 
 private:
     // Held from start-up to the end of the process.
@@ -142,6 +157,12 @@ public:
     static constexpr uint32_t kDefaultIndexCdNameString = 11;
     static constexpr uint32_t kReadyMessage = 10018;
     static constexpr uint32_t kRevertQuestion = 10120;
+    static constexpr uint32_t kSettingsResetMessage = 15380;
+    static constexpr uint32_t kContentUnusableQuestion = 15381;
+    static constexpr uint32_t kContentUnusableAuthoringMessage = 15382;
+    static constexpr uint32_t kContentNotSetAsideMessage = 15383;
+    static constexpr uint32_t kContentDamagedReason = 15384;
+    static constexpr uint32_t kContentForeignReason = 15385;
 
     // The application's own commands.
     static constexpr uint32_t kFileNewCommand = 57600;
@@ -230,6 +251,15 @@ public:
     DesignBrowser* GetDesignBrowser() const;
     DesignBrowserFrame* GetDesignBrowserFrame() const;
     bool ExitRequested() const { return exitRequested_; }
+    // The desktop asks the program to end (SIGTERM): a dialog open is cancelled as Escape would
+    // cancel it, then the main window closes as File > Exit closes it, saving the settings and
+    // asking about unsaved changes; Cancel there keeps the program running with the book as it
+    // was. A question that has no Cancel is left for the person to answer.
+    void OnTerminateRequest();
+    // The session manager's call before a logout: unsaved changes are asked about as File > Exit
+    // asks; Cancel cancels the logout. Without a way to ask, the changes stay and the window's
+    // close asks later.
+    void OnCommitData(QSessionManager& manager);
 
     bool CheckContentLocation();
 
@@ -272,7 +302,11 @@ private:
     void StartImageCache();
     UI_Profile Profile() const;
     void OpenContent();
+    // The book of the command line; one that is missing or cannot be opened is said and the
+    // start goes on as without one.
     bool OpenFirstBook();
+    // An empty book and the start-up dialog (an author: the empty book); false on its Cancel.
+    bool StartWithoutBook();
     void MakeEmptyBookForStart(bool pending);
     void ConnectCommands();
     void MakeMainView();

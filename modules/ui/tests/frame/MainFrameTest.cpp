@@ -180,6 +180,26 @@ TEST_F(MainFrameTest, OpensWithFourStatusPanesAndTheToolBarOfItsMode) {
     }
 }
 
+// A main window rectangle from a hand-edited file or a monitor no longer attached: the whole
+// 32-bit range (whose width overflowed once), inverted, off every screen. The window keeps its
+// default placement.
+TEST_F(MainFrameTest, AbsurdOrDetachedMainWindowRectanglesKeepTheDefaultPlacement) {
+    for (const char* rect :
+         {"-2147483648, -2147483648, 2147483647, 2147483647",
+          "2147483647, 2147483647, -2147483648, -2147483648", "3000, 2000, 4024, 2720",
+          "0700, 0500, 0100, 0050", "-2147483648, 0000, -2147482624, 0720"}) {
+        settings_ = UT_Settings::FromText(std::string("[Window Layout]\nMain Window : Rectangle=") +
+                                          rect + "\n");
+        UI_MainFrame frame(Options());
+        const QSize initial = frame.size();
+        frame.ActivateFrame();
+        EXPECT_EQ(frame.size(), initial) << rect;
+        EXPECT_GE(frame.x(), 0) << rect;
+        EXPECT_GE(frame.y(), 0) << rect;
+        frame.close();
+    }
+}
+
 TEST_F(MainFrameTest, RestoreCloseAndRestoreAgainReproduceTheSettings) {
     settings_ = UT_Settings::FromText("[Window Layout]\n"
                                       "Main Window : Rectangle=0040, 0030, 0840, 0630\n"
@@ -788,7 +808,7 @@ TEST_F(MainFrameTest, AZoomRectangleFillsThePageArea) {
 }
 
 // A window partly off the screen's left and top edges comes back where it was; a field wider
-// than four digits reads back whole, and does not shift the fields behind it.
+// than four digits reads back whole, and a window off every screen is left where it is.
 TEST_F(MainFrameTest, WindowRectanglesKeptInTheSettings) {
     QWidget window;
     window.setGeometry(-12, -7, 300, 200);
@@ -799,11 +819,14 @@ TEST_F(MainFrameTest, WindowRectanglesKeptInTheSettings) {
                                                 "Section Browser : ", restored));
     EXPECT_EQ(restored.geometry(), QRect(-12, -7, 300, 200));
 
+    // Read whole, but off every screen attached: the window is left where it is.
     ASSERT_TRUE(settings_.SetString("Window Layout", "Wide", "12345, 0005, 12845, 0405"));
-    ASSERT_TRUE(UI_MainFrame::RestoreWindowRect(settings_, "Window Layout", "Wide", restored));
-    EXPECT_EQ(restored.geometry(), QRect(12345, 5, 500, 400));
-
+    UT_IntRect wide;
+    ASSERT_TRUE(settings_.ReadRect("Window Layout", "Wide", wide));
+    EXPECT_EQ(wide, (UT_IntRect{12345, 5, 12845, 405}));
     const QRect before = restored.geometry();
+    EXPECT_FALSE(UI_MainFrame::RestoreWindowRect(settings_, "Window Layout", "Wide", restored));
+    EXPECT_EQ(restored.geometry(), before);
     EXPECT_FALSE(UI_MainFrame::RestoreWindowRect(settings_, "Window Layout", "Missing", restored));
     EXPECT_EQ(restored.geometry(), before);
 }

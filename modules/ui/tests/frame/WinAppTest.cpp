@@ -3,6 +3,7 @@
 #include "ui/document/UI_BookDoc.h"
 #include "ui/frame/UI_AddDesignDialog.h"
 #include "ui/frame/UI_MainFrame.h"
+#include "ui/frame/UI_StartupDialog.h"
 #include "ui/kit/UI_RecentFiles.h"
 #include "ui/printing/UI_PrintDialog.h"
 
@@ -191,23 +192,43 @@ TEST_F(WinAppTest, BooksNamedOnTheCommandLine) {
         winApp.ExitInstance();
     }
     {
+        // A missing book: its message, then the start-up dialog as without a book; its Cancel
+        // ends the start as a person's choice.
+        environment.dialogs = 0;
         UI_WinApp winApp(environment);
         const std::string missing = temp.Path("gone.qmk").string();
         EXPECT_FALSE(winApp.InitInstance({missing}));
-        EXPECT_EQ(winApp.StartExitCode(), 1);
+        EXPECT_EQ(winApp.StartExitCode(), 0);
         EXPECT_EQ(Texts(), std::vector<std::string>{"The book " + missing + " does not exist."});
         EXPECT_EQ(app.boxes.back().kind, UT_MessageKind::Error);
-        EXPECT_FALSE(winApp.MainWindow()->isVisible());
+        EXPECT_EQ(environment.dialogs, 1);
         EXPECT_EQ(winApp.Splash(), nullptr);
         winApp.ExitInstance();
     }
     {
-        // A file that is no book: the open's own message, and the start ends.
+        // A file that is no book: the open's own message, then the start-up dialog, whose Open
+        // takes another book.
         app.boxes.clear();
+        environment.dialogs = 0;
+        environment.dialogAnswers = {UI_StartupDialog::kOpenBook};
+        app.files = {book};
         UI_WinApp winApp(environment);
-        EXPECT_FALSE(winApp.InitInstance({temp.File("not-a-book.qmk", "plain text")}));
-        ASSERT_EQ(app.boxes.size(), 1u);
-        EXPECT_FALSE(winApp.LastOpenSucceeded());
+        EXPECT_TRUE(winApp.InitInstance({temp.File("not-a-book.qmk", "plain text")}));
+        EXPECT_EQ(app.boxes.size(), 1u);
+        EXPECT_EQ(environment.dialogs, 1);
+        EXPECT_EQ(winApp.BookPath(), book);
+        EXPECT_TRUE(winApp.MainWindow()->isVisible());
+        winApp.ExitInstance();
+    }
+    {
+        // An author is left at an empty book.
+        app.boxes.clear();
+        environment.dialogs = 0;
+        UI_WinApp winApp(environment);
+        EXPECT_TRUE(winApp.InitInstance({"-A", temp.File("not-a-book-either.qmk", "text")}));
+        EXPECT_EQ(app.boxes.size(), 1u);
+        EXPECT_EQ(environment.dialogs, 0);
+        EXPECT_EQ(winApp.Document()->GetPageCount(), 0);
         winApp.ExitInstance();
     }
 }

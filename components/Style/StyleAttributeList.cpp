@@ -538,7 +538,7 @@ void StyleAttributeList::Inserted(const TextRange& range) {
             break;
         }
     }
-    // Also when nothing moved: a run end that was on the last character may no longer be.
+    // Also when nothing moved: the states look at their positions afresh after the insertion.
     RefreshStates(moved);
 }
 

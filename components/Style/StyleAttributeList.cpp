@@ -260,6 +260,19 @@ void StyleAttributeList::AddModifierReference(const TextRange& range, std::strin
     InsertReference(std::make_unique<StyleReference>("", StyleReference::Modifier, range.End()));
 }
 
+void StyleAttributeList::AddModifierRun(const TextRange& letters, std::string_view name) {
+    if (!letters.Start().IsValid() || !letters.End().IsValid() ||
+        !(letters.Start() <= letters.End())) {
+        return;
+    }
+    InsertReference(
+        std::make_unique<StyleReference>(name, StyleReference::Modifier, letters.Start()));
+    // The state lets the run go on its end's own character.
+    if (const TextPosition after = letters.End() + 1; after.IsValid()) {
+        InsertReference(std::make_unique<StyleReference>("", StyleReference::Modifier, after));
+    }
+}
+
 const std::string& StyleAttributeList::StyleNameAt(const TextPosition& position) const {
     const ptrdiff_t place = LastOfSort(Currents, position.Offset());
     return place >= 0 ? OfSort(Currents, place).Name() : NoName();
@@ -375,29 +388,40 @@ bool StyleAttributeList::AllowDelete(const TextRange& range) {
     const TextPosition after = range.End() + 1;
     const bool afterExists = after.IsValid();
     const int32_t afterOffset = afterExists ? after.Offset() : -1;
-    // Where the range's references stand in the sorts, found while they stand on it.
+    // The references on the character after the range join the window: a run whose letters
+    // all stand on the range has its end there, and goes with it.
+    size_t end = hi;
+    while (afterExists && end < refs.size() && OffsetAt(end) == afterOffset) {
+        ++end;
+    }
+    // Where the window's references stand in the sorts, found while they stand on it.
     std::array<std::pair<size_t, size_t>, SortCount> sortedRange{};
     for (size_t sort = 0; sort < SortCount; ++sort) {
         const auto s = static_cast<Sort>(sort);
         sortedRange[sort] = {static_cast<size_t>(LastOfSort(s, first - 1) + 1),
-                             static_cast<size_t>(LastOfSort(s, last) + 1)};
+                             static_cast<size_t>(LastOfSort(s, end > hi ? afterOffset : last) + 1)};
     }
     bool move = afterExists;
-    for (size_t i = hi; move && i < refs.size() && OffsetAt(i) == afterOffset; ++i) {
+    for (size_t i = hi; move && i < end; ++i) {
         if (refs[i]->IsCurrent()) {
             move = false; // a paragraph style already starts right after the range
         }
     }
 
-    enum Fate : uint8_t { Stays, Goes, ToBefore };
-    std::vector<Fate> fate(hi - lo, Stays);
-    // Run ends inside the range whose start has not been met yet, the innermost last: a start
-    // met inside the range closes the innermost open end, and the run goes with both.
+    enum Fate : uint8_t { Stays, Goes, EndsAfter };
+    std::vector<Fate> fate(end - lo, Stays);
+    // Run ends whose start has not been met yet, the innermost last: a start met inside the
+    // range closes the innermost open end, and the run goes with both.
     std::vector<size_t> openEnds;
-    for (size_t i = hi; i-- > lo;) {
+    for (size_t i = end; i-- > lo;) {
         StyleReference& reference = *refs[i];
         Fate& mine = fate[i - lo];
-        if (reference.IsCurrent()) {
+        if (i >= hi) {
+            // After the range: only its run ends may go, with a start on the range.
+            if (reference.EndsRun()) {
+                openEnds.push_back(i);
+            }
+        } else if (reference.IsCurrent()) {
             if (move) {
                 reference.Position() = after;
                 move = false;
@@ -425,36 +449,40 @@ bool StyleAttributeList::AllowDelete(const TextRange& range) {
         }
     }
 
-    // Runs that began before the range and end inside it now end on the character before it.
-    const TextPosition before = range.Start() - 1;
-    for (const size_t end : openEnds) {
-        if (before.IsValid()) {
-            refs[end]->Position() = before;
-            fate[end - lo] = ToBefore;
+    // Runs that began before the range and end inside it now end on the character after it,
+    // the first one they leave, so the letters before the range stay in them; a range that
+    // reaches the text's end leaves them running to the end.
+    for (const size_t open : openEnds) {
+        if (open >= hi) {
+            continue; // already there
+        }
+        if (afterExists) {
+            refs[open]->Position() = after;
+            fate[open - lo] = EndsAfter;
         } else {
-            fate[end - lo] = Goes;
+            fate[open - lo] = Goes;
         }
     }
 
-    // The range's references in position order: the run ends moved onto the character before
-    // it, then those moved onto the character after it. Their offsets are known, so none is
-    // measured again; the deletion then moves those after it back.
+    // The window's references in position order, all on the character after the range: the
+    // run ends moved there first, so that a run starting there still holds. Their offsets are
+    // known, so none is measured again; the deletion then moves them back.
     const uint32_t stamp = Stamp();
     StyleReferenceList::Items kept;
     std::vector<int32_t> keptAt;
-    kept.reserve(hi - lo);
-    for (size_t i = lo; i < hi; ++i) {
+    kept.reserve(end - lo);
+    for (size_t i = lo; i < end; ++i) {
         if (fate[i - lo] == Goes) {
             for (StyleAttributesState* state : states_) {
                 state->Forget(refs[i].get());
             }
         }
     }
-    for (const Fate wanted : {ToBefore, Stays}) {
-        for (size_t i = lo; i < hi; ++i) {
+    for (const Fate wanted : {EndsAfter, Stays}) {
+        for (size_t i = lo; i < end; ++i) {
             if (fate[i - lo] == wanted) {
                 kept.push_back(std::move(refs[i]));
-                keptAt.push_back(wanted == ToBefore ? first - 1 : afterOffset);
+                keptAt.push_back(afterOffset);
             }
         }
     }
@@ -482,8 +510,8 @@ bool StyleAttributeList::AllowDelete(const TextRange& range) {
     }
     std::move(kept.begin(), kept.end(), refs.begin() + static_cast<ptrdiff_t>(lo));
     refs.erase(refs.begin() + static_cast<ptrdiff_t>(lo + keptCount),
-               refs.begin() + static_cast<ptrdiff_t>(hi));
-    probes_.Erase(lo + keptCount, hi);
+               refs.begin() + static_cast<ptrdiff_t>(end));
+    probes_.Erase(lo + keptCount, end);
     RefreshStates();
     return true;
 }
@@ -510,7 +538,7 @@ void StyleAttributeList::Inserted(const TextRange& range) {
             break;
         }
     }
-    // Also when nothing moved: a run end that was on the last character may no longer be.
+    // Also when nothing moved: the states look at their positions afresh after the insertion.
     RefreshStates(moved);
 }
 

@@ -27,8 +27,12 @@ class TextRange;
 // Order: references stand by the offsets of their positions; references at one position keep
 // the order they were added in. Every change keeps that order, including the moves of an edit.
 //
-// Run ends: a run end stands on the run's last character, which stays in the run for
-// ModifierNameAt and for the resolver alike.
+// Run ends: the resolver's state takes the modifier away on a run end's own character, while
+// ModifierNameAt still names the run there. Runs are therefore made by AddModifierRun, which
+// puts the end on the character after the run's last letter, or leaves a run that reaches the
+// text's last character without an end: every letter of a run is then set, drawn and written
+// in its style, and no other character is. A deletion that takes a run's end puts it on the
+// character after the deleted range, so the letters left before the range stay in the run.
 //
 // Stored form (version 0.0): the references as a persistent list with its version words, then,
 // when they were read whole, the table reference (identity and kind) with its version words.
@@ -46,15 +50,20 @@ public:
     // A current-style reference at the position (sharing its marker).
     StyleReference* AddReference(const TextPosition& position, std::string_view name);
     // A run start at the range's start and a run end at its end; nothing when the start comes
-    // after the end.
+    // after the end. Runs are made with AddModifierRun.
     void AddModifierReference(const TextRange& range, std::string_view name);
+    // A modifier run over the letters from the range's start to its end, both included: its
+    // start on the first, its end on the character after the last (none when the last is the
+    // text's last character). Nothing when the start comes after the end.
+    void AddModifierRun(const TextRange& letters, std::string_view name);
     // Puts the reference after every reference at or before its position; one of the same slot
     // at exactly that position is replaced. The list takes it; answers where it stands.
     StyleReference* InsertReference(std::unique_ptr<StyleReference> reference);
 
     // The name of the last current-style reference at or before the position, or "".
     const std::string& StyleNameAt(const TextPosition& position) const;
-    // The name of the modifier run that covers the position (its last character included), or "".
+    // The name of the last run started at or before the position, unless an end before the
+    // position closed it (an end on the position itself still names its run), or "".
     const std::string& ModifierNameAt(const TextPosition& position) const;
 
     // Copy fitting: the scale goes to the last reference at or before the position, or to the

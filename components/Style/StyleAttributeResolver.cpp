@@ -112,8 +112,6 @@ void StyleAttributesState::Refresh() {
         walk_ = WalkBackFrom(cursor_);
         walkVersion_ = list_ != nullptr ? list_->Version() : kNoWalk;
     }
-    const int32_t at = Offset();
-    onRunEnd_ = at >= 0 && RunEndOf(walk_) == at;
     Update();
 }
 
@@ -173,50 +171,25 @@ void StyleAttributesState::Seek(int32_t offset) {
             Pass(walk, cursor, stamp);
         }
     }
-    const int32_t runEnd = RunEndOf(walk);
-    const bool onRunEnd = runEnd == offset;
     if (text != nullptr) {
         stayChanges_ = offsetChanges_;
         stayFrom_ = cursor >= 0 ? offsetAt(cursor) : 0;
         stayTo_ = cursor + 1 < count ? offsetAt(cursor + 1) : static_cast<int32_t>(text->Length());
-        // A run ending at the cursor's offset leaves the modifier there and takes it away on
-        // the next character, where no reference stands.
-        if (onRunEnd) {
-            stayTo_ = std::min(stayTo_, offset + 1);
-        } else if (runEnd >= 0 && runEnd == stayFrom_) {
-            stayFrom_ += 1;
-        }
     }
-    if (cursor == cursor_ && onRunEnd == onRunEnd_) {
+    if (cursor == cursor_) {
         return;
     }
     cursor_ = cursor;
     walk_ = walk;
     walkVersion_ = kNoWalk;
-    onRunEnd_ = onRunEnd;
     Update();
 }
 
 void StyleAttributesState::Walk::TakeRun(const StyleReference& reference,
-                                         const OffsetProbes::Probe& probe, uint64_t changes) {
+                                         const OffsetProbes::Probe& probe) {
     run = &reference;
     runTag = probe.tag;
     runStarts = probe.role == StyleAttributeList::RunStart;
-    runAt = probe.offset;
-    runAtChanges = changes;
-}
-
-uint64_t StyleAttributesState::Changes() const {
-    const Text* text = position_.GetText();
-    return text != nullptr ? text->Changes() : kUnmeasured;
-}
-
-int32_t StyleAttributesState::RunEndOf(const Walk& walk) const {
-    if (walk.run == nullptr || walk.runStarts) {
-        return -1;
-    }
-    const uint64_t changes = Changes();
-    return changes != kUnmeasured && walk.runAtChanges == changes ? walk.runAt : walk.run->Offset();
 }
 
 void StyleAttributesState::Pass(Walk& walk, ptrdiff_t index, uint32_t stamp) const {
@@ -226,7 +199,7 @@ void StyleAttributesState::Pass(Walk& walk, ptrdiff_t index, uint32_t stamp) con
         walk.current = &list_->At(at);
         walk.currentTag = probe.tag;
     } else if (StyleAttributeList::BoundsRun(probe)) {
-        walk.TakeRun(list_->At(at), probe, Changes());
+        walk.TakeRun(list_->At(at), probe);
     }
     if (list_->HasScales() && list_->At(at).Scale() > 0.0f) {
         walk.scale = list_->At(at).Scale();
@@ -269,7 +242,7 @@ StyleAttributesState::Walk StyleAttributesState::WalkOn(Walk walk, ptrdiff_t fro
             haveCurrent = true;
         }
         if (!haveRun && StyleAttributeList::BoundsRun(probe)) {
-            walk.TakeRun(list_->At(index), probe, Changes());
+            walk.TakeRun(list_->At(index), probe);
             haveRun = true;
         }
         if (!haveScale && list_->At(index).Scale() > 0.0f) {
@@ -289,7 +262,7 @@ StyleAttributesState::Walk StyleAttributesState::WalkOn(Walk walk, ptrdiff_t fro
         if (const ptrdiff_t run = list_->LastOfSort(Sort::Modifiers, at);
             run >= 0 && passed(Sort::Modifiers, run)) {
             walk.TakeRun(list_->OfSort(Sort::Modifiers, run),
-                         list_->ProbeOfSort(Sort::Modifiers, run, stamp), Changes());
+                         list_->ProbeOfSort(Sort::Modifiers, run, stamp));
         }
     }
     if (!haveScale) {
@@ -319,13 +292,6 @@ void StyleAttributesState::Update() {
         if (walk_.run != nullptr && walk_.runStarts) {
             modifier_ = walk_.run;
             modifierTag_ = walk_.runTag;
-        } else if (onRunEnd_) {
-            // The character a run ends on is the run's last: the run that end closes holds.
-            if (const ptrdiff_t open = list_->OpenRunAt(offset_); open >= 0) {
-                using Sort = StyleAttributeList::Sort;
-                modifier_ = &list_->OfSort(Sort::Modifiers, open);
-                modifierTag_ = list_->ProbeOfSort(Sort::Modifiers, open, list_->Stamp()).tag;
-            }
         }
     }
     if (Owner() != seenOwner_) {

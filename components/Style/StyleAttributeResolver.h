@@ -63,20 +63,9 @@ private:
         // Whether `run` starts its run, known from its role without reading it.
         bool runStarts = false;
         float scale = 0.0f;
-        // The offset of `run` from its probe, while the text's characters stand as they did
-        // (runAtChanges), so that a seek ending near a run end reads neither the reference nor
-        // its marker.
-        int32_t runAt = -1;
-        uint64_t runAtChanges = kUnmeasured;
 
-        void TakeRun(const StyleReference& reference, const OffsetProbes::Probe& probe,
-                     uint64_t changes);
+        void TakeRun(const StyleReference& reference, const OffsetProbes::Probe& probe);
     };
-    // The text's count of changes, for offsets kept while it stays; kUnmeasured without a text.
-    uint64_t Changes() const;
-    // Where the walk's run ends (that character is still the run's), measured again when the
-    // characters moved since the walk took it; -1 when the walk's run does not end.
-    int32_t RunEndOf(const Walk& walk) const;
 
     // The position moved by n, onto the character of `to` when there is one.
     void Follow(int32_t n, const TextPosition* to);
@@ -117,8 +106,6 @@ private:
     // about to go changed it. While it holds and the cursor stays, the walk is the same.
     static constexpr uint64_t kNoWalk = ~uint64_t{0};
     uint64_t walkVersion_ = kNoWalk;
-    // The position stands on the character the walk's run ends on.
-    bool onRunEnd_ = false;
     // The offsets between which the cursor stays (the cursor's reference's and the next one's),
     // valid while the text's characters and the list stand as they did when they were measured.
     int32_t stayFrom_ = 0;

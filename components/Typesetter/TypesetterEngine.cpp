@@ -698,17 +698,6 @@ void TypesetterEngine::CatchUpStyle() {
     styleFrom_ = low > 0 ? std::max(0, runs->At(low - 1).Position().Offset()) : 0;
     styleTo_ = low < runs->Count() ? runs->At(low).Position().Offset()
                                    : std::numeric_limits<int32_t>::max();
-    // A run ending there keeps its last character and leaves the next one, where no reference
-    // stands.
-    bool endsRun = false;
-    for (size_t i = low; i > 0 && runs->At(i - 1).Position().Offset() == styleFrom_; --i) {
-        endsRun = endsRun || runs->At(i - 1).EndsRun();
-    }
-    if (endsRun && at == styleFrom_) {
-        styleTo_ = at + 1;
-    } else if (endsRun) {
-        styleFrom_ += 1;
-    }
 }
 
 bool TypesetterEngine::HasMoreCharacters() const {

@@ -198,8 +198,7 @@ private:
     TextPosition lastCommitted_;
     TextPosition styleAt_;
     bool styleFollowed_ = false;
-    // The offsets between which the styles in force at styleAt_ stay: from the reference in
-    // force (or the character after a run's last) up to the next one.
+    // The offsets from the reference in force at styleAt_ up to the next one.
     int32_t styleFrom_ = 0;
     int32_t styleTo_ = 0;
     TypesetRegionSource* source_ = nullptr;

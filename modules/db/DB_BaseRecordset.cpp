@@ -62,19 +62,36 @@ bool DB_BaseRecordset::Run(std::string_view sql, const OdbcParams& params) {
     executedParams_ = params;
     OdbcConnection* connection = OpenConnection();
     if (connection == nullptr) {
-        return false;
+        return EndWith(DB_StatusNotOpen);
     }
     if (OdbcStatus status = connection->Query(sql, params, rows_); !status) {
         rows_ = OdbcRows();
         ShowDatabaseError(status.Text());
-        return false;
+        return EndWith(DB_StatusDatabaseError);
     }
     open_ = true;
     if (rows_.IsEnd()) {
-        return false;
+        return EndWith(DB_StatusNoRow);
     }
     (void)TakeCurrent();
-    return true;
+    return EndWith(DB_StatusOk);
+}
+
+bool DB_BaseRecordset::EndStep(bool ok, const DB_BaseRecordset& part) {
+    if (ok) {
+        return EndWith(DB_StatusOk);
+    }
+    const int partStatus = part.GetStatusCode();
+    return EndWith(partStatus != DB_StatusOk ? static_cast<DB_Status>(partStatus)
+                                             : DB_StatusRefused);
+}
+
+DB_Status DB_BaseRecordset::UnwritableStatus() const {
+    const OdbcConnection* connection = Connection();
+    if (connection == nullptr || !connection->IsOpen()) {
+        return DB_StatusNotOpen;
+    }
+    return connection->IsReadOnly() ? DB_StatusReadOnly : DB_StatusDatabaseError;
 }
 
 bool DB_BaseRecordset::StepNext() {

@@ -18,6 +18,24 @@ struct DB_Filter {
     bool Empty() const { return text.empty(); }
 };
 
+// How a record set's last select or table operation ended (GetStatusCode). 0 is success; every
+// other value is a failure of a table operation. A select that finds no row ends with NoRow,
+// which its callers read as an empty answer rather than an error.
+enum DB_Status : int {
+    DB_StatusOk = 0,
+    // A select found no row; an update or delete found no row by the record's key.
+    DB_StatusNoRow = 1,
+    // A write on a read-only connection, refused before any statement ran.
+    DB_StatusReadOnly = 2,
+    // No connection, or one that is not open.
+    DB_StatusNotOpen = 3,
+    // The record refused: its values gave no key or fields, or a rule of its kind forbids the
+    // write (a link without a parent, a second Location row for one file, a folder's delete).
+    DB_StatusRefused = 4,
+    // The database refused a statement or a commit (shown with ShowDatabaseError).
+    DB_StatusDatabaseError = 5,
+};
+
 // What every record set shares: selecting rows, stepping through them, counting them. A select
 // fetches all its rows into memory (so every driver moves alike), leaves the record set open on
 // the first row and copies that row into the record's own values (TakeCurrent).
@@ -66,8 +84,8 @@ public:
     virtual bool DeleteRecord() = 0;
     // Copies the current row into the record's own values.
     virtual bool TakeCurrent() = 0;
-    // Not 0: the result of the table operation that just ended.
-    virtual int GetStatusCode() { return 0; }
+    // How the last select or table operation ended (DB_Status); not 0 is a failure.
+    virtual int GetStatusCode() const { return status_; }
 
 protected:
     std::span<const std::string_view> Columns() const { return columns_; }
@@ -81,6 +99,18 @@ protected:
     void ResetCount();
     // The connection when it is open; otherwise shows why not and gives null.
     OdbcConnection* OpenConnection() const;
+    // Ends an operation with the status; true when it is DB_StatusOk.
+    bool EndWith(DB_Status status) {
+        status_ = status;
+        return status == DB_StatusOk;
+    }
+    // Ends a step of an operation that ran `part` (a table record set or a record of a cascade):
+    // its failure, when `ok` is false, becomes this record set's status (DB_StatusRefused when
+    // the part has none to give).
+    bool EndStep(bool ok, const DB_BaseRecordset& part);
+    // Why no write may run on the connection now: read-only, not open, or (when it is open and
+    // writable) a database error such as a refused begin.
+    DB_Status UnwritableStatus() const;
 
 private:
     bool Run(std::string_view sql, const OdbcParams& params);
@@ -95,4 +125,5 @@ private:
     int32_t rowCount_ = 0;
     std::string executedSql_;
     OdbcParams executedParams_;
+    DB_Status status_ = DB_StatusOk;
 };

@@ -35,7 +35,7 @@ bool DB_BookRec::SelectByAttributeValue(int32_t attributeValueId) {
 
 bool DB_BookRec::SelectByName(const std::string& name) {
     if (name.empty()) {
-        return false;
+        return EndWith(DB_StatusNoRow); // nothing to look for
     }
     bookName_ = name;
     return SelectWithParams(ContentProcedure::kBooksByName, {bookName_});
@@ -49,16 +49,17 @@ void DB_BookRec::TakeKind(std::span<const OdbcValue> kindColumns) {
 bool DB_BookRec::DeleteRecord() {
     ContentTransaction transaction(Connection());
     if (!transaction.Ready()) {
-        return transaction.Finish(false);
+        return EndWrite(transaction, false);
     }
     const int32_t id = item_.itemId;
     book_.itemId = id;
     DB_SecGroupRec groups(Connection());
     DB_PageAltRec alternatives(Connection());
     DB_PaletteRec palettes(Connection());
-    const bool ok = book_.DeleteRecord() && DB_ItemChildRec::DeleteChildrenOf(id, groups) &&
-                    DB_ItemChildRec::DeleteChildrenOf(id, alternatives) &&
-                    DB_ItemChildRec::DeleteChildrenOf(id, palettes) &&
+    const bool ok = EndStep(book_.DeleteRecord(), book_) &&
+                    EndStep(DB_ItemChildRec::DeleteChildrenOf(id, groups), groups) &&
+                    EndStep(DB_ItemChildRec::DeleteChildrenOf(id, alternatives), alternatives) &&
+                    EndStep(DB_ItemChildRec::DeleteChildrenOf(id, palettes), palettes) &&
                     DeleteItemAndLocation(transaction);
-    return transaction.Finish(ok);
+    return EndWrite(transaction, ok);
 }

@@ -39,3 +39,16 @@ void DB_ContentRec::RemoveThumbnail(ContentTransaction& transaction) {
         transaction.RemoveFileAfterCommit(thumbnail);
     }
 }
+
+bool DB_ContentRec::EndWrite(ContentTransaction& transaction, bool ok) {
+    if (!transaction.Ready()) {
+        (void)transaction.Finish(false);
+        return EndWith(UnwritableStatus());
+    }
+    if (!ok) {
+        (void)transaction.Finish(false);
+        const int status = GetStatusCode();
+        return EndWith(status != DB_StatusOk ? static_cast<DB_Status>(status) : DB_StatusRefused);
+    }
+    return EndWith(transaction.Finish(true) ? DB_StatusOk : DB_StatusDatabaseError);
+}

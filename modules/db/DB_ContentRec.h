@@ -31,6 +31,10 @@ protected:
     // Queues the removal of the current item's thumbnail file for after the commit, when the
     // kind has thumbnails.
     void RemoveThumbnail(ContentTransaction& transaction);
+    // Ends a write whose steps ran in `transaction` (`ok`: they all succeeded): the status is
+    // why no work could begin, the failed step's (set by EndStep or EndWith), or a commit the
+    // database refused. True only when the status is clear.
+    bool EndWrite(ContentTransaction& transaction, bool ok);
 
     DB_ItemTbl item_;
 };

@@ -33,7 +33,7 @@ bool DB_FileItemRec::TakeCurrent() {
 
 bool DB_FileItemRec::AddRecord() {
     ContentTransaction transaction(Connection());
-    return transaction.Finish(transaction.Ready() && AddInTransaction());
+    return EndWrite(transaction, transaction.Ready() && AddInTransaction());
 }
 
 bool DB_FileItemRec::AddInTransaction() {
@@ -41,37 +41,37 @@ bool DB_FileItemRec::AddInTransaction() {
     DB_LocationTbl existing(Connection());
     if (existing.SelectByPath(location_.file, kContentVolume)) {
         location_.SetLocationId(existing.LocationId());
-    } else if (!existing.IsOpen()) {
-        return false;
+    } else if (existing.GetStatusCode() != DB_StatusNoRow) {
+        return EndStep(false, existing);
     } else {
         location_.volumeId = kContentVolume;
         if (!location_.AddRecord()) {
-            return false;
+            return EndStep(false, location_);
         }
     }
     item_.itemType = static_cast<int32_t>(KindType());
     if (!item_.AddRecord()) {
-        return false;
+        return EndStep(false, item_);
     }
     SetKindItemId(item_.itemId);
     if (!KindTable().AddRecord()) {
-        return false;
+        return EndStep(false, KindTable());
     }
     DB_LocItemLinkTbl at(Connection());
     at.itemId = item_.itemId;
     at.locationId = location_.LocationId();
-    return at.AddRecord();
+    return EndStep(at.AddRecord(), at);
 }
 
 bool DB_FileItemRec::UpdateRecord() {
     ContentTransaction transaction(Connection());
-    return transaction.Finish(transaction.Ready() && UpdateInTransaction());
+    return EndWrite(transaction, transaction.Ready() && UpdateInTransaction());
 }
 
 bool DB_FileItemRec::UpdateInTransaction() {
     DB_LocationTbl current(Connection());
     if (!current.SelectByIdAndVolume(location_.LocationId(), kContentVolume)) {
-        return false;
+        return EndStep(false, current);
     }
     std::string was;
     std::string now;
@@ -80,22 +80,29 @@ bool DB_FileItemRec::UpdateInTransaction() {
     // Compared as stored, with case: two names that differ only in case are two files here.
     if (was != now) {
         DB_LocationTbl other(Connection());
-        if (other.SelectByPath(location_.file, kContentVolume) || !other.IsOpen()) {
+        if (other.SelectByPath(location_.file, kContentVolume)) {
             // Another Location row has the file already: the item is not moved onto it.
-            return false;
+            return EndWith(DB_StatusRefused);
+        }
+        if (other.GetStatusCode() != DB_StatusNoRow) {
+            return EndStep(false, other);
         }
         if (!location_.UpdateRecord()) {
-            return false;
+            return EndStep(false, location_);
         }
     }
     SetKindItemId(item_.itemId);
-    return item_.UpdateRecord() && KindTable().UpdateRecord();
+    if (!item_.UpdateRecord()) {
+        return EndStep(false, item_);
+    }
+    return EndStep(KindTable().UpdateRecord(), KindTable());
 }
 
 bool DB_FileItemRec::DeleteItemAndLocation(ContentTransaction& transaction) {
     DB_LocItemLinkTbl links(Connection());
-    if (!links.SelectWhere({"ItemLocationLink.ItemId = ?", {item_.itemId}}) && !links.IsOpen()) {
-        return false;
+    if (!links.SelectWhere({"ItemLocationLink.ItemId = ?", {item_.itemId}}) &&
+        links.GetStatusCode() != DB_StatusNoRow) {
+        return EndStep(false, links);
     }
     std::vector<int32_t> locations;
     for (; !links.IsEOF(); links.StepNext()) {
@@ -107,26 +114,26 @@ bool DB_FileItemRec::DeleteItemAndLocation(ContentTransaction& transaction) {
         link.itemId = item_.itemId;
         link.locationId = location;
         if (!link.DeleteRecord()) {
-            return false;
+            return EndStep(false, link);
         }
     }
     RemoveThumbnail(transaction);
     if (!item_.DeleteRecord()) {
-        return false;
+        return EndStep(false, item_);
     }
     for (int32_t location : locations) {
         DB_LocItemLinkTbl users(Connection());
         if (users.SelectByLocation(location)) {
             continue; // another item lies there
         }
-        if (!users.IsOpen()) {
-            return false;
+        if (users.GetStatusCode() != DB_StatusNoRow) {
+            return EndStep(false, users);
         }
         DB_LocationTbl unused(Connection());
         unused.SetLocationId(location);
         if (!unused.DeleteRecord()) {
-            return false;
+            return EndStep(false, unused);
         }
     }
-    return true;
+    return EndWith(DB_StatusOk);
 }

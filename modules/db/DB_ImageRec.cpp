@@ -44,7 +44,7 @@ bool DB_ImageRec::SelectAll() {
 bool DB_ImageRec::SelectRecommended(const std::string& book, const std::string& section,
                                     const std::string& flow) {
     if (book.empty() || section.empty() || flow.empty()) {
-        return false;
+        return EndWith(DB_StatusNoRow); // nothing to look for
     }
     bookName_ = book;
     sectionName_ = section;
@@ -64,13 +64,16 @@ void DB_ImageRec::TakeKind(std::span<const OdbcValue> kindColumns) {
 
 bool DB_ImageRec::DeleteRecord() {
     ContentTransaction transaction(Connection());
-    return transaction.Finish(transaction.Ready() && DeleteItemAndLocation(transaction));
+    return EndWrite(transaction, transaction.Ready() && DeleteItemAndLocation(transaction));
 }
 
-bool DB_ImageRec::DeleteFolderImages(OdbcConnection* connection, int32_t folderId) {
+DB_Status DB_ImageRec::DeleteFolderImages(OdbcConnection* connection, int32_t folderId) {
     DB_ImageRec images(connection);
     if (!images.SelectByFolder(folderId)) {
-        return images.IsOpen();
+        const int status = images.GetStatusCode();
+        return status == DB_StatusNoRow ? DB_StatusOk
+               : status != DB_StatusOk  ? static_cast<DB_Status>(status)
+                                        : DB_StatusRefused;
     }
     // An image that lies in two files comes twice; it goes once.
     std::vector<int32_t> deleted;
@@ -80,16 +83,16 @@ bool DB_ImageRec::DeleteFolderImages(OdbcConnection* connection, int32_t folderI
             continue;
         }
         DB_FolderMemberTbl members(connection);
-        if (!members.SelectByChild(image) && !members.IsOpen()) {
-            return false;
+        if (!members.SelectByChild(image) && members.GetStatusCode() != DB_StatusNoRow) {
+            return static_cast<DB_Status>(members.GetStatusCode());
         }
         if (members.CountRows() > 1) {
             continue; // another folder holds it
         }
         if (!images.DeleteRecord()) {
-            return false;
+            return static_cast<DB_Status>(images.GetStatusCode());
         }
         deleted.push_back(image);
     }
-    return true;
+    return DB_StatusOk;
 }

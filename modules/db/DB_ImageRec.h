@@ -36,7 +36,7 @@ public:
 
     // Deletes the images of a folder that no other folder holds, inside the running
     // transaction (which the caller has made on `connection`); false when one could not go.
-    static bool DeleteFolderImages(OdbcConnection* connection, int32_t folderId);
+    static DB_Status DeleteFolderImages(OdbcConnection* connection, int32_t folderId);
 
 protected:
     ContentItemType KindType() const override { return ContentItemType::Image; }

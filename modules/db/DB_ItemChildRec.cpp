@@ -89,44 +89,48 @@ bool DB_ItemChildRec::TakeCurrent() {
 
 bool DB_ItemChildRec::AddRecord() {
     if (link_.parentId == -1) {
-        return false;
+        return EndWith(DB_StatusRefused);
     }
     ContentTransaction transaction(Connection());
     bool ok = transaction.Ready();
     if (ok) {
         item_.itemType = TypeNumber(ItemType());
-        ok = item_.AddRecord();
+        ok = EndStep(item_.AddRecord(), item_);
     }
     if (ok) {
         link_.childId = item_.itemId;
-        ok = link_.AddRecord();
+        ok = EndStep(link_.AddRecord(), link_);
     }
-    return transaction.Finish(ok);
+    return EndWrite(transaction, ok);
 }
 
 bool DB_ItemChildRec::UpdateRecord() {
-    return item_.UpdateRecord();
+    return EndStep(item_.UpdateRecord(), item_);
 }
 
 bool DB_ItemChildRec::DeleteRecord() {
     ContentTransaction transaction(Connection());
-    return transaction.Finish(transaction.Ready() && DeleteSubtree(transaction) &&
-                              DeleteLinkAndItem(transaction));
+    return EndWrite(transaction, transaction.Ready() && DeleteSubtree(transaction) &&
+                                     DeleteLinkAndItem(transaction));
 }
 
 bool DB_ItemChildRec::DeleteLinkAndItem(ContentTransaction& transaction) {
     // The link first: a child that is not where the record read it is not deleted.
     if (!link_.DeleteRecord()) {
-        return false;
+        return EndStep(false, link_);
     }
     RemoveThumbnail(transaction);
-    return item_.DeleteRecord();
+    return EndStep(item_.DeleteRecord(), item_);
+}
+
+bool DB_ItemChildRec::DeleteChildren(DB_ItemChildRec& child) {
+    return EndStep(DeleteChildrenOf(item_.itemId, child), child);
 }
 
 bool DB_ItemChildRec::DeleteChildrenOf(int32_t parentId, DB_ItemChildRec& child) {
     if (!child.SelectByParent(parentId)) {
-        // No children, or a select that failed (the record set is then closed).
-        return child.IsOpen();
+        // No children, or a select that failed.
+        return child.GetStatusCode() == DB_StatusNoRow;
     }
     for (; !child.IsEOF(); child.StepNext()) {
         if (!child.DeleteRecord()) {
@@ -143,7 +147,7 @@ bool DB_PaletteRec::SelectByBookName(const std::string& name) {
 bool DB_PageAltRec::SelectByGroup(const std::string& book, const std::string& group,
                                   int32_t pagePosition) {
     if (book.empty() || group.empty()) {
-        return false;
+        return EndWith(DB_StatusNoRow); // nothing to look for
     }
     sectionName_.clear();
     bookName_ = book;
@@ -189,7 +193,7 @@ bool DB_SectionChildRec::DeleteSubtree(ContentTransaction& /*transaction*/) {
 
 bool DB_SecGroupRec::SelectByBookName(const std::string& name) {
     if (name.empty()) {
-        return false;
+        return EndWith(DB_StatusNoRow); // nothing to look for
     }
     bookName_ = name;
     // The alternative layouts' groups are those whose name begins with the alternate prefix, in
@@ -208,7 +212,7 @@ bool DB_SecGroupRec::DeleteSubtree(ContentTransaction& /*transaction*/) {
 }
 
 bool DB_FlowFolderRec::DeleteSubtree(ContentTransaction& /*transaction*/) {
-    return DB_ImageRec::DeleteFolderImages(Connection(), item_.itemId);
+    return EndWith(DB_ImageRec::DeleteFolderImages(Connection(), item_.itemId));
 }
 
 bool DB_AttrValueRec::SelectByAttributeName(const std::string& name) {

@@ -32,9 +32,10 @@ public:
     // The children of the kind under the items of that name and type, by position.
     bool SelectByParentName(const std::string& parentName, ContentItemType parentType);
     // Deletes every child of the kind of `child` under this record's current item, each with its
-    // own cascade. True when there were none.
-    bool DeleteChildren(DB_ItemChildRec& child) { return DeleteChildrenOf(item_.itemId, child); }
-    // The same under any item (a book's children), inside a transaction the caller made.
+    // own cascade. True when there were none. A failure's status becomes this record's.
+    bool DeleteChildren(DB_ItemChildRec& child);
+    // The same under any item (a book's children), inside a transaction the caller made; a
+    // failure's status is left on `child`.
     static bool DeleteChildrenOf(int32_t parentId, DB_ItemChildRec& child);
 
     // The children of the current row's parent.

@@ -27,16 +27,17 @@ bool DB_ItemRec::TakeCurrent() {
 
 bool DB_ItemRec::AddRecord() {
     item_.itemType = static_cast<int32_t>(ItemType());
-    return item_.AddRecord();
+    return EndStep(item_.AddRecord(), item_);
 }
 
 bool DB_ItemRec::UpdateRecord() {
-    return item_.UpdateRecord();
+    return EndStep(item_.UpdateRecord(), item_);
 }
 
 bool DB_ImageFolderRec::DeleteRecord() {
     ContentTransaction transaction(Connection());
-    return transaction.Finish(transaction.Ready() &&
-                              DB_ImageRec::DeleteFolderImages(Connection(), item_.itemId) &&
-                              item_.DeleteRecord());
+    return EndWrite(transaction,
+                    transaction.Ready() &&
+                        EndWith(DB_ImageRec::DeleteFolderImages(Connection(), item_.itemId)) &&
+                        EndStep(item_.DeleteRecord(), item_));
 }

@@ -16,8 +16,8 @@ public:
     bool TakeCurrent() override;
     bool AddRecord() override;
     bool UpdateRecord() override;
-    // A plain item has no cascade of its own to delete it by: false, nothing deleted.
-    bool DeleteRecord() override { return false; }
+    // A plain item has no cascade of its own to delete it by: refused, nothing deleted.
+    bool DeleteRecord() override { return EndWith(DB_StatusRefused); }
 };
 
 // The image folders of the image browser.

@@ -31,8 +31,11 @@ bool DB_TableRecordset::PutAll() {
 
 bool DB_TableRecordset::AddRecord() {
     OdbcConnection* connection = WritableConnection();
-    if (connection == nullptr || !PutAll()) {
-        return false;
+    if (connection == nullptr) {
+        return EndWith(UnwritableStatus());
+    }
+    if (!PutAll()) {
+        return EndWith(DB_StatusRefused);
     }
     std::string names;
     std::string marks;
@@ -59,16 +62,19 @@ bool DB_TableRecordset::AddRecord() {
     }
     if (!status) {
         ShowDatabaseError(status.Text());
-        return false;
+        return EndWith(DB_StatusDatabaseError);
     }
-    return true;
+    return EndWith(DB_StatusOk);
 }
 
 bool DB_TableRecordset::UpdateRecord() {
     OdbcConnection* connection = WritableConnection();
     DB_Filter key;
-    if (connection == nullptr || !GetKeyFilter(key) || !PutAll()) {
-        return false;
+    if (connection == nullptr) {
+        return EndWith(UnwritableStatus());
+    }
+    if (!GetKeyFilter(key) || !PutAll()) {
+        return EndWith(DB_StatusRefused);
     }
     std::string sql = "UPDATE " + GetDefaultSQL() + " SET ";
     OdbcParams params;
@@ -81,30 +87,33 @@ bool DB_TableRecordset::UpdateRecord() {
         }
     }
     if (params.empty()) {
-        return true;
+        return EndWith(DB_StatusOk); // nothing to write
     }
     sql += " WHERE " + key.text;
     params.insert(params.end(), key.params.begin(), key.params.end());
     int64_t changed = 0;
     if (OdbcStatus status = connection->Execute(sql, params, &changed); !status) {
         ShowDatabaseError(status.Text());
-        return false;
+        return EndWith(DB_StatusDatabaseError);
     }
-    return changed != 0;
+    return EndWith(changed != 0 ? DB_StatusOk : DB_StatusNoRow);
 }
 
 bool DB_TableRecordset::DeleteRecord() {
     OdbcConnection* connection = WritableConnection();
     DB_Filter key;
-    if (connection == nullptr || !GetKeyFilter(key)) {
-        return false;
+    if (connection == nullptr) {
+        return EndWith(UnwritableStatus());
+    }
+    if (!GetKeyFilter(key)) {
+        return EndWith(DB_StatusRefused);
     }
     int64_t deleted = 0;
     if (OdbcStatus status = connection->Execute(
             "DELETE FROM " + GetDefaultSQL() + " WHERE " + key.text, key.params, &deleted);
         !status) {
         ShowDatabaseError(status.Text());
-        return false;
+        return EndWith(DB_StatusDatabaseError);
     }
-    return deleted != 0;
+    return EndWith(deleted != 0 ? DB_StatusOk : DB_StatusNoRow);
 }

@@ -88,6 +88,9 @@ DesignAddResult AddDesign(OdbcConnection* connection, const NewDesign& design, i
     if (existing.SelectByName(design.name)) {
         return DesignAddResult::NameTaken;
     }
+    if (existing.GetStatusCode() != DB_StatusNoRow) {
+        return DesignAddResult::Failed; // the name could not be looked up (the error was shown)
+    }
     if (!IsItemOfType(*reached, design.categoryId, ContentItemType::AttributeValue)) {
         return DesignAddResult::NoCategory;
     }

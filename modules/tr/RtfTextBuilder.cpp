@@ -69,14 +69,13 @@ void RtfTextBuilder::ApplyStyles(const RtfReader& reader) {
         if (name == nullptr) {
             continue;
         }
-        // A run end stands on the run's last character.
-        const int32_t end = std::min(run.end - 1, length - 1);
-        if (end < run.start) {
+        // The group's letters, its last one included.
+        const int32_t last = std::min(run.end - 1, length - 1);
+        if (last < run.start) {
             continue;
         }
-        styleList_->AddModifierReference(
-            TextRange(text_->PositionAt(run.start), text_->PositionAt(end)),
-            UT_Utf8FromUtf16(*name));
+        styleList_->AddModifierRun(TextRange(text_->PositionAt(run.start), text_->PositionAt(last)),
+                                   UT_Utf8FromUtf16(*name));
     }
 }
 

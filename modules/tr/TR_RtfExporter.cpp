@@ -388,8 +388,8 @@ void TR_RtfExporter::OnParagraphStyleChange() {
     }
 }
 
-// The resolver keeps the run's end convention: its modifier style is gone on the first
-// character the run leaves unstyled, where the group closes.
+// The resolver's modifier style is gone on a run end's character, the first after the run's
+// last letter, where the group closes.
 void TR_RtfExporter::OnModifierChange() {
     const Style* style = resolver_->ModifierStyle();
     const TR_RtfFormat* format = style != nullptr ? styles_.Find(style->GetName()) : nullptr;

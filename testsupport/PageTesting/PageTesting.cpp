@@ -158,7 +158,7 @@ std::unique_ptr<Text> DemoPage::MakeText(const PageSpec& spec) {
         Style* emphasis =
             styles_.Styles().Insert(std::make_unique<Style>("Emphasis", &styles_, ""));
         emphasis->SetLong(style_attr::Italic, 1);
-        runs.AddModifierReference(
+        runs.AddModifierRun(
             TextRange(text->PositionAt(spec.emphasisFirst), text->PositionAt(spec.emphasisLast)),
             "Emphasis");
     }

@@ -24,8 +24,7 @@ void AddRuns(Text& text, const std::string& spec) {
             runs.AddReference(text.PositionAt(first), name);
         } else {
             const int last = std::stoi(where.substr(dash + 1));
-            runs.AddModifierReference(TextRange(text.PositionAt(first), text.PositionAt(last)),
-                                      name);
+            runs.AddModifierRun(TextRange(text.PositionAt(first), text.PositionAt(last)), name);
         }
     }
 }

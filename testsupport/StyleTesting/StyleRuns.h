@@ -2,8 +2,9 @@
 
 // Texts with style runs written as short strings, for the tests of the runs and the resolver.
 //   "Ca@2"     a current-style reference to style a at offset 2
-//   "Rm@5-6"   a modifier run of style m over offsets 5 to 6
-// Described back one reference at a time: "Ca@2", "Mm@5" (run start), "E@6" (run end).
+//   "Rm@5-6"   a modifier run of style m over the letters at offsets 5 to 6
+// Described back one reference at a time: "Ca@2", "Mm@5" (run start), "E@7" (run end, on the
+// character after the run's last letter; none when the run reaches the text's end).
 
 #include "Style/StyleAttributeList.h"
 #include "Text/Text.h"

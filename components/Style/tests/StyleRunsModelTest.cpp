@@ -72,25 +72,31 @@ public:
 
     void Delete(int first, int count) {
         const int last = first + count - 1;
-        const bool afterExists = last + 1 < length_;
-        const bool beforeExists = first > 0;
+        const int after = last + 1;
+        const bool afterExists = after < length_;
         bool move = afterExists;
         for (const ModelReference& reference : refs_) {
-            if (reference.offset == last + 1 && reference.kind == ModelReference::Current) {
+            if (reference.offset == after && reference.kind == ModelReference::Current) {
                 move = false;
             }
         }
         std::vector<bool> erase(refs_.size(), false);
-        std::vector<bool> toBefore(refs_.size(), false);
+        std::vector<bool> endsAfter(refs_.size(), false);
+        // Ends whose start is not met yet, walking back from the character after the range.
         std::vector<size_t> openEnds;
         for (size_t i = refs_.size(); i-- > 0;) {
             ModelReference& reference = refs_[i];
-            if (reference.offset < first || reference.offset > last) {
+            if (reference.offset < first || reference.offset > after ||
+                (reference.offset == after && !afterExists)) {
                 continue;
             }
-            if (reference.kind == ModelReference::Current) {
+            if (reference.offset == after) {
+                if (reference.kind == ModelReference::End) {
+                    openEnds.push_back(i);
+                }
+            } else if (reference.kind == ModelReference::Current) {
                 if (move) {
-                    reference.offset = last + 1;
+                    reference.offset = after;
                     move = false;
                 } else {
                     erase[i] = true;
@@ -101,7 +107,7 @@ public:
                     openEnds.pop_back();
                     erase[i] = true;
                 } else if (afterExists) {
-                    reference.offset = last + 1;
+                    reference.offset = after;
                 } else {
                     erase[i] = true;
                 }
@@ -110,27 +116,30 @@ public:
             }
         }
         for (const size_t end : openEnds) {
-            if (beforeExists) {
-                refs_[end].offset = first - 1;
-                toBefore[end] = true;
+            if (refs_[end].offset == after) {
+                continue;
+            }
+            if (afterExists) {
+                refs_[end].offset = after;
+                endsAfter[end] = true;
             } else {
                 erase[end] = true;
             }
         }
-        // Before the range, the ends moved onto the character before it, then the rest.
+        // Before the range, then the ends moved onto the character after it, then the rest.
         std::vector<ModelReference> kept;
         for (size_t i = 0; i < refs_.size(); ++i) {
-            if (!erase[i] && !toBefore[i] && refs_[i].offset < first) {
+            if (!erase[i] && refs_[i].offset < first) {
                 kept.push_back(refs_[i]);
             }
         }
         for (size_t i = 0; i < refs_.size(); ++i) {
-            if (toBefore[i]) {
+            if (endsAfter[i]) {
                 kept.push_back(refs_[i]);
             }
         }
         for (size_t i = 0; i < refs_.size(); ++i) {
-            if (!erase[i] && !toBefore[i] && refs_[i].offset >= first) {
+            if (!erase[i] && !endsAfter[i] && refs_[i].offset >= first) {
                 kept.push_back(refs_[i]);
             }
         }
@@ -161,8 +170,7 @@ public:
         return out;
     }
 
-    // What a resolver at the offset stands in: paragraph style, modifier style (the run
-    // ModifierNameAt names), scale.
+    // What a resolver at the offset stands in: paragraph style, modifier style, scale.
     std::string InForce(int at) const {
         std::string current = "-";
         float scale = 0.0f;
@@ -179,8 +187,23 @@ public:
                 haveScale = true;
             }
         }
-        const std::string modifier = ModifierAt(at);
+        const std::string modifier = StateModifierAt(at);
         return current + " " + (modifier.empty() ? "-" : modifier) + " " + std::to_string(scale);
+    }
+
+    // The resolver's modifier: the run the last run start or end at or before the character
+    // leaves open; none on a run end's own character.
+    std::string StateModifierAt(int at) const {
+        for (size_t i = UpperBound(at); i-- > 0;) {
+            const ModelReference& reference = refs_[i];
+            if (reference.kind == ModelReference::Start) {
+                return reference.name;
+            }
+            if (reference.kind == ModelReference::End) {
+                return "";
+            }
+        }
+        return "";
     }
 
     // ModifierNameAt: the run on the character, its end character included.

@@ -3,6 +3,7 @@
 #include "Style/StyleAttributeList.h"
 #include "StyleTesting.h"
 #include "Text/Text.h"
+#include "Text/TextRange.h"
 #include "Utility/UT_FactoryTable.h"
 
 #include <gtest/gtest.h>
@@ -40,16 +41,18 @@ TEST_F(StyleRunsTest, ReferencesStandInPositionOrderAndASecondOfTheSameSlotRepla
     // A run starting on the same character stands between the two paragraph styles; the new one
     // still replaces the old.
     AddRuns(text, "Rm@5-6 Cthird@5");
-    EXPECT_EQ(Describe(runs), "Ctwo@2 Mm@5 Cthird@5 E@6 Cnine@9");
+    EXPECT_EQ(Describe(runs), "Ctwo@2 Mm@5 Cthird@5 E@7 Cnine@9");
     // A run start is of another slot than a run end at the same character.
-    AddRuns(text, "Rn@6-7");
-    EXPECT_EQ(Describe(runs), "Ctwo@2 Mm@5 Cthird@5 E@6 Mn@6 E@7 Cnine@9");
+    AddRuns(text, "Rn@7-7");
+    EXPECT_EQ(Describe(runs), "Ctwo@2 Mm@5 Cthird@5 E@7 Mn@7 E@8 Cnine@9");
 }
 
-TEST_F(StyleRunsTest, ARunNamesItsCharactersUpToItsLastOne) {
+// The list names a run up to its end reference's character, that one included.
+TEST_F(StyleRunsTest, ARunNamesItsCharactersUpToItsEnd) {
     Text text(Letters(20));
-    AddRuns(text, "Rm@3-6 Cp@0");
-    const StyleAttributeList& runs = RunsOf(text);
+    StyleAttributeList& runs = RunsOf(text);
+    runs.AddModifierReference(TextRange(text.PositionAt(3), text.PositionAt(6)), "m");
+    AddRuns(text, "Cp@0");
     const struct {
         int offset;
         const char* modifier;
@@ -59,8 +62,13 @@ TEST_F(StyleRunsTest, ARunNamesItsCharactersUpToItsLastOne) {
         EXPECT_EQ(runs.ModifierNameAt(text.PositionAt(row.offset)), row.modifier);
     }
     // A range whose start comes after its end adds nothing.
-    AddRuns(text, "Rx@9-8");
+    runs.AddModifierReference(TextRange(text.PositionAt(9), text.PositionAt(8)), "x");
     EXPECT_EQ(Describe(runs), "Cp@0 Mm@3 E@6");
+
+    // A run made of its letters ends on the character after its last one, and one that reaches
+    // the text's last character has no end.
+    AddRuns(text, "Rn@10-12 Rk@17-19");
+    EXPECT_EQ(Describe(runs), "Cp@0 Mm@3 E@6 Mn@10 E@13 Mk@17");
 }
 
 TEST_F(StyleRunsTest, DeletionsMoveOrRemoveTheReferencesInTheRange) {
@@ -74,19 +82,22 @@ TEST_F(StyleRunsTest, DeletionsMoveOrRemoveTheReferencesInTheRange) {
         {"Ca@2 Cb@5 Cc@7", 4, 5, "Ca@2 Cc@4"},
         // Unless one already starts there.
         {"Ca@2 Cb@5 Cc@7 Cd@9", 4, 5, "Ca@2 Cd@4"},
-        // Runs inside the range go, a run cut by it keeps its part outside.
+        // Runs inside the range go, also one whose end stands on the character after it; a run
+        // cut by it keeps its letters outside, its end on the character after the range.
         {"Ca@0 Rm@5-6", 4, 5, "Ca@0"},
-        {"Ca@0 Rm@2-6", 4, 5, "Ca@0 Mm@2 E@3"},
-        {"Ca@0 Rm@5-12", 4, 5, "Ca@0 Mm@4 E@7"},
-        // A run inside another one that is cut: the inner one goes, the outer one ends before
-        // the range.
-        {"Ca@0 Rm@2-8 Rn@5-6", 4, 5, "Ca@0 Mm@2 E@3"},
-        // A paragraph style moved past a run end that moved before the range: order kept.
-        {"Ca@0 Rm@2-6 Cb@5", 4, 5, "Ca@0 Mm@2 E@3 Cb@4"},
-        // Deleting up to the end: nothing can move after the range.
-        {"Ca@0 Cb@12 Rm@14-15 Rn@10-17", 12, 8, "Ca@0 Mn@10 E@11"},
+        {"Ca@0 Rm@5-8", 4, 5, "Ca@0"},
+        {"Ca@0 Rm@2-6", 4, 5, "Ca@0 Mm@2 E@4"},
+        {"Ca@0 Rm@5-12", 4, 5, "Ca@0 Mm@4 E@8"},
+        // A run inside another one that is cut: the inner one goes, the outer one keeps its
+        // letters before the range.
+        {"Ca@0 Rm@2-8 Rn@5-6", 4, 5, "Ca@0 Mm@2 E@4"},
+        // A paragraph style moved after the range, behind the run end moved there.
+        {"Ca@0 Rm@2-6 Cb@5", 4, 5, "Ca@0 Mm@2 E@4 Cb@4"},
+        // Deleting up to the end: nothing can move after the range, and a cut run lasts to
+        // the end.
+        {"Ca@0 Cb@12 Rm@14-15 Rn@10-17", 12, 8, "Ca@0 Mn@10"},
         // Deleting from the start: the first paragraph style and a cut run move after it.
-        {"Ca@0 Rm@1-3 Cb@6", 0, 3, "Ca@0 Mm@0 E@0 Cb@3"},
+        {"Ca@0 Rm@1-3 Cb@6", 0, 3, "Ca@0 Mm@0 E@1 Cb@3"},
         // Everything.
         {"Ca@0 Rm@2-6 Cb@5", 0, 20, ""},
     };
@@ -103,8 +114,9 @@ TEST_F(StyleRunsTest, DeletionsMoveOrRemoveTheReferencesInTheRange) {
 
 TEST_F(StyleRunsTest, TextInsertedWhereAParagraphStyleStartsTakesThatStyle) {
     Text text(Letters(10));
-    // The run end at 5 was added first, so it stands ahead of the paragraph style there.
-    AddRuns(text, "Rm@2-5 Cp@5 Cq@8");
+    // The run end at 5 was added first, so it stands ahead of the paragraph style there; the
+    // characters typed after the run's last letter join the run.
+    AddRuns(text, "Rm@2-4 Cp@5 Cq@8");
     TextPosition at = text.PositionAt(5);
     at.InsertString(u"xyz");
     EXPECT_EQ(Describe(RunsOf(text)), "Mm@2 Cp@5 E@8 Cq@11");
@@ -142,7 +154,7 @@ TEST_F(StyleRunsTest, RemovingReferences) {
 
 TEST_F(StyleRunsTest, DumpListsEveryReference) {
     Text text(u"abc");
-    AddRuns(text, "CBody@0 RBold@1-2");
+    AddRuns(text, "CBody@0 RBold@1-1");
     std::ostringstream out;
     RunsOf(text).Dump(out);
     EXPECT_EQ(out.str(), "Dump of style attributes\n"
@@ -158,7 +170,7 @@ struct StoredRuns {
 
     StoredRuns() {
         table.SetFileName(FileName("/books/runs.qmk"));
-        AddRuns(text, "CBody@0 RBold@3-7 CHead@12 RBold@20-29");
+        AddRuns(text, "CBody@0 RBold@3-6 CHead@12 RBold@20-28");
         RunsOf(text).SetTable(&table);
         RunsOf(text).SetScaleAt(text.PositionAt(12), 0.75f);
     }

@@ -36,9 +36,8 @@ TEST(LayoutDigestTest, BenchmarkTextBreaksAndParametersStayAsTheyWere) {
 TEST(LayoutDigestTest, StyleRunsAcrossWordsLinesAndParagraphsStayAsTheyWere) {
     // The same words under runs of other fonts, sizes and letter spacing that start and end
     // inside words, at line ends and across them, and paragraph styles of other alignments and
-    // indents: the attributes must change at exactly the same characters as before. (The golden
-    // value was taken again when each run came to set its last character, which it had left to
-    // the style after it.)
+    // indents: the attributes must change at exactly the same characters as before. Each run
+    // covers `length` letters from `at`, its end on the character after them.
     layout_scene::Scene scene(200'000);
     Style* big = scene.table.Styles().Insert(std::make_unique<Style>("Big", &scene.table, ""));
     big->SetMeasure(style_attr::FontSize, PointSize(13.0));
@@ -63,7 +62,7 @@ TEST(LayoutDigestTest, StyleRunsAcrossWordsLinesAndParagraphsStayAsTheyWere) {
         runs.AddReference(text.PositionAt(at), "Left");
         runs.AddReference(text.PositionAt(at + 3100), "Body");
     }
-    ExpectLaidOutAs(scene, {3180, 74, 708084091827528181ULL});
+    ExpectLaidOutAs(scene, {3180, 74, 18194538243682191018ULL});
 }
 
 } // namespace

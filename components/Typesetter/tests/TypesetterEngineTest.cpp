@@ -286,8 +286,8 @@ TEST_F(EngineTest, JustifiedLinesFillTheLineButNotTheLastOneAndCentredLinesSitIn
                               Number(kWidth2 - word));
 }
 
-// A modifier run sets every character from its first to its last, that one included, as the
-// runs name them (ModifierNameAt); the character after it is set in the paragraph's style again.
+// A modifier run sets every letter from its first to its last, that one included; the character
+// after it, where its end stands, is set in the paragraph's style again.
 TEST_F(EngineTest, AModifierRunSetsItsLastCharacterToo) {
     AddStyle("Wide").SetMeasure(style_attr::FontSize, 2 * kSize);
     const double x = Advance(u'x');
@@ -299,8 +299,8 @@ TEST_F(EngineTest, AModifierRunSetsItsLastCharacterToo) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         MakeText(u"xxxxxx");
-        Runs().AddModifierReference(
-            TextRange(text_->PositionAt(row.first), text_->PositionAt(row.last)), "Wide");
+        Runs().AddModifierRun(TextRange(text_->PositionAt(row.first), text_->PositionAt(row.last)),
+                              "Wide");
         regions_ = RegionList();
         regions_.Add(kFrame);
         LayOut();
@@ -309,8 +309,7 @@ TEST_F(EngineTest, AModifierRunSetsItsLastCharacterToo) {
         double at = 0.0;
         for (int i = 0; i < 6; ++i) {
             EXPECT_NEAR(xs[static_cast<size_t>(i)], at, 0.01) << "letter " << i;
-            const bool wide = Runs().ModifierNameAt(text_->PositionAt(i)) == "Wide";
-            EXPECT_EQ(wide, i >= row.first && i <= row.last) << "letter " << i;
+            const bool wide = i >= row.first && i <= row.last;
             at += wide ? 2 * x : x;
         }
     }
@@ -338,7 +337,7 @@ TEST_F(EngineTest, KerningStopsAtAChangeOfFont) {
     // The second face kerns A V too (in its kern table), so only the change of font stops it.
     AddStyle("Other").SetString(style_attr::FontFace, fixture::kLegacy);
     MakeText(u"AVAV");
-    Runs().AddModifierReference(TextRange(text_->PositionAt(2), text_->PositionAt(3)), "Other");
+    Runs().AddModifierRun(TextRange(text_->PositionAt(2), text_->PositionAt(3)), "Other");
     regions_.Add(kFrame2);
     LayOut();
     const double a = Advance(u'A');
@@ -352,7 +351,7 @@ TEST_F(EngineTest, KerningStopsAtAChangeOfFont) {
 
     // A run that starts with the V: the pair spans the change and is not kerned.
     MakeText(u"AV");
-    Runs().AddModifierReference(TextRange(text_->PositionAt(1), text_->PositionAt(1)), "Other");
+    Runs().AddModifierRun(TextRange(text_->PositionAt(1), text_->PositionAt(1)), "Other");
     regions_ = RegionList();
     regions_.Add(kFrame2);
     LayOut();

@@ -263,10 +263,13 @@ TEST_P(CascadeTest, AFailureAnywhereInABookDeleteChangesNothing) {
         db.SetStatementFault({});
         if (deleted) {
             EXPECT_EQ(seen, n - 1) << "a statement failed and the delete answered true";
+            EXPECT_EQ(book.GetStatusCode(), DB_StatusOk);
             break;
         }
         SCOPED_TRACE(n);
         ++failures;
+        // Whichever step of the cascade failed, the book's record says why.
+        EXPECT_EQ(book.GetStatusCode(), DB_StatusDatabaseError);
         ASSERT_EQ(Rows(), rows);
         ASSERT_EQ(Thumbnails(), thumbnails);
         EXPECT_FALSE(db.InTransaction());
@@ -333,6 +336,7 @@ TEST_P(CascadeTest, FolderAndImageDeletesAnswerWhatTheyDid) {
     EXPECT_FALSE(Thumbnails().contains("own"));
     EXPECT_EQ(Dangling(), 0);
     EXPECT_FALSE(images.DeleteRecord()) << "the image is gone already";
+    EXPECT_EQ(images.GetStatusCode(), DB_StatusNoRow);
 
     // A plain item record deletes nothing.
     DB_ImageFolderRec none(&db);

@@ -1,4 +1,5 @@
 #include "ContentTesting.h"
+#include "db/DB_BookRec.h"
 #include "db/DB_CountRec.h"
 #include "db/DB_SelectRecordset.h"
 
@@ -97,6 +98,7 @@ TEST_P(RecordsetTest, CountOfAProcedureAfterSteppingKeepsTheRow) {
 TEST_P(RecordsetTest, SelectWithoutRowsIsOpenAtItsEnd) {
     ImageRows images(&db);
     EXPECT_FALSE(images.SelectByFolder(12345));
+    EXPECT_EQ(images.GetStatusCode(), DB_StatusNoRow);
     EXPECT_TRUE(images.IsActive());
     EXPECT_TRUE(images.AtEnd());
     EXPECT_FALSE(images.Next());
@@ -183,9 +185,13 @@ TEST_P(RecordsetTest, UpdateAndDeleteActOnTheRecordsKey) {
     EXPECT_TRUE(check.SelectById(second));
     EXPECT_FALSE(check.SelectById(third));
 
+    EXPECT_EQ(item.GetStatusCode(), DB_StatusOk);
+
     // A key that names no row changes nothing and says so.
     EXPECT_FALSE(item.DeleteRecord());
+    EXPECT_EQ(item.GetStatusCode(), DB_StatusNoRow);
     EXPECT_FALSE(item.UpdateRecord());
+    EXPECT_EQ(item.GetStatusCode(), DB_StatusNoRow);
     EXPECT_TRUE(app.boxes.empty());
 }
 
@@ -202,9 +208,17 @@ TEST_P(RecordsetTest, ReadOnlyConnectionRunsNoWrite) {
     ASSERT_TRUE(item.SelectById(id));
     readerLog.clear();
     item.name = "changed";
-    EXPECT_FALSE(item.AddRecord());
-    EXPECT_FALSE(item.UpdateRecord());
-    EXPECT_FALSE(item.DeleteRecord());
+    for (const auto& write :
+         {&DB_ItemTbl::AddRecord, &DB_ItemTbl::UpdateRecord, &DB_ItemTbl::DeleteRecord}) {
+        EXPECT_FALSE((item.*write)());
+        EXPECT_EQ(item.GetStatusCode(), DB_StatusReadOnly);
+    }
+    // A composite record reports the refusal of the table it wrote first.
+    DB_BookRec book(&reader);
+    book.Item().name = "new";
+    book.FilePath() = FileName("/books/new.qmb");
+    EXPECT_FALSE(book.AddRecord());
+    EXPECT_EQ(book.GetStatusCode(), DB_StatusReadOnly);
     EXPECT_TRUE(readerLog.empty());
     EXPECT_TRUE(app.boxes.empty());
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM Item"), 1);
@@ -425,6 +439,7 @@ TEST_P(RecordsetTest, TableSelectsFindTheirRows) {
 TEST_P(RecordsetTest, ErrorsAreShownOnceWithTheDriversText) {
     ImageRows rows(&db);
     EXPECT_FALSE(rows.SelectWithParams("{Call NoSuchProcedure(?)}", {1}));
+    EXPECT_EQ(rows.GetStatusCode(), DB_StatusDatabaseError);
     ASSERT_EQ(app.boxes.size(), 1u);
     EXPECT_EQ(app.boxes[0].kind, UT_MessageKind::Error);
     EXPECT_TRUE(app.boxes[0].text.starts_with("ODBC error : ")) << app.boxes[0].text;
@@ -442,8 +457,52 @@ TEST_P(RecordsetTest, ErrorsAreShownOnceWithTheDriversText) {
     OdbcConnection closed;
     DB_ItemTbl item(&closed);
     EXPECT_FALSE(item.SelectById(1));
+    EXPECT_EQ(item.GetStatusCode(), DB_StatusNotOpen);
     EXPECT_EQ(app.boxes.size(), 1u);
     EXPECT_FALSE(item.IsOpen());
+    EXPECT_FALSE(item.AddRecord());
+    EXPECT_EQ(item.GetStatusCode(), DB_StatusNotOpen);
+}
+
+// A table operation answers true only when it ended with a clear status, and a later one that
+// gets through clears what an earlier one left.
+TEST_P(RecordsetTest, TableOperationsAnswerByHowTheyEnded) {
+    const int32_t id = AddItem(ContentItemType::Book, "kept");
+    DB_ItemTbl item(&db);
+    ASSERT_TRUE(item.SelectById(id));
+    EXPECT_EQ(item.GetStatusCode(), DB_StatusOk);
+
+    // The database refuses the statement: its error is shown once.
+    db.SetStatementFault([](std::string_view sql) { return sql.starts_with("UPDATE"); });
+    item.name = "renamed";
+    EXPECT_FALSE(item.UpdateRecord());
+    db.SetStatementFault({});
+    EXPECT_EQ(item.GetStatusCode(), DB_StatusDatabaseError);
+    EXPECT_EQ(app.boxes.size(), 1u);
+    app.boxes.clear();
+    EXPECT_TRUE(item.UpdateRecord());
+    EXPECT_EQ(item.GetStatusCode(), DB_StatusOk);
+
+    // A link without a parent is refused before anything is written.
+    DB_PageAltRec alternative(&db);
+    alternative.Item().name = "orphan";
+    log.clear();
+    EXPECT_FALSE(alternative.AddRecord());
+    EXPECT_EQ(alternative.GetStatusCode(), DB_StatusRefused);
+    EXPECT_TRUE(log.empty());
+
+    // A child's failed add takes back the Item row it wrote and says why.
+    alternative.Link().parentId = id;
+    db.SetStatementFault(
+        [](std::string_view sql) { return sql.starts_with("INSERT INTO ParentChildLink"); });
+    EXPECT_FALSE(alternative.AddRecord());
+    db.SetStatementFault({});
+    EXPECT_EQ(alternative.GetStatusCode(), DB_StatusDatabaseError);
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM Item"), 1);
+    app.boxes.clear();
+    EXPECT_TRUE(alternative.AddRecord());
+    EXPECT_EQ(alternative.GetStatusCode(), DB_StatusOk);
+    EXPECT_TRUE(app.boxes.empty());
 }
 
 QM_ODBC_BACK_ENDS(RecordsetTest);

@@ -184,6 +184,17 @@ TEST_P(DesignAuthoringTest, ABadRequestWritesNothing) {
     EXPECT_TRUE(app.boxes.empty());
 }
 
+// A name that could not be looked up is not taken as free: nothing is added under it.
+TEST_P(DesignAuthoringTest, ANameLookupTheDatabaseRefusedAddsNothing) {
+    const int64_t before = ItemRows();
+    db.SetStatementFault(
+        [](std::string_view sql) { return sql.find("Item.Name = ?") != sql.npos; });
+    EXPECT_EQ(AddDesign(&db, Design("Spring sale", categories[0].id)), DesignAddResult::Failed);
+    db.SetStatementFault({});
+    EXPECT_EQ(ItemRows(), before);
+    EXPECT_EQ(app.boxes.size(), 1u) << "the database's error is shown";
+}
+
 TEST_P(DesignAuthoringTest, AReaderNeverWrites) {
     const int64_t before = ItemRows();
     // The program's own refusal: a connection that only reads sends no statement.

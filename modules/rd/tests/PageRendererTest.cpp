@@ -332,8 +332,8 @@ TEST_F(PageRendererTest, TextRunsSpanBlanksAndFollowTheCapitalsAttribute) {
     }
 }
 
-// Every letter is drawn in the modifier style that ModifierNameAt names on its character: a run
-// covers its last character too, also where it ends inside a word or on the text's last one.
+// Every letter of a run is drawn in its modifier style and no other letter is: a run covers its
+// last letter too, also where it ends inside a word or on the text's last character.
 TEST_F(PageRendererTest, EachLetterIsDrawnInTheModifierStyleNamedOnItsCharacter) {
     const std::u16string text = u"arrived from the end";
     const struct {
@@ -356,14 +356,11 @@ TEST_F(PageRendererTest, EachLetterIsDrawnInTheModifierStyleNamedOnItsCharacter)
         spec.emphasisFirst = row.first;
         spec.emphasisLast = row.last;
         DemoPage page(spec);
-        const auto& runs = dynamic_cast<const StyleAttributeList&>(
-            *page.GetText().FindAttributeList(StyleAttributeList::kKindId));
         std::string expected;
         for (size_t i = 0; i < text.size(); ++i) {
             if (text[i] != u' ') {
-                const std::string& name =
-                    runs.ModifierNameAt(page.GetText().PositionAt(static_cast<int64_t>(i)));
-                expected += name == "Emphasis" ? "I" : "r";
+                const auto at = static_cast<int32_t>(i);
+                expected += at >= row.first && at <= row.last ? "I" : "r";
             }
         }
         const std::string script = ViewScript(page.Root());

@@ -23,11 +23,11 @@ const ImportCase kImportCases[] = {
      "CHeading@0 CNormal@5"},
     {"FirstCharacterTakesStyleZero", "{\\rtf1\\ansi" + kSheet + "ab}", u"ab", "CNormal@0"},
     {"CharacterStyleGroup", "{\\rtf1\\ansi" + kSheet + R"(\pard\s7 x{\cs5 abc}y})", u"xabcy",
-     "MEmphasis@1 E@3"},
+     "MEmphasis@1 E@4"},
     {"EmptyCharacterStyleGroup", "{\\rtf1\\ansi" + kSheet + R"(\s7 x{\cs5 }y})", u"xy", ""},
-    // A run reaching the end of the text keeps its last character.
+    // A run reaching the end of the text has no end: it keeps its last character.
     {"CharacterStyleGroupAtEnd", "{\\rtf1\\ansi" + kSheet + R"(\s7 ab{\cs5 cd}})", u"abcd",
-     "MEmphasis@2 E@3"},
+     "MEmphasis@2"},
     {"UnknownStylesAddNothing", R"({\rtf1\ansi{\stylesheet{\s0 Normal;}}\s4 a{\cs9 b}})", u"ab",
      ""},
     {"HexEscapes", R"({\rtf1\ansi caf\'e9 \'80 \'93q\'94})", u"caf\u00e9 \u20ac \u201cq\u201d", ""},
@@ -45,7 +45,7 @@ const ImportCase kImportCases[] = {
     {"OptionalDestinations",
      R"({\rtf1\ansi{\*\generator Office 7.4;}{\*\pgdsctbl{\pgdsc0\pgdscuse451 Default Page )"
      R"(Style;}}{\*\bkmkstart b}a{\*\stylesheet{\s3 Quote;}}\s3 b{\*\fldrslt c}{\*\cs3 d}e})",
-     u"abcde", "CQuote@1 MQuote@3 E@3"},
+     u"abcde", "CQuote@1 MQuote@3 E@4"},
     // A field reads as its result: a hyperlink's address is not text.
     {"Fields",
      R"({\rtf1\ansi{\field{\*\fldinst HYPERLINK "https://example.org/"}{\fldrslt {\ul link}}} )"
@@ -103,12 +103,12 @@ TEST_F(ImportRtfTextDepthTest, RepeatedWordsDoNotNest) {
     const Imported starred = Import(marks + "\\cs2 x}y}");
     ASSERT_TRUE(starred.status.IsOk()) << starred.message;
     EXPECT_EQ(starred.Characters(), u"xy");
-    EXPECT_EQ(starred.Runs(), "MB@0 E@0");
+    EXPECT_EQ(starred.Runs(), "MB@0 E@1");
     // A later character style in the same group takes over from the earlier one.
     const Imported restyled = Import(styles + "\\cs2 b}c}");
     ASSERT_TRUE(restyled.status.IsOk()) << restyled.message;
     EXPECT_EQ(restyled.Characters().size(), 30002u);
-    EXPECT_TRUE(restyled.Runs().ends_with("MA@29999 E@29999 MB@30000 E@30000"));
+    EXPECT_TRUE(restyled.Runs().ends_with("MA@29999 E@30000 MB@30000 E@30001"));
 }
 
 // Other writers put text some dozens of groups down (a field in a table cell in a shape): it

@@ -38,7 +38,7 @@ TEST_F(OfficeDocumentsTest, OfficeDocumentImportsWithItsTextAndStyles) {
               u"Tabs\tand {braces} and back\\slash; \u65e5\u672c end.\n");
     // Every paragraph names its style again.
     EXPECT_EQ(imported.Runs(), "CReport Title@0 CReport Heading@16 CReport Body@24 MFigure@38 "
-                               "E@41 MKey Term@50 E@62 CReport Body@65 CReport Heading@121 "
+                               "E@42 MKey Term@50 E@63 CReport Body@65 CReport Heading@121 "
                                "CReport Body@129");
 }
 

@@ -124,7 +124,7 @@ TEST_F(RtfExportTest, RoundTripKeepsTextAndRuns) {
     const Imported imported = Import(Export());
     ASSERT_TRUE(imported.status.IsOk()) << imported.message;
     EXPECT_EQ(imported.Characters(), characters);
-    EXPECT_EQ(imported.Runs(), "CBody@0 MEm}{\\b_x@5 E@12 C12Plain@31 MEm}{\\b_x@40 E@42");
+    EXPECT_EQ(imported.Runs(), "CBody@0 MEm}{\\b_x@5 E@13 C12Plain@31 MEm}{\\b_x@40");
 }
 
 // Styles coloured through the current palette: a red paragraph style, an uncoloured one, a blue
@@ -223,7 +223,7 @@ TEST_F(RtfExportTest, NamesAreWrittenInTheCodePageOfTheText) {
     // Our reader reads names through both escapes, so every name finds its style again.
     const Imported imported = Import(rtf);
     ASSERT_TRUE(imported.status.IsOk()) << imported.message;
-    EXPECT_EQ(imported.Runs(), "C\u00dcberschrift@0 M\u5f37\u8abf\U0001F600@1 E@3");
+    EXPECT_EQ(imported.Runs(), "C\u00dcberschrift@0 M\u5f37\u8abf\U0001F600@1");
 }
 
 // Control characters other than tab and line feed are left out, so our reader, which refuses
@@ -296,6 +296,37 @@ TEST_F(RtfExportTest, AnotherReaderSeesTheSameText) {
     std::ifstream plain(textPath, std::ios::binary);
     std::string seen(std::istreambuf_iterator<char>(plain), {});
     EXPECT_EQ(seen, "Caf\u00e9 \u201cq\u201d \u2013 \u20ac \u65e5\u672c {x}\\y\n\nsecond\n");
+}
+
+// Each run is read back on the letters it covers, by our reader and by another: no letter of a
+// run is left out of its group and no space after it is taken in, also for a run that reaches
+// the end of the text.
+TEST_F(RtfExportTest, RunsReadBackOnTheirOwnLetters) {
+    if (std::system("pandoc --version >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "pandoc is not installed";
+    }
+    AddStyle("Body", kParagraphCategory);
+    AddStyle("Strong", kModifierCategory).SetLong(style_attr::FontWeight, 700);
+    AddStyle("Em", kModifierCategory).SetLong(style_attr::Italic, 1);
+    MakeText(u"strong and a\nlast word", "CBody@0 RStrong@0-5 REm@11-11 RStrong@18-21");
+    const std::string rtf = Export();
+
+    const Imported ours = Import(rtf);
+    ASSERT_TRUE(ours.status.IsOk()) << ours.message;
+    EXPECT_EQ(ours.Runs(), Describe(RunsOf(*text_)));
+    EXPECT_EQ(ours.Runs(), "CBody@0 MStrong@0 E@6 MEm@11 E@12 MStrong@18");
+
+    const std::string folder = ::testing::TempDir();
+    const std::string rtfPath = folder + "/runs.rtf";
+    const std::string htmlPath = folder + "/runs.html";
+    std::ofstream(rtfPath, std::ios::binary) << rtf;
+    const std::string command =
+        "pandoc -f rtf -t html --wrap=none -o '" + htmlPath + "' '" + rtfPath + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::ifstream html(htmlPath, std::ios::binary);
+    const std::string seen(std::istreambuf_iterator<char>(html), {});
+    EXPECT_NE(seen.find("<strong>strong</strong> and <em>a</em>"), std::string::npos) << seen;
+    EXPECT_NE(seen.find("last <strong>word</strong>"), std::string::npos) << seen;
 }
 
 } // namespace

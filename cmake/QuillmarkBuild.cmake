@@ -4,8 +4,11 @@ add_compile_options(-Wall -Wextra -ffp-contract=off)
 
 find_program(QM_CCACHE ccache)
 if(QM_CCACHE)
-  set(CMAKE_C_COMPILER_LAUNCHER ${QM_CCACHE})
-  set(CMAKE_CXX_COMPILER_LAUNCHER ${QM_CCACHE})
+  # A source compiled with a precompiled header is cached only when the cache is told to ignore
+  # the header's own defines and time stamps; told here, so no one's ccache settings change.
+  set(qm_ccache_launch env CCACHE_SLOPPINESS=pch_defines,time_macros ${QM_CCACHE})
+  set(CMAKE_C_COMPILER_LAUNCHER ${qm_ccache_launch})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${qm_ccache_launch})
 endif()
 
 if(QM_SANITIZE)
@@ -116,6 +119,150 @@ function(qm_fuzz_target name)
       add_test(NAME ${name}.corpus COMMAND ${name} ${ARG_CORPUS})
     endif()
   endif()
+endfunction()
+
+# Precompiled headers. Most of a source's build time goes to the headers every source reads again:
+# Qt's widgets, GoogleTest, the book model's common headers and the standard library. After every
+# folder is added (qm_precompile_headers from the top CMakeLists), each library and program of
+# ours is given the family of headers that fits what it links. A family's headers are compiled
+# once, in a small library of their own that links the same, and every target of the family
+# reuses that file, as all share the same compiler flags. The fuzz build leaves them out:
+# libFuzzer's instrumentation is chosen per target there.
+option(QM_PRECOMPILED_HEADERS "Precompile the headers most sources read" ON)
+
+set(QM_PCH_STANDARD
+    <algorithm> <array> <cmath> <cstddef> <cstdint> <cstdio> <cstdlib> <cstring> <filesystem>
+    <fstream> <functional> <map> <memory> <optional> <set> <sstream> <string> <string_view>
+    <unordered_map> <utility> <variant> <vector>)
+set(QM_PCH_QT
+    <QApplication> <QButtonGroup> <QCheckBox> <QComboBox> <QDialog> <QDialogButtonBox>
+    <QGuiApplication> <QHBoxLayout> <QKeyEvent> <QLabel> <QLineEdit> <QListWidget> <QMainWindow>
+    <QMimeData> <QMouseEvent> <QPainter> <QPushButton> <QRadioButton> <QScreen> <QScrollBar>
+    <QString> <QTimer> <QVBoxLayout> <QWidget>)
+set(QM_PCH_TEST <gtest/gtest.h> <gmock/gmock.h>)
+set(QM_PCH_BOOK
+    <Utility/UT_StreamHelpers.h> <Collections/BinaryStream.h> <Graphic/PageRenderer.h>
+    <Style/Style.h> <Text/Text.h> <Book/BookError.h> <Book/BookStreamStatus.h>
+    <Book/Items/PageItem.h>)
+
+# The family of precompiled headers for a target (qt, book, standard, each with _test for a test
+# program), empty for one that takes none: one with compiler options of its own, which a shared
+# header file would not match, and one that links Qt without its widgets (compiled as
+# position-independent code).
+function(qm_header_family target out)
+  set(${out} "" PARENT_SCOPE)
+  get_target_property(type ${target} TYPE)
+  get_target_property(imported ${target} IMPORTED)
+  if(imported OR NOT type MATCHES "^(STATIC_LIBRARY|EXECUTABLE)$")
+    return()
+  endif()
+  get_target_property(options ${target} COMPILE_OPTIONS)
+  get_target_property(pic ${target} POSITION_INDEPENDENT_CODE)
+  if(options MATCHES "-fno-sanitize=" OR pic)
+    return()
+  endif()
+  qm_usage_closure(${target} linked)
+  if("Qt6::Widgets" IN_LIST linked)
+    set(family "qt")
+  elseif(linked MATCHES "(^|;)Qt6::")
+    return()
+  elseif(target STREQUAL "Book" OR "Book" IN_LIST linked)
+    set(family "book")
+  else()
+    set(family "standard")
+  endif()
+  if("GTest::gtest" IN_LIST linked OR "GTest::gmock" IN_LIST linked)
+    set(family "${family}_test")
+  endif()
+  set(${out} ${family} PARENT_SCOPE)
+endfunction()
+
+# The libraries whose headers a target's sources may include: those it links and those they link
+# publicly, not those they link for their own code alone.
+function(qm_usage_closure target out)
+  get_target_property(pending ${target} LINK_LIBRARIES)
+  qm_link_names("${pending}" pending)
+  set(seen "")
+  list(LENGTH pending left)
+  while(left GREATER 0)
+    list(POP_FRONT pending current)
+    list(LENGTH pending left)
+    if(current IN_LIST seen)
+      continue()
+    endif()
+    list(APPEND seen ${current})
+    if(NOT TARGET ${current})
+      continue()
+    endif()
+    get_target_property(aliased ${current} ALIASED_TARGET)
+    if(aliased)
+      set(current ${aliased})
+    endif()
+    get_target_property(imported ${current} IMPORTED)
+    if(imported)
+      continue()
+    endif()
+    get_target_property(interface ${current} INTERFACE_LINK_LIBRARIES)
+    set(public "")
+    foreach(item IN LISTS interface)
+      if(NOT item MATCHES "^\\$<LINK_ONLY:")
+        list(APPEND public ${item})
+      endif()
+    endforeach()
+    qm_link_names("${public}" names)
+    list(APPEND pending ${names})
+    list(LENGTH pending left)
+  endwhile()
+  set(${out} ${seen} PARENT_SCOPE)
+endfunction()
+
+# The library that holds the precompiled headers of a family.
+function(qm_header_family_library family)
+  set(headers ${QM_PCH_STANDARD})
+  set(deps "")
+  if(family MATCHES "^qt")
+    list(APPEND headers ${QM_PCH_QT})
+    list(APPEND deps Qt6::Widgets)
+    # Qt's targets are known only in the folders that look for them.
+    find_package(Qt6 REQUIRED COMPONENTS Widgets)
+  endif()
+  if(family MATCHES "^book")
+    list(APPEND headers ${QM_PCH_BOOK})
+    list(APPEND deps Book)
+  endif()
+  if(family MATCHES "_test$")
+    list(APPEND headers ${QM_PCH_TEST})
+    list(APPEND deps GTest::gtest GTest::gmock)
+  endif()
+  set(source ${CMAKE_BINARY_DIR}/qm_pch_${family}.cpp)
+  file(CONFIGURE OUTPUT ${source} CONTENT "// The precompiled headers of the ${family} family.\n")
+  add_library(qm_pch_${family} STATIC ${source})
+  target_link_libraries(qm_pch_${family} PRIVATE ${deps})
+  target_precompile_headers(qm_pch_${family} PRIVATE ${headers})
+endfunction()
+
+function(qm_precompile_headers)
+  if(NOT QM_PRECOMPILED_HEADERS OR QM_LIBFUZZER)
+    return()
+  endif()
+  qm_folders_below(${PROJECT_SOURCE_DIR} folders)
+  set(families "")
+  foreach(dir IN LISTS folders)
+    get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target IN LISTS targets)
+      qm_header_family(${target} family)
+      if(family STREQUAL "")
+        continue()
+      endif()
+      if(NOT family IN_LIST families)
+        list(APPEND families ${family})
+        qm_header_family_library(${family})
+      endif()
+      target_precompile_headers(${target} REUSE_FROM qm_pch_${family})
+      # GCC names the precompiled file in its preprocessed text, which is how ccache finds it.
+      target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-fpch-preprocess>)
+    endforeach()
+  endforeach()
 endfunction()
 
 # Adds every subfolder of the current folder that has a CMakeLists.txt (tools, fuzz targets,

@@ -20,12 +20,17 @@ if(QM_SANITIZE)
   add_compile_definitions(QM_ADDRESS_SANITIZER=1)
 endif()
 
-# lld links the large sanitizer test programs several times faster than the system's default
-# linker; the build falls back to that linker where lld is missing.
+# mold, or else lld, links the large sanitizer test programs several times faster than the
+# system's default linker; the build falls back to that linker where neither is installed.
 include(CheckLinkerFlag)
-check_linker_flag(CXX -fuse-ld=lld QM_HAVE_LLD)
-if(QM_HAVE_LLD)
-  add_link_options(-fuse-ld=lld)
+check_linker_flag(CXX -fuse-ld=mold QM_HAVE_MOLD)
+if(QM_HAVE_MOLD)
+  add_link_options(-fuse-ld=mold)
+else()
+  check_linker_flag(CXX -fuse-ld=lld QM_HAVE_LLD)
+  if(QM_HAVE_LLD)
+    add_link_options(-fuse-ld=lld)
+  endif()
 endif()
 
 # Test programs and fuzz drivers are linked at a fixed address: the sanitizers give every check

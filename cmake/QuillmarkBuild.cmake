@@ -107,23 +107,62 @@ add_custom_target(fuzz_targets)
 
 # qm_fuzz_target(<name> SOURCES ... DEPS ... CORPUS <folder>): a fuzz target whose source defines
 # LLVMFuzzerTestOneInput. Under the test build it runs over its corpus as an ordinary test.
+# Without libFuzzer the targets are no programs of their own: the targets whose first DEPS name
+# the same library (the library whose readers they try) are linked into one corpus runner,
+# corpus_runner_<library>, which is told the target to run (`corpus_runner_Book book_fuzz
+# <files or folders>`); each target keeps its own test of its corpus.
 function(qm_fuzz_target name)
   cmake_parse_arguments(ARG "" "CORPUS" "SOURCES;DEPS" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES})
-  qm_fixed_address_program(${name})
+  if(QM_LIBFUZZER AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    add_executable(${name} ${ARG_SOURCES})
+    qm_fixed_address_program(${name})
+    target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  else()
+    add_library(${name} OBJECT ${ARG_SOURCES})
+    target_compile_definitions(${name} PRIVATE LLVMFuzzerTestOneInput=qm_fuzz_${name})
+    list(GET ARG_DEPS 0 library)
+    set_property(GLOBAL APPEND PROPERTY QM_FUZZ_LIBRARIES ${library})
+    set_property(GLOBAL APPEND PROPERTY QM_FUZZ_TARGETS_${library} ${name})
+    set_property(GLOBAL APPEND PROPERTY QM_FUZZ_DEPS_${library} ${ARG_DEPS})
+    if(QM_TESTS)
+      add_test(NAME ${name}.corpus
+               COMMAND $<TARGET_FILE:corpus_runner_${library}> ${name} ${ARG_CORPUS})
+    endif()
+  endif()
   # Drivers of one family share small headers kept beside them in tools/fuzz.
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tools/fuzz)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS})
   add_dependencies(fuzz_targets ${name})
-  if(QM_LIBFUZZER AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-    target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
-    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
-  else()
-    target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tools/fuzz/CorpusRunner.cpp)
-    if(QM_TESTS)
-      add_test(NAME ${name}.corpus COMMAND ${name} ${ARG_CORPUS})
-    endif()
-  endif()
+endfunction()
+
+# The corpus runners of the fuzz targets, once every target is added (from tools/fuzz).
+function(qm_fuzz_corpus_runners)
+  get_property(libraries GLOBAL PROPERTY QM_FUZZ_LIBRARIES)
+  list(REMOVE_DUPLICATES libraries)
+  foreach(library IN LISTS libraries)
+    get_property(targets GLOBAL PROPERTY QM_FUZZ_TARGETS_${library})
+    get_property(deps GLOBAL PROPERTY QM_FUZZ_DEPS_${library})
+    list(REMOVE_DUPLICATES deps)
+    set(declarations "")
+    set(entries "")
+    foreach(target IN LISTS targets)
+      string(APPEND declarations
+             "extern \"C\" int qm_fuzz_${target}(const uint8_t* data, size_t size);\n")
+      string(APPEND entries "    {\"${target}\", qm_fuzz_${target}}, \\\n")
+    endforeach()
+    set(runner corpus_runner_${library})
+    set(folder ${CMAKE_CURRENT_BINARY_DIR}/${runner})
+    file(CONFIGURE OUTPUT ${folder}/FuzzEntries.h CONTENT
+         "// The fuzz targets of ${runner}, written when the build is configured.\n\
+#include <cstddef>\n#include <cstdint>\n\n${declarations}\n\
+#define QM_FUZZ_ENTRIES \\\n${entries}\n")
+    add_executable(${runner} ${PROJECT_SOURCE_DIR}/tools/fuzz/CorpusRunner.cpp)
+    qm_fixed_address_program(${runner})
+    target_include_directories(${runner} PRIVATE ${folder})
+    target_link_libraries(${runner} PRIVATE ${targets} ${deps})
+    add_dependencies(fuzz_targets ${runner})
+  endforeach()
 endfunction()
 
 # Precompiled headers. Most of a source's build time goes to the headers every source reads again:
@@ -158,7 +197,7 @@ function(qm_header_family target out)
   set(${out} "" PARENT_SCOPE)
   get_target_property(type ${target} TYPE)
   get_target_property(imported ${target} IMPORTED)
-  if(imported OR NOT type MATCHES "^(STATIC_LIBRARY|EXECUTABLE)$")
+  if(imported OR NOT type MATCHES "^(STATIC_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$")
     return()
   endif()
   get_target_property(options ${target} COMPILE_OPTIONS)

@@ -46,11 +46,18 @@ function(qm_add_folder folder)
   endif()
 endfunction()
 
+option(QM_UNITY_LIBRARIES "Compile the sources of each library in batches" ON)
+
 # qm_library(<name> SOURCES ... [DEPS ...] [PUBLIC_DEPS ...])
 # One library per folder; headers are included by library: "Utility/UT_TypedError.h".
 function(qm_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PUBLIC_DEPS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
+  # As with the tests (QM_UNITY_TESTS below), a library's sources compile together in batches;
+  # names in a file's anonymous namespace or declared static must then differ within the library.
+  if(QM_UNITY_LIBRARIES)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  endif()
   get_filename_component(parent ${CMAKE_CURRENT_SOURCE_DIR} DIRECTORY)
   target_include_directories(${name} PUBLIC ${parent})
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_DEPS} PRIVATE ${ARG_DEPS})

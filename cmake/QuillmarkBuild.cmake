@@ -159,7 +159,7 @@ function(qm_fuzz_corpus_runners)
       string(APPEND entries "    {\"${target}\", qm_fuzz_${target}}, \\\n")
     endforeach()
     set(runner corpus_runner_${library})
-    set(folder ${CMAKE_CURRENT_BINARY_DIR}/${runner})
+    set(folder ${CMAKE_CURRENT_BINARY_DIR}/${runner}_entries)
     file(CONFIGURE OUTPUT ${folder}/FuzzEntries.h CONTENT
          "// The fuzz targets of ${runner}, written when the build is configured.\n\
 #include <cstddef>\n#include <cstdint>\n\n${declarations}\n\

@@ -4,8 +4,11 @@ add_compile_options(-Wall -Wextra -ffp-contract=off)
 
 find_program(QM_CCACHE ccache)
 if(QM_CCACHE)
-  set(CMAKE_C_COMPILER_LAUNCHER ${QM_CCACHE})
-  set(CMAKE_CXX_COMPILER_LAUNCHER ${QM_CCACHE})
+  # A source compiled with a precompiled header is cached only when the cache is told to ignore
+  # the header's own defines and time stamps; told here, so no one's ccache settings change.
+  set(qm_ccache_launch env CCACHE_SLOPPINESS=pch_defines,time_macros ${QM_CCACHE})
+  set(CMAKE_C_COMPILER_LAUNCHER ${qm_ccache_launch})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${qm_ccache_launch})
 endif()
 
 if(QM_SANITIZE)
@@ -17,12 +20,17 @@ if(QM_SANITIZE)
   add_compile_definitions(QM_ADDRESS_SANITIZER=1)
 endif()
 
-# lld links the large sanitizer test programs several times faster than the system's default
-# linker; the build falls back to that linker where lld is missing.
+# mold, or else lld, links the large sanitizer test programs several times faster than the
+# system's default linker; the build falls back to that linker where neither is installed.
 include(CheckLinkerFlag)
-check_linker_flag(CXX -fuse-ld=lld QM_HAVE_LLD)
-if(QM_HAVE_LLD)
-  add_link_options(-fuse-ld=lld)
+check_linker_flag(CXX -fuse-ld=mold QM_HAVE_MOLD)
+if(QM_HAVE_MOLD)
+  add_link_options(-fuse-ld=mold)
+else()
+  check_linker_flag(CXX -fuse-ld=lld QM_HAVE_LLD)
+  if(QM_HAVE_LLD)
+    add_link_options(-fuse-ld=lld)
+  endif()
 endif()
 
 # Test programs and fuzz drivers are linked at a fixed address: the sanitizers give every check
@@ -38,11 +46,20 @@ function(qm_add_folder folder)
   endif()
 endfunction()
 
+option(QM_UNITY_LIBRARIES "Compile the sources of each library in batches" ON)
+
 # qm_library(<name> SOURCES ... [DEPS ...] [PUBLIC_DEPS ...])
 # One library per folder; headers are included by library: "Utility/UT_TypedError.h".
 function(qm_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PUBLIC_DEPS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
+  # As with the tests (QM_UNITY_TESTS below), a library's sources compile together in batches;
+  # names in a file's anonymous namespace or declared static must then differ within the library.
+  if(QM_UNITY_LIBRARIES)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    # GCC takes a batched file for a header and warns of members whose types are file-local.
+    target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+  endif()
   get_filename_component(parent ${CMAKE_CURRENT_SOURCE_DIR} DIRECTORY)
   target_include_directories(${name} PUBLIC ${parent})
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_DEPS} PRIVATE ${ARG_DEPS})
@@ -99,23 +116,206 @@ add_custom_target(fuzz_targets)
 
 # qm_fuzz_target(<name> SOURCES ... DEPS ... CORPUS <folder>): a fuzz target whose source defines
 # LLVMFuzzerTestOneInput. Under the test build it runs over its corpus as an ordinary test.
+# Without libFuzzer the targets are no programs of their own: the targets whose first DEPS name
+# the same library (the library whose readers they try) are linked into one corpus runner,
+# corpus_runner_<library>, which is told the target to run (`corpus_runner_Book book_fuzz
+# <files or folders>`); each target keeps its own test of its corpus.
 function(qm_fuzz_target name)
   cmake_parse_arguments(ARG "" "CORPUS" "SOURCES;DEPS" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES})
-  qm_fixed_address_program(${name})
+  if(QM_LIBFUZZER AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    add_executable(${name} ${ARG_SOURCES})
+    qm_fixed_address_program(${name})
+    target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  else()
+    add_library(${name} OBJECT ${ARG_SOURCES})
+    target_compile_definitions(${name} PRIVATE LLVMFuzzerTestOneInput=qm_fuzz_${name})
+    list(GET ARG_DEPS 0 library)
+    set_property(GLOBAL APPEND PROPERTY QM_FUZZ_LIBRARIES ${library})
+    set_property(GLOBAL APPEND PROPERTY QM_FUZZ_TARGETS_${library} ${name})
+    set_property(GLOBAL APPEND PROPERTY QM_FUZZ_DEPS_${library} ${ARG_DEPS})
+    if(QM_TESTS)
+      add_test(NAME ${name}.corpus
+               COMMAND $<TARGET_FILE:corpus_runner_${library}> ${name} ${ARG_CORPUS})
+    endif()
+  endif()
   # Drivers of one family share small headers kept beside them in tools/fuzz.
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tools/fuzz)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS})
   add_dependencies(fuzz_targets ${name})
-  if(QM_LIBFUZZER AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-    target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
-    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
-  else()
-    target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tools/fuzz/CorpusRunner.cpp)
-    if(QM_TESTS)
-      add_test(NAME ${name}.corpus COMMAND ${name} ${ARG_CORPUS})
-    endif()
+endfunction()
+
+# The corpus runners of the fuzz targets, once every target is added (from tools/fuzz).
+function(qm_fuzz_corpus_runners)
+  get_property(libraries GLOBAL PROPERTY QM_FUZZ_LIBRARIES)
+  list(REMOVE_DUPLICATES libraries)
+  foreach(library IN LISTS libraries)
+    get_property(targets GLOBAL PROPERTY QM_FUZZ_TARGETS_${library})
+    get_property(deps GLOBAL PROPERTY QM_FUZZ_DEPS_${library})
+    list(REMOVE_DUPLICATES deps)
+    set(declarations "")
+    set(entries "")
+    foreach(target IN LISTS targets)
+      string(APPEND declarations
+             "extern \"C\" int qm_fuzz_${target}(const uint8_t* data, size_t size);\n")
+      string(APPEND entries "    {\"${target}\", qm_fuzz_${target}}, \\\n")
+    endforeach()
+    set(runner corpus_runner_${library})
+    set(folder ${CMAKE_CURRENT_BINARY_DIR}/${runner}_entries)
+    file(CONFIGURE OUTPUT ${folder}/FuzzEntries.h CONTENT
+         "// The fuzz targets of ${runner}, written when the build is configured.\n\
+#include <cstddef>\n#include <cstdint>\n\n${declarations}\n\
+#define QM_FUZZ_ENTRIES \\\n${entries}\n")
+    add_executable(${runner} ${PROJECT_SOURCE_DIR}/tools/fuzz/CorpusRunner.cpp)
+    qm_fixed_address_program(${runner})
+    target_include_directories(${runner} PRIVATE ${folder})
+    target_link_libraries(${runner} PRIVATE ${targets} ${deps})
+    add_dependencies(fuzz_targets ${runner})
+  endforeach()
+endfunction()
+
+# Precompiled headers. Most of a source's build time goes to the headers every source reads again:
+# Qt's widgets, GoogleTest, the book model's common headers and the standard library. After every
+# folder is added (qm_precompile_headers from the top CMakeLists), each library and program of
+# ours is given the family of headers that fits what it links. A family's headers are compiled
+# once, in a small library of their own that links the same, and every target of the family
+# reuses that file, as all share the same compiler flags. The fuzz build leaves them out:
+# libFuzzer's instrumentation is chosen per target there.
+option(QM_PRECOMPILED_HEADERS "Precompile the headers most sources read" ON)
+
+set(QM_PCH_STANDARD
+    <algorithm> <array> <cmath> <cstddef> <cstdint> <cstdio> <cstdlib> <cstring> <filesystem>
+    <fstream> <functional> <map> <memory> <optional> <set> <sstream> <string> <string_view>
+    <unordered_map> <utility> <variant> <vector>)
+set(QM_PCH_QT
+    <QApplication> <QButtonGroup> <QCheckBox> <QComboBox> <QDialog> <QDialogButtonBox>
+    <QGuiApplication> <QHBoxLayout> <QKeyEvent> <QLabel> <QLineEdit> <QListWidget> <QMainWindow>
+    <QMimeData> <QMouseEvent> <QPainter> <QPushButton> <QRadioButton> <QScreen> <QScrollBar>
+    <QString> <QTimer> <QVBoxLayout> <QWidget>)
+set(QM_PCH_TEST <gtest/gtest.h> <gmock/gmock.h>)
+set(QM_PCH_BOOK
+    <Utility/UT_StreamHelpers.h> <Collections/BinaryStream.h> <Graphic/PageRenderer.h>
+    <Style/Style.h> <Text/Text.h> <Book/BookError.h> <Book/BookStreamStatus.h>
+    <Book/Items/PageItem.h>)
+
+# The family of precompiled headers for a target (qt, book, standard, each with _test for a test
+# program), empty for one that takes none: one with compiler options of its own, which a shared
+# header file would not match, and one that links Qt without its widgets (compiled as
+# position-independent code).
+function(qm_header_family target out)
+  set(${out} "" PARENT_SCOPE)
+  get_target_property(type ${target} TYPE)
+  get_target_property(imported ${target} IMPORTED)
+  if(imported OR NOT type MATCHES "^(STATIC_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$")
+    return()
   endif()
+  get_target_property(options ${target} COMPILE_OPTIONS)
+  get_target_property(pic ${target} POSITION_INDEPENDENT_CODE)
+  if(options MATCHES "-fno-sanitize=" OR pic)
+    return()
+  endif()
+  qm_usage_closure(${target} linked)
+  if("Qt6::Widgets" IN_LIST linked)
+    set(family "qt")
+  elseif(linked MATCHES "(^|;)Qt6::")
+    return()
+  elseif(target STREQUAL "Book" OR "Book" IN_LIST linked)
+    set(family "book")
+  else()
+    set(family "standard")
+  endif()
+  if("GTest::gtest" IN_LIST linked OR "GTest::gmock" IN_LIST linked)
+    set(family "${family}_test")
+  endif()
+  set(${out} ${family} PARENT_SCOPE)
+endfunction()
+
+# The libraries whose headers a target's sources may include: those it links and those they link
+# publicly, not those they link for their own code alone.
+function(qm_usage_closure target out)
+  get_target_property(pending ${target} LINK_LIBRARIES)
+  qm_link_names("${pending}" pending)
+  set(seen "")
+  list(LENGTH pending left)
+  while(left GREATER 0)
+    list(POP_FRONT pending current)
+    list(LENGTH pending left)
+    if(current IN_LIST seen)
+      continue()
+    endif()
+    list(APPEND seen ${current})
+    if(NOT TARGET ${current})
+      continue()
+    endif()
+    get_target_property(aliased ${current} ALIASED_TARGET)
+    if(aliased)
+      set(current ${aliased})
+    endif()
+    get_target_property(imported ${current} IMPORTED)
+    if(imported)
+      continue()
+    endif()
+    get_target_property(interface ${current} INTERFACE_LINK_LIBRARIES)
+    set(public "")
+    foreach(item IN LISTS interface)
+      if(NOT item MATCHES "^\\$<LINK_ONLY:")
+        list(APPEND public ${item})
+      endif()
+    endforeach()
+    qm_link_names("${public}" names)
+    list(APPEND pending ${names})
+    list(LENGTH pending left)
+  endwhile()
+  set(${out} ${seen} PARENT_SCOPE)
+endfunction()
+
+# The library that holds the precompiled headers of a family.
+function(qm_header_family_library family)
+  set(headers ${QM_PCH_STANDARD})
+  set(deps "")
+  if(family MATCHES "^qt")
+    list(APPEND headers ${QM_PCH_QT})
+    list(APPEND deps Qt6::Widgets)
+    # Qt's targets are known only in the folders that look for them.
+    find_package(Qt6 REQUIRED COMPONENTS Widgets)
+  endif()
+  if(family MATCHES "^book")
+    list(APPEND headers ${QM_PCH_BOOK})
+    list(APPEND deps Book)
+  endif()
+  if(family MATCHES "_test$")
+    list(APPEND headers ${QM_PCH_TEST})
+    list(APPEND deps GTest::gtest GTest::gmock)
+  endif()
+  set(source ${CMAKE_BINARY_DIR}/qm_pch_${family}.cpp)
+  file(CONFIGURE OUTPUT ${source} CONTENT "// The precompiled headers of the ${family} family.\n")
+  add_library(qm_pch_${family} STATIC ${source})
+  target_link_libraries(qm_pch_${family} PRIVATE ${deps})
+  target_precompile_headers(qm_pch_${family} PRIVATE ${headers})
+endfunction()
+
+function(qm_precompile_headers)
+  if(NOT QM_PRECOMPILED_HEADERS OR QM_LIBFUZZER)
+    return()
+  endif()
+  qm_folders_below(${PROJECT_SOURCE_DIR} folders)
+  set(families "")
+  foreach(dir IN LISTS folders)
+    get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target IN LISTS targets)
+      qm_header_family(${target} family)
+      if(family STREQUAL "")
+        continue()
+      endif()
+      if(NOT family IN_LIST families)
+        list(APPEND families ${family})
+        qm_header_family_library(${family})
+      endif()
+      target_precompile_headers(${target} REUSE_FROM qm_pch_${family})
+      # GCC names the precompiled file in its preprocessed text, which is how ccache finds it.
+      target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-fpch-preprocess>)
+    endforeach()
+  endforeach()
 endfunction()
 
 # Adds every subfolder of the current folder that has a CMakeLists.txt (tools, fuzz targets,

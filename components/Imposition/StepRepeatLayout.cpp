@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr double kTolerance = 0.1;
+constexpr double kStepTolerance = 0.1;
 // More tiles than this on one sheet is no useful grid (and would overflow the slot count).
 constexpr double kMostTiles = 4096.0;
 
@@ -35,12 +35,12 @@ StepRepeatLayout::StepRepeatLayout(const ImpositionSettings& settings, const UT_
 }
 
 int32_t StepRepeatLayout::CountTiles(double target, double offset, double page, double gap) {
-    if (std::fabs(page) <= kTolerance) {
+    if (std::fabs(page) <= kStepTolerance) {
         return 1;
     }
     const double step = page + gap;
     const double count = std::trunc((target - offset - gap) / step);
-    if (!(step > kTolerance) || !(count >= 0.0) || count > kMostTiles) {
+    if (!(step > kStepTolerance) || !(count >= 0.0) || count > kMostTiles) {
         gridStatus_ = ImpositionStatus::NoGridSlot;
         return 1;
     }
@@ -88,8 +88,8 @@ void StepRepeatLayout::SetMarks(int32_t /*sheet*/, int32_t slot, ImpositionMarkF
     const int32_t col = (slot - 1) % columns_;
     const int32_t row = (slot - 1) / columns_;
     const bool ticks = Setup().markStyle != 0;
-    const bool gapX = std::fabs(Settings().GetTileSpacingX()) > kTolerance;
-    const bool gapY = std::fabs(Settings().GetTileSpacingY()) > kTolerance;
+    const bool gapX = std::fabs(Settings().GetTileSpacingX()) > kStepTolerance;
+    const bool gapY = std::fabs(Settings().GetTileSpacingY()) > kStepTolerance;
     if (row == 0 || ticks) {
         marks.Set(4);
         if (col == 0 || gapX) {

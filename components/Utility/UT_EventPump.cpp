@@ -4,7 +4,7 @@
 
 namespace {
 
-UT_EventPump*& Installed() {
+UT_EventPump*& InstalledPump() {
     static UT_EventPump* pump = nullptr;
     return pump;
 }
@@ -14,9 +14,9 @@ UT_EventPump*& Installed() {
 UT_EventPump::~UT_EventPump() = default;
 
 UT_EventPump* UT_InstallEventPump(UT_EventPump* pump) {
-    return std::exchange(Installed(), pump);
+    return std::exchange(InstalledPump(), pump);
 }
 
 UT_EventPump* UT_GetEventPump() {
-    return Installed();
+    return InstalledPump();
 }

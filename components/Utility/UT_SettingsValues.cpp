@@ -11,7 +11,7 @@
 
 namespace {
 
-bool IsBlank(char c) {
+bool IsValueBlank(char c) {
     return c == ' ' || c == '\t';
 }
 
@@ -139,7 +139,7 @@ std::string UT_FormatSettingsLength(int32_t micrometres) {
 }
 
 std::optional<int32_t> UT_ParseSettingsLength(std::string_view text) {
-    while (!text.empty() && IsBlank(text.front())) {
+    while (!text.empty() && IsValueBlank(text.front())) {
         text.remove_prefix(1);
     }
     if (text.size() > 1 && text.front() == '+' && text[1] != '-') {

@@ -14,7 +14,7 @@ namespace {
 constexpr double MicrometresPerInch = 25400.0;
 // 1 / 25400: micrometres times pixels per inch give pixels.
 constexpr double InchesPerMicrometre = 3.937007874015748e-05;
-constexpr double PointsPerInch = 72.0;
+constexpr double DevicePointsPerInch = 72.0;
 
 constexpr int32_t DefaultScreenWidth = 1920;
 constexpr int32_t DefaultScreenHeight = 1080;
@@ -156,14 +156,14 @@ int WU_DeviceContext::ColourDepthClass() const {
 }
 
 int32_t WU_DeviceContext::PointsToPixels(float points) const {
-    return RoundHalfAway(metrics_.pixelsPerInchY * (1.0 / PointsPerInch) * points);
+    return RoundHalfAway(metrics_.pixelsPerInchY * (1.0 / DevicePointsPerInch) * points);
 }
 
 UT_TypedError WU_DeviceContext::PixelsToPoints(int32_t pixels, int32_t& points) const {
     if (metrics_.pixelsPerInchY <= 0) {
         return Failure(WU_WindowsUtilityError::NoResolution);
     }
-    points = RoundHalfAway(pixels / (metrics_.pixelsPerInchY * (1.0 / PointsPerInch)));
+    points = RoundHalfAway(pixels / (metrics_.pixelsPerInchY * (1.0 / DevicePointsPerInch)));
     return UT_TypedError::Ok();
 }
 

@@ -29,10 +29,10 @@ namespace print_testing {
 
 namespace {
 
-constexpr double kMm = 1000.0;
+constexpr double kPrintMm = 1000.0;
 
-RealRect MmRect(double x0, double y0, double x1, double y1) {
-    return RealRect(x0 * kMm, y0 * kMm, x1 * kMm, y1 * kMm);
+RealRect PrintMmRect(double x0, double y0, double x1, double y1) {
+    return RealRect(x0 * kPrintMm, y0 * kPrintMm, x1 * kPrintMm, y1 * kPrintMm);
 }
 
 // One page's frame: the story's text frame, the picture's frame when asked, and the shapes.
@@ -40,17 +40,17 @@ PageFrame& MakeFrame(bool picture) {
     auto& frame = *new PageFrame;
     (void)frame.AddFlow(std::make_unique<PageFlowEntry>("story"));
     auto* column = new TextFrameItem;
-    (void)column->SetShape(RectangleShape(MmRect(15, 15, 133, 150)));
+    (void)column->SetShape(RectangleShape(PrintMmRect(15, 15, 133, 150)));
     (void)frame.AddFrameToFlowByName(*column, "story", -1);
     if (picture) {
         (void)frame.AddFlow(std::make_unique<PageFlowEntry>("picture"));
         auto* image = new ImageFrameItem;
-        (void)image->SetShape(RectangleShape(MmRect(15, 158, 70, 198)));
+        (void)image->SetShape(RectangleShape(PrintMmRect(15, 158, 70, 198)));
         (void)frame.AddFrameToFlowByName(*image, "picture", -1);
     }
-    auto* box = new ShapeItem(std::make_unique<RectangleShape>(MmRect(80, 160, 133, 196)));
-    auto* ring =
-        new ShapeItem(std::make_unique<CircleShape>(RealPoint(106.5 * kMm, 178 * kMm), 15 * kMm));
+    auto* box = new ShapeItem(std::make_unique<RectangleShape>(PrintMmRect(80, 160, 133, 196)));
+    auto* ring = new ShapeItem(
+        std::make_unique<CircleShape>(RealPoint(106.5 * kPrintMm, 178 * kPrintMm), 15 * kPrintMm));
     auto* group = new GroupItem;
     (void)frame.AddItem(*box);
     (void)frame.AddItem(*ring);

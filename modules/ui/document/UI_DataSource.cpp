@@ -19,13 +19,13 @@
 
 namespace {
 
-const QString kPlainTextType = QStringLiteral("text/plain");
+const QString kOfferedPlainText = QStringLiteral("text/plain");
 const QString kUriListMimeType =
     QString::fromLatin1(::kUriListType.data(), static_cast<qsizetype>(::kUriListType.size()));
 
 bool dragging = false;
 
-QString TypeOf(ClipboardFormat format) {
+QString OfferedTypeOf(ClipboardFormat format) {
     return WU_ClipboardMimeType(ClipboardFormats()[format]);
 }
 
@@ -43,10 +43,10 @@ UI_DataSource::UI_DataSource(Text* text, bool owns) : UI_DataSource() {
     if (text_ == nullptr) {
         return;
     }
-    offered_ << kPlainTextType;
+    offered_ << kOfferedPlainText;
     // The word processors of a Japanese desktop read RTF in other code pages than ours.
     if (!IsJapaneseLocale()) {
-        Offer(TypeOf(ClipboardFormat::RichText));
+        Offer(OfferedTypeOf(ClipboardFormat::RichText));
     }
     OfferPrivate(text_, ClipboardFormats()[ClipboardFormat::PrivateText]);
 }
@@ -58,10 +58,10 @@ UI_DataSource::UI_DataSource(Image* image, bool owns) : UI_DataSource() {
         return;
     }
     OfferPrivate(image_, ClipboardFormats()[ClipboardFormat::PrivateImage]);
-    Offer(TypeOf(ClipboardFormat::ImageDescription));
+    Offer(OfferedTypeOf(ClipboardFormat::ImageDescription));
     // A path that is not there cannot be rendered, so it is not offered.
     if (!image_->EffectiveFileName().empty()) {
-        Offer(TypeOf(ClipboardFormat::ImagePath));
+        Offer(OfferedTypeOf(ClipboardFormat::ImagePath));
         Offer(kUriListMimeType);
     }
 }
@@ -127,13 +127,13 @@ QVariant UI_DataSource::retrieveData(const QString& mimeType, QMetaType) const {
         }
     }
     QByteArray rendered;
-    if (mimeType == kPlainTextType) {
+    if (mimeType == kOfferedPlainText) {
         rendered = RenderPlainText();
-    } else if (mimeType == TypeOf(ClipboardFormat::RichText)) {
+    } else if (mimeType == OfferedTypeOf(ClipboardFormat::RichText)) {
         rendered = RenderRichText();
-    } else if (mimeType == TypeOf(ClipboardFormat::ImageDescription)) {
+    } else if (mimeType == OfferedTypeOf(ClipboardFormat::ImageDescription)) {
         rendered = RenderImageDescription();
-    } else if (mimeType == TypeOf(ClipboardFormat::ImagePath)) {
+    } else if (mimeType == OfferedTypeOf(ClipboardFormat::ImagePath)) {
         rendered = RenderImagePath();
     } else if (mimeType == kUriListMimeType) {
         rendered = RenderUriList();

@@ -52,7 +52,7 @@ constexpr UI_FrameBoxKind kTextFrame{UI_BoxPenKind::TextFrame,
 // the status texts around a change, and the messages of an import and of the word processor.
 constexpr uint32_t kNoStoryTitle = 5066;
 constexpr uint32_t kTextKind = 8009;
-constexpr uint32_t kMoveVerb = 8006;
+constexpr uint32_t kMoveTextVerb = 8006;
 constexpr uint32_t kLayingOut = 10021;
 constexpr uint32_t kReady = 10018;
 constexpr uint32_t kNotImported = 10049;
@@ -385,7 +385,7 @@ void UI_TextFrameBox::StartDrag() {
             QApplication::activeWindow());
     }
     if (effect == Qt::MoveAction) {
-        std::string verb = StringText(kMoveVerb);
+        std::string verb = StringText(kMoveTextVerb);
         RecordUndo(*content, UndoName(verb));
         (void)content->DetachText();
         Document().SetModifiedFlag();

@@ -6,7 +6,7 @@
 
 namespace {
 
-QRect ToQRect(const UT_IntRect& rect) {
+QRect PaneRect(const UT_IntRect& rect) {
     return QRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
 }
 
@@ -53,11 +53,11 @@ void UI_BrowserPaneWnd::Relayout() {
     layout_ =
         UI_ComputePaneLayout({0, 0, width(), height()}, size.width(), size.height(), screenRows_);
     if (workspacePanel_ != nullptr) {
-        workspacePanel_->setGeometry(ToQRect(layout_.workspace));
+        workspacePanel_->setGeometry(PaneRect(layout_.workspace));
         workspacePanel_->setVisible(layout_.workspaceShown);
     }
     if (tipPanel_ != nullptr) {
-        tipPanel_->setGeometry(ToQRect(layout_.tips));
+        tipPanel_->setGeometry(PaneRect(layout_.tips));
         tipPanel_->setVisible(layout_.tipsShown);
     }
     if (content_ != nullptr) {

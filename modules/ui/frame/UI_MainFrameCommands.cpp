@@ -186,7 +186,7 @@ bool UI_IsFrameCommand(uint32_t id) {
                                         kShowSectionBrowser,
                                         kShowTextBrowser,
                                         kRefreshBrowsers,
-                                        kPageTabSize,
+                                        ui_command::kPageTabSize,
                                         kApplyFrameInformation,
                                         kHelpContents,
                                         kHelpSearch,

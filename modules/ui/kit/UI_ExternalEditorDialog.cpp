@@ -21,7 +21,7 @@ constexpr int kExplanationControl = 1235;
 // Displays lower than this get the dialog's small form.
 constexpr int kSmallDisplayHeight = 600;
 
-QString Text(uint32_t id) {
+QString DialogText(uint32_t id) {
     return QString::fromStdString(UT_LoadStringOrEmpty(id));
 }
 
@@ -33,7 +33,7 @@ UI_ExternalEditDialog::UI_ExternalEditDialog(QWidget* owner, UI_ExternalEditor& 
     const bool small = screen != nullptr && screen->geometry().height() < kSmallDisplayHeight;
     setObjectName(small ? "262" : "254");
     setModal(false);
-    setWindowTitle(Text(kTitleString));
+    setWindowTitle(DialogText(kTitleString));
     auto* layout = new QVBoxLayout(this);
     QLabel* explanation =
         ui_dialog::AddLabel(this, kExplanationControl, UT_LoadStringOrEmpty(kExplanationString));
@@ -42,7 +42,8 @@ UI_ExternalEditDialog::UI_ExternalEditDialog(QWidget* owner, UI_ExternalEditor& 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setObjectName("1");
     buttons->button(QDialogButtonBox::Cancel)->setObjectName("2");
-    QPushButton* update = buttons->addButton(Text(kUpdateString), QDialogButtonBox::ActionRole);
+    QPushButton* update =
+        buttons->addButton(DialogText(kUpdateString), QDialogButtonBox::ActionRole);
     update->setObjectName(QString::number(kUpdateControl));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

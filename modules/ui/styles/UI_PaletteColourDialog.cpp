@@ -46,7 +46,7 @@ constexpr std::pair<uint32_t, uint32_t> kButtons[] = {
     {UI_PaletteColourDialog::kActionId, 21514},
 };
 
-QString Text(uint32_t id) {
+QString PaletteText(uint32_t id) {
     return QString::fromStdString(UT_LoadStringOrEmpty(id));
 }
 
@@ -57,7 +57,7 @@ bool IsCancelled(const UT_TypedError& status) {
 std::optional<std::string> RunSchemeChooser(const std::vector<std::string>& names, uint32_t caption,
                                             uint32_t prompt) {
     UT_ComboInputDialog dialog(nullptr);
-    dialog.setWindowTitle(Text(caption));
+    dialog.setWindowTitle(PaletteText(caption));
     for (const std::string& name : names) {
         if (dialog.AddChoice(name) < 0)
             break;
@@ -87,7 +87,7 @@ UI_PaletteColourDialog::UI_PaletteColourDialog(QWidget* parent)
       standardGrid_(this, kStandardGrid, SwatchDragFormat::ColourRef) {
     chooseScheme = &RunSchemeChooser;
     setObjectName(QString::number(kTemplate));
-    setWindowTitle(Text(kCaptionString));
+    setWindowTitle(PaletteText(kCaptionString));
     BuildControls();
     SetPalette(Palette(kRows, kColumns));
 }
@@ -108,26 +108,26 @@ void UI_PaletteColourDialog::BuildControls() {
         widget->setObjectName(QString::number(id));
         widget->setGeometry(rect);
     };
-    (new QLabel(Text(kSchemeLabel), this))->setGeometry(10, 10, 230, 20);
+    (new QLabel(PaletteText(kSchemeLabel), this))->setGeometry(10, 10, 230, 20);
     schemes_ = new QComboBox(this);
     schemes_->setEditable(true);
     named(schemes_, kSchemeId, QRect(10, 30, 230, 24));
     auto* frame = new QFrame(this);
     frame->setFrameShape(QFrame::StyledPanel);
     named(frame, kGridFrameId, QRect(14, 60, 222, 180));
-    (new QLabel(Text(kNameLabel), this))->setGeometry(10, 250, 60, 22);
+    (new QLabel(PaletteText(kNameLabel), this))->setGeometry(10, 250, 60, 22);
     named(new QLineEdit(this), kNameId, QRect(70, 248, 170, 22));
-    (new QLabel(Text(kPercentLabel), this))->setGeometry(10, 276, 60, 22);
+    (new QLabel(PaletteText(kPercentLabel), this))->setGeometry(10, 276, 60, 22);
     named(new QLineEdit(this), kPercentId, QRect(70, 274, 60, 22));
-    named(new QCheckBox(Text(21515), this), kOptionId, QRect(140, 274, 100, 22));
-    (new QLabel(Text(kStandardLabel), this))->setGeometry(10, 302, 230, 20);
+    named(new QCheckBox(PaletteText(21515), this), kOptionId, QRect(140, 274, 100, 22));
+    (new QLabel(PaletteText(kStandardLabel), this))->setGeometry(10, 302, 230, 20);
     auto* standard = new QFrame(this);
     standard->setFrameShape(QFrame::StyledPanel);
     named(standard, kStandardFrameId, QRect(10, 322, 230, 170));
     // Two rows of five buttons under the picker.
     int place = 0;
     for (const auto& [id, text] : kButtons) {
-        auto* button = new QPushButton(Text(text), this);
+        auto* button = new QPushButton(PaletteText(text), this);
         named(button, id, QRect(260 + (place % 5) * 104, 406 + (place / 5) * 30, 100, 26));
         ++place;
     }

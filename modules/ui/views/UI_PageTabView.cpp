@@ -20,7 +20,7 @@ double TenthsOfMillimetre(double micrometres) {
     return std::isfinite(micrometres) ? std::floor(micrometres / 100.0 + 0.5) : 0.0;
 }
 
-int Round(double value) {
+int RoundToInt(double value) {
     return static_cast<int>(std::floor(value + 0.5));
 }
 
@@ -42,9 +42,9 @@ QSize UI_TabImageSize(double sheetWidth, double sheetHeight, int side) {
     }
     const double ratio = width / height;
     if (ratio < 1.0) {
-        return {Round(ratio * side), side};
+        return {RoundToInt(ratio * side), side};
     }
-    return {side, Round(side / ratio)};
+    return {side, RoundToInt(side / ratio)};
 }
 
 int UI_TabWidth(const UI_PageTabMetrics& metrics, const QSize& image) {

@@ -24,7 +24,6 @@ namespace {
 
 constexpr uint32_t kSavingStatus = 10019;
 constexpr uint32_t kOpeningStatus = 10020;
-constexpr uint32_t kReadyStatus = 10018;
 constexpr uint32_t kTitleCaption = 10086;
 constexpr uint32_t kTitlePrompt = 10087;
 constexpr uint32_t kEmptyTitleMessage = 15014;

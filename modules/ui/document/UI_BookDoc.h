@@ -76,6 +76,8 @@ public:
         kBookTrailingMaster = 6,
     };
     static constexpr std::string_view kUntitled = "Untitled";
+    // The status pane's "Ready", shown when a save, open or layout has ended.
+    static constexpr uint32_t kReadyStatus = 10018;
     static constexpr std::string_view kMasterTitle = "zePH Rerozari Zarorize";
     static constexpr std::string_view kUnpublishedSectionName = "Unpublished Section";
     static constexpr std::string_view kSectionWord = "Section";

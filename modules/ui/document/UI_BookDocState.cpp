@@ -12,7 +12,6 @@
 #include <string>
 
 namespace {
-constexpr uint32_t kReadyStatus = 10018;
 constexpr uint32_t kLayingOutStatus = 10021;
 constexpr uint32_t kInsertingSectionStatus = 10028;
 constexpr uint32_t kSectionInsertedStatus = 10031;

@@ -14,6 +14,13 @@ namespace ui_dialog {
 // A label whose object name is its control id, so that tests find it by that id.
 QLabel* AddLabel(QWidget* parent, int control, const std::string& text);
 
+// Gives `widget` its control id as object name, so that tests and help find it by that id.
+template <typename W>
+W* Named(W* widget, int control) {
+    widget->setObjectName(QStringLiteral("control%1").arg(control));
+    return widget;
+}
+
 // OK (control 1) and Cancel (control 2) that accept and reject the dialog.
 QDialogButtonBox* AddOkCancel(QDialog& dialog);
 

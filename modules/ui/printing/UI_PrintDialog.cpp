@@ -3,6 +3,7 @@
 #include "Utility/UT_ApplicationServices.h"
 #include "WindowsUtility/WU_PrinterQuery.h"
 #include "pr/PrintSetup.h"
+#include "ui/kit/UI_DialogSupport.h"
 #include "ui/kit/UI_Profile.h"
 #include "widgets/QtConversions.h"
 
@@ -30,11 +31,7 @@ constexpr std::string_view kPrintCartridge = "Print Cartridge";
 constexpr int kMostCopies = 999;
 constexpr std::string_view kPdfExtension = "pdf";
 
-template <typename W>
-W* Named(W* widget, int id) {
-    widget->setObjectName(QStringLiteral("control%1").arg(id));
-    return widget;
-}
+using ui_dialog::Named;
 
 // A titled box of radio buttons numbered from `firstId`, their group indexed from 0.
 QButtonGroup* RadioGroup(QObject* owner, QWidget* parent, const char* title,

@@ -1,6 +1,7 @@
 #include "ui/printing/UI_PrintToFileDialog.h"
 
 #include "Utility/UT_Messages.h"
+#include "ui/kit/UI_DialogSupport.h"
 #include "widgets/QtConversions.h"
 
 #include <QButtonGroup>
@@ -19,11 +20,7 @@ namespace {
 constexpr std::string_view kExtension = "rdd";
 constexpr std::string_view kChooserTitle = "Print to File";
 
-template <typename W>
-W* Named(W* widget, int id) {
-    widget->setObjectName(QStringLiteral("control%1").arg(id));
-    return widget;
-}
+using ui_dialog::Named;
 
 } // namespace
 

@@ -11,6 +11,7 @@
 #include "Utility/UT_Messages.h"
 #include "WindowsUtility/WU_BitmapCache.h"
 #include "WindowsUtility/WU_DeviceContext.h"
+#include "widgets/QtConversions.h"
 #include "widgets/WU_QtPainterSurface.h"
 
 #include <QApplication>
@@ -31,9 +32,7 @@ int64_t Area(const UT_IntRect& rect) {
     return width > 0 && height > 0 ? width * height : 0;
 }
 
-QRect ToQRect(const UT_IntRect& rect) {
-    return QRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
-}
+using wq::ToQRect;
 
 UT_IntRect FromQRect(const QRect& rect) {
     return UT_IntRect{rect.left(), rect.top(), rect.right() + 1, rect.bottom() + 1};

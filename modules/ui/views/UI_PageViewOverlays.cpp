@@ -15,6 +15,7 @@
 #include "Utility/UT_JobQueue.h"
 #include "WindowsUtility/WU_BitmapCache.h"
 #include "WindowsUtility/WU_DeviceContext.h"
+#include "widgets/QtConversions.h"
 #include "widgets/WU_QtPainterSurface.h"
 
 #include <QPainter>
@@ -31,9 +32,7 @@ constexpr int32_t kLabelHeight = 3500;
 // Without a label font (a zoom of 0) labels take the plain font of this many pixels.
 constexpr double kPlainLabelPixels = 12.0;
 
-QRect ToQRect(const UT_IntRect& rect) {
-    return QRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
-}
+using wq::ToQRect;
 
 // The rows of a band of the cache's own kind (24 bits, no palette, stored bottom row first)
 // written straight into the screen image at their place, one pass a row; false, leaving the

@@ -34,8 +34,10 @@
 #include <QDBusPendingCall>
 #include <QDBusReply>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QMainWindow>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTest>
@@ -188,11 +190,18 @@ PathStep ServicesJobEndedStep(PersonPath& path) {
     return {"job printed", [] { return !App()->MainFrame()->PrintView().PrintServerConnected(); },
             [&path] {
                 QMainWindow& window = *App()->MainWindow();
-                const QString status = window.statusBar()->currentMessage();
-                if (!status.contains(QStringLiteral("print"), Qt::CaseInsensitive)) {
-                    path.Fail("the status bar says '" + status.toStdString() + "'");
+                // The status pane tells of the server's end of the job: "<book> printed."
+                QStringList panes;
+                for (const QLabel* pane : window.statusBar()->findChildren<QLabel*>()) {
+                    panes << pane->text();
+                }
+                if (panes.filter(QRegularExpression(QStringLiteral(".+ printed\\.$"))).isEmpty()) {
+                    path.Fail("the status panes say '" + panes.join(" | ").toStdString() + "'");
                 }
                 path.Shot(window, "services-3-printed");
+                // No window manager gives the window the focus back after the dialog: the
+                // person clicks it.
+                window.activateWindow();
             }};
 }
 
@@ -422,6 +431,8 @@ TEST(PrintServicesPath, TheBusStartsThePrintServerAndTheProgram) {
 
     const FreshUser::StageRun driver = user.RunStage(kServicesTest, "driver");
     EXPECT_TRUE(driver.passed) << driver.message;
+    // The program the bus started saw its hidden design browser, then the tab asked for.
+    EXPECT_EQ(ServicesReadFile(notes + "/progress"), "ready\ndone\n");
     // The bus leaves the server it started running; the test ends it.
     if (const int serverPid = std::atoi(pid.c_str()); serverPid > 0) {
         ::kill(serverPid, SIGTERM);

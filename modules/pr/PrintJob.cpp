@@ -140,6 +140,7 @@ void PrintJob::WriteDeviceBlock() {
     }
     device.SetColourSpace("RGB");
     device.SetDoubleParam("resolution_limit", resolution.DotsPerMillimetre());
+    device.SetIntParam("output_color_mode", outputColourMode.GetValue());
     if (PrinterUsesPrintProcessor()) {
         device.SetIntParam("print_direct", 1);
     }

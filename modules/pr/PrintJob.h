@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pr/ColourModeValue.h"
 #include "pr/DevModeBuffer.h"
 #include "pr/PassThroughLines.h"
 #include "pr/PrintJobDeviceList.h"
@@ -51,6 +52,8 @@ public:
     int32_t sheetChoice = 0;
     int32_t draft = 0;
     PrintResolutionValue resolution{1};
+    ColourModeValue outputColourMode;
+    // The colour calibration file of the printer, when the settings name one.
     std::string outputColourMap;
     int32_t copies = 1;
 

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "pr/ColourModeValue.h"
 #include "pr/DevModeBuffer.h"
 #include "pr/PrintDialogValues.h"
 #include "pr/PrintResolutionValue.h"
 #include "pr/PrintServerLink.h"
+#include "rd/ColourCalibration.h"
 
 #include <cstdint>
 #include <functional>
@@ -17,8 +19,8 @@ class WU_PrinterQuery;
 using DevModeServiceFactory = std::function<std::unique_ptr<DevModeServiceDriver>()>;
 
 // The printer set-up the application keeps for the whole run: page range, sheet choice,
-// copies, the options of the print dialog, the printer's device mode, the print resolution and
-// the colour mode.
+// copies, the options of the print dialog, the printer's device mode, the print resolution, the
+// output colour mode and the colour calibration.
 class PrintSetup {
 public:
     // 0 all pages, 1 the selection, 2 a page range.
@@ -35,8 +37,8 @@ public:
     int32_t printerMarks = 0;
     int32_t twoSided = 1;
     PrintResolutionValue resolution{1};
-    // The colour-calibration mode: 0 colour, 1 photo colour, 2 fluorescent.
-    int32_t colourMode = 0;
+    ColourModeValue outputColourMode;
+    ColourCalibration calibration;
 
     void CopyFrom(const PrintSetup& other) { *this = other; }
 

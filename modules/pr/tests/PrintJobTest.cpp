@@ -91,6 +91,7 @@ set_dev_param("device_driver", "Laser 5");
 set_dev_param("use_print_dialog", 0);
 set_render_color_space("RGB");
 set_dev_param("resolution_limit", 7.874);
+set_dev_param("output_color_mode", 1);
 set_dev_param("num_copies", 3);
 #]device
 #[document 0.000 0.000 210.000 297.000

@@ -1,5 +1,6 @@
 #include "ui/frame/UI_MainFrame.h"
 
+#include "pr/PrintSetup.h"
 #include "ui/document/UI_ContentImport.h"
 #include "ui/document/UI_ImageFrameBox.h"
 #include "ui/frame/UI_AutomationBrowseImages.h"
@@ -1058,6 +1059,10 @@ void UI_MainFrame::SaveLayout() {
     (void)settings_.SetBool(kWindowLayout, kToolBarVisible, !toolBar_->isHidden());
     (void)settings_.SetBool(kWindowLayout, kStatusBarVisible, !statusBar()->isHidden());
     (void)settings_.SetInt(kWindowLayout, kZoomPercent, zoom_);
+    // The calibration of the run's printer setup is the next run's print cartridge.
+    if (printView_ != nullptr && printView_->GetPrintSetup() != nullptr) {
+        prefs_.printCartridge = printView_->GetPrintSetup()->calibration.GetMode();
+    }
     UI_SavePreferences(settings_, prefs_);
     if (!settings_.Path().empty()) {
         (void)settings_.Save();

@@ -485,6 +485,11 @@ void UI_WinApp::OpenContent() {
 bool UI_WinApp::OpenFirstBook() {
     if (options_.embedding || options_.automation || options_.tab) {
         MakeEmptyBookForStart(true);
+        // The program driving this one asks for the design browser next: made now, shown
+        // only when asked.
+        if (!options_.authoring) {
+            (void)CreateDesignBrowser();
+        }
         if (options_.tab) {
             (void)SelectDesignTabAndNew(options_.argument);
         }

@@ -166,6 +166,10 @@ std::vector<UI_DesktopFile> UI_DesktopFiles(std::string_view programPath) {
     ReplaceAll(desktop, kTryExecMarker, EscapeDesktopString(programPath));
     std::string service(ui_desktop_texts::kDbusService);
     ReplaceAll(service, kExecMarker, UI_ServiceExecArgument(programPath));
+    std::string printServer(ui_desktop_texts::kPrintServerService);
+    const std::string printServerPath =
+        (fs::path(programPath).parent_path() / kPrintServerProgram).string();
+    ReplaceAll(printServer, kExecMarker, UI_ServiceExecArgument(printServerPath));
     return {
         {"applications/" + id + ".desktop", std::move(desktop)},
         {"mime/packages/quillmark-book.xml", std::string(ui_desktop_texts::kMimeType)},
@@ -173,6 +177,7 @@ std::vector<UI_DesktopFile> UI_DesktopFiles(std::string_view programPath) {
         {"icons/hicolor/scalable/mimetypes/application-x-quillmark-book.svg",
          std::string(ui_desktop_texts::kBookIcon)},
         {"dbus-1/services/" + id + ".service", std::move(service)},
+        {"dbus-1/services/" + std::string(kPrintServerId) + ".service", std::move(printServer)},
     };
 }
 

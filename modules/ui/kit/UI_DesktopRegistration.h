@@ -5,12 +5,17 @@
 #include <vector>
 
 // The program as a citizen of the Linux desktop: its launcher entry, the file type of books
-// (known by the extension ".qmk" and by the compound-file signature), the icons and the D-Bus
-// service through which the session bus starts it for automation. `quillmark -Register` writes
-// them into the user's data folder; `cmake --install` puts the same files under the prefix.
+// (known by the extension ".qmk" and by the compound-file signature), the icons, the D-Bus
+// service through which the session bus starts it for automation, and the one through which
+// the bus starts the print server (installed beside the program) for the first print. `quillmark
+// -Register` writes them into the user's data folder; `cmake --install` puts the same files under
+// the prefix.
 
 // The name the program is known by on the desktop and on the session bus.
 inline constexpr std::string_view kDesktopApplicationId = "org.quillmark.Quillmark";
+// The print server's bus name, and its program's name beside the program.
+inline constexpr std::string_view kPrintServerId = "org.quillmark.PrintServer";
+inline constexpr std::string_view kPrintServerProgram = "quillmark-print-server";
 // The file type of books.
 inline constexpr std::string_view kBookMimeType = "application/x-quillmark-book";
 

@@ -64,9 +64,17 @@ bool PrintServerConnection::Connect(bool& versionIs1) {
     if (!bus_.isConnected() || busInterface == nullptr) {
         return false;
     }
-    const QDBusReply<QString> owner = busInterface->serviceOwner(serviceName_);
+    QDBusReply<QString> owner = busInterface->serviceOwner(serviceName_);
     if (!owner.isValid() || owner.value().isEmpty()) {
-        return false;
+        // Not running: the bus starts the server from its service file, when one is installed,
+        // and answers once the server holds its name (or failed to).
+        if (!busInterface->startService(serviceName_).isValid()) {
+            return false;
+        }
+        owner = busInterface->serviceOwner(serviceName_);
+        if (!owner.isValid() || owner.value().isEmpty()) {
+            return false;
+        }
     }
     driver_ = std::make_unique<PrintServerDriver>(bus_, owner.value());
     if (!Subscribe(bus_, owner.value(), events_.get(), true)) {

@@ -28,9 +28,10 @@ public:
     PrintServerConnection(const PrintServerConnection&) = delete;
     PrintServerConnection& operator=(const PrintServerConnection&) = delete;
 
-    // Disconnects first; connects to the server that owns the well-known name now. False when
-    // no server runs (versionIs1 then untouched); true otherwise, with versionIs1 telling
-    // whether the server is of the version this program works with.
+    // Disconnects first; connects to the server that owns the well-known name, asking the bus
+    // to start it (from its service file) when none runs. False when no server runs or could
+    // be started (versionIs1 then untouched); true otherwise, with versionIs1 telling whether
+    // the server is of the version this program works with.
     bool Connect(bool& versionIs1);
     void Disconnect();
     bool IsConnected() const { return driver_ != nullptr; }

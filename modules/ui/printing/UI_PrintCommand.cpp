@@ -132,14 +132,38 @@ DevModeBuffer JobDevMode(const PrintSetup& setup, const std::string& printer,
     if (printing.GetDevModeBuffer().IsEmpty()) {
         printing.ReplaceDevMode(DevModeBuffer::ForPrinter(printer, {}));
     }
-    if (printers != nullptr && printing.colourMode == 0 && !printer.empty()) {
+    if (printers != nullptr && printing.calibration.GetMode() == ColourCalibration::Colour &&
+        !printer.empty()) {
         int32_t found = 0;
         printing.QueryPrinters({}, printer, {}, found, *printers);
         if (found == 0) {
             ShowInfoMessage(kPrinterNotListedMessage);
         }
     }
-    return printing.GetPrintServerLink().GetDevMode();
+    DevModeBuffer mode = printing.GetPrintServerLink().GetDevMode();
+    if (const int32_t colour = setup.outputColourMode.DevModeColour(); colour != 0) {
+        (void)mode.SetField(DevModeField::Colour, colour);
+    }
+    return mode;
+}
+
+// The printer's driver name as the spooler gives it, else the printer's own name.
+std::string DriverNameOf(WU_PrinterQuery* printers, const std::string& printer) {
+    WU_PrinterDriver driver;
+    if (printers == nullptr || !printers->DriverInfo(printer, driver).IsOk()) {
+        driver.name = printer;
+    }
+    return driver.name;
+}
+
+// The calibration file the settings name for the driver in the setup's calibration mode;
+// empty when they name none.
+std::string CalibrationFileOf(const PrintSetup& setup, const std::string& driverName) {
+    std::string file;
+    if (!driverName.empty()) {
+        (void)setup.calibration.LookupCalibrationFile(UI_Profile().Settings(), driverName, file);
+    }
+    return file;
 }
 
 } // namespace
@@ -428,6 +452,7 @@ UI_PrintOutcome UI_FilePrint(UI_PrintContext& context) {
     const bool pdfFile = context.toFile && UI_IsPdfFileName(outputFile);
 
     ShowStatusMessage(kPreparingText);
+    const std::string driverName = DriverNameOf(context.printerQuery, printer);
     PrintJob job(pdfFile ? std::string() : outputFile, context.printImageProxies ? 1 : 0);
     bool printed = false;
     bool withServer = false;
@@ -439,6 +464,10 @@ UI_PrintOutcome UI_FilePrint(UI_PrintContext& context) {
         job.sheetChoice = record.sheetChoice;
         job.draft = dialog.draft;
         job.resolution = setup.resolution;
+        job.outputColourMode = setup.outputColourMode;
+        job.outputColourMap = CalibrationFileOf(setup, driverName);
+        context.jobColourMode = job.outputColourMode.GetValue();
+        context.jobColourMap = job.outputColourMap;
         job.SetDevMode(JobDevMode(setup, printer, context.printerQuery));
         job.WriteDeviceBlock();
         job.BeginDocument(measure.physical.GetWidth(), measure.physical.GetHeight());
@@ -452,15 +481,10 @@ UI_PrintOutcome UI_FilePrint(UI_PrintContext& context) {
     if (job.GetStatus() == PrintJob::Status::Ok) {
         context.jobTotal =
             UI_PrintJobTotal(settings, record, pageCount, range, dialog.values.copies);
-        WU_PrinterDriver driver;
-        if (context.printerQuery == nullptr ||
-            !context.printerQuery->DriverInfo(printer, driver).IsOk()) {
-            driver.name = printer;
-        }
         UI_RouteFacts facts;
         facts.toFile = context.toFile;
         facts.printProcessor =
-            !context.toFile && UI_UsePrintProcessor(driver.name) && job.PrinterUsesPrintProcessor();
+            !context.toFile && UI_UsePrintProcessor(driverName) && job.PrinterUsesPrintProcessor();
         facts.scriptNamesFiles = job.NamesFiles();
         facts.printServerAvailable = [&] { return UI_PrintServerAvailable(context.server); };
         const UI_PrintRoute route = UI_ChooseRoute(facts);

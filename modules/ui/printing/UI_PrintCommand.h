@@ -143,6 +143,9 @@ struct UI_PrintContext {
     // Set to the route the job took (when it got that far) and its sheets times copies.
     std::optional<UI_PrintRoute> route;
     int32_t jobTotal = 0;
+    // The output colour mode and the calibration file the job was written with.
+    int32_t jobColourMode = -1;
+    std::string jobColourMap;
 };
 
 // The print command: the dialog prepared (pages clamped into the book, layout description,

@@ -4,6 +4,7 @@
 #include "WindowsUtility/WU_PrinterQuery.h"
 #include "pr/PrintSetup.h"
 #include "ui/kit/UI_DialogSupport.h"
+#include "ui/kit/UI_MainFramePreferences.h"
 #include "ui/kit/UI_Profile.h"
 #include "widgets/QtConversions.h"
 
@@ -27,7 +28,6 @@
 
 namespace {
 
-constexpr std::string_view kPrintCartridge = "Print Cartridge";
 constexpr int kMostCopies = 999;
 constexpr std::string_view kPdfExtension = "pdf";
 
@@ -78,6 +78,14 @@ int32_t UI_PrintDialog::ResolutionOf(int32_t index) {
     return index == 0 ? 2 : index == 2 ? 0 : 1;
 }
 
+int32_t UI_PrintDialog::ColourModeIndex(int32_t colourMode) {
+    return QualityIndex(colourMode);
+}
+
+int32_t UI_PrintDialog::ColourModeOf(int32_t index) {
+    return ResolutionOf(index);
+}
+
 void UI_PrintDialog::LoadFromSetup(const PrintSetup& setup, bool withDevice, bool withPageNumbers) {
     setup.WriteToPrintDialog(values, withDevice, withPageNumbers);
     draft = setup.draft;
@@ -85,7 +93,8 @@ void UI_PrintDialog::LoadFromSetup(const PrintSetup& setup, bool withDevice, boo
     printerMarks = setup.printerMarks;
     oddEven = OddEvenIndex(setup.sheetChoice);
     qualityIndex = QualityIndex(setup.resolution.GetValue());
-    calibration = std::clamp(setup.colourMode, 0, 2);
+    colourModeIndex = ColourModeIndex(setup.outputColourMode.GetValue());
+    calibration = std::clamp(setup.calibration.GetMode(), 0, 2);
     bothSides = setup.twoSided;
 }
 
@@ -96,14 +105,15 @@ void UI_PrintDialog::StoreToSetup(PrintSetup& setup, bool withPageNumbers) const
     setup.printerMarks = printerMarks;
     setup.sheetChoice = SheetChoiceOf(oddEven);
     setup.resolution.SetValue(ResolutionOf(qualityIndex));
-    setup.colourMode = calibration;
+    setup.outputColourMode.SetValue(ColourModeOf(colourModeIndex));
+    setup.calibration.SetMode(calibration);
     setup.twoSided = bothSides;
 }
 
 std::unique_ptr<PrintSetup> UI_PrintDialog::MakeDefaultSetup() {
     qualityIndex = QualityIndex(1);
-    calibration = std::clamp(
-        UI_Profile().Settings().GetInt(ui_profile::kPrintOptions, kPrintCartridge, 0), 0, 2);
+    colourModeIndex = ColourModeIndex(ColourModeValue::kPrinterSetting);
+    calibration = std::clamp(UI_GetPrintCartridge(UI_Profile().Settings()).value_or(0), 0, 2);
     GetDefaults();
     return std::make_unique<PrintSetup>();
 }
@@ -209,8 +219,13 @@ void UI_PrintDialog::Build() {
     calibration_ =
         RadioGroup(this, optionsBox, "Colour calibration",
                    {"Colour", "Photo Colour", "Fluorescent"}, kCalibrationFirst, calibrationBox);
+    QGroupBox* colourModeBox = nullptr;
+    colourMode_ =
+        RadioGroup(this, optionsBox, "Colour mode", {"Colour", "Printer's setting", "Greyscale"},
+                   kColourModeFirst, colourModeBox);
     optionsGrid->addWidget(qualityBox, 0, 1, 5, 1);
-    optionsGrid->addWidget(calibrationBox, 0, 2, 5, 1);
+    optionsGrid->addWidget(colourModeBox, 0, 2, 5, 1);
+    optionsGrid->addWidget(calibrationBox, 0, 3, 5, 1);
     layout->addWidget(optionsBox);
 
     auto* layoutBox = new QGroupBox(QStringLiteral("Print layout"), this);
@@ -374,6 +389,7 @@ void UI_PrintDialog::ShowValues() {
     bothSides_->setEnabled(bothSidesEnabled);
     quality_->button(std::clamp(qualityIndex, 0, 2))->setChecked(true);
     calibration_->button(std::clamp(calibration, 0, 2))->setChecked(true);
+    colourMode_->button(std::clamp(colourModeIndex, 0, 2))->setChecked(true);
     description_->setText(wq::ToQString(layoutDescription));
     const int range = (values.flags & PrintDialogValues::kSelection) != 0     ? kCurrentPage
                       : (values.flags & PrintDialogValues::kPageNumbers) != 0 ? kPageRange
@@ -409,6 +425,7 @@ void UI_PrintDialog::TakeValues() {
     bothSides = bothSides_->isChecked() ? 1 : 0;
     qualityIndex = std::max(quality_->checkedId(), 0);
     calibration = std::max(calibration_->checkedId(), 0);
+    colourModeIndex = std::max(colourMode_->checkedId(), 0);
 }
 
 std::string UI_PrintDialog::ChosenPrinter() const {

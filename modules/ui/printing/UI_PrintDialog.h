@@ -24,10 +24,10 @@ class QSpinBox;
 // The print dialog: the destination (a CUPS destination, with the paper it takes, or a file:
 // PDF when its name ends in ".pdf", else the job's script), the pages, the copies, and the
 // program's own options: which sheets of a two-sided run, printer marks, the print quality, the
-// colour calibration, draft printing, both sides of two-up sheets, show print help, and a
-// description of the book's print layout. It is loaded from and stored into the application's print
-// setup, so the choices last for the run. Controls carry the numbers the help topics and tests know
-// them by, as object names "control<id>".
+// output colour mode, the colour calibration, draft printing, both sides of two-up sheets, show
+// print help, and a description of the book's print layout. It is loaded from and stored into the
+// application's print setup, so the choices last for the run. Controls carry the numbers the help
+// topics and tests know them by, as object names "control<id>".
 class UI_PrintDialog : public QDialog {
 public:
     // Control numbers.
@@ -39,6 +39,7 @@ public:
     static constexpr int kShowPrintHelp = 1250;
     static constexpr int kQualityFirst = 1251;     // 1251-1253
     static constexpr int kCalibrationFirst = 1254; // 1254-1256
+    static constexpr int kColourModeFirst = 1306;  // 1306-1308
     static constexpr int kBothSides = 1265;
     static constexpr int kLayoutDescription = 1267;
     static constexpr int kAllPages = 1056;
@@ -72,8 +73,9 @@ public:
     int32_t printToFile = 0;
     int32_t printerMarks = 0;
     int32_t showPrintHelp = 0;
-    int32_t qualityIndex = 1; // radio index of 1251-1253
-    int32_t calibration = 0;  // radio index of 1254-1256, the calibration mode
+    int32_t qualityIndex = 1;    // radio index of 1251-1253
+    int32_t calibration = 0;     // radio index of 1254-1256, the calibration mode
+    int32_t colourModeIndex = 1; // radio index of 1306-1308
     int32_t bothSides = 0;
     std::string layoutDescription;
     bool bothSidesEnabled = false;
@@ -87,14 +89,19 @@ public:
     static int32_t SheetChoiceOf(int32_t index);
     static int32_t QualityIndex(int32_t resolution);
     static int32_t ResolutionOf(int32_t index);
+    // The output colour mode: colour (2 or 3) is the first button, the printer's setting (1)
+    // the second, greyscale (0) the third.
+    static int32_t ColourModeIndex(int32_t colourMode);
+    static int32_t ColourModeOf(int32_t index);
 
     // The setup fills the values (with the printer's device mode, with the page numbers), then
     // the options come from it.
     void LoadFromSetup(const PrintSetup& setup, bool withDevice, bool withPageNumbers);
     // The reverse, after the dialog was accepted.
     void StoreToSetup(PrintSetup& setup, bool withPageNumbers) const;
-    // A setup for a run that has none yet: normal quality, the calibration of the profile's
-    // print cartridge and the default printer, then the setup's own defaults.
+    // A setup for a run that has none yet: normal quality, the printer's colour setting, the
+    // calibration of the profile's print cartridge and the default printer, then the setup's own
+    // defaults.
     std::unique_ptr<PrintSetup> MakeDefaultSetup();
     // The default printer into the values (nothing when there is none).
     void GetDefaults();
@@ -153,5 +160,6 @@ private:
     QCheckBox* bothSides_ = nullptr;
     QButtonGroup* quality_ = nullptr;
     QButtonGroup* calibration_ = nullptr;
+    QButtonGroup* colourMode_ = nullptr;
     QLabel* description_ = nullptr;
 };

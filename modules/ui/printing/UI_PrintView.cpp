@@ -153,6 +153,7 @@ UI_PrintContext UI_PrintView::MakeContext() {
 void UI_PrintView::OnFilePrint() {
     lastRoute_.reset();
     lastJobTotal_ = 0;
+    lastJobColour_ = {};
     lastOutcome_ = UI_PrintOutcome::Cancelled;
     // A book without pages has nothing to print (the command is off for a document of none).
     if (PageCount() < 1) {
@@ -167,6 +168,7 @@ void UI_PrintView::OnFilePrint() {
     lastOutcome_ = UI_FilePrint(context);
     lastRoute_ = context.route;
     lastJobTotal_ = context.jobTotal;
+    lastJobColour_ = {context.jobColourMode, context.jobColourMap};
     if (lastOutcome_ != UI_PrintOutcome::Cancelled) {
         KeepDestination(context);
     }

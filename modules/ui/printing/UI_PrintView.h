@@ -78,6 +78,13 @@ public:
     UI_PrintOutcome LastOutcome() const { return lastOutcome_; }
     std::optional<UI_PrintRoute> LastRoute() const { return lastRoute_; }
     int32_t LastJobTotal() const { return lastJobTotal_; }
+    // The output colour mode (-1 before a job was written) and the calibration file of the
+    // last job.
+    struct JobColour {
+        int32_t mode = -1;
+        std::string calibrationFile;
+    };
+    const JobColour& LastJobColour() const { return lastJobColour_; }
 
     // The print options (Print Setup): shown only with own printing on; QDialog's result,
     // Accepted without showing anything otherwise.
@@ -150,4 +157,5 @@ private:
     UI_PrintOutcome lastOutcome_ = UI_PrintOutcome::Cancelled;
     std::optional<UI_PrintRoute> lastRoute_;
     int32_t lastJobTotal_ = 0;
+    JobColour lastJobColour_;
 };

@@ -329,7 +329,9 @@ class MainViewInAppTest : public sample_app::Test {};
 TEST_P(MainViewInAppTest, RevertOfABookNeverSavedShowsTheDesignBrowser) {
     UI_WinApp winApp(environment);
     ASSERT_TRUE(winApp.InitInstance({"-Automation"}));
-    EXPECT_EQ(winApp.GetDesignBrowserFrame(), nullptr);
+    // Started for automation, the design browser is made and left hidden.
+    ASSERT_NE(winApp.GetDesignBrowserFrame(), nullptr);
+    EXPECT_FALSE(winApp.GetDesignBrowserFrame()->Window()->isVisible());
     EXPECT_TRUE(winApp.RunCommand(UI_WinApp::kRevertCommand));
     ASSERT_NE(winApp.GetDesignBrowserFrame(), nullptr);
     EXPECT_TRUE(winApp.GetDesignBrowserFrame()->Window()->isVisible());

@@ -252,6 +252,10 @@ TEST_F(WinAppTest, EachStartupFailureEndsCleanlyWithItsMessage) {
     const std::string home = temp.Folder("home");
     const std::string cd = temp.Folder("cd");
     const std::string blank = temp.Folder("blank");
+    // A start that goes on makes the design browser for the automation call to come; without
+    // a content database it says so.
+    static constexpr const char* kNoContentDatabase =
+        "ODBC error : the content database is not open";
     struct Case {
         const char* name;
         std::function<void(FakeEnvironment&, FakeApplication&)> arrange;
@@ -280,7 +284,7 @@ TEST_F(WinAppTest, EachStartupFailureEndsCleanlyWithItsMessage) {
              a.answer = UT_MessageAnswer::Yes;
          },
          true,
-         {"Few colours; go on?"}},
+         {"Few colours; go on?", kNoContentDatabase}},
         {"content disc missing, Cancel",
          [cd](FakeEnvironment& e, FakeApplication& a) {
              (void)e.settings.SetString("Settings", "Must Use CD", "true");
@@ -305,7 +309,7 @@ TEST_F(WinAppTest, EachStartupFailureEndsCleanlyWithItsMessage) {
              (void)e.settings.SetString("Settings", "Home Path", blank);
          },
          true,
-         {}},
+         {kNoContentDatabase}},
     };
     std::ofstream(blank + "/version.txt") << "\nlater lines";
     std::ofstream(cd + "/version.txt") << "2.0\r\nrest";

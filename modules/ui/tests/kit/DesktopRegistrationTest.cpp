@@ -94,6 +94,12 @@ TEST(DesktopRegistration, RegisterWritesTheFilesAndTheDesktopKnowsABook) {
     const std::string service = ReadAll(base / "dbus-1/services/org.quillmark.Quillmark.service");
     EXPECT_NE(service.find("Name=org.quillmark.Quillmark\n"), std::string::npos);
     EXPECT_NE(service.find("Exec='/opt/quill mark/bin/quillmark' -Automation"), std::string::npos);
+    // The print server, beside the program, is started by the bus for the first print.
+    const std::string printServer =
+        ReadAll(base / "dbus-1/services/org.quillmark.PrintServer.service");
+    EXPECT_NE(printServer.find("Name=org.quillmark.PrintServer\n"), std::string::npos);
+    EXPECT_NE(printServer.find("Exec='/opt/quill mark/bin/quillmark-print-server'\n"),
+              std::string::npos);
     if (HasProgram("desktop-file-validate")) {
         EXPECT_EQ(Output("desktop-file-validate '" +
                          (base / "applications/org.quillmark.Quillmark.desktop").string() +
@@ -144,4 +150,13 @@ TEST(DesktopRegistration, TheProgramRegistersWithoutADisplayAndExitsZero) {
     EXPECT_TRUE(fs::is_regular_file(fs::path(dataHome) /
                                     "dbus-1/services/org.quillmark.Quillmark.service"));
     EXPECT_TRUE(fs::is_regular_file(fs::path(dataHome) / "mime/mime.cache"));
+    // The service file names the print server that was built beside the program.
+    const std::string printServer =
+        ReadAll(fs::path(dataHome) / "dbus-1/services/org.quillmark.PrintServer.service");
+    const fs::path serverProgram =
+        fs::canonical(QM_QUILLMARK_PROGRAM).parent_path() / "quillmark-print-server";
+    EXPECT_TRUE(fs::is_regular_file(serverProgram)) << serverProgram;
+    EXPECT_NE(printServer.find("Exec=" + UI_ServiceExecArgument(serverProgram.string())),
+              std::string::npos)
+        << printServer;
 }

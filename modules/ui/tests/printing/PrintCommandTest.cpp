@@ -18,6 +18,7 @@
 #include "Utility/UT_Settings.h"
 #include "UtilityTesting/FakeApplication.h"
 #include "WindowsUtility/WU_PrinterQuery.h"
+#include "pr/ColourModeValue.h"
 #include "pr/PrintSetup.h"
 #include "ui/printing/PrintServerConnection.h"
 #include "ui/printing/PrintServerProtocol.h"
@@ -618,11 +619,52 @@ TEST_F(PrintOnCupsTest, TheJobsDeviceModeCarriesThePrintersDefaultsOnTheServer) 
     EXPECT_EQ(setup->GetDevModeBuffer().GetField(DevModeField::Colour), std::nullopt);
 
     // Under the photo calibration the job keeps the device mode the dialog made.
-    setup->colourMode = 1;
+    setup->calibration.SetMode(ColourCalibration::PhotoColour);
     mode = PrintedDevMode();
     EXPECT_EQ(mode.DeviceName(), "book");
     EXPECT_EQ(mode.GetField(DevModeField::Colour), std::nullopt);
     EXPECT_EQ(mode.FormName(), "");
+}
+
+// The dialog's colour mode goes into the job and its device mode; the calibration chosen finds
+// the file the settings name for the printer's driver (the queue's PPD model) in that mode.
+TEST_F(PrintOnCupsTest, TheColourModeAndTheCalibrationFileGoWithTheJob) {
+    UT_ResetApplicationSettings();
+    ASSERT_TRUE(UT_ApplicationSettings().SetString("Rendara Colour Calibration Files",
+                                                   "NT : PDF printer : Photo Colour",
+                                                   "/calibration/photo.icc"));
+    (void)PrintedDevMode();
+    ASSERT_NE(setup, nullptr);
+    struct Case {
+        int32_t colourMode;
+        int32_t calibration;
+        std::optional<int16_t> devModeColour;
+        const char* calibrationFile; // in the script, or null for none
+    };
+    const Case cases[] = {
+        {ColourModeValue::kGreyscale, ColourCalibration::PhotoColour, 1, "/calibration/photo.icc"},
+        {ColourModeValue::kColour, ColourCalibration::Fluorescent, 2, nullptr},
+        {ColourModeValue::kPrinterSetting, ColourCalibration::PhotoColour, std::nullopt,
+         "/calibration/photo.icc"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.colourMode);
+        setup->outputColourMode.SetValue(c.colourMode);
+        setup->calibration.SetMode(c.calibration);
+        const DevModeBuffer mode = PrintedDevMode();
+        EXPECT_EQ(mode.GetField(DevModeField::Colour), c.devModeColour);
+        std::ifstream written(context.fileName, std::ios::binary);
+        const std::string script((std::istreambuf_iterator<char>(written)), {});
+        EXPECT_NE(script.find("\"output_color_mode\", " + std::to_string(c.colourMode)),
+                  std::string::npos);
+        EXPECT_EQ(script.find("output_color_map") != std::string::npos,
+                  c.calibrationFile != nullptr);
+        if (c.calibrationFile != nullptr) {
+            EXPECT_NE(script.find(c.calibrationFile), std::string::npos);
+        }
+        EXPECT_EQ(context.jobColourMap, c.calibrationFile != nullptr ? c.calibrationFile : "");
+    }
+    UT_ResetApplicationSettings();
 }
 
 TEST_F(PrintOnCupsTest, APrinterTheServerDoesNotListIsSaidAndPrintedToAsItIs) {

@@ -73,7 +73,9 @@ TEST(PrintDialogValues, SetupLoadedAndStoredBack) {
     setup.draft = 1;
     setup.printerMarks = 1;
     setup.resolution = PrintResolutionValue(3);
-    setup.colourMode = 2;
+    setup.calibration.SetMode(2);
+    // Colour mode 3 shows the colour button and comes back as 2.
+    setup.outputColourMode.SetValue(3);
     setup.twoSided = 0;
     UI_PrintDialog dialog(false, printers);
     dialog.LoadFromSetup(setup, true, true);
@@ -85,6 +87,7 @@ TEST(PrintDialogValues, SetupLoadedAndStoredBack) {
     EXPECT_EQ(Find<QComboBox>(dialog, UI_PrintDialog::kOddEven)->currentText(), "Even Pages");
     EXPECT_TRUE(Find<QRadioButton>(dialog, 1251)->isChecked());
     EXPECT_TRUE(Find<QRadioButton>(dialog, 1256)->isChecked());
+    EXPECT_TRUE(Find<QRadioButton>(dialog, 1306)->isChecked());
     EXPECT_TRUE(Find<QCheckBox>(dialog, UI_PrintDialog::kDraft)->isChecked());
     EXPECT_TRUE(Find<QCheckBox>(dialog, UI_PrintDialog::kCollate)->isHidden());
     EXPECT_FALSE(Find<QCheckBox>(dialog, UI_PrintDialog::kBothSides)->isEnabled());
@@ -102,7 +105,12 @@ TEST(PrintDialogValues, SetupLoadedAndStoredBack) {
     EXPECT_EQ(back.lastPage, 7);
     EXPECT_EQ(back.sheetChoice, 2);
     EXPECT_EQ(back.resolution.GetValue(), 0);
-    EXPECT_EQ(back.colourMode, 2);
+    EXPECT_EQ(back.calibration.GetMode(), 2);
+    EXPECT_EQ(back.outputColourMode.GetValue(), 2);
+    Find<QRadioButton>(dialog, 1308)->setChecked(true);
+    dialog.TakeValues();
+    dialog.StoreToSetup(back, true);
+    EXPECT_EQ(back.outputColourMode.GetValue(), 0);
     EXPECT_EQ(back.GetDevModeBuffer().DeviceName(), "office");
 }
 
@@ -119,7 +127,8 @@ TEST(PrintDialogValues, DefaultSetupFromTheProfileAndTheDefaultPrinter) {
     ASSERT_TRUE(dialog.values.devMode.has_value());
     EXPECT_EQ(dialog.values.devMode->DeviceName(), "photo");
     dialog.StoreToSetup(*setup, true);
-    EXPECT_EQ(setup->colourMode, 1);
+    EXPECT_EQ(setup->calibration.GetMode(), 1);
+    EXPECT_EQ(setup->outputColourMode.GetValue(), 1);
     EXPECT_EQ(setup->resolution.GetValue(), 1);
     EXPECT_EQ(setup->GetDevModeBuffer().DeviceName(), "photo");
     UT_ResetApplicationSettings();

@@ -798,8 +798,6 @@ void UI_MainFrame::RunPopupMenu(uint32_t menuId, const QPoint& screenPoint) {
     menu.setObjectName(QStringLiteral("menu%1").arg(menuId));
     const UI_FrameCommandState state = CommandState();
     for (QAction* action : WU_FillPopupMenu(menu, menuId)) {
-        // The keys belong to the menu bar's actions; here they are only shown.
-        action->setShortcutContext(Qt::WidgetShortcut);
         UpdateAction(action->data().toUInt(), *action, state);
     }
     const QAction* chosen = menu.exec(screenPoint);

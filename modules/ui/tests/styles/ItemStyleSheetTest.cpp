@@ -143,9 +143,9 @@ TEST_F(ItemStyleSheetTest, OkWithNoPageChangedAppliesNothingAndANewStyleGetsTheL
     EXPECT_EQ(document_.modified, 0);
 }
 
-// A text frame with a story: a sheet only looked at (its fill colour page shown) applies
-// nothing; one whose direction page changed lays the story out again; one that changed only
-// the fill colour redraws the frame. Apply Now followed by Cancel keeps what Apply Now applied.
+// A text frame with a story: a sheet only looked at (every page shown) applies nothing; one whose
+// direction page changed lays the story out again; one that changed only the fill colour redraws
+// the frame. Apply Now followed by Cancel keeps what Apply Now applied.
 TEST_F(ItemStyleSheetTest, DirectionChangeLaysTheFrameOutAgainAndAColourChangeDoesNot) {
     PageFrame page;
     auto* item = CreateTextFrameItem().release();
@@ -178,6 +178,9 @@ TEST_F(ItemStyleSheetTest, DirectionChangeLaysTheFrameOutAgainAndAColourChangeDo
         drive_ = [&](UI_ItemStyleSheet& sheet) {
             sheet.show();
             if (row.edit == Edit::Shown) {
+                for (int page = sheet.PageCount() - 1; page >= 0; --page) {
+                    sheet.SetActivePage(page);
+                }
                 return int(QDialog::Accepted);
             }
             if (row.edit == Edit::Colour) {

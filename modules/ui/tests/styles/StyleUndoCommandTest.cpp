@@ -3,6 +3,7 @@
 
 #include "ui/document/UI_ViewDocument.h"
 #include "ui/styles/UI_ItemStyleSheets.h"
+#include "ui/styles/UI_LinePropertyPage.h"
 #include "ui/styles/UI_StyleInspectorContext.h"
 #include "ui/styles/UI_StyleTableWnd.h"
 #include "ui/styles/UI_StyleUndoCommand.h"
@@ -20,6 +21,8 @@
 #include "Style/StyleTable.h"
 #include "Utility/UT_JobQueue.h"
 #include "WindowsUtility/DeviceMetrics.h"
+
+#include <QLineEdit>
 
 #include <algorithm>
 #include <map>
@@ -185,13 +188,18 @@ TEST_F(StyleUndoCommandTest, UndoAfterTheItemIsDeletedTouchesNothingOfIt) {
         window.ReplaceStyle("Frame", changed);
     }
     EXPECT_EQ(Spelt(own), "Frame=6 ");
-    // The sheet's line page visited and OK: the item gets its own item style.
+    // A new width on the sheet's line page and OK: the item gets its own item style.
     UI_InstallItemStyleSheets(
         nullptr, [this] { return doc.get(); },
         [](UI_ItemStyleSheet& sheet) {
             sheet.SetPositionSettings(nullptr);
             sheet.show();
-            sheet.SetActivePage(sheet.PageCount() - 1);
+            const int line = sheet.PageCount() - 1;
+            sheet.SetActivePage(line);
+            auto* width =
+                static_cast<QLineEdit*>(sheet.Page(line)->Control(UI_LinePropertyPage::kWidthId));
+            width->setText("2");
+            emit width->textEdited("2");
             return int(QDialog::Accepted);
         });
     UI_PageItemBox* box = view->FindBoxByGuid(shape_->GetGuid());

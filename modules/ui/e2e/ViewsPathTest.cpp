@@ -1,10 +1,11 @@
 // A person working with the right button on a book's pages, in the real program's runs on a
 // fresh user's folders. First run, the normal mode: a text frame drawn with the frame tool,
 // right-clicked and its Properties chosen, its line made 3 points wide on the sheet's line page
-// and OK, then Edit Undo; a page tab right-clicked and a section inserted there from its menu;
-// an image frame drawn and right-clicked, its sheet opened and cancelled. Second run, authoring
-// mode: a shape right-clicked and its sheet opened, the group right-clicked. Screenshots
-// views-<n>-<what>.png of the menus and sheets, whose pixels the test reads back.
+// and OK, then the next page and Edit Undo, which comes back to the frame; a page tab
+// right-clicked and a section inserted there from its menu; an image frame drawn and
+// right-clicked, its sheet opened and cancelled. Second run, authoring mode: a shape
+// right-clicked and its sheet opened, the group right-clicked. Screenshots views-<n>-<what>.png
+// of the menus and sheets, whose pixels the test reads back.
 
 #include "PersonPath.h"
 
@@ -274,11 +275,15 @@ void ViewsWalkReading(const std::string& book) {
                       path.Fail("the frame's line is not 3 points wide");
                   }
                   path.Shot(*App()->MainWindow(), "views-3-restyled");
-                  // Back to the main window for its Edit menu, after the sheet.
+                  // Back to the main window for its menus, after the sheet.
                   App()->MainWindow()->activateWindow();
               }});
+    path.Add(MenuCommandSteps(path, Qt::Key_P, "Next Page"));
+    path.Add({"next page", [] { return App()->Document()->GetCurrentPage() == 2; }, [] {}});
     path.Add(MenuCommandSteps(path, Qt::Key_E, "Undo"));
-    path.Add({"restyle undone", [&] { return ViewsBookDrawn(book); },
+    // The undo goes back to the frame's page and selects the frame again.
+    path.Add({"restyle undone",
+              [&] { return App()->Document()->GetCurrentPage() == 1 && ViewsBookDrawn(book); },
               [&] {
                   if (ViewsLineWidth(*text) != widthBefore) {
                       path.Fail("undo left the frame's new line");

@@ -8,7 +8,9 @@
 
 #include <map>
 #include <regex>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -84,6 +86,39 @@ TEST(Resources, MenusAreBalancedAndShowTheKeysTheirTablesGive) {
     }
     EXPECT_TRUE(resources::FindAccelerators(263));
     EXPECT_FALSE(resources::FindMenu(5));
+}
+
+// The right-button menus run the main window's commands: each of their commands must be one
+// the main menu of the same mode carries, or it would be routed nowhere. Reading mode shows
+// 192, 193 and 194; authoring mode 202, 201, 203, 239 and 194.
+TEST(Resources, RightButtonMenusOfferOnlyCommandsOfTheirModesMainMenu) {
+    const auto commandsOf = [](uint32_t id) {
+        std::set<uint32_t> commands;
+        const std::optional<resources::Menu> menu = resources::FindMenu(id);
+        EXPECT_TRUE(menu.has_value()) << id;
+        if (menu) {
+            for (const resources::MenuEntry& entry : menu->entries) {
+                if (entry.kind == resources::MenuEntryKind::Command) {
+                    commands.insert(entry.command);
+                }
+            }
+        }
+        return commands;
+    };
+    const struct {
+        uint32_t mainMenu;
+        std::vector<uint32_t> popups;
+    } modes[] = {{4, {192, 193, 194}}, {3, {202, 201, 203, 239, 194}}};
+    for (const auto& mode : modes) {
+        const std::set<uint32_t> main = commandsOf(mode.mainMenu);
+        for (const uint32_t popup : mode.popups) {
+            const std::set<uint32_t> offered = commandsOf(popup);
+            EXPECT_FALSE(offered.empty()) << popup;
+            for (const uint32_t command : offered) {
+                EXPECT_TRUE(main.contains(command)) << popup << ": " << command;
+            }
+        }
+    }
 }
 
 TEST(Resources, HelpPagesLinkOnlyToPagesThatExist) {

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QPixmap>
 #include <QScreen>
 #include <QWidget>
@@ -65,6 +66,19 @@ inline std::filesystem::path SaveWindow(QWidget& window, std::string_view name) 
         return {};
     }
     return file;
+}
+
+// Whether the area of a screenshot holds letters or lines: a few dark pixels (the default
+// palette writes dark on light).
+inline bool ShowsInk(const QImage& picture, const QRect& area) {
+    const QRect inside = area.intersected(picture.rect());
+    int dark = 0;
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            dark += qGray(picture.pixel(x, y)) < 110 ? 1 : 0;
+        }
+    }
+    return dark >= 8;
 }
 
 } // namespace screen_testing

@@ -127,6 +127,17 @@ const std::vector<UI_BookDoc::CommandEntry>& UI_BookDoc::Commands() {
                  return Enabled(d.GetSelectedItem() != nullptr &&
                                 d.GetSelectedItem()->IsImageFrame() && d.SelectedItemMayBeEdited());
              }},
+            // The style sheet of the selected item; a group has none.
+            {33101,
+             [](D& d) {
+                 if (d.GetSelectedItem() != nullptr) {
+                     d.frame_->EditItemProperties(*d.GetSelectedItem());
+                 }
+             },
+             [](const D& d) {
+                 return Enabled(d.GetSelectedItem() != nullptr && !d.GetSelectedItem()->IsGroup() &&
+                                d.SelectedItemMayBeEdited());
+             }},
             {32794, [](D& d) { d.OnDeleteSection(); },
              [](const D& d) { return Enabled(d.workspace_->GetPageCount() > 0); }},
             // Save writes the changed book into its file (asking where when it has none).

@@ -95,4 +95,6 @@ public:
     // The style inspector (command 32919) and the image style of the selected item (33007).
     virtual void OpenStyleInspector() {}
     virtual void OpenImageStyle(PageItemInterface&) {}
+    // The style sheet of the item's own style (command 33101).
+    virtual void EditItemProperties(PageItemInterface&) {}
 };

@@ -75,15 +75,7 @@ std::u16string AuthorStoryText(PageItemInterface* item) {
 // A frame drawn with the frame tool of that view mode (1 text, 3 image) across the part of the
 // viewport given in tenths; the new frame is selected. Null, the path failing, when none came.
 PageItemInterface* AuthorDrawFrame(PersonPath& path, int left, int top, int right, int bottom) {
-    QWidget* viewport = AuthorView()->viewport();
-    const QSize size = viewport->size();
-    const QPoint from(size.width() * left / 10, size.height() * top / 10);
-    const QPoint to(size.width() * right / 10, size.height() * bottom / 10);
-    QTest::mousePress(viewport, Qt::LeftButton, {}, from);
-    QTest::mouseMove(viewport, (from + to) / 2);
-    QTest::mouseMove(viewport, to);
-    QTest::mouseRelease(viewport, Qt::LeftButton, {}, to);
-    UI_PageItemBox* made = AuthorView()->GetSelectedBox();
+    UI_PageItemBox* made = DrawFrameWithTool(*AuthorView(), left, top, right, bottom);
     if (made == nullptr) {
         path.Fail("no frame drawn");
         return nullptr;

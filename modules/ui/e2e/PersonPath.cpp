@@ -342,6 +342,18 @@ std::vector<PathStep> NewBookFromDesignSteps(PersonPath& path, const std::string
             DesignChosenStep(path, designTab, prefix), PagesDrawnStep(path, prefix)};
 }
 
+UI_PageItemBox* DrawFrameWithTool(UI_PageView& view, int left, int top, int right, int bottom) {
+    QWidget* viewport = view.viewport();
+    const QSize size = viewport->size();
+    const QPoint from(size.width() * left / 10, size.height() * top / 10);
+    const QPoint to(size.width() * right / 10, size.height() * bottom / 10);
+    QTest::mousePress(viewport, Qt::LeftButton, {}, from);
+    QTest::mouseMove(viewport, (from + to) / 2);
+    QTest::mouseMove(viewport, to);
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, to);
+    return view.GetSelectedBox();
+}
+
 bool DropFileOnView(UI_PageView& view, const QPoint& point, const std::string& file) {
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(QString::fromStdString(file))});

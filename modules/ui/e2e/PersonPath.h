@@ -21,6 +21,7 @@ class QAbstractButton;
 class QMenu;
 class QTimer;
 class QWidget;
+class UI_PageItemBox;
 class UI_PageView;
 class UI_WinApp;
 
@@ -114,6 +115,10 @@ std::vector<PathStep> ChooseFileSteps(PersonPath& path, const std::string& file,
 // events are sent as it would send them, with the file as a URI list and every action allowed;
 // true when the view took the drop as a copy.
 bool DropFileOnView(UI_PageView& view, const QPoint& point, const std::string& file);
+
+// A frame drawn with the view's frame tool (its view mode 1 or 3) by a drag across the part of
+// the viewport given in tenths; the new frame's box, which the view selects, or null.
+UI_PageItemBox* DrawFrameWithTool(UI_PageView& view, int left, int top, int right, int bottom);
 
 // The first steps of a new user's run: the start-up dialog's new book, the design browser's tab
 // `designTab` and its first design, the book's first page drawn in a window of 1000 by 760.

@@ -166,8 +166,13 @@ UI_MainFrame::UI_MainFrame(const Options& options, QWidget* parent)
     printView_->SetAuthoring(authoring_);
     ShowZoomPercent();
     resize(1024, 720);
-    // A box's Edit Properties opens its style sheet over this window.
-    UI_InstallItemStyleSheets(this);
+    // A box's Edit Properties opens its style sheet over this window; Undo takes its changes
+    // back.
+    UI_InstallItemStyleSheets(this, [this] { return document_; });
+    // The right button on a box opens the box's menu of this window's commands.
+    UI_SetBoxMenuRunner([this](const UT_IntPoint& at, uint32_t menuId) {
+        RunPopupMenu(menuId, QPoint(at.x, at.y));
+    });
     styleContext_ = std::make_unique<UI_BookDocStyleContext>([this] { return document_; });
     inspector_ = new UI_StyleInspector(*styleContext_, this);
     InstallImageEditor();
@@ -189,6 +194,7 @@ UI_MainFrame::~UI_MainFrame() {
     UI_SetImageEditHost({});
     imageEditor_.reset();
     UI_SetStyleSheetRunner(nullptr);
+    UI_SetBoxMenuRunner(nullptr);
     UI_StyleTableWnd::SetEditRunner(nullptr);
     // The inspector goes before the context it sees the document through.
     delete inspector_;
@@ -259,6 +265,15 @@ void UI_MainFrame::OpenImageStyle(PageItemInterface& item) {
             }
         }
         return;
+    }
+}
+
+void UI_MainFrame::EditItemProperties(PageItemInterface& item) {
+    for (UI_PageView* view : pageViews_) {
+        if (UI_PageItemBox* box = UI_FindBoxOfItem(view->BoxList(), &item, UI_BoxFilterAllGroups)) {
+            box->EditProperties();
+            return;
+        }
     }
 }
 
@@ -507,6 +522,7 @@ void UI_MainFrame::BuildViews() {
         }
         return UI_LinkTargetPen(document_->Selection(), document_->BoxMaker(), item);
     };
+    tabHooks.runMenu = [this](uint32_t menuId, const QPoint& at) { RunPopupMenu(menuId, at); };
     pageTabs_->SetHooks(std::move(tabHooks));
 
     scroll_ = new QScrollArea(mainView_);
@@ -752,26 +768,48 @@ UI_FrameCommandState UI_MainFrame::CommandState() const {
 void UI_MainFrame::UpdateCommandUI() {
     const UI_FrameCommandState state = CommandState();
     for (const auto& [id, action] : actions_) {
-        UI_CommandUpdate update;
-        if (UI_IsFrameCommand(id)) {
-            update = UI_UpdateFrameCommand(id, state);
-        } else if (document_ == nullptr) {
-            continue;
-        } else if (const std::optional<UI_CommandState> own =
-                       document_->QueryCommand(static_cast<int32_t>(id))) {
-            update = {own->enabled, own->checked, own->text};
-        } else {
-            continue;
-        }
-        action->setEnabled(update.enabled);
-        action->setCheckable(update.checked.has_value());
-        if (update.checked) {
-            action->setChecked(*update.checked);
-        }
-        if (update.text) {
-            action->setText(QString::fromStdString(*update.text));
-        }
+        UpdateAction(id, *action, state);
     }
+}
+
+void UI_MainFrame::UpdateAction(uint32_t id, QAction& action, const UI_FrameCommandState& state) {
+    UI_CommandUpdate update;
+    if (UI_IsFrameCommand(id)) {
+        update = UI_UpdateFrameCommand(id, state);
+    } else if (document_ == nullptr) {
+        return;
+    } else if (const std::optional<UI_CommandState> own =
+                   document_->QueryCommand(static_cast<int32_t>(id))) {
+        update = {own->enabled, own->checked, own->text};
+    } else {
+        return;
+    }
+    action.setEnabled(update.enabled);
+    action.setCheckable(update.checked.has_value());
+    if (update.checked) {
+        action.setChecked(*update.checked);
+    }
+    if (update.text) {
+        action.setText(QString::fromStdString(*update.text));
+    }
+}
+
+void UI_MainFrame::RunPopupMenu(uint32_t menuId, const QPoint& screenPoint) {
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("menu%1").arg(menuId));
+    const UI_FrameCommandState state = CommandState();
+    for (QAction* action : WU_FillPopupMenu(menu, menuId)) {
+        UpdateAction(action->data().toUInt(), *action, state);
+    }
+    const QAction* chosen = menu.exec(screenPoint);
+    if (chosen == nullptr) {
+        return;
+    }
+    // The command runs once the click that opened the menu is done with: the box it was opened
+    // on may not outlive the command (Delete Item).
+    const uint32_t id = chosen->data().toUInt();
+    QMetaObject::invokeMethod(
+        this, [this, id] { RunCommand(id); }, Qt::QueuedConnection);
 }
 
 void UI_MainFrame::SetUnit(uint32_t kind) {

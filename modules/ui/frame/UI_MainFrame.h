@@ -123,6 +123,8 @@ public:
     // The image style of the item's box (command 33007): its image style sheet, or the style
     // table of its own styles for a box without one.
     void OpenImageStyle(PageItemInterface& item) override;
+    // The style sheet of the item's box on a page view (command 33101).
+    void EditItemProperties(PageItemInterface& item) override;
     UI_StyleInspector* StyleInspector() const { return inspector_; }
     UI_ImageEditorPane* ImageEditor() const { return imageEditor_.get(); }
     bool IsTextBrowserClean() override {
@@ -173,6 +175,10 @@ public:
     // Refreshes every command's enabled, checked and text state.
     void UpdateCommandUI();
     QAction* Action(uint32_t id) const;
+    // Pops up the first sub-menu of a menu of the resources at a screen point, its entries in
+    // the states the commands have now; the chosen command runs once the menu has closed, as a
+    // command of this window (the boxes' and the page tabs' menus).
+    void RunPopupMenu(uint32_t menuId, const QPoint& screenPoint);
     QToolBar* ToolBar() const { return toolBar_; }
     // Takes the view options the dialog holds (its OK).
     void ApplyViewOptions(const UI_ViewOptionsDialog& dialog);
@@ -230,6 +236,8 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    // A command's state onto one of its actions (the menu bar's or a pop-up's).
+    void UpdateAction(uint32_t id, QAction& action, const UI_FrameCommandState& state);
     void BuildToolBar();
     void BuildStatusBar();
     void BuildViews();

@@ -188,11 +188,6 @@ void UI_ColourPropertyPage::Refresh() {
     Exchange(false);
 }
 
-void UI_ColourPropertyPage::OnSetActive() {
-    UI_PropertyPage::OnSetActive();
-    changed_ = true;
-}
-
 void UI_ColourPropertyPage::BuildControls() {
     AddLabel(UT_LoadStringOrEmpty(kSchemeLabel), QRect(10, 12, 105, 20));
     AddCombo(kSchemeId, QRect(115, 10, 117, 24), {});

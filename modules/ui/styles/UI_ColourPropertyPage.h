@@ -46,7 +46,6 @@ public:
     void Reset() override;
     bool Validate() override { return true; }
     void Refresh() override;
-    void OnSetActive() override;
 
     // The attribute numbers this page edits.
     virtual uint32_t ColourAttributeIndex() const { return 2; }

@@ -1,13 +1,17 @@
 #include "ui/styles/UI_ItemStyleSheets.h"
 
+#include "ui/document/UI_BookDoc.h"
 #include "ui/styles/UI_ColourPropertyPage.h"
 #include "ui/styles/UI_ImagePositionPropertyPage.h"
 #include "ui/styles/UI_LinePropertyPage.h"
+#include "ui/styles/UI_StyleNames.h"
+#include "ui/styles/UI_StyleUndoCommand.h"
 #include "ui/styles/UI_TextDirectionPropertyPage.h"
 
 #include "Style/DefaultStyle.h"
 #include "Style/Style.h"
 #include "Style/StyleAttributeIds.h"
+#include "Utility/UT_Messages.h"
 
 #include <QPointer>
 
@@ -15,6 +19,7 @@ namespace {
 
 struct SheetRunner {
     QPointer<QWidget> parent;
+    std::function<UI_BookDoc*()> document;
     std::function<int(UI_ItemStyleSheet&)> run;
 };
 
@@ -26,6 +31,12 @@ SheetRunner& Runner() {
 // The sheet's changed pages go into the item's style; the box lays its text out again when the
 // new style turns it (a colour or line change only needs the redraw the box asks for).
 void ApplyToBox(UI_PageItemBox& box, UI_StylePropertySheet& sheet) {
+    UI_BookDoc* document = Runner().document ? Runner().document() : nullptr;
+    // The undo finds the item again by its identity, so it stays sound when the item goes.
+    if (document != nullptr && document->GetSelectedItem() == &box.Item()) {
+        new UI_StyleUndoCommand(FormatResourceString(style_names::kChangeStyleUndo).value_or(""),
+                                *document);
+    }
     box.ApplyStyleSheet([&sheet](Style& style) { sheet.StorePages(style); });
 }
 
@@ -122,7 +133,8 @@ void UI_RunItemStyleSheet(UI_PageItemBox& box, UI_StyleSheetRequest& request) {
     }
 }
 
-void UI_InstallItemStyleSheets(QWidget* parent, std::function<int(UI_ItemStyleSheet&)> run) {
-    Runner() = SheetRunner{parent, std::move(run)};
+void UI_InstallItemStyleSheets(QWidget* parent, std::function<UI_BookDoc*()> document,
+                               std::function<int(UI_ItemStyleSheet&)> run) {
+    Runner() = SheetRunner{parent, std::move(document), std::move(run)};
     UI_SetStyleSheetRunner(UI_RunItemStyleSheet);
 }

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+class UI_BookDoc;
 class UI_ColourPropertyPage;
 class UI_ImagePositionPropertyPage;
 class UI_LinePropertyPage;
@@ -66,8 +67,9 @@ std::unique_ptr<UI_ItemStyleSheet> UI_MakeItemStyleSheet(UI_StyleSheetKind kind,
 // remembers the active page for the kind. Cancel keeps what Apply Now applied.
 void UI_RunItemStyleSheet(UI_PageItemBox& box, UI_StyleSheetRequest& request);
 
-// Makes the boxes' EditProperties open these sheets as children of `parent`. `run` shows a
-// sheet and answers QDialog::Accepted or Rejected (tests drive the sheet through it); by
+// Makes the boxes' EditProperties open these sheets as children of `parent`. Each apply is
+// recorded for Undo in the document `document` answers (none: nothing is recorded). `run` shows
+// a sheet and answers QDialog::Accepted or Rejected (tests drive the sheet through it); by
 // default the sheet runs modally.
-void UI_InstallItemStyleSheets(QWidget* parent,
+void UI_InstallItemStyleSheets(QWidget* parent, std::function<UI_BookDoc*()> document = nullptr,
                                std::function<int(UI_ItemStyleSheet&)> run = nullptr);

@@ -4,6 +4,7 @@
 #include "widgets/UT_TextInputDialog.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 
 #include <algorithm>
 #include <array>
@@ -22,7 +23,7 @@ bool SameShown(float a, float b) {
 } // namespace
 
 UI_LinePropertyPage::UI_LinePropertyPage(uint32_t captionId)
-    : UI_PropertyPage(kTemplate, captionId, UT_LoadStringOrEmpty(21700), ChangeTrigger::Shown) {}
+    : UI_PropertyPage(kTemplate, captionId, UT_LoadStringOrEmpty(21700)) {}
 
 void UI_LinePropertyPage::SeedEmptyStyle(Style& held) {
     const Style& defaults = GetDefaultStyle();
@@ -120,6 +121,14 @@ void UI_LinePropertyPage::OnInitDialog() {
     EnableEdits(kind);
     connect(static_cast<QComboBox*>(Control(kKindId)), &QComboBox::currentIndexChanged, this,
             [this](int index) { EnableEdits(index); });
+    // Only the person's edits count as a change: a sheet closed after only looking at the line
+    // stores nothing.
+    connect(static_cast<QComboBox*>(Control(kKindId)), &QComboBox::activated, this,
+            [this] { changed_ = true; });
+    for (const uint32_t id : {kWidthId, kDashId, kGapId}) {
+        connect(static_cast<QLineEdit*>(Control(id)), &QLineEdit::textEdited, this,
+                [this] { changed_ = true; });
+    }
 }
 
 void UI_LinePropertyPage::DoDataExchange(UI_DataExchange& exchange) {

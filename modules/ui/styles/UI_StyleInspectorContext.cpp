@@ -3,6 +3,7 @@
 #include "ui/document/UI_BookDoc.h"
 #include "ui/document/UI_PageItemBox.h"
 #include "ui/styles/UI_StyleTableWnd.h"
+#include "ui/styles/UI_StyleUndoCommand.h"
 
 #include "Book/BookWorkspace/BookWorkspace.h"
 #include "Book/Items/ArticleFlowEntryInterface.h"
@@ -67,7 +68,14 @@ void UI_BookDocStyleContext::SetModified() {
 
 void UI_BookDocStyleContext::RecordStyleUndo(std::string_view name, StyleTable& table) {
     // The stacks own the command. The styles put back change how the text breaks, so the
-    // page's stories are laid out again, not only drawn.
+    // page's stories are laid out again, not only drawn. The book's table lives as long as the
+    // undo history (a new book clears both); an item's or a story's table can go with its item
+    // or story, so their undo finds them again by identity and names instead of holding on.
+    UI_BookDoc* document = document_();
+    if (document != nullptr && &table != GetTable(kBookTable)) {
+        new UI_StyleUndoCommand(name, *document);
+        return;
+    }
     new UI_StyleTableUndoCommand(name, table, [this] { ApplyStyleTableToPage(); });
 }
 

@@ -46,6 +46,7 @@ UI_StyleUndoCommand::UI_StyleUndoCommand(std::string_view name, UI_BookDoc& docu
     ArticleFlowEntryInterface* flow = nullptr;
     if (item != nullptr) {
         guid_ = item->GetGuid();
+        itemStyle_ = item->GetName();
         itemTable_ = CopyOf(item->GetStyleTableRef().Get());
         FrameItem* frame = item->GetFrameItem();
         flow = frame != nullptr ? frame->GetArticleFlow() : nullptr;
@@ -58,11 +59,13 @@ UI_StyleUndoCommand::UI_StyleUndoCommand(std::string_view name, UI_BookDoc& docu
 }
 
 UI_StyleUndoCommand::UI_StyleUndoCommand(std::string_view name, uint16_t groupId,
-                                         UI_BookDoc& document, const UT_Guid& guid, int32_t page,
+                                         UI_BookDoc& document, const UT_Guid& guid,
+                                         std::string_view itemStyle, int32_t page,
                                          const ArticleFlowNames& flow, const StyleTable* itemTable,
                                          const StyleTable* flowTable, const StyleTable* bookTable)
-    : UT_UndoCommand(name, groupId), document_(document), guid_(guid), page_(page), flow_(flow),
-      itemTable_(CopyOf(itemTable)), flowTable_(CopyOf(flowTable)), bookTable_(CopyOf(bookTable)) {}
+    : UT_UndoCommand(name, groupId), document_(document), guid_(guid), itemStyle_(itemStyle),
+      page_(page), flow_(flow), itemTable_(CopyOf(itemTable)), flowTable_(CopyOf(flowTable)),
+      bookTable_(CopyOf(bookTable)) {}
 
 UI_StyleUndoCommand::~UI_StyleUndoCommand() = default;
 
@@ -91,11 +94,18 @@ void UI_StyleUndoCommand::Undo() {
     StyleTable* flowTable = FlowTableOf(flow);
     StyleTable* bookTable = book->GetStyleTable();
     // The tables as they are now become the redo; the stacks own it.
-    new UI_StyleUndoCommand(GetName(), GetGroupId(), document_, guid_, page_, flow_, itemTable,
-                            flowTable, bookTable);
-    (void)Restore(itemTable, itemTable_.get());
-    (void)Restore(flowTable, flowTable_.get());
-    if (Restore(bookTable, bookTable_.get())) {
+    PageItemInterface& item = box->Item();
+    new UI_StyleUndoCommand(GetName(), GetGroupId(), document_, guid_, item.GetName(), page_, flow_,
+                            itemTable, flowTable, bookTable);
+    const bool renamed = item.GetName() != itemStyle_;
+    if (renamed) {
+        item.SetName(itemStyle_);
+    }
+    const bool itemRestored = Restore(itemTable, itemTable_.get()) || renamed;
+    const bool flowRestored = Restore(flowTable, flowTable_.get());
+    const bool bookRestored = Restore(bookTable, bookTable_.get());
+    // Styles put back can change how text breaks: the page's stories are laid out again.
+    if (itemRestored || flowRestored || bookRestored) {
         document_.ApplyStyleTableToPage();
     }
     document_.SetModifiedFlag();

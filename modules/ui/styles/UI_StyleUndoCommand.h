@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 
 class StyleTable;
@@ -17,6 +18,7 @@ class UI_BookDoc;
 //
 // Undoing puts back every style the copies hold, under its name, and keeps styles added to the
 // tables since: a style table window that made a style after the change does not lose it. The
+// item goes back to the style it used (a sheet's first change gives it a new item style). The
 // tables as they are then become the redo.
 class UI_StyleUndoCommand : public UT_UndoCommand {
 public:
@@ -27,6 +29,8 @@ public:
     void Undo() override;
 
     const UT_Guid& ItemGuid() const { return guid_; }
+    // The name of the style the item used.
+    const std::string& ItemStyleName() const { return itemStyle_; }
     int32_t Page() const { return page_; }
     const ArticleFlowNames& FlowNames() const { return flow_; }
     // The copies; null for a table that did not exist.
@@ -37,12 +41,13 @@ public:
 private:
     // The inverse of an undo: the given tables, with the undone command's place and name.
     UI_StyleUndoCommand(std::string_view name, uint16_t groupId, UI_BookDoc& document,
-                        const UT_Guid& guid, int32_t page, const ArticleFlowNames& flow,
-                        const StyleTable* itemTable, const StyleTable* flowTable,
-                        const StyleTable* bookTable);
+                        const UT_Guid& guid, std::string_view itemStyle, int32_t page,
+                        const ArticleFlowNames& flow, const StyleTable* itemTable,
+                        const StyleTable* flowTable, const StyleTable* bookTable);
 
     UI_BookDoc& document_;
     UT_Guid guid_;
+    std::string itemStyle_;
     int32_t page_ = 0;
     // Empty names: no story was current, and undoing does without its table.
     ArticleFlowNames flow_;

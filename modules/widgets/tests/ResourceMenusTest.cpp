@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -49,6 +50,25 @@ TEST(ResourceMenus, MenuBarHoldsTheCommandsWithTheirKeys) {
 
     QMenuBar none;
     EXPECT_TRUE(WU_FillMenuBar(none, 5).isEmpty());
+    EXPECT_TRUE(none.actions().isEmpty());
+}
+
+// A pop-up menu is the menu's first sub-menu without its title, sub-menus and separators kept,
+// and nothing of what follows that sub-menu's end.
+TEST(ResourceMenus, PopupMenuHoldsTheFirstSubMenusCommands) {
+    QMenu popup;
+    const QList<QAction*> commands = WU_FillPopupMenu(popup, 192);
+    ASSERT_FALSE(commands.isEmpty());
+    EXPECT_EQ(commands.size(), popup.findChildren<QAction*>(QRegularExpression("^command")).size());
+    EXPECT_NE(popup.findChild<QAction*>("command33101"), nullptr);
+    EXPECT_FALSE(popup.actions().front()->isSeparator());
+    EXPECT_TRUE(popup.title().isEmpty());
+    for (QAction* action : popup.actions()) {
+        EXPECT_EQ(action->menu(), nullptr) << action->text().toStdString();
+    }
+
+    QMenu none;
+    EXPECT_TRUE(WU_FillPopupMenu(none, 5).isEmpty());
     EXPECT_TRUE(none.actions().isEmpty());
 }
 

@@ -5,10 +5,12 @@
 #include "ui/document/UI_GroupBox.h"
 #include "ui/document/UI_ShapeBox.h"
 #include "ui/document/UI_TextFrameBox.h"
+#include "ui/frame/UI_MainFrame.h"
 #include "ui/kit/UI_MappingContext.h"
 #include "ui/kit/UI_ViewMapping.h"
 
 #include "FakeViewDocument.h"
+#include "PopupMenuAnswer.h"
 
 #include "ScreenTesting/ScreenTesting.h"
 
@@ -27,6 +29,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 class ItemBoxTest : public ::testing::Test {
@@ -37,10 +41,7 @@ protected:
         RegisterAllPageItemKinds();
         application_.LoadBuiltInStrings();
     }
-    void TearDown() override {
-        UI_SetBoxMenuRunner(nullptr);
-        ObjectRegistry::ResetAllForTest();
-    }
+    void TearDown() override { ObjectRegistry::ResetAllForTest(); }
 
     // A shape item the test owns.
     std::unique_ptr<ShapeItem> NewShape(std::unique_ptr<Shape> shape) {
@@ -208,9 +209,7 @@ TEST_F(ItemBoxTest, ResizingKeepsCirclesRoundAndLinesOnTheirDiagonal) {
     }
 }
 
-TEST_F(ItemBoxTest, ShapeTitlesAndMenusByKindAndMode) {
-    std::vector<uint32_t> menus;
-    UI_SetBoxMenuRunner([&](const UT_IntPoint&, uint32_t id) { menus.push_back(id); });
+TEST_F(ItemBoxTest, ShapeTitlesByKind) {
     const struct {
         std::shared_ptr<Shape> shape;
         const char* title;
@@ -225,12 +224,39 @@ TEST_F(ItemBoxTest, ShapeTitlesAndMenusByKindAndMode) {
         std::string title;
         box.GetTitle(title);
         EXPECT_EQ(title, row.title);
-        document_.authoring = false;
-        box.ShowContextMenu({10, 10});
-        document_.authoring = true;
-        box.ShowContextMenu({10, 10});
     }
-    EXPECT_EQ(menus, (std::vector<uint32_t>{203, 203, 203}));
+}
+
+// The main window pops up each box's menu of its commands: frames one menu for reading and
+// one for authoring; shapes and groups only while authoring, a group without Properties.
+TEST_F(ItemBoxTest, TheMainWindowPopsUpEachBoxsMenuByKindAndMode) {
+    UI_MainFrame frame(UI_MainFrame::Options{});
+    std::vector<std::unique_ptr<PageItemInterface>> items;
+    items.push_back(CreateTextFrameItem());
+    items.push_back(CreateImageFrameItem());
+    items.push_back(NewShape(std::make_unique<CircleShape>()));
+    items.push_back(CreateGroupItem());
+    PopupMenuAnswer answer;
+    for (const auto& item : items) {
+        const std::unique_ptr<UI_PageItemBox> box = BoxOf(*item);
+        ASSERT_NE(box, nullptr);
+        for (const bool authoring : {false, true}) {
+            document_.authoring = authoring;
+            answer.Next();
+            box->ShowContextMenu({10, 10});
+        }
+    }
+    EXPECT_EQ(answer.Menus(), (std::vector<std::string>{"menu192", "menu202", "menu193", "menu201",
+                                                        "menu203", "menu239"}));
+    const auto offers = [&answer](size_t menu, const std::string& command) {
+        const std::vector<std::string>& commands = answer.seen.at(menu).commands;
+        return std::find(commands.begin(), commands.end(), command) != commands.end();
+    };
+    for (size_t menu = 0; menu < answer.seen.size(); ++menu) {
+        SCOPED_TRACE(answer.seen[menu].menu);
+        EXPECT_EQ(offers(menu, "command33101"), menu != 5);
+        EXPECT_TRUE(offers(menu, "command107"));
+    }
 }
 
 TEST_F(ItemBoxTest, GroupDuplicateCopiesEveryMemberIntoANewGroup) {

@@ -152,8 +152,9 @@ TEST_F(ColourPropertyPageTest, NoTintStoresNoTintAndSingleColourKeepsSecondSlot)
     UI_ColourPropertyPage page;
     page.LoadFromStyle(&style);
     page.CreateWindow();
+    // Only what the person changes counts: showing the page is no change.
     page.OnSetActive();
-    EXPECT_TRUE(page.IsChanged());
+    EXPECT_FALSE(page.IsChanged());
     EXPECT_EQ(page.tintKindIndex, 0);
     EXPECT_EQ(static_cast<QLineEdit*>(page.Control(UI_ColourPropertyPage::kFirstPercentId))->text(),
               "100");

@@ -1,11 +1,12 @@
 // Screenshots of the text frame's style sheet and of the user style sheet for a text frame,
-// in item mode and in named mode.
+// in item mode and in named mode, each showing its tabs and its page's labels.
 
 #include "ui/document/UI_BoxMaker.h"
 #include "ui/styles/UI_ItemStyleSheets.h"
 #include "ui/styles/UI_UserStylePropertySheet.h"
 
 #include "FakeViewDocument.h"
+#include "SheetPicture.h"
 
 #include "ScreenTesting/QtWindowShot.h"
 
@@ -45,7 +46,12 @@ TEST(ItemSheetScreenshot, TheTextFrameSheetAndTheUserStyleSheet) {
     Style style;
     sheet->SetDefaults(style);
     sheet->LoadPages(&style);
-    EXPECT_FALSE(screen_testing::SaveWindow(*sheet, "item-sheet-text-frame").empty());
+    const std::filesystem::path textFrame =
+        screen_testing::SaveWindow(*sheet, "item-sheet-text-frame");
+    ASSERT_FALSE(textFrame.empty());
+    // It opens on the page it was given, the text direction page.
+    EXPECT_EQ(sheet->GetActiveIndex(), 3);
+    ExpectSheetPictureShowsPage(textFrame, *sheet, *sheet->Tabs());
 
     FakeViewDocument document;
     std::unique_ptr<PageItemInterface> text = CreateTextFrameItem();
@@ -53,13 +59,18 @@ TEST(ItemSheetScreenshot, TheTextFrameSheetAndTheUserStyleSheet) {
     UI_UserStylePropertySheet::SetRememberedPage(0);
     UI_UserStylePropertySheet item("Image Style", *box, "", nullptr, nullptr);
     item.SetPositionSettings(nullptr);
-    EXPECT_FALSE(screen_testing::SaveWindow(item, "user-sheet-item-mode").empty());
+    const std::filesystem::path itemMode = screen_testing::SaveWindow(item, "user-sheet-item-mode");
+    ASSERT_FALSE(itemMode.empty());
+    ExpectSheetPictureShowsPage(itemMode, item, *item.Tabs());
     item.reject();
 
     OneStyleTarget target;
     UI_UserStylePropertySheet named("Body Text", *box, "Body Text", &target, nullptr);
     named.SetPositionSettings(nullptr);
-    EXPECT_FALSE(screen_testing::SaveWindow(named, "user-sheet-named-mode").empty());
+    const std::filesystem::path namedMode =
+        screen_testing::SaveWindow(named, "user-sheet-named-mode");
+    ASSERT_FALSE(namedMode.empty());
+    ExpectSheetPictureShowsPage(namedMode, named, *named.Tabs());
     named.reject();
     UI_UserStylePropertySheet::SetRememberedPage(0);
     ObjectRegistry::ResetAllForTest();

@@ -4,6 +4,7 @@
 #include "ui/document/UI_BoxMaker.h"
 #include "ui/document/UI_ShapeBox.h"
 #include "ui/document/UI_TextFrameBox.h"
+#include "ui/styles/UI_ColourPropertyPage.h"
 #include "ui/styles/UI_ItemStyleSheets.h"
 #include "ui/styles/UI_PropertyPage.h"
 #include "ui/styles/UI_TextDirectionPropertyPage.h"
@@ -24,6 +25,7 @@
 #include "UtilityTesting/FakeApplication.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QTabWidget>
 
 #include <gtest/gtest.h>
@@ -37,7 +39,7 @@ protected:
         RegisterShapeKinds();
         RegisterAllPageItemKinds();
         application_.LoadBuiltInStrings();
-        UI_InstallItemStyleSheets(nullptr, [this](UI_ItemStyleSheet& sheet) {
+        UI_InstallItemStyleSheets(nullptr, nullptr, [this](UI_ItemStyleSheet& sheet) {
             sheet.SetPositionSettings(nullptr);
             return drive_ ? drive_(sheet) : int(QDialog::Rejected);
         });
@@ -141,9 +143,9 @@ TEST_F(ItemStyleSheetTest, OkWithNoPageChangedAppliesNothingAndANewStyleGetsTheL
     EXPECT_EQ(document_.modified, 0);
 }
 
-// A text frame with a story: a sheet whose direction page changed lays the story out again;
-// one that changed only the fill colour redraws the frame. Apply Now followed by Cancel keeps
-// what Apply Now applied.
+// A text frame with a story: a sheet only looked at (every page shown) applies nothing; one whose
+// direction page changed lays the story out again; one that changed only the fill colour redraws
+// the frame. Apply Now followed by Cancel keeps what Apply Now applied.
 TEST_F(ItemStyleSheetTest, DirectionChangeLaysTheFrameOutAgainAndAColourChangeDoesNot) {
     PageFrame page;
     auto* item = CreateTextFrameItem().release();
@@ -154,12 +156,13 @@ TEST_F(ItemStyleSheetTest, DirectionChangeLaysTheFrameOutAgainAndAColourChangeDo
     std::unique_ptr<ArticleFlowEntry> story = CreateArticleFlowEntry("Story");
     page.FindFlow("Story")->SetArticleFlow(story.get());
 
-    enum class Edit { Colour, Direction, DirectionApplyNowThenCancel };
+    enum class Edit { Shown, Colour, Direction, DirectionApplyNowThenCancel };
     const struct {
         Edit edit;
         std::vector<int32_t> hints;
         double angle;
     } cases[] = {
+        {Edit::Shown, {}, 0.0},
         {Edit::Colour, {UI_HintBoxChanged}, 0.0},
         {Edit::Direction, {UI_HintBoxChanged, UI_HintBoxRelaidOut}, 3.14159265358979},
         {Edit::DirectionApplyNowThenCancel,
@@ -174,7 +177,18 @@ TEST_F(ItemStyleSheetTest, DirectionChangeLaysTheFrameOutAgainAndAColourChangeDo
         }
         drive_ = [&](UI_ItemStyleSheet& sheet) {
             sheet.show();
+            if (row.edit == Edit::Shown) {
+                for (int page = sheet.PageCount() - 1; page >= 0; --page) {
+                    sheet.SetActivePage(page);
+                }
+                return int(QDialog::Accepted);
+            }
             if (row.edit == Edit::Colour) {
+                sheet.SetActivePage(0);
+                auto* percent = static_cast<QLineEdit*>(
+                    sheet.Page(0)->Control(UI_ColourPropertyPage::kFirstPercentId));
+                percent->setText("50");
+                emit percent->textEdited("50");
                 return int(QDialog::Accepted);
             }
             sheet.SetActivePage(3);
@@ -193,6 +207,11 @@ TEST_F(ItemStyleSheetTest, DirectionChangeLaysTheFrameOutAgainAndAColourChangeDo
         box.EditProperties();
         EXPECT_EQ(document_.Hints(), row.hints);
         const StyleTable* table = item->GetStyleTableRef().Get();
+        if (row.edit == Edit::Shown) {
+            EXPECT_TRUE(table == nullptr || table->FindOwnStyle("_Item Style") == nullptr);
+            EXPECT_EQ(document_.modified, 0);
+            continue;
+        }
         ASSERT_NE(table, nullptr);
         const Style* stored = table->FindOwnStyle("_Item Style");
         ASSERT_NE(stored, nullptr);

@@ -353,8 +353,14 @@ TEST_F(StylePagesTest, ALongPatternGivesWayOnlyWhenThePersonChangesTheLine) {
     ASSERT_TRUE(dashed.GetGraphicValue(RenderLengths, back));
     EXPECT_EQ(back.Count(), 2);
 
+    // Looking at the page changes nothing; typing into it does.
     page.LoadFromStyle(&style);
-    Type(page, UI_LinePropertyPage::kGapId, "7");
+    page.OnSetActive();
+    EXPECT_FALSE(page.IsChanged());
+    auto* gap = static_cast<QLineEdit*>(page.Control(UI_LinePropertyPage::kGapId));
+    gap->setText("7");
+    emit gap->textEdited("7");
+    EXPECT_TRUE(page.IsChanged());
     Style edited;
     page.StoreToStyle(edited);
     ASSERT_TRUE(edited.GetGraphicValue(RenderLengths, back));

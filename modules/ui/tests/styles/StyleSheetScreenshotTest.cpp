@@ -1,3 +1,5 @@
+#include "SheetPicture.h"
+
 #include "ScreenTesting/QtWindowShot.h"
 
 #include "Style/Style.h"
@@ -27,7 +29,8 @@ public:
     void SetDefaults(Style&) override {}
 };
 
-// A sheet of eight pages over a styled paragraph, shown on each page that has most to lay out.
+// A sheet of eight pages over a styled paragraph, shown on each page that has most to lay out:
+// each picture shows every tab's caption and the page's labels, no control cut off.
 TEST(StyleSheetScreenshot, ASheetWithItsPages) {
     QM_RUN_UNDER_XVFB();
     RegisterStyleKinds();
@@ -60,7 +63,9 @@ TEST(StyleSheetScreenshot, ASheetWithItsPages) {
                                       {6, "style-sheet-text-direction"},
                                       {7, "style-sheet-image-position"}}) {
         sheet.SetActivePage(index);
-        EXPECT_FALSE(screen_testing::SaveWindow(sheet, name).empty()) << name;
+        const std::filesystem::path file = screen_testing::SaveWindow(sheet, name);
+        ASSERT_FALSE(file.empty()) << name;
+        ExpectSheetPictureShowsPage(file, sheet, *sheet.Tabs());
     }
 }
 

@@ -2,6 +2,10 @@
 // its redo, and when it does nothing.
 
 #include "ui/document/UI_ViewDocument.h"
+#include "ui/styles/UI_ItemStyleSheets.h"
+#include "ui/styles/UI_LinePropertyPage.h"
+#include "ui/styles/UI_StyleInspectorContext.h"
+#include "ui/styles/UI_StyleTableWnd.h"
 #include "ui/styles/UI_StyleUndoCommand.h"
 #include "ui/views/UI_PageView.h"
 
@@ -17,6 +21,8 @@
 #include "Style/StyleTable.h"
 #include "Utility/UT_JobQueue.h"
 #include "WindowsUtility/DeviceMetrics.h"
+
+#include <QLineEdit>
 
 #include <algorithm>
 #include <map>
@@ -163,6 +169,53 @@ TEST_F(StyleUndoCommandTest, UndoWithoutAViewOfTheItemDoesNothing) {
     AddStyle(book, "Body", 2);
     UndoLastCommand();
     EXPECT_EQ(Spelt(book), "Body=2 Caption=1 ");
+    EXPECT_FALSE(CanRedo());
+}
+
+// An item's own styles edited in the style table window and in the item's sheet, then the item
+// deleted: undoing both edits finds no item and leaves everything alone, touching nothing of
+// the deleted item's (the address sanitizer watches).
+TEST_F(StyleUndoCommandTest, UndoAfterTheItemIsDeletedTouchesNothingOfIt) {
+    std::unique_ptr<UI_PageView> view = MakeView();
+    StyleTable& own = *shape_->GetStyleTableRef().Get();
+    AddStyle(own, "Frame", 5);
+    UI_BookDocStyleContext context([this] { return doc.get(); });
+    {
+        std::unique_ptr<UI_PageItemBox> box = doc->CreateBoxFor(*shape_);
+        UI_StyleTableWnd window(own, box.get(), context, nullptr);
+        Style changed("Frame", nullptr, "");
+        changed.SetShort(1292, 6);
+        window.ReplaceStyle("Frame", changed);
+    }
+    EXPECT_EQ(Spelt(own), "Frame=6 ");
+    // A new width on the sheet's line page and OK: the item gets its own item style.
+    UI_InstallItemStyleSheets(
+        nullptr, [this] { return doc.get(); },
+        [](UI_ItemStyleSheet& sheet) {
+            sheet.SetPositionSettings(nullptr);
+            sheet.show();
+            const int line = sheet.PageCount() - 1;
+            sheet.SetActivePage(line);
+            auto* width =
+                static_cast<QLineEdit*>(sheet.Page(line)->Control(UI_LinePropertyPage::kWidthId));
+            width->setText("2");
+            emit width->textEdited("2");
+            return int(QDialog::Accepted);
+        });
+    UI_PageItemBox* box = view->FindBoxByGuid(shape_->GetGuid());
+    ASSERT_NE(box, nullptr);
+    box->EditProperties();
+    UI_InstallItemStyleSheets(nullptr);
+    UI_SetStyleSheetRunner(nullptr);
+    EXPECT_NE(own.FindOwnStyle(UI_ItemStyleName()), nullptr);
+
+    ASSERT_TRUE(doc->DeleteItem(*shape_));
+    shape_ = nullptr;
+    // The main window passes the document's hints on to its page views.
+    view->OnUpdate(ui_hint::kItemDeleted, nullptr);
+    UndoLastCommand();
+    UndoLastCommand();
+    EXPECT_FALSE(CanUndo());
     EXPECT_FALSE(CanRedo());
 }
 

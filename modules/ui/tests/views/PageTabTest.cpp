@@ -9,6 +9,7 @@
 
 #include "BookDocFixture.h"
 #include "FakeViewDocument.h"
+#include "PopupMenuAnswer.h"
 
 #include "BookInterface/BookFactories.h"
 #include "Graphic/ThumbnailImage.h"
@@ -210,22 +211,11 @@ TEST_F(PageTabTest, PressingATabMakesItsPageCurrentAndTabSizesRebuildTheStrip) {
     QApplication::sendEvent(&Strip(), &twice);
     EXPECT_EQ(doc->GetPage(4)->IndexOfCurrentFrame(), 1);
 
-    // The right button makes the selected tab's page current and opens the page menu there.
-    std::vector<uint32_t> menus;
-    UI_PageTabView::Hooks hooks;
-    hooks.runMenu = [&](uint32_t id, const QPoint&) { menus.push_back(id); };
-    view_->SetHooks(hooks);
-    doc->SetCurrentPage(2);
-    Strip().SelectPage(4);
-    view_->OpenPageMenu(TabCentre(4));
-    EXPECT_EQ(doc->GetCurrentPage(), 5);
-    EXPECT_EQ(menus, std::vector<uint32_t>{UI_PageTabView::kPageMenu});
-
     view_->SetTabSize(false);
     EXPECT_EQ(view_->GetStripHeight(), 80);
     EXPECT_EQ(Strip().height(), 76);
     EXPECT_EQ(Model().PageCount(), 5);
-    EXPECT_EQ(Model().Selected(), 4);
+    EXPECT_EQ(Model().Selected(), 3);
 }
 
 // The page dragged moves, not the current page; the question names both numbers.
@@ -472,6 +462,18 @@ TEST_F(PageTabTest, TheMainWindowPutsTheStripAboveThePageArea) {
     EXPECT_EQ(tabs.Strip()->Model().PageCount(), 3);
     EXPECT_EQ(frame.Layout().pageTabs.bottom, 80);
     EXPECT_EQ(tabs.geometry(), QRect(0, 0, frame.MainView()->width(), 80));
+
+    // The right button makes the selected tab's page current and pops up the window's page
+    // menu there; its entries are the window's commands.
+    PopupMenuAnswer answer;
+    answer.Next("command101");
+    doc->SetCurrentPage(3);
+    tabs.Strip()->SelectPage(1);
+    tabs.OpenPageMenu(QPoint(5, 5));
+    EXPECT_EQ(answer.Menus(), std::vector<std::string>{"menu194"});
+    EXPECT_EQ(doc->GetCurrentPage(), 2);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(doc->GetCurrentPage(), 3);
 
     frame.RunCommand(ui_command::kPageTabSize);
     EXPECT_TRUE(tabs.GetTabSize());

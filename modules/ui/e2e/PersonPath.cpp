@@ -165,7 +165,9 @@ UI_WinApp* App() {
 
 QAbstractButton* ButtonCaptioned(QWidget& window, const QString& caption) {
     for (QAbstractButton* button : window.findChildren<QAbstractButton*>()) {
-        if (button->isVisible() && button->text().remove('&') == caption) {
+        // A picture button is named by its tooltip.
+        const QString name = button->text().isEmpty() ? button->toolTip() : button->text();
+        if (button->isVisible() && QString(name).remove('&') == caption) {
             return button;
         }
     }

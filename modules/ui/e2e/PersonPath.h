@@ -86,7 +86,7 @@ double PageInkOnScreen(UI_PageView& view, QWidget& window);
 UI_WinApp* App();
 
 // A visible button of the window as a person finds it: by its caption, without its shortcut
-// mark; null when there is none.
+// mark, or a picture button by its tooltip; null when there is none.
 QAbstractButton* ButtonCaptioned(QWidget& window, const QString& caption);
 
 // The open menu, or null.

@@ -9,6 +9,7 @@
 #include "ui/document/UI_ImageFrameBox.h"
 #include "ui/frame/UI_BrowserTabBar.h"
 #include "ui/frame/UI_MainFrame.h"
+#include "ui/frame/UI_MainFrameCommands.h"
 #include "ui/frame/UI_PaneContainerWnd.h"
 #include "ui/frame/UI_ViewOptionsDialog.h"
 #include "ui/frame/UI_WinApp.h"
@@ -24,6 +25,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 #include <QWhatsThis>
@@ -259,6 +261,32 @@ void HelpWalk() {
     // F1 with the frame selected asks about image frames.
     path.Add(HelpPageStep(path, "imageframe", "Image frames", "Double-click the frame",
                           "help-7-image-frame"));
+    // F1 on an open menu asks about the command chosen in it.
+    path.Add(MenuStep(Qt::Key_E));
+    path.Add({"F1 on the Edit menu's first command", [] { return OpenMenu() != nullptr; },
+              [&path] {
+                  QMenu& menu = *OpenMenu();
+                  // A menu opened from the keyboard has its first enabled command chosen (Cut:
+                  // a drawn frame leaves nothing to undo).
+                  if (menu.activeAction() == nullptr) {
+                      QTest::keyClick(&menu, Qt::Key_Down);
+                  }
+                  if (menu.activeAction() == nullptr ||
+                      menu.activeAction()->data().toUInt() != ui_command::kCut) {
+                      path.Fail("Cut is not chosen");
+                  }
+                  QTest::keyClick(&menu, Qt::Key_F1);
+              }});
+    path.Add({"Cut's help", [] { return HelpShowsPage("w95sec") && OpenMenu() == nullptr; },
+              [&path] {
+                  UI_HelpViewer& viewer = *HelpViewer();
+                  path.Shot(viewer, "help-8-cut-command");
+                  if (!viewer.Browser().toPlainText().contains("Edit > Cut, Copy and Paste")) {
+                      path.Fail("the main window's help does not explain Cut");
+                  }
+                  viewer.close();
+                  App()->MainWindow()->activateWindow();
+              }});
     path.Add(MenuCommandSteps(path, Qt::Key_V, "View Options"));
     // What's This in the dialog, from the keyboard, on its print proxies box.
     path.Add({"What's This in View Options",
@@ -277,7 +305,7 @@ void HelpWalk() {
         {"print proxies pop-up", [] { return HelpPopup() != nullptr; },
          [&path] {
              auto& dialog = dynamic_cast<UI_ViewOptionsDialog&>(*QApplication::activeModalWidget());
-             path.Shot(*HelpPopup(), "help-8-view-options-popup");
+             path.Shot(*HelpPopup(), "help-9-view-options-popup");
              if (HelpTextInk(*HelpPopup()) < 0.01) {
                  path.Fail("the pop-up shows no text");
              }
@@ -304,7 +332,7 @@ void HelpWalk() {
               }});
     path.Add({"search path field pop-up", [] { return HelpPopup() != nullptr; },
               [&path] {
-                  path.Shot(*HelpPopup(), "help-9-search-paths-popup");
+                  path.Shot(*HelpPopup(), "help-10-search-paths-popup");
                   if (HelpTextInk(*HelpPopup()) < 0.01) {
                       path.Fail("the pop-up shows no text");
                   }

@@ -1,5 +1,5 @@
 // The main window's context help: F1 (Help) and What's This, answered by the window under the
-// question or holding the keyboard focus.
+// question or holding the keyboard focus, and F1 on an open menu by the command chosen in it.
 
 #include "ui/frame/UI_MainFrame.h"
 
@@ -14,6 +14,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
 #include <QToolButton>
 
 namespace {
@@ -25,6 +28,36 @@ constexpr uint32_t kCommandHelpBase = 0x10000;
 
 // The user's actions the tips count.
 constexpr int32_t kHelpAction = 15;
+
+// F1 on an open menu asks about the command chosen in it, and closes the menus; with no
+// command chosen the key goes on to the window's Help.
+class MenuCommandHelp : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress) {
+            return false;
+        }
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const auto* menu = qobject_cast<QMenu*>(watched);
+        if (key->key() != Qt::Key_F1 || key->modifiers() != Qt::NoModifier || menu == nullptr ||
+            menu->activeAction() == nullptr || menu->activeAction()->menu() != nullptr) {
+            return false;
+        }
+        // The key is the menu's, not the Help command's shortcut.
+        event->accept();
+        if (event->type() == QEvent::KeyPress) {
+            const uint32_t context = kCommandHelpBase + menu->activeAction()->data().toUInt();
+            while (QWidget* popup = QApplication::activePopupWidget()) {
+                popup->close();
+            }
+            (void)UT_ShowHelp(UT_HelpCommand::Context, context);
+        }
+        return true;
+    }
+};
 
 } // namespace
 
@@ -53,6 +86,10 @@ void UI_MainFrame::InstallContextHelp() {
         [this](const QPoint& point) { return tabBar_->HelpContextAt(point); });
     helpTargets_->Add(tipPanel_, nullptr,
                       [](const QPoint&) { return UI_PaneContainerWnd::kHelpContext; });
+    auto* menuHelp = new MenuCommandHelp(this);
+    for (QMenu* menu : menuBar()->findChildren<QMenu*>()) {
+        menu->installEventFilter(menuHelp);
+    }
 }
 
 void UI_MainFrame::ShowHelp() {

@@ -81,6 +81,18 @@ void HelpPress(Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
     QTest::keyClick(focus != nullptr ? focus : App()->MainWindow(), key, modifiers);
 }
 
+// The share of the label's pixels darker than its text's background: its text as shown.
+double HelpTextInk(QWidget& label) {
+    const QImage picture = label.grab().toImage();
+    int dark = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            dark += qGray(picture.pixel(x, y)) < 100 ? 1 : 0;
+        }
+    }
+    return picture.isNull() ? 0.0 : double(dark) / (picture.width() * picture.height());
+}
+
 // The help window shows `page` titled `title` with `text` in it: its screenshot, and the window
 // closed again, as a person closes it.
 PathStep HelpPageStep(PersonPath& path, const std::string& page, const QString& title,
@@ -128,18 +140,6 @@ bool HelpIsImageFrameTip(const std::string& tip) {
     return false;
 }
 
-// The share of the label's pixels darker than its text's background: its text as shown.
-double HelpTextInk(QWidget& label) {
-    const QImage picture = label.grab().toImage();
-    int dark = 0;
-    for (int y = 0; y < picture.height(); ++y) {
-        for (int x = 0; x < picture.width(); ++x) {
-            dark += qGray(picture.pixel(x, y)) < 100 ? 1 : 0;
-        }
-    }
-    return picture.isNull() ? 0.0 : double(dark) / (picture.width() * picture.height());
-}
-
 void HelpWalk() {
     PersonPath path;
     std::string tipBefore;
@@ -173,6 +173,18 @@ void HelpWalk() {
              if (!images->text().isEmpty() || images->icon().isNull() ||
                  images->toolTip() != "Images") {
                  path.Fail("the Images button is no picture button named by its tooltip");
+             }
+             // Its landscape shows green hills.
+             const QImage picture = images->grab().toImage();
+             int green = 0;
+             for (int y = 0; y < picture.height(); ++y) {
+                 for (int x = 0; x < picture.width(); ++x) {
+                     const QRgb pixel = picture.pixel(x, y);
+                     green += qGreen(pixel) > qRed(pixel) + 40 && qGreen(pixel) > qBlue(pixel) + 40;
+                 }
+             }
+             if (green < picture.width() * picture.height() / 20) {
+                 path.Fail("the Images button shows no landscape");
              }
              QTest::mouseClick(images, Qt::LeftButton);
          }});

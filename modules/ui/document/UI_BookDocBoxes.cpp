@@ -19,6 +19,7 @@
 #include "Book/Sections/PageBundle.h"
 #include "Book/Tables/OrderedList.h"
 #include "BookInterface/BookFactories.h"
+#include "tp/TipState.h"
 
 #include <set>
 
@@ -181,9 +182,19 @@ void UI_BookDoc::SetEditedBox(const UI_PageItemBox* box) {
 }
 
 void UI_BookDoc::SetTipItem(PageItemInterface* item) {
+    // The item's box is what knows which word of the tip state its kind feeds; a box made for
+    // the moment tells it.
     PageItemInterface* previous = tipItem_;
-    tipItem_ = nullptr;
+    if (previous != nullptr) {
+        if (const std::unique_ptr<UI_PageItemBox> box = CreateBoxFor(*previous)) {
+            box->SetTipState(GetTipState(), 0);
+        }
+        tipItem_ = nullptr;
+    }
     if (item != nullptr && item != previous) {
+        if (const std::unique_ptr<UI_PageItemBox> box = CreateBoxFor(*item)) {
+            box->SetTipState(GetTipState(), 1);
+        }
         tipItem_ = item;
     }
 }
@@ -278,7 +289,9 @@ UT_TypedError UI_BookDoc::RemoveFromFrame(PageFrame& frame, PageItemInterface& i
         }
         selection_.ForgetItem(*gone);
         if (tipItem_ == gone) {
+            // The item is gone, so no box can be made for it: its tip context goes with it.
             tipItem_ = nullptr;
+            GetTipState().Clear();
         }
         if (GetSelectedItem() == nullptr) {
             selectedPage_ = nullptr;

@@ -15,6 +15,7 @@
 #include "Style/StyleAttributeIds.h"
 #include "Utility/UT_Messages.h"
 #include "Utility/UT_UndoCommand.h"
+#include "tp/TipState.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -319,4 +320,8 @@ bool UI_ImageFrameBox::ImportFile(const std::string& path, const std::string& un
 
 void UI_ImageFrameBox::ApplyEditedImage(const Image& image, const std::string& undoPrefix) {
     (void)SetContent(std::make_unique<Image>(image), undoPrefix);
+}
+
+void UI_ImageFrameBox::SetTipState(TipState& state, int32_t value) const {
+    state.SetImageFrameState(value);
 }

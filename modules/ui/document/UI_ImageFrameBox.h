@@ -50,6 +50,8 @@ public:
     // Codes 0 and -5 edit the image in place; nonzero when the edit started (or the render
     // queue was busy and the user was told to wait).
     int32_t RunCommand(int32_t code, UI_BoxCommandHost& view) override;
+    // The image-frame word of the tips' state.
+    void SetTipState(TipState& state, int32_t value) const override;
     bool CommandEnabled(int32_t code) const;
     // The double-click command's menu text; false for codes without one.
     bool CommandMenuText(int32_t code, std::string& text) const;

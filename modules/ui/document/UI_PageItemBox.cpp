@@ -180,6 +180,8 @@ int32_t UI_PageItemBox::DropTip() const {
     return 0;
 }
 
+void UI_PageItemBox::SetTipState(TipState& /*state*/, int32_t /*value*/) const {}
+
 StyleTable* UI_PageItemBox::ItemStyleTable() const {
     return item_->GetStyleTableRef().Get();
 }

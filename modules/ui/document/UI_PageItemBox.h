@@ -14,6 +14,7 @@
 class PageItemInterface;
 class Style;
 class StyleTable;
+class TipState;
 class UI_MappingContext;
 class UI_PageItemBox;
 class UI_BoxCommandHost;
@@ -108,6 +109,9 @@ public:
     virtual int32_t DoubleClickTip() const;
     virtual int32_t ContextMenuTip() const;
     virtual int32_t DropTip() const;
+    // The box feeds (value 1) or stops feeding (0) the tips' idea of what the user works on:
+    // image and text frame boxes set their word of the state; other boxes leave it alone.
+    virtual void SetTipState(TipState& state, int32_t value) const;
 
     // The double-click commands of a frame (code 0 plain, -2 with Ctrl, -5 with Shift), run in
     // a page view; nonzero when the box handled it and now runs an edit of its own. A box

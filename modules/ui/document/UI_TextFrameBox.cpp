@@ -23,6 +23,7 @@
 #include "Utility/UT_Messages.h"
 #include "Utility/UT_TextHelpers.h"
 #include "Utility/UT_UndoCommand.h"
+#include "tp/TipState.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -447,4 +448,8 @@ bool UI_TextFrameBox::ImportFile(const std::string& path, const std::string& und
     }
     (void)ShowStatusMessage(kNotImported, path);
     return false;
+}
+
+void UI_TextFrameBox::SetTipState(TipState& state, int32_t value) const {
+    state.SetTextFrameState(value);
 }

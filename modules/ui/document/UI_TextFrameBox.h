@@ -58,6 +58,8 @@ public:
     void ApplyStyleSheet(const std::function<void(Style&)>& storePages) override;
 
     int32_t RunCommand(int32_t code, UI_BoxCommandHost& view) override;
+    // The text-frame word of the tips' state.
+    void SetTipState(TipState& state, int32_t value) const override;
     bool CommandEnabled(int32_t code) const;
     // The menu text of a double-click command; false for codes that have none.
     bool CommandMenuText(int32_t code, std::string& text) const;

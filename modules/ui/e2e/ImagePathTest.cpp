@@ -9,7 +9,6 @@
 
 #include "ui/document/UI_BookDoc.h"
 #include "ui/document/UI_BoxList.h"
-#include "ui/document/UI_DataSource.h"
 #include "ui/document/UI_ImageFrameBox.h"
 #include "ui/document/UI_PageItemFinders.h"
 #include "ui/document/UI_ViewDocument.h"
@@ -89,23 +88,6 @@ UI_PageView* ImageFirstView() {
                                                              : nullptr;
 }
 
-// The first image frame box of the page view (the cover's photo frame).
-UI_ImageFrameBox* ImageFrameOf(UI_PageView& view) {
-    UI_BoxIterator walk(view.BoxList(), UI_BoxFilterAllGroups);
-    while (UI_PageItemBox* box = walk.Next()) {
-        if (auto* frame = dynamic_cast<UI_ImageFrameBox*>(box)) {
-            return frame;
-        }
-    }
-    return nullptr;
-}
-
-// The frame's area in the view's viewport, device pixels.
-QRect ImageFrameArea(UI_PageView& view, UI_PageItemBox& box) {
-    const UT_IntRect device = view.DeviceRectOf(box);
-    return QRect(device.left, device.top, device.right - device.left, device.bottom - device.top);
-}
-
 // The story the frame shows.
 ArticleFlowEntryInterface* ImageStoryOf(UI_ImageFrameBox& frame) {
     auto* item = dynamic_cast<FrameItemInterface*>(&frame.Item());
@@ -155,13 +137,13 @@ enum class ImageSeen { Shown, Gone };
 bool ImageFrameShows(const std::array<ImageSeen, kImageQuarterCount>& expected, ImageShares& seen) {
     return screen_testing::ProcessEventsUntil([&] {
         UI_PageView* view = ImageFirstView();
-        UI_ImageFrameBox* frame = view != nullptr ? ImageFrameOf(*view) : nullptr;
+        UI_ImageFrameBox* frame = view != nullptr ? FirstImageFrame(*view) : nullptr;
         QWidget* window = App() != nullptr ? App()->MainWindow() : nullptr;
         if (frame == nullptr || window == nullptr || view->IsMarked() ||
             window->screen() == nullptr) {
             return false;
         }
-        const QRect area = ImageFrameArea(*view, *frame)
+        const QRect area = FrameArea(*view, *frame)
                                .translated(view->viewport()->mapTo(window, QPoint(0, 0)))
                                .adjusted(2, 2, -2, -2);
         seen = ImageSharesOf(window->screen()->grabWindow(window->winId()).toImage().copy(area));
@@ -186,7 +168,7 @@ std::string ImageSharesText(const ImageShares& shares) {
 // The picture's clip as the frame's story holds it.
 RealRect ImageClipOfFrame() {
     UI_PageView* view = ImageFirstView();
-    UI_ImageFrameBox* frame = view != nullptr ? ImageFrameOf(*view) : nullptr;
+    UI_ImageFrameBox* frame = view != nullptr ? FirstImageFrame(*view) : nullptr;
     Image* image = frame != nullptr ? ImageOfFrame(*frame) : nullptr;
     return image != nullptr ? image->Link().Target().Rect() : RealRect();
 }
@@ -218,27 +200,6 @@ struct ImageWalkSeen {
     ArticleFlowNames story;
 };
 
-enum class ImageClick { Single, Double };
-
-// A click on a frame, as the person's button goes down and up. A press on a frame starts the
-// drag of its content at once, and the drag runs until the button comes up; the window system
-// would tell it so, but these events do not pass through it, so while a drag runs the button's
-// release is sent from a timer inside the drag's loop.
-void ImageClickOnFrame(UI_PageView& view, const QPoint& point, ImageClick click) {
-    QTimer release;
-    QObject::connect(&release, &QTimer::timeout, [&] {
-        if (UI_DataSource::IsDragging()) {
-            QTest::mouseRelease(view.viewport(), Qt::LeftButton, {}, point);
-        }
-    });
-    release.start(100);
-    if (click == ImageClick::Double) {
-        QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, point);
-    } else {
-        QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, point);
-    }
-}
-
 void ImageWalk(const std::string& picture, const std::string& book, ImageWalkSeen& seen) {
     constexpr std::array<ImageSeen, kImageQuarterCount> kWhole{ImageSeen::Shown, ImageSeen::Shown,
                                                                ImageSeen::Shown, ImageSeen::Shown};
@@ -250,30 +211,30 @@ void ImageWalk(const std::string& picture, const std::string& book, ImageWalkSee
     path.Add({"drop the picture",
               [] {
                   UI_PageView* view = ImageFirstView();
-                  return view != nullptr && ImageFrameOf(*view) != nullptr;
+                  return view != nullptr && FirstImageFrame(*view) != nullptr;
               },
               [&] {
                   UI_PageView& view = *ImageFirstView();
-                  UI_ImageFrameBox& frame = *ImageFrameOf(view);
+                  UI_ImageFrameBox& frame = *FirstImageFrame(view);
                   // FIXME: outside authoring mode only the stories of frames the user drew in
                   // this run are open to change, so a design's photo frame takes no drop and
                   // no double click. Until a design's stories carry that mark, the photo story
                   // is given it here, as a frame the user drew would have it.
                   App()->Document()->ViewDocument().SetUserChangeable(*ImageStoryOf(frame), true);
-                  if (!DropFileOnView(view, ImageFrameArea(view, frame).center(), picture)) {
+                  if (!DropFileOnView(view, FrameArea(view, frame).center(), picture)) {
                       path.Fail("the page view did not take the dropped picture");
                   }
               }});
     path.Add({"picture shown",
               [] {
                   UI_PageView* view = ImageFirstView();
-                  UI_ImageFrameBox* frame = view != nullptr ? ImageFrameOf(*view) : nullptr;
+                  UI_ImageFrameBox* frame = view != nullptr ? FirstImageFrame(*view) : nullptr;
                   Image* image = frame != nullptr ? ImageOfFrame(*frame) : nullptr;
                   return image != nullptr && !image->ImageFileName().FullPath().empty();
               },
               [&] {
                   seen.framePicture =
-                      ImageOfFrame(*ImageFrameOf(*ImageFirstView()))->ImageFileName().FullPath();
+                      ImageOfFrame(*FirstImageFrame(*ImageFirstView()))->ImageFileName().FullPath();
                   ImageCheckFrame(path, kWhole, seen.clipBeforeCrop, "the whole picture");
                   path.Shot(*App()->MainWindow(), "image-2-dropped");
               }});
@@ -281,9 +242,9 @@ void ImageWalk(const std::string& picture, const std::string& book, ImageWalkSee
     path.Add({"open the image editor", [] { return App()->MainWindow()->isActiveWindow(); },
               [&] {
                   UI_PageView& view = *ImageFirstView();
-                  const QPoint centre = ImageFrameArea(view, *ImageFrameOf(view)).center();
-                  ImageClickOnFrame(view, centre, ImageClick::Single);
-                  ImageClickOnFrame(view, centre, ImageClick::Double);
+                  const QPoint centre = FrameArea(view, *FirstImageFrame(view)).center();
+                  ClickOnFrame(view, centre, FrameClick::Single);
+                  ClickOnFrame(view, centre, FrameClick::Double);
               }});
     path.Add({"crop tool",
               [] {
@@ -358,7 +319,7 @@ void ImageWalk(const std::string& picture, const std::string& book, ImageWalkSee
     path.Add({"crop redone", [&] { return ImageSameRect(ImageClipOfFrame(), seen.clipCropped); },
               [&] {
                   ImageCheckFrame(path, kTopLeftOnly, seen.clipRedone, "the cropped part again");
-                  UI_ImageFrameBox& frame = *ImageFrameOf(*ImageFirstView());
+                  UI_ImageFrameBox& frame = *FirstImageFrame(*ImageFirstView());
                   seen.story = StoryNames(*App()->Document(), *ImageStoryOf(frame));
               }});
     path.Add(MenuCommandSteps(path, Qt::Key_F, "Save As"));

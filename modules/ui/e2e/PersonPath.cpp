@@ -3,6 +3,9 @@
 #include "QuillmarkProgram.h"
 
 #include "ui/document/UI_BookDoc.h"
+#include "ui/document/UI_BoxList.h"
+#include "ui/document/UI_DataSource.h"
+#include "ui/document/UI_ImageFrameBox.h"
 #include "ui/frame/UI_MainFrame.h"
 #include "ui/frame/UI_StartupDialog.h"
 #include "ui/frame/UI_WinApp.h"
@@ -165,7 +168,9 @@ UI_WinApp* App() {
 
 QAbstractButton* ButtonCaptioned(QWidget& window, const QString& caption) {
     for (QAbstractButton* button : window.findChildren<QAbstractButton*>()) {
-        if (button->isVisible() && button->text().remove('&') == caption) {
+        // A picture button is named by its tooltip.
+        const QString name = button->text().isEmpty() ? button->toolTip() : button->text();
+        if (button->isVisible() && QString(name).remove('&') == caption) {
             return button;
         }
     }
@@ -369,6 +374,36 @@ bool DropFileOnView(UI_PageView& view, const QPoint& point, const std::string& f
     QDropEvent drop(QPointF(point), actions, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(target, &drop);
     return drop.isAccepted() && drop.dropAction() == Qt::CopyAction;
+}
+
+UI_ImageFrameBox* FirstImageFrame(UI_PageView& view) {
+    UI_BoxIterator walk(view.BoxList(), UI_BoxFilterAllGroups);
+    while (UI_PageItemBox* box = walk.Next()) {
+        if (auto* frame = dynamic_cast<UI_ImageFrameBox*>(box)) {
+            return frame;
+        }
+    }
+    return nullptr;
+}
+
+QRect FrameArea(UI_PageView& view, UI_PageItemBox& box) {
+    const UT_IntRect device = view.DeviceRectOf(box);
+    return QRect(device.left, device.top, device.right - device.left, device.bottom - device.top);
+}
+
+void ClickOnFrame(UI_PageView& view, const QPoint& point, FrameClick click) {
+    QTimer release;
+    QObject::connect(&release, &QTimer::timeout, [&] {
+        if (UI_DataSource::IsDragging()) {
+            QTest::mouseRelease(view.viewport(), Qt::LeftButton, {}, point);
+        }
+    });
+    release.start(100);
+    if (click == FrameClick::Double) {
+        QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, point);
+    } else {
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, point);
+    }
 }
 
 int RunProgramWalking(PersonPath& path, const std::vector<std::string>& arguments) {

@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPoint>
+#include <QRect>
 #include <QString>
 
 #include "BasicTesting/TempFolder.h"
@@ -21,6 +22,7 @@ class QAbstractButton;
 class QMenu;
 class QTimer;
 class QWidget;
+class UI_ImageFrameBox;
 class UI_PageItemBox;
 class UI_PageView;
 class UI_WinApp;
@@ -87,7 +89,7 @@ double PageInkOnScreen(UI_PageView& view, QWidget& window);
 UI_WinApp* App();
 
 // A visible button of the window as a person finds it: by its caption, without its shortcut
-// mark; null when there is none.
+// mark, or a picture button by its tooltip; null when there is none.
 QAbstractButton* ButtonCaptioned(QWidget& window, const QString& caption);
 
 // The open menu, or null.
@@ -125,6 +127,19 @@ UI_PageItemBox* DrawFrameWithTool(UI_PageView& view, int left, int top, int righ
 // Screenshots <prefix>-startup, <prefix>-designs and <prefix>-pages.
 std::vector<PathStep> NewBookFromDesignSteps(PersonPath& path, const std::string& designTab,
                                              const std::string& prefix);
+
+// The first image frame box of the page view (a cover's photo frame); null when none.
+UI_ImageFrameBox* FirstImageFrame(UI_PageView& view);
+// The box's area in the view's viewport, device pixels.
+QRect FrameArea(UI_PageView& view, UI_PageItemBox& box);
+
+enum class FrameClick { Single, Double };
+
+// A click on a frame at `point` of the view's viewport, as the person's button goes down and
+// up. A press on a frame starts the drag of its content at once, and the drag runs until the
+// button comes up; the window system would tell it so, but these events do not pass through
+// it, so while a drag runs the button's release is sent from a timer inside the drag's loop.
+void ClickOnFrame(UI_PageView& view, const QPoint& point, FrameClick click);
 
 // Runs the program as "quillmark <arguments>" with `path` walked in its event loops; the exit
 // code.

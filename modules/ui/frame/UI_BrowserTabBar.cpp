@@ -1,6 +1,9 @@
 #include "ui/frame/UI_BrowserTabBar.h"
 
+#include "ui/frame/UI_BrowserTabBarIcons.h"
 #include "ui/kit/UI_MainFrameLayout.h"
+
+#include "Utility/UT_ApplicationServices.h"
 
 #include <QPushButton>
 
@@ -20,9 +23,18 @@ UI_BrowserTabBar::UI_BrowserTabBar(bool large, QWidget* parent) : QGroupBox(pare
     const UI_TabBarGeometry geometry = UI_ComputeTabBarGeometry(large, width, height);
     setFixedSize(geometry.width, geometry.height);
     static const char* const kTexts[] = {"Text", "Images", "Colour", "Layout"};
+    static constexpr UI_BrowserTabPicture kPictures[] = {
+        UI_BrowserTabPicture::Text, UI_BrowserTabPicture::Images, UI_BrowserTabPicture::Colour,
+        UI_BrowserTabPicture::Layout};
+    // The picture leaves the button's edge and its pressed look room around it.
+    const QSize picture(width - width / 4, height - height / 4);
     for (int index = 0; index < 4; ++index) {
-        auto* button = new QPushButton(tr(kTexts[index]), this);
+        auto* button = new QPushButton(this);
         button->setObjectName(QString("browserTab%1").arg(kButtonIds[index]));
+        button->setIcon(UI_BrowserTabIcon(kPictures[index], picture));
+        button->setIconSize(picture);
+        button->setToolTip(tr(kTexts[index]));
+        button->setAccessibleName(tr(kTexts[index]));
         button->setGeometry(geometry.buttons[index].x, geometry.buttons[index].y, width, height);
         const auto browser = static_cast<Browser>(index);
         connect(button, &QPushButton::clicked, this, [this, browser] {
@@ -36,4 +48,23 @@ UI_BrowserTabBar::UI_BrowserTabBar(bool large, QWidget* parent) : QGroupBox(pare
 
 void UI_BrowserTabBar::EnableButton(Browser browser, bool enabled) {
     buttons_[browser]->setEnabled(enabled);
+}
+
+uint32_t UI_BrowserTabBar::HelpContextAt(const QPoint& point) const {
+    for (size_t index = 0; index < buttons_.size(); ++index) {
+        if (buttons_[index]->geometry().contains(point)) {
+            return kHelpBase + static_cast<uint32_t>(kButtonIds[index]);
+        }
+    }
+    return kHelpBase;
+}
+
+void UI_BrowserTabBar::ShowCommandHelp() const {
+    uint32_t context = kHelpBase;
+    for (size_t index = 0; index < buttons_.size(); ++index) {
+        if (buttons_[index]->hasFocus()) {
+            context += static_cast<uint32_t>(kButtonIds[index]);
+        }
+    }
+    (void)UT_ShowHelp(UT_HelpCommand::Context, context);
 }

@@ -1,5 +1,8 @@
 #include "ui/frame/UI_ListPickerDialog.h"
 
+#include "ui/kit/UI_DialogSupport.h"
+#include "ui/kit/UI_HelpTargets.h"
+
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -7,9 +10,13 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+using ui_dialog::Named;
+
 UI_ListPickerDialog::UI_ListPickerDialog(QWidget* parent)
-    : QDialog(parent), listBox_(new QListWidget(this)), edit_(new QLineEdit(this)),
-      add_(new QPushButton(tr("&Add"), this)), remove_(new QPushButton(tr("&Remove"), this)) {
+    : QDialog(parent), listBox_(Named(new QListWidget(this), kList)),
+      edit_(Named(new QLineEdit(this), kEdit)),
+      add_(Named(new QPushButton(tr("&Add"), this), kAdd)),
+      remove_(Named(new QPushButton(tr("&Remove"), this), kRemove)) {
     setWindowTitle(tr("Search Paths"));
     auto* layout = new QVBoxLayout(this);
     auto* entry = new QHBoxLayout;
@@ -21,6 +28,8 @@ UI_ListPickerDialog::UI_ListPickerDialog(QWidget* parent)
     listRow->addWidget(remove_, 0, Qt::AlignTop);
     layout->addLayout(listRow);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    Named(buttons->button(QDialogButtonBox::Ok), kOk);
+    Named(buttons->button(QDialogButtonBox::Cancel), kCancel);
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -41,6 +50,7 @@ UI_ListPickerDialog::UI_ListPickerDialog(QWidget* parent)
         add_->setDefault(true);
     });
     UpdateButtons();
+    UI_InstallControlHelp(*this, kHelpBase);
 }
 
 void UI_ListPickerDialog::SetList(const UT_StringList& list) {

@@ -4,6 +4,8 @@
 
 #include <QDialog>
 
+#include <cstdint>
+
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -13,6 +15,16 @@ class QPushButton;
 // list the shown entries in their order; Cancel leaves it as it was.
 class UI_ListPickerDialog : public QDialog {
 public:
+    // The controls' ids, which are their object names ("control1000") and, added to the help
+    // base, their pop-up help topics.
+    static constexpr int kOk = 1;
+    static constexpr int kCancel = 2;
+    static constexpr int kRemove = 3;
+    static constexpr int kAdd = 4;
+    static constexpr int kList = 1000;
+    static constexpr int kEdit = 1001;
+    static constexpr uint32_t kHelpBase = 150672;
+
     explicit UI_ListPickerDialog(QWidget* parent = nullptr);
 
     void SetList(const UT_StringList& list);

@@ -176,6 +176,7 @@ UI_MainFrame::UI_MainFrame(const Options& options, QWidget* parent)
     styleContext_ = std::make_unique<UI_BookDocStyleContext>([this] { return document_; });
     inspector_ = new UI_StyleInspector(*styleContext_, this);
     InstallImageEditor();
+    InstallContextHelp();
     // Edit in a style table window opens the user style sheet over the named style.
     UI_StyleTableWnd::SetEditRunner([](UI_StyleTableWnd& window, const std::string& name) {
         if (window.Box() != nullptr) {
@@ -966,6 +967,9 @@ void UI_MainFrame::RunCommand(uint32_t id) {
     case kHelpSearch:
         // Both open the whole help with its contents and index.
         (void)UT_ShowHelp(UT_HelpCommand::Index, 0);
+        break;
+    case kHelp:
+        ShowHelp();
         break;
     case kContextHelp:
         QWhatsThis::enterWhatsThisMode();

@@ -27,6 +27,7 @@ class UI_BrowserPaneWnd;
 class UI_BrowserTabBar;
 class UI_CaptionPanel;
 class UI_FrameInfoBar;
+class UI_HelpTargets;
 class UI_PageItemBox;
 class UI_PageTabView;
 class UI_PageView;
@@ -171,6 +172,10 @@ public:
 
     // Commands.
     void RunCommand(uint32_t id);
+    // Help (F1): the window with the keyboard focus shows its topic (a page view the selected
+    // frame's or the page's, the page tabs theirs, a browser button its own); elsewhere a page
+    // view's selected frame, else the help's contents. The tips note it.
+    void ShowHelp();
     UI_FrameCommandState CommandState() const;
     // Refreshes every command's enabled, checked and text state.
     void UpdateCommandUI();
@@ -272,6 +277,10 @@ private:
     void ReapplyZoom();
     void SetUnit(uint32_t kind);
     void StartSibling(uint32_t id);
+    // The windows that answer F1 and What's This for themselves, and the window's own answers.
+    void InstallContextHelp();
+    void ShowFrameHelp();
+    uint32_t FrameHelpContextAt(const QPoint& point) const;
     UT_Settings& Settings() const { return settings_; }
 
     bool authoring_;
@@ -312,6 +321,7 @@ private:
     UI_BrowserPaneWnd* paneWnd_ = nullptr;
     UI_FrameInfoBar* infoBar_ = nullptr;
     UI_PrintView* printView_ = nullptr;
+    UI_HelpTargets* helpTargets_ = nullptr;
 
     MeasureUnit infoUnit_{MeasureUnit::Millimetre};
     UI_MainFramePreferences prefs_;

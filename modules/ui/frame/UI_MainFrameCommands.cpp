@@ -191,6 +191,7 @@ bool UI_IsFrameCommand(uint32_t id) {
                                         kHelpContents,
                                         kHelpSearch,
                                         kContextHelp,
+                                        kHelp,
                                         kHintPad,
                                         kTutorial,
                                         kViewPanel};

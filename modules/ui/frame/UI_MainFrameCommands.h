@@ -61,6 +61,7 @@ inline constexpr uint32_t kApplyFrameInformation = 1031;
 inline constexpr uint32_t kHelpContents = 32888;
 inline constexpr uint32_t kHelpSearch = 32889;
 inline constexpr uint32_t kContextHelp = 57669;
+inline constexpr uint32_t kHelp = 57670;
 inline constexpr uint32_t kHintPad = 32891;
 inline constexpr uint32_t kTutorial = 32892;
 inline constexpr uint32_t kViewPanel = 32886;

@@ -13,6 +13,9 @@ class QLabel;
 // names in its notifications.
 class UI_PaneContainerWnd : public QWidget, public UT_Listener {
 public:
+    // The help topic of the panel, wherever it is asked about.
+    static constexpr uint32_t kHelpContext = 64;
+
     explicit UI_PaneContainerWnd(QWidget* parent = nullptr);
 
     // The numbered string of tip `n` (0 to 19); nothing for another number.

@@ -1,6 +1,8 @@
 #include "ui/frame/UI_ViewOptionsDialog.h"
 
 #include "ui/frame/UI_ListPickerDialog.h"
+#include "ui/kit/UI_DialogSupport.h"
+#include "ui/kit/UI_HelpTargets.h"
 
 #include "FileStorage/FileName.h"
 
@@ -12,18 +14,22 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+using ui_dialog::Named;
+
 UI_ViewOptionsDialog::UI_ViewOptionsDialog(QWidget* parent)
-    : QDialog(parent), displayProxies_(new QCheckBox(tr("Show image &proxies on the screen"))),
-      printProxies_(new QCheckBox(tr("Print image p&roxies"))),
-      quality_{new QRadioButton(tr("&High")), new QRadioButton(tr("&Normal")),
-               new QRadioButton(tr("&Draft"))},
-      cropInside_(new QRadioButton(tr("&Inside the page"))),
-      cropOutside_(new QRadioButton(tr("&Outside the page"))) {
+    : QDialog(parent), displayProxies_(Named(new QCheckBox(tr("Show image &proxies on the screen")),
+                                             kDisplayProxies)),
+      printProxies_(Named(new QCheckBox(tr("Print image p&roxies")), kPrintProxies)),
+      quality_{Named(new QRadioButton(tr("&High")), kQualityHigh),
+               Named(new QRadioButton(tr("&Normal")), kQualityHigh + 1),
+               Named(new QRadioButton(tr("&Draft")), kQualityHigh + 2)},
+      cropInside_(Named(new QRadioButton(tr("&Inside the page")), kCropInside)),
+      cropOutside_(Named(new QRadioButton(tr("&Outside the page")), kCropOutside)) {
     setWindowTitle(tr("View Options"));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(displayProxies_);
     layout->addWidget(printProxies_);
-    auto* qualityBox = new QGroupBox(tr("Display quality"), this);
+    auto* qualityBox = Named(new QGroupBox(tr("Display quality"), this), kQualityGroup);
     auto* qualityLayout = new QVBoxLayout(qualityBox);
     auto* qualityGroup = new QButtonGroup(this);
     for (QRadioButton* button : quality_) {
@@ -31,19 +37,27 @@ UI_ViewOptionsDialog::UI_ViewOptionsDialog(QWidget* parent)
         qualityGroup->addButton(button);
     }
     layout->addWidget(qualityBox);
-    auto* cropBox = new QGroupBox(tr("Crop marks"), this);
+    auto* cropBox = Named(new QGroupBox(tr("Crop marks"), this), kCropGroup);
     auto* cropLayout = new QVBoxLayout(cropBox);
     cropLayout->addWidget(cropInside_);
     cropLayout->addWidget(cropOutside_);
     layout->addWidget(cropBox);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    QPushButton* paths = buttons->addButton(tr("&Search Paths..."), QDialogButtonBox::ActionRole);
+    Named(buttons->button(QDialogButtonBox::Ok), kOk);
+    Named(buttons->button(QDialogButtonBox::Cancel), kCancel);
+    QPushButton* paths = Named(
+        buttons->addButton(tr("&Search Paths..."), QDialogButtonBox::ActionRole), kSearchPaths);
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(paths, &QPushButton::clicked, this, [this] { EditSearchPaths(); });
     SetDisplayQuality(UT_EnumValue(1));
     SetCropMarksOutside(0);
+    UI_InstallControlHelp(*this, kHelpBase);
+}
+
+QWidget* UI_ViewOptionsDialog::Control(int id) const {
+    return findChild<QWidget*>(QStringLiteral("control%1").arg(id));
 }
 
 int UI_ViewOptionsDialog::QualityIndexOf(const UT_EnumValue& quality) {

@@ -4,6 +4,8 @@
 
 #include <QDialog>
 
+#include <cstdint>
+
 class QCheckBox;
 class QRadioButton;
 
@@ -12,7 +14,23 @@ class QRadioButton;
 // outside the page. Its Search Paths button edits the search roots of file names.
 class UI_ViewOptionsDialog : public QDialog {
 public:
+    // The controls' ids, which are their object names ("control1139") and, added to the help
+    // base, their pop-up help topics.
+    static constexpr int kOk = 1;
+    static constexpr int kCancel = 2;
+    static constexpr int kSearchPaths = 1091;
+    static constexpr int kDisplayProxies = 1139;
+    static constexpr int kPrintProxies = 1140;
+    static constexpr int kCropInside = 1191;
+    static constexpr int kCropOutside = 1194;
+    static constexpr int kQualityHigh = 1251; // then Normal 1252 and Draft 1253
+    static constexpr int kQualityGroup = 1303;
+    static constexpr int kCropGroup = 1304;
+    static constexpr uint32_t kHelpBase = 150872;
+
     explicit UI_ViewOptionsDialog(QWidget* parent = nullptr);
+    // The control of that id; null when there is none.
+    QWidget* Control(int id) const;
 
     // The display quality as the page views hold it, shown as one of three buttons: value 0 is
     // the third button, values 2 and 3 the first, any other value the second. Back: the first

@@ -186,6 +186,34 @@ constexpr std::array<UI_HelpEntry, 168> kTable = {{
     {0x24332, kDefault},
 }};
 
+// Topics with a page of their own, for the windows a person asks about most: the page and the
+// frames on it, the tip panel, the page tabs and the browser buttons. Other topics show the
+// page of their help window.
+struct TopicPage {
+    uint32_t context;
+    std::string_view page;
+};
+constexpr std::array<TopicPage, 9> kTopicPages = {{
+    {0x10, "page"},
+    {0x12, "imageframe"},
+    {0x13, "textframe"},
+    {0x40, "tips"},
+    {0x50, "pagetabs"},
+    {0x262D5, "browsertabs"},
+    {0x262D6, "browsertabs"},
+    {0x262D7, "browsertabs"},
+    {0x262D8, "browsertabs"},
+}};
+
+std::optional<std::string_view> TopicPageOf(uint32_t context) {
+    for (const TopicPage& topic : kTopicPages) {
+        if (topic.context == context && resources::FindHelpPage(topic.page)) {
+            return topic.page;
+        }
+    }
+    return std::nullopt;
+}
+
 // A window's page is named like the window, without the parentheses that mark a secondary
 // window.
 std::string_view PageOfWindow(std::string_view window) {
@@ -218,9 +246,19 @@ std::optional<std::string> UI_HelpPageFor(UT_HelpCommand command, uint32_t conte
     if (entry == nullptr) {
         return std::nullopt;
     }
+    if (const std::optional<std::string_view> topic = TopicPageOf(context)) {
+        return std::string(*topic);
+    }
     const std::string_view page = PageOfWindow(entry->window);
     if (page.empty() || !resources::FindHelpPage(page)) {
         return std::string(resources::ContentsHelpPage);
     }
     return std::string(page);
+}
+
+std::optional<std::string> UI_HelpPopupText(uint32_t context) {
+    if (const std::optional<std::string_view> text = resources::FindString(context)) {
+        return std::string(*text);
+    }
+    return std::nullopt;
 }

@@ -25,7 +25,12 @@ std::span<const UI_HelpEntry> UI_HelpTable();
 const UI_HelpEntry* UI_FindHelpEntry(uint32_t context);
 
 // The help page a request shows. A topic (Context, Contents) is looked up in the table: not
-// there, nothing is shown (Contents with context 0 among them); there, the page of its window,
-// or the contents page when its window has no page of its own (the default window). Pop-ups
-// and the whole help (Index) name no window and show the contents page.
+// there, nothing is shown (Contents with context 0 among them); there, the topic's own page
+// when it has one, else the page of its window, or the contents page when its window has no
+// page of its own (the default window). Pop-ups and the whole help (Index) name no window and
+// show the contents page.
 std::optional<std::string> UI_HelpPageFor(UT_HelpCommand command, uint32_t context);
+
+// The pop-up text of a dialog control's help context (the dialog's base plus the control's
+// id): the numbered string of that context; nothing when there is none.
+std::optional<std::string> UI_HelpPopupText(uint32_t context);

@@ -1,5 +1,8 @@
 #include "BookDocFixture.h"
 
+#include "ui/document/UI_BoxList.h"
+#include "ui/document/UI_PageItemBox.h"
+
 #include "Book/BookWorkspace/BookFile.h"
 #include "Book/BookWorkspace/BookWorkspace.h"
 #include "CompoundFile/CfTesting.h"
@@ -369,13 +372,34 @@ TEST_F(BookDocFileTest, AuthoringRenamesADesignMaster) {
     EXPECT_TRUE(doc->IsModified());
 }
 
-// Each new or opened book starts the tips over; the document's tip state chooses the set.
+// Each new or opened book starts the tips over; the selected frame's kind chooses the set, as
+// its box tells the tip state.
 TEST_F(BookDocFileTest, TipsStartOverWithEachBook) {
+    Place({{"Front", 1}});
+    UI_BoxList list;
+    PageFrame* page = doc->GetPage(1)->GetPageFrame();
+    UI_PageItemBox* image = doc->NewFrameBox(page, &list, true);
+    UI_PageItemBox* text = doc->NewFrameBox(page, &list, false);
+    ASSERT_NE(image, nullptr);
+    ASSERT_NE(text, nullptr);
+
     EXPECT_EQ(doc->CheckTips(), 3); // tip 1 was shown when the book was made
     doc->NoteAction(16);
     EXPECT_EQ(doc->CheckTips(), 5);
-    doc->GetTipState().SetImageFrameState(1);
-    EXPECT_EQ(doc->CheckTips(), 7);
+    doc->SelectBox(image);
+    EXPECT_EQ(doc->GetTipState().GetImageFrameState(), 1);
+    EXPECT_EQ(doc->CheckTips(), 11); // selecting it showed tip 7
+    doc->SelectBox(text);
+    EXPECT_EQ(doc->GetTipState().GetImageFrameState(), 0);
+    EXPECT_EQ(doc->GetTipState().GetTextFrameState(), 1);
+    EXPECT_EQ(doc->CheckTips(), 12); // selecting it showed tip 8
+    doc->SelectBox(nullptr);
+    EXPECT_EQ(doc->GetTipState().GetTextFrameState(), 0);
+
+    // A deleted frame takes its tip context with it.
+    doc->SelectBox(image);
+    doc->DeleteBox(page, &list, image);
+    EXPECT_EQ(doc->GetTipState().GetImageFrameState(), 0);
     ASSERT_TRUE(doc->OnNewDocument());
     EXPECT_EQ(doc->GetTipState().GetImageFrameState(), 0);
     EXPECT_EQ(doc->CheckTips(), 3);

@@ -10,10 +10,12 @@
 #include "ui/frame/UI_FrameInfoBar.h"
 #include "ui/frame/UI_MainFrame.h"
 #include "ui/frame/UI_MainFrameCommands.h"
+#include "ui/frame/UI_PaneContainerWnd.h"
 #include "ui/frame/UI_ViewOptionsDialog.h"
 #include "ui/styles/UI_StyleInspector.h"
 #include "ui/styles/UI_StyleInspectorContext.h"
 #include "ui/styles/UI_StyleTableWnd.h"
+#include "ui/views/UI_PageTabView.h"
 #include "ui/views/UI_PageView.h"
 #include "ui/views/UI_WorkSpaceView.h"
 
@@ -36,6 +38,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -53,6 +56,7 @@
 
 #include <fstream>
 #include <functional>
+#include <set>
 
 namespace {
 
@@ -829,6 +833,102 @@ TEST_F(MainFrameTest, WindowRectanglesKeptInTheSettings) {
     EXPECT_EQ(restored.geometry(), before);
     EXPECT_FALSE(UI_MainFrame::RestoreWindowRect(settings_, "Window Layout", "Missing", restored));
     EXPECT_EQ(restored.geometry(), before);
+}
+
+} // namespace
+
+namespace {
+
+// What's This answered where it was asked: each window of the main window gives its own topic,
+// a tool-bar button its command's, and the rest of the window the help's contents.
+TEST_F(MainFrameTest, WhatsThisAsksTheWindowUnderThePointer) {
+    UI_MainFrame frame(Options());
+    Show(frame, Document());
+    UI_BrowserTabBar& tabs = *frame.BrowserTabBar();
+    QWidget* printButton = frame.ToolBar()->widgetForAction(ToolBarButton(frame, 57607));
+    ASSERT_NE(printButton, nullptr);
+    struct Case {
+        const char* where;
+        QWidget* widget;
+        QPoint at;
+        FakeApplication::HelpRequest asked;
+    };
+    using C = UT_HelpCommand;
+    const Case cases[] = {
+        {"page", frame.PageView(0)->viewport(), {5, 5}, {C::Context, 16}},
+        {"page tabs", frame.PageTabView(), {5, 5}, {C::Context, 80}},
+        {"images button",
+         tabs.Button(UI_BrowserTabBar::Image),
+         {3, 3},
+         {C::Context, 155172 + 1202}},
+        {"beside the buttons", &tabs, {1, 1}, {C::Context, 155172}},
+        {"tips", frame.TipPanel()->TextWindow(), {3, 3}, {C::Context, 64}},
+        {"print button", printButton, {3, 3}, {C::Context, 0x10000 + 57607}},
+        {"status bar", frame.statusBar(), {3, 3}, {C::Index, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        app_.helpRequests.clear();
+        QHelpEvent asked(QEvent::WhatsThis, c.at, c.widget->mapToGlobal(c.at));
+        QApplication::sendEvent(c.widget, &asked);
+        EXPECT_TRUE(asked.isAccepted());
+        ASSERT_EQ(app_.helpRequests.size(), 1u);
+        EXPECT_EQ(app_.helpRequests[0].command, c.asked.command);
+        EXPECT_EQ(app_.helpRequests[0].context, c.asked.context);
+    }
+}
+
+// F1 asks the window holding the focus; with none, a page view's selected frame, else the
+// help's contents. The tips count it.
+TEST_F(MainFrameTest, HelpAsksTheWindowWithTheFocus) {
+    UI_MainFrame frame(Options());
+    UI_BookDoc& document = Document();
+    Show(frame, document);
+    frame.activateWindow();
+    for (int wait = 0; wait < 100 && !frame.isActiveWindow(); ++wait) {
+        QApplication::processEvents();
+    }
+    ASSERT_TRUE(frame.isActiveWindow());
+    struct Case {
+        const char* where;
+        QWidget* focus;
+        uint32_t context;
+    };
+    const Case cases[] = {
+        {"page", frame.PageView(0), 16},
+        {"page tabs", frame.PageTabView(), 80},
+        {"images button", frame.BrowserTabBar()->Button(UI_BrowserTabBar::Image), 155172 + 1202},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        app_.helpRequests.clear();
+        c.focus->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), c.focus);
+        frame.RunCommand(ui_command::kHelp);
+        ASSERT_EQ(app_.helpRequests.size(), 1u);
+        EXPECT_EQ(app_.helpRequests[0].command, UT_HelpCommand::Context);
+        EXPECT_EQ(app_.helpRequests[0].context, c.context);
+    }
+    // Help was noted: the tip that teaches it is passed over while others are left to teach.
+    EXPECT_TRUE(frame.Action(ui_command::kHelp)->isEnabled());
+    for (int walk = 0; walk < 4; ++walk) {
+        EXPECT_NE(document.CheckTips(), 3) << walk;
+    }
+}
+
+// Every tip the manager can name has a text of its own.
+TEST_F(MainFrameTest, TheTipPanelHasATextForEveryTip) {
+    UI_PaneContainerWnd panel;
+    std::set<QString> texts;
+    for (int32_t n = 0; n < 20; ++n) {
+        panel.OnNotify(nullptr, n);
+        EXPECT_FALSE(panel.TextWindow()->text().isEmpty()) << n;
+        texts.insert(panel.TextWindow()->text());
+    }
+    EXPECT_EQ(texts.size(), 20u);
+    const QString last = panel.TextWindow()->text();
+    panel.OnNotify(nullptr, 20); // no such tip: the text stays
+    EXPECT_EQ(panel.TextWindow()->text(), last);
 }
 
 } // namespace

@@ -1,14 +1,22 @@
 // The view options dialog's display quality buttons and the list picker that edits the search
-// roots.
+// roots, and both dialogs' help on their controls.
 
 #include "ui/frame/UI_ListPickerDialog.h"
 #include "ui/frame/UI_ViewOptionsDialog.h"
+#include "ui/kit/UI_HelpTable.h"
 
+#include "UtilityTesting/FakeApplication.h"
+
+#include <QApplication>
+#include <QHelpEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace {
 
@@ -66,6 +74,57 @@ TEST(ListPickerDialog, AddRemoveAndCorrect) {
     picker.accept();
     ASSERT_EQ(picker.GetList().Count(), 1u);
     EXPECT_EQ(*picker.GetList().begin(), "/srv/images2");
+}
+
+} // namespace
+
+namespace {
+
+// Both dialogs' controls carry their ids as names; What's This on one, or F1 while it has the
+// focus, asks for the pop-up topic of the dialog's base plus the id, which has a text.
+TEST(ViewOptionsDialog, ControlsAreNamedAndExplainThemselves) {
+    FakeApplication app;
+    UI_ViewOptionsDialog options;
+    UI_ListPickerDialog picker;
+    struct Case {
+        QDialog* dialog;
+        uint32_t base;
+        std::vector<int> ids;
+    };
+    const Case cases[] = {
+        {&options,
+         UI_ViewOptionsDialog::kHelpBase,
+         {1, 2, 1091, 1139, 1140, 1191, 1194, 1251, 1252, 1253, 1303, 1304}},
+        {&picker, UI_ListPickerDialog::kHelpBase, {1, 2, 3, 4, 1000, 1001}},
+    };
+    for (const Case& c : cases) {
+        for (const int id : c.ids) {
+            SCOPED_TRACE(testing::Message() << c.dialog->windowTitle().toStdString() << " " << id);
+            auto* control = c.dialog->findChild<QWidget*>(QStringLiteral("control%1").arg(id));
+            ASSERT_NE(control, nullptr);
+            const uint32_t topic = c.base + static_cast<uint32_t>(id);
+            EXPECT_TRUE(UI_HelpPopupText(topic).has_value());
+
+            app.helpRequests.clear();
+            QHelpEvent asked(QEvent::WhatsThis, QPoint(2, 2), control->mapToGlobal(QPoint(2, 2)));
+            QApplication::sendEvent(control, &asked);
+            ASSERT_EQ(app.helpRequests.size(), 1u);
+            EXPECT_EQ(app.helpRequests[0].command, UT_HelpCommand::ContextPopup);
+            EXPECT_EQ(app.helpRequests[0].context, topic);
+        }
+    }
+    // F1 asks about the control with the focus: a key the dialog takes, not its parent.
+    options.show();
+    options.activateWindow();
+    for (int wait = 0; wait < 100 && !options.isActiveWindow(); ++wait) {
+        QApplication::processEvents();
+    }
+    options.Control(UI_ViewOptionsDialog::kCropOutside)->setFocus();
+    app.helpRequests.clear();
+    QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+    QApplication::sendEvent(options.focusWidget(), &f1);
+    ASSERT_EQ(app.helpRequests.size(), 1u);
+    EXPECT_EQ(app.helpRequests[0].context, UI_ViewOptionsDialog::kHelpBase + 1194);
 }
 
 } // namespace

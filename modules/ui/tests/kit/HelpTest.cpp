@@ -40,6 +40,15 @@ TEST(HelpTable, RoutesRequestsToTheirPages) {
         {C::Context, 0x1E11F, "w95sec"}, // the last of the recent-file commands
         {C::Context, 0x27004, "ww"},
         {C::Context, 0x92, "ww"},
+        // Topics with a page of their own: the page, its frames, the tips, the page tabs and the
+        // browser buttons.
+        {C::Context, 0x10, "page"},
+        {C::Context, 0x12, "imageframe"},
+        {C::Context, 0x13, "textframe"},
+        {C::Context, 0x40, "tips"},
+        {C::Context, 0x50, "pagetabs"},
+        {C::Context, 155172 + 1202, "browsertabs"},
+        {C::Context, 155172, std::nullopt}, // beside the buttons: not a topic
         // In the table without a window of its own: the help's default window, the contents.
         {C::Context, 0x24D58, "contents"},
         {C::Contents, 0x24332, "contents"},
@@ -84,6 +93,27 @@ TEST(HelpViewer, ShowsThePageOfTheRequestThroughTheInstalledServices) {
     EXPECT_EQ(viewer->CurrentPage(), "contents");
     EXPECT_FALSE(UT_ShowHelp(UT_HelpCommand::Context, 0x12345));
     EXPECT_EQ(viewer->CurrentPage(), "contents");
+
+    UT_InstallApplicationServices(previous);
+}
+
+// A dialog control's pop-up shows its text by the pointer and opens no help window; one
+// without a text opens the help as before.
+TEST(HelpViewer, PopUpsShowTheControlsTextWithoutTheWindow) {
+    UT_QtApplicationServices services("Quillmark");
+    UI_HelpRouter router;
+    UI_InstallHelp(services, router);
+    UT_ApplicationServices* previous = UT_InstallApplicationServices(&services);
+
+    EXPECT_TRUE(UT_ShowHelp(UT_HelpCommand::ContextPopup, 150872 + 1140));
+    EXPECT_EQ(router.LastPopup(), *UI_HelpPopupText(150872 + 1140));
+    EXPECT_NE(router.LastPopup().find("printed"), std::string::npos);
+    EXPECT_EQ(router.Viewer(), nullptr);
+
+    EXPECT_FALSE(UI_HelpPopupText(153272 + 0x70).has_value());
+    EXPECT_TRUE(UT_ShowHelp(UT_HelpCommand::ContextPopup, 153272 + 0x70));
+    ASSERT_NE(router.Viewer(), nullptr);
+    EXPECT_EQ(router.Viewer()->CurrentPage(), "contents");
 
     UT_InstallApplicationServices(previous);
 }

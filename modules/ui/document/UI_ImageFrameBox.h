@@ -50,9 +50,9 @@ public:
     // Codes 0 and -5 edit the image in place; nonzero when the edit started (or the render
     // queue was busy and the user was told to wait).
     int32_t RunCommand(int32_t code, UI_BoxCommandHost& view) override;
-    bool CommandEnabled(int32_t code) const;
+    bool CommandEnabled(int32_t code) const override;
     // The double-click command's menu text; false for codes without one.
-    bool CommandMenuText(int32_t code, std::string& text) const;
+    bool CommandMenuText(int32_t code, std::string& text) const override;
     bool IsEditing() const override { return editing_; }
     // Ends an image edit under way: a changed image is applied, the main window's commands
     // come back.

@@ -58,9 +58,9 @@ public:
     void ApplyStyleSheet(const std::function<void(Style&)>& storePages) override;
 
     int32_t RunCommand(int32_t code, UI_BoxCommandHost& view) override;
-    bool CommandEnabled(int32_t code) const;
+    bool CommandEnabled(int32_t code) const override;
     // The menu text of a double-click command; false for codes that have none.
-    bool CommandMenuText(int32_t code, std::string& text) const;
+    bool CommandMenuText(int32_t code, std::string& text) const override;
     bool IsEditing() const override;
     // The external edit's text comes back into its story, and the edit ends.
     void EndEdit() override;

@@ -753,7 +753,8 @@ TEST_F(MainFrameTest, TheToolBarsSaveFollowsTheBookWhicheverWindowChangedIt) {
 }
 
 // Edit, Import File into Frame follows the document's selection: off for a shape, on for a frame,
-// whose own import asks for the file and takes it in as its story.
+// whose own import asks for the file and takes it in as its story; so does Import File with the
+// Frame's Own Filter.
 TEST_F(MainFrameTest, ImportFileIntoFrameTakesTheChosenFileIntoTheSelectedFrame) {
     UI_BookDoc& document = Document(true);
     ShapeItem& shape = AddRectangle(document);
@@ -787,6 +788,15 @@ TEST_F(MainFrameTest, ImportFileIntoFrameTakesTheChosenFileIntoTheSelectedFrame)
     ASSERT_EQ(app_.fileRequests.size(), 1u);
     ASSERT_NE(stories_.back()->GetText(), nullptr);
     EXPECT_EQ(stories_.back()->GetText()->ToString(), u"Words from a file");
+
+    // Import with the Frame's Own Filter: the page view's selected frame imports through its own
+    // chooser (the views take up the selection as a selection hint tells them).
+    document.UpdateAllViews(nullptr, ui_hint::kViewMode);
+    std::ofstream(file) << "Other words";
+    app_.files.push_back(file);
+    frame.RunCommand(ui_command::kImportIntoFrameOwn);
+    ASSERT_EQ(app_.fileRequests.size(), 2u);
+    EXPECT_EQ(stories_.back()->GetText()->ToString(), u"Other words");
     frame.SetDocument(nullptr);
 }
 

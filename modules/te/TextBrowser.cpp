@@ -89,7 +89,13 @@ void TextBrowser::ApplyEdits() {
     if (client_ != nullptr && frame != nullptr) {
         // The frame's own answer is not the browser's to act on: the client has recorded it.
         (void)client_->ApplyStyledText(frame, std::move(text));
-        client_->UpdateItemOnPage(frame, client_->GetCurrentPage());
+        // The frame may lie on a page other than the current one (the second page of a
+        // spread): the book is searched for it then, and when no page of the book holds it
+        // (a master page's frame) every view takes its page again.
+        if (!client_->UpdateItemOnPage(frame, client_->GetCurrentPage()) &&
+            !client_->UpdateItemInBook(frame)) {
+            client_->PagesChanged();
+        }
         client_->SetModified();
     }
     itemList_.SetModified(false);

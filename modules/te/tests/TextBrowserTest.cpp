@@ -49,6 +49,23 @@ TEST_F(TextBrowserTest, ApplyGivesTheClientTheEditedTextWithItsStyles) {
     EXPECT_EQ(frames_[1].text->ToString(), u"見出し\nbody");
 }
 
+// A frame on another page than the current one (the right page of a spread) is found in the
+// book and laid out there; one that no page of the book holds has every view load its page.
+TEST_F(TextBrowserTest, ApplyFindsTheFrameOffTheCurrentPage) {
+    client_.framesOnPage = 2;
+    for (const bool inBook : {true, false}) {
+        SCOPED_TRACE(inBook);
+        client_.bookHoldsFrames = inBook;
+        client_.updatedInBook.clear();
+        client_.pagesChanged = 0;
+        TextBrowser& browser = Open(1);
+        Type(u"!");
+        EXPECT_TRUE(browser.OnApply());
+        EXPECT_EQ(client_.updatedInBook, std::vector<PersistentObject*>{&frames_[1]});
+        EXPECT_EQ(client_.pagesChanged, inBook ? 0 : 1);
+    }
+}
+
 TEST_F(TextBrowserTest, EditNextWithEditsAsksTheSaveQuestion) {
     struct Case {
         A answer;

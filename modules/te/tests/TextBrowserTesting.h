@@ -108,15 +108,18 @@ public:
         selected.push_back({item, page, notify});
         return true;
     }
-    bool UpdateItemInBook(PersistentObject*) override { return true; }
+    bool UpdateItemInBook(PersistentObject* item) override {
+        updatedInBook.push_back(item);
+        return bookHoldsFrames;
+    }
     bool UpdateItemOnPage(PersistentObject* item, int32_t page) override {
         updated.emplace_back(item, page);
-        return true;
+        return framesOnPage == 0 || page == framesOnPage;
     }
     PersistentObject* GetCurrentItem() override { return nullptr; }
     bool HasPageEntry(PersistentObject*, int32_t) override { return true; }
     void ItemsChanged() override {}
-    void PagesChanged() override {}
+    void PagesChanged() override { ++pagesChanged; }
     void BookStructureChanged() override {}
     void ClearSelection() override {}
     void SetModified() override { ++modifiedMarks; }
@@ -145,6 +148,12 @@ public:
     }
 
     int32_t currentPage = 1;
+    // The page whose entries the frames are (0: every page's), and whether the book holds
+    // them at all.
+    int32_t framesOnPage = 0;
+    bool bookHoldsFrames = true;
+    std::vector<PersistentObject*> updatedInBook;
+    int pagesChanged = 0;
     bool canModifyStyle = true;
     std::function<bool(const std::string&)> editStyle;
     std::vector<Applied> applied;

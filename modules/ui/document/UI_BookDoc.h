@@ -24,6 +24,7 @@ class ListPageItems;
 class OrderedList;
 class Page;
 class PageBundle;
+class PageFlowEntryInterface;
 class PageFrame;
 class PageItemInterface;
 class UI_BoxMaker;
@@ -269,6 +270,13 @@ public:
     // A new text frame (or image frame) on the frame, its box at the head of the list; null
     // when the frame refuses it. The box belongs to the list.
     UI_PageItemBox* NewFrameBox(PageFrame* frame, UI_BoxList* list, bool image);
+    // A frame put onto a page (dropped, pasted, or drawn with a story of its own): it joins
+    // the page flow of that name in its page frame, and that flow joins the story of
+    // `storyName` in the section of the item's page (made there when the section has none)
+    // unless another story runs through it already. The page flow; null when the item is no
+    // frame on a page of a section, or a step is refused.
+    PageFlowEntryInterface* PlaceItemOnPage(PageItemInterface& item, std::string_view flowName,
+                                            std::string_view storyName);
     // The box leaves the list and its item the frame; nothing points to the item, or to any
     // item that went with it, afterwards (hint 20 makes every view rebuild its list).
     void DeleteBox(PageFrame* frame, UI_BoxList* list, const UI_PageItemBox* box);
@@ -333,6 +341,8 @@ private:
     // Takes the item out of the frame; the selection and the tips forget every item that went.
     UT_TypedError RemoveFromFrame(PageFrame& frame, PageItemInterface& item);
     UI_CommandState ViewModeState(int32_t mode) const;
+    // The style query of the selected item's box; 0 without a selected item or box.
+    uint32_t SelectedBoxStyleAspects(int32_t aspect, bool forSheet) const;
     std::string DocumentString(int field) const;
 
     UI_DocumentModes modes_;

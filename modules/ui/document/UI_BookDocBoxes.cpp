@@ -1,5 +1,6 @@
 // The book document's side of the page views' box and guide lists: making the boxes of a page,
-// the guide lines, the selection, and changes to a page made through its boxes.
+// the guide lines, the selection, and changes to a page made through its boxes, frames put
+// onto a page joining their flows and stories among them.
 
 #include "ui/document/UI_BookDoc.h"
 
@@ -10,10 +11,14 @@
 #include "ui/document/UI_TextFrameBox.h"
 #include "ui/kit/UI_MainFramePreferences.h"
 
+#include "Book/Articles/ArticleEntry.h"
+#include "Book/Articles/ArticleFlowEntry.h"
 #include "Book/BookWorkspace/BookWorkspace.h"
 #include "Book/Frames/PageFrame.h"
+#include "Book/Items/FrameItemInterface.h"
 #include "Book/Items/GuideLine.h"
 #include "Book/Items/ListPageItems.h"
+#include "Book/Items/PageFlowEntryInterface.h"
 #include "Book/Items/PageItem.h"
 #include "Book/Sections/Page.h"
 #include "Book/Sections/PageBundle.h"
@@ -45,6 +50,29 @@ bool ListHoldsItem(const ListPageItems* items, const PageItemInterface* item) {
     ItemSet all;
     CollectItems(items, all);
     return all.contains(item);
+}
+
+ArticleFlowEntry* FindStory(const PageBundle& section, std::string_view name) {
+    const Article& articles = section.GetArticles();
+    for (size_t i = 0; i < articles.Count(); ++i) {
+        if (ArticleFlowEntry* story = articles.At(i)->FindFlow(name)) {
+            return story;
+        }
+    }
+    return nullptr;
+}
+
+// A story of that name in an article of the same name, added to the section; null when the
+// section refuses it.
+ArticleFlowEntry* AddStory(PageBundleInterface& section, std::string_view name) {
+    auto article = std::make_unique<ArticleEntry>(name);
+    auto story = std::make_unique<ArticleFlowEntry>(name);
+    ArticleFlowEntry* made = story.get();
+    if (!article->AddFlow(std::move(story)).IsOk() ||
+        !section.AddArticle(std::move(article)).IsOk()) {
+        return nullptr;
+    }
+    return made;
 }
 
 } // namespace
@@ -329,4 +357,42 @@ bool UI_BookDoc::DeleteItem(PageItemInterface& item) {
     SetModifiedFlag();
     UpdateAllViews(nullptr, ui_hint::kItemDeleted, &item);
     return true;
+}
+
+PageFlowEntryInterface* UI_BookDoc::PlaceItemOnPage(PageItemInterface& item,
+                                                    std::string_view flowName,
+                                                    std::string_view storyName) {
+    Page* page = FindPageOfItem(&item);
+    PageBundleInterface* section = page != nullptr ? page->GetSection() : nullptr;
+    auto* frame = dynamic_cast<PageFrame*>(item.GetOwner());
+    FrameItemInterface* framed = item.GetFrameItem();
+    PageItem* pageItem = item.GetPageItem();
+    if (flowName.empty() || section == nullptr || frame == nullptr || framed == nullptr ||
+        pageItem == nullptr) {
+        return nullptr;
+    }
+    PageFlowEntryInterface* flow = ViewDocument().GetPageFlow(*frame, flowName);
+    if (flow == nullptr ||
+        (framed->GetPageFlow() != flow && !flow->AddItem(*pageItem, -1).IsOk())) {
+        return nullptr;
+    }
+    if (storyName.empty()) {
+        return flow;
+    }
+    ArticleFlowEntry* story = FindStory(section->GetBundle(), storyName);
+    if (story == nullptr) {
+        story = AddStory(*section, storyName);
+    }
+    if (story == nullptr) {
+        return nullptr;
+    }
+    // A page flow runs one story: one another story already runs through keeps it.
+    if (flow->GetArticleFlow() == nullptr) {
+        if (!page->AddToArticleFlow(*story, flowName).IsOk()) {
+            return nullptr;
+        }
+        story->AdoptPageFlows();
+        SetModifiedFlag();
+    }
+    return flow;
 }

@@ -1,5 +1,8 @@
 #include "ui/document/UI_BookDoc.h"
 
+#include "ui/document/UI_BoxMaker.h"
+#include "ui/document/UI_PageItemBox.h"
+
 #include "Book/BookWorkspace/BookWorkspace.h"
 #include "Book/Sections/Page.h"
 #include "Utility/UT_Messages.h"
@@ -116,7 +119,7 @@ const std::vector<UI_BookDoc::CommandEntry>& UI_BookDoc::Commands() {
             {32831, [](D& d) { d.DeleteCurrentPage(); },
              [](const D& d) { return Enabled(d.pageCount_ > 0); }},
             {32919, [](D& d) { d.frame_->OpenStyleInspector(); },
-             [](const D& d) { return Enabled(d.GetSelectedItem() != nullptr); }},
+             [](const D& d) { return Enabled(d.SelectedBoxStyleAspects(0, false) != 0); }},
             {33007,
              [](D& d) {
                  if (!d.modes_.authoring && d.GetSelectedItem() != nullptr) {
@@ -202,6 +205,14 @@ void UI_BookDoc::DeleteCurrentPage() {
     }
     UpdatePageCount();
     UpdateAllViews(nullptr, ui_hint::kPageList);
+}
+
+// A box made for the moment: the selected item's own answer, whatever view shows it.
+uint32_t UI_BookDoc::SelectedBoxStyleAspects(int32_t aspect, bool forSheet) const {
+    PageItemInterface* item = GetSelectedItem();
+    const std::unique_ptr<UI_PageItemBox> box =
+        item != nullptr ? boxMaker_->MakeBox(*item) : nullptr;
+    return box != nullptr ? box->StyleAspects(aspect, forSheet) : 0;
 }
 
 void UI_BookDoc::DeleteSelectedItem() {

@@ -3,7 +3,6 @@
 #include "ui/document/UI_BookDoc.h"
 #include "ui/document/UI_PageItemBox.h"
 
-#include "Book/Articles/ArticleEntry.h"
 #include "Book/Articles/ArticleFlowEntry.h"
 #include "Book/BookWorkspace/BookWorkspace.h"
 #include "Book/Flows/PageFlowEntry.h"
@@ -58,23 +57,14 @@ PageFlowEntryInterface* UI_BookViewDocument::GetPageFlow(PageFrame& frame, std::
 
 ArticleFlowEntryInterface* UI_BookViewDocument::NewStoryFor(PageItemInterface& item,
                                                             std::string_view flowName) {
-    Page* page = document_.FindPageOfItem(&item);
-    PageBundleInterface* section = page != nullptr ? page->GetSection() : nullptr;
-    if (section == nullptr) {
-        return nullptr;
-    }
-    auto story = std::make_unique<ArticleFlowEntry>(flowName);
-    ArticleFlowEntry& made = *story;
-    auto article = std::make_unique<ArticleEntry>(flowName);
-    ArticleEntry& placed = *article;
-    if (!page->AddToArticleFlow(made, flowName).IsOk() ||
-        !article->AddFlow(std::move(story)).IsOk() ||
-        !section->AddArticle(std::move(article)).IsOk()) {
-        return nullptr;
-    }
-    // The page flow learns its story, so that the frame shows and lays out what it holds.
-    placed.AdoptPageFlowsAll();
-    return &made;
+    // The story takes the flow's name, which no story of the section bears yet.
+    PageFlowEntryInterface* flow = document_.PlaceItemOnPage(item, flowName, flowName);
+    return flow != nullptr ? flow->GetArticleFlow() : nullptr;
+}
+
+bool UI_BookViewDocument::PlaceItemOnPage(PageItemInterface& item, std::string_view flowName,
+                                          std::string_view storyName) {
+    return document_.PlaceItemOnPage(item, flowName, storyName) != nullptr;
 }
 
 bool UI_BookViewDocument::IsUserChangeable(const ArticleFlowEntryInterface& content) const {

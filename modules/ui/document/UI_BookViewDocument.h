@@ -25,6 +25,8 @@ public:
     PageFlowEntryInterface* GetPageFlow(PageFrame& frame, std::string_view name) override;
     ArticleFlowEntryInterface* NewStoryFor(PageItemInterface& item,
                                            std::string_view flowName) override;
+    bool PlaceItemOnPage(PageItemInterface& item, std::string_view flowName,
+                         std::string_view storyName) override;
     bool IsUserChangeable(const ArticleFlowEntryInterface& content) const override;
     void SetUserChangeable(ArticleFlowEntryInterface& content, bool changeable) override;
     PageItemInterface* GetSelectedItem() const override;

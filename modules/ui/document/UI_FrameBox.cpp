@@ -151,9 +151,16 @@ bool UI_FrameBox::AttachToNewFlow() {
 
 bool UI_FrameBox::RememberFlow() {
     rememberedFlow_ = GetFlowName();
+    const ArticleFlowEntryInterface* content = Content();
+    rememberedStory_ = content != nullptr ? content->NameRef() : std::string();
     return !rememberedFlow_.empty();
 }
 
 bool UI_FrameBox::RestoreFlow() {
-    return !rememberedFlow_.empty() && JoinFlow(rememberedFlow_);
+    if (rememberedFlow_.empty()) {
+        return false;
+    }
+    // On another page the flow of that name runs no story yet: it joins the frame's own.
+    return Document().PlaceItemOnPage(Item(), rememberedFlow_, rememberedStory_) ||
+           JoinFlow(rememberedFlow_);
 }

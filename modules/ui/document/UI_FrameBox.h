@@ -51,6 +51,8 @@ public:
     // Lays the story out again (status text 10021 while it runs, 10018 after), then hint 7
     // with this box, and hint 6 when the page count changed.
     void Refresh() override;
+    // The flow's name and its story's are kept across a move or copy; a frame put onto a page
+    // joins them again there (the story found by name in the page's section).
     bool RememberFlow() override;
     bool RestoreFlow() override;
 
@@ -102,4 +104,6 @@ protected:
 private:
     const UI_FrameBoxKind& kind_;
     std::string rememberedFlow_;
+    // The name of the story the remembered flow ran.
+    std::string rememberedStory_;
 };

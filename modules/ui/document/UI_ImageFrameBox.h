@@ -52,9 +52,9 @@ public:
     int32_t RunCommand(int32_t code, UI_BoxCommandHost& view) override;
     // The image-frame word of the tips' state.
     void SetTipState(TipState& state, int32_t value) const override;
-    bool CommandEnabled(int32_t code) const;
+    bool CommandEnabled(int32_t code) const override;
     // The double-click command's menu text; false for codes without one.
-    bool CommandMenuText(int32_t code, std::string& text) const;
+    bool CommandMenuText(int32_t code, std::string& text) const override;
     bool IsEditing() const override { return editing_; }
     // Ends an image edit under way: a changed image is applied, the main window's commands
     // come back.

@@ -121,6 +121,17 @@ public:
         (void)view;
         return 0;
     }
+    // Whether the command of that code runs now, and its menu text (false: none); the main
+    // window's Frame Command items show them for the selected frame.
+    virtual bool CommandEnabled(int32_t code) const {
+        (void)code;
+        return false;
+    }
+    virtual bool CommandMenuText(int32_t code, std::string& text) const {
+        (void)code;
+        (void)text;
+        return false;
+    }
     // An edit the box runs (in place or in another program) and its end.
     virtual bool IsEditing() const { return false; }
     virtual void EndEdit() {}

@@ -60,9 +60,9 @@ public:
     int32_t RunCommand(int32_t code, UI_BoxCommandHost& view) override;
     // The text-frame word of the tips' state.
     void SetTipState(TipState& state, int32_t value) const override;
-    bool CommandEnabled(int32_t code) const;
+    bool CommandEnabled(int32_t code) const override;
     // The menu text of a double-click command; false for codes that have none.
-    bool CommandMenuText(int32_t code, std::string& text) const;
+    bool CommandMenuText(int32_t code, std::string& text) const override;
     bool IsEditing() const override;
     // The external edit's text comes back into its story, and the edit ends.
     void EndEdit() override;

@@ -62,6 +62,13 @@ public:
     // name on the frame's page, in that page's section; null when none can be made.
     virtual ArticleFlowEntryInterface* NewStoryFor(PageItemInterface& item,
                                                    std::string_view flowName) = 0;
+    // A frame put onto a page from outside it joins the page flow of that name and, through
+    // it, the story of `storyName` in its page's section; false when it could not, and a
+    // document that keeps no stories joins nothing.
+    virtual bool PlaceItemOnPage(PageItemInterface& /*item*/, std::string_view /*flowName*/,
+                                 std::string_view /*storyName*/) {
+        return false;
+    }
     // Whether outside authoring mode the user may change the story's content (a frame the user
     // drew is; frames of the design are not).
     virtual bool IsUserChangeable(const ArticleFlowEntryInterface& content) const = 0;

@@ -1,6 +1,7 @@
 #include "ui/frame/UI_BrowserClient.h"
 
 #include "ui/document/UI_BookDoc.h"
+#include "ui/document/UI_PageItemBox.h"
 #include "ui/document/UI_PageItemFinders.h"
 #include "ui/document/UI_SectionCommands.h"
 #include "ui/styles/UI_ImageFrameDialog.h"
@@ -202,7 +203,12 @@ bool UI_BrowserClient::UpdateItemOnPage(PersistentObject* item, int32_t page) {
     if (pageItem == nullptr) {
         return false;
     }
-    host_.ActiveDocument()->UpdateAllViews(nullptr, ui_hint::kBoxChanged, pageItem);
+    // The box's own update: a frame lays its story out again and tells the views, and the
+    // page count when the story took pages; any other box is drawn again.
+    if (const std::unique_ptr<UI_PageItemBox> box =
+            host_.ActiveDocument()->CreateBoxFor(*pageItem)) {
+        box->Refresh();
+    }
     return true;
 }
 

@@ -2,7 +2,12 @@
 
 #include "ui/document/UI_FrameBox.h"
 #include "ui/document/UI_PageItemBox.h"
+#include "ui/document/UI_ViewDocument.h"
 
+#include "Book/Flows/PageFlowEntry.h"
+#include "Book/Frames/PageFrame.h"
+#include "Book/Items/ArticleFlowEntryInterface.h"
+#include "Book/Items/FrameItemInterface.h"
 #include "Book/Items/ImageFrameItem.h"
 #include "Book/Items/PageItemInterface.h"
 #include "Book/Items/TextFrameItem.h"
@@ -79,4 +84,49 @@ std::string UI_FrameInfoBarBox::FlowName() const {
 bool UI_FrameInfoBarBox::JoinFlow(std::string_view name) {
     auto* frame = dynamic_cast<UI_FrameBox*>(box_.get());
     return frame != nullptr && frame->JoinFlow(name);
+}
+
+ArticleFlowEntryInterface* UI_FrameInfoBarBox::Story() const {
+    const FrameItemInterface* frame = box_->Item().GetFrameItem();
+    return frame != nullptr && frame->GetPageFlow() != nullptr ? frame->GetArticleFlow() : nullptr;
+}
+
+bool UI_FrameInfoBarBox::FirstFlowFlag() const {
+    const ArticleFlowEntryInterface* story = Story();
+    return story != nullptr && story->GetAutoAddPages() != 0;
+}
+
+bool UI_FrameInfoBarBox::SecondFlowFlag() const {
+    const ArticleFlowEntryInterface* story = Story();
+    return story != nullptr && story->GetTakeOverContent() != 0;
+}
+
+void UI_FrameInfoBarBox::SetFirstFlowFlag(bool on) {
+    if (ArticleFlowEntryInterface* story = Story();
+        story != nullptr && (story->GetAutoAddPages() != 0) != on) {
+        (void)story->SetAutoAddPages(on ? 1 : 0);
+        box_->Document().SetModifiedFlag();
+    }
+}
+
+std::vector<std::string> UI_FrameInfoBarBox::PageFlowNames() const {
+    const FrameKind kind = Kind();
+    auto* page = dynamic_cast<PageFrame*>(box_->Item().GetOwner());
+    std::vector<std::string> names;
+    if (kind == FrameKind::None || page == nullptr) {
+        return names;
+    }
+    for (const auto& [name, flow] : page->GetFlows()) {
+        const ArticleFlowEntryInterface* story = flow->GetArticleFlow();
+        const bool text =
+            flow->StartsWithTextFrame() || (story != nullptr && story->RunsThroughTextFrames() &&
+                                            !story->RunsThroughImageFrames());
+        const bool image =
+            flow->StartsWithImageFrame() || (story != nullptr && story->RunsThroughImageFrames() &&
+                                             !story->RunsThroughTextFrames());
+        if (kind == FrameKind::Text ? text : image) {
+            names.push_back(name);
+        }
+    }
+    return names;
 }

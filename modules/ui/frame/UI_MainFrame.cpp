@@ -3,9 +3,9 @@
 #include "pr/PrintSetup.h"
 #include "ui/document/UI_ContentImport.h"
 #include "ui/document/UI_ImageFrameBox.h"
-#include "ui/frame/UI_AutomationBrowseImages.h"
 #include "ui/frame/UI_BrowserPaneWnd.h"
 #include "ui/frame/UI_BrowserTabBar.h"
+#include "ui/frame/UI_EnginePreferences.h"
 #include "ui/frame/UI_FrameInfoBar.h"
 #include "ui/frame/UI_FrameInfoBarBox.h"
 #include "ui/frame/UI_ListPickerDialog.h"
@@ -743,7 +743,7 @@ UI_FrameCommandState UI_MainFrame::CommandState() const {
     state.printJobInProgress = UI_PrintJobReporter::IsPrinting();
     state.printImageProxies = prefs_.views.printImageProxies;
     state.displayImageProxies = prefs_.views.displayImageProxies;
-    state.memoryBuffer = memoryBuffer_;
+    state.memoryBuffer = UI_EnginePreferences::Current().UseMemBuffer();
     state.tabSize = prefs_.pageTabSize;
     if (document_ != nullptr) {
         state.hasDocument = true;
@@ -755,6 +755,7 @@ UI_FrameCommandState UI_MainFrame::CommandState() const {
         PageItemInterface* selected = document_->GetSelectedItem();
         state.selectedItemHasFrame = selected != nullptr && selected->GetFrameItem() != nullptr;
     }
+    FillSelectionState(state);
     if (const UI_PageView* view = ActivePageView(); view != nullptr && document_ != nullptr) {
         state.canCopy = view->HasSelection();
         state.canPaste = view->CanPaste();
@@ -924,9 +925,11 @@ void UI_MainFrame::RunCommand(uint32_t id) {
         }
         break;
     }
-    case kMemoryBuffer:
-        memoryBuffer_ = !memoryBuffer_;
+    case kMemoryBuffer: {
+        UI_EnginePreferences& engine = UI_EnginePreferences::Current();
+        engine.SetUseMemBuffer(!engine.UseMemBuffer());
         break;
+    }
     case kCancelPrintJobs:
         printView_->CancelServerJobs();
         break;
@@ -938,6 +941,13 @@ void UI_MainFrame::RunCommand(uint32_t id) {
         break;
     case kImportIntoFrame:
         (void)ImportIntoSelectedFrame();
+        break;
+    case kImportIntoFrameOwn:
+        (void)ImportWithFramesOwnFilter();
+        break;
+    case kBoxCommandMinus5:
+    case kBoxCommandMinus2:
+        RunFrameBoxCommand(id == kBoxCommandMinus5 ? -5 : -2);
         break;
     case kUndo:
         UndoLastCommand();
@@ -984,11 +994,7 @@ void UI_MainFrame::RunCommand(uint32_t id) {
         StartSibling(id);
         break;
     case kBrowseImages:
-        // A selected image frame browses for its own picture; otherwise the image server
-        // shows every image.
-        if (!hooks_.runCommand || !hooks_.runCommand(id)) {
-            UI_BrowseImagesWithServer(QDBusConnection::sessionBus());
-        }
+        BrowseImages();
         break;
     default:
         if (hooks_.runCommand) {

@@ -26,6 +26,7 @@ class QToolBar;
 class UI_BrowserPaneWnd;
 class UI_BrowserTabBar;
 class UI_CaptionPanel;
+class UI_FrameBox;
 class UI_FrameInfoBar;
 class UI_HelpTargets;
 class UI_PageItemBox;
@@ -265,6 +266,22 @@ private:
     // Edit, Import File into Frame: the selected frame's own import asks for the file and takes
     // it in; false when no frame is selected or nothing was imported.
     bool ImportIntoSelectedFrame();
+    // The selected frame box: page view 0's selected box when it is a frame's, else page view
+    // 1's; none without one (UI_MainFrameSelectionCommands.cpp).
+    struct SelectedFrame {
+        UI_PageView* view = nullptr;
+        UI_FrameBox* box = nullptr;
+    };
+    SelectedFrame SelectedFrameBox() const;
+    // The command states the selected frame box decides.
+    void FillSelectionState(UI_FrameCommandState& state) const;
+    // Frame Command 1 (-5) and 2 (-2): the first page view whose selected frame runs it.
+    void RunFrameBoxCommand(int32_t code);
+    // Browse All Images: a selected image frame's own command 0, else the image server.
+    void BrowseImages();
+    // Import File with the Frame's Own Filter: the selected frame box's import asks for a file
+    // of its kind; false when nothing was imported.
+    bool ImportWithFramesOwnFilter();
     // Tells a page view a hint of the document, with its own box of the item the hint is about.
     void UpdatePageView(UI_PageView& view, int32_t hint, const void* object);
     // What the page views see of the document the window shows (or of none).
@@ -327,7 +344,6 @@ private:
     UI_MainFramePreferences prefs_;
     int32_t zoom_ = kInitialZoom;
     UI_SpreadGrid grid_;
-    bool memoryBuffer_ = true;
     UI_FrameLayout layout_;
     bool layoutRestored_ = false;
     int layoutSaves_ = 0;

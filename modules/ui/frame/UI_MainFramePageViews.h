@@ -33,6 +33,10 @@ public:
                                            std::string_view flowName) override {
         return Target() != nullptr ? Target()->NewStoryFor(item, flowName) : nullptr;
     }
+    bool PlaceItemOnPage(PageItemInterface& item, std::string_view flowName,
+                         std::string_view storyName) override {
+        return Target() != nullptr && Target()->PlaceItemOnPage(item, flowName, storyName);
+    }
     bool IsUserChangeable(const ArticleFlowEntryInterface& content) const override {
         return Target() != nullptr && Target()->IsUserChangeable(content);
     }

@@ -4,6 +4,7 @@
 
 #include "ui/document/UI_BookDoc.h"
 #include "ui/document/UI_CntrItem.h"
+#include "ui/frame/UI_EnginePreferences.h"
 #include "ui/frame/UI_MainFrame.h"
 #include "ui/frame/UI_MainView.h"
 #include "ui/frame/UI_MainViewBrowserSet.h"
@@ -41,7 +42,6 @@
 #include "make_content/ContentCollection.h"
 #include "pr/PrintSetup.h"
 #include "r2t/RtfLibraryFiles.h"
-#include "rd/BackgroundRenderTask.h"
 #include "rd/EngineSession.h"
 #include "widgets/UT_QtApplicationServices.h"
 #include "widgets/WU_ClipboardData.h"
@@ -253,15 +253,6 @@ void UI_StartupEnvironment::MainWindowMade(QMainWindow&) {}
 
 void UI_StartupEnvironment::ShutdownStepDone(UI_ShutdownStep) {}
 
-void UI_EnginePreferences::Load(const UI_Profile& profile) {
-    useMemBuffer = profile.UseMemBuffer();
-    BackgroundRenderTask::SetUseMemoryBuffer(useMemBuffer);
-}
-
-void UI_EnginePreferences::Save(const UI_Profile& profile) const {
-    profile.WriteUseMemBuffer(useMemBuffer);
-}
-
 // ---- the application object ----
 
 UI_WinApp::UI_WinApp(UI_StartupEnvironment& environment)
@@ -366,7 +357,7 @@ bool UI_WinApp::Start(const std::vector<std::string>& words) {
     printJobNumber_ = lowMemory_ ? 20 : 5;
     mainFrame_->PrintView().StartSessionPrintServer(static_cast<int16_t>(printJobNumber_));
     OpenContent();
-    enginePreferences_.Load(Profile());
+    UI_EnginePreferences::Current().Load(Profile());
 
     if (!OpenFirstBook()) {
         return false;
@@ -985,7 +976,7 @@ int UI_WinApp::ExitInstance() {
     }
     environment_.ShutdownStepDone(UI_ShutdownStep::ImageCache);
     if (resourcesLoaded_) {
-        enginePreferences_.Save(Profile());
+        UI_EnginePreferences::Current().Save(Profile());
         (void)environment_.Settings().Save();
     }
     environment_.ShutdownStepDone(UI_ShutdownStep::EnginePreferences);

@@ -129,13 +129,6 @@ private:
     std::unique_ptr<ContentDatabaseRef> contentDatabase_;
 };
 
-// The engine memory-buffer preference, kept for the run and saved at exit.
-struct UI_EnginePreferences {
-    bool useMemBuffer = false;
-    void Load(const UI_Profile& profile);
-    void Save(const UI_Profile& profile) const;
-};
-
 // The one application object: start-up decides whether the program can run, builds the
 // process-wide services, and opens the first book by one of four roads; shut-down takes the
 // services down in a fixed order. Everything runs on the user-interface thread.
@@ -277,7 +270,6 @@ public:
     int PrintJobNumber() const { return printJobNumber_; }
     const std::string& CdVolumeLabel() const { return cdVolumeLabel_; }
     const std::string& IndexCdName();
-    const UI_EnginePreferences& EnginePreferences() const { return enginePreferences_; }
     FileCache* ImageCache() const { return imageCache_.get(); }
     UI_SplashWnd* Splash() const { return splash_.get(); }
     QMainWindow* MainWindow() const { return mainWindow_.get(); }
@@ -334,7 +326,6 @@ private:
     int startupChoice_ = 0;
     std::optional<std::string> indexCdName_;
     std::string cdVolumeLabel_;
-    UI_EnginePreferences enginePreferences_;
     std::unique_ptr<UI_SplashWnd> splash_;
     std::unique_ptr<FileCache> imageCache_;
     // The document outlives the main window, which is one of its views.

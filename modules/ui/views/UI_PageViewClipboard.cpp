@@ -42,7 +42,8 @@ UI_DropAcceptor* UI_PageView::DropPartOf(UI_PageItemBox* box) {
 
 bool UI_PageView::CopySelectedBox() {
     // The clipboard owns its own copy, with its own item: whatever becomes of the page's box,
-    // a paste copies from that one.
+    // a paste copies from that one. The copy keeps the names of its frame's flow and story.
+    (void)selected_->RememberFlow();
     std::unique_ptr<UI_PageItemBox> copy = selected_->Duplicate();
     if (copy == nullptr) {
         return false;
@@ -137,6 +138,9 @@ void UI_PageView::PasteAs(Qt::DropAction effect) {
         return;
     }
     if (UI_PageItemBox* inserted = InsertCopyOf(*box)) {
+        // A pasted frame runs its story on this page, as a dropped one does.
+        (void)inserted->RestoreFlow();
         SelectBox(inserted, true);
+        inserted->Refresh();
     }
 }

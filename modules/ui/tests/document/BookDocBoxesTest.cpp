@@ -9,6 +9,9 @@
 
 #include "BookDocFixture.h"
 
+#include "Book/Articles/ArticleEntry.h"
+#include "Book/Articles/ArticleFlowEntry.h"
+#include "Book/Flows/PageFlowEntry.h"
 #include "Book/Items/BasicFrameItem.h"
 #include "Book/Items/GuideLine.h"
 #include "Book/Items/ShapeItem.h"
@@ -195,6 +198,57 @@ TEST_F(BookDocBoxesTest, AnInsertedBoxGoesToTheHeadAndItsItemToTheFrame) {
     EXPECT_EQ(list_.Boxes().front().get(), drawn);
     EXPECT_TRUE(drawn->Item().IsImageFrame());
     EXPECT_TRUE(doc->PageHoldsItem(page_, &drawn->Item()));
+}
+
+// A frame copied onto another page (a drop or a paste) takes its flow and story names along:
+// on a page of the same section its flow there runs on the same story; on a page whose flow of
+// that name runs another story it keeps that one; in a section without the story a story of
+// that name is made there. Each copy is put onto its page as the page view puts it.
+TEST_F(BookDocBoxesTest, AFramePutOntoAnotherPageJoinsItsStoryByName) {
+    Place({{"B", 1}});
+    PageBundle& sectionA = *doc->GetSectionOfPage(1);
+    auto article = std::make_unique<ArticleEntry>("Main");
+    auto owned = std::make_unique<ArticleFlowEntry>("story");
+    ArticleFlowEntry& story = *owned;
+    ASSERT_TRUE(article->AddFlow(std::move(owned)).IsOk());
+    ASSERT_TRUE(sectionA.AddArticle(std::move(article)).IsOk());
+    ASSERT_TRUE(frame_->AddFlow(CreatePageFlowEntry("story")).IsOk());
+    PageItemInterface* text = CreateTextFrameItem().release();
+    ASSERT_TRUE(frame_->AddFrameToFlowByName(*text, "story", -1).IsOk());
+    ASSERT_TRUE(page_->AddToArticleFlow(story, "story").IsOk());
+    story.AdoptPageFlows();
+    const std::unique_ptr<UI_PageItemBox> box = doc->CreateBoxFor(*text);
+    ASSERT_TRUE(box->RememberFlow());
+
+    // Puts a copy onto page n; the flow of that name in its frame.
+    const auto copyOnto = [&](int32_t n) {
+        std::unique_ptr<UI_PageItemBox> copy = box->Duplicate();
+        UI_PageItemBox* placed = copy.get();
+        PageFrame* frame = doc->GetPage(n)->GetPageFrame();
+        EXPECT_TRUE(doc->InsertBoxItem(frame, &list_, copy));
+        EXPECT_TRUE(placed->RestoreFlow());
+        EXPECT_EQ(placed->GetFlowName(), "story");
+        return frame->FindFlow("story");
+    };
+    PageFlowEntry* second = copyOnto(2);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->GetArticleFlow(), &story);
+    EXPECT_EQ(story.Pairs().Count(), 2u);
+
+    list_.DeleteAll();
+    PageFlowEntry* onB = copyOnto(3);
+    ASSERT_NE(onB, nullptr);
+    ArticleFlowEntryInterface* made = onB->GetArticleFlow();
+    ASSERT_NE(made, nullptr);
+    EXPECT_NE(made, &story);
+    EXPECT_EQ(made->NameRef(), "story");
+    EXPECT_EQ(doc->GetSectionOfPage(3)->GetArticles().Count(), 1u);
+
+    // Page 2's flow runs the story already: another copy joins it and adds no pair.
+    list_.DeleteAll();
+    EXPECT_EQ(copyOnto(2), second);
+    EXPECT_EQ(story.Pairs().Count(), 2u);
+    list_.DeleteAll();
 }
 
 TEST_F(BookDocBoxesTest, GuideLinesFollowTheGuidePreferences) {

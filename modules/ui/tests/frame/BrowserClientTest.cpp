@@ -8,7 +8,9 @@
 #include "Book/Articles/ArticleFlowEntry.h"
 #include "Book/Flows/FlowSegment.h"
 #include "Book/Flows/PageFlowEntry.h"
+#include "Book/Items/PageItemInterface.h"
 #include "Book/Items/ShapeItem.h"
+#include "BookInterface/BookFactories.h"
 #include "Graphic/Image.h"
 #include "PageTesting/PageTesting.h"
 #include "Shape/Shape.h"
@@ -103,6 +105,52 @@ TEST_F(BrowserClientTest, SelectItemOnPageOnlyWithinTheBook) {
     EXPECT_EQ(view.hints.back(), ui_hint::kBoxChanged);
     client.ClearSelection();
     EXPECT_EQ(client.GetCurrentItem(), nullptr);
+}
+
+// Updating a frame runs the frame box's own update: its story is laid out again under status
+// texts 10021 and 10018, the views hear hint 7 for the frame, and, when the book's pages changed
+// meanwhile (a story that takes pages as its text grows), hint 6 after the page count is read
+// again, so the status pane and the page tabs show the new count at once. A page that does not
+// hold the frame updates nothing; UpdateItemInBook finds the page that does.
+TEST_F(BrowserClientTest, UpdatingAFrameRunsItsBoxsUpdateAndRecountsThePages) {
+    Place({{"A", 2}});
+    PageFrame& pageFrame = *doc->GetPage(2)->GetPageFrame();
+    ASSERT_TRUE(pageFrame.AddFlow(CreatePageFlowEntry("story")).IsOk());
+    PageItemInterface* text = CreateTextFrameItem().release();
+    ASSERT_TRUE(pageFrame.AddFrameToFlowByName(*text, "story", -1).IsOk());
+    const std::unique_ptr<ArticleFlowEntry> story = CreateArticleFlowEntry("story");
+    pageFrame.FindFlow("story")->SetArticleFlow(story.get());
+    PersistentObject* item = text->GetFrameItem();
+
+    // Pages come in behind the document's back, as a growing story adds them.
+    auto* more = new PageBundle("More");
+    auto* set = new PageFrameSet;
+    set->AddFrame(*new PageFrame, -1);
+    more->AddFrameSet(*set, -1);
+    ASSERT_TRUE(Book().InsertBundle(*more, {PagePlacement::kNoPage, PagePlacement::AtEnd}).IsOk());
+    ASSERT_EQ(doc->GetPageCount(), 2);
+    view.hints.clear();
+    view.objects.clear();
+    app.panes.clear();
+
+    EXPECT_FALSE(client.UpdateItemOnPage(item, 1));
+    EXPECT_TRUE(view.hints.empty());
+    EXPECT_TRUE(client.UpdateItemOnPage(item, 2));
+    EXPECT_EQ(view.hints, (std::vector<int32_t>{ui_hint::kTextLaidOut, ui_hint::kPageList}));
+    EXPECT_EQ(view.objects.front(), text);
+    EXPECT_EQ(doc->GetPageCount(), 3);
+    EXPECT_EQ(frame.positions.back().second, 3);
+    std::vector<std::string> statuses;
+    for (const FakeApplication::PaneText& pane : app.panes) {
+        statuses.push_back(pane.text);
+    }
+    EXPECT_EQ(statuses, (std::vector<std::string>{"Laying out the text...", "Ready"}));
+
+    view.hints.clear();
+    EXPECT_TRUE(client.UpdateItemInBook(item));
+    EXPECT_EQ(view.hints, (std::vector<int32_t>{ui_hint::kTextLaidOut}));
+    EXPECT_FALSE(client.UpdateItemInBook(nullptr));
+    pageFrame.FindFlow("story")->SetArticleFlow(nullptr);
 }
 
 TEST_F(BrowserClientTest, PagesShownAndRefreshHints) {

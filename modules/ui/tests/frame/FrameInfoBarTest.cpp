@@ -1,13 +1,17 @@
-// The frame information bar: its default flow names, a frame without a flow joining the next
-// one, the fields with and without a selection, and the flow option that is never stored.
+// The frame information bar over the program's own boxes of real frames: its default flow
+// names, a frame without a flow joining the next one, the page's own flows listed after the
+// defaults (so that a frame joins a design's flow from the bar), the fields with and without a
+// selection, the story's switches it shows and stores, and Apply.
 
 #include "ui/document/UI_BoxMaker.h"
 #include "ui/document/UI_PageItemBox.h"
 #include "ui/frame/UI_FrameInfoBar.h"
+#include "ui/frame/UI_FrameInfoBarBox.h"
 #include "ui/frame/UI_MainFrame.h"
 
 #include "FakeViewDocument.h"
 
+#include "Book/Articles/ArticleFlowEntry.h"
 #include "Book/Frames/GroupItem.h"
 #include "Book/Frames/PageFrame.h"
 #include "Book/Items/TextFrameItemInterface.h"
@@ -27,52 +31,54 @@
 
 namespace {
 
-// A frame box over a shared record of the page item, so that copies the bar keeps act on the
-// same item, as copies of a page view's box do.
-struct ItemRecord {
-    UI_FrameInfoBox::Bounds bounds{10000, 20000, 60000, 50000};
-    bool locked = false;
-    bool second = false;
-    std::string flow;
-    bool firstFlowFlag = false;
-    bool secondFlowFlag = false;
-    std::vector<std::string> pageFlows;
-    int setBounds = 0;
-};
+// A page frame of real frames and the stories of its flows, each frame seen through the box the
+// page views would make of it.
+class FrameInfoBarTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        RegisterStyleKinds();
+        RegisterShapeKinds();
+        RegisterAllPageItemKinds();
+    }
+    void TearDown() override {
+        boxes_.clear();
+        page_.reset();
+        stories_.clear();
+        ObjectRegistry::ResetAllForTest();
+    }
 
-class FakeFrame : public UI_FrameInfoBox {
-public:
-    FakeFrame(std::shared_ptr<ItemRecord> item, FrameKind kind) : item_(item), kind_(kind) {}
-    std::unique_ptr<UI_FrameInfoBox> Clone() const override {
-        return std::make_unique<FakeFrame>(item_, kind_);
+    // A frame of the kind on the page at 10, 20 mm, 50 by 30 mm; in the page flow of that name
+    // unless it is empty.
+    UI_PageItemBox& AddFrame(bool image, const std::string& flow = {}) {
+        PageItemInterface* item =
+            (image ? CreateImageFrameItem() : CreateTextFrameItem()).release();
+        EXPECT_TRUE(page_->AddItem(*item).IsOk());
+        boxes_.push_back(UI_BoxMaker(document_).MakeBox(*item));
+        UI_PageItemBox& box = *boxes_.back();
+        EXPECT_TRUE(box.SetBounds(RectangleShape(RealRect(10000, 20000, 60000, 50000))));
+        if (!flow.empty()) {
+            EXPECT_TRUE(
+                document_.GetPageFlow(*page_, flow)->AddItem(*item->GetPageItem(), -1).IsOk());
+        }
+        return box;
     }
-    const void* Item() const override { return item_.get(); }
-    Bounds GetBounds() const override { return item_->bounds; }
-    void SetBounds(const Bounds& bounds) override {
-        item_->bounds = bounds;
-        ++item_->setBounds;
+    // The page flow of that name runs a story of its own.
+    ArticleFlowEntry& StoryOf(const std::string& flow) {
+        stories_.push_back(CreateArticleFlowEntry(flow));
+        page_->FindFlow(flow)->SetArticleFlow(stories_.back().get());
+        return *stories_.back();
     }
-    bool IsLocked() const override { return item_->locked; }
-    void SetLocked(bool locked) override { item_->locked = locked; }
-    bool SecondItemFlag() const override { return item_->second; }
-    void SetSecondItemFlag(bool on) override { item_->second = on; }
-    void UpdateViews() override {}
-    void Refresh() override {}
-    FrameKind Kind() const override { return kind_; }
-    bool HasFlow() const override { return !item_->flow.empty(); }
-    std::string FlowName() const override { return item_->flow; }
-    bool JoinFlow(std::string_view name) override {
-        item_->flow = name;
-        return true;
+    void Show(UI_FrameInfoBar& bar, UI_PageItemBox& box) {
+        const UI_FrameInfoBarBox shown(box);
+        bar.ShowBox(MeasureUnit(MeasureUnit::Millimetre), &shown);
     }
-    bool FirstFlowFlag() const override { return item_->firstFlowFlag; }
-    bool SecondFlowFlag() const override { return item_->secondFlowFlag; }
-    void SetFirstFlowFlag(bool on) override { item_->firstFlowFlag = on; }
-    std::vector<std::string> PageFlowNames() const override { return item_->pageFlows; }
 
-private:
-    std::shared_ptr<ItemRecord> item_;
-    FrameKind kind_;
+    FakeApplication application_;
+    FakeViewDocument document_;
+    // The stories go after the page whose flows point at them.
+    std::vector<std::unique_ptr<ArticleFlowEntry>> stories_;
+    std::unique_ptr<PageFrame> page_ = std::make_unique<PageFrame>();
+    std::vector<std::unique_ptr<UI_PageItemBox>> boxes_;
 };
 
 std::vector<std::string> Listed(const QComboBox& list) {
@@ -83,7 +89,7 @@ std::vector<std::string> Listed(const QComboBox& list) {
     return names;
 }
 
-TEST(FrameInfoBar, ThirtyTextFlowNamesAndTenImageNames) {
+TEST(FrameInfoBarNames, ThirtyTextFlowNamesAndTenImageNames) {
     const auto& text = UI_TextFlowNames();
     EXPECT_EQ(text[0], "Article  1");
     EXPECT_EQ(text[8], "Article  9");
@@ -101,31 +107,42 @@ TEST(FrameInfoBar, ThirtyTextFlowNamesAndTenImageNames) {
     EXPECT_EQ(UI_NextFlowName({}, "A"), "");
 }
 
-TEST(FrameInfoBar, FramesWithoutAFlowJoinTheNextDefaultName) {
+TEST_F(FrameInfoBarTest, FramesWithoutAFlowJoinTheNextDefaultName) {
     UI_FrameInfoBar bar;
-    const MeasureUnit mm(MeasureUnit::Millimetre);
-    auto first = std::make_shared<ItemRecord>();
-    bar.ShowBox(mm, FakeFrame(first, UI_FrameInfoBox::FrameKind::Text).Clone().get());
-    EXPECT_EQ(first->flow, "Article  1");
+    UI_PageItemBox& first = AddFrame(false);
+    Show(bar, first);
+    EXPECT_EQ(first.GetFlowName(), "Article  1");
+    EXPECT_NE(page_->FindFlow("Article  1"), nullptr);
     EXPECT_EQ(bar.FlowList()->currentText().toStdString(), "Article  1");
+    // The defaults, then the page's own text flow the first frame just made, once.
     EXPECT_EQ(bar.FlowList()->count(), 30);
 
-    auto second = std::make_shared<ItemRecord>();
-    bar.ShowBox(mm, FakeFrame(second, UI_FrameInfoBox::FrameKind::Text).Clone().get());
-    EXPECT_EQ(second->flow, "Article  2");
+    UI_PageItemBox& second = AddFrame(false);
+    Show(bar, second);
+    EXPECT_EQ(second.GetFlowName(), "Article  2");
+}
 
-    // The page's own flows follow the defaults, each once.
-    auto image = std::make_shared<ItemRecord>();
-    image->flow = "Cover";
-    image->pageFlows = {"Image  3", "Cover"};
-    bar.ShowBox(mm, FakeFrame(image, UI_FrameInfoBox::FrameKind::Image).Clone().get());
+// An image frame lists the image defaults and then the page's own image flows, each once: a
+// design's "Cover" after "Image 10", "Image  3" only where the defaults have it; the page's text
+// flows are not offered.
+TEST_F(FrameInfoBarTest, ThePagesOwnFlowsFollowTheDefaultsOfTheFramesKind) {
+    (void)AddFrame(false, "Story");
+    (void)AddFrame(true, "Image  3");
+    UI_PageItemBox& cover = AddFrame(true, "Cover");
+    UI_FrameInfoBar bar;
+    Show(bar, cover);
     const std::vector<std::string> listed = Listed(*bar.FlowList());
     ASSERT_EQ(listed.size(), 11u);
     EXPECT_EQ(listed.back(), "Cover");
     EXPECT_EQ(bar.FlowList()->currentText().toStdString(), "Cover");
+
+    UI_PageItemBox& text = AddFrame(false, "Article  1");
+    Show(bar, text);
+    EXPECT_EQ(Listed(*bar.FlowList()).back(), "Story");
+    EXPECT_EQ(Listed(*bar.FlowList()).size(), 31u);
 }
 
-TEST(FrameInfoBar, FieldsWithAndWithoutASelection) {
+TEST_F(FrameInfoBarTest, FieldsWithAndWithoutASelection) {
     UI_FrameInfoBar bar;
     bar.ShowBox(MeasureUnit(MeasureUnit::Millimetre), nullptr);
     for (QLineEdit* edit : {bar.XEdit(), bar.YEdit(), bar.WidthEdit(), bar.HeightEdit()}) {
@@ -136,18 +153,19 @@ TEST(FrameInfoBar, FieldsWithAndWithoutASelection) {
     EXPECT_FALSE(bar.FlowOption1188()->isEnabled());
     EXPECT_FALSE(bar.FlowOption1189()->isEnabled());
 
-    auto item = std::make_shared<ItemRecord>();
-    item->flow = "Story";
-    item->secondFlowFlag = true;
-    bar.ShowBox(MeasureUnit(MeasureUnit::Millimetre),
-                FakeFrame(item, UI_FrameInfoBox::FrameKind::Text).Clone().get());
+    UI_PageItemBox& box = AddFrame(false, "Story");
+    ArticleFlowEntry& story = StoryOf("Story");
+    (void)story.SetAutoAddPages(1);
+    (void)story.SetTakeOverContent(1);
+    Show(bar, box);
     EXPECT_EQ(bar.XEdit()->text().toStdString(), "10.0 mm");
     EXPECT_EQ(bar.YEdit()->text().toStdString(), "20.0 mm");
     EXPECT_EQ(bar.WidthEdit()->text().toStdString(), "50.0 mm");
     EXPECT_EQ(bar.HeightEdit()->text().toStdString(), "30.0 mm");
     EXPECT_TRUE(bar.FlowOption1188()->isEnabled());
-    // The second flow option shows the flow's flag but is never stored back, so it takes no
-    // edits.
+    // The story's first switch (pages added for its text) shows; so does its second, which is
+    // never stored back and so takes no edits.
+    EXPECT_TRUE(bar.FlowOption1188()->isChecked());
     EXPECT_TRUE(bar.FlowOption1189()->isChecked());
     EXPECT_FALSE(bar.FlowOption1189()->isEnabled());
 
@@ -156,30 +174,44 @@ TEST(FrameInfoBar, FieldsWithAndWithoutASelection) {
     bar.SetUnit(MeasureUnit(MeasureUnit::Inch));
     EXPECT_EQ(bar.XEdit()->text().toStdString(), MeasureUnit(MeasureUnit::Inch).Format(10000));
     bar.Apply();
-    EXPECT_EQ(item->setBounds, 0);
-    EXPECT_EQ(item->bounds, (UI_FrameInfoBox::Bounds{10000, 20000, 60000, 50000}));
+    EXPECT_EQ(box.ReadBounds().Rect(), RealRect(10000, 20000, 60000, 50000));
+    EXPECT_EQ(story.GetAutoAddPages(), 1);
 }
 
-TEST(FrameInfoBar, ApplyMovesTheBoxAndStoresItsFlags) {
+// Apply moves the frame, stores its locked flag and its story's first switch, and joins the
+// flow named in the list: a flow of the page's own (a design's) or a new one.
+TEST_F(FrameInfoBarTest, ApplyMovesTheFrameStoresItsFlagsAndJoinsTheFlowChosen) {
+    (void)AddFrame(false, "Story");
+    ArticleFlowEntry& story = StoryOf("Story");
+    UI_PageItemBox& box = AddFrame(false, "Sidebar");
     UI_FrameInfoBar bar;
-    auto item = std::make_shared<ItemRecord>();
-    item->flow = "Story";
-    bar.ShowBox(MeasureUnit(MeasureUnit::Millimetre),
-                FakeFrame(item, UI_FrameInfoBox::FrameKind::Text).Clone().get());
+    Show(bar, box);
     bar.Apply();
-    EXPECT_EQ(item->setBounds, 0); // unchanged fields move nothing
+    EXPECT_EQ(box.ReadBounds().Rect(), RealRect(10000, 20000, 60000, 50000))
+        << "unchanged fields move nothing";
 
+    const int storyRow = bar.FlowList()->findText("Story");
+    ASSERT_GE(storyRow, 30) << "the page's own flow is not listed after the defaults";
+    bar.FlowList()->setCurrentIndex(storyRow);
     bar.XEdit()->setText("15");
     bar.WidthEdit()->setText("40 mm");
     bar.LockedCheck()->setChecked(true);
     bar.FlowOption1188()->setChecked(true);
-    bar.FlowList()->setCurrentText("Sidebar");
     bar.Apply();
-    EXPECT_EQ(item->setBounds, 1);
-    EXPECT_EQ(item->bounds, (UI_FrameInfoBox::Bounds{15000, 20000, 55000, 50000}));
-    EXPECT_TRUE(item->locked);
-    EXPECT_TRUE(item->firstFlowFlag);
-    EXPECT_EQ(item->flow, "Sidebar");
+    EXPECT_EQ(box.GetFlowName(), "Story");
+    EXPECT_EQ(box.Item().GetFrameItem()->GetArticleFlow(), &story);
+    EXPECT_EQ(box.ReadBounds().Rect(), RealRect(15000, 20000, 55000, 50000));
+    EXPECT_TRUE(box.Item().IsLocked());
+    EXPECT_EQ(story.GetAutoAddPages(), 1);
+    EXPECT_TRUE(bar.FlowOption1188()->isChecked());
+
+    bar.FlowOption1188()->setChecked(false);
+    bar.Apply();
+    EXPECT_EQ(story.GetAutoAddPages(), 0);
+    bar.FlowList()->setCurrentText("Margin notes");
+    bar.Apply();
+    EXPECT_EQ(box.GetFlowName(), "Margin notes");
+    EXPECT_NE(page_->FindFlow("Margin notes"), nullptr);
 }
 
 // The main window shows a page view's real frame box: its geometry in the information unit,

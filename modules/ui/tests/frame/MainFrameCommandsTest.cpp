@@ -58,7 +58,6 @@ TEST_F(MainFrameCommands, ChecksFollowTheirState) {
         {kUnitPoints, [](UI_FrameCommandState& s) { s.unitKind = 5; }},
         {kOwnPrintingOn, [](UI_FrameCommandState& s) { s.ownPrinting = 1; }},
         {kPrintProxies, [](UI_FrameCommandState& s) { s.printImageProxies = true; }},
-        {kMemoryBuffer, [](UI_FrameCommandState& s) { s.memoryBuffer = true; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
@@ -66,7 +65,6 @@ TEST_F(MainFrameCommands, ChecksFollowTheirState) {
         state.unitKind = 1;
         state.toolMode = 0;
         state.ownPrinting = 0;
-        state.memoryBuffer = false;
         EXPECT_EQ(UI_UpdateFrameCommand(c.id, state).checked, false);
         c.set(state);
         EXPECT_EQ(UI_UpdateFrameCommand(c.id, state).checked, true);
@@ -108,19 +106,8 @@ TEST_F(MainFrameCommands, UndoAndRedoTextsNameTheTopCommand) {
     EXPECT_EQ(redo.text, "&Redo \tCtrl+Y");
 }
 
-TEST_F(MainFrameCommands, BoxCommandsTakeTheSelectedFramesRules) {
+TEST_F(MainFrameCommands, PageTabSizeNamesTheOtherSize) {
     UI_FrameCommandState state;
-    EXPECT_FALSE(UI_UpdateFrameCommand(kBoxCommandMinus5, state).enabled);
-    state.hasSelectedFrameBox = true;
-    state.boxCommandEnabled[0] = true;
-    state.boxCommandText[0] = "&Edit Text...";
-    const UI_CommandUpdate edit = UI_UpdateFrameCommand(kBoxCommandMinus5, state);
-    EXPECT_TRUE(edit.enabled);
-    EXPECT_EQ(edit.text, "&Edit Text...");
-    const UI_CommandUpdate other = UI_UpdateFrameCommand(kBoxCommandMinus2, state);
-    EXPECT_FALSE(other.enabled);
-    EXPECT_EQ(other.text, std::nullopt);
-
     EXPECT_EQ(UI_UpdateFrameCommand(kPageTabSize, state).text, "&Small Page Tabs");
     state.tabSize = UI_PageTabSize::Small;
     EXPECT_EQ(UI_UpdateFrameCommand(kPageTabSize, state).text, "&Large Page Tabs");

@@ -757,7 +757,8 @@ TEST_F(MainFrameTest, TheToolBarsSaveFollowsTheBookWhicheverWindowChangedIt) {
 }
 
 // Edit, Import File into Frame follows the document's selection: off for a shape, on for a frame,
-// whose own import asks for the file and takes it in as its story.
+// whose own import asks for the file and takes it in as its story; so does Import File with the
+// Frame's Own Filter.
 TEST_F(MainFrameTest, ImportFileIntoFrameTakesTheChosenFileIntoTheSelectedFrame) {
     UI_BookDoc& document = Document(true);
     ShapeItem& shape = AddRectangle(document);
@@ -791,6 +792,81 @@ TEST_F(MainFrameTest, ImportFileIntoFrameTakesTheChosenFileIntoTheSelectedFrame)
     ASSERT_EQ(app_.fileRequests.size(), 1u);
     ASSERT_NE(stories_.back()->GetText(), nullptr);
     EXPECT_EQ(stories_.back()->GetText()->ToString(), u"Words from a file");
+
+    // Import with the Frame's Own Filter: the page view's selected frame imports through its own
+    // chooser (the views take up the selection as a selection hint tells them).
+    document.UpdateAllViews(nullptr, ui_hint::kViewMode);
+    std::ofstream(file) << "Other words";
+    app_.files.push_back(file);
+    frame.RunCommand(ui_command::kImportIntoFrameOwn);
+    ASSERT_EQ(app_.fileRequests.size(), 2u);
+    EXPECT_EQ(stories_.back()->GetText()->ToString(), u"Other words");
+    frame.SetDocument(nullptr);
+}
+
+// The commands that follow the selected frame take its own rules from the program's boxes, as
+// a click selects them: Frame Command 1 (-5) and 2 (-2) enabled by the frame's command test and
+// named by its menu text, the style inspector by the box's style query; nothing for a shape.
+// Browse All Images on an image frame runs the frame's own command (its image editor) and asks
+// no image server; with no frame selected the image server is asked, and is missing here.
+TEST_F(MainFrameTest, TheSelectedFramesOwnRulesDriveItsCommands) {
+    UI_BookDoc& document = Document(true);
+    ShapeItem& shape = AddRectangle(document);
+    PageFrame& page = *document.GetPage(1)->GetPageFrame();
+    PageItemInterface* image = CreateImageFrameItem().release();
+    ASSERT_TRUE(image->AdoptShape(std::make_unique<RectangleShape>(10000, 60000, 50000, 40000)));
+    ASSERT_TRUE(page.AddItem(*image).IsOk());
+    UI_MainFrame frame(Options(true));
+    Show(frame, document);
+    UI_PageView& view = *frame.PageView(0);
+    // A click on the item's box, or off the page for none.
+    const auto clickOn = [&](PageItemInterface* item) {
+        QPoint at(2, 2);
+        if (item != nullptr) {
+            const UT_IntRect rect =
+                view.DeviceRectOf(*UI_FindBoxOfItem(view.BoxList(), item, UI_BoxFilterAllGroups));
+            at = QPoint((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+        }
+        SendMouse(view, QEvent::MouseButtonPress, at);
+        SendMouse(view, QEvent::MouseButtonRelease, at);
+        frame.UpdateCommandUI();
+    };
+    auto* imageBox =
+        dynamic_cast<UI_FrameBox*>(UI_FindBoxOfItem(view.BoxList(), image, UI_BoxFilterAllGroups));
+    ASSERT_NE(imageBox, nullptr);
+    ASSERT_TRUE(imageBox->JoinFlow("Photo"));
+    stories_.push_back(CreateArticleFlowEntry("Photo"));
+    page.FindFlow("Photo")->SetArticleFlow(stories_.back().get());
+    QAction& first = *frame.Action(ui_command::kBoxCommandMinus5);
+    QAction& second = *frame.Action(ui_command::kBoxCommandMinus2);
+    QAction& inspector = *frame.Action(32919);
+    const QString ownText = first.text();
+
+    clickOn(&shape);
+    ASSERT_EQ(document.GetSelectedItem(), &shape);
+    EXPECT_FALSE(first.isEnabled());
+    EXPECT_FALSE(second.isEnabled());
+    EXPECT_FALSE(inspector.isEnabled());
+    EXPECT_EQ(first.text(), ownText);
+
+    clickOn(image);
+    ASSERT_EQ(document.GetSelectedItem(), image);
+    EXPECT_TRUE(first.isEnabled());
+    EXPECT_EQ(first.text().toStdString(), "&Edit Image...");
+    EXPECT_FALSE(second.isEnabled());
+    EXPECT_TRUE(inspector.isEnabled());
+
+    frame.RunCommand(ui_command::kBrowseImages);
+    EXPECT_TRUE(view.IsEditing()) << "the image frame's own command did not run";
+    EXPECT_TRUE(app_.boxes.empty());
+    view.StopBoxEditing();
+
+    clickOn(nullptr);
+    ASSERT_EQ(document.GetSelectedItem(), nullptr);
+    EXPECT_FALSE(first.isEnabled());
+    frame.RunCommand(ui_command::kBrowseImages);
+    ASSERT_EQ(app_.boxes.size(), 1u);
+    EXPECT_EQ(app_.boxes[0].text, "The image server is not available.");
     frame.SetDocument(nullptr);
 }
 

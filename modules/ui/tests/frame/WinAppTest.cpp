@@ -2,6 +2,7 @@
 
 #include "ui/document/UI_BookDoc.h"
 #include "ui/frame/UI_AddDesignDialog.h"
+#include "ui/frame/UI_EnginePreferences.h"
 #include "ui/frame/UI_MainFrame.h"
 #include "ui/frame/UI_StartupDialog.h"
 #include "ui/kit/UI_RecentFiles.h"
@@ -23,6 +24,7 @@
 #include "db/ContentTables.h"
 #include "db/DB_ItemChildRec.h"
 #include "pr/PrintSetup.h"
+#include "rd/BackgroundRenderTask.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -122,6 +124,7 @@ protected:
         }
         ResetUtilityOptionsForTesting();
         SetSearchRoots(UT_StringList());
+        UI_EnginePreferences::ResetForTesting();
     }
 
     std::vector<std::string> Texts() const {
@@ -233,11 +236,25 @@ TEST_F(WinAppTest, BooksNamedOnTheCommandLine) {
     }
 }
 
+// The memory-buffer preference read at start-up is what the main window's Render into Memory
+// Buffer shows and the render tasks use; the command turns both over, and the exit saves what
+// the command left.
 TEST_F(WinAppTest, ShutDownRunsItsStepsInOrderAndSavesTheEnginePreference) {
     (void)environment.settings.SetString("Preferences", "Use MemBuffer for Rendara", "TRUE");
     UI_WinApp winApp(environment);
     ASSERT_TRUE(winApp.InitInstance({"-A"}));
-    EXPECT_TRUE(winApp.EnginePreferences().useMemBuffer);
+    QAction* memory = winApp.MainFrame()->Action(ui_command::kMemoryBuffer);
+    ASSERT_NE(memory, nullptr);
+    winApp.MainFrame()->UpdateCommandUI();
+    EXPECT_TRUE(UI_EnginePreferences::Current().UseMemBuffer());
+    EXPECT_TRUE(BackgroundRenderTask::UsesMemoryBuffer());
+    EXPECT_TRUE(memory->isChecked());
+    memory->trigger();
+    EXPECT_FALSE(UI_EnginePreferences::Current().UseMemBuffer());
+    EXPECT_FALSE(BackgroundRenderTask::UsesMemoryBuffer());
+    EXPECT_FALSE(memory->isChecked());
+    memory->trigger();
+    EXPECT_TRUE(memory->isChecked());
     environment.settings.Remove("Preferences", "Use MemBuffer for Rendara");
     winApp.ExitInstance();
     using S = UI_ShutdownStep;

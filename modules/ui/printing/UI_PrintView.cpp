@@ -35,9 +35,9 @@
 
 namespace {
 
-constexpr uint32_t kPrintedText = 10062;
-constexpr uint32_t kNotPrintedText = 10063;
-constexpr uint32_t kPreparingText = 10061;
+constexpr uint32_t kJobPrintedText = 10062;
+constexpr uint32_t kJobNotPrintedText = 10063;
+constexpr uint32_t kJobPreparingText = 10061;
 // The resolution of pages drawn as on screen for the plain print path.
 constexpr double kPlainPixelsPerMm = 6.0;
 
@@ -206,13 +206,13 @@ void UI_PrintView::PrintWithoutOwnPath() {
         file = UI_PrintFileTarget(context.fileName);
         if (!file) {
             lastOutcome_ = UI_PrintOutcome::NotPrinted;
-            ShowStatusMessage(kNotPrintedText);
+            ShowStatusMessage(kJobNotPrintedText);
             return;
         }
     }
 
     const UI_WaitCursor wait(*frame_);
-    ShowStatusMessage(kPreparingText);
+    ShowStatusMessage(kJobPreparingText);
     QByteArray pdf;
     bool drawn = false;
     {
@@ -244,7 +244,7 @@ void UI_PrintView::PrintWithoutOwnPath() {
         }
     }
     lastOutcome_ = printed ? UI_PrintOutcome::Printed : UI_PrintOutcome::NotPrinted;
-    ShowStatusMessage(printed ? kPrintedText : kNotPrintedText);
+    ShowStatusMessage(printed ? kJobPrintedText : kJobNotPrintedText);
 }
 
 QSizeF UI_PrintView::PageSizeMm() const {

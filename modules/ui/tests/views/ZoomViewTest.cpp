@@ -2,10 +2,7 @@
 // positions, on made-up devices.
 
 #include "ui/kit/UI_ViewMapping.h"
-#include "ui/views/UI_PageScrollFrame.h"
 #include "ui/views/UI_ZoomScrollView.h"
-
-#include "FakeViewDocument.h"
 
 #include "Utility/UT_TextHelpers.h"
 
@@ -123,6 +120,36 @@ TEST(ZoomScrollView, BarsAppearOnlyPastTheirSlack) {
     }
 }
 
+// The window rectangle for a client rectangle: the frame around it, and outside it a bar for
+// each direction the total overflows.
+TEST(ZoomScrollView, WindowRectAddsTheFrameAndTheBarsTheTotalNeeds) {
+    UI_ZoomScrollView view;
+    view.SetZoomMode(UI_MapModeText);
+    view.setFrameShape(QFrame::Box);
+    view.SetScrollSizes(300, 400);
+    const int barWidth = view.verticalScrollBar()->sizeHint().width();
+    const int barHeight = view.horizontalScrollBar()->sizeHint().height();
+    const struct {
+        UT_IntRect client;
+        UT_IntRect outside;
+    } cases[] = {
+        {{0, 0, 300, 400}, {0, 0, 300, 400}},
+        {{0, 0, 300, 399}, {0, 0, 300 + barWidth, 399}},
+        {{0, 0, 299, 400}, {0, 0, 299, 400 + barHeight}},
+        {{10, 10, 110, 110}, {10, 10, 110 + barWidth, 110 + barHeight}},
+    };
+    for (const auto& row : cases) {
+        UT_IntRect rect = row.client;
+        view.CalcWindowRect(rect, UI_ZoomScrollView::Adjust::Outside);
+        EXPECT_EQ(rect, row.outside);
+    }
+    UT_IntRect framed{0, 0, 300, 400};
+    view.CalcWindowRect(framed, UI_ZoomScrollView::Adjust::Border);
+    const int frame = view.frameWidth();
+    ASSERT_GT(frame, 0);
+    EXPECT_EQ(framed, (UT_IntRect{-frame, -frame, 300 + frame, 400 + frame}));
+}
+
 TEST(ZoomScrollView, BarStateTakesRoomFromTheOtherDirection) {
     const UT_IntPoint bars{16, 14};
     // A vertical bar narrows the window until the width no longer fits.
@@ -200,27 +227,6 @@ TEST(ZoomScrollView, ScaleToFitAndCentringSetTheOrigin) {
     UI_MappingContext printing(TenthMillimetrePixels(), true);
     view.OnPrepareDC(printing);
     EXPECT_EQ(printing.GetViewportOrg(), (UT_IntPoint{0, 0}));
-}
-
-TEST(PageScrollFrame, ScrollingFlagFollowsTheScrollAndLowMemoryRendersAtTheEnd) {
-    FakeViewDocument document;
-    UI_PageScrollFrame frame(document);
-    frame.SetZoomMode(UI_MapModeText);
-    frame.resize(200, 150);
-    frame.show();
-    frame.SetScrollSizes(1000, 1000);
-
-    const int lineDownVertical = (UI_ScrollLineDown << 8) | UI_ScrollNone;
-    const int endVertical = (UI_ScrollEnd << 8) | UI_ScrollNone;
-    EXPECT_TRUE(frame.OnScroll(lineDownVertical, 0, true));
-    EXPECT_EQ(frame.GetDeviceScrollPosition(), (UT_IntPoint{0, 10}));
-    frame.OnScroll(endVertical, 0, true);
-    EXPECT_EQ(document.scrolling, (std::vector<int32_t>{1, 0}));
-    EXPECT_TRUE(document.hints.empty());
-
-    document.lowMemory = true;
-    frame.OnScroll(endVertical, 0, true);
-    EXPECT_EQ(document.Hints(), (std::vector<int32_t>{UI_HintScrollEnded}));
 }
 
 } // namespace

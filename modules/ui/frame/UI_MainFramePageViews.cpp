@@ -45,6 +45,7 @@ void UI_MainFrame::CreatePageViews() {
         view->setFrameShape(QFrame::NoFrame);
         view->hide();
         view->SetProgressSink(progress_.get());
+        scroll_->TakeWheelOf(*view->viewport());
         // At the frame's zoom from the start; nothing is drawn before a page is given.
         view->SetZoomPercent(zoom_);
         // A frame drawn by rubber band goes onto the page the view shows.

@@ -100,6 +100,23 @@ void UI_PageScrollFrame::wheelEvent(QWheelEvent* event) {
     event->accept();
 }
 
+void UI_PageScrollFrame::TakeWheelOf(QWidget& widget) {
+    widget.installEventFilter(this);
+}
+
+bool UI_PageScrollFrame::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::Wheel || !watched->isWidgetType()) {
+        return UI_ZoomScrollView::eventFilter(watched, event);
+    }
+    const auto& wheel = *static_cast<QWheelEvent*>(event);
+    const QPointF at = static_cast<QWidget*>(watched)->mapTo(viewport(), wheel.position());
+    QWheelEvent here(at, wheel.globalPosition(), wheel.pixelDelta(), wheel.angleDelta(),
+                     wheel.buttons(), wheel.modifiers(), wheel.phase(), wheel.inverted(),
+                     wheel.source());
+    wheelEvent(&here);
+    return true;
+}
+
 void UI_PageScrollFrame::EndScroll(bool scrolled) {
     document_.SetScrolling(0);
     if (scrolled && document_.IsLowMemory()) {

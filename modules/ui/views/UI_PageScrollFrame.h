@@ -25,10 +25,14 @@ public:
     // the pointer stands in the viewport. Without a handler Ctrl and the wheel scroll.
     using WheelZoom = std::function<void(int notches, const QPoint& at)>;
     void SetWheelZoom(WheelZoom zoom) { wheelZoom_ = std::move(zoom); }
+    // The wheel over a window the frame holds (a page view's viewport) scrolls or zooms the
+    // frame, as over the frame's own viewport.
+    void TakeWheelOf(QWidget& widget);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void EndScroll(bool scrolled);

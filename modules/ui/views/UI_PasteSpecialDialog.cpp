@@ -29,7 +29,9 @@ UI_PasteSpecialDialog::UI_PasteSpecialDialog(std::vector<WU_PasteFormat> formats
     setObjectName("PasteSpecialDialog");
     list_->setObjectName("PasteFormats");
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(tr("Paste the clipboard's contents &as:"), this));
+    auto* label = new QLabel(tr("Paste the clipboard's contents &as:"), this);
+    label->setBuddy(list_);
+    layout->addWidget(label);
     layout->addWidget(list_);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     ok_ = buttons->button(QDialogButtonBox::Ok);

@@ -920,13 +920,11 @@ TEST_F(MainFrameTest, ZoomKeepsThePointUnderThePointerInPlace) {
         SCOPED_TRACE(notch);
         const int zoom = frame.ZoomPercent();
         const QPointF under = pageAt(pointer);
-        // The wheel over a page view goes up to the frame's viewport (the page view takes no
-        // wheel); sent from here it would not travel up, so it is sent where it lands.
-        const QPoint inFrame = viewport->mapFrom(&frame, pointer);
-        QWheelEvent wheel(QPointF(inFrame), viewport->mapToGlobal(QPointF(inFrame)), QPoint(),
+        const QPoint inView = view.viewport()->mapFrom(&frame, pointer);
+        QWheelEvent wheel(QPointF(inView), view.viewport()->mapToGlobal(QPointF(inView)), QPoint(),
                           QPoint(0, 120), Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase,
                           false);
-        QApplication::sendEvent(viewport, &wheel);
+        QApplication::sendEvent(view.viewport(), &wheel);
         EXPECT_EQ(frame.ZoomPercent(), zoom + 25);
         const QPointF after = pageAt(pointer);
         // A pixel of the page at the new zoom is about a tenth of a hundredth.

@@ -938,4 +938,41 @@ TEST_F(MainFrameTest, ZoomKeepsThePointUnderThePointerInPlace) {
     EXPECT_NEAR(pageAt(middle).y(), under.y(), 0.3);
 }
 
+// A render of a page view reports in the window's progress pane: "Drawing the page..." while
+// it runs, the pane emptied when it ends.
+TEST_F(MainFrameTest, ARenderReportsInTheProgressPane) {
+    UI_BookDoc& document = Document();
+    UI_MainFrame frame(Options());
+    Show(frame, document);
+    document.SetToolMode(2);
+    UI_PageView& view = *frame.PageView(0);
+    app_.panes.clear();
+    (void)view.viewport()->grab(); // a paint, which posts the render
+    ASSERT_TRUE(view.RenderPosted());
+    view.RunPostedRender();
+    std::vector<std::string> progress;
+    for (const FakeApplication::PaneText& text : app_.panes) {
+        if (text.pane == 1 && text.window == static_cast<const QWidget*>(&frame)) {
+            progress.push_back(text.text);
+        }
+    }
+    EXPECT_EQ(progress, (std::vector<std::string>{"Drawing the page...", ""}));
+}
+
+// A frame tool armed on one page lets go when another page comes: its frame would land there.
+TEST_F(MainFrameTest, AnArmedFrameToolLetsGoWhenThePageChanges) {
+    UI_BookDoc& document = Document();
+    UI_MainFrame frame(Options());
+    Show(frame, document);
+    for (const uint32_t tool : {105u, 106u}) {
+        SCOPED_TRACE(tool);
+        frame.RunCommand(tool);
+        ASSERT_NE(document.GetViewMode(), 0);
+        document.SetCurrentPage(document.GetCurrentPage() == 1 ? 2 : 1);
+        EXPECT_EQ(document.GetViewMode(), 0);
+        EXPECT_EQ(frame.PageView(0)->GetViewMode(), 0);
+        EXPECT_FALSE(frame.Action(tool)->isChecked());
+    }
+}
+
 } // namespace

@@ -3,6 +3,7 @@
 // pane column inside it.
 
 #include "ui/document/UI_BoxMaker.h"
+#include "ui/document/UI_CntrItem.h"
 #include "ui/document/UI_DefaultStyles.h"
 #include "ui/document/UI_FrameBox.h"
 #include "ui/frame/UI_BrowserPaneWnd.h"
@@ -26,6 +27,8 @@
 #include "Book/Items/ShapeItem.h"
 #include "BookInterface/BookFactories.h"
 #include "FileStorageTesting/FileStorageTesting.h"
+#include "Graphic/EmbeddedObjectList.h"
+#include "Graphic/Image.h"
 #include "Shape/Shape.h"
 #include "Style/StyleTable.h"
 #include "Text/Text.h"
@@ -973,6 +976,46 @@ TEST_F(MainFrameTest, AnArmedFrameToolLetsGoWhenThePageChanges) {
         EXPECT_EQ(frame.PageView(0)->GetViewMode(), 0);
         EXPECT_FALSE(frame.Action(tool)->isChecked());
     }
+}
+
+// Another program's object shown in an image frame changed (hint 1 with the object): the page
+// view draws that frame's part of the page again, and nothing else.
+TEST_F(MainFrameTest, AChangedEmbeddedObjectRedrawsItsFrame) {
+    UI_BookDoc& document = Document(true);
+    PageFrame& page = *document.GetPage(1)->GetPageFrame();
+    PageItemInterface* picture = CreateImageFrameItem().release();
+    ASSERT_TRUE(picture->AdoptShape(std::make_unique<RectangleShape>(20000, 60000, 50000, 40000)));
+    ASSERT_TRUE(page.AddItem(*picture).IsOk());
+    UI_MainFrame frame(Options(true));
+    Show(frame, document);
+    document.SetToolMode(2);
+    UI_PageView& view = *frame.PageView(0);
+    auto* box = dynamic_cast<UI_FrameBox*>(
+        UI_FindBoxOfItem(view.BoxList(), picture, UI_BoxFilterAllGroups));
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(box->JoinFlow("Story"));
+    stories_.push_back(CreateArticleFlowEntry("Story"));
+    page.FindFlow("Story")->SetArticleFlow(stories_.back().get());
+    auto* object = new UI_CntrItem(&document, EmbeddedStorage{}, UT_IntRect{0, 0, 50, 50});
+    object->SetOwned(true);
+    document.GetEmbeddedObjects().Add(*object);
+    ASSERT_TRUE(stories_.back()->SetImage(std::make_unique<Image>(object)).IsOk());
+    (void)view.viewport()->grab();
+    view.RunPostedRender();
+    ASSERT_FALSE(view.IsMarked());
+    const UT_IntRect before = view.Target().GetImageRect();
+    ASSERT_TRUE(before.right <= before.left || before.bottom <= before.top);
+
+    object->UpdateItem();
+    EXPECT_TRUE(view.IsMarked());
+    const UT_IntRect pending = view.Target().GetImageRect();
+    const UT_IntRect shown = view.DeviceRectOf(*box);
+    EXPECT_LE(pending.left, shown.left);
+    EXPECT_LE(pending.top, shown.top);
+    EXPECT_GE(pending.right, shown.right);
+    EXPECT_GE(pending.bottom, shown.bottom);
+    EXPECT_LT(pending.right - pending.left, view.width() / 2) << "only the frame's part";
+    frame.SetDocument(nullptr);
 }
 
 } // namespace

@@ -2,7 +2,10 @@
 // positions, on made-up devices.
 
 #include "ui/kit/UI_ViewMapping.h"
+#include "ui/views/UI_PageScrollFrame.h"
 #include "ui/views/UI_ZoomScrollView.h"
+
+#include "FakeViewDocument.h"
 
 #include "Utility/UT_TextHelpers.h"
 
@@ -227,6 +230,27 @@ TEST(ZoomScrollView, ScaleToFitAndCentringSetTheOrigin) {
     UI_MappingContext printing(TenthMillimetrePixels(), true);
     view.OnPrepareDC(printing);
     EXPECT_EQ(printing.GetViewportOrg(), (UT_IntPoint{0, 0}));
+}
+
+// A step of the bar is one scroll: the scrolling flag on while it moves, off after; on a
+// machine short of memory its end tells the views to render what now shows. (The main
+// window's own frame is tested with the window.)
+TEST(PageScrollFrame, ABarStepIsOneScrollAndLowMemoryRendersAtItsEnd) {
+    FakeViewDocument document;
+    UI_PageScrollFrame frame(document);
+    frame.SetZoomMode(UI_MapModeText);
+    frame.resize(200, 150);
+    frame.show();
+    frame.SetScrollSizes(1000, 1000);
+
+    frame.verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(frame.GetDeviceScrollPosition(), (UT_IntPoint{0, 10}));
+    EXPECT_EQ(document.scrolling, (std::vector<int32_t>{1, 0}));
+    EXPECT_TRUE(document.hints.empty());
+
+    document.lowMemory = true;
+    frame.verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(document.Hints(), (std::vector<int32_t>{UI_HintScrollEnded}));
 }
 
 } // namespace

@@ -4,7 +4,8 @@
 // page 2 and puts the frame back. Then, with the pointer over the frame, Ctrl and the wheel zoom
 // in five times, the frame staying under the pointer each time (and the page's point, in each
 // direction the page scrolls); and Edit, Paste Special over the frame lists the formats the
-// clipboard holds. Screenshots views-<n>-<step>.png.
+// clipboard holds and pastes the words chosen into the frame. Screenshots
+// views-<n>-<step>.png.
 
 #include "PersonPath.h"
 
@@ -19,7 +20,10 @@
 #include "ui/views/UI_PageView.h"
 #include "ui/views/UI_PasteSpecialDialog.h"
 
+#include "Book/Items/ArticleFlowEntryInterface.h"
+#include "Book/Items/FrameItemInterface.h"
 #include "Book/Items/PageItemInterface.h"
+#include "Text/Text.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -288,10 +292,48 @@ void ViewsWalk() {
                   if (dialog.FormatList()->currentRow() != 0 || ok == nullptr || !ok->isEnabled()) {
                       path.Fail("the first format is not chosen, ready for OK");
                   }
-                  QTest::mouseClick(ButtonCaptioned(dialog, "Cancel"), Qt::LeftButton);
+                  QTest::mouseClick(ok, Qt::LeftButton);
               }});
-    path.Add({"dialog closed", [] { return QApplication::activeModalWidget() == nullptr; },
-              [] { App()->MainWindow()->activateWindow(); }});
+    // The words went into the frame's story and show in it.
+    // The frame's story stands in a face of the design that the machine lacks: its first
+    // layout says which face stands in for it, and a person answers OK.
+    path.Add({"font message answered",
+              [] {
+                  return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr ||
+                         ViewsViewSettled();
+              },
+              [&path] {
+                  auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                  if (box == nullptr) {
+                      return;
+                  }
+                  path.Shot(*box, "views-08-font-message");
+                  QAbstractButton* ok = ButtonCaptioned(*box, "OK");
+                  if (!box->text().contains("font") || ok == nullptr) {
+                      path.Fail("a message came: " + box->text().toStdString());
+                      box->close();
+                      return;
+                  }
+                  QTest::mouseClick(ok, Qt::LeftButton);
+              }});
+    path.Add({"words pasted", [] { return ViewsViewSettled(); },
+              [&] {
+                  App()->MainWindow()->activateWindow();
+                  auto* frame = dynamic_cast<FrameItemInterface*>(drawn);
+                  ArticleFlowEntryInterface* story =
+                      frame != nullptr ? frame->GetArticleFlow() : nullptr;
+                  if (story == nullptr || story->GetText() == nullptr ||
+                      story->GetText()->ToString().find(u"Words from another program") ==
+                          std::u16string::npos) {
+                      path.Fail("the words are not in the frame's story");
+                  }
+                  path.Shot(*App()->MainWindow(), "views-09-pasted");
+                  const QImage picture = App()->MainWindow()->grab().toImage();
+                  const QRect inside = ViewsBoxOnScreen(*drawn).adjusted(8, 8, -8, -8);
+                  if (InkOf(picture.copy(inside)) < 0.002) {
+                      path.Fail("no words show in the frame");
+                  }
+              }});
     path.Add(MenuCommandSteps(path, Qt::Key_F, "Exit"));
     path.Add({"changes not kept",
               [] {

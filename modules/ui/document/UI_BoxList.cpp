@@ -1,6 +1,7 @@
 #include "ui/document/UI_BoxList.h"
 
 #include "ui/document/UI_BoxMaker.h"
+#include "ui/document/UI_GroupBox.h"
 
 #include "Book/Items/PageItemInterface.h"
 #include "GraphicSupport/RealPoint.h"
@@ -88,7 +89,9 @@ bool UI_BoxIterator::Advance() {
     }
     const UI_PageItemBox& box = *(*boxes_)[static_cast<std::size_t>(index_)];
     if (Descends(box, mode_)) {
-        members_ = std::make_unique<UI_BoxIterator>(*box.GetMembers(), mode_);
+        const auto* group = dynamic_cast<const UI_GroupBox*>(&box);
+        members_ = group != nullptr ? group->NewMemberIterator(mode_)
+                                    : std::make_unique<UI_BoxIterator>(*box.GetMembers(), mode_);
         (void)members_->Advance();
     }
     return true;

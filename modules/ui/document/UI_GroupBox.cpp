@@ -1,5 +1,6 @@
 #include "ui/document/UI_GroupBox.h"
 
+#include "ui/document/UI_BoxList.h"
 #include "ui/document/UI_BoxMaker.h"
 #include "ui/document/UI_ViewDocument.h"
 
@@ -97,4 +98,8 @@ bool UI_GroupBox::RestoreFlow() {
 
 void UI_GroupBox::AppendMember(std::unique_ptr<UI_PageItemBox> box) {
     members_.push_back(std::move(box));
+}
+
+std::unique_ptr<UI_BoxIterator> UI_GroupBox::NewMemberIterator(int32_t filter) const {
+    return std::make_unique<UI_BoxIterator>(members_, filter);
 }

@@ -2,7 +2,11 @@
 
 #include "ui/document/UI_PageItemBox.h"
 
+#include <cstdint>
+#include <memory>
+
 class GroupItemInterface;
+class UI_BoxIterator;
 
 // The box of a group item: one member box per member item, in member order, owned by the
 // group box, so that views and box lists can descend into groups. Reached for editing only in
@@ -36,6 +40,8 @@ public:
     bool RestoreFlow() override;
 
     void AppendMember(std::unique_ptr<UI_PageItemBox> box);
+    // A walk over the members with a box filter; box iterators descend into groups with it.
+    std::unique_ptr<UI_BoxIterator> NewMemberIterator(int32_t filter) const;
 
 private:
     UI_BoxMembers members_;

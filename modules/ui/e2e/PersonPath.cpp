@@ -6,11 +6,14 @@
 #include "ui/document/UI_BoxList.h"
 #include "ui/document/UI_DataSource.h"
 #include "ui/document/UI_ImageFrameBox.h"
+#include "ui/document/UI_PageItemBox.h"
 #include "ui/frame/UI_MainFrame.h"
 #include "ui/frame/UI_StartupDialog.h"
 #include "ui/frame/UI_WinApp.h"
+#include "ui/views/UI_PageTabList.h"
 #include "ui/views/UI_PageView.h"
 
+#include "Book/Items/PageItemInterface.h"
 #include "ScreenTesting/QtWindowShot.h"
 #include "ScreenTesting/ScreenTesting.h"
 
@@ -18,6 +21,7 @@
 #include "br/ThumbnailView.h"
 #include "dbr/DesignBrowser.h"
 #include "dbr/DesignBrowserFrame.h"
+#include "widgets/UT_ComboInputDialog.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -28,6 +32,7 @@
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMimeData>
@@ -347,16 +352,80 @@ std::vector<PathStep> NewBookFromDesignSteps(PersonPath& path, const std::string
             DesignChosenStep(path, designTab, prefix), PagesDrawnStep(path, prefix)};
 }
 
-UI_PageItemBox* DrawFrameWithTool(UI_PageView& view, int left, int top, int right, int bottom) {
+QRectF ItemBounds(const PageItemInterface& item) {
+    double x = 0.0;
+    double y = 0.0;
+    double width = 0.0;
+    double height = 0.0;
+    item.GetBoundsXYWH(x, y, width, height);
+    return QRectF(x, y, width, height);
+}
+
+std::optional<QPoint> PageTabCentre(const UI_PageTabList& strip, int32_t page) {
+    for (const WU_ImageTab& tab : strip.Model().Tabs()) {
+        if (tab.shown && tab.page == page - 1) {
+            return QPoint((tab.rect.left + tab.rect.right) / 2,
+                          (tab.rect.top + tab.rect.bottom) / 2);
+        }
+    }
+    return std::nullopt;
+}
+
+std::vector<PathStep> InsertSectionSteps(PersonPath& path, const char* shot, int32_t& pagesBefore) {
+    std::vector<PathStep> steps;
+    steps.push_back(
+        {"before inserting", [] { return true; },
+         [&pagesBefore] { pagesBefore = App()->MainFrame()->Document()->GetPageCount(); }});
+    for (PathStep& step : MenuCommandSteps(path, Qt::Key_P, "Insert Section Here")) {
+        steps.push_back(std::move(step));
+    }
+    steps.push_back({"section list",
+                     [] {
+                         return dynamic_cast<UT_ComboInputDialog*>(
+                                    QApplication::activeModalWidget()) != nullptr;
+                     },
+                     [&path, shot] {
+                         auto& dialog =
+                             *static_cast<UT_ComboInputDialog*>(QApplication::activeModalWidget());
+                         QListWidget& sections = dialog.List();
+                         if (sections.count() == 0) {
+                             path.Fail("no section to insert");
+                             dialog.reject();
+                             return;
+                         }
+                         QTest::mouseClick(sections.viewport(), Qt::LeftButton, {},
+                                           sections.visualItemRect(sections.item(0)).center());
+                         path.Shot(dialog, shot);
+                         QAbstractButton* ok = ButtonCaptioned(dialog, "OK");
+                         if (ok == nullptr) {
+                             path.Fail("no OK button");
+                             dialog.close();
+                             return;
+                         }
+                         QTest::mouseClick(ok, Qt::LeftButton);
+                     }});
+    steps.push_back({"section inserted",
+                     [&pagesBefore] {
+                         return QApplication::activeModalWidget() == nullptr &&
+                                App()->MainFrame()->Document()->GetPageCount() > pagesBefore;
+                     },
+                     [] { App()->MainWindow()->activateWindow(); }}); // as after the question
+    return steps;
+}
+
+UI_PageItemBox* DrawFrameWithMouse(UI_PageView& view, QPoint from, QPoint to) {
     QWidget* viewport = view.viewport();
-    const QSize size = viewport->size();
-    const QPoint from(size.width() * left / 10, size.height() * top / 10);
-    const QPoint to(size.width() * right / 10, size.height() * bottom / 10);
     QTest::mousePress(viewport, Qt::LeftButton, {}, from);
     QTest::mouseMove(viewport, (from + to) / 2);
     QTest::mouseMove(viewport, to);
     QTest::mouseRelease(viewport, Qt::LeftButton, {}, to);
     return view.GetSelectedBox();
+}
+
+UI_PageItemBox* DrawFrameWithTool(UI_PageView& view, int left, int top, int right, int bottom) {
+    const QSize size = view.viewport()->size();
+    return DrawFrameWithMouse(view, QPoint(size.width() * left / 10, size.height() * top / 10),
+                              QPoint(size.width() * right / 10, size.height() * bottom / 10));
 }
 
 bool DropFileOnView(UI_PageView& view, const QPoint& point, const std::string& file) {

@@ -9,21 +9,26 @@
 #include <QImage>
 #include <QPoint>
 #include <QRect>
+#include <QRectF>
 #include <QString>
 
 #include "BasicTesting/TempFolder.h"
 
+#include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
+class PageItemInterface;
 class QAbstractButton;
 class QMenu;
 class QTimer;
 class QWidget;
 class UI_ImageFrameBox;
 class UI_PageItemBox;
+class UI_PageTabList;
 class UI_PageView;
 class UI_WinApp;
 
@@ -111,6 +116,21 @@ std::vector<PathStep> MenuCommandSteps(PersonPath& path, int key, const QString&
 // to that list when it is open.
 std::vector<PathStep> ChooseFileSteps(PersonPath& path, const std::string& file,
                                       const std::string& shot, const QString& button);
+
+// Where an item lies on its page, micrometres.
+QRectF ItemBounds(const PageItemInterface& item);
+
+// The centre of the strip's tab of page `page` (1-based), when it is shown.
+std::optional<QPoint> PageTabCentre(const UI_PageTabList& strip, int32_t page);
+
+// The steps that insert a section of pages through Page > Insert Section Here... and its list:
+// the first section offered, then OK; `pagesBefore` is the page count before. Screenshot `shot`
+// of the list.
+std::vector<PathStep> InsertSectionSteps(PersonPath& path, const char* shot, int32_t& pagesBefore);
+
+// A frame dragged out with the mouse on the view's viewport, from `from` to `to`, with the
+// frame tool on: the view's selected box afterwards (the new frame), or null.
+UI_PageItemBox* DrawFrameWithMouse(UI_PageView& view, QPoint from, QPoint to);
 
 // A file manager's drop of the file onto the view's viewport at `point`: the enter, a move and
 // the drop, as the window system delivers them. Xvfb has no file manager to drag from, so the

@@ -25,7 +25,6 @@
 #include "FileStorage/FileName.h"
 #include "FileStorage/StructuredStorage.h"
 #include "dbr/DesignBrowser.h"
-#include "widgets/UT_ComboInputDialog.h"
 
 #include <QAction>
 #include <QApplication>
@@ -33,7 +32,6 @@
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMessageBox>
@@ -56,16 +54,6 @@ constexpr const char* kDesignTab = "Newsletter";
 
 UI_BookDoc& PersonDocument() {
     return *App()->MainFrame()->Document();
-}
-
-// Where an item lies on its page, micrometres.
-QRectF PersonBoundsOf(const PageItemInterface& item) {
-    double x = 0.0;
-    double y = 0.0;
-    double width = 0.0;
-    double height = 0.0;
-    item.GetBoundsXYWH(x, y, width, height);
-    return QRectF(x, y, width, height);
 }
 
 UI_PageView& PersonFirstView() {
@@ -91,17 +79,6 @@ std::string PersonPagesOnDisk(const std::string& path) {
     return PersonPages(saved);
 }
 
-// The centre of the strip's tab of page `page` (1-based), when it is shown.
-std::optional<QPoint> PersonTabCentre(const UI_PageTabList& strip, int32_t page) {
-    for (const WU_ImageTab& tab : strip.Model().Tabs()) {
-        if (tab.shown && tab.page == page - 1) {
-            return QPoint((tab.rect.left + tab.rect.right) / 2,
-                          (tab.rect.top + tab.rect.bottom) / 2);
-        }
-    }
-    return std::nullopt;
-}
-
 // Clicks the dialog's button of that caption; without one the path fails and the dialog
 // closes, so that the program does not wait on it.
 void PersonClickButton(PersonPath& path, QWidget& dialog, const QString& caption) {
@@ -122,39 +99,6 @@ void PersonWalkToExit(PersonPath& path, const std::vector<std::string>& argument
     EXPECT_EQ(path.Failure(), "");
     EXPECT_EQ(path.StepsDone(), path.StepCount());
     EXPECT_EQ(code, 0);
-}
-
-// The steps that insert a section of pages through Page > Insert Section Here... and its list:
-// the first section offered. Screenshot `shot` of the list.
-void AddInsertSectionSteps(PersonPath& path, const char* shot, int32_t& pagesBefore) {
-    path.Add({"before inserting", [] { return true; },
-              [&pagesBefore] { pagesBefore = PersonDocument().GetPageCount(); }});
-    path.Add(MenuCommandSteps(path, Qt::Key_P, "Insert Section Here"));
-    path.Add({"section list",
-              [] {
-                  return dynamic_cast<UT_ComboInputDialog*>(QApplication::activeModalWidget()) !=
-                         nullptr;
-              },
-              [&path, shot] {
-                  auto& dialog =
-                      *static_cast<UT_ComboInputDialog*>(QApplication::activeModalWidget());
-                  QListWidget& sections = dialog.List();
-                  if (sections.count() == 0) {
-                      path.Fail("no section to insert");
-                      dialog.reject();
-                      return;
-                  }
-                  QTest::mouseClick(sections.viewport(), Qt::LeftButton, {},
-                                    sections.visualItemRect(sections.item(0)).center());
-                  path.Shot(dialog, shot);
-                  PersonClickButton(path, dialog, "OK");
-              }});
-    path.Add({"section inserted",
-              [&pagesBefore] {
-                  return QApplication::activeModalWidget() == nullptr &&
-                         PersonDocument().GetPageCount() > pagesBefore;
-              },
-              [] { App()->MainWindow()->activateWindow(); }}); // as after the question
 }
 
 // The first run: a new book from a design, edited, saved as `book`, saved again, the program
@@ -223,15 +167,10 @@ void WalkNewBook(const std::string& book) {
     path.Add(MenuCommandSteps(path, Qt::Key_V, "Text Frame"));
     path.Add({"frame drawn", [] { return PersonFirstView().GetViewMode() == 1; },
               [&] {
-                  QWidget* viewport = PersonFirstView().viewport();
-                  const QSize size = viewport->size();
-                  const QPoint from(size.width() * 2 / 5, size.height() * 9 / 20);
-                  const QPoint to(size.width() * 3 / 5, size.height() * 3 / 5);
-                  QTest::mousePress(viewport, Qt::LeftButton, {}, from);
-                  QTest::mouseMove(viewport, (from + to) / 2);
-                  QTest::mouseMove(viewport, to);
-                  QTest::mouseRelease(viewport, Qt::LeftButton, {}, to);
-                  const UI_PageItemBox* made = PersonFirstView().GetSelectedBox();
+                  const QSize size = PersonFirstView().viewport()->size();
+                  const UI_PageItemBox* made = DrawFrameWithMouse(
+                      PersonFirstView(), QPoint(size.width() * 2 / 5, size.height() * 9 / 20),
+                      QPoint(size.width() * 3 / 5, size.height() * 3 / 5));
                   if (made == nullptr || !made->Item().IsTextFrame()) {
                       path.Fail("no text frame drawn");
                       return;
@@ -253,7 +192,7 @@ void WalkNewBook(const std::string& book) {
     path.Add({"frame moved",
               [] { return PersonFirstView().GetViewMode() == 6 && !PersonFirstView().IsMarked(); },
               [&] {
-                  drawnBefore = PersonBoundsOf(*drawn);
+                  drawnBefore = ItemBounds(*drawn);
                   UI_PageItemBox* box = PersonFirstView().GetSelectedBox();
                   if (box == nullptr || &box->Item() != drawn) {
                       path.Fail("the drawn frame is not selected");
@@ -268,7 +207,7 @@ void WalkNewBook(const std::string& book) {
                       QTest::mouseMove(viewport, from + (to - from) * step / 4);
                   }
                   QTest::mouseRelease(viewport, Qt::LeftButton, {}, to);
-                  drawnMoved = PersonBoundsOf(*drawn);
+                  drawnMoved = ItemBounds(*drawn);
                   if (drawnMoved.x() <= drawnBefore.x() || drawnMoved.y() == drawnBefore.y() ||
                       drawnMoved.size() != drawnBefore.size()) {
                       path.Fail("the frame did not move with the mouse");
@@ -276,15 +215,15 @@ void WalkNewBook(const std::string& book) {
                   path.Shot(*App()->MainWindow(), "e2e-02a-frame-moved");
               }});
     path.Add(MenuCommandSteps(path, Qt::Key_E, "Undo"));
-    path.Add({"move undone", [&] { return PersonBoundsOf(*drawn) == drawnBefore; },
+    path.Add({"move undone", [&] { return ItemBounds(*drawn) == drawnBefore; },
               [&] { path.Shot(*App()->MainWindow(), "e2e-02b-move-undone"); }});
 
     // A section of pages in, and its first page dragged on the tabs to the front.
-    AddInsertSectionSteps(path, "e2e-03-insert-section", pagesBefore);
+    path.Add(InsertSectionSteps(path, "e2e-03-insert-section", pagesBefore));
     path.Add({"page dragged",
               [] {
                   const UI_PageTabList* strip = App()->MainFrame()->PageTabView()->Strip();
-                  return strip != nullptr && PersonTabCentre(*strip, 1).has_value();
+                  return strip != nullptr && PageTabCentre(*strip, 1).has_value();
               },
               [&] {
                   UI_PageTabList& strip = *App()->MainFrame()->PageTabView()->Strip();
@@ -292,8 +231,8 @@ void WalkNewBook(const std::string& book) {
                   // page goes in front of it.
                   const int32_t page = PersonDocument().GetPageCount();
                   draggedPage = PersonDocument().GetPage(page);
-                  const std::optional<QPoint> start = PersonTabCentre(strip, page);
-                  const std::optional<QPoint> target = PersonTabCentre(strip, 1);
+                  const std::optional<QPoint> start = PageTabCentre(strip, page);
+                  const std::optional<QPoint> target = PageTabCentre(strip, 1);
                   if (!start || !target) {
                       path.Fail("the tabs of the last and the first page are not shown");
                       return;
@@ -359,7 +298,7 @@ void WalkNewBook(const std::string& book) {
               }});
 
     // Another section, and Save writes into the book's own file without asking.
-    AddInsertSectionSteps(path, "e2e-09-insert-section", pagesBefore);
+    path.Add(InsertSectionSteps(path, "e2e-09-insert-section", pagesBefore));
     path.Add({"changed again", [] { return true; },
               [&] {
                   pagesSavedAgain = PersonPages(*App()->Book());

@@ -22,7 +22,9 @@
 #include "ui/styles/UI_StyleInspectorContext.h"
 #include "ui/styles/UI_StyleTableWnd.h"
 #include "ui/styles/UI_UserStylePropertySheet.h"
+#include "ui/views/UI_BoxGeometryUndoCommand.h"
 #include "ui/views/UI_ImageEditorPane.h"
+#include "ui/views/UI_PageScrollFrame.h"
 #include "ui/views/UI_PageTabView.h"
 #include "ui/views/UI_PageView.h"
 #include "ui/views/UI_WorkSpaceView.h"
@@ -34,6 +36,7 @@
 #include "Utility/UT_ApplicationServices.h"
 #include "Utility/UT_JobQueue.h"
 #include "Utility/UT_Messages.h"
+#include "Utility/UT_ProgressReporter.h"
 #include "Utility/UT_UndoCommand.h"
 #include "resources/Resources.h"
 #include "tp/TipManager.h"
@@ -52,7 +55,6 @@
 #include <QMimeData>
 #include <QPalette>
 #include <QScreen>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QStyle>
@@ -146,6 +148,8 @@ UI_MainFrame::UI_MainFrame(const Options& options, QWidget* parent)
     if (renderQueue_ == nullptr) {
         ownQueue_ = std::make_unique<UT_JobQueue>();
     }
+    // The renders of the page views report in pane 1 of this window's status bar.
+    progress_ = std::make_unique<UT_ProgressReporter>(static_cast<QWidget*>(this), 1);
     setAcceptDrops(true);
     for (QAction* action : WU_FillMenuBar(*menuBar(), authoring_ ? kAuthoringMenu : kReadingMenu)) {
         const uint32_t id = action->data().toUInt();
@@ -193,6 +197,7 @@ UI_MainFrame::~UI_MainFrame() {
         }
     }
     UI_SetImageEditHost({});
+    UI_BoxGeometryUndoCommand::SetPages(nullptr, nullptr);
     imageEditor_.reset();
     UI_SetStyleSheetRunner(nullptr);
     UI_SetBoxMenuRunner(nullptr);
@@ -526,22 +531,15 @@ void UI_MainFrame::BuildViews() {
     tabHooks.runMenu = [this](uint32_t menuId, const QPoint& at) { RunPopupMenu(menuId, at); };
     pageTabs_->SetHooks(std::move(tabHooks));
 
-    scroll_ = new QScrollArea(mainView_);
+    scroll_ = new UI_PageScrollFrame(*pageViewDocument_, mainView_);
     scroll_->setObjectName("PageScrollFrame");
     scroll_->setFrameShape(QFrame::Box);
-    QPalette area = scroll_->palette();
-    area.setColor(QPalette::Window, QColor(160, 160, 160));
-    scroll_->setPalette(area);
-    scroll_->setBackgroundRole(QPalette::Window);
-    scroll_->viewport()->setPalette(area);
-    scroll_->viewport()->setBackgroundRole(QPalette::Window);
-    scroll_->viewport()->setAutoFillBackground(true);
-    scroll_->setAlignment(Qt::AlignCenter);
-    pageFrame_ = new QWidget;
+    scroll_->SetOutsideBrush(WU_Brush{WU_BrushStyle::Solid, UT_Colour{160, 160, 160, 255}});
+    // The page views are child windows of the frame's viewport: its scroll moves them.
+    pageFrame_ = new QWidget(scroll_->viewport());
     pageFrame_->setObjectName("PageFrame");
     pageFrame_->setAutoFillBackground(false);
     CreatePageViews();
-    scroll_->setWidget(pageFrame_);
 }
 
 void UI_MainFrame::BuildPanes() {
@@ -601,6 +599,16 @@ QSize UI_MainFrame::PageViewSize() const {
 void UI_MainFrame::LayoutPageViews() {
     const QSize cell = PageViewSize();
     pageFrame_->resize(cell.width() * grid_.columns, cell.height() * grid_.rows);
+    // The spread in the views' logical units (tenths of a millimetre); the frame keeps the
+    // logical point at its top left across the change.
+    const auto tenths = [](double micrometres) {
+        return static_cast<int32_t>(std::floor(std::abs(micrometres) / 100.0 + 0.5));
+    };
+    const int32_t width = document_ != nullptr ? tenths(document_->GetSheetWidth()) : 0;
+    const int32_t height = document_ != nullptr ? tenths(document_->GetSheetHeight()) : 0;
+    (void)scroll_->SetZoomPercent(zoom_);
+    scroll_->SetScrollSizes(width * grid_.columns, height * grid_.rows);
+    PlacePageGrid();
     for (int index = 0; index < 2; ++index) {
         UI_PageView* view = pageViews_[static_cast<size_t>(index)];
         // A hidden view keeps the size too: a view of no size takes no hints.
@@ -615,25 +623,39 @@ void UI_MainFrame::LayoutPageViews() {
     }
 }
 
+void UI_MainFrame::PlacePageGrid() {
+    pageFrame_->move(-scroll_->horizontalScrollBar()->value(),
+                     -scroll_->verticalScrollBar()->value());
+}
+
 void UI_MainFrame::CenterPageFrame() {
-    QSize wanted = pageFrame_->size() + QSize(2, 2) * scroll_->frameWidth();
-    // A page that overflows one way gets a scroll bar beside it, not over its edge.
     const UT_IntRect& area = layout_.pageArea;
-    const int bar = scroll_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroll_);
-    const bool tooTall = wanted.height() > area.bottom - area.top;
-    const bool tooWide = wanted.width() > area.right - area.left;
-    if (tooTall) {
-        wanted.rwidth() += bar;
+    const int frame = 2 * scroll_->frameWidth();
+    const UT_IntPoint room{area.right - area.left - frame, area.bottom - area.top - frame};
+    // The spread as its views are sized (its device total in the frame can round a pixel
+    // apart).
+    const UT_IntPoint total{std::max(pageFrame_->width(), scroll_->GetDeviceTotal().x),
+                            std::max(pageFrame_->height(), scroll_->GetDeviceTotal().y)};
+    // A page that overflows one way gets a scroll bar beside it, not over its edge; where the
+    // bar does not fit beside it, it takes the page's room, which can call for the other bar.
+    UT_IntPoint client{std::min(total.x, room.x), std::min(total.y, room.y)};
+    for (int pass = 0; pass < 2; ++pass) {
+        UT_IntRect withBars{0, 0, client.x, client.y};
+        scroll_->CalcWindowRect(withBars, UI_ZoomScrollView::Adjust::Outside);
+        client.x = std::min(client.x, room.x - (withBars.right - client.x));
+        client.y = std::min(client.y, room.y - (withBars.bottom - client.y));
     }
-    if (tooWide || (tooTall && wanted.width() > area.right - area.left)) {
-        wanted.rheight() += bar;
-    }
+    UT_IntRect window{0, 0, client.x, client.y};
+    scroll_->CalcWindowRect(window, UI_ZoomScrollView::Adjust::Outside);
+    scroll_->CalcWindowRect(window, UI_ZoomScrollView::Adjust::Border);
+    const QSize wanted(window.right - window.left, window.bottom - window.top);
     // The centring rounds the inset up on both sides; the frame keeps its whole size where the
     // area has room, so an odd spare pixel never brings up scroll bars over a page that fits.
     UT_IntRect placed = UI_CenterInArea(area, wanted.width(), wanted.height());
     placed.right = std::min(area.right, placed.left + wanted.width());
     placed.bottom = std::min(area.bottom, placed.top + wanted.height());
     scroll_->setGeometry(ToQRect(placed));
+    PlacePageGrid();
 }
 
 void UI_MainFrame::ApplyZoomToViews() {
@@ -643,6 +665,23 @@ void UI_MainFrame::ApplyZoomToViews() {
     LayoutPageViews();
     CenterPageFrame();
     ShowZoomPercent();
+}
+
+void UI_MainFrame::ZoomAt(int32_t percent, std::optional<QPoint> at) {
+    QWidget* viewport = scroll_->viewport();
+    const QPoint anchor = at.value_or(viewport->rect().center());
+    // The point of the spread under the anchor, at 100 %, and where the anchor stands in the
+    // main view (the frame itself moves when the spread is centred in its area).
+    const double before = zoom_;
+    const QPointF spread = QPointF(pageFrame_->mapFrom(viewport, anchor)) * (100.0 / before);
+    const QPoint onScreen = viewport->mapTo(mainView_, anchor);
+    SetZoom(percent);
+    const QPoint anchorNow = viewport->mapFrom(mainView_, onScreen);
+    const QPointF wanted = spread * (zoom_ / 100.0);
+    scroll_->ScrollToDevicePosition(
+        UT_IntPoint{static_cast<int32_t>(std::lround(wanted.x())) - anchorNow.x(),
+                    static_cast<int32_t>(std::lround(wanted.y())) - anchorNow.y()});
+    PlacePageGrid();
 }
 
 void UI_MainFrame::SetZoom(int32_t percent) {
@@ -674,16 +713,10 @@ void UI_MainFrame::ZoomToFit(UI_ZoomMode mode) {
     }
     input.verticalScrollBarWidth = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     input.horizontalScrollBarHeight = input.verticalScrollBarWidth;
-    scroll_->horizontalScrollBar()->setValue(0);
-    scroll_->verticalScrollBar()->setValue(0);
+    scroll_->ScrollToDevicePosition(UT_IntPoint{});
     if (const std::optional<int32_t> zoom = UI_FitZoom(mode, input); zoom && *zoom != zoom_) {
         SetZoom(*zoom);
     }
-    scroll_->setHorizontalScrollBarPolicy(
-        mode == UI_ZoomMode::FitPage || mode == UI_ZoomMode::FitWidth ? Qt::ScrollBarAlwaysOff
-                                                                      : Qt::ScrollBarAsNeeded);
-    scroll_->setVerticalScrollBarPolicy(mode == UI_ZoomMode::FitPage ? Qt::ScrollBarAlwaysOff
-                                                                     : Qt::ScrollBarAsNeeded);
 }
 
 void UI_MainFrame::UpdateSpreadLayout(bool twoPages, int32_t arrangement) {
@@ -859,7 +892,8 @@ void UI_MainFrame::RunCommand(uint32_t id) {
     }
     if (const std::optional<int32_t> zoom = UI_ZoomCommandTarget(id, zoom_)) {
         prefs_.zoomMode = UI_ZoomMode::None;
-        SetZoom(*zoom);
+        // From the menu or its keys the zoom keeps the middle of the page area in place.
+        ZoomAt(*zoom, std::nullopt);
         UpdateCommandUI();
         return;
     }

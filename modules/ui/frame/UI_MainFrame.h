@@ -16,12 +16,12 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 class PageItemInterface;
 class QAction;
 class QLabel;
-class QScrollArea;
 class QToolBar;
 class UI_BrowserPaneWnd;
 class UI_BrowserTabBar;
@@ -41,6 +41,8 @@ class UI_ImageEditorPane;
 class UI_ZoomBar;
 class UI_StyleInspectorContext;
 class UT_JobQueue;
+class UT_ProgressReporter;
+class UI_PageScrollFrame;
 
 // The program's main window: the tool bar of its mode, four status panes (state texts, progress,
 // zoom, page position), and the main view with the page tabs across the top, the page views in
@@ -155,6 +157,9 @@ public:
     // The rectangle (pixels of page view `index`) dragged in view mode 12 fills the page area
     // as far as the zoom's limits allow, its top left corner brought to the area's.
     void ZoomToRect(const UT_IntRect& rect, int index);
+    // A zoom that keeps the point of the page under `at` (a point of the scroll frame's
+    // viewport; none: its centre) where it stands, as far as the scroll range allows.
+    void ZoomAt(int32_t percent, std::optional<QPoint> at);
     int32_t ZoomPercent() const { return zoom_; }
     UI_ZoomMode ZoomMode() const { return prefs_.zoomMode; }
     void SetZoomMode(UI_ZoomMode mode) { prefs_.zoomMode = mode; }
@@ -227,7 +232,9 @@ public:
     // The pasteboard beside the pages; null until the window has a document.
     UI_WorkSpaceView* WorkSpaceView() const { return workspace_; }
     QWidget* MainView() const { return mainView_; }
-    QScrollArea* PageScrollFrame() const { return scroll_; }
+    UI_PageScrollFrame* PageScrollFrame() const { return scroll_; }
+    // The widget holding the page views inside the scroll frame, the spread's size.
+    QWidget* PageGrid() const { return pageFrame_; }
     UI_PageTabView* PageTabView() const { return pageTabs_; }
     int32_t ScreenRows() const { return screenRows_; }
 
@@ -255,6 +262,8 @@ private:
     void BuildPanes();
     void LayoutPageViews();
     void CenterPageFrame();
+    // The page views' holder at the frame's scroll position.
+    void PlacePageGrid();
     QSize PageViewSize() const;
     // The size in pixels of one of the document's pages at `percent`; empty without a document.
     QSize PageSizeAt(int percent) const;
@@ -317,8 +326,10 @@ private:
 
     QWidget* mainView_ = nullptr;
     UI_PageTabView* pageTabs_ = nullptr;
-    QScrollArea* scroll_ = nullptr;
+    UI_PageScrollFrame* scroll_ = nullptr;
     QWidget* pageFrame_ = nullptr;
+    // The render progress in pane 1 of the status bar.
+    std::unique_ptr<UT_ProgressReporter> progress_;
     std::unique_ptr<PageViewDocument> pageViewDocument_;
     // The render queue when the application gives none.
     std::unique_ptr<UT_JobQueue> ownQueue_;

@@ -3,7 +3,10 @@
 
 #include "ui/frame/UI_MainFramePageViews.h"
 
+#include "ui/document/UI_CntrItem.h"
 #include "ui/document/UI_DropAcceptor.h"
+#include "ui/views/UI_BoxGeometryUndoCommand.h"
+#include "ui/views/UI_PageScrollFrame.h"
 #include "ui/views/UI_PageView.h"
 
 #include "Book/Frames/PageFrame.h"
@@ -13,25 +16,26 @@
 #include "WindowsUtility/WU_DeviceContext.h"
 
 #include <QGuiApplication>
-#include <QScrollArea>
 #include <QScrollBar>
 
 #include <cmath>
 #include <exception>
 
 void UI_MainFrame::CreatePageViews() {
-    // A drag of either thumb is one scroll from press to release: meanwhile the views only copy
-    // their picture, and on a machine short of memory they render what shows once it ends.
-    for (QScrollBar* bar : {scroll_->horizontalScrollBar(), scroll_->verticalScrollBar()}) {
-        connect(bar, &QScrollBar::sliderPressed, this,
-                [this] { pageViewDocument_->SetScrolling(1); });
-        connect(bar, &QScrollBar::sliderReleased, this, [this] {
-            pageViewDocument_->SetScrolling(0);
-            if (pageViewDocument_->IsLowMemory()) {
-                pageViewDocument_->UpdateAllViews(UI_HintScrollEnded, nullptr);
+    // Ctrl and the wheel zoom by a step a notch, keeping the point under the pointer in place.
+    scroll_->SetWheelZoom([this](int notches, const QPoint& at) {
+        prefs_.zoomMode = UI_ZoomMode::None;
+        ZoomAt(zoom_ + notches * kZoomStep, at);
+        UpdateCommandUI();
+    });
+    // Undoing a move or resize made on another page turns back to that page first.
+    UI_BoxGeometryUndoCommand::SetPages(
+        [this] { return document_ != nullptr ? document_->GetCurrentPage() : 0; },
+        [this](int32_t page) {
+            if (document_ != nullptr) {
+                document_->SetCurrentPage(page);
             }
         });
-    }
     UT_JobQueue& queue = RenderQueue();
     for (size_t index = 0; index < pageViews_.size(); ++index) {
         auto* view =
@@ -40,6 +44,8 @@ void UI_MainFrame::CreatePageViews() {
         view->setObjectName(QString("PageView%1").arg(index));
         view->setFrameShape(QFrame::NoFrame);
         view->hide();
+        view->SetProgressSink(progress_.get());
+        scroll_->TakeWheelOf(*view->viewport());
         // At the frame's zoom from the start; nothing is drawn before a page is given.
         view->SetZoomPercent(zoom_);
         // A frame drawn by rubber band goes onto the page the view shows.
@@ -174,8 +180,13 @@ void UI_MainFrame::UpdatePageView(UI_PageView& view, int32_t hint, const void* o
     default:
         break;
     }
+    // The undo of a move or resize records the page it was made on.
+    view.SetPageNumber(document_->GetCurrentPage());
     UI_PageItemBox* box =
         item != nullptr ? UI_FindBoxOfItem(view.BoxList(), item, UI_BoxFilterAllGroups) : nullptr;
+    if (hint == ui_hint::kOleItemChanged && object != nullptr) {
+        box = view.FindBoxShowing(*static_cast<const UI_CntrItem*>(object));
+    }
     view.OnUpdate(hint, box);
     if (hint == ui_hint::kViewMode || hint == ui_hint::kItemDeleted) {
         // The selection may have moved to the other view, or gone.
@@ -233,6 +244,7 @@ void UI_MainFrame::ZoomToRect(const UT_IntRect& rect, int index) {
     if (const std::optional<int32_t> zoom = UI_FitZoom(UI_ZoomMode::FitPage, input)) {
         SetZoom(*zoom);
     }
-    scroll_->horizontalScrollBar()->setValue(static_cast<int>(left * zoom_ / 100.0));
-    scroll_->verticalScrollBar()->setValue(static_cast<int>(top * zoom_ / 100.0));
+    scroll_->ScrollToDevicePosition(UT_IntPoint{static_cast<int32_t>(left * zoom_ / 100.0),
+                                                static_cast<int32_t>(top * zoom_ / 100.0)});
+    PlacePageGrid();
 }

@@ -11,9 +11,12 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDrag>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QPushButton>
 
 #include <charconv>
@@ -104,6 +107,15 @@ void UI_PaletteColourDialog::BuildControls() {
     picker_->setWindowFlags(Qt::Widget);
     picker_->setOptions(QColorDialog::DontUseNativeDialog | QColorDialog::NoButtons);
     picker_->setGeometry(250, 0, 580, 400);
+    // The picker shows its current colour in a field of its own (the frame whose class ends in
+    // "ColorShowLabel"); pressing there drags the colour out.
+    for (QFrame* frame : picker_->findChildren<QFrame*>()) {
+        if (QString::fromLatin1(frame->metaObject()->className()).endsWith("ColorShowLabel")) {
+            colourField_ = frame;
+            colourField_->installEventFilter(this);
+            break;
+        }
+    }
     auto named = [this](QWidget* widget, uint32_t id, const QRect& rect) {
         widget->setObjectName(QString::number(id));
         widget->setGeometry(rect);
@@ -265,6 +277,39 @@ void UI_PaletteColourDialog::accept() {
     if (!FromControls())
         return;
     QDialog::accept();
+}
+
+std::function<void(QWidget&, std::unique_ptr<QMimeData>)>&
+UI_PaletteColourDialog::PickerDragStarter() {
+    static std::function<void(QWidget&, std::unique_ptr<QMimeData>)> starter =
+        [](QWidget& source, std::unique_ptr<QMimeData> data) {
+            auto* drag = new QDrag(&source);
+            drag->setMimeData(data.release());
+            (void)drag->exec(Qt::CopyAction | Qt::MoveAction | Qt::LinkAction);
+        };
+    return starter;
+}
+
+std::unique_ptr<QMimeData> UI_PaletteColourDialog::PickerDragData() const {
+    auto data = std::make_unique<QMimeData>();
+    const QString type = UI_SwatchMimeType(SwatchDragFormat::ColourRef);
+    if (!type.isEmpty()) {
+        const UT_Colour colour = PickerColour();
+        const uint32_t word =
+            colour.red | (uint32_t{colour.green} << 8) | (uint32_t{colour.blue} << 16);
+        data->setData(type, UI_SwatchPayload(word));
+    }
+    return data;
+}
+
+bool UI_PaletteColourDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == colourField_ && event->type() == QEvent::MouseButtonPress &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        // Our own drag in place of the picker's, which carries a type the grid does not read.
+        PickerDragStarter()(*colourField_, PickerDragData());
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 UT_Colour UI_PaletteColourDialog::PickerColour() const {

@@ -13,6 +13,7 @@
 
 class QColorDialog;
 class QComboBox;
+class QMimeData;
 
 // Edits a working copy of a palette beside Qt's colour picker: the colours (name, value,
 // percentage and option flag) in their 8 x 10 grid, moved and copied by dragging, and the named
@@ -91,6 +92,13 @@ public:
 
     QWidget* Control(uint32_t id) const;
     QColorDialog& Picker() { return *picker_; }
+    // The picker's field of the current colour: a press there drags that colour (as a colour
+    // word, as a swatch of the standard grid does), so it can be dropped into the grid.
+    QWidget* PickerColourField() const { return colourField_; }
+    std::unique_ptr<QMimeData> PickerDragData() const;
+    // Runs a drag from the picker's colour field; by default Qt's drag loop with copy, move and
+    // link allowed. Tests replace it to see what would be dragged.
+    static std::function<void(QWidget& source, std::unique_ptr<QMimeData>)>& PickerDragStarter();
     UI_ColourSwatchGrid& Grid() { return grid_; }
     UI_ColourSwatchGrid& StandardGrid() { return standardGrid_; }
     int32_t Selected() const { return selected_; }
@@ -126,5 +134,9 @@ private:
     int32_t selected_ = kNoSwatchValue;
     int schemeIndex_ = 0;
     QColorDialog* picker_ = nullptr;
+    QWidget* colourField_ = nullptr;
     QComboBox* schemes_ = nullptr;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 };

@@ -28,7 +28,7 @@ public:
     const UT_IntRect& ViewRect() const { return rect_; }
     int32_t Page() const { return page_; }
 
-    // Installed by the document: the current page and how to change it.
+    // Installed by the main window: the current page and how to change it.
     static void SetPages(std::function<int32_t()> current, PageSetter setter);
 
 private:

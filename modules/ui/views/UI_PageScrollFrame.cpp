@@ -6,6 +6,39 @@
 
 #include <QPainter>
 #include <QScrollBar>
+#include <QWheelEvent>
+
+namespace {
+
+// A bar's action as the scroll code of its direction.
+int ScrollCodeOf(int action) {
+    switch (action) {
+    case QAbstractSlider::SliderSingleStepAdd:
+        return UI_ScrollLineDown;
+    case QAbstractSlider::SliderSingleStepSub:
+        return UI_ScrollLineUp;
+    case QAbstractSlider::SliderPageStepAdd:
+        return UI_ScrollPageDown;
+    case QAbstractSlider::SliderPageStepSub:
+        return UI_ScrollPageUp;
+    case QAbstractSlider::SliderToMinimum:
+        return UI_ScrollTop;
+    case QAbstractSlider::SliderToMaximum:
+        return UI_ScrollBottom;
+    case QAbstractSlider::SliderMove:
+        return UI_ScrollThumbPosition;
+    default:
+        return UI_ScrollNone;
+    }
+}
+
+// A scroll code in its direction's byte, the other direction's byte saying none.
+int CodeFor(Qt::Orientation orientation, int code) {
+    return orientation == Qt::Horizontal ? (UI_ScrollNone << 8) | code
+                                         : (code << 8) | UI_ScrollNone;
+}
+
+} // namespace
 
 UI_PageScrollFrame::UI_PageScrollFrame(UI_ViewDocument& document, QWidget* parent)
     : UI_ZoomScrollView(parent), document_(document) {
@@ -15,6 +48,8 @@ UI_PageScrollFrame::UI_PageScrollFrame(UI_ViewDocument& document, QWidget* paren
     for (QScrollBar* bar : {horizontalScrollBar(), verticalScrollBar()}) {
         connect(bar, &QScrollBar::sliderPressed, this, [this] { document_.SetScrolling(1); });
         connect(bar, &QScrollBar::sliderReleased, this, [this] { EndScroll(true); });
+        connect(bar, &QAbstractSlider::actionTriggered, this,
+                [this, bar](int action) { BarAction(bar->orientation(), action); });
     }
 }
 
@@ -30,6 +65,56 @@ bool UI_PageScrollFrame::OnScroll(int code, int position, bool doScroll) {
     // The end of a scroll moves nothing itself; what counts is that it was really given.
     EndScroll(doScroll);
     return scrolled;
+}
+
+void UI_PageScrollFrame::BarAction(Qt::Orientation orientation, int action) {
+    const int code = ScrollCodeOf(action);
+    if (code == UI_ScrollNone) {
+        return;
+    }
+    QScrollBar& bar = orientation == Qt::Horizontal ? *horizontalScrollBar() : *verticalScrollBar();
+    // The bar has already moved its slider to where the action leads; the frame scrolls there
+    // itself, so the bar's own move afterwards finds nothing left to do.
+    if (bar.isSliderDown()) {
+        (void)OnScroll(CodeFor(orientation, UI_ScrollThumbTrack), bar.sliderPosition(), true);
+        return;
+    }
+    const int position = bar.sliderPosition();
+    bar.setSliderPosition(bar.value());
+    (void)OnScroll(CodeFor(orientation, code), position, true);
+    (void)OnScroll(CodeFor(orientation, UI_ScrollEnd), 0, true);
+}
+
+void UI_PageScrollFrame::wheelEvent(QWheelEvent* event) {
+    if (!(event->modifiers() & Qt::ControlModifier) || !wheelZoom_) {
+        UI_ZoomScrollView::wheelEvent(event);
+        return;
+    }
+    // A notch is 120; a fine wheel adds its eighths until they make one.
+    wheelAngle_ += event->angleDelta().y();
+    const int notches = wheelAngle_ / 120;
+    wheelAngle_ -= notches * 120;
+    if (notches != 0) {
+        wheelZoom_(notches, event->position().toPoint());
+    }
+    event->accept();
+}
+
+void UI_PageScrollFrame::TakeWheelOf(QWidget& widget) {
+    widget.installEventFilter(this);
+}
+
+bool UI_PageScrollFrame::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::Wheel || !watched->isWidgetType()) {
+        return UI_ZoomScrollView::eventFilter(watched, event);
+    }
+    const auto& wheel = *static_cast<QWheelEvent*>(event);
+    const QPointF at = static_cast<QWidget*>(watched)->mapTo(viewport(), wheel.position());
+    QWheelEvent here(at, wheel.globalPosition(), wheel.pixelDelta(), wheel.angleDelta(),
+                     wheel.buttons(), wheel.modifiers(), wheel.phase(), wheel.inverted(),
+                     wheel.source());
+    wheelEvent(&here);
+    return true;
 }
 
 void UI_PageScrollFrame::EndScroll(bool scrolled) {

@@ -7,6 +7,10 @@
 #include "ui/document/UI_ViewDocument.h"
 
 #include "Book/Frames/FrameNode.h"
+#include "Book/Items/ArticleFlowEntryInterface.h"
+#include "Book/Items/FrameItemInterface.h"
+#include "Graphic/EmbeddedObject.h"
+#include "Graphic/Image.h"
 #include "Utility/UT_JobQueue.h"
 #include "Utility/UT_Messages.h"
 #include "WindowsUtility/WU_BitmapCache.h"
@@ -23,6 +27,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <new>
 
 namespace {
 
@@ -41,6 +46,9 @@ UT_IntRect FromQRect(const QRect& rect) {
 // Status texts while the off-screen image is drawn, and after.
 constexpr uint32_t kDrawingMessage = 10022;
 constexpr uint32_t kReadyMessage = 10018;
+// Numbered messages: no memory for the view's picture, and none for its cache of rendered bands.
+constexpr uint32_t kViewMemoryMessage = 15058;
+constexpr uint32_t kCacheMemoryMessage = 15059;
 
 bool IsCode(const UT_TypedError& status, UT_UtilityError::Number number) {
     return status.GetType() == UT_UtilityError(number).GetType();
@@ -89,6 +97,20 @@ UI_PageView* UI_PageView::FindViewOfItem(const UT_Guid& guid) {
     for (UI_PageView* view : LiveViews()) {
         if (view->FindBoxByGuid(guid) != nullptr) {
             return view;
+        }
+    }
+    return nullptr;
+}
+
+UI_PageItemBox* UI_PageView::FindBoxShowing(const EmbeddedObject& object) {
+    UI_BoxIterator walk(boxes_, UI_BoxFilterAllGroups);
+    while (UI_PageItemBox* box = walk.Next()) {
+        const auto* frame = dynamic_cast<FrameItemInterface*>(&box->Item());
+        const ArticleFlowEntryInterface* content =
+            frame != nullptr ? frame->GetArticleFlow() : nullptr;
+        const Image* image = content != nullptr ? content->GetImage() : nullptr;
+        if (image != nullptr && image->EmbeddedItem() == static_cast<const void*>(&object)) {
+            return box;
         }
     }
     return nullptr;
@@ -173,13 +195,26 @@ void UI_PageView::RecreateOffscreen() {
     }
     if (toolMode_ == 0) {
         offscreen_ = QImage(clientWidth_, clientHeight_, QImage::Format_RGB32);
+        if (offscreen_.isNull()) {
+            (void)ShowErrorMessage(kViewMemoryMessage);
+            return;
+        }
         offscreen_.fill(palette().color(QPalette::Base));
         return;
     }
     const UT_IntRect whole{0, 0, clientWidth_ + 1, clientHeight_ + 1};
     // Short of memory, the cache keeps fewer bits a pixel and only the visible part.
     const bool low = document_.IsLowMemory();
-    cache_ = std::make_unique<WU_BitmapCache>(whole, low ? GetVisibleRect() : whole, low ? 8 : 24);
+    try {
+        cache_ =
+            std::make_unique<WU_BitmapCache>(whole, low ? GetVisibleRect() : whole, low ? 8 : 24);
+    } catch (const std::bad_alloc&) {
+        // The view stays without a picture (its background shows) until its next size; an
+        // exception would end the program from inside the window system's event.
+        cache_.reset();
+        (void)ShowErrorMessage(kCacheMemoryMessage);
+        return;
+    }
     target_.SetSource(cache_.get());
     target_.SetDisplayQuality(displayQuality_);
 }
@@ -430,6 +465,12 @@ void UI_PageView::OnUpdate(int32_t hint, UI_PageItemBox* box) {
     case 9:
     case 19:
     case 20:
+        // A frame tool armed on the page before goes back when another page or book comes:
+        // its frame would land there. The frame being drawn now keeps it.
+        if ((hint == 2 || hint == 8 || hint == 9) && (viewMode_ == 1 || viewMode_ == 3) &&
+            createdBox_ == nullptr && !IsTracking()) {
+            ReturnToViewMode(previousViewMode_);
+        }
         (void)LoadPage(true);
         Invalidate(std::nullopt);
         setEnabled(hasPage_);
@@ -460,6 +501,12 @@ void UI_PageView::OnUpdate(int32_t hint, UI_PageItemBox* box) {
             marked_ = false;
         }
         viewport()->update();
+        break;
+    case 1:
+        // A changed embedded object: the frame that shows it is drawn again.
+        if (box != nullptr) {
+            Invalidate(BoxDeviceRect(*box));
+        }
         break;
     case 5:
         Invalidate(std::nullopt);

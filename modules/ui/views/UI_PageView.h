@@ -6,6 +6,7 @@
 
 #include "Utility/UT_IntRect.h"
 #include "Utility/UT_TypedError.h"
+#include "WindowsUtility/WU_PasteFormat.h"
 #include "WindowsUtility/WU_Raster.h"
 #include "rd/BackgroundRenderTask.h"
 #include "rd/RasterTarget.h"
@@ -20,6 +21,7 @@
 #include <vector>
 
 class CombinationTable;
+class EmbeddedObject;
 class FrameNode;
 class QMimeData;
 class QPainter;
@@ -134,6 +136,8 @@ public:
     void SelectBox(UI_PageItemBox* box, bool force);
     UI_PageItemBox* BoxAt(const QPoint& point);
     UI_PageItemBox* FindBoxByGuid(const UT_Guid& guid) const;
+    // The frame box whose picture is the embedded object; null when none shows it.
+    UI_PageItemBox* FindBoxShowing(const EmbeddedObject& object);
     RealPoint PointToDoc(const QPoint& point);
     // Where the box lies in the viewport: device pixels, y down, normalised.
     UT_IntRect DeviceRectOf(UI_PageItemBox& box);
@@ -191,11 +195,14 @@ public:
     void CutSelection(Qt::KeyboardModifiers keys);
     bool CanPaste() const;
     void Paste();
-    // Paste Special is offered for a selected image frame, with something to paste; it
-    // pastes as a drop that moves the content would.
-    bool CanPasteSpecial() const { return IsImageFrameSelected() && CanPaste(); }
+    // Paste Special is offered while the clipboard holds a format the selected frame or the
+    // page takes; it asks which of them to paste and pastes that one alone, as a drop that
+    // moves the content would.
+    bool CanPasteSpecial() const;
     bool IsImageFrameSelected() const;
     void PasteSpecial();
+    // The paste formats of the selected frame's drop part and of the page that the data holds.
+    std::vector<WU_PasteFormat> PasteSpecialFormats(const QMimeData& data) const;
     // A file dropped at a client point: the frame under it that imports files of its kind
     // takes it with an undo step; otherwise the selection is cleared. False when no frame took
     // it.
@@ -280,6 +287,7 @@ private:
     bool CopySelectedBox();
     // Paste, with the effect the selected frame's drop part is handed.
     void PasteAs(Qt::DropAction effect);
+    void PasteData(const QMimeData& data, Qt::DropAction effect);
     // The drop part of a frame box (every frame kind that takes content has one); null for
     // other boxes and for none.
     static UI_DropAcceptor* DropPartOf(UI_PageItemBox* box);

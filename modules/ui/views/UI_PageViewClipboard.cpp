@@ -9,6 +9,7 @@
 #include "ui/document/UI_ImageFrameBox.h"
 #include "ui/document/UI_PageItemBox.h"
 #include "ui/document/UI_ViewDocument.h"
+#include "ui/views/UI_PasteSpecialDialog.h"
 
 #include "Utility/UT_Messages.h"
 #include "dwu/ClipboardFormats.h"
@@ -119,15 +120,54 @@ void UI_PageView::Paste() {
     PasteAs(Qt::CopyAction);
 }
 
-void UI_PageView::PasteSpecial() {
-    PasteAs(Qt::MoveAction);
+std::vector<WU_PasteFormat> UI_PageView::PasteSpecialFormats(const QMimeData& data) const {
+    std::vector<WU_PasteFormat> offered;
+    if (const UI_DropAcceptor* part = DropPartOf(selected_)) {
+        part->RegisterIds(offered);
+    }
+    if (HasPage()) {
+        offered.push_back(ClipboardFormats().DropEntries().pageItemBox);
+    }
+    return UI_PasteSpecialDialog::HeldFormats(offered, data);
 }
 
-void UI_PageView::PasteAs(Qt::DropAction effect) {
+bool UI_PageView::CanPasteSpecial() const {
+    const QMimeData* data = ClipboardData();
+    return data != nullptr && !PasteSpecialFormats(*data).empty();
+}
+
+void UI_PageView::PasteSpecial() {
     const QMimeData* data = ClipboardData();
     if (data == nullptr) {
         return;
     }
+    std::vector<WU_PasteFormat> formats = PasteSpecialFormats(*data);
+    if (formats.empty()) {
+        return;
+    }
+    UI_PasteSpecialDialog dialog(std::move(formats), this);
+    if (dialog.exec() != QDialog::Accepted) {
+        return;
+    }
+    const std::optional<WU_PasteFormat> chosen = dialog.Chosen();
+    // The clipboard may have changed while the dialog was open: the paste reads it anew.
+    data = ClipboardData();
+    if (!chosen || data == nullptr) {
+        return;
+    }
+    QMimeData only;
+    UI_PasteSpecialDialog::CopyFormat(*data, *chosen, only);
+    PasteData(only, Qt::MoveAction);
+}
+
+void UI_PageView::PasteAs(Qt::DropAction effect) {
+    if (const QMimeData* data = ClipboardData()) {
+        PasteData(*data, effect);
+    }
+}
+
+void UI_PageView::PasteData(const QMimeData& clipboard, Qt::DropAction effect) {
+    const QMimeData* data = &clipboard;
     if (UI_DropAcceptor* part = DropPartOf(selected_); part != nullptr && part->CanAccept(*data)) {
         (void)part->Accept(*data, effect, ClipboardUndoName(kPasteUndoName));
         return;

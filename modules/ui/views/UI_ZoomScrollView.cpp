@@ -254,6 +254,23 @@ bool UI_ZoomScrollView::OnScrollBy(UT_IntPoint offset, bool doScroll) {
     return true;
 }
 
+void UI_ZoomScrollView::CalcWindowRect(UT_IntRect& rect, Adjust adjust) const {
+    if (adjust == Adjust::Border) {
+        const int frame = frameWidth();
+        rect = UT_IntRect{rect.left - frame, rect.top - frame, rect.right + frame,
+                          rect.bottom + frame};
+        return;
+    }
+    const UT_IntPoint bars = BarSizes();
+    const UT_IntPoint client{rect.right - rect.left, rect.bottom - rect.top};
+    if (totalDev_.y > client.y) {
+        rect.right += bars.x;
+    }
+    if (totalDev_.x > client.x) {
+        rect.bottom += bars.y;
+    }
+}
+
 void UI_ZoomScrollView::OnPrepareDC(UI_MappingContext& context) {
     if (GetZoomMode() == UI_MapModeScaleToFit) {
         context.SetMapMode(UI_MapModeAnisotropic);

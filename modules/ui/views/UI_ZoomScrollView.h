@@ -74,6 +74,10 @@ public:
     virtual bool OnScrollBy(UT_IntPoint offset, bool doScroll);
     void OnPrepareDC(UI_MappingContext& context) override;
     void UpdateBars();
+    // The window rectangle for a client rectangle: the frame around it, or (outside) the bars
+    // the total size would need in a client of that size.
+    enum class Adjust { Border, Outside };
+    void CalcWindowRect(UT_IntRect& rect, Adjust adjust) const;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

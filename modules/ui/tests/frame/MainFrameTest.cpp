@@ -3,6 +3,7 @@
 // pane column inside it.
 
 #include "ui/document/UI_BoxMaker.h"
+#include "ui/document/UI_CntrItem.h"
 #include "ui/document/UI_DefaultStyles.h"
 #include "ui/document/UI_FrameBox.h"
 #include "ui/frame/UI_BrowserPaneWnd.h"
@@ -15,6 +16,7 @@
 #include "ui/styles/UI_StyleInspector.h"
 #include "ui/styles/UI_StyleInspectorContext.h"
 #include "ui/styles/UI_StyleTableWnd.h"
+#include "ui/views/UI_PageScrollFrame.h"
 #include "ui/views/UI_PageTabView.h"
 #include "ui/views/UI_PageView.h"
 #include "ui/views/UI_WorkSpaceView.h"
@@ -27,6 +29,8 @@
 #include "Book/Items/ShapeItem.h"
 #include "BookInterface/BookFactories.h"
 #include "FileStorageTesting/FileStorageTesting.h"
+#include "Graphic/EmbeddedObjectList.h"
+#include "Graphic/Image.h"
 #include "Shape/Shape.h"
 #include "Style/StyleTable.h"
 #include "Text/Text.h"
@@ -46,7 +50,6 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTimer>
@@ -593,7 +596,7 @@ TEST_F(MainFrameTest, TheSpreadPlacesTheSecondPageView) {
     frame.UpdateSpreadLayout(true, 0);
     EXPECT_TRUE(frame.PageView(1)->isVisibleTo(&frame));
     EXPECT_EQ(frame.PageView(1)->pos(), QPoint(cell.width(), 0));
-    EXPECT_EQ(frame.PageScrollFrame()->widget()->size(), QSize(2 * cell.width(), cell.height()));
+    EXPECT_EQ(frame.PageGrid()->size(), QSize(2 * cell.width(), cell.height()));
     frame.UpdateSpreadLayout(true, 1);
     EXPECT_EQ(frame.PageView(1)->pos(), QPoint(0, cell.height()));
     frame.UpdateSpreadLayout(false, 0);
@@ -611,10 +614,12 @@ TEST_F(MainFrameTest, APageThatFitsShowsNoScrollBars) {
         frame.resize(size);
         frame.SetDocument(&Document());
         frame.SetZoom(40);
-        const QScrollArea* scroll = frame.PageScrollFrame();
+        const UI_PageScrollFrame* scroll = frame.PageScrollFrame();
         const QSize inside = scroll->size() - QSize(2, 2) * scroll->frameWidth();
-        EXPECT_GE(inside.width(), scroll->widget()->width());
-        EXPECT_GE(inside.height(), scroll->widget()->height());
+        EXPECT_GE(inside.width(), frame.PageGrid()->width());
+        EXPECT_GE(inside.height(), frame.PageGrid()->height());
+        EXPECT_FALSE(scroll->HasHorizontalBar());
+        EXPECT_FALSE(scroll->HasVerticalBar());
     }
 }
 
@@ -909,6 +914,188 @@ TEST_F(MainFrameTest, WindowRectanglesKeptInTheSettings) {
     EXPECT_EQ(restored.geometry(), before);
     EXPECT_FALSE(UI_MainFrame::RestoreWindowRect(settings_, "Window Layout", "Missing", restored));
     EXPECT_EQ(restored.geometry(), before);
+}
+
+// Where an item lies on its page, micrometres.
+RealRect BoundsOf(const PageItemInterface& item) {
+    double x = 0.0;
+    double y = 0.0;
+    double width = 0.0;
+    double height = 0.0;
+    item.GetBoundsXYWH(x, y, width, height);
+    return RealRect(x, y, x + width, y + height);
+}
+
+// A frame moved on page 2, the book turned to page 1, Edit Undo: the window goes back to page 2
+// and the frame to where it was, through the window's own page hooks.
+TEST_F(MainFrameTest, UndoOfAMoveMadeOnAnotherPageTurnsBackToThatPage) {
+    UI_BookDoc& document = Document();
+    UI_MainFrame frame(Options());
+    Show(frame, document);
+    document.SetCurrentPage(2);
+    UI_PageView& view = *frame.PageView(0);
+    frame.RunCommand(105); // the text frame tool
+    DragBand(view, QPoint(60, 60), QPoint(160, 140));
+    ASSERT_NE(view.GetSelectedBox(), nullptr);
+    const PageItemInterface& item = view.GetSelectedBox()->Item();
+    document.SetViewMode(6);
+    const RealRect before = BoundsOf(item);
+    const UT_IntRect area = view.DeviceRectOf(*view.GetSelectedBox());
+    const QPoint middle((area.left + area.right) / 2, (area.top + area.bottom) / 2);
+    DragBand(view, middle, middle + QPoint(40, 0));
+    ASSERT_GT(BoundsOf(item).min.x, before.min.x + 1000.0);
+
+    document.SetCurrentPage(1);
+    frame.RunCommand(ui_command::kUndo);
+    EXPECT_EQ(document.GetCurrentPage(), 2);
+    EXPECT_NEAR(BoundsOf(item).min.x, before.min.x, 1.0);
+    ASSERT_NE(view.GetSelectedBox(), nullptr);
+    EXPECT_EQ(&view.GetSelectedBox()->Item(), &item);
+}
+
+// The page area is the window's page scroll frame: every scroll of a bar, by its arrow, its
+// trough or the wheel, sets the document's scrolling flag while it moves and clears it after.
+TEST_F(MainFrameTest, EveryScrollOfThePageAreaSetsTheScrollingFlagWhileItMoves) {
+    UI_BookDoc& document = Document();
+    UI_MainFrame frame(Options());
+    Show(frame, document);
+    frame.SetZoom(200);
+    UI_PageScrollFrame& scroll = *frame.PageScrollFrame();
+    ASSERT_TRUE(scroll.HasVerticalBar());
+    QScrollBar& bar = *scroll.verticalScrollBar();
+    std::vector<std::pair<int, bool>> moves;
+    QObject watching;
+    QObject::connect(&bar, &QScrollBar::valueChanged, &watching,
+                     [&](int value) { moves.emplace_back(value, document.GetScrolling() != 0); });
+    for (const QAbstractSlider::SliderAction action :
+         {QAbstractSlider::SliderSingleStepAdd, QAbstractSlider::SliderPageStepAdd,
+          QAbstractSlider::SliderToMinimum}) {
+        SCOPED_TRACE(action);
+        moves.clear();
+        bar.triggerAction(action);
+        ASSERT_EQ(moves.size(), 1u);
+        EXPECT_TRUE(moves.front().second);
+        EXPECT_EQ(document.GetScrolling(), 0);
+    }
+    EXPECT_EQ(bar.value(), 0);
+    // The page views move with the scroll.
+    const QPoint before = frame.PageView(0)->mapTo(&frame, QPoint());
+    bar.triggerAction(QAbstractSlider::SliderPageStepAdd);
+    EXPECT_EQ(frame.PageView(0)->mapTo(&frame, QPoint()), before - QPoint(0, bar.value()));
+}
+
+// Ctrl and the wheel zoom in a step a notch and keep the point of the page under the pointer
+// where it was; the menu's zoom keeps the middle of the page area.
+TEST_F(MainFrameTest, ZoomKeepsThePointUnderThePointerInPlace) {
+    UI_BookDoc& document = Document();
+    UI_MainFrame frame(Options());
+    Show(frame, document);
+    frame.SetZoom(100);
+    UI_PageView& view = *frame.PageView(0);
+    // The page's point under a place of the window, in hundredths of the page.
+    const auto pageAt = [&](QPoint inFrame) {
+        const QPoint local = view.mapFrom(&frame, inFrame);
+        return QPointF(local.x() * 100.0 / view.width(), local.y() * 100.0 / view.height());
+    };
+    QWidget* viewport = frame.PageScrollFrame()->viewport();
+    const QPoint pointer = viewport->mapTo(&frame, viewport->rect().center() + QPoint(30, 40));
+    for (int notch = 0; notch < 3; ++notch) {
+        SCOPED_TRACE(notch);
+        const int zoom = frame.ZoomPercent();
+        const QPointF under = pageAt(pointer);
+        const QPoint inView = view.viewport()->mapFrom(&frame, pointer);
+        QWheelEvent wheel(QPointF(inView), view.viewport()->mapToGlobal(QPointF(inView)), QPoint(),
+                          QPoint(0, 120), Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase,
+                          false);
+        QApplication::sendEvent(view.viewport(), &wheel);
+        EXPECT_EQ(frame.ZoomPercent(), zoom + 25);
+        const QPointF after = pageAt(pointer);
+        // A pixel of the page at the new zoom is about a tenth of a hundredth.
+        EXPECT_NEAR(after.x(), under.x(), 0.3);
+        EXPECT_NEAR(after.y(), under.y(), 0.3);
+    }
+    const QPoint middle = viewport->mapTo(&frame, viewport->rect().center());
+    const QPointF under = pageAt(middle);
+    frame.RunCommand(ui_command::kZoomOut);
+    EXPECT_EQ(frame.ZoomPercent(), 150);
+    EXPECT_NEAR(pageAt(middle).y(), under.y(), 0.3);
+}
+
+// A render of a page view reports in the window's progress pane: "Drawing the page..." while
+// it runs, the pane emptied when it ends.
+TEST_F(MainFrameTest, ARenderReportsInTheProgressPane) {
+    UI_BookDoc& document = Document();
+    UI_MainFrame frame(Options());
+    Show(frame, document);
+    document.SetToolMode(2);
+    UI_PageView& view = *frame.PageView(0);
+    app_.panes.clear();
+    (void)view.viewport()->grab(); // a paint, which posts the render
+    ASSERT_TRUE(view.RenderPosted());
+    view.RunPostedRender();
+    std::vector<std::string> progress;
+    for (const FakeApplication::PaneText& text : app_.panes) {
+        if (text.pane == 1 && text.window == static_cast<const QWidget*>(&frame)) {
+            progress.push_back(text.text);
+        }
+    }
+    EXPECT_EQ(progress, (std::vector<std::string>{"Drawing the page...", ""}));
+}
+
+// A frame tool armed on one page lets go when another page comes: its frame would land there.
+TEST_F(MainFrameTest, AnArmedFrameToolLetsGoWhenThePageChanges) {
+    UI_BookDoc& document = Document();
+    UI_MainFrame frame(Options());
+    Show(frame, document);
+    for (const uint32_t tool : {105u, 106u}) {
+        SCOPED_TRACE(tool);
+        frame.RunCommand(tool);
+        ASSERT_NE(document.GetViewMode(), 0);
+        document.SetCurrentPage(document.GetCurrentPage() == 1 ? 2 : 1);
+        EXPECT_EQ(document.GetViewMode(), 0);
+        EXPECT_EQ(frame.PageView(0)->GetViewMode(), 0);
+        EXPECT_FALSE(frame.Action(tool)->isChecked());
+    }
+}
+
+// Another program's object shown in an image frame changed (hint 1 with the object): the page
+// view draws that frame's part of the page again, and nothing else.
+TEST_F(MainFrameTest, AChangedEmbeddedObjectRedrawsItsFrame) {
+    UI_BookDoc& document = Document(true);
+    PageFrame& page = *document.GetPage(1)->GetPageFrame();
+    PageItemInterface* picture = CreateImageFrameItem().release();
+    ASSERT_TRUE(picture->AdoptShape(std::make_unique<RectangleShape>(20000, 60000, 50000, 40000)));
+    ASSERT_TRUE(page.AddItem(*picture).IsOk());
+    UI_MainFrame frame(Options(true));
+    Show(frame, document);
+    document.SetToolMode(2);
+    UI_PageView& view = *frame.PageView(0);
+    auto* box = dynamic_cast<UI_FrameBox*>(
+        UI_FindBoxOfItem(view.BoxList(), picture, UI_BoxFilterAllGroups));
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(box->JoinFlow("Story"));
+    stories_.push_back(CreateArticleFlowEntry("Story"));
+    page.FindFlow("Story")->SetArticleFlow(stories_.back().get());
+    auto* object = new UI_CntrItem(&document, EmbeddedStorage{}, UT_IntRect{0, 0, 50, 50});
+    object->SetOwned(true);
+    document.GetEmbeddedObjects().Add(*object);
+    ASSERT_TRUE(stories_.back()->SetImage(std::make_unique<Image>(object)).IsOk());
+    (void)view.viewport()->grab();
+    view.RunPostedRender();
+    ASSERT_FALSE(view.IsMarked());
+    const UT_IntRect before = view.Target().GetImageRect();
+    ASSERT_TRUE(before.right <= before.left || before.bottom <= before.top);
+
+    object->UpdateItem();
+    EXPECT_TRUE(view.IsMarked());
+    const UT_IntRect pending = view.Target().GetImageRect();
+    const UT_IntRect shown = view.DeviceRectOf(*box);
+    EXPECT_LE(pending.left, shown.left);
+    EXPECT_LE(pending.top, shown.top);
+    EXPECT_GE(pending.right, shown.right);
+    EXPECT_GE(pending.bottom, shown.bottom);
+    EXPECT_LT(pending.right - pending.left, view.width() / 2) << "only the frame's part";
+    frame.SetDocument(nullptr);
 }
 
 } // namespace

@@ -4,10 +4,12 @@
 #include "ui/styles/UI_PaletteColourDialog.h"
 #include "widgets/WU_ClipboardData.h"
 
+#include <QApplication>
 #include <QColorDialog>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QMouseEvent>
 
 #include <gtest/gtest.h>
 
@@ -148,6 +150,31 @@ TEST_F(PaletteColourDialogTest, DroppedOrSetColourValues) {
     // Set colour into the now empty selected cell makes a new colour there.
     dialog.SetColour();
     EXPECT_NE(dialog.Grid().CellValue(0, 1), kNoSwatchValue);
+}
+
+// A press on the picker's current colour drags that colour out as a colour word; dropped with
+// Ctrl on an empty cell of the palette grid it becomes a new colour there.
+TEST_F(PaletteColourDialogTest, ThePickersColourDragsIntoTheGrid) {
+    ASSERT_NE(dialog.PickerColourField(), nullptr);
+    dialog.Picker().setCurrentColor(QColor(10, 120, 230));
+    std::unique_ptr<QMimeData> dragged;
+    auto& starter = UI_PaletteColourDialog::PickerDragStarter();
+    const auto program = starter;
+    starter = [&dragged](QWidget&, std::unique_ptr<QMimeData> data) { dragged = std::move(data); };
+    QWidget& field = *dialog.PickerColourField();
+    const QPointF at(field.width() / 2, field.height() / 2);
+    QMouseEvent press(QEvent::MouseButtonPress, at, field.mapToGlobal(at), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&field, &press);
+    starter = program;
+    ASSERT_NE(dragged, nullptr);
+    EXPECT_EQ(dragged->data(UI_SwatchMimeType(SwatchDragFormat::ColourRef)),
+              UI_SwatchPayload(0x00E6780Au));
+    ASSERT_EQ(dialog.Grid().CellValue(2, 3), kNoSwatchValue);
+    EXPECT_TRUE(dialog.Grid().Swatch(2, 3)->AcceptDrop(*dragged, true));
+    const int32_t made = dialog.Grid().CellValue(2, 3);
+    ASSERT_NE(made, kNoSwatchValue);
+    EXPECT_EQ(Value(made).colour, UT_Colour(10, 120, 230, 255));
 }
 
 TEST_F(PaletteColourDialogTest, PaletteFileSavedAndLoadedBackEqual) {

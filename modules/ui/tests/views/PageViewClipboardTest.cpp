@@ -11,6 +11,7 @@
 #include "ui/frame/UI_MainFrame.h"
 #include "ui/frame/UI_MainFrameCommands.h"
 #include "ui/views/UI_PageView.h"
+#include "ui/views/UI_PasteSpecialDialog.h"
 
 #include "BookDocFixture.h"
 
@@ -33,8 +34,10 @@
 #include <QClipboard>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QListWidget>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QTimer>
 
 #include <fstream>
 #include <set>
@@ -74,7 +77,9 @@ public:
         log_.calls.push_back("import " + FileLabel(path) + " '" + undoPrefix + "'");
         return true;
     }
-    void RegisterIds(std::vector<WU_PasteFormat>&) const override {}
+    void RegisterIds(std::vector<WU_PasteFormat>& pasteList) const override {
+        pasteList.push_back(ClipboardFormats().DropEntries().text);
+    }
     void CopyContent() override { log_.calls.push_back("copy content"); }
     bool ClearContentUndoable(const std::string& undoPrefix) override {
         log_.calls.push_back("clear '" + undoPrefix + "'");
@@ -116,6 +121,26 @@ std::unique_ptr<QMimeData> UriListData(const std::vector<std::string>& paths) {
 
 QString BoxType() {
     return WU_ClipboardMimeType(ClipboardFormats()[ClipboardFormat::PrivatePageItemBox]);
+}
+
+// Answers the next Paste Special dialog as a person does: reads the names it lists into
+// `listed`, then chooses the entry of that row and presses OK, or Cancel for row -1.
+void AnswerPasteSpecial(QStringList& listed, int row, QObject& context) {
+    QTimer::singleShot(0, &context, [&listed, row] {
+        auto* dialog = dynamic_cast<UI_PasteSpecialDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr) {
+            return;
+        }
+        for (int i = 0; i < dialog->FormatList()->count(); ++i) {
+            listed << dialog->FormatList()->item(i)->text();
+        }
+        if (row < 0) {
+            dialog->reject();
+            return;
+        }
+        dialog->FormatList()->setCurrentRow(row);
+        dialog->accept();
+    });
 }
 
 // One page view over an authoring book document, with a recording text frame and a shape on
@@ -211,7 +236,11 @@ TEST_F(PageViewClipboardTest, EditCommandsGoToTheSelectedFramesContentAndDropPar
     QGuiApplication::clipboard()->setText("clipped words");
     EXPECT_TRUE(view_->CanPaste());
     view_->Paste();
+    QStringList listed;
+    QObject answering;
+    AnswerPasteSpecial(listed, 0, answering);
     view_->PasteSpecial();
+    EXPECT_EQ(listed, QStringList{"Text"});
     EXPECT_EQ(log_.calls, (std::vector<std::string>{"accept clipped words 1 'Paste '",
                                                     "accept clipped words 2 'Paste '"}));
 
@@ -222,6 +251,54 @@ TEST_F(PageViewClipboardTest, EditCommandsGoToTheSelectedFramesContentAndDropPar
     view_->Paste();
     EXPECT_TRUE(log_.calls.empty());
     EXPECT_EQ(Frame()->GetItems().Count(), 2u);
+}
+
+// Paste Special lists the formats the clipboard holds that the selected frame or the page
+// takes, and pastes the chosen one alone; Cancel pastes nothing.
+TEST_F(PageViewClipboardTest, PasteSpecialOffersTheClipboardsFormatsAndPastesTheChosenOne) {
+    // A copied box: the page takes it, a text frame does not.
+    view_->SelectBox(BoxOf(shape_), false);
+    view_->CopySelection(Qt::AltModifier);
+    QObject answering;
+    struct Case {
+        const char* what;
+        const PageItemInterface* selected;
+        int row;
+        QStringList listed;
+        size_t items;
+    };
+    for (const Case& c : {
+             Case{"cancelled", nullptr, -1, {"Quillmark Page Item"}, 2u},
+             Case{"box chosen", nullptr, 0, {"Quillmark Page Item"}, 3u},
+             Case{"frame selected", text_, 0, {"Quillmark Page Item"}, 4u},
+         }) {
+        SCOPED_TRACE(c.what);
+        view_->SelectBox(c.selected != nullptr ? BoxOf(c.selected) : nullptr, false);
+        EXPECT_TRUE(view_->CanPasteSpecial());
+        QStringList listed;
+        AnswerPasteSpecial(listed, c.row, answering);
+        view_->PasteSpecial();
+        EXPECT_EQ(listed, c.listed);
+        EXPECT_EQ(Frame()->GetItems().Count(), c.items);
+    }
+
+    // Text and a box at once: both are listed; the text chosen goes to the frame alone.
+    auto both = std::make_unique<QMimeData>();
+    both->setText("both kinds");
+    both->setData(BoxType(), QGuiApplication::clipboard()->mimeData()->data(BoxType()));
+    QGuiApplication::clipboard()->setMimeData(both.release());
+    view_->SelectBox(BoxOf(text_), false);
+    log_.calls.clear();
+    QStringList listed;
+    AnswerPasteSpecial(listed, 0, answering);
+    view_->PasteSpecial();
+    EXPECT_EQ(listed, (QStringList{"Text", "Quillmark Page Item"}));
+    EXPECT_EQ(log_.calls, std::vector<std::string>{"accept both kinds 2 'Paste '"});
+    EXPECT_EQ(Frame()->GetItems().Count(), 4u);
+
+    // Nothing the page or a frame takes: nothing is offered.
+    QGuiApplication::clipboard()->clear();
+    EXPECT_FALSE(view_->CanPasteSpecial());
 }
 
 // The clipboard keeps a copy of its own: pasting after the copied box is gone, pasting twice,

@@ -521,25 +521,6 @@ TEST(SnapTracker, ShiftLocksAMoveToTheDirectionOfItsFirstStep) {
     EXPECT_TRUE(tracker.End());
 }
 
-TEST_F(PageViewEditingTest, UndoOfAMoveOnAnotherPageGoesBackToThatPageFirst) {
-    int32_t current = 4;
-    std::vector<int32_t> pagesSet;
-    UI_BoxGeometryUndoCommand::SetPages([&] { return current; },
-                                        [&](int32_t page) {
-                                            pagesSet.push_back(page);
-                                            current = page;
-                                        });
-    view_->SetPageNumber(4);
-    view_->SetViewMode(6);
-    const RealRect before = Bounds();
-    Drag(InsideBox(), InsideBox() + QPoint(30, 0));
-    current = 5;
-    UndoLastCommand();
-    EXPECT_EQ(pagesSet, std::vector<int32_t>{4});
-    EXPECT_NEAR(Bounds().min.x, before.min.x, 1.0);
-    UI_BoxGeometryUndoCommand::SetPages(nullptr, nullptr);
-}
-
 TEST_F(PageViewEditingTest, TheZoomRectangleGoesToTheMainWindowAndTheModeReturns) {
     std::vector<UT_IntRect> zoomed;
     view_->SetZoomHandler([&](const UT_IntRect& rect, int number) {

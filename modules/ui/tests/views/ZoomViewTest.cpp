@@ -123,6 +123,36 @@ TEST(ZoomScrollView, BarsAppearOnlyPastTheirSlack) {
     }
 }
 
+// The window rectangle for a client rectangle: the frame around it, and outside it a bar for
+// each direction the total overflows.
+TEST(ZoomScrollView, WindowRectAddsTheFrameAndTheBarsTheTotalNeeds) {
+    UI_ZoomScrollView view;
+    view.SetZoomMode(UI_MapModeText);
+    view.setFrameShape(QFrame::Box);
+    view.SetScrollSizes(300, 400);
+    const int barWidth = view.verticalScrollBar()->sizeHint().width();
+    const int barHeight = view.horizontalScrollBar()->sizeHint().height();
+    const struct {
+        UT_IntRect client;
+        UT_IntRect outside;
+    } cases[] = {
+        {{0, 0, 300, 400}, {0, 0, 300, 400}},
+        {{0, 0, 300, 399}, {0, 0, 300 + barWidth, 399}},
+        {{0, 0, 299, 400}, {0, 0, 299, 400 + barHeight}},
+        {{10, 10, 110, 110}, {10, 10, 110 + barWidth, 110 + barHeight}},
+    };
+    for (const auto& row : cases) {
+        UT_IntRect rect = row.client;
+        view.CalcWindowRect(rect, UI_ZoomScrollView::Adjust::Outside);
+        EXPECT_EQ(rect, row.outside);
+    }
+    UT_IntRect framed{0, 0, 300, 400};
+    view.CalcWindowRect(framed, UI_ZoomScrollView::Adjust::Border);
+    const int frame = view.frameWidth();
+    ASSERT_GT(frame, 0);
+    EXPECT_EQ(framed, (UT_IntRect{-frame, -frame, 300 + frame, 400 + frame}));
+}
+
 TEST(ZoomScrollView, BarStateTakesRoomFromTheOtherDirection) {
     const UT_IntPoint bars{16, 14};
     // A vertical bar narrows the window until the width no longer fits.
@@ -202,7 +232,10 @@ TEST(ZoomScrollView, ScaleToFitAndCentringSetTheOrigin) {
     EXPECT_EQ(printing.GetViewportOrg(), (UT_IntPoint{0, 0}));
 }
 
-TEST(PageScrollFrame, ScrollingFlagFollowsTheScrollAndLowMemoryRendersAtTheEnd) {
+// A step of the bar is one scroll: the scrolling flag on while it moves, off after; on a
+// machine short of memory its end tells the views to render what now shows. (The main
+// window's own frame is tested with the window.)
+TEST(PageScrollFrame, ABarStepIsOneScrollAndLowMemoryRendersAtItsEnd) {
     FakeViewDocument document;
     UI_PageScrollFrame frame(document);
     frame.SetZoomMode(UI_MapModeText);
@@ -210,16 +243,13 @@ TEST(PageScrollFrame, ScrollingFlagFollowsTheScrollAndLowMemoryRendersAtTheEnd) 
     frame.show();
     frame.SetScrollSizes(1000, 1000);
 
-    const int lineDownVertical = (UI_ScrollLineDown << 8) | UI_ScrollNone;
-    const int endVertical = (UI_ScrollEnd << 8) | UI_ScrollNone;
-    EXPECT_TRUE(frame.OnScroll(lineDownVertical, 0, true));
+    frame.verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
     EXPECT_EQ(frame.GetDeviceScrollPosition(), (UT_IntPoint{0, 10}));
-    frame.OnScroll(endVertical, 0, true);
     EXPECT_EQ(document.scrolling, (std::vector<int32_t>{1, 0}));
     EXPECT_TRUE(document.hints.empty());
 
     document.lowMemory = true;
-    frame.OnScroll(endVertical, 0, true);
+    frame.verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
     EXPECT_EQ(document.Hints(), (std::vector<int32_t>{UI_HintScrollEnded}));
 }
 

@@ -7,11 +7,13 @@
 #include "ui/document/UI_Guide.h"
 #include "ui/document/UI_SnapTracker.h"
 #include "ui/document/UI_TextFrameBox.h"
+#include "ui/frame/UI_MainFrame.h"
 #include "ui/kit/UI_MainFramePreferences.h"
 #include "ui/views/UI_BoxGeometryUndoCommand.h"
 #include "ui/views/UI_PageView.h"
 
 #include "FakeViewDocument.h"
+#include "PopupMenuAnswer.h"
 #include "RecordingFrameBox.h"
 
 #include "Book/Frames/GroupItem.h"
@@ -38,6 +40,7 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QKeyEvent>
+#include <QTimer>
 #include <QMouseEvent>
 
 #include <cstdlib>
@@ -575,14 +578,21 @@ TEST(SnapTracker, AGuideAtTheToleranceAttractsAnEdgeAndOneUnitFurtherDoesNot) {
 }
 
 TEST_F(PageViewEditingTest, TheRightButtonSelectsTheBoxAndOpensItsMenuAtThePointer) {
-    std::vector<UT_IntPoint> menus;
-    UI_SetBoxMenuRunner([&](const UT_IntPoint& at, uint32_t) { menus.push_back(at); });
+    // The main window runs the boxes' menus; the menu is looked at from its own event loop.
+    UI_MainFrame frame(UI_MainFrame::Options{});
+    PopupMenuAnswer answer;
+    QPoint shownAt;
+    QTimer::singleShot(0, [&shownAt] {
+        if (QWidget* menu = QApplication::activePopupWidget()) {
+            shownAt = menu->pos();
+        }
+    });
+    answer.Next();
     Mouse(QEvent::MouseButtonPress, InsideBox(), Qt::RightButton);
     Mouse(QEvent::MouseButtonRelease, InsideBox(), Qt::RightButton);
-    UI_SetBoxMenuRunner(nullptr);
     EXPECT_EQ(view_->GetSelectedBox(), box_);
-    const QPoint screen = view_->viewport()->mapToGlobal(InsideBox());
-    EXPECT_EQ(menus, std::vector<UT_IntPoint>{(UT_IntPoint{screen.x(), screen.y()})});
+    EXPECT_EQ(answer.Menus(), std::vector<std::string>{"menu192"});
+    EXPECT_EQ(shownAt, view_->viewport()->mapToGlobal(InsideBox()));
 }
 
 TEST_F(PageViewEditingTest, HelpNamesTheSelectedFrameUnderThePointAndThePageElsewhere) {

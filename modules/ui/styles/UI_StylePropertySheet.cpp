@@ -5,7 +5,6 @@
 #include "Utility/UT_Settings.h"
 #include "ui/kit/UI_DialogSupport.h"
 #include "ui/styles/UI_PropertyPage.h"
-#include "ui/styles/UI_SheetSizingPage.h"
 #include "widgets/QtConversions.h"
 
 #include <QApplication>
@@ -217,13 +216,3 @@ void UI_StylePropertySheet::RememberPosition() {
                                         UT_IntPoint{corner.x(), corner.y()});
 }
 
-void UI_StylePropertySheet::WidenToSizingPage() {
-    if (sizingRect_.isEmpty()) {
-        UI_SheetSizingPage sizing;
-        sizingRect_ = sizing.rect();
-    }
-    adjustSize();
-    tabs_->setMinimumWidth(sizingRect_.width());
-    tabs_->setMaximumWidth(sizingRect_.width());
-    adjustSize();
-}

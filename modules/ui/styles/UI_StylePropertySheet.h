@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QDialog>
-#include <QRect>
 
 #include <array>
 #include <cstdint>
@@ -83,11 +82,6 @@ protected:
     void showEvent(QShowEvent* event) override;
     void done(int result) override;
 
-    // Makes the tab control as wide as the sizing page's template and the window wider by the
-    // same amount (the wide sheets call it while they are made); the template is measured once
-    // per sheet.
-    void WidenToSizingPage();
-
 private:
     void PageShown(int index);
     void UpdateApplyNow();
@@ -105,6 +99,5 @@ private:
     QPushButton* applyNow_ = nullptr;
     QPushButton* help_ = nullptr;
     UT_Settings* positionSettings_;
-    QRect sizingRect_;
     bool placed_ = false;
 };

@@ -5,7 +5,6 @@
 #include "ui/styles/UI_FrameBorderPropertyPage.h"
 #include "ui/styles/UI_LinePropertyPage.h"
 #include "ui/styles/UI_PropertyPage.h"
-#include "ui/styles/UI_SheetSizingPage.h"
 #include "ui/styles/UI_StylePropertySheet.h"
 
 #include <QApplication>
@@ -56,7 +55,6 @@ private:
 class TestSheet : public UI_StylePropertySheet {
 public:
     using UI_StylePropertySheet::UI_StylePropertySheet;
-    using UI_StylePropertySheet::WidenToSizingPage;
     void SetDefaults(Style& style) override { style.SetShort(1292, 7); }
 };
 
@@ -199,16 +197,6 @@ TEST_F(StylePropertySheetTest, RemembersItsCornerAndCentresWithoutOne) {
     sheet->show();
     EXPECT_EQ(sheet->pos(), QPoint(5000, 4000));
     sheet->reject();
-}
-
-TEST_F(StylePropertySheetTest, WideningGivesTheTabsTheSizingTemplatesWidth) {
-    auto sheet = MakeSheet(2);
-    sheet->adjustSize();
-    const int before = sheet->width();
-    const int tabsBefore = sheet->Tabs()->width();
-    sheet->WidenToSizingPage();
-    EXPECT_EQ(sheet->Tabs()->width(), UI_SheetSizingPage::kWidth);
-    EXPECT_EQ(sheet->width(), before + UI_SheetSizingPage::kWidth - tabsBefore);
 }
 
 } // namespace

@@ -223,14 +223,7 @@ void WalkNewBook(const std::string& book) {
     path.Add(MenuCommandSteps(path, Qt::Key_V, "Text Frame"));
     path.Add({"frame drawn", [] { return PersonFirstView().GetViewMode() == 1; },
               [&] {
-                  QWidget* viewport = PersonFirstView().viewport();
-                  const QSize size = viewport->size();
-                  const QPoint from(size.width() * 2 / 5, size.height() * 9 / 20);
-                  const QPoint to(size.width() * 3 / 5, size.height() * 3 / 5);
-                  QTest::mousePress(viewport, Qt::LeftButton, {}, from);
-                  QTest::mouseMove(viewport, (from + to) / 2);
-                  QTest::mouseMove(viewport, to);
-                  QTest::mouseRelease(viewport, Qt::LeftButton, {}, to);
+                  DrawFrameWithMouse(PersonFirstView());
                   const UI_PageItemBox* made = PersonFirstView().GetSelectedBox();
                   if (made == nullptr || !made->Item().IsTextFrame()) {
                       path.Fail("no text frame drawn");

@@ -2,7 +2,7 @@
 
 #include "Font/FontMatcher.h"
 #include "Utility/UT_MessageFormat.h"
-#include "WindowsUtility/WU_Messages.h"
+#include "Utility/UT_Messages.h"
 
 #include <algorithm>
 #include <array>
@@ -19,23 +19,33 @@ FontCache& FontCache::Shared() {
 
 std::shared_ptr<const FontMetrics> FontCache::Lookup(const FontSpec& spec) {
     const FontRequest request = FontRequest::From(spec);
-    if (auto it = entries_.find(request); it != entries_.end()) {
+    auto it = entries_.find(request);
+    if (it != entries_.end()) {
         it->second.lastUse = ++clock_;
-        return it->second.metrics;
+    } else {
+        // Room is made first: the new entry counts as idle once the caller lets go of it.
+        TrimTo(kIdleLimit - 1);
+        Entry entry;
+        entry.metrics = Make(request, entry.substituted);
+        entry.lastUse = ++clock_;
+        it = entries_.emplace(request, std::move(entry)).first;
     }
-    // Room is made first: the new entry counts as idle once the caller lets go of it.
-    TrimTo(kIdleLimit - 1);
-    std::shared_ptr<const FontMetrics> metrics = Make(request);
-    entries_[request] = Entry{metrics, ++clock_};
-    return metrics;
+    if (it->second.substituted)
+        ReportSubstitute(request.face, *it->second.metrics);
+    return it->second.metrics;
 }
 
-std::shared_ptr<const FontMetrics> FontCache::Make(const FontRequest& request) {
+std::shared_ptr<const FontMetrics> FontCache::Make(const FontRequest& request, bool& substituted) {
     if (auto choice = FontMatcher::Choose(request, FaceMatch::Requested))
         if (auto metrics = FontMetrics::Open(*choice, request, library_))
             return metrics;
 
-    ReportSubstitute(request.face);
+    substituted = true;
+    // The face this machine's configuration puts in place of the missing family, so a document
+    // looks as the person's other programs would show it.
+    if (auto choice = FontMatcher::Choose(request, FaceMatch::Closest))
+        if (auto metrics = FontMetrics::Open(*choice, request, library_))
+            return metrics;
     FontRequest substitute = request;
     substitute.face = kSubstituteFace;
     if (auto choice = FontMatcher::Choose(substitute, FaceMatch::Closest))
@@ -44,11 +54,19 @@ std::shared_ptr<const FontMetrics> FontCache::Make(const FontRequest& request) {
     return FontMetrics::Faceless(request);
 }
 
-void FontCache::ReportSubstitute(const std::string& face) {
+void FontCache::ReportSubstitute(const std::string& face, const FontMetrics& used) {
     if (!reportedFaces_.insert(face).second)
         return;
-    const std::array<UT_FormatArg, 2> args{UT_FormatArg(face), UT_FormatArg(kSubstituteFace)};
-    WU_ShowProblem(UT_FormatMessage(kFontProblemFormat, args));
+    substitutes_.push_back({face, used.GetFamilyName()});
+    (void)SetStatusPaneText(kFontSubstitutesPane, FontSubstitutesText(substitutes_));
+}
+
+void FontCache::ResetSubstitutes() {
+    if (!substitutes_.empty()) {
+        (void)SetStatusPaneText(kFontSubstitutesPane, "");
+    }
+    reportedFaces_.clear();
+    substitutes_.clear();
 }
 
 void FontCache::Trim() {
@@ -70,9 +88,21 @@ void FontCache::TrimTo(size_t idleLimit) {
 
 void FontCache::Clear() {
     entries_.clear();
-    reportedFaces_.clear();
+    ResetSubstitutes();
 }
 
 void ClearFontCache() {
     FontCache::Shared().Clear();
+}
+
+std::string FontSubstitutesText(const std::vector<FontSubstitute>& substitutes) {
+    if (substitutes.empty())
+        return {};
+    std::string text = kFontSubstitutesPrefix;
+    for (size_t i = 0; i < substitutes.size(); ++i) {
+        const std::array<UT_FormatArg, 2> args{UT_FormatArg(substitutes[i].requested),
+                                               UT_FormatArg(substitutes[i].used)};
+        text += (i == 0 ? "" : ", ") + UT_FormatMessage(kFontSubstituteFormat, args);
+    }
+    return text;
 }

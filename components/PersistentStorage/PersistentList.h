@@ -221,14 +221,20 @@ public:
             return status;
         }
         ids->Put(static_cast<uint32_t>(this->Count()));
+        std::set<std::string> written;
         this->Rewind();
         for (E* element = this->Next(); element != nullptr && status.IsOk();
              element = this->Next()) {
             const int32_t id = IdOf(*element);
             ids->Put(id);
+            written.insert(MemberName(id));
             status = element->SaveToStorage(storage, MemberName(id), inPlace);
         }
-        return persist_detail::CloseWrittenStream(storage, ids, status);
+        status = persist_detail::CloseWrittenStream(storage, ids, status);
+        if (status.IsOk() && inPlace) {
+            persist_detail::RemoveMembersNotKept(storage, this->TypeName(), written);
+        }
+        return status;
     }
 
     std::string IdsName() const {

@@ -1,5 +1,11 @@
 #include "PersistentStorage/StorageAccess.h"
 
+#include "CompoundFile/CompoundFile.h"
+#include "Utility/UT_Utf8.h"
+
+#include <algorithm>
+#include <vector>
+
 namespace persist_detail {
 
 StorageMode ExistingMemberMode(const Storage& parent) {
@@ -44,6 +50,27 @@ UT_TypedError CloseWrittenStream(Storage& parent, std::unique_ptr<BinaryStorageS
         return parent.GetStatus();
     }
     return status;
+}
+
+void RemoveMembersNotKept(Storage& parent, std::string_view prefix,
+                          const std::set<std::string>& kept) {
+    const std::shared_ptr<CfStorage> open = parent.GetIStorage();
+    std::vector<CfStat> members;
+    if (open == nullptr || open->Enumerate(members) != CfResult::Ok) {
+        return;
+    }
+    for (const CfStat& member : members) {
+        const std::string name = UT_Utf8FromUtf16(member.name);
+        const std::string_view number =
+            std::string_view(name).substr(std::min(prefix.size(), name.size()));
+        if (!name.starts_with(prefix) || number.empty() ||
+            !std::all_of(number.begin(), number.end(),
+                         [](char c) { return c >= '0' && c <= '9'; }) ||
+            kept.contains(name)) {
+            continue;
+        }
+        (void)open->DestroyElement(member.name);
+    }
 }
 
 } // namespace persist_detail

@@ -4,6 +4,8 @@
 #include "FileStorage/Storage.h"
 
 #include <memory>
+#include <set>
+#include <string>
 #include <string_view>
 
 // Opening members for the persistent classes. A storage keeps a failed open as its status until
@@ -24,5 +26,11 @@ UT_TypedError OpenMemberStream(Storage& parent, std::string_view name,
 // status, which is then the result.
 UT_TypedError CloseWrittenStream(Storage& parent, std::unique_ptr<BinaryStorageStream>& stream,
                                  UT_TypedError status);
+
+// Removes the members of `parent` named `prefix` and a number that are not in `kept`: what a
+// table saved in place into its old storage no longer holds. A member still open (an element
+// kept elsewhere, for undo) stays, as removing it would lose what that element has not read.
+void RemoveMembersNotKept(Storage& parent, std::string_view prefix,
+                          const std::set<std::string>& kept);
 
 } // namespace persist_detail

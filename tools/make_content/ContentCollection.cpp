@@ -10,6 +10,7 @@
 #include "FileStorage/FileName.h"
 #include "FileStorage/StructuredStorage.h"
 #include "Graphic/ImageHandlers.h"
+#include "Graphic/SmallGraphicValues.h"
 #include "Odbc/ContentDatabaseLocation.h"
 #include "Odbc/OdbcDrivers.h"
 #include "Odbc/OdbcRows.h"
@@ -331,8 +332,10 @@ bool AddStories(PageBundle& section, const std::string& words, const std::string
     return photoFlow.SetImageFile(FileName(imagePath)).IsOk();
 }
 
-bool AddSchemes(Palette& palette) {
-    std::array<int32_t, kSchemeColourNames.size()> ids{};
+// The palette entries of the scheme colours, in the order of kSchemeColourNames.
+using SchemeColourIds = std::array<int32_t, kSchemeColourNames.size()>;
+
+bool AddSchemes(Palette& palette, SchemeColourIds& ids) {
     for (size_t c = 0; c < kSchemeColourNames.size(); ++c) {
         if (!palette.AddColour(kSchemeColourNames[c], -1, -1, ids[c]).IsOk()) {
             return false;
@@ -371,17 +374,27 @@ ImpositionSettings BookletPrintLayout() {
     return settings;
 }
 
+// The style's text in a colour of the book's palette, so choosing another scheme recolours it.
+void ColourFromScheme(Style& style, int32_t id) {
+    PaletteColourRef colour;
+    colour.firstId = id;
+    style.SetPaletteColour(style_attr::MainColour, colour);
+}
+
 // The paragraph styles a design offers its text, as a person picks them in the text browser:
-// the book's "Normal" and a bold heading of 16 points drawn from it.
-bool AddParagraphStyles(BookWorkspace& book) {
+// the book's "Normal" in the scheme's text colour and a bold heading of 16 points drawn from it
+// in the scheme's accent.
+bool AddParagraphStyles(BookWorkspace& book, const SchemeColourIds& colours) {
     StyleTable& table = book.EnsuredStyleTable();
     Style* normal = table.FindOwnStyle(kNormalStyleName);
     if (normal == nullptr) {
         return false;
     }
     normal->AddCategory(kParagraphCategory);
+    ColourFromScheme(*normal, colours[2]);
     auto heading = std::make_unique<Style>(kHeadingStyleName, &table, kNormalStyleName);
     heading->AddCategory(kParagraphCategory);
+    ColourFromScheme(*heading, colours[0]);
     heading->SetLong(style_attr::FontWeight, 700);
     heading->SetMeasure(style_attr::FontSize, kHeadingSize);
     const bool added = book.AddStyle(std::move(heading)).IsOk();
@@ -392,10 +405,11 @@ bool AddParagraphStyles(BookWorkspace& book) {
 std::string SaveDesign(const DesignSample& design, size_t index, const std::string& folder) {
     std::unique_ptr<BookWorkspace> book = CreateBookWorkspace(design.name);
     const std::string failed = "cannot make the design " + design.name;
-    if (!AddSchemes(book->GetPalette())) {
+    SchemeColourIds colours{};
+    if (!AddSchemes(book->GetPalette(), colours)) {
         return failed + ": its colour schemes";
     }
-    if (!AddParagraphStyles(*book)) {
+    if (!AddParagraphStyles(*book, colours)) {
         return failed + ": its paragraph styles";
     }
     const ImageFolderSample& images = kImageFolders[index % kImageFolders.size()];

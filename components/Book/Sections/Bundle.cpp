@@ -55,6 +55,9 @@ UT_TypedError Bundle::Detach(const PageBundle& section) {
     if (found == sections_.end()) {
         return BookError(BookError::SectionState);
     }
+    // A section leaving the book lets go of its member in the book's file, which a save in
+    // place then removes; should it come back (undo), it is written afresh.
+    (*found)->ReleaseStorage();
     sections_.erase(found);
     return UT_TypedError::Ok();
 }

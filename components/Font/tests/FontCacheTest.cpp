@@ -41,27 +41,84 @@ TEST_F(FontCacheTest, TheDefaultFacesResolveToTheLiberationFonts) {
     EXPECT_TRUE(application.boxes.empty());
 }
 
-TEST_F(FontCacheTest, AMissingFaceIsSubstitutedOnceWithOneMessage) {
+// The family fontconfig itself gives for a name, as fc-match shows it.
+std::string FontconfigFamily(const std::string& name) {
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcChar8* family = nullptr;
+    std::string found;
+    if (match != nullptr && FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch)
+        found = reinterpret_cast<const char*>(family);
+    if (match != nullptr)
+        FcPatternDestroy(match);
+    FcPatternDestroy(pattern);
+    return found;
+}
+
+// The texts written into the status bar, each as "<pane>: <text>".
+std::vector<std::string> PaneTexts(const FakeApplication& application) {
+    std::vector<std::string> texts;
+    for (const auto& pane : application.panes)
+        texts.push_back(std::to_string(pane.pane) + ": " + pane.text);
+    return texts;
+}
+
+TEST_F(FontCacheTest, AMissingFaceIsReplacedByFontconfigsMatchAndToldInOneStatusLine) {
     FakeApplication application;
+    const std::string used = FontconfigFamily("Quill No Such Face");
+    ASSERT_FALSE(used.empty());
     auto first = FontCache::Shared().Lookup(Spec("Quill No Such Face"));
     auto again = FontCache::Shared().Lookup(Spec("Quill No Such Face"));
     auto bold = FontCache::Shared().Lookup(Spec("Quill No Such Face", 700));
+    auto other = FontCache::Shared().Lookup(Spec("News Gothic T"));
 
     EXPECT_EQ(first, again);
-    EXPECT_EQ(first->GetFamilyName(), "Liberation Serif");
-    EXPECT_EQ(bold->GetStyleName(), "Bold");
+    EXPECT_EQ(first->GetFamilyName(), used);
+    EXPECT_EQ(bold->GetFamilyName(), used);
+    EXPECT_EQ(other->GetFamilyName(), FontconfigFamily("News Gothic T"));
     // Still once after its entries were trimmed away and the face is asked for anew.
     first.reset();
     again.reset();
     bold.reset();
+    other.reset();
     for (int32_t weight = 100; weight <= 900; weight += 100)
         (void)FontCache::Shared().Lookup(Spec(kPlain, weight));
     EXPECT_EQ(FontCache::Shared().Size(), FontCache::kIdleLimit);
-    EXPECT_EQ(FontCache::Shared().Lookup(Spec("Quill No Such Face"))->GetFamilyName(),
-              "Liberation Serif");
-    ASSERT_EQ(application.boxes.size(), 1u);
-    EXPECT_EQ(application.boxes[0].text,
-              "Problem with font `Quill No Such Face' - using `Times New Roman' instead");
+    EXPECT_EQ(FontCache::Shared().Lookup(Spec("Quill No Such Face"))->GetFamilyName(), used);
+
+    // Never a box: one status line per face newly missing, each naming every face so far, in
+    // the pane of its own.
+    EXPECT_TRUE(application.boxes.empty());
+    const std::string one =
+        "1: Fonts not on this computer: `Quill No Such Face' shown as `" + used + "'";
+    const std::string both =
+        one + ", `News Gothic T' shown as `" + FontconfigFamily("News Gothic T") + "'";
+    EXPECT_EQ(PaneTexts(application), (std::vector<std::string>{one, both}));
+    EXPECT_EQ(FontCache::Shared().Substitutes().size(), 2u);
+}
+
+TEST_F(FontCacheTest, ANewBookTellsItsMissingFacesAgainThoughTheyAreCached) {
+    FakeApplication application;
+    const auto held = FontCache::Shared().Lookup(Spec("Quill No Such Face"));
+    ASSERT_EQ(application.panes.size(), 1u);
+    // The new book empties the line, then tells the face again.
+    FontCache::Shared().ResetSubstitutes();
+    EXPECT_TRUE(FontCache::Shared().Substitutes().empty());
+    EXPECT_EQ(FontCache::Shared().Lookup(Spec("Quill No Such Face")), held);
+    const std::vector<std::string> texts = PaneTexts(application);
+    ASSERT_EQ(texts.size(), 3u);
+    EXPECT_EQ(texts[1], "1: ");
+    EXPECT_EQ(texts[2], texts[0]);
+    // A face that was found is never told, and a list already empty is not emptied again.
+    (void)FontCache::Shared().Lookup(Spec(kPlain));
+    FontCache::Shared().ResetSubstitutes();
+    FontCache::Shared().ResetSubstitutes();
+    EXPECT_EQ(application.panes.size(), 4u);
+    EXPECT_EQ(FontSubstitutesText({}), "");
 }
 
 TEST_F(FontCacheTest, FacesThatAreNotScalableOutlinesAreSubstituted) {
@@ -75,12 +132,22 @@ TEST_F(FontCacheTest, FacesThatAreNotScalableOutlinesAreSubstituted) {
     FcObjectSetDestroy(fields);
     FcPatternDestroy(bitmap);
 
-    for (const char* face : {kBitmap, "Quill Fixture Bold", ""}) {
-        SCOPED_TRACE(face);
-        const auto metrics = FontCache::Shared().Lookup(Spec(face));
-        EXPECT_EQ(metrics->GetFamilyName(), "Liberation Serif");
+    // fontconfig's own match for the bitmap face is that face, so the last resort stands in.
+    struct Case {
+        const char* face;
+        std::string family;
+    };
+    const Case cases[] = {
+        {kBitmap, "Liberation Serif"},
+        {"Quill Fixture Bold", FontconfigFamily("Quill Fixture Bold")},
+        {"", FontconfigFamily("")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.face);
+        EXPECT_EQ(FontCache::Shared().Lookup(Spec(c.face))->GetFamilyName(), c.family);
     }
-    EXPECT_EQ(application.boxes.size(), 3u);
+    EXPECT_EQ(FontCache::Shared().Substitutes().size(), 3u);
+    EXPECT_TRUE(application.boxes.empty());
 }
 
 TEST_F(FontCacheTest, OnlyFaceWeightItalicUnderlineAndStrikeoutChooseTheEntry) {

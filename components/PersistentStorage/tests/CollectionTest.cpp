@@ -108,6 +108,26 @@ TEST_F(CollectionTest, BookSavedAfreshLoadedCommittedInPlaceAndLoadedAgain) {
     EXPECT_EQ(reloaded.frames.frames[1]->title, "moved frame");
 }
 
+// A table committed in place keeps in its storage only the members of the elements it still
+// holds; an element taken out but still holding its member open (kept for undo) keeps it.
+TEST_F(CollectionTest, ATableCommittedInPlaceDropsTheMembersOfElementsItNoLongerHolds) {
+    TestBook book;
+    pst::Fill(book);
+    StructuredStorage root(FileName(BookPath()), StorageModeCreateReadWrite);
+    ASSERT_TRUE(book.SaveToStorage(root, "Book Storage", false).IsOk());
+    ASSERT_TRUE(root.Commit().IsOk());
+
+    std::unique_ptr<TestFrame> released = std::move(book.frames.frames[0]);
+    std::unique_ptr<TestFrame> held = std::move(book.frames.frames[2]);
+    book.frames.frames.erase(book.frames.frames.begin() + 2);
+    book.frames.frames.erase(book.frames.frames.begin());
+    released->ReleaseStorage();
+    ASSERT_TRUE(book.SaveToStorage(root, "Book Storage", true).IsOk());
+    EXPECT_EQ(Members(*book.AttachedStorage()),
+              (std::vector<std::string>{"Data", "TestFrameTable2", "TestFrameTable3",
+                                        "TestFrameTableIds", "TestNames"}));
+}
+
 TEST_F(CollectionTest, TableWrittenIntoAnotherFileGivesItsMembersNewIds) {
     TestBook book;
     pst::Fill(book);

@@ -8,6 +8,7 @@
 #include "Book/BookWorkspace/BookWorkspace.h"
 #include "FileStorage/FileStorageError.h"
 #include "FileStorage/StructuredStorage.h"
+#include "Font/FontCache.h"
 #include "Graphic/EmbeddedObjectList.h"
 #include "Graphic/Palette.h"
 #include "Utility/UT_CompactCompoundFile.h"
@@ -254,6 +255,7 @@ bool UI_BookDoc::PrepareTips() {
 
 bool UI_BookDoc::OnNewDocument() {
     DeleteContents();
+    FontCache::Shared().ResetSubstitutes();
     pathName_.clear();
     SetModifiedFlag(false);
     (void)CompactLastSaved();
@@ -280,6 +282,8 @@ bool UI_BookDoc::OpenBookFile(const std::string& path, OpenAs as) {
     (void)ShowStatusMessage(kOpeningStatus, path);
     frame_->RepaintMainWindow();
     DeleteContents();
+    // Each book tells the faces it lacks anew, even those an earlier book lacked too.
+    FontCache::Shared().ResetSubstitutes();
     // The last book lets go of its file before it is compacted; the one opened next is only
     // taken afterwards, so the two never hold one file at once.
     (void)CompactLastSaved();

@@ -193,6 +193,9 @@ public:
     void ApplyStyleTableToPage();
     // The names of the published sections, in order.
     std::vector<std::string> InsertableSectionNames() const;
+    // The names a person reads for those sections, in the same order: an alternative layout's
+    // internal "_Alt" mark left off, unless that would make two entries read alike.
+    static std::vector<std::string> ShownSectionNames(const std::vector<std::string>& names);
     // "Section n" with the first n past the section number that no section placed or published
     // bears; the number is kept.
     std::string MakeSectionName();

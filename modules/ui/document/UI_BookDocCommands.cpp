@@ -84,9 +84,12 @@ const std::vector<UI_BookDoc::CommandEntry>& UI_BookDoc::Commands() {
                      d.currentPage_ > 0
                          ? PagePlacement{d.currentPage_, PagePlacement::AtPageNumber}
                          : PagePlacement{PagePlacement::kNoPage, PagePlacement::AtEnd};
-                 if (const std::optional<std::string> name =
-                         d.frame_->ChooseSectionName(d.InsertableSectionNames())) {
-                     (void)d.InsertBundleAt(*name, here);
+                 const std::vector<std::string> names = d.InsertableSectionNames();
+                 const std::vector<std::string> shown = ShownSectionNames(names);
+                 if (const std::optional<std::string> name = d.frame_->ChooseSectionName(shown)) {
+                     const auto at = std::find(shown.begin(), shown.end(), *name);
+                     (void)d.InsertBundleAt(at != shown.end() ? names[at - shown.begin()] : *name,
+                                            here);
                  }
              },
              [](const D&) { return Enabled(true); }},

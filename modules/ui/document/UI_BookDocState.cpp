@@ -8,6 +8,9 @@
 #include "Book/Sections/Page.h"
 #include "Book/Sections/PageBundle.h"
 #include "Utility/UT_Messages.h"
+#include "db/DB_ItemChildRec.h"
+
+#include <algorithm>
 
 #include <string>
 
@@ -267,6 +270,27 @@ std::vector<std::string> UI_BookDoc::InsertableSectionNames() const {
         names.push_back(published.At(i)->GetName());
     }
     return names;
+}
+
+std::vector<std::string> UI_BookDoc::ShownSectionNames(const std::vector<std::string>& names) {
+    std::vector<std::string> plain;
+    for (const std::string& name : names) {
+        std::string stripped;
+        if (HasAlternatePrefix(name)) {
+            stripped = name.substr(kAlternatePrefix.size());
+            stripped.erase(0, stripped.find_first_not_of(' '));
+        }
+        plain.push_back(stripped.empty() ? name : stripped);
+    }
+    std::vector<std::string> shown = plain;
+    for (size_t i = 0; i < shown.size(); ++i) {
+        if (plain[i] != names[i] && std::count(plain.begin(), plain.end(), plain[i]) +
+                                            std::count(names.begin(), names.end(), plain[i]) >
+                                        1) {
+            shown[i] = names[i];
+        }
+    }
+    return shown;
 }
 
 bool UI_BookDoc::SectionNameTaken(const std::string& name, const PageBundle* except) const {

@@ -8,6 +8,7 @@
 #include "ui/document/UI_ImageFrameBox.h"
 #include "ui/document/UI_PageItemBox.h"
 #include "ui/frame/UI_MainFrame.h"
+#include "ui/frame/UI_MainViewBrowserSet.h"
 #include "ui/frame/UI_StartupDialog.h"
 #include "ui/frame/UI_WinApp.h"
 #include "ui/views/UI_PageTabList.h"
@@ -19,6 +20,11 @@
 
 #include "br/BrowserItemList.h"
 #include "br/ThumbnailView.h"
+#include "bw/BrowserFrame.h"
+#include "bw/BrowserListView.h"
+#include "bw/BrowserPaintView.h"
+#include "bw/BrowserScrollView.h"
+#include "cbr/PaletteBrowser.h"
 #include "dbr/DesignBrowser.h"
 #include "dbr/DesignBrowserFrame.h"
 #include "widgets/UT_ComboInputDialog.h"
@@ -352,6 +358,19 @@ std::vector<PathStep> NewBookFromDesignSteps(PersonPath& path, const std::string
             DesignChosenStep(path, designTab, prefix), PagesDrawnStep(path, prefix)};
 }
 
+double ChangedShare(const QImage& before, const QImage& after) {
+    if (before.size() != after.size() || before.isNull()) {
+        return 0.0;
+    }
+    int64_t changed = 0;
+    for (int y = 0; y < before.height(); ++y) {
+        for (int x = 0; x < before.width(); ++x) {
+            changed += before.pixel(x, y) != after.pixel(x, y) ? 1 : 0;
+        }
+    }
+    return static_cast<double>(changed) / (static_cast<double>(before.width()) * before.height());
+}
+
 QRectF ItemBounds(const PageItemInterface& item) {
     double x = 0.0;
     double y = 0.0;
@@ -426,6 +445,55 @@ UI_PageItemBox* DrawFrameWithTool(UI_PageView& view, int left, int top, int righ
     const QSize size = view.viewport()->size();
     return DrawFrameWithMouse(view, QPoint(size.width() * left / 10, size.height() * top / 10),
                               QPoint(size.width() * right / 10, size.height() * bottom / 10));
+}
+
+std::vector<PathStep> PickOtherColourSchemeSteps(PersonPath& path, const std::string& before,
+                                                 std::string& chosen, const std::string& shot) {
+    const auto selected = [] {
+        std::string name;
+        (void)static_cast<PaletteItemList*>(App()->Browsers()->Colours()->GetItemList())
+            ->GetSelectedName(name);
+        return name;
+    };
+    std::vector<PathStep> steps = MenuCommandSteps(path, Qt::Key_B, "Colour Schemes");
+    steps.push_back({"colour schemes shown",
+                     [] {
+                         QWidget* window =
+                             App()->Browsers()->FrameWindow(UI_MainViewBrowsers::kColour);
+                         return window != nullptr && window->isVisible();
+                     },
+                     [&path] {
+                         BrowserFrame& frame =
+                             *App()->Browsers()->Frame(UI_MainViewBrowsers::kColour);
+                         ThumbnailView& schemes =
+                             *App()->Browsers()->Colours()->GetItemList()->GetThumbnailView();
+                         // The first scheme that is not the book's, picked by its cell.
+                         const int32_t pick = schemes.GetCurrent() == 0 ? 1 : 0;
+                         BrowserPaintView* cell = frame.ItemView()->Grid()->CellAt(pick);
+                         if (cell == nullptr || !cell->Widget()->isVisible()) {
+                             path.Fail("no cell for scheme " + std::to_string(pick));
+                             return;
+                         }
+                         QTest::mouseClick(cell->Widget(), Qt::LeftButton);
+                     }});
+    steps.push_back({"other scheme picked",
+                     [selected, &before] {
+                         const std::string picked = selected();
+                         return !picked.empty() && picked != before;
+                     },
+                     [&path, &chosen, selected, shot] {
+                         chosen = selected();
+                         QWidget& window =
+                             *App()->Browsers()->Frame(UI_MainViewBrowsers::kColour)->Window();
+                         path.Shot(window, shot.c_str());
+                         QAbstractButton* ok = ButtonCaptioned(window, "OK");
+                         if (ok == nullptr) {
+                             path.Fail("no OK button");
+                             return;
+                         }
+                         QTest::mouseClick(ok, Qt::LeftButton);
+                     }});
+    return steps;
 }
 
 bool DropFileOnView(UI_PageView& view, const QPoint& point, const std::string& file) {

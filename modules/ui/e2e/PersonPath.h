@@ -90,6 +90,15 @@ double InkOf(const QImage& picture);
 // resize may take a while on a loaded machine).
 double PageInkOnScreen(UI_PageView& view, QWidget& window);
 
+// The share of pixels that differ between two pictures of one size (0 when they differ in size).
+double ChangedShare(const QImage& before, const QImage& after);
+
+// The colour-scheme browser, opened from the Browse menu: the first scheme that is not
+// `before` (read when the browser shows) picked by its cell, `chosen` set to its name, the
+// browser looked at (screenshot `shot`) and its OK clicked. Four steps.
+std::vector<PathStep> PickOtherColourSchemeSteps(PersonPath& path, const std::string& before,
+                                                 std::string& chosen, const std::string& shot);
+
 // The running program's application object, or null before it exists.
 UI_WinApp* App();
 

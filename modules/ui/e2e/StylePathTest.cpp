@@ -92,20 +92,6 @@ bool StylePageShows(const QImage& picture) {
     return !StyleFirstView()->IsMarked() && StylePageGrab() == picture;
 }
 
-// The share of pixels that differ between two pictures of one size.
-double StyleChangedShare(const QImage& before, const QImage& after) {
-    if (before.size() != after.size() || before.isNull()) {
-        return 0.0;
-    }
-    int64_t changed = 0;
-    for (int y = 0; y < before.height(); ++y) {
-        for (int x = 0; x < before.width(); ++x) {
-            changed += before.pixel(x, y) != after.pixel(x, y) ? 1 : 0;
-        }
-    }
-    return static_cast<double>(changed) / (static_cast<double>(before.width()) * before.height());
-}
-
 std::string StyleCurrentScheme(BookWorkspace& book) {
     std::string name;
     (void)book.GetPalette().CurrentSchemeName(name);
@@ -397,7 +383,7 @@ void WalkStyleChange(const std::string& book, const std::string& noteFile) {
                   return StyleAlignment(StyleOfBook(*App()->Book(), styleName)) !=
                              alignmentBefore &&
                          !StyleFirstView()->IsMarked() &&
-                         StyleChangedShare(pageBefore, StylePageGrab()) > 0.0;
+                         ChangedShare(pageBefore, StylePageGrab()) > 0.0;
               },
               [&] {
                   pageStyled = StylePageOnScreen();
@@ -462,45 +448,7 @@ void WalkSchemeChange(const std::string& book, const std::string& noteFile) {
         }
         (void)StyleTextDrawnIn(path, *accentBefore, "the first scheme's Accent");
     }));
-    path.Add(MenuCommandSteps(path, Qt::Key_B, "Colour Schemes"));
-    path.Add({"colour schemes shown",
-              [] {
-                  QWidget* window = App()->Browsers()->FrameWindow(UI_MainViewBrowsers::kColour);
-                  return window != nullptr && window->isVisible();
-              },
-              [&] {
-                  BrowserFrame& frame = *App()->Browsers()->Frame(UI_MainViewBrowsers::kColour);
-                  ThumbnailView& schemes =
-                      *App()->Browsers()->Colours()->GetItemList()->GetThumbnailView();
-                  // The first scheme that is not the book's, picked by its cell.
-                  const int32_t pick = schemes.GetCurrent() == 0 ? 1 : 0;
-                  BrowserPaintView* cell = frame.ItemView()->Grid()->CellAt(pick);
-                  if (cell == nullptr || !cell->Widget()->isVisible()) {
-                      path.Fail("no cell for scheme " + std::to_string(pick));
-                      return;
-                  }
-                  StyleClick(cell->Widget());
-              }});
-    path.Add({"other scheme picked",
-              [&] {
-                  std::string picked;
-                  return static_cast<PaletteItemList*>(App()->Browsers()->Colours()->GetItemList())
-                             ->GetSelectedName(picked) &&
-                         picked != schemeBefore;
-              },
-              [&] {
-                  (void)static_cast<PaletteItemList*>(App()->Browsers()->Colours()->GetItemList())
-                      ->GetSelectedName(schemeChosen);
-                  QWidget& window =
-                      *App()->Browsers()->Frame(UI_MainViewBrowsers::kColour)->Window();
-                  path.Shot(window, "style-8-scheme-picked");
-                  QAbstractButton* ok = ButtonCaptioned(window, "OK");
-                  if (ok == nullptr) {
-                      path.Fail("no OK button");
-                      return;
-                  }
-                  StyleClick(ok);
-              }});
+    path.Add(PickOtherColourSchemeSteps(path, schemeBefore, schemeChosen, "style-8-scheme-picked"));
     // The scheme is the book's and the page drawn anew: the text given "Accent" in the second
     // run shows the new scheme's Accent.
     path.Add(

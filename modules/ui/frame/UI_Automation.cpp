@@ -43,7 +43,7 @@ bool UI_Automation::ShowDesignBrowser(const std::string& tab) {
 }
 
 bool UI_Automation::LoadDesignFromPath(const std::string& path) {
-    if (host_.OpenBook(path)) {
+    if (host_.OpenDesign(path)) {
         return true;
     }
     host_.FileNew();

@@ -17,7 +17,7 @@
 //
 // Methods (interface kInterface at kObjectPath, service kServiceName):
 //   ShowDesignBrowser(s tab) -> b              always true
-//   LoadDesignFromPath(s path) -> b            false: File New ran instead
+//   LoadDesignFromPath(s path) -> b            a new untitled book; false: File New ran instead
 //   DropPathOntoWorkspace(s path) -> b
 //   DropPathIntoFlow(s path, s flow) -> b      always false
 //   GetFlowName(n, n) -> s                     always empty
@@ -39,8 +39,10 @@ public:
     virtual ~UI_AutomationHost() = default;
     // Selects the design browser's tab of that name when there is one, then File New.
     virtual void SelectDesignTabAndNew(const std::string& tab) = 0;
-    // Opens the file as the book; true when a book came of it.
-    virtual bool OpenBook(const std::string& path) = 0;
+    // Makes a new untitled book from the design in the file, as File New does with the design
+    // chosen, so the design itself is only written when saved under its own name; true when a
+    // book came of it.
+    virtual bool OpenDesign(const std::string& path) = 0;
     virtual void FileNew() = 0;
     // The main window's workspace; null while there is no main window.
     virtual UI_WorkspaceFileTarget* Workspace() = 0;
@@ -52,7 +54,8 @@ public:
     explicit UI_Automation(UI_AutomationHost& host) : host_(host) {}
 
     bool ShowDesignBrowser(const std::string& tab);
-    // A file that gives no book shows the design browser (File New) and answers false.
+    // A new untitled book from the design; a file that gives no book shows the design browser
+    // (File New) and answers false.
     bool LoadDesignFromPath(const std::string& path);
     bool DropPathOntoWorkspace(const std::string& path);
     bool DropPathIntoFlow(const std::string&, const std::string&) { return false; }

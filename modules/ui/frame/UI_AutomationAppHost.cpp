@@ -15,8 +15,8 @@ void UI_AutomationAppHost::SelectDesignTabAndNew(const std::string& tab) {
     app_.OnFileNew();
 }
 
-bool UI_AutomationAppHost::OpenBook(const std::string& path) {
-    return app_.OpenDocumentFile(path);
+bool UI_AutomationAppHost::OpenDesign(const std::string& path) {
+    return app_.OpenDesign(path);
 }
 
 void UI_AutomationAppHost::FileNew() {

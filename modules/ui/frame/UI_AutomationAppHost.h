@@ -17,7 +17,7 @@ public:
         : app_(app), workspace_(std::move(workspace)) {}
 
     void SelectDesignTabAndNew(const std::string& tab) override;
-    bool OpenBook(const std::string& path) override;
+    bool OpenDesign(const std::string& path) override;
     void FileNew() override;
     UI_WorkspaceFileTarget* Workspace() override;
 

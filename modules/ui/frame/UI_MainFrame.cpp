@@ -169,7 +169,13 @@ UI_MainFrame::UI_MainFrame(const Options& options, QWidget* parent)
     printView_ = new UI_PrintView(this, this);
     printView_->SetAuthoring(authoring_);
     ShowZoomPercent();
-    resize(1024, 720);
+    // Without a window manager to maximise it, the first start's window still covers the work
+    // area; a saved placement replaces this when the window is first shown (RestoreLayout).
+    if (QScreen* shown = screen(); shown != nullptr && !shown->availableGeometry().isEmpty()) {
+        setGeometry(shown->availableGeometry());
+    } else {
+        resize(1024, 720);
+    }
     // A box's Edit Properties opens its style sheet over this window; Undo takes its changes
     // back.
     UI_InstallItemStyleSheets(this, [this] { return document_; });
@@ -1060,9 +1066,11 @@ void UI_MainFrame::ActivateFrame() {
     if (placed && !placement.visible) {
         return;
     }
+    // The first start fills the screen's work area, as a window manager gives it to a
+    // maximised window; later starts show the window as it was left.
     if (placed && placement.minimised) {
         showMinimized();
-    } else if (placed && placement.maximised) {
+    } else if (!placed || placement.maximised) {
         showMaximized();
     } else {
         show();

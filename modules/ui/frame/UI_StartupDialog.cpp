@@ -2,9 +2,11 @@
 
 #include "ui/kit/UI_DialogSupport.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QDialogButtonBox>
 #include <QFont>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -60,6 +62,17 @@ UI_StartupDialog::UI_StartupDialog(QWidget* owner, int choice) : QDialog(owner),
             control->setFont(UI_StartupDialogFont());
         }
     }
+    setMinimumWidth(UI_StartupDialogTitleWidth(windowTitle()));
+}
+
+int UI_StartupDialogTitleWidth(const QString& title) {
+    // Window managers cut a title the window is too narrow for: the dialog is as wide as its
+    // title set in a bold title font, with room for the bar's icon and three buttons.
+    QFont font = QApplication::font();
+    font.setBold(true);
+    font.setPointSizeF(font.pointSizeF() * 1.2);
+    constexpr int kTitleBarButtons = 4 * 32;
+    return QFontMetrics(font).horizontalAdvance(title) + kTitleBarButtons;
 }
 
 QRadioButton* UI_StartupDialog::Button(int choice) const {

@@ -27,6 +27,9 @@ private:
     int choice_ = kNewBook;
 };
 
+// The least width at which a window manager shows the whole title in the window's title bar.
+int UI_StartupDialogTitleWidth(const QString& title);
+
 // The font of the dialog's buttons and texts, made on first use and kept for the run.
 const QFont& UI_StartupDialogFont();
 // Deletes it (at exit).

@@ -7,11 +7,14 @@
 #include "Book/Sections/Page.h"
 #include "FileStorageTesting/FileStorageTesting.h"
 #include "Graphic/ImageHandlers.h"
+#include "Graphic/Palette.h"
 #include "Odbc/OdbcRows.h"
 #include "Odbc/testing/OdbcBackEndTest.h"
 #include "RendaraUtility/ImagePathMacro.h"
+#include "Style/ResolvedColour.h"
 #include "Style/Style.h"
 #include "Style/StyleAttributeIds.h"
+#include "Style/StyleColours.h"
 #include "Style/StyleTable.h"
 #include "Utility/UT_StringList.h"
 #include "db/ContentCheck.h"
@@ -184,6 +187,27 @@ TEST_P(ContentCollectionTest, EveryDesignOpensWithItsNameAsTitle) {
         ASSERT_TRUE(book->GetStyleTable()->FindStyle("Normal")->GetMeasure(style_attr::FontSize,
                                                                            normalSize));
         EXPECT_GT(size, normalSize);
+        // The text takes its colours from the scheme: each scheme shows the page otherwise.
+        Palette& palette = book->GetPalette();
+        SetCurrentPalette(&palette);
+        std::set<std::string> looks;
+        for (const std::string& scheme : schemes) {
+            ASSERT_TRUE(palette.SelectScheme(scheme).IsOk());
+            std::string look;
+            for (const std::string& style :
+                 {std::string("Normal"), std::string(cc::kHeadingStyleName)}) {
+                ResolvedColour colour;
+                ASSERT_TRUE(
+                    ResolveStylePaletteColour(*book->GetStyleTable()->FindStyle(style), colour))
+                    << style;
+                const UT_Colour& c = colour.Colours().first;
+                look += std::to_string(c.red) + "," + std::to_string(c.green) + "," +
+                        std::to_string(c.blue) + " ";
+            }
+            looks.insert(look);
+        }
+        EXPECT_EQ(looks.size(), schemes.size());
+        SetCurrentPalette(nullptr);
     }
 }
 

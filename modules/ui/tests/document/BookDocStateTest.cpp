@@ -184,6 +184,24 @@ TEST_F(BookDocStateTest, InsertingSectionsAndPagesReportsByStatusText) {
     EXPECT_TRUE(app.boxes.empty());
 }
 
+// The Insert Section list reads as the person's names: an alternative layout's internal mark is
+// left off, and choosing the entry inserts the section it stands for.
+TEST_F(BookDocStateTest, InsertSectionOffersThePersonsNames) {
+    for (const char* name : {"Cover", "_AltCover Photo Top", "_alt Back", "_Alt", "Plain"}) {
+        Publish(name, 1);
+    }
+    frame.sectionName = "Cover Photo Top";
+    ASSERT_TRUE(doc->OnCommand(32803));
+    EXPECT_EQ(frame.offeredNames,
+              (std::vector<std::string>{"Cover", "Cover Photo Top", "Back", "_Alt", "Plain"}));
+    ASSERT_EQ(doc->GetPageCount(), 1);
+    EXPECT_EQ(doc->GetPage(1)->GetSection()->GetBundle().GetName(), "_AltCover Photo Top");
+
+    // Where leaving the mark off would make two entries alike, the internal name stays.
+    EXPECT_EQ(UI_BookDoc::ShownSectionNames({"Plain", "_AltPlain", "_Alt Extra", "_AltExtra"}),
+              (std::vector<std::string>{"Plain", "_AltPlain", "_Alt Extra", "_AltExtra"}));
+}
+
 // A page takes on a published section in place of its own; an unknown one changes nothing.
 TEST_F(BookDocStateTest, APageTakesOnAPublishedSection) {
     Place({{"A", 2}, {"B", 1}});

@@ -322,6 +322,50 @@ TEST_F(BookDocFileTest, TheBookSavedLastIsCompactedWhenCleared) {
     EXPECT_EQ(FolderEntries(), std::vector<std::string>{"guide.qmk"});
 }
 
+// A section deleted and the book saved in place: once compacted, the file is no larger than
+// the same book written afresh, since compaction copies only what the book still holds.
+TEST_F(BookDocFileTest, ABookSavedInPlaceShrinksWhenASectionIsDeleted) {
+    Place({{"Front", 1}, {"Body", 200}});
+    const std::string path = PathOf("long.qmk");
+    frame.savePaths.push_back(path);
+    ASSERT_TRUE(doc->DoFileSave());
+    doc->OnCloseDocument();
+    const auto whole = fs::file_size(path);
+
+    ASSERT_TRUE(doc->OnOpenDocument(path));
+    doc->SetCurrentPage(2);
+    app.answers = {UT_MessageAnswer::Yes};
+    doc->OnDeleteSection();
+    ASSERT_EQ(Pages(), "Front1");
+    ASSERT_TRUE(doc->DoFileSave());
+    EXPECT_EQ(frame.proposedPaths.size(), 1u) << "saved in place, not asked for a name";
+    doc->OnCloseDocument();
+    const auto compacted = fs::file_size(path);
+
+    ASSERT_TRUE(doc->OnOpenDocument(path));
+    EXPECT_EQ(Pages(), "Front1");
+    const std::string fresh = PathOf("fresh.qmk");
+    frame.savePaths.push_back(fresh);
+    ASSERT_TRUE(doc->DoSave(fresh));
+    doc->OnCloseDocument();
+    EXPECT_LT(compacted, whole);
+    EXPECT_LE(compacted, fs::file_size(fresh));
+}
+
+// A copy of the open book, and the open book itself, opened: the copy gives up the book first,
+// so the sections of both are never in memory at once; the book asked for again stays as it is.
+TEST_F(BookDocFileTest, ACopyOfTheOpenBookOpensWithItsSections) {
+    const std::string path = SaveNewBook("guide.qmk");
+    const std::string copy = PathOf("guide copy.qmk");
+    doc->OnCloseDocument();
+    fs::copy_file(path, copy);
+    ASSERT_TRUE(doc->OnOpenDocument(path));
+    ASSERT_TRUE(doc->OnOpenDocument(copy));
+    EXPECT_EQ(Pages(), "Front1 Body1 Body2");
+    EXPECT_EQ(doc->GetPathName(), copy);
+    EXPECT_TRUE(app.boxes.empty());
+}
+
 // Closing asks about outstanding print jobs before the usual question about the changes.
 TEST_F(BookDocFileTest, ClosingAsksAboutPrintJobsThenChanges) {
     Place({{"Front", 1}});

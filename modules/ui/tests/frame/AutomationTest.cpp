@@ -1,6 +1,7 @@
 // The automation object on a session bus of the test's own: its six methods with their
 // results, the refusal of callers of another user, and failures that end as the caller's error.
 
+#include "ui/document/UI_BookDoc.h"
 #include "ui/frame/UI_Automation.h"
 #include "ui/frame/UI_AutomationAppHost.h"
 #include "ui/frame/UI_AutomationBrowseImages.h"
@@ -9,6 +10,7 @@
 #include "ShellTesting.h"
 
 #include "BasicTesting/TempFolder.h"
+#include "Book/BookWorkspace/BookWorkspace.h"
 #include "BusTesting/QtSessionBus.h"
 #include "BusTesting/RecordingServer.h"
 #include "UtilityTesting/FakeApplication.h"
@@ -20,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <stdexcept>
 #include <string>
@@ -49,8 +52,8 @@ public:
     void SelectDesignTabAndNew(const std::string& tab) override {
         calls.push_back("tab " + tab + ", new");
     }
-    bool OpenBook(const std::string& path) override {
-        calls.push_back("open " + path);
+    bool OpenDesign(const std::string& path) override {
+        calls.push_back("design " + path);
         if (!failure.empty()) {
             throw std::runtime_error(failure);
         }
@@ -115,13 +118,13 @@ TEST_F(AutomationTest, TheSixMethodsAnswerWithTheirResults) {
          {QString("/books/brochure.qmk")},
          true,
          true,
-         {"open /books/brochure.qmk"}},
+         {"design /books/brochure.qmk"}},
         // A file that gives no book leaves the design browser shown.
         {"LoadDesignFromPath",
          {QString("/books/missing.qmk")},
          true,
          false,
-         {"open /books/missing.qmk", "new"}},
+         {"design /books/missing.qmk", "new"}},
         {"DropPathOntoWorkspace", {QString("/notes/a.txt")}, true, true, {"icon /notes/a.txt"}},
         {"DropPathOntoWorkspace", {QString("/notes/a.bin")}, true, false, {"icon /notes/a.bin"}},
         {"DropPathOntoWorkspace", {QString("/notes/a.txt")}, false, false, {}},
@@ -211,8 +214,18 @@ TEST(AutomationAppHostTest, TheMethodsReachTheRunningProgram) {
 
         const std::string book = temp.Path() + "/Catalogue.qmk";
         ASSERT_TRUE(shell_testing::SaveEmptyBook(book, "Spring Catalogue"));
+        // The design becomes a new untitled book: Save asks for a name, the design stays.
+        const auto designSize = std::filesystem::file_size(book);
         EXPECT_TRUE(automation.LoadDesignFromPath(book));
-        EXPECT_EQ(winApp.BookPath(), book);
+        EXPECT_TRUE(winApp.BookPath().empty());
+        std::string title;
+        winApp.Book()->GetTitle(title);
+        EXPECT_EQ(title, "Spring Catalogue");
+        winApp.Document()->SetModifiedFlag();
+        EXPECT_FALSE(winApp.Document()->DoFileSave());
+        EXPECT_EQ(app.fileRequests.size(), 1u);
+        EXPECT_EQ(std::filesystem::file_size(book), designSize);
+        winApp.Document()->SetModifiedFlag(false);
 
         // A missing file: false, and File New (in authoring mode an empty book).
         app.boxes.clear();
@@ -341,7 +354,7 @@ TEST(AutomationOtherUserTest, AProgramOfAnotherUserIsRefused) {
     const auto [ownCode, ownText] = send({"/usr/bin/env"});
     EXPECT_EQ(ownCode, 0) << ownText;
     EXPECT_NE(ownText.find("boolean true"), std::string::npos) << ownText;
-    EXPECT_EQ(host.calls, std::vector<std::string>{"open /books/brochure.qmk"});
+    EXPECT_EQ(host.calls, std::vector<std::string>{"design /books/brochure.qmk"});
 }
 
 // The whole road: the program registers its files in the user's data folder, and a call to its

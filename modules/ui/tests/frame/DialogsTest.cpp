@@ -7,6 +7,8 @@
 #include "BasicTesting/TempFolder.h"
 #include "UtilityTesting/FakeApplication.h"
 
+#include <QApplication>
+#include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
@@ -56,6 +58,19 @@ TEST(ApplicationDialogs, AboutAndBuildInformationShowTheirTextsInTheirControls) 
 
     EXPECT_EQ(UI_StripKeywordSigns("$Revision: 1.162 $"), "Revision: 1.162 ");
     EXPECT_EQ(UI_StripKeywordSigns(std::string(300, 'x')).size(), 199u);
+}
+
+// The title is whole in a title bar: the dialog is at least as wide as the title needs, also
+// once shown at the size its layout asks for.
+TEST(ApplicationDialogs, StartupDialogIsWideEnoughForItsTitle) {
+    UI_StartupDialog dialog(nullptr);
+    dialog.show();
+    EXPECT_EQ(dialog.windowTitle(), "Welcome to Quillmark");
+    const int needed = UI_StartupDialogTitleWidth(dialog.windowTitle());
+    EXPECT_GT(needed, QFontMetrics(QApplication::font()).horizontalAdvance(dialog.windowTitle()));
+    EXPECT_GE(dialog.width(), needed);
+    EXPECT_GE(UI_StartupDialogTitleWidth("A much longer title of a welcome to Quillmark"),
+              needed + 100);
 }
 
 TEST(ApplicationDialogs, StartupDialogKeepsTheLastChoiceAndCancelLeavesIt) {

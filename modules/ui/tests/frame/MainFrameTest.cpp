@@ -50,6 +50,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTimer>
@@ -205,6 +206,22 @@ TEST_F(MainFrameTest, AbsurdOrDetachedMainWindowRectanglesKeepTheDefaultPlacemen
         EXPECT_GE(frame.y(), 0) << rect;
         frame.close();
     }
+}
+
+// With no placement saved (the first start) the window takes the screen's work area.
+TEST_F(MainFrameTest, TheFirstStartFillsTheScreensWorkArea) {
+    settings_ = UT_Settings::FromText("");
+    UI_MainFrame frame(Options());
+    frame.ActivateFrame();
+    ASSERT_NE(frame.screen(), nullptr);
+    const QRect work = frame.screen()->availableGeometry();
+    EXPECT_TRUE(frame.isMaximized());
+    // Within the few pixels a platform's frame takes.
+    EXPECT_NEAR(frame.width(), work.width(), 8);
+    EXPECT_NEAR(frame.height(), work.height(), 8);
+    frame.close();
+    // The next start shows it as it was left.
+    EXPECT_EQ(settings_.Find("Window Layout", "Main Window : Max"), "True");
 }
 
 TEST_F(MainFrameTest, RestoreCloseAndRestoreAgainReproduceTheSettings) {

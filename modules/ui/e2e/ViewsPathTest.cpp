@@ -376,8 +376,7 @@ void ViewsWalkAuthoring(const std::string& book) {
         {"group right-clicked",
          [&book] { return QApplication::activeModalWidget() == nullptr && ViewsBookDrawn(book); },
          [&] { ViewsRightClick(path, ViewsFirstOf<UI_GroupBox>()); }});
-    path.Add(
-        ViewsMenuStep(path, 239, "views-10-group-menu", {"Cut", "Copy", "Delete Item"}, {}));
+    path.Add(ViewsMenuStep(path, 239, "views-10-group-menu", {"Cut", "Copy", "Delete Item"}, {}));
     path.Add(ViewsBackToWindowStep());
     path.Add(MenuCommandSteps(path, Qt::Key_F, "Exit"));
     const int code = RunProgramWalking(path, {"-A", book});

@@ -215,4 +215,3 @@ void UI_StylePropertySheet::RememberPosition() {
     (void)positionSettings_->WritePoint(kPositionSection, kPositionKey,
                                         UT_IntPoint{corner.x(), corner.y()});
 }
-

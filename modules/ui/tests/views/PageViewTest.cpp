@@ -40,8 +40,8 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QKeyEvent>
-#include <QTimer>
 #include <QMouseEvent>
+#include <QTimer>
 
 #include <cstdlib>
 #include <deque>

@@ -17,7 +17,12 @@
 #include "Style/StyleAttributeIds.h"
 #include "Style/StyleTable.h"
 #include "Utility/UT_UndoCommand.h"
+#include "dwu/ClipboardFormats.h"
 #include "make_content/ContentCollection.h"
+#include "widgets/WU_ClipboardData.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
 
 #include <functional>
 #include <memory>
@@ -71,6 +76,10 @@ class UndoStepsTest : public sample_app::Test {
 protected:
     void SetUp() override {
         sample_app::Test::SetUp();
+        // The program's own formats, as its start-up registers them; the quiet start leaves
+        // them out.
+        ASSERT_TRUE(RegisterClipboardFormats(WU_RegisterClipboardFormat));
+        QGuiApplication::clipboard()->clear();
         UT_ResetUndoHistoryForTesting();
     }
     void TearDown() override {
@@ -88,6 +97,8 @@ TEST_P(UndoStepsTest, EachChangeIsOneStepThatUndoAndRedoRestoreExactly) {
         {"a box pasted onto the page",
          [](UI_MainFrame& frame, UI_PageView& view) {
              view.CopySelection(Qt::AltModifier); // the box itself, as Alt+Copy takes it
+             // With no frame selected to take it, the paste is a new box of the page.
+             view.SelectBox(nullptr, true);
              frame.RunCommand(ui_command::kPaste);
          }},
         {"the item's own style changed in the inspector",

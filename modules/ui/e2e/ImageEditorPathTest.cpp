@@ -212,7 +212,7 @@ void EditorWalk(const std::string& picture, EditorWalkSeen& seen) {
              QTest::mouseMove(surface, to);
              (void)screen_testing::ProcessEventsUntil([] { return false; }, 300);
              QMainWindow& main = *App()->MainWindow();
-             const QImage screen = main.screen()->grabWindow(main.winId()).toImage();
+             const QImage screen = main.grab().toImage();
              const QPoint offset = surface->mapTo(&main, QPoint(0, 0));
              seen.bandDashes = DashShare(screen, from + offset, to + offset);
              // A row inside the rectangle, away from its edges, is the picture alone.
@@ -237,11 +237,18 @@ void EditorWalk(const std::string& picture, EditorWalkSeen& seen) {
                   DoubleClickFrame(path, drawn);
               }});
     path.Add({"editor again", [] { return EditorOpen(); },
-              [&] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); }});
+              [&] {
+                  // Esc where the person's keys go: the focused window, else the page.
+                  QWidget* focus = QApplication::focusWidget();
+                  QTest::keyClick(focus != nullptr ? focus : EditorView(), Qt::Key_Escape);
+              }});
     path.Add({"left by Esc", [] { return !EditorOpen(); },
               [&] {
                   seen.leftByEsc = WindowAnswers();
                   path.Shot(*App()->MainWindow(), "imgedit-7-esc");
+                  // Xvfb has no window manager to give the window back its focus after the
+                  // chooser: the person clicks it.
+                  App()->MainWindow()->activateWindow();
               }});
     path.Add(MenuCommandSteps(path, Qt::Key_F, "Exit"));
     path.Add({"changes given up",

@@ -22,10 +22,6 @@ public:
 
     void Undo() override;
 
-    int32_t Page() const { return page_; }
-    // The box taken off, waiting for the redo; null while the box is on the page.
-    const UI_PageItemBox* KeptBox() const { return kept_.get(); }
-
 private:
     UI_PasteBoxUndoCommand(std::string_view name, uint16_t groupId, int32_t page,
                            int32_t viewNumber, const UT_Guid& placed,
@@ -36,5 +32,6 @@ private:
     int32_t page_;
     int32_t viewNumber_;
     UT_Guid placed_;
+    // The box taken off, waiting for the redo; null while the box is on the page.
     std::unique_ptr<UI_PageItemBox> kept_;
 };

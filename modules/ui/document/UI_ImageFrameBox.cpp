@@ -40,6 +40,7 @@ constexpr UI_FrameBoxKind kImageFrame{UI_BoxPenKind::ImageFrame,
 
 constexpr uint32_t kFrameKindName = 5067;
 constexpr uint32_t kMoveVerb = 8006;
+constexpr uint32_t kImportVerb = 8013;
 constexpr uint32_t kImageKind = 8008;
 constexpr uint32_t kFileNotImported = 10049;
 constexpr uint32_t kKindNotSupported = 10051;
@@ -158,6 +159,12 @@ int32_t UI_ImageFrameBox::RunCommand(int32_t code, UI_BoxCommandHost& view) {
     PlacementGeometry placement;
     (void)imageItem_.GetPlacement(placement);
     if (content == nullptr) {
+        return 0;
+    }
+    if (content->GetImage() == nullptr) {
+        // Nothing to edit yet: the person chooses a picture for the frame instead of facing an
+        // editor whose every control is off.
+        (void)ImportWithDialog(StringText(kImportVerb) + " ");
         return 0;
     }
     if (host.enableCommands) {

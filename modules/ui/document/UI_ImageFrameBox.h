@@ -26,9 +26,9 @@ void UI_SetImageEditHost(UI_ImageEditHost host);
 
 // The box of an image frame: red outlines, the image frame's style sheet and tips; its title
 // names the picture's file. A double click (plain or with Shift) edits the image in place with
-// the main window's image editor; the image can be dragged and copied out, and an image
-// dropped, pasted, imported or edited replaces the story's image as one undoable change
-// (outside authoring mode).
+// the main window's image editor, or on a frame with no picture yet asks for a picture file;
+// the image can be dragged and copied out, and an image dropped, pasted, imported or edited
+// replaces the story's image as one undoable change (outside authoring mode).
 class UI_ImageFrameBox : public UI_FrameBox,
                          public UI_ImageDropAcceptor,
                          public UI_ImageEditTarget {

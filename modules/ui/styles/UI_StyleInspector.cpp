@@ -9,6 +9,7 @@
 #include "ui/styles/UI_PropertyPage.h"
 #include "ui/styles/UI_SheetSizingPage.h"
 #include "ui/styles/UI_StyleInspectorControl.h"
+#include "ui/styles/UI_StyleNames.h"
 #include "ui/styles/UI_StyleTableControl.h"
 #include "ui/styles/UI_TabsPropertyPage.h"
 #include "ui/styles/UI_TextDirectionPropertyPage.h"
@@ -235,9 +236,16 @@ void UI_StyleInspector::ApplyStyle(const Style& style) {
         tablePanel_->ApplyStyle(style);
         return;
     }
-    if (std::unique_ptr<UI_PageItemBox> box = context_.SelectedBox()) {
-        box->SetItemStyle(style, true);
+    std::unique_ptr<UI_PageItemBox> box = context_.SelectedBox();
+    if (box == nullptr) {
+        return;
     }
+    // The item's own style changes in its own table: the undo captures it first.
+    if (StyleTable* table = context_.GetTable(UI_StyleInspectorContext::kItemTable)) {
+        context_.RecordStyleUndo(FormatResourceString(style_names::kChangeStyleUndo).value_or(""),
+                                 *table);
+    }
+    box->SetItemStyle(style, true);
 }
 
 void UI_StyleInspector::UpdateButtons() {

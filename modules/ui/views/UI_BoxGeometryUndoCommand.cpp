@@ -24,10 +24,14 @@ void UI_BoxGeometryUndoCommand::SetPages(std::function<int32_t()> current, PageS
     setPage = std::move(setter);
 }
 
-void UI_BoxGeometryUndoCommand::Undo() {
-    if (currentPage && setPage && currentPage() != page_) {
-        setPage(page_);
+void UI_BoxGeometryUndoCommand::TurnTo(int32_t page) {
+    if (currentPage && setPage && currentPage() != page) {
+        setPage(page);
     }
+}
+
+void UI_BoxGeometryUndoCommand::Undo() {
+    TurnTo(page_);
     // The view that shows the item, whichever view has the focus now.
     UI_PageView* view = UI_PageView::FindViewOfItem(guid_);
     if (view == nullptr) {

@@ -30,6 +30,9 @@ public:
 
     // Installed by the main window: the current page and how to change it.
     static void SetPages(std::function<int32_t()> current, PageSetter setter);
+    // Makes `page` current when it is not, through what SetPages installed (every undo of a
+    // change on a page turns back to it this way).
+    static void TurnTo(int32_t page);
 
 private:
     int32_t page_;

@@ -10,9 +10,10 @@
 #include "rd/RasterTarget.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QRubberBand>
+#include <QPen>
 
 #include <algorithm>
 #include <cmath>
@@ -239,6 +240,24 @@ void UI_ImageEditorImageWnd::paintEvent(QPaintEvent*) {
     // During a pan the picture is drawn where the pointer has taken it so far.
     painter.drawImage(rect(parts.destination).translated(scrolled_.x, scrolled_.y), bitmap_,
                       rect(parts.source));
+    if (cropBand_) {
+        // Dashes of black over white show on any picture.
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(Qt::white, 1));
+        painter.drawRect(*cropBand_);
+        painter.setPen(QPen(Qt::black, 1, Qt::DashLine));
+        painter.drawRect(*cropBand_);
+    }
+}
+
+void UI_ImageEditorImageWnd::keyPressEvent(QKeyEvent* event) {
+    // The picture under the pointer is part of the editor: Esc leaves it here too.
+    if (event->key() == Qt::Key_Escape) {
+        (void)UI_RunImageEditStep([this] { editor_.EndEditing(); });
+        event->accept();
+        return;
+    }
+    UI_ZoomView::keyPressEvent(event);
 }
 
 void UI_ImageEditorImageWnd::UpdateCursor() {
@@ -341,17 +360,14 @@ void UI_ImageEditorImageWnd::Pan(const UT_IntPoint& point, bool final) {
 
 void UI_ImageEditorImageWnd::Crop(const UT_IntPoint& point, bool final) {
     const UT_IntRect band = Normalised({press_.x, press_.y, point.x, point.y});
+    // The window draws the rectangle itself with every move, over the picture, so the person
+    // sees what the cut will keep while dragging.
+    cropBand_ = final ? std::nullopt
+                      : std::optional<QRect>(QRect(band.left, band.top, band.right - band.left,
+                                                   band.bottom - band.top));
+    viewport()->update();
     if (!final) {
-        if (band_ == nullptr) {
-            band_ = new QRubberBand(QRubberBand::Rectangle, viewport());
-        }
-        band_->setGeometry(
-            QRect(band.left, band.top, band.right - band.left, band.bottom - band.top));
-        band_->show();
         return;
-    }
-    if (band_ != nullptr) {
-        band_->hide();
     }
     if (point == press_) {
         return;

@@ -7,11 +7,11 @@
 #include "ie/ImageEditModel.h"
 
 #include <QImage>
+#include <QRect>
 
 #include <optional>
 
 class Image;
-class QRubberBand;
 class UI_ImageEditorPane;
 
 // The window the image editor lays over the frame whose image is edited. It shows the frame's
@@ -68,6 +68,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     Image* EditedImage() const;
@@ -88,5 +89,6 @@ private:
     UT_IntPoint scrolled_{};
     QImage bitmap_;
     RealPoint dragOrigin_;
-    QRubberBand* band_ = nullptr;
+    // The crop rectangle while it is dragged (device pixels of the viewport).
+    std::optional<QRect> cropBand_;
 };

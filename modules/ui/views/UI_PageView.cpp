@@ -102,6 +102,15 @@ UI_PageView* UI_PageView::FindViewOfItem(const UT_Guid& guid) {
     return nullptr;
 }
 
+UI_PageView* UI_PageView::FindViewShowing(int32_t page, int32_t viewNumber) {
+    for (UI_PageView* view : LiveViews()) {
+        if (view->pageNumber_ == page && view->viewNumber_ == viewNumber && view->HasPage()) {
+            return view;
+        }
+    }
+    return nullptr;
+}
+
 UI_PageItemBox* UI_PageView::FindBoxShowing(const EmbeddedObject& object) {
     UI_BoxIterator walk(boxes_, UI_BoxFilterAllGroups);
     while (UI_PageItemBox* box = walk.Next()) {

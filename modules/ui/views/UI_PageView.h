@@ -129,6 +129,7 @@ public:
     void SetZoomHandler(ZoomHandler handler) { zoomHandler_ = std::move(handler); }
     // The page shown, as the undo commands record it.
     void SetPageNumber(int32_t page) { pageNumber_ = page; }
+    int32_t PageNumber() const { return pageNumber_; }
     std::vector<std::unique_ptr<UI_Guide>>& Guides() { return guides_; }
 
     // Selects the box (null: none) and tells every view with hint 4; unless forced, nothing
@@ -227,6 +228,14 @@ public:
     // stays with its source). False when the data holds none or the page refuses it.
     bool CanAcceptBox(const QMimeData& data) const;
     bool AcceptBox(const QMimeData& data, Qt::DropAction effect, const std::string& undoName);
+    // A fresh copy of the box put on the page, its frame back in its story, selected; null
+    // when the page refused it. A paste and its redo place boxes this way.
+    UI_PageItemBox* PlaceCopyOf(const UI_PageItemBox& box);
+    // Takes a box of this view off the page (the undo of a paste), ending its editing first.
+    void TakeOffBox(UI_PageItemBox& box);
+    // The live page view of that number showing the page (as SetPageNumber gave it); null
+    // for none.
+    static UI_PageView* FindViewShowing(int32_t page, int32_t viewNumber);
     // Drags a copy of a box out of the page, as the Alt drag does; true when the drop moved it.
     bool DragBoxCopy(UI_PageItemBox& copy);
 

@@ -9,6 +9,7 @@
 #include "ui/document/UI_ImageFrameBox.h"
 #include "ui/document/UI_PageItemBox.h"
 #include "ui/document/UI_ViewDocument.h"
+#include "ui/views/UI_PasteBoxUndoCommand.h"
 #include "ui/views/UI_PasteSpecialDialog.h"
 
 #include "Utility/UT_Messages.h"
@@ -177,10 +178,32 @@ void UI_PageView::PasteData(const QMimeData& clipboard, Qt::DropAction effect) {
     if (box == nullptr || !HasPage()) {
         return;
     }
-    if (UI_PageItemBox* inserted = InsertCopyOf(*box)) {
-        // A pasted frame runs its story on this page, as a dropped one does.
-        (void)inserted->RestoreFlow();
-        SelectBox(inserted, true);
-        inserted->Refresh();
+    if (UI_PageItemBox* placed = PlaceCopyOf(*box)) {
+        UI_PasteBoxUndoCommand::Record(ClipboardUndoName(kPasteUndoName), *this, *placed);
     }
+}
+
+UI_PageItemBox* UI_PageView::PlaceCopyOf(const UI_PageItemBox& box) {
+    UI_PageItemBox* inserted = InsertCopyOf(box);
+    if (inserted == nullptr) {
+        return nullptr;
+    }
+    // A placed frame runs its story on this page, wherever the copy came from.
+    (void)inserted->RestoreFlow();
+    SelectBox(inserted, true);
+    inserted->Refresh();
+    return inserted;
+}
+
+void UI_PageView::TakeOffBox(UI_PageItemBox& box) {
+    if (!boxRemover_) {
+        return;
+    }
+    if (&box == editedInPlace_) {
+        StopBoxEditing();
+    }
+    if (&box == selected_) {
+        SelectBox(nullptr, true);
+    }
+    boxRemover_(&box);
 }

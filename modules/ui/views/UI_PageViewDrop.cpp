@@ -131,14 +131,7 @@ bool UI_PageView::AcceptBox(const QMimeData& data, Qt::DropAction, const std::st
         return false;
     }
     const UI_PageItemBox* dragged = PageItemBoxOf(data);
-    UI_PageItemBox* inserted = dragged != nullptr ? InsertCopyOf(*dragged) : nullptr;
-    if (inserted == nullptr) {
-        return false;
-    }
-    (void)inserted->RestoreFlow();
-    SelectBox(inserted, true);
-    inserted->Refresh();
-    return true;
+    return dragged != nullptr && PlaceCopyOf(*dragged) != nullptr;
 }
 
 bool UI_PageView::DragBoxCopy(UI_PageItemBox& copy) {

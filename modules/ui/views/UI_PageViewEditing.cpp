@@ -570,6 +570,9 @@ void UI_PageView::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Escape:
         if (IsTracking()) {
             CancelTracking();
+        } else if (IsEditing()) {
+            // A frame edited in place (a picture in the image editor) lets go of the person.
+            StopBoxEditing();
         } else if (bandStart_) {
             bandStart_.reset();
             bandEnd_.reset();

@@ -165,7 +165,8 @@ void UI_ZoomBar::UpdateControls(bool moveThumb) {
         controls_[id]->setEnabled(hasImage);
     }
     controls_[kUnused]->setEnabled(false);
-    controls_[kEndEdit]->setEnabled(false);
+    // Done always ends an edit under way, whatever the picture's state.
+    controls_[kEndEdit]->setEnabled(editor_ != nullptr);
     controls_[kActualSize]->setEnabled(natural);
     controls_[kPercentText]->setEnabled(natural);
     const int32_t tool = GetModel() != nullptr ? GetModel()->GetTool() : 0;

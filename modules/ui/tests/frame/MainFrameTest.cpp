@@ -878,10 +878,13 @@ TEST_F(MainFrameTest, TheSelectedFramesOwnRulesDriveItsCommands) {
     EXPECT_FALSE(second.isEnabled());
     EXPECT_TRUE(inspector.isEnabled());
 
+    // The frame holds no picture yet: its own command asks for one, with no editor over
+    // nothing to edit.
+    const size_t asked = app_.fileRequests.size();
     frame.RunCommand(ui_command::kBrowseImages);
-    EXPECT_TRUE(view.IsEditing()) << "the image frame's own command did not run";
+    EXPECT_EQ(app_.fileRequests.size(), asked + 1) << "the image frame's own command did not run";
+    EXPECT_FALSE(view.IsEditing());
     EXPECT_TRUE(app_.boxes.empty());
-    view.StopBoxEditing();
 
     clickOn(nullptr);
     ASSERT_EQ(document.GetSelectedItem(), nullptr);

@@ -108,7 +108,8 @@ TEST_F(ImageEditorPaneTest, PanelShowsTheScaleOfTheImagesLink) {
         EXPECT_TRUE(Enabled(id)) << id;
     }
     EXPECT_FALSE(Enabled(UI_ZoomBar::kUnused));
-    EXPECT_FALSE(Enabled(UI_ZoomBar::kEndEdit));
+    // Done leaves the editor at any time, changed or not.
+    EXPECT_TRUE(Enabled(UI_ZoomBar::kEndEdit));
 }
 
 TEST_F(ImageEditorPaneTest, ScrollBarMovesTheScaleUpsideDown) {
@@ -211,7 +212,6 @@ TEST_F(ImageEditorPaneTest, FailuresOfAStepEndInAMessageNotInTheEventLoop) {
     panel.OnVScroll(UI_ZoomBar::Scroll::PageUp);
     panel.OnVScroll(UI_ZoomBar::Scroll::EndScroll);
     auto* done = static_cast<QPushButton*>(panel.Control(UI_ZoomBar::kEndEdit));
-    done->setEnabled(true);
     EXPECT_NO_THROW(done->click());
     ASSERT_EQ(app.boxes.size(), 1u);
     EXPECT_EQ(app.boxes[0].kind, UT_MessageKind::Error);

@@ -3,6 +3,7 @@
 #include "Utility/UT_Messages.h"
 
 #include <cstddef>
+#include <optional>
 
 namespace {
 

@@ -4,6 +4,8 @@
 #include <QFontMetrics>
 #include <QPainter>
 
+#include <algorithm>
+
 void UI_DrawMissingPictureMark(QPainter& painter, const QRect& area, const QString& file) {
     if (area.width() < 2 || area.height() < 2) {
         return;

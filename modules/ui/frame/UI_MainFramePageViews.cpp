@@ -13,6 +13,7 @@
 #include "Book/Sections/Page.h"
 #include "Utility/UT_JobQueue.h"
 #include "Utility/UT_Messages.h"
+#include "Utility/UT_ProgressReporter.h"
 #include "WindowsUtility/WU_DeviceContext.h"
 
 #include <QGuiApplication>

@@ -10,6 +10,7 @@
 #include "FileStorage/StructuredStorage.h"
 #include "PageTesting/PageTesting.h"
 #include "PageTesting/PrintBookTesting.h"
+#include "Utility/UT_Messages.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -12,6 +12,7 @@ constexpr uint32_t kMissingLine = 15701;
 constexpr uint32_t kMissingBeforePrint = 15702;
 constexpr uint32_t kNoSearchFolder = 15703;
 constexpr uint32_t kMoreMissing = 15704;
+constexpr uint32_t kPrintAnyway = 15705;
 constexpr size_t kLinesShown = 12;
 
 std::string FoldersText(const std::vector<std::string>& folders) {
@@ -25,16 +26,19 @@ std::string FoldersText(const std::vector<std::string>& folders) {
     return text;
 }
 
-// The message's own text, then the list: the list goes whole, past the length a numbered
-// message is cut to.
+// The message's own text, the list, then the question if any: the list goes whole, past the
+// length a numbered message is cut to.
 UT_MessageAnswer ShowWithList(UT_MessageKind kind, uint32_t id,
-                              const std::vector<MissingPicture>& missing) {
+                              const std::vector<MissingPicture>& missing, uint32_t question = 0) {
     const std::optional<std::string> head = FormatResourceString(id);
     if (!head) {
         return kind == UT_MessageKind::OkCancel ? UT_MessageAnswer::Cancel : UT_MessageAnswer::Ok;
     }
-    return UT_GetApplicationServices()->ShowMessageBox(kind, *head + "\n\n" +
-                                                                 UI_MissingPicturesText(missing));
+    std::string text = *head + "\n\n" + UI_MissingPicturesText(missing);
+    if (question != 0) {
+        text += "\n\n" + FormatResourceString(question).value_or("");
+    }
+    return UT_GetApplicationServices()->ShowMessageBox(kind, text);
 }
 
 } // namespace
@@ -65,6 +69,6 @@ bool UI_TellMissingPictures(BookWorkspaceInterface& book) {
 
 bool UI_PrintDespiteMissingPictures(BookWorkspaceInterface& book) {
     const std::vector<MissingPicture> missing = FindMissingPictures(book);
-    return missing.empty() || ShowWithList(UT_MessageKind::OkCancel, kMissingBeforePrint,
-                                           missing) == UT_MessageAnswer::Ok;
+    return missing.empty() || ShowWithList(UT_MessageKind::OkCancel, kMissingBeforePrint, missing,
+                                           kPrintAnyway) == UT_MessageAnswer::Ok;
 }

@@ -76,6 +76,8 @@ TEST_F(MissingPicturesTest, PrintingAsksFirstWhenPicturesAreMissing) {
     ASSERT_EQ(app.boxes.size(), 2u);
     EXPECT_EQ(app.boxes[0].kind, UT_MessageKind::OkCancel);
     EXPECT_NE(app.boxes[0].text.find("/gone.bmp"), std::string::npos);
+    // The question comes after the list.
+    EXPECT_TRUE(app.boxes[0].text.ends_with(*FormatResourceString(15705))) << app.boxes[0].text;
 
     // Without missing pictures nothing is asked.
     page_testing::WritePicture(picture, 16, 12);

@@ -198,6 +198,7 @@ TEST(MissingFilesPath, AMissingPictureIsToldOnceShownOnItsFrameAndBeforePrinting
         EXPECT_TRUE(seen.openText.contains("looked for in")) << seen.openText.toStdString();
         EXPECT_TRUE(seen.printText.contains(QString::fromStdString(picture)))
             << seen.printText.toStdString();
+        EXPECT_TRUE(seen.printText.endsWith("Print anyway?")) << seen.printText.toStdString();
         EXPECT_FALSE(seen.printedAfterCancel);
         EXPECT_TRUE(seen.dialogAfterOk);
         return;

@@ -29,6 +29,13 @@ double HeightOf(const RealRect& rect) {
     return rect.max.y - rect.min.y;
 }
 
+// Whether the handler draws a file of its own rather than a source rendered for it.
+bool DrawsFromFile(const ImageFileHandler* handler) {
+    return handler != nullptr &&
+           handler->TypeId() != static_cast<int32_t>(ImageHandlerType::ImageSource) &&
+           handler->TypeId() != static_cast<int32_t>(ImageHandlerType::Lv);
+}
+
 std::string FullPathOf(const ImageFileHandler* handler) {
     return handler != nullptr ? handler->GetImageFileName().FullPath() : std::string();
 }
@@ -126,10 +133,7 @@ int32_t Image::Load() {
     if (loadTried_ == 0 || infoValid_ == 0) {
         result = 0;
         ImageFileHandler* handler = handler_.Get();
-        const bool needsFile =
-            handler != nullptr &&
-            handler->TypeId() != static_cast<int32_t>(ImageHandlerType::ImageSource) &&
-            handler->TypeId() != static_cast<int32_t>(ImageHandlerType::Lv);
+        const bool needsFile = DrawsFromFile(handler);
         const std::string path = FullPathOf(handler);
         if (handler != nullptr && (!needsFile || (!path.empty() && FileExists(path)))) {
             FindProxy();
@@ -150,6 +154,16 @@ int32_t Image::Load() {
         FitLink();
     }
     return result;
+}
+
+bool Image::IsMissing() {
+    // A loaded image keeps its size when its file goes; the file itself is looked for again.
+    ImageFileHandler* handler = handler_.Get();
+    if (!DrawsFromFile(handler)) {
+        return false;
+    }
+    const std::string path = FullPathOf(handler);
+    return Load() == 0 || path.empty() || !FileExists(path);
 }
 
 bool Image::TakeInfo(ImageFileHandler& handler) {

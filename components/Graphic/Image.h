@@ -64,6 +64,9 @@ public:
     int32_t EnsureLoaded() { return Load(); }
     // 1 when the image knows its picture's size.
     int32_t Load();
+    // True when the picture is drawn from a file (not an embedded object or a source of its
+    // own) and that file cannot be read or is gone: the book names a picture this machine lacks.
+    bool IsMissing();
 
     // Micrometres, after loading: the natural size, scaled, and of the clip scaled.
     double Width();

@@ -66,6 +66,23 @@ TEST_F(ImageTest, LoadIsTriedAgainUntilTheFileExists) {
     EXPECT_EQ(image.Width(), 40000.0);
 }
 
+TEST_F(ImageTest, MissingOnlyWhenItsOwnFileCannotBeRead) {
+    Image none;
+    EXPECT_FALSE(none.IsMissing());
+    // A source renders its own picture: no file of its own to miss.
+    Image source{std::make_unique<image_testing::FakeKind>(ImageHandlerType::ImageSource)};
+    EXPECT_FALSE(source.IsMissing());
+
+    const std::string path = tree.Path() + "/pics/photo.png";
+    Image image{FileName(path)};
+    EXPECT_TRUE(image.IsMissing());
+    tree.File("pics/photo.png", "40000 30000");
+    EXPECT_FALSE(image.IsMissing());
+    // Loaded once, it keeps its size, but a file gone since is missing again.
+    std::filesystem::remove(path);
+    EXPECT_TRUE(image.IsMissing());
+}
+
 // Stands for an image source (an embedded object), whose size may change between loads.
 class ChangingKind : public image_testing::FakeKind {
 public:

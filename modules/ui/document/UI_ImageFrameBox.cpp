@@ -137,6 +137,17 @@ void UI_ImageFrameBox::GetTitle(std::string& title) const {
     title = content->NameRef() + " : " + detail;
 }
 
+std::string UI_ImageFrameBox::MissingPictureFile() const {
+    ArticleFlowEntryInterface* content = Content();
+    Image* image = content != nullptr ? content->GetImage() : nullptr;
+    if (image == nullptr || !image->IsMissing()) {
+        return {};
+    }
+    std::string stored;
+    image->ImageFileName().StoredPath(stored);
+    return stored.empty() ? StringText(kNoFile) : stored;
+}
+
 int32_t UI_ImageFrameBox::RunCommand(int32_t code, UI_BoxCommandHost& view) {
     EndEdit();
     if (!CommandEnabled(code)) {

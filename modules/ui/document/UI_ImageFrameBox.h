@@ -46,6 +46,9 @@ public:
     // as missing when the picture cannot be read. Without a story the frame kind's name and
     // the remembered flow.
     void GetTitle(std::string& title) const override;
+    // The picture's file as the book names it, when the frame shows a picture whose file
+    // cannot be read here; empty otherwise.
+    std::string MissingPictureFile() const;
 
     // Codes 0 and -5 edit the image in place; nonzero when the edit started (or the render
     // queue was busy and the user was told to wait).

@@ -226,7 +226,8 @@ TEST(AuthoringOpenPath, ABookMadeInTheNormalModeOpensAndRendersInAuthoringMode) 
         out << kAuthorRtf;
         ASSERT_TRUE(out.good()) << rtf;
     }
-    const std::string picture = user.Folder("documents") + "/garden.bmp";
+    // Below the data folder, the search root of a first start: the reopened book finds it.
+    const std::string picture = user.Folder("data/quillmark/pictures") + "/garden.bmp";
     page_testing::WritePicture(picture, 160, 120);
     const std::string book = user.Folder("books") + "/garden.qmk";
     user.Set(kAuthorBookVariable, book);

@@ -114,7 +114,8 @@ TEST(ItemKindsPath, TheProgramsStartReadsABookOfEveryItemKind) {
         return;
     }
     FreshUser user;
-    const std::string picture = user.Folder("documents") + "/picture.bmp";
+    // Below the data folder, the search root of a first start: the book finds it.
+    const std::string picture = user.Folder("data/quillmark/pictures") + "/picture.bmp";
     page_testing::WritePicture(picture, 64, 48);
     const std::string book = user.Folder("books") + "/kinds.qmk";
     {

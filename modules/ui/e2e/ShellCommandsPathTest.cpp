@@ -312,6 +312,16 @@ PathStep ClickFrameStep(PersonPath& path, const char* name,
 void WalkAuthorCommands(const std::string& book, AuthorSeen& seen) {
     PersonPath path;
     const PageItemInterface* storyFrame = nullptr;
+    path.Add({"told the picture is missing",
+              [] { return OpenMessage() != nullptr && OpenMessage()->text().contains("mill.bmp"); },
+              [&path] {
+                  QAbstractButton* ok = ButtonCaptioned(*OpenMessage(), "OK");
+                  if (ok == nullptr) {
+                      path.Fail("no OK button");
+                      return;
+                  }
+                  QTest::mouseClick(ok, Qt::LeftButton);
+              }});
     path.Add({"book opened", [&book] { return ShellBookShown(book); },
               [] { App()->MainWindow()->resize(1000, 760); }});
     path.Add({"book drawn", [&book] { return ShellBookShown(book) && ImageFrame() != nullptr; },
@@ -498,7 +508,8 @@ TEST(ShellCommandsPath, TextThatAddsPagesShowsThemAtOnce) {
         return;
     }
     FreshUser user;
-    const std::string picture = user.Folder("documents") + "/mill.bmp";
+    // Below the data folder, the search root of a first start: the book finds it.
+    const std::string picture = user.Folder("data/quillmark/pictures") + "/mill.bmp";
     page_testing::WritePicture(picture, 64, 48);
     const std::string book = user.Folder("books") + "/river.qmk";
     MakeShellBook(book, picture, false);
@@ -531,6 +542,7 @@ TEST(ShellCommandsPath, AuthorsCommandsActOnTheSelectedFrame) {
         return;
     }
     FreshUser user;
+    // Below no search root: the opened book says its picture cannot be found.
     const std::string picture = user.Folder("documents") + "/mill.bmp";
     page_testing::WritePicture(picture, 64, 48);
     const std::string book = user.Folder("books") + "/river-design.qmk";

@@ -2,6 +2,7 @@
 
 #include "ui/document/UI_BookDoc.h"
 #include "ui/document/UI_BookDocWait.h"
+#include "ui/document/UI_MissingPictures.h"
 #include "ui/kit/UI_MainFramePreferences.h"
 #include "ui/printing/PrintServerConnection.h"
 #include "ui/printing/UI_PrintDialog.h"
@@ -157,6 +158,9 @@ void UI_PrintView::OnFilePrint() {
     lastOutcome_ = UI_PrintOutcome::Cancelled;
     // A book without pages has nothing to print (the command is off for a document of none).
     if (PageCount() < 1) {
+        return;
+    }
+    if (BookWorkspace* book = Book(); book != nullptr && !UI_PrintDespiteMissingPictures(*book)) {
         return;
     }
     if (!ownPrinting_) {

@@ -272,6 +272,8 @@ private:
     void DrawTracker(QPainter& painter, UI_PageItemBox& box);
     void DrawPrintableArea(WU_DeviceContext& context);
     void DrawFlowLabel(QPainter& painter, UI_PageItemBox& box);
+    // Every image frame of the page whose picture file cannot be read, marked as missing.
+    void DrawMissingPictures(QPainter& painter);
     // The box's rectangle in device pixels, one pixel wider and taller to hold its border.
     UT_IntRect BoxDeviceRect(UI_PageItemBox& box);
     // In low memory the cache covers the visible part only: a paint that finds another part

@@ -5,8 +5,10 @@
 #include "ui/document/UI_BoxTracker.h"
 #include "ui/document/UI_FrameBox.h"
 #include "ui/document/UI_Guide.h"
+#include "ui/document/UI_ImageFrameBox.h"
 #include "ui/document/UI_PageItemBox.h"
 #include "ui/document/UI_ViewDocument.h"
+#include "ui/views/UI_MissingPictureMark.h"
 #include "ui/views/UI_PageView.h"
 
 #include "Book/Items/PageItemInterface.h"
@@ -177,8 +179,25 @@ void UI_PageView::DrawFlowLabel(QPainter& painter, UI_PageItemBox& box) {
     box.DrawFlowLabel(surface, prepared, GetViewMapping(), font);
 }
 
+void UI_PageView::DrawMissingPictures(QPainter& painter) {
+    UI_BoxIterator walk(boxes_, UI_BoxFilterAllGroups);
+    while (UI_PageItemBox* box = walk.Next()) {
+        const auto* frame = dynamic_cast<const UI_ImageFrameBox*>(box);
+        const std::string file = frame != nullptr ? frame->MissingPictureFile() : std::string();
+        if (!file.empty()) {
+            const UT_IntRect area = DeviceRectOf(*box);
+            UI_DrawMissingPictureMark(
+                painter,
+                QRect(QPoint(area.left, area.top), QPoint(area.right - 1, area.bottom - 1)),
+                QString::fromStdString(file));
+        }
+    }
+}
+
 void UI_PageView::DrawOverlays(QPainter& painter, WU_DeviceContext& context) {
     DrawPrintableArea(context);
+    // Shown on every frame, editable or not: the person must see what the page lacks.
+    DrawMissingPictures(painter);
     UI_BoxSelection& selection = Selection();
     const bool detail = document_.ShowsDetail();
     // The hover highlight shows a single box, never over a multiple selection.

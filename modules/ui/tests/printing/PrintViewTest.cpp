@@ -12,6 +12,7 @@
 #include "Book/BookWorkspace/BookKinds.h"
 #include "Book/Items/ImpositionSettings.h"
 #include "CupsTesting/TestCupsServer.h"
+#include "FileStorage/FileName.h"
 #include "FileStorage/ObjectRegistry.h"
 #include "FileStorage/StructuredStorage.h"
 #include "FileStorageTesting/FileStorageTesting.h"
@@ -75,6 +76,7 @@ protected:
     void TearDown() override {
         frame.reset();
         doc.reset();
+        SetSearchRoots(UT_StringList());
         UI_ResetEditingPreferencesForTesting();
         UT_ResetUndoHistoryForTesting();
         UT_ResetApplicationSettings();
@@ -82,6 +84,10 @@ protected:
     }
 
     void OpenBook(int32_t pages, int32_t layoutType = 0) {
+        // The picture lies below a search root, where an opened book's pictures are found.
+        UT_StringList roots;
+        ASSERT_TRUE(roots.Append(scratch.Path()).IsOk());
+        SetSearchRoots(roots);
         const fs::path picture = scratch.Path("picture.bmp");
         page_testing::WritePicture(picture, 64, 48);
         print_testing::StoryBook made = print_testing::MakeStoryBook(pages, picture);

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QRect>
+#include <QString>
+
+class QPainter;
+
+// How a frame whose picture file cannot be read shows it: a red box with both diagonals across
+// the frame's area, and the file's name (its last part) on a white label in the middle, cut to
+// the frame's width.
+void UI_DrawMissingPictureMark(QPainter& painter, const QRect& area, const QString& file);

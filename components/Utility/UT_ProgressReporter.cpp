@@ -33,7 +33,7 @@ void UT_ProgressReporter::SetPercent(int percent) {
 void UT_ProgressReporter::Clear() {
     text_.clear();
     percent_ = 0;
-    Show(pane_, text_);
+    Show(pane_, resting_ ? resting_() : text_);
 }
 
 bool UT_ProgressReporter::Show(int pane, std::string_view text) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -31,6 +32,9 @@ public:
 
     // Writes `text` into `pane` of the owner's status bar; false when it has none.
     bool Show(int pane, std::string_view text);
+    // What the pane shows between reports (empty when not set): a pane shared with a standing
+    // line gets that line back when the work ends.
+    void SetRestingText(std::function<std::string()> resting) { resting_ = std::move(resting); }
 
     const std::string& GetText() const { return text_; }
     int GetPercent() const { return percent_; }
@@ -40,4 +44,5 @@ private:
     int pane_;
     std::string text_;
     int percent_ = 0;
+    std::function<std::string()> resting_;
 };

@@ -33,6 +33,7 @@
 #include "Book/BookWorkspace/BookWorkspace.h"
 #include "Book/Items/ImpositionSettings.h"
 #include "FileStorage/FileName.h"
+#include "Font/FontCache.h"
 #include "Utility/UT_ApplicationServices.h"
 #include "Utility/UT_JobQueue.h"
 #include "Utility/UT_Messages.h"
@@ -150,6 +151,10 @@ UI_MainFrame::UI_MainFrame(const Options& options, QWidget* parent)
     }
     // The renders of the page views report in pane 1 of this window's status bar.
     progress_ = std::make_unique<UT_ProgressReporter>(static_cast<QWidget*>(this), 1);
+    // The pane also holds the line naming the faces this machine lacks, which a render's
+    // progress must not wipe out.
+    progress_->SetRestingText(
+        [] { return FontSubstitutesText(FontCache::Shared().Substitutes()); });
     setAcceptDrops(true);
     for (QAction* action : WU_FillMenuBar(*menuBar(), authoring_ ? kAuthoringMenu : kReadingMenu)) {
         const uint32_t id = action->data().toUInt();

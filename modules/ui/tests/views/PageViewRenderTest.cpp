@@ -5,7 +5,6 @@
 #include "ui/document/UI_ContentImport.h"
 #include "ui/document/UI_FrameBox.h"
 #include "ui/document/UI_ViewDocument.h"
-#include "ui/views/UI_MainFramePageRender.h"
 #include "ui/views/UI_PageView.h"
 
 #include "BookDocFixture.h"
@@ -13,6 +12,7 @@
 #include "Book/Items/ArticleFlowEntryInterface.h"
 #include "Book/Items/FrameItemInterface.h"
 #include "FileStorage/FileName.h"
+#include "Font/FontCache.h"
 #include "PageTesting/PageTesting.h"
 #include "Style/Style.h"
 #include "Style/StyleAttributeIds.h"
@@ -24,6 +24,7 @@
 #include "WindowsUtility/DeviceMetrics.h"
 #include "WindowsUtility/WU_BitmapCache.h"
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -167,27 +168,23 @@ TEST_F(PageViewRenderTest, ARenderWaitingWhileTheBookIsReplacedDrawsNothingOfThe
     EXPECT_TRUE(view->QueueRender(UT_IntRect{0, 0, 200, 280}).IsOk());
 }
 
-// A message shown while the page renders (the face standing in for a missing one) runs its own
-// event loop, in which the page tab strip draws the page's thumbnail. The render must go on
-// walking a tree that thumbnail left alone.
-TEST_F(PageViewRenderTest, AMessageShownWhileThePageRendersLetsTheTabStripDrawThePage) {
+// A face the story names that this machine lacks is first asked for by the render: the face
+// standing in for it is told in the status line, never in a box, whose own event loop would let
+// the page tab strip draw the page while the render walks it.
+TEST_F(PageViewRenderTest, AFaceMissingWhenThePageRendersIsToldWithoutABox) {
     ASSERT_TRUE(doc->OnOpenDocument(book_));
-    // The story's face is missing on this machine, laid out as it was: the render is the first
-    // to ask for it.
     Style* plants = Book().EnsuredStyleTable().FindOwnStyle("Plants");
     ASSERT_NE(plants, nullptr);
     plants->SetString(style_attr::FontFace, "Quillmark Missing Face");
     std::unique_ptr<UI_PageView> view = MakeView();
     view->OnUpdate(ui_hint::kBookOpened, nullptr);
-    QImage thumbnail;
-    PageViewBoxEvents boxes([&] {
-        thumbnail = UI_RenderPageImage(*doc->GetWorkspace(), *doc->GetPage(1), doc->GetSheetWidth(),
-                                       doc->GetSheetHeight(), 1.0);
-    });
+    PageViewBoxEvents boxes([] {});
     EXPECT_TRUE(view->QueueRender(UT_IntRect{0, 0, 200, 280}).IsOk());
-    ASSERT_EQ(boxes.boxes.size(), 1u);
-    EXPECT_NE(boxes.boxes[0].text.find("Missing Face"), std::string::npos) << boxes.boxes[0].text;
-    EXPECT_FALSE(thumbnail.isNull());
+    EXPECT_TRUE(boxes.boxes.empty());
+    const std::vector<FontSubstitute>& told = FontCache::Shared().Substitutes();
+    EXPECT_TRUE(std::any_of(told.begin(), told.end(), [](const FontSubstitute& one) {
+        return one.requested == "Quillmark Missing Face" && !one.used.empty();
+    }));
 }
 
 } // namespace

@@ -333,6 +333,13 @@ void UI_BookDoc::DeleteBox(PageFrame* frame, UI_BoxList* list, const UI_PageItem
         return;
     }
     PageItemInterface* item = &box->Item();
+    // An edit in place on the item ends while the item stands; ending it may make the view's
+    // boxes anew, so the box is found again.
+    UpdateAllViews(nullptr, ui_hint::kItemToBeDeleted, item);
+    box = UI_FindBoxOfItem(*list, item, UI_BoxFilterAllGroups);
+    if (box == nullptr) {
+        return;
+    }
     // `box` may be the very box taken out: nothing of it is used after this.
     std::unique_ptr<UI_PageItemBox> taken = list->Remove(*box, UI_BoxFilterAllGroups);
     if (taken == nullptr) {
@@ -351,6 +358,7 @@ bool UI_BookDoc::DeleteItem(PageItemInterface& item) {
     if (frame == nullptr) {
         return false;
     }
+    UpdateAllViews(nullptr, ui_hint::kItemToBeDeleted, &item);
     if (!RemoveFromFrame(*frame, item).IsOk()) {
         return false;
     }

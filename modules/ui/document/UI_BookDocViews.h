@@ -22,6 +22,7 @@ inline constexpr int32_t kTextLaidOut = 7;
 inline constexpr int32_t kBookOpened = 8;
 inline constexpr int32_t kCleared = 9;
 inline constexpr int32_t kWorkspaceItems = 10;
+inline constexpr int32_t kItemToBeDeleted = 11; // an edit in place on the item ends first
 inline constexpr int32_t kHover = 12;
 inline constexpr int32_t kGuidesRebuilt = 13;
 inline constexpr int32_t kGuideChanged = 14;

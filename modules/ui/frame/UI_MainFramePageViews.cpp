@@ -166,7 +166,7 @@ void UI_MainFrame::UpdatePageView(UI_PageView& view, int32_t hint, const void* o
     // Hints about a box name its item: each view finds its own box of it.
     const PageItemInterface* item = nullptr;
     if (hint == ui_hint::kBoxChanged || hint == ui_hint::kViewMode ||
-        hint == ui_hint::kTextLaidOut) {
+        hint == ui_hint::kTextLaidOut || hint == ui_hint::kItemToBeDeleted) {
         item = static_cast<const PageItemInterface*>(object);
     }
     switch (hint) {

@@ -431,6 +431,13 @@ UT_IntRect UI_PageView::BoxDeviceRect(UI_PageItemBox& box) {
 }
 
 void UI_PageView::OnUpdate(int32_t hint, UI_PageItemBox* box) {
+    if (hint == 11) {
+        // The item is about to be deleted: an edit of it in place ends while it stands.
+        if (box != nullptr && box == editedInPlace_) {
+            StopBoxEditing();
+        }
+        return;
+    }
     if (hint == 18 || hint == 8 || hint == 9) {
         // The book is emptied or another one took its place: no render waits for the old one,
         // whatever the view's size (one without a size takes no further hint).

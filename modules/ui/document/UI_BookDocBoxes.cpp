@@ -333,6 +333,9 @@ void UI_BookDoc::DeleteBox(PageFrame* frame, UI_BoxList* list, const UI_PageItem
         return;
     }
     PageItemInterface* item = &box->Item();
+    if (UI_FindBoxOfItem(*list, item, UI_BoxFilterAllGroups) != box) {
+        return;
+    }
     // An edit in place on the item ends while the item stands; ending it may make the view's
     // boxes anew, so the box is found again.
     UpdateAllViews(nullptr, ui_hint::kItemToBeDeleted, item);

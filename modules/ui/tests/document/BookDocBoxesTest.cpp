@@ -143,7 +143,7 @@ TEST_F(BookDocBoxesTest, DeletingABoxLeavesNoSelectionPointingAtWhatWent) {
     view.hints.clear();
 
     doc->DeleteBox(frame_, &list_, BoxNamed("S2"));
-    EXPECT_EQ(view.hints, std::vector<int32_t>{ui_hint::kItemDeleted});
+    EXPECT_EQ(view.hints, (std::vector<int32_t>{ui_hint::kItemToBeDeleted, ui_hint::kItemDeleted}));
     EXPECT_TRUE(doc->IsModified());
     EXPECT_EQ(doc->GetEditedItem(), nullptr);
     EXPECT_EQ(doc->GetTipItem(), nullptr);

@@ -3,6 +3,7 @@
 #include "Style/StyleAttributeList.h"
 #include "Text/Text.h"
 #include "Utility/UT_StringList.h"
+#include "pg/EditorControl.h"
 #include "pg/EditorStyle.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -117,7 +118,7 @@ RichTextEditView::~RichTextEditView() {
 
 QTextEdit* RichTextEditView::Control() const {
     if (control_ == nullptr) {
-        control_ = new QTextEdit;
+        control_ = new EditorControl(*const_cast<RichTextEditView*>(this));
         control_->setDocument(document_.get());
         control_->setAcceptRichText(false);
         control_->setLineWrapMode(QTextEdit::WidgetWidth);
@@ -327,6 +328,82 @@ void RichTextEditView::InsertText(const Text& text) {
         }
         first = false;
         cursor.insertText(ToQString(paragraph));
+    }
+    cursor.endEditBlock();
+    Control()->setTextCursor(cursor);
+}
+
+std::unique_ptr<Text> RichTextEditView::CopiedText() const {
+    auto text = std::make_unique<Text>();
+    auto* runs =
+        static_cast<StyleAttributeList*>(text->GetAttributeList(StyleAttributeList::kKindId));
+    runs->SetTable(tableCopy_.Get());
+    const auto [start, end] = Selection();
+    if (start == end) {
+        return text;
+    }
+    std::u16string chars;
+    std::vector<std::pair<size_t, std::string>> starts;
+    const QTextBlock last = document_.get()->findBlock(end);
+    for (QTextBlock block = document_.get()->findBlock(start); block.isValid();
+         block = block.next()) {
+        const int32_t from = std::max(start, block.position());
+        const int32_t to = std::min(end, block.position() + block.length() - 1);
+        const size_t offset = chars.size();
+        chars += WithLineFeeds(block.text().mid(from - block.position(), to - from));
+        if (block == last) {
+            if (chars.size() > offset) {
+                starts.emplace_back(offset, StyleNameOf(block));
+            }
+            break;
+        }
+        chars += u'\n';
+        starts.emplace_back(offset, StyleNameOf(block));
+    }
+    text->Append(chars);
+    for (const auto& [offset, name] : starts) {
+        if (!name.empty()) {
+            runs->AddReference(text->PositionAt(static_cast<int64_t>(offset)), name);
+        }
+    }
+    return text;
+}
+
+void RichTextEditView::InsertStyledText(Text& text) {
+    const StyleAttributeList* runs = RunsOf(text);
+    if (runs == nullptr || runs->Count() == 0) {
+        InsertText(text);
+        return;
+    }
+    const std::u16string chars = text.ToString();
+    const std::vector<std::u16string_view> paragraphs = SplitParagraphs(chars);
+    QTextCursor cursor = Control()->textCursor();
+    cursor.beginEditBlock();
+    cursor.removeSelectedText();
+    const int32_t kept = StyleIdAt(cursor);
+    const bool atBlockStart = cursor.atBlockStart();
+    const int first = cursor.blockNumber();
+    for (size_t i = 0; i < paragraphs.size(); ++i) {
+        if (i > 0) {
+            cursor.insertBlock();
+        }
+        cursor.insertText(ToQString(paragraphs[i]));
+    }
+    // Each whole paragraph takes its style; the last piece joins the rest of the paragraph the
+    // insertion split, which keeps its own.
+    for (size_t i = 0; i + 1 < paragraphs.size(); ++i) {
+        int32_t id = kept;
+        if (i > 0 || atBlockStart) {
+            const auto offset = static_cast<int64_t>(paragraphs[i].data() - chars.data());
+            const int32_t named = styles_.Find(runs->StyleNameAt(text.PositionAt(offset)));
+            id = named > 0 ? named : kept;
+        }
+        QTextCursor block(document_.get()->findBlockByNumber(first + static_cast<int>(i)));
+        ApplyToBlock(block, id);
+    }
+    if (paragraphs.size() > 1) {
+        QTextCursor rest(cursor.block());
+        ApplyToBlock(rest, kept);
     }
     cursor.endEditBlock();
     Control()->setTextCursor(cursor);

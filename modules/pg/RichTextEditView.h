@@ -17,6 +17,7 @@
 class QTextBlock;
 class QTextDocument;
 class QTextCursor;
+class TextTransfer;
 
 // The text editor on Qt's rich text: a QTextEdit whose blocks are the paragraphs, each block
 // carrying the name of its paragraph style, and a registry of the named styles mapped from the
@@ -37,6 +38,21 @@ public:
     static constexpr int kStyleNameProperty = QTextFormat::UserProperty + 1;
 
     QTextEdit* Control() const;
+
+    // How copies, cuts, drags, pastes and drops carry styled text; null (as at first): plain
+    // text only. Borrowed: it must outlive the view or be taken back.
+    void SetTransfer(TextTransfer* transfer) { transfer_ = transfer; }
+    TextTransfer* Transfer() const { return transfer_; }
+    // The selected characters with the paragraph style of each paragraph they come from (a
+    // style reference where each paragraph's part begins), referring to the view's copies of
+    // the styles; an empty text without a selection.
+    std::unique_ptr<Text> CopiedText() const;
+    // Inserts the text at the selection, in its paragraph styles where it has them: each of its
+    // paragraphs that ends in a break and begins a paragraph of the editor takes its own style,
+    // when the editor knows that style; the paragraph the insertion joins at its end keeps the
+    // style it had, as does one whose beginning stays before the insertion. A text without
+    // styles is inserted as InsertText does.
+    void InsertStyledText(Text& text);
 
     // TextEditView.
     void SetText(Text* text) override;
@@ -103,4 +119,5 @@ private:
     mutable QPointer<QTextEdit> control_;
     ParagraphStyleRegistry styles_;
     VirtualRef<StyleTable> tableCopy_;
+    TextTransfer* transfer_ = nullptr;
 };

@@ -1,5 +1,7 @@
 #include "pg/RichTextEditView.h"
 
+#include "pg/TextTransfer.h"
+
 #include "PersistentStorage/PersistentRef.h"
 #include "Style/StyleAttributeIds.h"
 #include "Style/StyleAttributeList.h"
@@ -8,7 +10,10 @@
 #include "Text/Text.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QDropEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -225,6 +230,163 @@ TEST_F(RichTextEditViewTest, SelectionEditsAndTheUndoState) {
     EXPECT_FALSE(view.IsModified());
     view.SelectAll();
     EXPECT_EQ(view.Selection(), std::make_pair(0, 2));
+}
+
+// The runs of a text as (offset, name) pairs.
+Runs RunsIn(Text& text) {
+    Runs runs;
+    const std::u16string chars = text.ToString();
+    auto* list =
+        static_cast<StyleAttributeList*>(text.GetAttributeList(StyleAttributeList::kKindId));
+    std::string before;
+    for (size_t i = 0; i < chars.size(); ++i) {
+        std::string name = list->StyleNameAt(text.PositionAt(static_cast<int64_t>(i)));
+        if (name != before) {
+            runs.emplace_back(static_cast<int64_t>(i), name);
+            before = std::move(name);
+        }
+    }
+    return runs;
+}
+
+TEST_F(RichTextEditViewTest, ACopyCarriesTheStyleOfEveryParagraphItTakesFrom) {
+    RichTextEditView& view = Load(u"Title\nbody one\nbody two", {{0, "Heading"}, {6, "Normal"}});
+    EXPECT_TRUE(view.CopiedText()->ToString().empty());
+    struct Case {
+        int32_t start;
+        int32_t end;
+        std::u16string chars;
+        Runs runs;
+    };
+    const Case cases[] = {
+        // Parts of two paragraphs.
+        {2, 10, u"tle\nbody", {{0, "Heading"}, {4, "Normal"}}},
+        // A whole paragraph with its break, as Shift+Down selects it.
+        {0, 6, u"Title\n", {{0, "Heading"}}},
+        // Within one paragraph.
+        {7, 9, u"od", {{0, "Normal"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.start);
+        view.Select(c.start, c.end);
+        std::unique_ptr<Text> copy = view.CopiedText();
+        EXPECT_EQ(copy->ToString(), c.chars);
+        EXPECT_EQ(RunsIn(*copy), c.runs);
+        // The copy names the styles the editor shows, so that it can be written out with them.
+        EXPECT_EQ(RunsOf(*copy)->GetTable(), view.StyleTableCopy());
+    }
+}
+
+TEST_F(RichTextEditViewTest, AStyledInsertGivesWholeParagraphsTheirStyles) {
+    struct Case {
+        const char* what;
+        int32_t caret;
+        std::u16string chars;
+        Runs runs;
+        std::u16string after;
+        Names styles;
+    };
+    const Case cases[] = {
+        {"a paragraph at the start of one",
+         6,
+         u"New\n",
+         {{0, "Heading"}},
+         u"Title\nNew\nbody",
+         {"Heading", "Heading", "Normal"}},
+        {"two paragraphs into the middle of one",
+         8,
+         u"X\nY\n",
+         {{0, "Heading"}, {2, "Heading"}},
+         u"Title\nboX\nY\ndy",
+         {"Heading", "Normal", "Heading", "Normal"}},
+        {"a part of a paragraph",
+         6,
+         u"word",
+         {{0, "Heading"}},
+         u"Title\nwordbody",
+         {"Heading", "Normal"}},
+        {"a style the editor lacks",
+         6,
+         u"Odd\n",
+         {{0, "Missing"}},
+         u"Title\nOdd\nbody",
+         {"Heading", "Normal", "Normal"}},
+        {"no styles at all", 6, u"p\nq", {}, u"Title\np\nqbody", {"Heading", "Normal", "Normal"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RichTextEditView& view = Load(u"Title\nbody", {{0, "Heading"}, {6, "Normal"}});
+        view.Select(c.caret, c.caret);
+        view.InsertStyledText(*MakeText(c.chars, c.runs));
+        EXPECT_EQ(view.GetText()->ToString(), c.after);
+        EXPECT_EQ(BlockStyles(), c.styles);
+        // The caret stands after what was inserted, and one undo takes all of it back.
+        EXPECT_EQ(view.Selection().first, c.caret + static_cast<int32_t>(c.chars.size()));
+        view.Undo();
+        EXPECT_EQ(view.GetText()->ToString(), u"Title\nbody");
+        EXPECT_EQ(BlockStyles(), (Names{"Heading", "Normal"}));
+    }
+}
+
+// A transfer that hands out plain data and remembers the text it was given, and gives back the
+// text it holds.
+class RecordingTransfer : public TextTransfer {
+public:
+    std::unique_ptr<QMimeData> DataFor(std::unique_ptr<Text> text) override {
+        auto data = std::make_unique<QMimeData>();
+        data->setText(QString::fromStdU16String(text->ToString()));
+        given = std::move(text);
+        return data;
+    }
+    bool OffersText(const QMimeData& data) override { return data.hasText(); }
+    std::unique_ptr<Text> TextFrom(const QMimeData&) override {
+        return held ? std::make_unique<Text>(*held) : nullptr;
+    }
+
+    std::unique_ptr<Text> given;
+    std::unique_ptr<Text> held;
+};
+
+TEST_F(RichTextEditViewTest, CopyPasteAndDropsGoThroughTheTransfer) {
+    RichTextEditView& view = Load(u"Title\nbody", {{0, "Heading"}, {6, "Normal"}});
+    RecordingTransfer transfer;
+    view.SetTransfer(&transfer);
+    view.Select(0, 6);
+    view.Control()->copy();
+    ASSERT_NE(transfer.given, nullptr);
+    EXPECT_EQ(RunsIn(*transfer.given), (Runs{{0, "Heading"}}));
+
+    transfer.held = std::move(transfer.given);
+    view.Select(6, 6);
+    view.Control()->paste();
+    EXPECT_EQ(view.GetText()->ToString(), u"Title\nTitle\nbody");
+    EXPECT_EQ(BlockStyles(), (Names{"Heading", "Heading", "Normal"}));
+
+    // Another program's drop that proposes a move is answered as a copy, so that the program
+    // does not delete what it dragged here; the text goes where it was dropped.
+    QTextEdit& control = *view.Control();
+    control.resize(300, 200);
+    QMimeData dropped;
+    dropped.setText("dropped");
+    const QPointF start = control.cursorRect(QTextCursor(control.document())).center();
+    QDragEnterEvent enter(start.toPoint(), Qt::CopyAction | Qt::MoveAction, &dropped,
+                          Qt::LeftButton, Qt::NoModifier);
+    enter.setDropAction(Qt::MoveAction);
+    QApplication::sendEvent(control.viewport(), &enter);
+    EXPECT_EQ(enter.dropAction(), Qt::CopyAction);
+    QDropEvent drop(start, Qt::CopyAction | Qt::MoveAction, &dropped, Qt::LeftButton,
+                    Qt::NoModifier);
+    drop.setDropAction(Qt::MoveAction);
+    QApplication::sendEvent(control.viewport(), &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    EXPECT_EQ(drop.dropAction(), Qt::CopyAction);
+    EXPECT_EQ(view.GetText()->ToString(), u"Title\nTitle\nTitle\nbody");
+    EXPECT_EQ(BlockStyles(), (Names{"Heading", "Heading", "Heading", "Normal"}));
+    // One that allows only a move is refused.
+    QDragEnterEvent moveOnly(start.toPoint(), Qt::MoveAction, &dropped, Qt::LeftButton,
+                             Qt::NoModifier);
+    QApplication::sendEvent(control.viewport(), &moveOnly);
+    EXPECT_FALSE(moveOnly.isAccepted());
 }
 
 TEST_F(RichTextEditViewTest, PagesMoveByTheVisibleLinesAndStopAtTheEnds) {

@@ -4,6 +4,7 @@
 #include "Style/StyleTable.h"
 #include "Text/Text.h"
 #include "Utility/UT_ApplicationServices.h"
+#include "Utility/UT_Messages.h"
 #include "Utility/UT_StringList.h"
 #include "WindowsUtility/WU_ObjectFile.h"
 #include "te/TextBrowser.h"
@@ -11,6 +12,9 @@
 #include "te/TextFileImport.h"
 
 namespace {
+
+// The RTF reader's error, with its text.
+constexpr uint32_t kRtfReaderError = 10201;
 
 StyleAttributeList& RunsOf(Text& text) {
     return *static_cast<StyleAttributeList*>(text.GetAttributeList(StyleAttributeList::kKindId));
@@ -116,9 +120,8 @@ bool TextItemList::ImportPath(const std::string& path) {
     std::unique_ptr<Text> text = ImportTextFile(path, error);
     if (!text) {
         if (!error.empty()) {
-            if (UT_ApplicationServices* services = UT_GetApplicationServices()) {
-                services->ShowMessageBox(UT_MessageKind::Error, error);
-            }
+            UT_Beep(UT_BeepKind::Warning);
+            (void)ShowErrorMessage(kRtfReaderError, error);
         }
         return false;
     }

@@ -93,9 +93,9 @@ private:
 
 TextViewPage::TextViewPage(uint32_t id, QWidget* parent, TextItemList& list,
                            BrowserControlFactory& factory, const UT_IntRect& rect,
-                           WU_FileChooser* chooser)
+                           WU_FileChooser* chooser, TextTransfer* transfer)
     : BrowserListView(id, parent, list, factory, rect), textList_(list), chooser_(chooser),
-      editor_(list.Editor().Control()) {}
+      transfer_(transfer), editor_(list.Editor().Control()) {}
 
 TextViewPage::~TextViewPage() {
     // The editor's control belongs to the editor, which outlives the page; an editor gone first
@@ -115,6 +115,7 @@ bool TextViewPage::BeforeCreateChildren() {
     }
     editor_->setParent(page);
     editor_->show();
+    textList_.Editor().SetTransfer(transfer_);
     caretWatcher_ = std::make_unique<CaretWatcher>([this] { SelectCaretStyle(); });
     editor_->installEventFilter(caretWatcher_.get());
     editor_->viewport()->installEventFilter(caretWatcher_.get());
@@ -238,7 +239,7 @@ bool TextViewPage::RunCommand(int32_t command) {
         editor.Control()->cut();
         break;
     case Paste:
-        // The editor takes plain text only: pasted text takes the style at the caret.
+        // The richest form on the clipboard, through the editor's transfer.
         editor.Control()->paste();
         break;
     case Undo:
@@ -305,7 +306,8 @@ std::unique_ptr<BrowserListView>
 TextBrowserControlFactory::CreateItemView(uint32_t id, QWidget* parent, BrowserItemList& list,
                                           BrowserControlFactory& factory, const UT_IntRect& rect) {
     if (auto* text = dynamic_cast<TextItemList*>(&list)) {
-        return std::make_unique<TextViewPage>(id, parent, *text, factory, rect, chooser_);
+        return std::make_unique<TextViewPage>(id, parent, *text, factory, rect, chooser_,
+                                              transfer_);
     }
     return BrowserControlFactory::CreateItemView(id, parent, list, factory, rect);
 }

@@ -15,6 +15,7 @@ class QLabel;
 class QObject;
 class QPushButton;
 class TextItemList;
+class TextTransfer;
 class WU_FileChooser;
 
 // The item view of the text browser's frame, in place of a thumbnail grid: the editor, and in a
@@ -49,9 +50,10 @@ public:
     static constexpr int kMinimumHeight = 250;
 
     // The page adopts the list's editor control while it lives; `chooser` (may be null) asks
-    // for files to import.
+    // for files to import; `transfer` (may be null: plain text only) carries the editor's
+    // copies, pastes and drops in the program's forms.
     TextViewPage(uint32_t id, QWidget* parent, TextItemList& list, BrowserControlFactory& factory,
-                 const UT_IntRect& rect, WU_FileChooser* chooser);
+                 const UT_IntRect& rect, WU_FileChooser* chooser, TextTransfer* transfer);
     ~TextViewPage() override;
 
     // Runs an editor command; false for a number that is none.
@@ -81,6 +83,7 @@ private:
 
     TextItemList& textList_;
     WU_FileChooser* chooser_;
+    TextTransfer* transfer_;
     QPointer<QTextEdit> editor_;
     // Children of the page's widget, which owns them.
     QGroupBox* group_ = nullptr;
@@ -97,7 +100,9 @@ private:
 // The control factory of the text browser's frame: its item view is a TextViewPage.
 class TextBrowserControlFactory : public BrowserControlFactory {
 public:
-    explicit TextBrowserControlFactory(WU_FileChooser* chooser) : chooser_(chooser) {}
+    // Both borrowed, and may be null; they must outlive the pages made.
+    explicit TextBrowserControlFactory(WU_FileChooser* chooser, TextTransfer* transfer = nullptr)
+        : chooser_(chooser), transfer_(transfer) {}
 
     // A TextViewPage for the text browser's item list; the shared view for any other.
     std::unique_ptr<BrowserListView> CreateItemView(uint32_t id, QWidget* parent,
@@ -107,4 +112,5 @@ public:
 
 private:
     WU_FileChooser* chooser_;
+    TextTransfer* transfer_;
 };

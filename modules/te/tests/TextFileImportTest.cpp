@@ -67,10 +67,14 @@ TEST_F(TextImportTest, OtherFilesImportNothingAndAnRtfErrorIsShown) {
     EXPECT_FALSE(browser.ItemList().ImportPath(Write("sample.doc", "words")));
     EXPECT_FALSE(browser.ItemList().ImportPath(folder_.Path("missing.txt").string()));
     EXPECT_TRUE(app_.boxes.empty());
+    app_.strings[10201] = "RTF Reader Error: %s";
     EXPECT_FALSE(browser.ItemList().ImportPath(Write("broken.rtf", "not rtf at all")));
+    // The reader's error under the program's own heading, with a warning's sound.
     ASSERT_EQ(app_.boxes.size(), 1u);
     EXPECT_EQ(app_.boxes[0].kind, UT_MessageKind::Error);
-    EXPECT_TRUE(app_.boxes[0].text.starts_with("RTF Translator: ")) << app_.boxes[0].text;
+    EXPECT_TRUE(app_.boxes[0].text.starts_with("RTF Reader Error: RTF Translator: "))
+        << app_.boxes[0].text;
+    EXPECT_EQ(app_.beeps, std::vector<UT_BeepKind>{UT_BeepKind::Warning});
     EXPECT_EQ(EditorText(), u"見出し\nbody");
     EXPECT_FALSE(browser.IsModified());
 }

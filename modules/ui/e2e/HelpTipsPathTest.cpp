@@ -364,16 +364,7 @@ void HelpWalk() {
     path.Add({"done", [] { return QApplication::activeModalWidget() == nullptr; },
               [] { App()->MainWindow()->close(); }});
     // The drawn frame changed the book: it is not kept.
-    path.Add({"leave without saving", [] { return QApplication::activeModalWidget() != nullptr; },
-              [&path] {
-                  QAbstractButton* no = ButtonCaptioned(*QApplication::activeModalWidget(), "No");
-                  if (no == nullptr) {
-                      path.Fail("no No on the save question");
-                      QApplication::activeModalWidget()->close();
-                      return;
-                  }
-                  QTest::mouseClick(no, Qt::LeftButton);
-              }});
+    path.Add(LeaveWithoutSavingStep(path));
 
     const int code = RunProgramWalking(path, {});
     ASSERT_EQ(path.Failure(), "");

@@ -32,6 +32,7 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QCompleter>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -46,12 +47,16 @@
 #include <QScreen>
 #include <QTabBar>
 #include <QTest>
+#include <QTextEdit>
 #include <QTimer>
 #include <QUrl>
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 
 namespace person_path {
@@ -497,10 +502,14 @@ std::vector<PathStep> PickOtherColourSchemeSteps(PersonPath& path, const std::st
 }
 
 bool DropFileOnView(UI_PageView& view, const QPoint& point, const std::string& file) {
+    return DropFileOn(*view.viewport(), point, file);
+}
+
+bool DropFileOn(QWidget& widget, const QPoint& point, const std::string& file) {
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(QString::fromStdString(file))});
     const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
-    QWidget* target = view.viewport();
+    QWidget* target = &widget;
     QDragEnterEvent enter(point, actions, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(target, &enter);
     QDragMoveEvent move(point, actions, &data, Qt::LeftButton, Qt::NoModifier);
@@ -511,6 +520,66 @@ bool DropFileOnView(UI_PageView& view, const QPoint& point, const std::string& f
     QDropEvent drop(QPointF(point), actions, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(target, &drop);
     return drop.isAccepted() && drop.dropAction() == Qt::CopyAction;
+}
+
+QWidget* TextBrowserWindow() {
+    return App() != nullptr && App()->Browsers() != nullptr
+               ? App()->Browsers()->FrameWindow(UI_MainViewBrowsers::kText)
+               : nullptr;
+}
+
+QTextEdit* TextBrowserEditor() {
+    QWidget* window = TextBrowserWindow();
+    return window != nullptr && window->isVisible() ? window->findChild<QTextEdit*>() : nullptr;
+}
+
+QComboBox* TextBrowserStyles() {
+    QWidget* window = TextBrowserWindow();
+    return window != nullptr ? window->findChild<QComboBox*>() : nullptr;
+}
+
+std::vector<PathStep> ChooseParagraphStyleSteps(PersonPath& path, const std::string& wanted,
+                                                const std::string& shot) {
+    auto opened = std::make_shared<QElapsedTimer>();
+    return {
+        {"style list opened", [] { return TextBrowserStyles() != nullptr; },
+         [&path, &wanted, opened] {
+             QComboBox& styles = *TextBrowserStyles();
+             if (styles.findText(QString::fromStdString(wanted)) < 0) {
+                 path.Fail("no style " + wanted + " in the list");
+                 return;
+             }
+             QTest::mouseClick(&styles, Qt::LeftButton);
+             opened->start();
+         }},
+        {"style chosen",
+         [opened] {
+             QComboBox* styles = TextBrowserStyles();
+             return styles != nullptr && styles->view()->isVisible() &&
+                    opened->elapsed() > 2 * QApplication::doubleClickInterval();
+         },
+         [&path, &wanted, shot] {
+             QComboBox& styles = *TextBrowserStyles();
+             QAbstractItemView& list = *styles.view();
+             const int row = styles.findText(QString::fromStdString(wanted));
+             const QRect item = list.visualRect(styles.model()->index(row, 0));
+             path.Shot(*list.window(), shot.c_str());
+             QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, item.center());
+         }},
+    };
+}
+
+PathStep LeaveWithoutSavingStep(PersonPath& path) {
+    return {"leave without saving", [] { return QApplication::activeModalWidget() != nullptr; },
+            [&path] {
+                QAbstractButton* no = ButtonCaptioned(*QApplication::activeModalWidget(), "No");
+                if (no == nullptr) {
+                    path.Fail("no No on the save question");
+                    QApplication::activeModalWidget()->close();
+                    return;
+                }
+                QTest::mouseClick(no, Qt::LeftButton);
+            }};
 }
 
 UI_ImageFrameBox* FirstImageFrame(UI_PageView& view) {
@@ -570,6 +639,15 @@ FreshUser::FreshUser() {
 
 std::string FreshUser::Folder(const std::string& name) {
     return home_.Folder(name);
+}
+
+std::string FreshUser::WriteFile(const std::string& folder, const std::string& name,
+                                 std::string_view bytes) {
+    const std::string path = Folder(folder) + "/" + name;
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+    EXPECT_TRUE(out.good()) << path;
+    return path;
 }
 
 FreshUser::StageRun FreshUser::RunStage(const std::string& test, const std::string& stage) {

@@ -19,11 +19,14 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class PageItemInterface;
 class QAbstractButton;
+class QComboBox;
 class QMenu;
+class QTextEdit;
 class QTimer;
 class QWidget;
 class UI_ImageFrameBox;
@@ -146,6 +149,8 @@ UI_PageItemBox* DrawFrameWithMouse(UI_PageView& view, QPoint from, QPoint to);
 // events are sent as it would send them, with the file as a URI list and every action allowed;
 // true when the view took the drop as a copy.
 bool DropFileOnView(UI_PageView& view, const QPoint& point, const std::string& file);
+// The same onto any widget (the text browser's editor, say) at `point` of it.
+bool DropFileOn(QWidget& widget, const QPoint& point, const std::string& file);
 
 // A frame drawn with the view's frame tool (its view mode 1 or 3) by a drag across the part of
 // the viewport given in tenths; the new frame's box, which the view selects, or null.
@@ -156,6 +161,22 @@ UI_PageItemBox* DrawFrameWithTool(UI_PageView& view, int left, int top, int righ
 // Screenshots <prefix>-startup, <prefix>-designs and <prefix>-pages.
 std::vector<PathStep> NewBookFromDesignSteps(PersonPath& path, const std::string& designTab,
                                              const std::string& prefix);
+
+// The text browser's frame window (null before it was made), its editor while the window is
+// shown, and its list of paragraph styles.
+QWidget* TextBrowserWindow();
+QTextEdit* TextBrowserEditor();
+QComboBox* TextBrowserStyles();
+
+// The text browser's style list opened with a click, and the style `wanted` (read when the first
+// step acts) clicked in it once a double click's time has passed, as the list takes no click
+// before (a person's release of the opening click is no choice). Screenshot `shot` of the open
+// list. Two steps.
+std::vector<PathStep> ChooseParagraphStyleSteps(PersonPath& path, const std::string& wanted,
+                                                const std::string& shot);
+
+// The save question of a closing book answered No, as a person leaves a trial book unsaved.
+PathStep LeaveWithoutSavingStep(PersonPath& path);
 
 // The first image frame box of the page view (a cover's photo frame); null when none.
 UI_ImageFrameBox* FirstImageFrame(UI_PageView& view);
@@ -186,6 +207,9 @@ public:
 
     // A folder of the user's, made on first use.
     std::string Folder(const std::string& name);
+    // A file of `bytes` written into the user's folder `folder`; its path.
+    std::string WriteFile(const std::string& folder, const std::string& name,
+                          std::string_view bytes);
     // Adds a variable to the environment of every stage.
     void Set(const std::string& name, const std::string& value) { environment_[name] = value; }
     const std::map<std::string, std::string>& Environment() const { return environment_; }

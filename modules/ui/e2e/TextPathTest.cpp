@@ -30,7 +30,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCompleter>
-#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QScreen>
@@ -117,27 +116,10 @@ struct TextPathSeen {
     QImage after;
     double inkAfter = 0.0;
     std::string chosenStyle;
-    QElapsedTimer listOpened;
     std::u16string storyAfterOk;
     std::string styleAfterOk;
     std::string rtfStory;
 };
-
-QWidget* TextBrowserWindow() {
-    return App() != nullptr && App()->Browsers() != nullptr
-               ? App()->Browsers()->FrameWindow(UI_MainViewBrowsers::kText)
-               : nullptr;
-}
-
-QTextEdit* TextBrowserEditor() {
-    QWidget* window = TextBrowserWindow();
-    return window != nullptr && window->isVisible() ? window->findChild<QTextEdit*>() : nullptr;
-}
-
-QComboBox* TextBrowserStyles() {
-    QWidget* window = TextBrowserWindow();
-    return window != nullptr ? window->findChild<QComboBox*>() : nullptr;
-}
 
 void WalkTextPath(const std::string& book, const std::string& rtf) {
     TextPathSeen seen;
@@ -178,7 +160,7 @@ void WalkTextPath(const std::string& book, const std::string& rtf) {
                   QTest::keyClick(&editor, Qt::Key_A, Qt::ControlModifier);
                   QTest::keyClicks(&editor, kTypedParagraph);
               }});
-    path.Add({"style list opened", [] { return TextBrowserEditor() != nullptr; },
+    path.Add({"style picked", [] { return TextBrowserStyles() != nullptr; },
               [&] {
                   QComboBox& styles = *TextBrowserStyles();
                   // Another style than the one the paragraph stands in, a heading where there is
@@ -196,25 +178,8 @@ void WalkTextPath(const std::string& book, const std::string& rtf) {
                       return;
                   }
                   seen.chosenStyle = styles.itemText(pick).toStdString();
-                  QTest::mouseClick(&styles, Qt::LeftButton);
-                  seen.listOpened.start();
               }});
-    // The list takes no click until a double click's time has passed since it opened, as a
-    // person's release of the opening click is no choice.
-    path.Add({"style chosen",
-              [&] {
-                  QComboBox* styles = TextBrowserStyles();
-                  return styles != nullptr && styles->view()->isVisible() &&
-                         seen.listOpened.elapsed() > 2 * QApplication::doubleClickInterval();
-              },
-              [&] {
-                  QComboBox& styles = *TextBrowserStyles();
-                  QAbstractItemView& list = *styles.view();
-                  const int row = styles.findText(QString::fromStdString(seen.chosenStyle));
-                  const QRect item = list.visualRect(styles.model()->index(row, 0));
-                  path.Shot(*list.window(), "text-3-styles");
-                  QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, item.center());
-              }});
+    path.Add(ChooseParagraphStyleSteps(path, seen.chosenStyle, "text-3-styles"));
     path.Add({"applied with OK",
               [&] {
                   QComboBox* styles = TextBrowserStyles();

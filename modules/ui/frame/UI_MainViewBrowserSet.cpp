@@ -316,7 +316,7 @@ BrowserFrame& UI_MainViewBrowserSet::MakeFrame(Browser browser) {
         imageFactory_ = std::make_unique<ImageBrowserControlFactory>(*image_, chooser_);
         factory = imageFactory_.get();
     } else if (browser == kText) {
-        textFactory_ = std::make_unique<TextBrowserControlFactory>(&chooser_);
+        textFactory_ = std::make_unique<TextBrowserControlFactory>(&textChooser_, &textTransfer_);
         factory = textFactory_.get();
     }
     frames_[browser] = std::make_unique<BrowserFrame>(&owner_, *BrowserOf(browser), factory);

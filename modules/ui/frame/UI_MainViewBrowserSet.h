@@ -3,6 +3,7 @@
 #include "ui/frame/UI_MainView.h"
 
 #include "WindowsUtility/WU_ObjectFile.h"
+#include "ui/document/UI_TextTransfer.h"
 
 #include <array>
 #include <cstdint>
@@ -109,6 +110,9 @@ private:
     OdbcConnection* connection_;
     UI_BrowserTabBar* tabBar_ = nullptr;
     WU_ApplicationFileChooser chooser_;
+    // The text browser's import dialog and its editor's clipboard and drops.
+    UI_TextFileChooser textChooser_;
+    UI_TextTransfer textTransfer_;
 
     std::unique_ptr<ImageBrowser> image_;
     std::unique_ptr<PaletteBrowser> colour_;

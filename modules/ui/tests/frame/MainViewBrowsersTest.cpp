@@ -16,6 +16,8 @@
 #include "ScreenTesting/QtWindowShot.h"
 #include "ScreenTesting/ScreenTesting.h"
 
+#include "BasicTesting/TempFolder.h"
+
 #include "Book/Items/FrameItem.h"
 #include "Book/Items/ListPageItems.h"
 #include "Book/Sections/Page.h"
@@ -38,6 +40,7 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include <fstream>
 #include <tuple>
 
 namespace {
@@ -195,6 +198,35 @@ TEST_P(MainViewBrowsersTest, AFrameIsPlacedOnceAndRefilledWhenShownAgain) {
     UT_IntRect rect;
     EXPECT_TRUE(saved.ReadRect("Window Layout", "Text Browser :", rect));
     EXPECT_FALSE(saved.ReadRect("Window Layout", "Layout Browser :", rect));
+}
+
+// Import File... in the text browser asks through the program's dialog for its text files, .rtf
+// among them, and a file the RTF reader refuses is told under the reader's heading with a
+// warning's sound.
+TEST_P(MainViewBrowsersTest, TheTextBrowsersImportOffersRtfFilesAndTellsTheReadersError) {
+    Open(kGarden);
+    ASSERT_TRUE(browsers->Show(Which::kText));
+    QPushButton* import = nullptr;
+    for (QPushButton* button : browsers->FrameWindow(Which::kText)->findChildren<QPushButton*>()) {
+        import = button->text() == "Import File..." ? button : import;
+    }
+    ASSERT_NE(import, nullptr);
+    test_support::TempFolder folder("qm-text-import");
+    const std::string broken = folder.Path("broken.rtf").string();
+    std::ofstream(broken) << "not rtf at all";
+    app.files = {broken};
+    import->click();
+    ASSERT_EQ(app.fileRequests.size(), 1u);
+    EXPECT_EQ(app.fileRequests[0].choice, UT_FileChoice::Open);
+    EXPECT_EQ(app.fileRequests[0].extension, "rtf");
+    EXPECT_EQ(app.fileRequests[0].filters,
+              (std::vector<std::string>{"All Text Files (*.txt *.rtf)", "Text Files (*.txt)",
+                                        "Rich Text Format (*.rtf)"}));
+    ASSERT_EQ(app.boxes.size(), 1u);
+    EXPECT_TRUE(app.boxes[0].text.starts_with("RTF Reader Error: RTF Translator: "))
+        << app.boxes[0].text;
+    EXPECT_EQ(app.beeps, std::vector<UT_BeepKind>{UT_BeepKind::Warning});
+    EXPECT_FALSE(browsers->Texts()->IsModified());
 }
 
 TEST_P(MainViewBrowsersTest, TheTextBrowserFollowsTheBookThroughItsRefreshes) {

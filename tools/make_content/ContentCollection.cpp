@@ -254,7 +254,8 @@ std::string DrawImages(const std::string& folder) {
 }
 
 // A page frame named `name`: a text frame in the flow "Story" and an image frame in the photo
-// flow, the picture above or below the text.
+// flow, the picture above or below the text. The photo frame is there for the person to fill,
+// so it is marked as theirs to change outside authoring mode.
 std::unique_ptr<PageFrame> NewPageFrame(const std::string& name, bool pictureFirst) {
     auto frame = std::make_unique<PageFrame>();
     frame->SetName(name);
@@ -274,6 +275,7 @@ std::unique_ptr<PageFrame> NewPageFrame(const std::string& name, bool pictureFir
         delete picture;
         return nullptr;
     }
+    (void)picture->SetUserModifiable(true);
     if (!frame->AddFrameToFlowByName(*text, "Story", -1).IsOk() ||
         !frame->AddFrameToFlowByName(*picture, kPhotoFlowName, -1).IsOk()) {
         return nullptr;

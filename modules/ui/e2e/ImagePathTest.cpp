@@ -216,11 +216,6 @@ void ImageWalk(const std::string& picture, const std::string& book, ImageWalkSee
               [&] {
                   UI_PageView& view = *ImageFirstView();
                   UI_ImageFrameBox& frame = *FirstImageFrame(view);
-                  // FIXME: outside authoring mode only the stories of frames the user drew in
-                  // this run are open to change, so a design's photo frame takes no drop and
-                  // no double click. Until a design's stories carry that mark, the photo story
-                  // is given it here, as a frame the user drew would have it.
-                  App()->Document()->ViewDocument().SetUserChangeable(*ImageStoryOf(frame), true);
                   if (!DropFileOnView(view, FrameArea(view, frame).center(), picture)) {
                       path.Fail("the page view did not take the dropped picture");
                   }

@@ -291,6 +291,9 @@ private:
     BoxInserter boxInserter_;
     BookOpener bookOpener_;
     DropKind dropKind_ = kDropNone;
+    // The files of the drag as it came in: another program's data may no longer be readable
+    // once it lets go.
+    std::vector<std::string> dropFiles_;
     // Inserts a fresh copy of the box into the page; the copy, or null when none was made or
     // the page refused it.
     UI_PageItemBox* InsertCopyOf(const UI_PageItemBox& box);

@@ -23,6 +23,7 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QTimer>
+#include <QUrl>
 
 #include <exception>
 #include <functional>
@@ -159,13 +160,22 @@ bool UI_PageView::DropFilesAt(const QPoint& point, const std::string& path) {
 }
 
 void UI_PageView::dragEnterEvent(QDragEnterEvent* event) {
+    dropFiles_.clear();
     try {
         dropKind_ = ClassifyDrop(*event->mimeData());
+        dropFiles_ = DroppedFilePaths(*event->mimeData());
     } catch (const std::exception&) {
         dropKind_ = kDropNone;
     }
     RestartHoverTimer(kDropHoverTimer, event->position().toPoint());
     dragMoveEvent(event);
+    // Content the view could take is followed over the whole page even where the drag comes in
+    // over no frame: refused there, the rest of the drag would go to the window behind, which
+    // cannot tell the frames apart.
+    if (!event->isAccepted() && (dropKind_ == kDropText || dropKind_ == kDropImage)) {
+        event->setDropAction(Qt::IgnoreAction);
+        event->accept();
+    }
 }
 
 Qt::DropAction UI_PageView::DragOverEffect(const QMimeData& data, const QPoint& point,
@@ -217,7 +227,18 @@ void UI_PageView::dragLeaveEvent(QDragLeaveEvent* event) {
 
 void UI_PageView::dropEvent(QDropEvent* event) {
     const DropKind kind = std::exchange(dropKind_, kDropNone);
-    const QMimeData& data = *event->mimeData();
+    // The files the drag brought in, when the dropped data no longer names them.
+    QMimeData held;
+    const QMimeData* offered = event->mimeData();
+    if (!dropFiles_.empty() && DroppedFilePaths(*offered).empty()) {
+        QList<QUrl> urls;
+        for (const std::string& file : std::exchange(dropFiles_, {})) {
+            urls << QUrl::fromLocalFile(QString::fromStdString(file));
+        }
+        held.setUrls(urls);
+        offered = &held;
+    }
+    const QMimeData& data = *offered;
     const Qt::DropAction effect =
         UI_AnsweredDropEffect(DragEffect(kind, event->modifiers()), data, event->possibleActions());
     const QPoint point = event->position().toPoint();

@@ -374,7 +374,9 @@ TEST_F(PageViewClipboardTest, DropsOnAFrameTakeTheEffectOfTheKeys) {
         SCOPED_TRACE(static_cast<int>(c.keys));
         log_.calls.clear();
         const ClipDropResult result = DragOntoPage(*view_->viewport(), words, c.point, c.keys);
-        EXPECT_EQ(result.entered, c.action != Qt::IgnoreAction);
+        // Text the page could take is followed wherever it comes in; where no frame takes it
+        // the drag is refused at that point.
+        EXPECT_TRUE(result.entered);
         EXPECT_EQ(result.action, c.action);
         EXPECT_EQ(log_.calls, c.call != nullptr ? std::vector<std::string>{c.call}
                                                 : std::vector<std::string>{});

@@ -155,7 +155,7 @@ TEST_F(PageViewDocumentTest, AFrameThePersonDrawsHasAStoryOfItsOwn) {
     ArticleFlowEntryInterface* story = framed->GetArticleFlow();
     ASSERT_NE(story, nullptr);
     EXPECT_EQ(story->NameRef(), frame->GetFlowName());
-    EXPECT_TRUE(doc->ViewDocument().IsUserChangeable(*story));
+    EXPECT_TRUE(frame->Item().IsUserModifiable());
     EXPECT_TRUE(frame->IsEditable());
     EXPECT_TRUE(story->SetText(std::make_unique<Text>(u"Mine")).IsOk());
     EXPECT_TRUE(story->HasText());

@@ -367,10 +367,11 @@ TEST(ImagePath, DropAnImageOnAFrameAndCropIt) {
         Image* image = flow->GetImage();
         ASSERT_NE(image, nullptr);
         // A book's file names are opened below the search roots, which the program has and
-        // this reader has not: the name as the book holds it.
+        // this reader has not: the name as the book holds it, below the picture's folder, which
+        // the drop made a search root as no root held it.
         std::string stored;
         image->ImageFileName().StoredPath(stored);
-        EXPECT_EQ(fs::path(stored), fs::path(picture));
+        EXPECT_EQ(fs::path(stored), "/" / fs::path(picture).filename());
         EXPECT_TRUE(ImageSameRect(image->Link().Target().Rect(), seen.clipCropped));
         return;
     }

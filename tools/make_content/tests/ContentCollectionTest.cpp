@@ -162,15 +162,14 @@ TEST_P(ContentCollectionTest, EveryDesignOpensWithItsNameAsTitle) {
         // The cover page offers its two layouts as the frames of its page set.
         EXPECT_EQ(book->GetPage(1)->GetFrameCount(), 2);
         EXPECT_NE(book->GetSections()->At(0)->GetFrameAt(0)->FindFlow(cc::kPhotoFlowName), nullptr);
-        // The photo frames are there for the person to fill, outside authoring too.
+        // The photo and text frames are there for the person to fill, outside authoring too.
         for (size_t s = 0; s < book->GetSections()->GetCount(); ++s) {
             const PageBundle* section = book->GetSections()->At(s);
             for (size_t f = 0; f < section->GetSetRefCount(); ++f) {
                 const ListPageItems& items = section->GetFrameAt(f)->GetItems();
                 ASSERT_EQ(items.GetCount(), 2u);
                 for (size_t i = 0; i < items.GetCount(); ++i) {
-                    EXPECT_EQ(items.ItemAt(i)->IsUserModifiable(), items.ItemAt(i)->IsImageFrame())
-                        << section->GetName();
+                    EXPECT_TRUE(items.ItemAt(i)->IsUserModifiable()) << section->GetName();
                 }
             }
         }

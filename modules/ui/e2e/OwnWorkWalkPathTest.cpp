@@ -4,8 +4,9 @@
 // which shows it; the design's text frame double-clicked and its headline typed in the text
 // browser; a text frame drawn; the book saved and the program quit. Second run: the book opened
 // from the File menu's recent books with nothing said missing (the picture lay below no search
-// root), the drawn frame moved with the mouse as it is still the person's, another picture
-// dropped on the photo frame, the book saved. Between the runs that picture's file is deleted.
+// root), the drawn frame moved with the mouse as it is still the person's, a text file dragged
+// onto the photo frame refused with one message saying why, another picture dropped on the
+// photo frame, the book saved. Between the runs that picture's file is deleted.
 // Third run: the book opened again tells the person the picture is missing. Screenshots
 // walk-<n>-<step>.png.
 
@@ -40,6 +41,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -52,6 +54,7 @@ namespace fs = std::filesystem;
 constexpr const char* kWalkBookVariable = "QM_E2E_WALK_BOOK";
 constexpr const char* kWalkFirstPictureVariable = "QM_E2E_WALK_FIRST_PICTURE";
 constexpr const char* kWalkSecondPictureVariable = "QM_E2E_WALK_SECOND_PICTURE";
+constexpr const char* kWalkNotesVariable = "QM_E2E_WALK_NOTES";
 constexpr const char* kWalkDesignTab = "Newsletter";
 constexpr const char* kWalkDesign = "Garden Newsletter";
 const QString kHeadline = QStringLiteral("Spring fair on Saturday");
@@ -321,12 +324,15 @@ struct SecondRunSeen {
     bool picked = false;
     QRectF before;
     QRectF after;
+    std::string refusal;
+    double redAfterRefusal = 0.0;
     double blueShown = 0.0;
 };
 
 // The second run: the saved book from the recent books, its picture and headline as left, its
 // drawn frame moved, another picture dropped, the book saved again.
-void WalkSecondRun(const std::string& book, const std::string& picture, SecondRunSeen& seen) {
+void WalkSecondRun(const std::string& book, const std::string& picture, const std::string& notes,
+                   SecondRunSeen& seen) {
     QProcess source;
     PersonPath path;
     path.Add(ReopenSteps(path, book, "walk-7"));
@@ -374,8 +380,39 @@ void WalkSecondRun(const std::string& book, const std::string& picture, SecondRu
                   seen.after = ItemBounds(drawn.Item());
                   path.Shot(*App()->MainWindow(), "walk-8-frame-moved");
               }});
+    // A text file dragged onto the photo frame cannot go there: the frame says why, once, and
+    // keeps its picture.
     path.Add(
-        DropPictureSteps(path, source, picture, IsBlue, seen.blueShown, "walk-9-second-picture"));
+        {"text file dragged in", [] { return !WalkView()->IsMarked(); },
+         [&] {
+             UI_PageView& view = *WalkView();
+             const QPoint target =
+                 view.viewport()->mapToGlobal(FrameArea(view, *FirstImageFrame(view)).center());
+             source.start(QM_DRAG_SOURCE, {QString::number(target.x()), QString::number(target.y()),
+                                           QString::fromStdString(notes)});
+         }});
+    path.Add({"told why not",
+              [] {
+                  return WalkMessage() != nullptr &&
+                         WalkMessage()->text().contains("cannot be used");
+              },
+              [&] {
+                  QMessageBox& box = *WalkMessage();
+                  seen.refusal = box.text().toStdString();
+                  path.Shot(box, "walk-9-text-file-refused");
+                  ClickCaptioned(path, box, "OK");
+              }});
+    path.Add({"refused drop ended",
+              [&] {
+                  return source.state() == QProcess::NotRunning && WalkMessage() == nullptr &&
+                         !WalkView()->IsMarked();
+              },
+              [&] {
+                  seen.redAfterRefusal = PhotoShare(IsRed);
+                  App()->MainWindow()->activateWindow();
+              }});
+    path.Add(
+        DropPictureSteps(path, source, picture, IsBlue, seen.blueShown, "walk-10-second-picture"));
     path.Add(MenuCommandSteps(path, Qt::Key_F, "Save"));
     SavedWalkAndExit(path, book);
 }
@@ -383,7 +420,7 @@ void WalkSecondRun(const std::string& book, const std::string& picture, SecondRu
 // The third run: the book opened again after its picture's file was deleted: the person is told.
 void WalkThirdRun(const std::string& book, std::string& told, double& marked, double& blue) {
     PersonPath path;
-    path.Add(ReopenSteps(path, book, "walk-10"));
+    path.Add(ReopenSteps(path, book, "walk-11"));
     path.Add({"told of the missing picture",
               [] {
                   return WalkMessage() != nullptr &&
@@ -392,7 +429,7 @@ void WalkThirdRun(const std::string& book, std::string& told, double& marked, do
               [&] {
                   QMessageBox& box = *WalkMessage();
                   told = box.text().toStdString();
-                  path.Shot(box, "walk-10-missing-told");
+                  path.Shot(box, "walk-11-missing-told");
                   ClickCaptioned(path, box, "OK");
               }});
     path.Add({"book shown without it",
@@ -405,7 +442,7 @@ void WalkThirdRun(const std::string& book, std::string& told, double& marked, do
                   // The photo frame is drawn crossed out with the file's name, its picture gone.
                   marked = PhotoShare(IsMissingMark);
                   blue = PhotoShare(IsBlue);
-                  path.Shot(*App()->MainWindow(), "walk-11-missing-frame");
+                  path.Shot(*App()->MainWindow(), "walk-12-missing-frame");
               }});
     WalkAndExit(path);
 }
@@ -431,7 +468,8 @@ TEST(OwnWorkWalkPath, APersonsOwnWorkStaysTheirsAndWhatGoesMissingIsTold) {
     }
     if (stage == "second") {
         SecondRunSeen seen;
-        WalkSecondRun(book, StageValue(kWalkSecondPictureVariable), seen);
+        WalkSecondRun(book, StageValue(kWalkSecondPictureVariable), StageValue(kWalkNotesVariable),
+                      seen);
         EXPECT_TRUE(seen.toldNothing) << "a message came on reopening";
         EXPECT_GT(seen.redShown, kPictureShown);
         EXPECT_EQ(seen.headline, kHeadline.toStdU16String());
@@ -439,6 +477,9 @@ TEST(OwnWorkWalkPath, APersonsOwnWorkStaysTheirsAndWhatGoesMissingIsTold) {
         EXPECT_GT(seen.after.x(), seen.before.x());
         EXPECT_NE(seen.after.y(), seen.before.y()); // measured up the page
         EXPECT_EQ(seen.after.size(), seen.before.size());
+        EXPECT_NE(seen.refusal.find("This kind of image file cannot be used."), std::string::npos)
+            << seen.refusal;
+        EXPECT_GT(seen.redAfterRefusal, kPictureShown);
         EXPECT_GT(seen.blueShown, kPictureShown);
         return;
     }
@@ -461,6 +502,9 @@ TEST(OwnWorkWalkPath, APersonsOwnWorkStaysTheirsAndWhatGoesMissingIsTold) {
     user.Set(kWalkBookVariable, user.Folder("books") + "/own.qmk");
     user.Set(kWalkFirstPictureVariable, red);
     user.Set(kWalkSecondPictureVariable, blue);
+    const std::string notes = user.Folder("documents") + "/notes.txt";
+    std::ofstream(notes) << "Bring a cake to the fair.\n";
+    user.Set(kWalkNotesVariable, notes);
     for (const char* each : {"first", "second", "third"}) {
         if (std::string(each) == "third") {
             ASSERT_TRUE(fs::remove(blue));

@@ -254,7 +254,9 @@ std::string DrawImages(const std::string& folder) {
 }
 
 // A page frame named `name`: a text frame in the flow "Story" and an image frame in the photo
-// flow, the picture above or below the text.
+// flow, the picture above or below the text. Both are there for the person to fill (the text
+// frame holds the page's headline and body), so both are marked as theirs to change outside
+// authoring mode; a frame they draw over either is still picked first, as it lies on top.
 std::unique_ptr<PageFrame> NewPageFrame(const std::string& name, bool pictureFirst) {
     auto frame = std::make_unique<PageFrame>();
     frame->SetName(name);
@@ -274,6 +276,8 @@ std::unique_ptr<PageFrame> NewPageFrame(const std::string& name, bool pictureFir
         delete picture;
         return nullptr;
     }
+    (void)text->SetUserModifiable(true);
+    (void)picture->SetUserModifiable(true);
     if (!frame->AddFrameToFlowByName(*text, "Story", -1).IsOk() ||
         !frame->AddFrameToFlowByName(*picture, kPhotoFlowName, -1).IsOk()) {
         return nullptr;

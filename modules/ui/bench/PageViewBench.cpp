@@ -48,8 +48,6 @@ public:
     ArticleFlowEntryInterface* NewStoryFor(PageItemInterface&, std::string_view) override {
         return nullptr;
     }
-    bool IsUserChangeable(const ArticleFlowEntryInterface&) const override { return false; }
-    void SetUserChangeable(ArticleFlowEntryInterface&, bool) override {}
     PageItemInterface* GetSelectedItem() const override { return nullptr; }
     double GetPageWidth() const override { return 210000.0; }
     double GetPageHeight() const override { return 297000.0; }

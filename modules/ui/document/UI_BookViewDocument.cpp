@@ -25,7 +25,6 @@ void UI_BookViewDocument::ForgetBook() {
     if (BookWorkspace* book = document_.GetWorkspace()) {
         combinations_ = std::make_unique<BookCombinationTable>(book->GetDefinitions());
     }
-    changeable_.clear();
 }
 
 bool UI_BookViewDocument::IsAuthoring() const {
@@ -65,18 +64,6 @@ ArticleFlowEntryInterface* UI_BookViewDocument::NewStoryFor(PageItemInterface& i
 bool UI_BookViewDocument::PlaceItemOnPage(PageItemInterface& item, std::string_view flowName,
                                           std::string_view storyName) {
     return document_.PlaceItemOnPage(item, flowName, storyName) != nullptr;
-}
-
-bool UI_BookViewDocument::IsUserChangeable(const ArticleFlowEntryInterface& content) const {
-    return changeable_.contains(&content);
-}
-
-void UI_BookViewDocument::SetUserChangeable(ArticleFlowEntryInterface& content, bool changeable) {
-    if (changeable) {
-        changeable_.insert(&content);
-    } else {
-        changeable_.erase(&content);
-    }
 }
 
 PageItemInterface* UI_BookViewDocument::GetSelectedItem() const {

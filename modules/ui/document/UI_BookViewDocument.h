@@ -3,7 +3,6 @@
 #include "ui/document/UI_ViewDocument.h"
 
 #include <memory>
-#include <set>
 #include <vector>
 
 class BookCombinationTable;
@@ -27,8 +26,6 @@ public:
                                            std::string_view flowName) override;
     bool PlaceItemOnPage(PageItemInterface& item, std::string_view flowName,
                          std::string_view storyName) override;
-    bool IsUserChangeable(const ArticleFlowEntryInterface& content) const override;
-    void SetUserChangeable(ArticleFlowEntryInterface& content, bool changeable) override;
     PageItemInterface* GetSelectedItem() const override;
     double GetPageWidth() const override;
     double GetPageHeight() const override;
@@ -60,7 +57,5 @@ private:
     UI_BookDoc& document_;
     std::unique_ptr<BookCombinationTable> combinations_;
     std::vector<std::unique_ptr<BookCombinationTable>> retired_;
-    // Stories the user may change outside authoring mode (frames the user drew); compared only.
-    std::set<const ArticleFlowEntryInterface*> changeable_;
     bool lowMemory_ = false;
 };

@@ -3,7 +3,9 @@
 #include "ui/document/UI_DataSource.h"
 
 #include "FileStorage/FileName.h"
+#include "FileStorage/SearchRoots.h"
 #include "Graphic/Image.h"
+#include "Graphic/ImageFileHandler.h"
 #include "Text/Text.h"
 #include "Utility/UT_Messages.h"
 #include "Utility/UT_SystemQueries.h"
@@ -33,6 +35,35 @@ constexpr uint32_t kImageFilesFilter = 10202;
 constexpr uint32_t kTextFilesFilter = 10209;
 
 const QString kPlainTextType = QStringLiteral("text/plain");
+
+// Whether the picture's file is there and its kind's reader can measure it.
+bool IsReadableImage(Image& image) {
+    ImageFileHandler* handler = image.Handler();
+    int32_t a = 0;
+    int32_t b = 0;
+    double width = 0.0;
+    double height = 0.0;
+    return handler != nullptr && !image.IsMissing() && handler->GetInfo(a, b, width, height) != 0;
+}
+
+// A book names its pictures below the search roots only (a stored path is never opened
+// elsewhere), so the folder of a picture the person brings from below no root becomes one:
+// the book finds the picture where it lies when it is opened again, as a linked picture is,
+// and says so when the file has gone. The roots are kept with the preferences.
+void KeepFolderFindable(const std::string& path) {
+    FileName found;
+    if (ResolveUnderSearchRoots(FileName(path), found).IsOk() && found.FullPath() == path) {
+        return;
+    }
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash);
+    UT_StringList roots = SearchRoots();
+    if (!IsSearchRootText(folder) || roots.Count() >= kMaxSearchRootsTried ||
+        !roots.Append(folder).IsOk()) {
+        return;
+    }
+    SetSearchRoots(UsableSearchRoots(roots));
+}
 
 std::string Upper(std::string_view text) {
     std::string upper(text);
@@ -189,6 +220,7 @@ std::unique_ptr<Image> ImageFromFile(const std::string& path) {
     if (!IsSupportedImageFile(path)) {
         return nullptr;
     }
+    KeepFolderFindable(path);
     return std::make_unique<Image>(FileName(path));
 }
 
@@ -209,7 +241,14 @@ std::unique_ptr<Image> ImageFromData(const QMimeData& data, Qt::DropAction) {
         }
     }
     if (const std::optional<std::string> file = GetDroppedImageFile(data)) {
-        return ImageFromFile(*file);
+        std::unique_ptr<Image> image = ImageFromFile(*file);
+        if (image != nullptr && IsReadableImage(*image)) {
+            return image;
+        }
+        // Another program's file that is gone, unreadable or no picture at all: the person is
+        // told, where the drop would otherwise end with nothing.
+        (void)ShowInfoMessage(kFileNotImported, *file);
+        return nullptr;
     }
     if (Offers(data, ClipboardFormat::Tiff)) {
         ShowErrorMessage(kTiffRefused);

@@ -48,10 +48,12 @@ Qt::DropAction UI_AnsweredDropEffect(Qt::DropAction effect, const QMimeData& dat
 std::optional<std::string> GetDroppedImageFile(const QMimeData& data);
 std::optional<std::string> GetDroppedTextFile(const QMimeData& data);
 
-// A new image of a supported image file; null for any other path.
+// A new image of a supported image file; null for any other path. The file's folder becomes a
+// search root when no root holds the file, so that a book keeping the image finds it again.
 std::unique_ptr<Image> ImageFromFile(const std::string& path);
 // The first of: a copy of the private image (during our own drag), an image of a checked image
-// description, an image of the first dropped file. TIFF data alone is refused with a message.
+// description, an image of the first dropped file (one that is gone or that its kind's reader
+// cannot measure is refused with message 10049). TIFF data alone is refused with a message.
 std::unique_ptr<Image> ImageFromData(const QMimeData& data, Qt::DropAction effect);
 // Whether ImageFromData could find an image in the data.
 bool OffersImage(const QMimeData& data);

@@ -84,11 +84,8 @@ ArticleFlowEntryInterface* UI_FrameBox::Content() const {
 }
 
 bool UI_FrameBox::IsEditable() const {
-    const ArticleFlowEntryInterface* content = Content();
-    if (content == nullptr) {
-        return false;
-    }
-    return Document().IsAuthoring() || Document().IsUserChangeable(*content);
+    // A frame without a story has nothing to take in, whoever may change it.
+    return Content() != nullptr && UI_PageItemBox::IsEditable();
 }
 
 void UI_FrameBox::Refresh() {
@@ -136,15 +133,12 @@ bool UI_FrameBox::AttachToNewFlow() {
         return false;
     }
     // The new flow has no story yet: one of its own holds what the person puts in the frame.
-    ArticleFlowEntryInterface* content = Content();
-    if (content == nullptr) {
-        content = Document().NewStoryFor(Item(), guid.GetText());
+    if (Content() == nullptr) {
+        (void)Document().NewStoryFor(Item(), guid.GetText());
     }
-    if (content != nullptr) {
-        Document().SetUserChangeable(*content, true);
-    }
-    // A frame the person drew is theirs: they may move, resize and delete it like the frames
-    // a design leaves open to them.
+    // A frame the person drew is theirs: the mark is stored with the item, so the frame stays
+    // open to them after the book is saved and opened again, like the frames a design leaves
+    // open to them.
     (void)Item().SetUserModifiable(true);
     return true;
 }

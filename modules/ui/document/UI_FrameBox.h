@@ -59,7 +59,8 @@ public:
     // The item's frame joins the page flow of that name in the page frame holding it (made
     // when absent), at its end; true when the frame already belongs to it.
     bool JoinFlow(std::string_view name);
-    // A new flow named by a fresh identifier; the story it leads to becomes user-changeable.
+    // A new flow named by a fresh identifier, with a story of its own; the item is marked as
+    // the person's to change.
     bool AttachToNewFlow();
 
     // The content's clipboard commands, which each frame kind gives: a copy of the content on

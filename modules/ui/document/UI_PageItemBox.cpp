@@ -99,7 +99,8 @@ std::unique_ptr<UI_PageItemBox> UI_PageItemBox::Duplicate() const {
 }
 
 bool UI_PageItemBox::IsEditable() const {
-    return document_.IsAuthoring();
+    // Outside authoring the item itself says whether the person may change it.
+    return document_.IsAuthoring() || item_->IsUserModifiable();
 }
 
 void UI_PageItemBox::UpdateViews() {

@@ -69,11 +69,6 @@ public:
                                  std::string_view /*storyName*/) {
         return false;
     }
-    // Whether outside authoring mode the user may change the story's content (a frame the user
-    // drew is; frames of the design are not).
-    virtual bool IsUserChangeable(const ArticleFlowEntryInterface& content) const = 0;
-    virtual void SetUserChangeable(ArticleFlowEntryInterface& content, bool changeable) = 0;
-
     virtual PageItemInterface* GetSelectedItem() const = 0;
     // The size of the book's pages, micrometres.
     virtual double GetPageWidth() const = 0;

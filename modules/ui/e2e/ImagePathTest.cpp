@@ -216,11 +216,6 @@ void ImageWalk(const std::string& picture, const std::string& book, ImageWalkSee
               [&] {
                   UI_PageView& view = *ImageFirstView();
                   UI_ImageFrameBox& frame = *FirstImageFrame(view);
-                  // FIXME: outside authoring mode only the stories of frames the user drew in
-                  // this run are open to change, so a design's photo frame takes no drop and
-                  // no double click. Until a design's stories carry that mark, the photo story
-                  // is given it here, as a frame the user drew would have it.
-                  App()->Document()->ViewDocument().SetUserChangeable(*ImageStoryOf(frame), true);
                   if (!DropFileOnView(view, FrameArea(view, frame).center(), picture)) {
                       path.Fail("the page view did not take the dropped picture");
                   }
@@ -372,10 +367,11 @@ TEST(ImagePath, DropAnImageOnAFrameAndCropIt) {
         Image* image = flow->GetImage();
         ASSERT_NE(image, nullptr);
         // A book's file names are opened below the search roots, which the program has and
-        // this reader has not: the name as the book holds it.
+        // this reader has not: the name as the book holds it, below the picture's folder, which
+        // the drop made a search root as no root held it.
         std::string stored;
         image->ImageFileName().StoredPath(stored);
-        EXPECT_EQ(fs::path(stored), fs::path(picture));
+        EXPECT_EQ(fs::path(stored), "/" / fs::path(picture).filename());
         EXPECT_TRUE(ImageSameRect(image->Link().Target().Rect(), seen.clipCropped));
         return;
     }

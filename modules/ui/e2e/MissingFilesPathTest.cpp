@@ -81,15 +81,6 @@ struct MissingSeen {
     bool dialogAfterOk = false;
 };
 
-void ClickCaptioned(PersonPath& path, QWidget& window, const QString& caption) {
-    QAbstractButton* button = ButtonCaptioned(window, caption);
-    if (button == nullptr) {
-        path.Fail("no button " + caption.toStdString());
-        return;
-    }
-    QTest::mouseClick(button, Qt::LeftButton);
-}
-
 void MissingWalk(const std::string& book, const std::string& picture, MissingSeen& seen) {
     PersonPath path;
     path.Add({"told of the missing picture",

@@ -193,6 +193,15 @@ QAbstractButton* ButtonCaptioned(QWidget& window, const QString& caption) {
     return nullptr;
 }
 
+void ClickCaptioned(PersonPath& path, QWidget& window, const QString& caption) {
+    QAbstractButton* button = ButtonCaptioned(window, caption);
+    if (button == nullptr) {
+        path.Fail("no button " + caption.toStdString());
+        return;
+    }
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
 QMenu* OpenMenu() {
     return qobject_cast<QMenu*>(QApplication::activePopupWidget());
 }

@@ -109,6 +109,10 @@ UI_WinApp* App();
 // mark, or a picture button by its tooltip; null when there is none.
 QAbstractButton* ButtonCaptioned(QWidget& window, const QString& caption);
 
+// Clicks the window's button of that caption as ButtonCaptioned finds it; fails the path when
+// there is none.
+void ClickCaptioned(PersonPath& path, QWidget& window, const QString& caption);
+
 // The open menu, or null.
 QMenu* OpenMenu();
 

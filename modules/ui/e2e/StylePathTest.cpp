@@ -286,8 +286,8 @@ void WalkStyleChange(const std::string& book, const std::string& noteFile) {
     QImage pageBefore;
     QImage pageStyled;
     PersonPath path;
-    // The inspector works on the selection. The design's frames take no clicks in a reader's
-    // book; the text browser selects the frame of the story it shows.
+    // The inspector works on the selection: the text browser selects the frame of the story it
+    // shows.
     path.Add(StyleBookShownStep(book, [&] { pageBefore = StylePageOnScreen(); }));
     path.Add(MenuCommandSteps(path, Qt::Key_B, "Texts"));
     path.Add({"text frame selected",
@@ -310,6 +310,10 @@ void WalkStyleChange(const std::string& book, const std::string& noteFile) {
                   StyleClick(cancel);
               }});
     path.Add(StyleBackToMainWindow("main window after the text browser"));
+    // The story's frame is the person's to change: selected, it shows its handles, and the page
+    // before the change is the page as it shows now.
+    path.Add({"story's frame selected", [] { return !StyleFirstView()->IsMarked(); },
+              [&] { pageBefore = StylePageOnScreen(); }});
     path.Add(MenuCommandSteps(path, Qt::Key_E, "Style Inspector"));
     path.Add({"inspector shown",
               [] {

@@ -37,14 +37,6 @@ public:
                          std::string_view storyName) override {
         return Target() != nullptr && Target()->PlaceItemOnPage(item, flowName, storyName);
     }
-    bool IsUserChangeable(const ArticleFlowEntryInterface& content) const override {
-        return Target() != nullptr && Target()->IsUserChangeable(content);
-    }
-    void SetUserChangeable(ArticleFlowEntryInterface& content, bool changeable) override {
-        if (UI_ViewDocument* target = Target()) {
-            target->SetUserChangeable(content, changeable);
-        }
-    }
     PageItemInterface* GetSelectedItem() const override {
         return Target() != nullptr ? Target()->GetSelectedItem() : nullptr;
     }

@@ -6,7 +6,6 @@
 #include "Book/Frames/PageFrame.h"
 #include "BookInterface/BookFactories.h"
 
-#include <set>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -31,16 +30,6 @@ public:
     }
     ArticleFlowEntryInterface* NewStoryFor(PageItemInterface&, std::string_view) override {
         return nullptr;
-    }
-    bool IsUserChangeable(const ArticleFlowEntryInterface& content) const override {
-        return changeable.contains(&content);
-    }
-    void SetUserChangeable(ArticleFlowEntryInterface& content, bool on) override {
-        if (on) {
-            changeable.insert(&content);
-        } else {
-            changeable.erase(&content);
-        }
     }
     PageItemInterface* GetSelectedItem() const override { return nullptr; }
     double GetPageWidth() const override { return pageWidth; }
@@ -81,5 +70,4 @@ public:
     int modified = 0;
     std::vector<std::pair<int32_t, UI_PageItemBox*>> hints;
     std::vector<int32_t> scrolling;
-    std::set<const ArticleFlowEntryInterface*> changeable;
 };

@@ -205,16 +205,19 @@ public:
     // The paste formats of the selected frame's drop part and of the page that the data holds.
     std::vector<WU_PasteFormat> PasteSpecialFormats(const QMimeData& data) const;
     // A file dropped at a client point: the frame under it that imports files of its kind
-    // takes it with an undo step; otherwise the selection is cleared. False when no frame took
+    // takes it with an undo step; a frame there that cannot is handed it all the same, so that
+    // it tells the person why; with no frame the selection is cleared. False when no frame took
     // it.
     bool DropFilesAt(const QPoint& point, const std::string& path);
-    // What a drag over the view carries: nothing, a book file, text, an image, a page item box.
+    // What a drag over the view carries: nothing, a book file, text, an image, a page item box,
+    // or files of a kind no frame takes (dropped on a frame, which then says so).
     enum DropKind : int {
         kDropNone = 0,
         kDropBook = 1,
         kDropText = 2,
         kDropImage = 3,
-        kDropBox = 4
+        kDropBox = 4,
+        kDropFile = 5
     };
     static DropKind ClassifyDrop(const QMimeData& data);
     // The effect the keys give a drag of that kind: a book file always opens (move); Ctrl and
@@ -291,6 +294,9 @@ private:
     BoxInserter boxInserter_;
     BookOpener bookOpener_;
     DropKind dropKind_ = kDropNone;
+    // The files of the drag as it came in: another program's data may no longer be readable
+    // once it lets go.
+    std::vector<std::string> dropFiles_;
     // Inserts a fresh copy of the box into the page; the copy, or null when none was made or
     // the page refused it.
     UI_PageItemBox* InsertCopyOf(const UI_PageItemBox& box);
@@ -309,6 +315,8 @@ private:
     // The first editable frame box under the client point whose drop part `takes`.
     UI_PageItemBox* FrameBoxAt(const QPoint& point,
                                const std::function<bool(const UI_DropAcceptor&)>& takes);
+    // The first editable frame box under the client point with a drop part, whatever it takes.
+    UI_PageItemBox* AnyDropFrameBoxAt(const QPoint& point);
     QBasicTimer hoverTimer_;
     int hoverId_ = 0;
     QImage shown_;

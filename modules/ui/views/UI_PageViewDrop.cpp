@@ -23,6 +23,7 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QTimer>
+#include <QUrl>
 
 #include <exception>
 #include <functional>
@@ -84,7 +85,7 @@ UI_PageView::DropKind UI_PageView::ClassifyDrop(const QMimeData& data) {
     if (OffersPageItemBox(data)) {
         return kDropBox;
     }
-    return kDropNone;
+    return files.empty() ? kDropNone : kDropFile;
 }
 
 Qt::DropAction UI_PageView::DragEffect(DropKind kind, Qt::KeyboardModifiers keys) {
@@ -94,6 +95,7 @@ Qt::DropAction UI_PageView::DragEffect(DropKind kind, Qt::KeyboardModifiers keys
     case kDropText:
     case kDropImage:
     case kDropBox:
+    case kDropFile:
         if (keys.testFlag(Qt::ControlModifier) && keys.testFlag(Qt::ShiftModifier)) {
             return Qt::IgnoreAction;
         }
@@ -140,11 +142,22 @@ bool UI_PageView::DragBoxCopy(UI_PageItemBox& copy) {
            Qt::MoveAction;
 }
 
+UI_PageItemBox* UI_PageView::AnyDropFrameBoxAt(const QPoint& point) {
+    return FrameBoxAt(point, [](const UI_DropAcceptor&) { return true; });
+}
+
 bool UI_PageView::DropFilesAt(const QPoint& point, const std::string& path) {
-    UI_PageItemBox* target =
-        path.empty() ? nullptr : FrameBoxAt(point, [&path](const UI_DropAcceptor& part) {
-            return part.CanImportFile(path);
-        });
+    if (path.empty()) {
+        SelectBox(nullptr, false);
+        return false;
+    }
+    UI_PageItemBox* target = FrameBoxAt(
+        point, [&path](const UI_DropAcceptor& part) { return part.CanImportFile(path); });
+    if (target == nullptr) {
+        // A frame that cannot take the file's kind is handed it all the same: its import says
+        // why, where a refused drop would leave the person with nothing.
+        target = AnyDropFrameBoxAt(point);
+    }
     SelectBox(target, false);
     if (target == nullptr) {
         return false;
@@ -159,13 +172,23 @@ bool UI_PageView::DropFilesAt(const QPoint& point, const std::string& path) {
 }
 
 void UI_PageView::dragEnterEvent(QDragEnterEvent* event) {
+    dropFiles_.clear();
     try {
         dropKind_ = ClassifyDrop(*event->mimeData());
+        dropFiles_ = DroppedFilePaths(*event->mimeData());
     } catch (const std::exception&) {
         dropKind_ = kDropNone;
     }
     RestartHoverTimer(kDropHoverTimer, event->position().toPoint());
     dragMoveEvent(event);
+    // Content the view could take is followed over the whole page even where the drag comes in
+    // over no frame: refused there, the rest of the drag would go to the window behind, which
+    // cannot tell the frames apart.
+    if (!event->isAccepted() &&
+        (dropKind_ == kDropText || dropKind_ == kDropImage || dropKind_ == kDropFile)) {
+        event->setDropAction(Qt::IgnoreAction);
+        event->accept();
+    }
 }
 
 Qt::DropAction UI_PageView::DragOverEffect(const QMimeData& data, const QPoint& point,
@@ -174,12 +197,16 @@ Qt::DropAction UI_PageView::DragOverEffect(const QMimeData& data, const QPoint& 
         UI_AnsweredDropEffect(DragEffect(dropKind_, keys), data, possible);
     switch (dropKind_) {
     case kDropText:
-    case kDropImage: {
+    case kDropImage:
+    case kDropFile: {
         // The frame under the pointer that would take the data shows highlighted.
-        UI_PageItemBox* target = FindDropFrameBox(point, data);
+        UI_PageItemBox* target = dropKind_ == kDropFile ? nullptr : FindDropFrameBox(point, data);
         SetHoverBox(target, false);
         RestartHoverTimer(kDropHoverTimer, point);
-        return target != nullptr ? effect : Qt::IgnoreAction;
+        // Files go to the frame under the pointer even when it cannot take them: it says why.
+        const bool refused =
+            target == nullptr && !dropFiles_.empty() && AnyDropFrameBoxAt(point) != nullptr;
+        return target != nullptr || refused ? effect : Qt::IgnoreAction;
     }
     case kDropBox:
         // Only a box of one of the program's own drags, onto a page.
@@ -217,7 +244,18 @@ void UI_PageView::dragLeaveEvent(QDragLeaveEvent* event) {
 
 void UI_PageView::dropEvent(QDropEvent* event) {
     const DropKind kind = std::exchange(dropKind_, kDropNone);
-    const QMimeData& data = *event->mimeData();
+    // The files the drag brought in, when the dropped data no longer names them.
+    QMimeData held;
+    const QMimeData* offered = event->mimeData();
+    if (!dropFiles_.empty() && DroppedFilePaths(*offered).empty()) {
+        QList<QUrl> urls;
+        for (const std::string& file : std::exchange(dropFiles_, {})) {
+            urls << QUrl::fromLocalFile(QString::fromStdString(file));
+        }
+        held.setUrls(urls);
+        offered = &held;
+    }
+    const QMimeData& data = *offered;
     const Qt::DropAction effect =
         UI_AnsweredDropEffect(DragEffect(kind, event->modifiers()), data, event->possibleActions());
     const QPoint point = event->position().toPoint();
@@ -244,13 +282,18 @@ void UI_PageView::dropEvent(QDropEvent* event) {
                     }
                 });
             }
-        } else if (kind == kDropText || kind == kDropImage) {
-            UI_PageItemBox* target = FindDropFrameBox(point, data);
-            SelectBox(target, false);
+        } else if (kind == kDropText || kind == kDropImage || kind == kDropFile) {
+            UI_PageItemBox* target = kind == kDropFile ? nullptr : FindDropFrameBox(point, data);
+            const std::vector<std::string> files = DroppedFilePaths(data);
             if (target != nullptr) {
+                SelectBox(target, false);
                 dropTip = target->DropTip();
                 const DropWaitCursor wait;
                 dropped = DropPartOf(target)->Accept(data, effect, UndoNameOfEffect(effect));
+            } else if (!files.empty()) {
+                dropped = DropFilesAt(point, files.front());
+            } else {
+                SelectBox(nullptr, false);
             }
         } else if (kind == kDropBox) {
             dropped = AcceptBox(data, effect, UndoNameOfEffect(effect));

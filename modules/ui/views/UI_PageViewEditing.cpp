@@ -250,10 +250,11 @@ UT_IntRect UI_PageView::DeviceRectOf(UI_PageItemBox& box) {
 
 UI_PageItemBox* UI_PageView::BoxAt(const QPoint& point) {
     const RealPoint at = PointToDoc(point);
-    // The box drawn last lies on top.
-    for (auto it = boxes_.rbegin(); it != boxes_.rend(); ++it) {
-        if ((*it)->HitTest(at)) {
-            return it->get();
+    // The list runs front to back, as the page's items do: the first box hit is the one drawn
+    // last, on top of the others.
+    for (const std::unique_ptr<UI_PageItemBox>& box : boxes_) {
+        if (box->HitTest(at)) {
+            return box.get();
         }
     }
     return nullptr;

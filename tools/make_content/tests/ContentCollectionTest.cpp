@@ -3,8 +3,10 @@
 #include "BasicTesting/TempFolder.h"
 #include "Book/BookWorkspace/BookFile.h"
 #include "Book/BookWorkspace/BookWorkspace.h"
+#include "Book/Frames/PageFrame.h"
 #include "Book/Items/ImpositionSettings.h"
 #include "Book/Sections/Page.h"
+#include "Book/Sections/PageBundle.h"
 #include "FileStorageTesting/FileStorageTesting.h"
 #include "Graphic/ImageHandlers.h"
 #include "Graphic/Palette.h"
@@ -160,6 +162,17 @@ TEST_P(ContentCollectionTest, EveryDesignOpensWithItsNameAsTitle) {
         // The cover page offers its two layouts as the frames of its page set.
         EXPECT_EQ(book->GetPage(1)->GetFrameCount(), 2);
         EXPECT_NE(book->GetSections()->At(0)->GetFrameAt(0)->FindFlow(cc::kPhotoFlowName), nullptr);
+        // The photo and text frames are there for the person to fill, outside authoring too.
+        for (size_t s = 0; s < book->GetSections()->GetCount(); ++s) {
+            const PageBundle* section = book->GetSections()->At(s);
+            for (size_t f = 0; f < section->GetSetRefCount(); ++f) {
+                const ListPageItems& items = section->GetFrameAt(f)->GetItems();
+                ASSERT_EQ(items.GetCount(), 2u);
+                for (size_t i = 0; i < items.GetCount(); ++i) {
+                    EXPECT_TRUE(items.ItemAt(i)->IsUserModifiable()) << section->GetName();
+                }
+            }
+        }
         // Its colour schemes are the palettes the database lists under it.
         std::vector<std::string> schemes;
         for (const std::string& name :

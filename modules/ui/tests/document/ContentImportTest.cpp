@@ -5,6 +5,7 @@
 #include "ui/document/UI_ContentImport.h"
 #include "ui/document/UI_DataSource.h"
 
+#include "FileStorage/FileName.h"
 #include "FileStorage/ObjectRegistry.h"
 #include "Graphic/Image.h"
 #include "Graphic/ImageDescription.h"
@@ -19,6 +20,7 @@
 #include "r2t/RtfLibraryFiles.h"
 #include "widgets/WU_ClipboardData.h"
 
+#include <QImage>
 #include <QMimeData>
 
 #include <gtest/gtest.h>
@@ -52,6 +54,7 @@ protected:
         ResetJapaneseLocaleForTesting();
         fs::remove_all(folder_);
         SetReaderLibraryFolder("");
+        SetSearchRoots(UT_StringList());
         ObjectRegistry::ResetAllForTest();
         ReleaseDefaultStyle();
     }
@@ -68,6 +71,12 @@ protected:
     static QByteArray UriList(std::initializer_list<std::string> paths) {
         const std::vector<std::string> names(paths);
         return QByteArray::fromStdString(UriListOf(names));
+    }
+    // A small picture of one colour, which the engine can measure.
+    static QImage Picture() {
+        QImage picture(16, 12, QImage::Format_RGB32);
+        picture.fill(Qt::green);
+        return picture;
     }
     static std::u16string TextOf(const std::unique_ptr<Text>& text) {
         return text ? text->ToString() : u"<none>";
@@ -313,12 +322,28 @@ TEST_F(ContentImportTest, ImageDescriptionsAreCheckedBeforeAnImageIsMade) {
 }
 
 TEST_F(ContentImportTest, ImagesComeFromDroppedFilesAndTiffAloneIsRefused) {
-    const std::string file = Write("drop.Tif", "II*");
+    const std::string file = (folder_ / "drop.Bmp").string();
+    ASSERT_TRUE(Picture().save(QString::fromStdString(file), "BMP"));
     QMimeData dropped;
     dropped.setData("text/uri-list", UriList({file}));
     const std::unique_ptr<Image> image = ImageFromData(dropped, Qt::MoveAction);
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(image->EffectiveFileName(), file);
+    EXPECT_TRUE(application_.boxes.empty());
+
+    // A dropped file that is no picture of its kind, or that has gone, is refused with one
+    // message naming it, where the drop would otherwise take nothing and say nothing.
+    for (const std::string& refused :
+         {Write("garbage.bmp", "BM not a picture"), (folder_ / "gone.bmp").string()}) {
+        SCOPED_TRACE(refused);
+        application_.boxes.clear();
+        QMimeData bad;
+        bad.setData("text/uri-list", UriList({refused}));
+        EXPECT_EQ(ImageFromData(bad, Qt::CopyAction), nullptr);
+        ASSERT_EQ(application_.boxes.size(), 1u);
+        EXPECT_EQ(application_.boxes[0].text, "The file " + refused + " could not be imported.");
+    }
+    application_.boxes.clear();
 
     QMimeData tiff;
     tiff.setData(Type(ClipboardFormat::Tiff), "II*\0");
@@ -344,6 +369,41 @@ TEST_F(ContentImportTest, FileQuestionsOfferTheirKindsFilters) {
     EXPECT_EQ(text.filters,
               (std::vector<std::string>{"All Text Files (*.txt *.rtf)", "Text Files (*.txt)",
                                         "Rich Text Format (*.rtf)"}));
+}
+
+// A picture taken from a folder below no search root makes that folder a root, so a book that
+// keeps the picture finds it again when opened later; a picture a root already holds adds none,
+// and neither does a second picture from the same folder.
+TEST_F(ContentImportTest, APictureFromBelowNoRootMakesItsFolderOne) {
+    const std::string held = (folder_ / "held").string();
+    const std::string outside = (folder_ / "outside").string();
+    fs::create_directories(held);
+    fs::create_directories(outside);
+    UT_StringList roots;
+    ASSERT_TRUE(roots.Append(held).IsOk());
+    SetSearchRoots(roots);
+    const auto picture = [](const std::string& path) {
+        EXPECT_TRUE(Picture().save(QString::fromStdString(path), "BMP"));
+        return path;
+    };
+    const struct {
+        std::string path;
+        size_t roots;
+    } cases[] = {
+        {picture(held + "/below.bmp"), 1},
+        {picture(outside + "/first.bmp"), 2},
+        {picture(outside + "/second.bmp"), 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        ASSERT_NE(ImageFromFile(c.path), nullptr);
+        EXPECT_EQ(SearchRoots().Count(), c.roots);
+    }
+    EXPECT_TRUE(SearchRoots().Contains(outside));
+    // What a reopened book does with the stored name: found below the new root.
+    FileName found;
+    EXPECT_TRUE(ResolveUnderSearchRoots(FileName(outside + "/first.bmp"), found).IsOk());
+    EXPECT_EQ(found.FullPath(), outside + "/first.bmp");
 }
 
 } // namespace

@@ -40,6 +40,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QImage>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPainter>
@@ -264,10 +265,14 @@ TEST_F(ImageFrameBoxTest, DropsTakeCheckedImagesButNotTheStorysOwn) {
     ASSERT_TRUE(box_->Accept(described, Qt::CopyAction, "Drop "));
     EXPECT_EQ(FileShown(), record.path);
     EXPECT_EQ(GetUndoMenuText(), "Drop Image");
+    // A dropped file is taken when it is a picture its kind's reader can measure.
+    QImage picture(16, 12, QImage::Format_RGB32);
+    picture.fill(Qt::green);
+    ASSERT_TRUE(picture.save(QString::fromStdString(PathOf("dropped.Bmp")), "BMP"));
     QMimeData files;
-    files.setUrls({QUrl::fromLocalFile(QString::fromStdString(Write("dropped.Tif", "II*")))});
+    files.setUrls({QUrl::fromLocalFile(QString::fromStdString(PathOf("dropped.Bmp")))});
     ASSERT_TRUE(box_->Accept(files, Qt::CopyAction, "Drop "));
-    EXPECT_EQ(FileShown(), PathOf("dropped.Tif"));
+    EXPECT_EQ(FileShown(), PathOf("dropped.Bmp"));
 
     // The story's own image dragged out and dropped back onto its frame: nothing happens, and a
     // move then leaves the image where it was.
@@ -279,7 +284,7 @@ TEST_F(ImageFrameBoxTest, DropsTakeCheckedImagesButNotTheStorysOwn) {
     };
     box_->StartDrag();
     EXPECT_FALSE(accepted);
-    EXPECT_EQ(FileShown(), PathOf("dropped.Tif"));
+    EXPECT_EQ(FileShown(), PathOf("dropped.Bmp"));
     EXPECT_FALSE(CanUndo());
 
     // Dropped elsewhere as a move, the image leaves the story, undoably.
@@ -290,7 +295,7 @@ TEST_F(ImageFrameBoxTest, DropsTakeCheckedImagesButNotTheStorysOwn) {
     EXPECT_EQ(Story().GetImage(), nullptr);
     EXPECT_EQ(GetUndoMenuText(), "Move Image");
     UndoLastCommand();
-    EXPECT_EQ(FileShown(), PathOf("dropped.Tif"));
+    EXPECT_EQ(FileShown(), PathOf("dropped.Bmp"));
 
     // A copy goes to the clipboard: the private image names a copy, not the story's own.
     box_->CopyContent();

@@ -409,8 +409,9 @@ TEST_F(ItemBoxTest, EditPropertiesHandsTheSheetACopyAndApplyStoresTheItemStyle) 
     EXPECT_EQ(document_.modified, 1);
 }
 
-// A frame whose flow leads to a story: editable outside authoring mode only when the story is
-// user-changeable; a refresh lays the story out between two status texts and tells the views.
+// A frame whose flow leads to a story: editable outside authoring mode only when the item is
+// marked as the person's to change; a refresh lays the story out between two status texts and tells
+// the views.
 TEST_F(ItemBoxTest, FrameWithAStoryIsEditedAndRelaidOut) {
     PageFrame page;
     auto* text = CreateTextFrameItem().release();
@@ -423,9 +424,10 @@ TEST_F(ItemBoxTest, FrameWithAStoryIsEditedAndRelaidOut) {
     const RealPoint inside(2500.0, 2500.0);
 
     EXPECT_FALSE(box.HitTest(inside));
-    document_.SetUserChangeable(*story, true);
+    (void)text->SetUserModifiable(true);
     EXPECT_TRUE(box.HitTest(inside));
-    document_.SetUserChangeable(*story, false);
+    (void)text->SetUserModifiable(false);
+    EXPECT_FALSE(box.IsEditable());
     document_.authoring = true;
     EXPECT_TRUE(box.HitTest(inside));
 

@@ -74,6 +74,11 @@ public:
         if (path.ends_with("broken.txt")) {
             throw std::runtime_error("unreadable");
         }
+        if (!CanImportFile(path)) {
+            // As a real frame does, it says why it takes nothing.
+            log_.calls.push_back("refuse " + FileLabel(path));
+            return false;
+        }
         log_.calls.push_back("import " + FileLabel(path) + " '" + undoPrefix + "'");
         return true;
     }
@@ -374,7 +379,9 @@ TEST_F(PageViewClipboardTest, DropsOnAFrameTakeTheEffectOfTheKeys) {
         SCOPED_TRACE(static_cast<int>(c.keys));
         log_.calls.clear();
         const ClipDropResult result = DragOntoPage(*view_->viewport(), words, c.point, c.keys);
-        EXPECT_EQ(result.entered, c.action != Qt::IgnoreAction);
+        // Text the page could take is followed wherever it comes in; where no frame takes it
+        // the drag is refused at that point.
+        EXPECT_TRUE(result.entered);
         EXPECT_EQ(result.action, c.action);
         EXPECT_EQ(log_.calls, c.call != nullptr ? std::vector<std::string>{c.call}
                                                 : std::vector<std::string>{});
@@ -397,8 +404,9 @@ TEST_F(PageViewClipboardTest, DropsOnAFrameTakeTheEffectOfTheKeys) {
         Qt::IgnoreAction);
 }
 
-// A file dropped on the page goes to the frame under the point that imports its kind; a point
-// on no such frame clears the selection, and a frame that throws while importing takes nothing.
+// A file dropped on the page goes to the frame under the point that imports its kind; a frame
+// there that cannot is handed it all the same, so that it says why; a point on no frame clears
+// the selection, and a frame that throws while importing takes nothing.
 TEST_F(PageViewClipboardTest, DropFilesAtImportsIntoTheFrameUnderThePoint) {
     const std::string notes = Write("notes.txt", "notes");
     EXPECT_TRUE(view_->DropFilesAt(PointOn(text_), notes));
@@ -412,7 +420,18 @@ TEST_F(PageViewClipboardTest, DropFilesAtImportsIntoTheFrameUnderThePoint) {
         SCOPED_TRACE(path);
         EXPECT_FALSE(view_->DropFilesAt(point, path));
     }
-    EXPECT_EQ(log_.calls.size(), 1u);
+    EXPECT_EQ(log_.calls,
+              (std::vector<std::string>{"import notes.txt 'Move '", "refuse photo.bmp"}));
+
+    // Another program's drag of a file no frame takes is followed over the frame and dropped
+    // on it, which then says why; over the shape it is refused.
+    log_.calls.clear();
+    const auto sheet = UriListData({Write("sheet.pdf", "%PDF")});
+    EXPECT_FALSE(DragOntoPage(*view_->viewport(), *sheet, PointOn(text_), {}).dropped);
+    EXPECT_EQ(log_.calls, std::vector<std::string>{"refuse sheet.pdf"});
+    log_.calls.clear();
+    EXPECT_FALSE(DragOntoPage(*view_->viewport(), *sheet, PointOn(shape_), {}).dropped);
+    EXPECT_TRUE(log_.calls.empty());
 }
 
 // Page item boxes arrive in a drop only during one of the program's own drags, and only from

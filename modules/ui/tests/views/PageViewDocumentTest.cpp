@@ -1,6 +1,7 @@
 // A page view over the book document: its page and boxes loaded on the hints that change them,
 // its selection found again in the new boxes, and nothing kept of a book that was emptied.
 
+#include "ui/document/UI_BoxList.h"
 #include "ui/document/UI_FrameBox.h"
 #include "ui/document/UI_ViewDocument.h"
 #include "ui/views/UI_PageView.h"
@@ -155,10 +156,49 @@ TEST_F(PageViewDocumentTest, AFrameThePersonDrawsHasAStoryOfItsOwn) {
     ArticleFlowEntryInterface* story = framed->GetArticleFlow();
     ASSERT_NE(story, nullptr);
     EXPECT_EQ(story->NameRef(), frame->GetFlowName());
-    EXPECT_TRUE(doc->ViewDocument().IsUserChangeable(*story));
+    EXPECT_TRUE(frame->Item().IsUserModifiable());
     EXPECT_TRUE(frame->IsEditable());
     EXPECT_TRUE(story->SetText(std::make_unique<Text>(u"Mine")).IsOk());
     EXPECT_TRUE(story->HasText());
+}
+
+// Frames drawn over one another: a click picks the one on top, the one drawn last, also once
+// the page's boxes are made again from its items. A design's frames open to the person lie
+// under the frames the person draws, which could otherwise never be picked.
+TEST_F(PageViewDocumentTest, AClickPicksTheFrameOnTop) {
+    std::unique_ptr<UI_PageView> view = MakeView(0);
+    UI_FrameBox* under = DrawFrame(*view);
+    ASSERT_NE(under, nullptr);
+    ASSERT_TRUE(under->SetBounds(RectangleShape(10000.0, 10000.0, 60000.0, 60000.0)));
+    UI_FrameBox* over = DrawFrame(*view);
+    ASSERT_NE(over, nullptr);
+    ASSERT_TRUE(over->SetBounds(RectangleShape(30000.0, 30000.0, 60000.0, 60000.0)));
+    PageItemInterface* const lower = &under->Item();
+    PageItemInterface* const upper = &over->Item();
+    const auto centreOf = [&view](PageItemInterface* item, double dx, double dy) {
+        const UT_IntRect area =
+            view->DeviceRectOf(*UI_FindBoxOfItem(view->BoxList(), item, UI_BoxFilterAllGroups));
+        return QPoint(static_cast<int>(area.left + (area.right - area.left) * dx),
+                      static_cast<int>(area.top + (area.bottom - area.top) * dy));
+    };
+    const auto click = [&view](QPoint at) {
+        for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent event(
+                type, QPointF(at), view->viewport()->mapToGlobal(QPointF(at)), Qt::LeftButton,
+                type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, {});
+            QApplication::sendEvent(view->viewport(), &event);
+        }
+        return view->GetSelectedBox() != nullptr ? &view->GetSelectedBox()->Item() : nullptr;
+    };
+    for (const bool rebuilt : {false, true}) {
+        SCOPED_TRACE(rebuilt);
+        if (rebuilt) {
+            view->OnUpdate(ui_hint::kPageChanged, nullptr);
+        }
+        EXPECT_EQ(click(centreOf(upper, 0.5, 0.5)), upper);
+        // Where only the lower frame lies (its corner away from the upper one), it is picked.
+        EXPECT_EQ(click(centreOf(lower, 0.1, 0.9)), lower);
+    }
 }
 
 // A page loaded again while the mouse drags a box (a browser turning the page meanwhile) makes the

@@ -102,8 +102,8 @@ protected:
         return view;
     }
 
-    // A frame of the page joined to a story the user may change, so the view counts it as
-    // editable also outside authoring mode.
+    // A frame of the page joined to a story and marked as the user's to change, so the view
+    // counts it as editable also outside authoring mode.
     void AddFrame(std::unique_ptr<PageItemInterface> made, const RectangleShape& shape,
                   UI_PageView& view) {
         PageItemInterface* item = made.release();
@@ -116,7 +116,7 @@ protected:
         ASSERT_TRUE(frame->JoinFlow(name));
         stories_.push_back(CreateArticleFlowEntry(name));
         page_.FindFlow(name)->SetArticleFlow(stories_.back().get());
-        document_.SetUserChangeable(*stories_.back(), true);
+        (void)item->SetUserModifiable(true);
         view.Boxes().push_back(std::move(box));
     }
 
@@ -182,14 +182,17 @@ TEST_F(PageViewTest, ToolModeZeroDrawsEachKindsOutlineInItsColourWhereTheMapping
         {qRgb(255, 0, 0), expected(20, 40, 30, 20)},
         {qRgb(0, 255, 0), expected(5, 5, 10, 3)},
     };
+    // The frames are the person's to change, so their outlines are dotted: a line may end in
+    // a gap of the dots.
+    constexpr int kSlack = 2;
     for (const auto& c : cases) {
         const QRect found = PixelsOf(image, c.colour);
         SCOPED_TRACE(testing::Message() << std::hex << c.colour);
         ASSERT_FALSE(found.isEmpty());
-        EXPECT_NEAR(found.left(), c.where.left(), 1);
-        EXPECT_NEAR(found.right(), c.where.right(), 1);
-        EXPECT_NEAR(found.top(), c.where.top(), 1);
-        EXPECT_NEAR(found.bottom(), c.where.bottom(), 1);
+        EXPECT_NEAR(found.left(), c.where.left(), kSlack);
+        EXPECT_NEAR(found.right(), c.where.right(), kSlack);
+        EXPECT_NEAR(found.top(), c.where.top(), kSlack);
+        EXPECT_NEAR(found.bottom(), c.where.bottom(), kSlack);
     }
     // Between the corner marks of the text frame the window colour shows.
     const QRect text = cases[0].where;

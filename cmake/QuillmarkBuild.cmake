@@ -66,6 +66,10 @@ function(qm_library name)
 endfunction()
 
 option(QM_UNITY_TESTS "Compile the test files of each test program in batches" ON)
+# A test program run whole starts once for all its tests: a sanitized program's start costs about
+# a tenth of a second, more than most tests take, so the full run registers each program as one
+# test. Run by test, CTest's -R picks single tests (Suite.Case) and a failure names its test.
+option(QM_TESTS_PER_PROGRAM "Register each test program as one test, not each of its tests" OFF)
 
 # qm_test(<name> SOURCES ... DEPS ... [LABEL <label>]): a GoogleTest executable registered
 # with CTest, its tests labelled when a label is given (`ctest -L <label>` runs them alone).
@@ -100,9 +104,15 @@ function(qm_test name)
   if(ARG_LABEL)
     set(labels LABELS ${ARG_LABEL})
   endif()
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                       PROPERTIES ENVIRONMENT "QM_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
-                                  RUN_SERIAL ${serial} ${labels})
+  if(QM_TESTS_PER_PROGRAM)
+    add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "QM_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
+                                            RUN_SERIAL ${serial} ${labels})
+  else()
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                         PROPERTIES ENVIRONMENT "QM_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
+                                    RUN_SERIAL ${serial} ${labels})
+  endif()
 endfunction()
 
 option(QM_LIBFUZZER "Link fuzz targets with libFuzzer (clang only)" OFF)

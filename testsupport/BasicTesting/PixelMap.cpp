@@ -35,8 +35,11 @@ bool ReadPixelMap(const fs::path& path, PixelMap& map) {
         return true;
     }
     map.rgb.resize(samples.size() * 3);
-    for (size_t i = 0; i < samples.size(); ++i) {
-        map.rgb[3 * i] = map.rgb[3 * i + 1] = map.rgb[3 * i + 2] = samples[i];
+    uint8_t* out = map.rgb.data();
+    for (const uint8_t grey : samples) {
+        *out++ = grey;
+        *out++ = grey;
+        *out++ = grey;
     }
     return true;
 }

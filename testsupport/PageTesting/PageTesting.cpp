@@ -243,11 +243,12 @@ WU_Dib ToBitmap(const test_support::PixelMap& page) {
     WU_Dib bitmap(page.columns, page.rows, 24);
     std::vector<uint8_t> bgr(static_cast<size_t>(page.columns) * 3);
     for (int y = 0; y < page.rows; ++y) {
-        for (int x = 0; x < page.columns; ++x) {
-            const uint8_t* rgb = page.At(x, y);
-            bgr[3 * x] = rgb[2];
-            bgr[3 * x + 1] = rgb[1];
-            bgr[3 * x + 2] = rgb[0];
+        const uint8_t* rgb = page.rgb.data() + static_cast<size_t>(y) * page.columns * 3;
+        uint8_t* out = bgr.data();
+        for (int x = 0; x < page.columns; ++x, rgb += 3, out += 3) {
+            out[0] = rgb[2];
+            out[1] = rgb[1];
+            out[2] = rgb[0];
         }
         bitmap.SetRowFromBgr(0, y, bgr, page.columns);
     }
@@ -281,9 +282,18 @@ Rendered RenderPage(FrameNode& root, Route route, float pixelsPerMm, WU_Dib* int
     return rendered;
 }
 
-int Grey(const WU_Dib& bitmap, int x, int y) {
-    const uint8_t* p = bitmap.RowAddress(y) + static_cast<size_t>(x) * 3;
+namespace {
+
+// The comparisons walk every pixel of whole pages: rows are found once, not per pixel.
+int GreyInRow(const uint8_t* row, int x) {
+    const uint8_t* p = row + static_cast<size_t>(x) * 3;
     return (p[0] + p[1] + p[2]) / 3;
+}
+
+} // namespace
+
+int Grey(const WU_Dib& bitmap, int x, int y) {
+    return GreyInRow(bitmap.RowAddress(y), x);
 }
 
 Difference Compare(const WU_Dib& a, const WU_Dib& b, int tolerance) {
@@ -293,8 +303,10 @@ Difference Compare(const WU_Dib& a, const WU_Dib& b, int tolerance) {
     double total = 0;
     double over = 0;
     for (int y = 0; y < h; ++y) {
+        const uint8_t* rowA = a.RowAddress(y);
+        const uint8_t* rowB = b.RowAddress(y);
         for (int x = 0; x < w; ++x) {
-            const int diff = std::abs(Grey(a, x, y) - Grey(b, x, y));
+            const int diff = std::abs(GreyInRow(rowA, x) - GreyInRow(rowB, x));
             total += diff;
             over += diff > tolerance ? 1 : 0;
         }
@@ -306,13 +318,15 @@ Difference Compare(const WU_Dib& a, const WU_Dib& b, int tolerance) {
 }
 
 double MeanGrey(const WU_Dib& bitmap) {
+    const int w = bitmap.GetWidth();
     double total = 0;
     for (int y = 0; y < bitmap.GetHeight(); ++y) {
-        for (int x = 0; x < bitmap.GetWidth(); ++x) {
-            total += Grey(bitmap, x, y);
+        const uint8_t* row = bitmap.RowAddress(y);
+        for (int x = 0; x < w; ++x) {
+            total += GreyInRow(row, x);
         }
     }
-    return total / (static_cast<double>(bitmap.GetWidth()) * bitmap.GetHeight());
+    return total / (static_cast<double>(w) * bitmap.GetHeight());
 }
 
 double BlockDifference(const WU_Dib& a, const WU_Dib& b, int block) {
@@ -324,8 +338,10 @@ double BlockDifference(const WU_Dib& a, const WU_Dib& b, int block) {
         for (int bx = 0; bx < w; bx += block) {
             int sum = 0;
             for (int y = by; y < by + block; ++y) {
+                const uint8_t* rowA = a.RowAddress(y);
+                const uint8_t* rowB = b.RowAddress(y);
                 for (int x = bx; x < bx + block; ++x) {
-                    sum += Grey(a, x, y) - Grey(b, x, y);
+                    sum += GreyInRow(rowA, x) - GreyInRow(rowB, x);
                 }
             }
             total += std::abs(sum) / static_cast<double>(block * block);

@@ -25,6 +25,10 @@
 #include "rd/EngineApiDevice.h"
 #include "rd/EnginePageRenderer.h"
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 namespace print_testing {
 
 namespace {
@@ -133,6 +137,31 @@ bool RenderPagesDirectly(BookWorkspace& book, const std::map<int32_t, Placed>& p
     }
     device.EndDocument();
     return RD_end_document() != 0 || (error = RD_error()).empty();
+}
+
+WU_Dib CutOutPage(const WU_Dib& sheet, const UT_Matrix& placement, int columns, int rows,
+                  double pixelsPerMm) {
+    constexpr double kSheetHeightMm = 297.0;
+    const double a = placement.Get(0, 0), b = placement.Get(0, 1), c = placement.Get(0, 2);
+    const double d = placement.Get(1, 0), e = placement.Get(1, 1), f = placement.Get(1, 2);
+    WU_Dib page(columns, rows, 24);
+    std::vector<uint8_t> bgr(static_cast<std::size_t>(columns) * 3);
+    for (int y = 0; y < rows; ++y) {
+        const double py = (rows - y - 0.5) / pixelsPerMm;
+        for (int x = 0; x < columns; ++x) {
+            const double px = (x + 0.5) / pixelsPerMm;
+            const int column = static_cast<int>(std::floor((a * px + b * py + c) * pixelsPerMm));
+            const int row = static_cast<int>(
+                std::floor((kSheetHeightMm - (d * px + e * py + f)) * pixelsPerMm));
+            const bool inside =
+                column >= 0 && column < sheet.GetWidth() && row >= 0 && row < sheet.GetHeight();
+            const uint8_t grey =
+                inside ? static_cast<uint8_t>(page_testing::Grey(sheet, column, row)) : 255;
+            std::fill_n(bgr.data() + 3 * x, 3, grey);
+        }
+        page.SetRowFromBgr(0, y, bgr, columns);
+    }
+    return page;
 }
 
 } // namespace print_testing

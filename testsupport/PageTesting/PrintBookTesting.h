@@ -7,6 +7,7 @@
 #include "Book/BookWorkspace/BookWorkspace.h"
 
 #include "Utility/UT_Matrix.h"
+#include "WindowsUtility/WU_Dib.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -37,5 +38,10 @@ struct Placed {
 // False, with the engine's reason, when rendering failed.
 bool RenderPagesDirectly(BookWorkspace& book, const std::map<int32_t, Placed>& placements,
                          const std::filesystem::path& pdf, double pixelsPerMm, std::string& error);
+
+// A page of that many columns and rows cut out of a grey A4 sheet at the resolution: each pixel
+// taken from where the placement (page to sheet millimetres) puts it on the sheet, white outside.
+WU_Dib CutOutPage(const WU_Dib& sheet, const UT_Matrix& placement, int columns, int rows,
+                  double pixelsPerMm);
 
 } // namespace print_testing

@@ -203,31 +203,6 @@ TEST_F(CupsDeliveryTest, QueueWithoutOurFilterRefusesScript) {
 // Four pixels a millimetre: every placement of these layouts falls on whole pixels.
 constexpr double kPixelsPerMm = 4.0;
 
-// Where a layout puts each page: its sheet and its placement (page to sheet millimetres).
-// A page of that many columns and rows cut out of an A4 sheet: each pixel taken from where the
-// placement puts it on the sheet.
-WU_Dib CutOutPage(const WU_Dib& sheet, const UT_Matrix& m, int columns, int rows) {
-    WU_Dib page(columns, rows, 24);
-    std::vector<uint8_t> bgr(static_cast<std::size_t>(columns) * 3);
-    for (int y = 0; y < rows; ++y) {
-        for (int x = 0; x < columns; ++x) {
-            const double px = (x + 0.5) / kPixelsPerMm;
-            const double py = (rows - y - 0.5) / kPixelsPerMm;
-            const double sx = m.Get(0, 0) * px + m.Get(0, 1) * py + m.Get(0, 2);
-            const double sy = m.Get(1, 0) * px + m.Get(1, 1) * py + m.Get(1, 2);
-            const int column = static_cast<int>(std::floor(sx * kPixelsPerMm));
-            const int row = static_cast<int>(std::floor((297.0 - sy) * kPixelsPerMm));
-            const bool inside =
-                column >= 0 && column < sheet.GetWidth() && row >= 0 && row < sheet.GetHeight();
-            const uint8_t grey =
-                inside ? static_cast<uint8_t>(page_testing::Grey(sheet, column, row)) : 255;
-            std::fill_n(bgr.begin() + 3 * x, 3, grey);
-        }
-        page.SetRowFromBgr(0, y, bgr, columns);
-    }
-    return page;
-}
-
 TEST_F(CupsDeliveryTest, ABookArrivesWithEveryPageAsItIsDrawnOnItsOwn) {
     constexpr int32_t kBookPages = 24;
     const fs::path picture = scratch.Path("picture.bmp");
@@ -315,10 +290,11 @@ TEST_F(CupsDeliveryTest, ABookArrivesWithEveryPageAsItIsDrawnOnItsOwn) {
         for (const auto& [p, placed] : placements) {
             SCOPED_TRACE("page " + std::to_string(p));
             const WU_Dib drawn =
-                CutOutPage(direct[static_cast<std::size_t>(p - 1)], placed.matrix, columns, rows);
-            const WU_Dib printed =
-                CutOutPage(sheets[static_cast<std::size_t>(placed.sheet - range.minimum)],
-                           placed.matrix, columns, rows);
+                print_testing::CutOutPage(direct[static_cast<std::size_t>(p - 1)], placed.matrix,
+                                          columns, rows, kPixelsPerMm);
+            const WU_Dib printed = print_testing::CutOutPage(
+                sheets[static_cast<std::size_t>(placed.sheet - range.minimum)], placed.matrix,
+                columns, rows, kPixelsPerMm);
             // The page has something to show, and the printed page shows the same, within the
             // bounds of the render tests' comparison of a page's PDF with its raster.
             EXPECT_LT(page_testing::MeanGrey(drawn), 250.0);

@@ -57,7 +57,7 @@ constexpr const char* kWalkSecondPictureVariable = "QM_E2E_WALK_SECOND_PICTURE";
 constexpr const char* kWalkNotesVariable = "QM_E2E_WALK_NOTES";
 constexpr const char* kWalkDesignTab = "Newsletter";
 constexpr const char* kWalkDesign = "Garden Newsletter";
-const QString kHeadline = QStringLiteral("Spring fair on Saturday");
+const QString kWalkHeadline = QStringLiteral("Spring fair on Saturday");
 // The share of the photo frame's pixels that show a dropped picture's colour, at the least: the
 // picture keeps its own size in the frame's corner, some 6 percent of it.
 constexpr double kPictureShown = 0.03;
@@ -269,7 +269,7 @@ void WalkFirstRun(const std::string& book, const std::string& picture, FirstRunS
                   editor.window()->activateWindow();
                   QTest::mouseClick(editor.viewport(), Qt::LeftButton, {}, QPoint(20, 10));
                   QTest::keyClick(&editor, Qt::Key_A, Qt::ControlModifier);
-                  QTest::keyClicks(&editor, kHeadline);
+                  QTest::keyClicks(&editor, kWalkHeadline);
                   path.Shot(*editor.window(), "walk-3-headline-typed");
                   ClickCaptioned(path, *editor.window(), "OK");
               }});
@@ -278,7 +278,7 @@ void WalkFirstRun(const std::string& book, const std::string& picture, FirstRunS
               [&] {
                   UI_PageView& view = *WalkView();
                   UI_PageItemBox* text = DesignTextFrame(view);
-                  return text != nullptr && StoryOf(text) == kHeadline.toStdU16String() &&
+                  return text != nullptr && StoryOf(text) == kWalkHeadline.toStdU16String() &&
                          !view.IsMarked() &&
                          ChangedShare(seen.textBefore, ShownArea(view, *text)) > 0.001;
               },
@@ -461,7 +461,7 @@ TEST(OwnWorkWalkPath, APersonsOwnWorkStaysTheirsAndWhatGoesMissingIsTold) {
         WalkFirstRun(book, StageValue(kWalkFirstPictureVariable), seen);
         EXPECT_EQ(seen.title, kWalkDesign);
         EXPECT_GT(seen.redShown, kPictureShown);
-        EXPECT_EQ(seen.headline, kHeadline.toStdU16String());
+        EXPECT_EQ(seen.headline, kWalkHeadline.toStdU16String());
         EXPECT_GT(seen.textChanged, 0.001) << "the text frame looks as before";
         EXPECT_TRUE(seen.drawnMarked);
         return;
@@ -472,7 +472,7 @@ TEST(OwnWorkWalkPath, APersonsOwnWorkStaysTheirsAndWhatGoesMissingIsTold) {
                       seen);
         EXPECT_TRUE(seen.toldNothing) << "a message came on reopening";
         EXPECT_GT(seen.redShown, kPictureShown);
-        EXPECT_EQ(seen.headline, kHeadline.toStdU16String());
+        EXPECT_EQ(seen.headline, kWalkHeadline.toStdU16String());
         EXPECT_TRUE(seen.picked);
         EXPECT_GT(seen.after.x(), seen.before.x());
         EXPECT_NE(seen.after.y(), seen.before.y()); // measured up the page

@@ -142,11 +142,11 @@ void MissingWalk(const std::string& book, MissingSeen& seen) {
                            std::to_string(inside));
              }
              // The page's missing master: a label in red letters at the page's top left, and the
-             // dashed red edge down the page's left side.
+             // dashed red edge down the page's left side (the view's viewport is the page).
              const QRect page =
                  view.viewport()->rect().translated(view.viewport()->mapTo(&window, QPoint(0, 0)));
              const QRect label(page.topLeft(), QSize(page.width() / 2, 40));
-             const QRect side(page.left(), page.top() + 60, page.width() / 3, page.height() - 80);
+             const QRect side(page.left(), page.top() + 60, 8, page.height() - 80);
              const double labelRed = RedShare(shot, label.intersected(page));
              if (labelRed < 0.01 || RedShare(shot, side.intersected(page)) <= 0.0) {
                  path.Fail("the page is not marked for its missing master: red share " +

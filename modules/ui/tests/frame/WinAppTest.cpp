@@ -625,6 +625,7 @@ TEST_F(WinAppTest, QuittingCompactsTheBookSavedLast) {
         ASSERT_TRUE(winApp.OpenDocumentFile(book));
         UI_BookDoc& doc = *winApp.Document();
         doc.SetCurrentPage(2);
+        app.strings[10122] = "Delete the section?";
         app.answers = {UT_MessageAnswer::Yes};
         doc.OnDeleteSection();
         ASSERT_EQ(book_testing::SpeltPages(*doc.GetWorkspace()), "Front1");

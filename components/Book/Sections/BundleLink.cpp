@@ -15,6 +15,9 @@ BundleLink::BundleLink(const BundleLink& source, UT_ReferenceResolver& context)
     : PersistentObject(source), workspace_(source.workspace_) {
     bundleRef_.SetLink(this);
     TakeCopyOf(bundleRef_, source.bundleRef_, context);
+    if (!bundleRef_) {
+        bundleRef_.TakeMissing(source.bundleRef_);
+    }
     AttachBundleToWorkspace();
 }
 

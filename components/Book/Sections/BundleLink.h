@@ -19,7 +19,8 @@ class UT_ReferenceResolver;
 // a section builds the default structure ("BackForeBundle": one page set of one frame, one
 // article "Article1").
 //
-// Stored form (version 0.0): the section handle, versioned (see BundleRef).
+// Stored form (version 0.0): the section handle, versioned (see BundleRef); a master whose file
+// is missing keeps its place in the stored form.
 class BundleLink final : public PersistentObject {
 public:
     explicit BundleLink(BookHost* workspace = nullptr);
@@ -57,6 +58,9 @@ public:
 
     PageBundle* GetBundle() const { return bundleRef_.Get(); }
     bool OwnsBundle() const { return bundleRef_.HoldsInline(); }
+    // A master kept in another book file that was not there when the link was read: the link
+    // draws nothing but still names it, and saves it so.
+    const std::optional<BundleRef::Missing>& GetMissing() const { return bundleRef_.GetMissing(); }
     BookHost* GetWorkspace() const { return workspace_; }
 
 private:

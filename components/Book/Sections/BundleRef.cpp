@@ -3,9 +3,25 @@
 #include "Book/BookError.h"
 #include "Book/Sections/PageBundle.h"
 #include "FileStorage/BinaryStorageStream.h"
+#include "FileStorage/FileNameRecord.h"
 #include "FileStorage/FileStorageError.h"
 #include "FileStorage/Storage.h"
 #include "Utility/UT_TextHelpers.h"
+
+namespace {
+
+// Whether the compound file the name points into is found below no search root.
+bool ContainerIsMissing(const FileName& name) {
+    if (name.ContainerPath().empty()) {
+        return false;
+    }
+    FileName file(name);
+    file.SetParts(name.ContainerPath(), "", "", name.IsRelative());
+    FileName found;
+    return ResolveUnderSearchRoots(file, found) == FileStorageError(FileStorageError::NotFound);
+}
+
+} // namespace
 
 BundleRef::BundleRef() = default;
 
@@ -17,15 +33,40 @@ BundleRef::~BundleRef() = default;
 
 UT_TypedError BundleRef::Read(coll::BinaryInStream& in) {
     created_ = nullptr;
-    const UT_TypedError status = InlineRef<PageBundle>::Read(in);
+    fileMissing_ = false;
+    read_.reset();
+    missing_.reset();
+    UT_TypedError status = InlineRef<PageBundle>::Read(in);
     if (Get() != nullptr && Get() == created_ && !HoldsInline()) {
         Get()->SetOwned(true);
     }
+    // Nothing follows a counted section's identity in the stream, so the read stays in step.
+    if (!status.IsOk() && fileMissing_ && Get() == nullptr && read_) {
+        missing_ = std::move(read_);
+        status = UT_TypedError::Ok();
+    }
     created_ = nullptr;
+    read_.reset();
     return status;
 }
 
+void BundleRef::Assign(const PersistentRef<PageBundle>& other) {
+    missing_.reset();
+    InlineRef<PageBundle>::Assign(other);
+}
+
+void BundleRef::AssignPointer(PageBundle* target) {
+    missing_.reset();
+    InlineRef<PageBundle>::AssignPointer(target);
+}
+
 UT_TypedError BundleRef::Write(coll::BinaryOutStream& out, bool inPlace) {
+    if (Get() == nullptr && missing_) {
+        out.Put(int32_t{0});
+        WriteFileName(out, missing_->name);
+        out.Put(missing_->id);
+        return UT_TypedError::Ok();
+    }
     auto* stream = dynamic_cast<BinaryStorageStream*>(&out);
     Storage* storage = stream != nullptr ? stream->GetParent() : nullptr;
     if (!HoldsInline() || storage == nullptr) {
@@ -51,6 +92,7 @@ UT_TypedError BundleRef::Write(coll::BinaryOutStream& out, bool inPlace) {
 PageBundle* BundleRef::FindTarget(const FileName& name, int32_t id, bool isInline) {
     refused_ = false;
     readingHeld_ = isInline;
+    read_ = Missing{name, id};
     if (isInline && persist_detail::LastStoredComponent(name) == kInlineComponent) {
         return nullptr;
     }
@@ -84,7 +126,9 @@ UT_TypedError BundleRef::ReadTargetData(const FileName& name, coll::BinaryInStre
     auto* stream = dynamic_cast<BinaryStorageStream*>(&in);
     Storage* storage = stream != nullptr ? stream->GetParent() : nullptr;
     if (!readingHeld_ || member == kInlineComponent || storage == nullptr) {
-        return InlineRef<PageBundle>::ReadTargetData(name, in, target);
+        const UT_TypedError status = InlineRef<PageBundle>::ReadTargetData(name, in, target);
+        fileMissing_ = !status.IsOk() && !readingHeld_ && ContainerIsMissing(name);
+        return status;
     }
     if (member.empty()) {
         return FileStorageError(FileStorageError::NotFound);

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "FileStorage/FileName.h"
 #include "PersistentStorage/PersistentRef.h"
+
+#include <optional>
 
 class BundleLink;
 class PageBundle;
@@ -21,14 +24,32 @@ class PageBundle;
 // no holder: its references own it, so the last of them to let go deletes it. Otherwise a
 // damaged book that names its masters this way would leave them, and the sections they count
 // (a master naming the section back), alive for ever.
+//
+// A counted section whose file is not below any search root (older books keep shared masters
+// in a book file of their own, which may not have come with the book) leaves the handle empty
+// but still naming it: the read succeeds, the stored identity is kept and written again as it
+// was, so the book loses nothing and finds the section once the file is back. Taking another
+// section, or none, forgets it.
 class BundleRef final : public InlineRef<PageBundle> {
 public:
+    // The identity of a counted section whose file was missing when it was read.
+    struct Missing {
+        FileName name;
+        int32_t id = 0;
+    };
+
     BundleRef();
     explicit BundleRef(PageBundle* target);
     ~BundleRef() override;
 
     UT_TypedError Read(coll::BinaryInStream& in) override;
     UT_TypedError Write(coll::BinaryOutStream& out, bool inPlace) override;
+    void Assign(const PersistentRef<PageBundle>& other) override;
+    void AssignPointer(PageBundle* target) override;
+
+    const std::optional<Missing>& GetMissing() const { return missing_; }
+    // Names the missing section as `other` does (a copy of a link keeps naming it).
+    void TakeMissing(const BundleRef& other) { missing_ = other.missing_; }
     // The link that holds the handle.
     void SetLink(const BundleLink* link) { link_ = link; }
 
@@ -46,4 +67,8 @@ private:
     bool readingHeld_ = false;
     // The section the read in progress made, if any.
     const PageBundle* created_ = nullptr;
+    // The read in progress found the file of the counted section missing.
+    bool fileMissing_ = false;
+    std::optional<Missing> read_;
+    std::optional<Missing> missing_;
 };

@@ -3,7 +3,7 @@
 #include "ui/document/UI_BookDocWait.h"
 #include "ui/document/UI_BookViewDocument.h"
 #include "ui/document/UI_BoxMaker.h"
-#include "ui/document/UI_MissingPictures.h"
+#include "ui/document/UI_MissingFiles.h"
 
 #include "Book/BookWorkspace/BookFile.h"
 #include "Book/BookWorkspace/BookWorkspace.h"
@@ -327,7 +327,7 @@ bool UI_BookDoc::OpenBookFile(const std::string& path, OpenAs as) {
     AttachAllOleItems();
     if (opened) {
         // Once for the whole book, after its pages and objects are in place.
-        (void)UI_TellMissingPictures(*workspace_);
+        (void)UI_TellMissingFiles(*workspace_);
     }
     return result;
 }

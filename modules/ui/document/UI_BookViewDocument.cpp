@@ -5,6 +5,7 @@
 
 #include "Book/Articles/ArticleFlowEntry.h"
 #include "Book/BookWorkspace/BookWorkspace.h"
+#include "Book/BookWorkspace/MissingFiles.h"
 #include "Book/Flows/PageFlowEntry.h"
 #include "Book/Frames/PageFrame.h"
 #include "Book/Sections/Page.h"
@@ -106,6 +107,9 @@ std::optional<UI_ViewPage> UI_BookViewDocument::LoadPage(int32_t viewNumber, UI_
                                   : nullptr;
     };
     shown.combinations = combinations_.get();
+    for (MissingFile& missing : FindMissingMasters(*page)) {
+        shown.missingMasters.push_back(std::move(missing.stored));
+    }
     return shown;
 }
 

@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 class ArticleFlowEntryInterface;
 class CombinationTable;
@@ -27,6 +29,8 @@ struct UI_ViewPage {
     const void* page = nullptr;
     std::function<std::unique_ptr<FrameNode>()> frameTree;
     const CombinationTable* combinations = nullptr;
+    // The book files holding masters of the page that are missing, as the book names them.
+    std::vector<std::string> missingMasters;
 };
 
 // The update hints of the book document that boxes, guides and zoom views send.

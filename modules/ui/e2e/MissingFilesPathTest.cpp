@@ -1,9 +1,11 @@
-// A book whose picture file is gone, in the real program's run on a fresh user's folders: the
-// book (four pages, two of them showing the same picture) is named when the program starts. The
-// person is told once, in one message naming the file and the folders it was looked for in; the
-// frame on the page is marked as missing; File Print says so before the print dialog, Cancel
-// prints nothing, OK goes on to the dialog. Screenshots missing-<n>-<what>.png, each read back
-// and looked at by the test.
+// A book whose picture file is gone, and whose master (kept in a book file of its own, as older
+// books keep shared masters) is gone too, in the real program's run on a fresh user's folders:
+// the book (four pages, two of them showing the same picture, every page drawn on the master) is
+// named when the program starts. The person is told once, in one message naming both files and
+// the folders they were looked for in; the frame on the page is marked as missing and the page
+// carries the missing master's label; File Print says so before the print dialog, Cancel prints
+// nothing, OK goes on to the dialog. Screenshots missing-<n>-<what>.png, each read back and
+// looked at by the test.
 
 #include "PersonPath.h"
 
@@ -14,6 +16,7 @@
 #include "ui/views/UI_PageView.h"
 
 #include "Book/BookWorkspace/BookWorkspace.h"
+#include "BookTesting/MastersInFile.h"
 #include "FileStorage/StructuredStorage.h"
 #include "PageTesting/PageTesting.h"
 #include "PageTesting/PrintBookTesting.h"
@@ -35,6 +38,7 @@ namespace fs = std::filesystem;
 
 constexpr const char* kMissingBookVariable = "QM_E2E_MISSING_BOOK";
 constexpr const char* kMissingPictureVariable = "QM_E2E_MISSING_PICTURE";
+constexpr const char* kMissingMastersVariable = "QM_E2E_MISSING_MASTERS";
 
 QMessageBox* MissingMessageBox() {
     return qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
@@ -81,7 +85,7 @@ struct MissingSeen {
     bool dialogAfterOk = false;
 };
 
-void MissingWalk(const std::string& book, const std::string& picture, MissingSeen& seen) {
+void MissingWalk(const std::string& book, MissingSeen& seen) {
     PersonPath path;
     path.Add({"told of the missing picture",
               [] { return TellsOfMissingPictures(MissingMessageBox()); },
@@ -128,6 +132,17 @@ void MissingWalk(const std::string& book, const std::string& picture, MissingSee
                  path.Fail("the frame is not marked as missing: red share " +
                            std::to_string(inside));
              }
+             // The page's missing master: a label in red letters at the page's top left, and the
+             // dashed red edge down the page's left side (the view's viewport is the page).
+             const QRect page =
+                 view.viewport()->rect().translated(view.viewport()->mapTo(&window, QPoint(0, 0)));
+             const QRect label(page.topLeft(), QSize(page.width() / 2, 40));
+             const QRect side(page.left(), page.top() + 60, 8, page.height() - 80);
+             const double labelRed = RedShare(shot, label.intersected(page));
+             if (labelRed < 0.01 || RedShare(shot, side.intersected(page)) <= 0.0) {
+                 path.Fail("the page is not marked for its missing master: red share " +
+                           std::to_string(labelRed));
+             }
              App()->MainWindow()->activateWindow();
          }});
     path.Add(MenuCommandSteps(path, Qt::Key_F, "Print..."));
@@ -170,15 +185,15 @@ void MissingWalk(const std::string& book, const std::string& picture, MissingSee
     EXPECT_EQ(path.Failure(), "");
     EXPECT_EQ(path.StepsDone(), path.StepCount());
     EXPECT_EQ(code, 0);
-    (void)picture;
 }
 
-TEST(MissingFilesPath, AMissingPictureIsToldOnceShownOnItsFrameAndBeforePrinting) {
+TEST(MissingFilesPath, AMissingPictureAndMasterAreToldOnceShownOnThePageAndBeforePrinting) {
     if (InStage() == "walk") {
         const std::string book = StageValue(kMissingBookVariable);
         const std::string picture = StageValue(kMissingPictureVariable);
+        const std::string masters = StageValue(kMissingMastersVariable);
         MissingSeen seen;
-        MissingWalk(book, picture, seen);
+        MissingWalk(book, seen);
         // One message for the two frames that show the picture, naming it and where it was
         // looked for.
         EXPECT_EQ(seen.openMessages, 1);
@@ -187,6 +202,13 @@ TEST(MissingFilesPath, AMissingPictureIsToldOnceShownOnItsFrameAndBeforePrinting
         EXPECT_EQ(seen.openText.count(QString::fromStdString(picture)), 1)
             << seen.openText.toStdString();
         EXPECT_TRUE(seen.openText.contains("looked for in")) << seen.openText.toStdString();
+        // The master's book file in the same message, after the pictures.
+        const QString mastersFile = QString::fromStdString(fs::path(masters).filename().string());
+        EXPECT_GT(seen.openText.indexOf(mastersFile),
+                  seen.openText.indexOf(QString::fromStdString(picture)))
+            << seen.openText.toStdString();
+        EXPECT_TRUE(seen.openText.contains("Masters this book")) << seen.openText.toStdString();
+        EXPECT_TRUE(seen.printText.contains(mastersFile)) << seen.printText.toStdString();
         EXPECT_TRUE(seen.printText.contains(QString::fromStdString(picture)))
             << seen.printText.toStdString();
         EXPECT_TRUE(seen.printText.endsWith("Print anyway?")) << seen.printText.toStdString();
@@ -198,19 +220,25 @@ TEST(MissingFilesPath, AMissingPictureIsToldOnceShownOnItsFrameAndBeforePrinting
     const std::string picture = user.Folder("pictures") + "/garden.bmp";
     page_testing::WritePicture(picture, 64, 48);
     const std::string book = user.Folder("books") + "/garden.qmk";
+    const std::string masters = user.Folder("shared") + "/masters.qmk";
     {
-        // Pages 1 and 4 show the picture.
+        // Pages 1 and 4 show the picture; every page is drawn on the master kept outside.
         print_testing::StoryBook made = print_testing::MakeStoryBook(4, picture);
+        ASSERT_TRUE(
+            book_testing::KeepMasterInFile(*made.book->GetLeadingLink(), masters, "Shared"));
         StructuredStorage root{FileName(book), StorageModeCreateReadWrite};
         ASSERT_TRUE(root.IsOk() &&
                     made.book->SaveToStorage(root, BookWorkspace::kStorageName, false).IsOk() &&
                     root.Commit().IsOk());
     }
     ASSERT_TRUE(fs::remove(picture));
+    ASSERT_TRUE(fs::remove(masters));
     user.Set(kMissingBookVariable, book);
     user.Set(kMissingPictureVariable, picture);
+    user.Set(kMissingMastersVariable, masters);
     const FreshUser::StageRun run = user.RunStage(
-        "MissingFilesPath.AMissingPictureIsToldOnceShownOnItsFrameAndBeforePrinting", "walk");
+        "MissingFilesPath.AMissingPictureAndMasterAreToldOnceShownOnThePageAndBeforePrinting",
+        "walk");
     if (run.skipped) {
         GTEST_SKIP() << run.message;
     }

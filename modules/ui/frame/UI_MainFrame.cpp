@@ -1185,6 +1185,11 @@ void UI_MainFrame::closeEvent(QCloseEvent* event) {
         hooks_.closing();
     }
     SaveLayout();
+    // The book goes through its own close step, as a new or opened book would make it: the
+    // file saved last is compacted now rather than never.
+    if (document_ != nullptr) {
+        document_->OnCloseDocument();
+    }
     QMainWindow::closeEvent(event);
 }
 

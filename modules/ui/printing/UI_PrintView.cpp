@@ -2,7 +2,7 @@
 
 #include "ui/document/UI_BookDoc.h"
 #include "ui/document/UI_BookDocWait.h"
-#include "ui/document/UI_MissingPictures.h"
+#include "ui/document/UI_MissingFiles.h"
 #include "ui/kit/UI_MainFramePreferences.h"
 #include "ui/printing/PrintServerConnection.h"
 #include "ui/printing/UI_PrintDialog.h"
@@ -160,7 +160,7 @@ void UI_PrintView::OnFilePrint() {
     if (PageCount() < 1) {
         return;
     }
-    if (BookWorkspace* book = Book(); book != nullptr && !UI_PrintDespiteMissingPictures(*book)) {
+    if (BookWorkspace* book = Book(); book != nullptr && !UI_PrintDespiteMissingFiles(*book)) {
         return;
     }
     if (!ownPrinting_) {

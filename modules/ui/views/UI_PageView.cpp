@@ -154,6 +154,7 @@ bool UI_PageView::LoadPage(bool withBoxes) {
             UI_FindBoxOfItem(boxes_, document_.GetSelectedItem(), document_.BoxFilterMode());
     }
     shownPage_ = page->page;
+    missingMasters_ = page->missingMasters;
     SetPage(page->page != nullptr, page->frameTree, page->combinations);
     return true;
 }

@@ -277,6 +277,8 @@ private:
     void DrawFlowLabel(QPainter& painter, UI_PageItemBox& box);
     // Every image frame of the page whose picture file cannot be read, marked as missing.
     void DrawMissingPictures(QPainter& painter);
+    // The page, when a master it is drawn on is kept in a book file that is missing.
+    void DrawMissingMasters(QPainter& painter);
     // The box's rectangle in device pixels, one pixel wider and taller to hold its border.
     UT_IntRect BoxDeviceRect(UI_PageItemBox& box);
     // In low memory the cache covers the visible part only: a paint that finds another part
@@ -360,6 +362,8 @@ private:
     UI_BoxList boxes_;
     // The page shown, as the document named it (compared, never followed).
     const void* shownPage_ = nullptr;
+    // The book files holding masters of the page shown that are missing.
+    std::vector<std::string> missingMasters_;
     UI_PageItemBox* selected_ = nullptr;
     int toolMode_ = 0;
     bool outlines_ = true;

@@ -1,6 +1,6 @@
 // What a page view draws over its image: the printable area, box outlines and corner marks,
-// the trackers of the selection, flow labels, the hover highlight and the guides; and the
-// visible part of the view that a low-memory cache keeps.
+// the trackers of the selection, flow labels, the hover highlight, the guides and the marks of
+// missing pictures and masters; and the visible part of the view that a low-memory cache keeps.
 
 #include "ui/document/UI_BoxTracker.h"
 #include "ui/document/UI_FrameBox.h"
@@ -15,12 +15,15 @@
 #include "GraphicSupport/RealRect.h"
 #include "Shape/Shape.h"
 #include "Utility/UT_JobQueue.h"
+#include "Utility/UT_Messages.h"
 #include "WindowsUtility/WU_BitmapCache.h"
 #include "WindowsUtility/WU_DeviceContext.h"
 #include "widgets/QtConversions.h"
 #include "widgets/WU_QtPainterSurface.h"
 
+#include <QFileInfo>
 #include <QPainter>
+#include <QStringList>
 
 #include <array>
 #include <cstdlib>
@@ -33,6 +36,8 @@ constexpr int32_t kCornerMark = 10;
 constexpr int32_t kLabelHeight = 3500;
 // Without a label font (a zoom of 0) labels take the plain font of this many pixels.
 constexpr double kPlainLabelPixels = 12.0;
+// "Master missing: %s", the files named.
+constexpr uint32_t kMasterMissingMark = 15708;
 
 using wq::ToQRect;
 
@@ -194,9 +199,29 @@ void UI_PageView::DrawMissingPictures(QPainter& painter) {
     }
 }
 
+void UI_PageView::DrawMissingMasters(QPainter& painter) {
+    if (missingMasters_.empty()) {
+        return;
+    }
+    QStringList names;
+    for (const std::string& file : missingMasters_) {
+        names.append(QFileInfo(QString::fromStdString(file)).fileName());
+    }
+    const std::string text =
+        FormatResourceString(kMasterMissingMark, names.join(", ").toStdString()).value_or("");
+    const UT_IntRect view = GetViewMapping().DocToViewRect(
+        RectangleShape(0, 0, document_.GetPageWidth(), document_.GetPageHeight()));
+    UI_MappingContext prepared = PreparedContext();
+    const UT_IntPoint a = prepared.LPtoDP(UT_IntPoint{view.left, view.top});
+    const UT_IntPoint b = prepared.LPtoDP(UT_IntPoint{view.right, view.bottom});
+    const QRect page = QRect(QPoint(a.x, a.y), QPoint(b.x, b.y)).normalized();
+    UI_DrawMissingMasterMark(painter, page, QString::fromStdString(text));
+}
+
 void UI_PageView::DrawOverlays(QPainter& painter, WU_DeviceContext& context) {
     DrawPrintableArea(context);
-    // Shown on every frame, editable or not: the person must see what the page lacks.
+    // Shown on every frame and page, editable or not: the person must see what the page lacks.
+    DrawMissingMasters(painter);
     DrawMissingPictures(painter);
     UI_BoxSelection& selection = Selection();
     const bool detail = document_.ShowsDetail();

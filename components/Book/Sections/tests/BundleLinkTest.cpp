@@ -3,12 +3,16 @@
 
 #include "Book/Sections/BundleLink.h"
 #include "Book/Items/CloneContext.h"
+#include "BookTesting/MastersInFile.h"
 #include "FileStorage/StructuredStorage.h"
 #include "FileStorageTesting/FileStorageTesting.h"
 #include "SectionsTesting.h"
 #include "Utility/UT_StreamHelpers.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -270,6 +274,61 @@ TEST_F(BundleLinkTest, MastersMadeForALinkThatOnlyRefersToThemGoWithIt) {
         }
         EXPECT_EQ(PageBundle::ClassRegistry().Size(), before);
     }
+}
+
+// A master kept in a book file of its own, as older books keep shared masters, whose file is
+// gone: the link reads without it and draws nothing, but still names it, writes it as it was
+// stored, and a copy names it too; once the file is back the same record finds the section. A
+// file that is there but no book is refused, not taken as missing.
+TEST_F(BundleLinkTest, AMasterWhoseFileIsMissingIsStillNamedAndFoundWhenItIsBack) {
+    test_support::TempFolder tree;
+    const fs_testing::RootsGuard roots{tree.Path()};
+    const std::string masters = tree.Path() + "/masters.qmk";
+    coll::MemoryBinaryStream stored;
+    {
+        BundleLink link;
+        ASSERT_TRUE(book_testing::KeepMasterInFile(link, masters, "Shared"));
+        ASSERT_TRUE(link.WriteVersioned(stored).IsOk());
+    }
+    StructuredStorage root(FileName(tree.Path() + "/book.qmk"), StorageModeCreateReadWrite);
+    {
+        std::unique_ptr<BinaryStorageStream> stream;
+        ASSERT_TRUE(root.OpenStream("Top", stream, StorageModeCreateWrite).IsOk());
+        ASSERT_TRUE(stream->WriteBytes(stored.Data().data(), stored.Data().size()));
+    }
+    ASSERT_TRUE(root.Commit().IsOk());
+    const std::string away = tree.Path() + "/elsewhere.qmk";
+    std::filesystem::rename(masters, away);
+
+    BundleLink missing;
+    ASSERT_TRUE(missing.LoadFromStorage(root, "Top").IsOk());
+    EXPECT_EQ(missing.GetBundle(), nullptr);
+    EXPECT_EQ(missing.GetLinkedFrame(), nullptr);
+    ASSERT_TRUE(missing.GetMissing().has_value());
+    EXPECT_EQ(missing.GetMissing()->name.ContainerPath(), "/masters.qmk");
+    coll::MemoryBinaryStream again;
+    ASSERT_TRUE(missing.WriteVersioned(again).IsOk());
+    EXPECT_EQ(again.Data(), stored.Data());
+    CloneContext context;
+    const BundleLink copy(missing, context);
+    EXPECT_EQ(copy.GetMissing().has_value(), true);
+
+    std::filesystem::rename(away, masters);
+    BundleLink found;
+    ASSERT_TRUE(found.LoadFromStorage(root, "Top").IsOk());
+    ASSERT_NE(found.GetBundle(), nullptr);
+    EXPECT_EQ(found.GetBundle()->GetName(), "Shared");
+    EXPECT_FALSE(found.GetMissing().has_value());
+
+    // The default master in its place forgets the missing one.
+    (void)missing.GetPage();
+    EXPECT_FALSE(missing.GetMissing().has_value());
+
+    found.Reset();
+    std::ofstream(masters, std::ios::trunc) << "not a book";
+    BundleLink damaged;
+    EXPECT_FALSE(damaged.LoadFromStorage(root, "Top").IsOk());
+    EXPECT_FALSE(damaged.GetMissing().has_value());
 }
 
 } // namespace

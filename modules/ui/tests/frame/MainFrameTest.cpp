@@ -6,6 +6,7 @@
 #include "ui/document/UI_CntrItem.h"
 #include "ui/document/UI_DefaultStyles.h"
 #include "ui/document/UI_FrameBox.h"
+#include "ui/document/UI_ImageFrameBox.h"
 #include "ui/frame/UI_BrowserPaneWnd.h"
 #include "ui/frame/UI_BrowserTabBar.h"
 #include "ui/frame/UI_FrameInfoBar.h"
@@ -16,10 +17,12 @@
 #include "ui/styles/UI_StyleInspector.h"
 #include "ui/styles/UI_StyleInspectorContext.h"
 #include "ui/styles/UI_StyleTableWnd.h"
+#include "ui/views/UI_ImageEditorPane.h"
 #include "ui/views/UI_PageScrollFrame.h"
 #include "ui/views/UI_PageTabView.h"
 #include "ui/views/UI_PageView.h"
 #include "ui/views/UI_WorkSpaceView.h"
+#include "ui/views/UI_ZoomBar.h"
 
 #include "BookDocFixture.h"
 
@@ -31,6 +34,7 @@
 #include "FileStorageTesting/FileStorageTesting.h"
 #include "Graphic/EmbeddedObjectList.h"
 #include "Graphic/Image.h"
+#include "PageTesting/PageTesting.h"
 #include "Shape/Shape.h"
 #include "Style/StyleTable.h"
 #include "Text/Text.h"
@@ -48,6 +52,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
@@ -565,6 +570,51 @@ TEST_F(MainFrameTest, TheInformationBarLetsGoOfADeletedItem) {
     ASSERT_TRUE(document.DeleteItem(shape));
     EXPECT_EQ(frame.FrameInfoBar()->Box(), nullptr);
     frame.RunCommand(ui_command::kUnitInches);
+    frame.SetDocument(nullptr);
+}
+
+// An image edited in place whose frame is deleted meanwhile: the edit ends while the frame
+// still stands, handing its change to the frame's story once, and the editor gives the pane
+// column and the menus back; nothing reaches the frame after it is gone.
+TEST_F(MainFrameTest, AnImageEditInPlaceEndsBeforeItsFrameIsDeleted) {
+    UI_BookDoc& document = Document(true);
+    PageFrame& page = *document.GetPage(1)->GetPageFrame();
+    PageItemInterface* image = CreateImageFrameItem().release();
+    ASSERT_TRUE(image->AdoptShape(std::make_unique<RectangleShape>(10000, 20000, 50000, 40000)));
+    ASSERT_TRUE(page.AddItem(*image).IsOk());
+    UI_MainFrame frame(Options(true));
+    Show(frame, document);
+    UI_PageView& view = *frame.PageView(0);
+    auto* box = dynamic_cast<UI_ImageFrameBox*>(
+        UI_FindBoxOfItem(view.BoxList(), image, UI_BoxFilterAllGroups));
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(box->JoinFlow("Photo"));
+    stories_.push_back(CreateArticleFlowEntry("Photo"));
+    ArticleFlowEntry& story = *stories_.back();
+    page.FindFlow("Photo")->SetArticleFlow(&story);
+    const test_support::TempFolder folder{"edit-deleted-frame"};
+    const std::string picture = folder.Path() + "/photo.bmp";
+    page_testing::WritePicture(picture, 40, 30);
+    ASSERT_TRUE(box->ImportFile(picture, "Import "));
+    ASSERT_NE(story.GetImage(), nullptr);
+
+    document.SelectItem(image);
+    document.UpdateAllViews(nullptr, ui_hint::kViewMode);
+    frame.UpdateCommandUI();
+    frame.RunCommand(ui_command::kBoxCommandMinus5);
+    ASSERT_TRUE(view.IsEditing());
+    UI_ImageEditorPane& editor = *frame.ImageEditor();
+    ASSERT_NE(editor.GetScalePanel(), nullptr);
+    editor.GetScalePanel()->SetScaleAndMark(50, true);
+
+    ASSERT_TRUE(document.DeleteItem(*image));
+    EXPECT_FALSE(view.IsEditing());
+    EXPECT_EQ(editor.GetEditedBox(), nullptr);
+    EXPECT_TRUE(frame.menuBar()->isEnabled());
+    EXPECT_EQ(frame.BrowserPane()->Content(), frame.BrowserTabBar());
+    EXPECT_EQ(UI_FindBoxOfItem(view.BoxList(), image, UI_BoxFilterAllGroups), nullptr);
+    ASSERT_NE(story.GetImage(), nullptr);
+    EXPECT_FLOAT_EQ(story.GetImage()->Link().xScale, 0.5F);
     frame.SetDocument(nullptr);
 }
 

@@ -11,6 +11,14 @@
 #include "PrintTestBus.h"
 #include "ShellTesting.h"
 
+#include "Book/BookWorkspace/BookKinds.h"
+#include "Book/BookWorkspace/BookWorkspace.h"
+#include "Book/Frames/PageFrame.h"
+#include "Book/Sections/PageBundle.h"
+#include "Book/Sets/PageFrameSet.h"
+#include "BookTesting/BookPages.h"
+#include "FileStorage/StructuredStorage.h"
+
 #include "BasicTesting/TempFolder.h"
 #include "FileStorage/FileCache.h"
 #include "FileStorage/FileName.h"
@@ -582,6 +590,79 @@ TEST_F(WinAppTest, CloseAndRevertGiveUpChangesOnlyWhenTold) {
     EXPECT_EQ(environment.dialogs, 1);
     EXPECT_TRUE(reader.ExitRequested());
     reader.ExitInstance();
+}
+
+// Quitting closes the book through its close step: a book saved in place after a section was
+// deleted is compacted at File Exit, as it would be at the next new or opened book. Cancel at the
+// save question keeps the program, the book and its changes; No closes without them, and the
+// file keeps what was saved.
+TEST_F(WinAppTest, QuittingCompactsTheBookSavedLast) {
+    constexpr uint32_t kFileSave = 57603;
+    constexpr uint32_t kFileSaveAs = 57604;
+    const std::string book = temp.Path("long.qmk").string();
+    {
+        RegisterBookKinds();
+        std::unique_ptr<BookWorkspace> made = CreateBookWorkspace("Long");
+        for (const auto& [name, pages] : {std::pair{"Front", 1}, std::pair{"Body", 200}}) {
+            auto* section = new PageBundle(name);
+            for (int i = 0; i < pages; ++i) {
+                auto* set = new PageFrameSet;
+                set->AddFrame(*new PageFrame, -1);
+                section->AddFrameSet(*set, -1);
+            }
+            ASSERT_TRUE(made->InsertBundle(*section, {PagePlacement::kNoPage, PagePlacement::AtEnd})
+                            .IsOk());
+        }
+        StructuredStorage root{FileName(book), StorageModeCreateReadWrite};
+        ASSERT_TRUE(root.IsOk() &&
+                    made->SaveToStorage(root, BookWorkspace::kStorageName, false).IsOk() &&
+                    root.Commit().IsOk());
+    }
+    const auto whole = fs::file_size(book);
+    {
+        UI_WinApp winApp(environment);
+        ASSERT_TRUE(winApp.InitInstance({"-A"}));
+        ASSERT_TRUE(winApp.OpenDocumentFile(book));
+        UI_BookDoc& doc = *winApp.Document();
+        doc.SetCurrentPage(2);
+        app.strings[10122] = "Delete the section?";
+        app.answers = {UT_MessageAnswer::Yes};
+        doc.OnDeleteSection();
+        ASSERT_EQ(book_testing::SpeltPages(*doc.GetWorkspace()), "Front1");
+        QAction* exit = winApp.MainFrame()->Action(UI_WinApp::kExitCommand);
+        ASSERT_NE(exit, nullptr);
+
+        app.answers = {UT_MessageAnswer::Cancel};
+        exit->trigger();
+        EXPECT_TRUE(winApp.MainWindow()->isVisible());
+        EXPECT_EQ(winApp.BookPath(), book);
+        EXPECT_TRUE(doc.IsModified());
+        EXPECT_EQ(fs::file_size(book), whole);
+
+        winApp.MainFrame()->Action(kFileSave)->trigger();
+        ASSERT_FALSE(doc.IsModified());
+        doc.SetModifiedFlag(true);
+        app.answers = {UT_MessageAnswer::No};
+        exit->trigger();
+        EXPECT_FALSE(winApp.MainWindow()->isVisible());
+        EXPECT_EQ(winApp.BookPath(), "");
+        winApp.ExitInstance();
+    }
+    const auto compacted = fs::file_size(book);
+    EXPECT_LT(compacted, whole);
+
+    // Started again: the book as saved, no larger than the same book written afresh.
+    UI_WinApp again(environment);
+    ASSERT_TRUE(again.InitInstance({"-A"}));
+    ASSERT_TRUE(again.OpenDocumentFile(book));
+    EXPECT_EQ(book_testing::SpeltPages(*again.Document()->GetWorkspace()), "Front1");
+    const std::string fresh = temp.Path("fresh.qmk").string();
+    app.files.push_back(fresh);
+    again.MainFrame()->Action(kFileSaveAs)->trigger();
+    ASSERT_EQ(again.BookPath(), fresh);
+    again.MainWindow()->close();
+    again.ExitInstance();
+    EXPECT_LE(compacted, fs::file_size(fresh));
 }
 
 TEST_F(WinAppTest, PrintSetupMakesTheSetUpOnceAndKeepsWhatOkChose) {

@@ -3,10 +3,12 @@
 #include "Utility/UT_TypedError.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 class Image;
 class PersistentObject;
+class WU_Dib;
 
 // What a browser may ask of the open book. The application shell implements it on the book
 // document that is active when the call is made; browsers never reach the book any other way.
@@ -78,4 +80,10 @@ public:
     virtual bool ConfirmTextBrowserChanges() = 0;
     // Empty for a book not yet saved.
     virtual std::string GetDocumentPath() = 0;
+    // A picture of the page as the page views draw it now, `width` pixels wide, for a pane that
+    // shows where the browser works; none when the page cannot be drawn. It changes nothing, so
+    // it runs outside the busy guard. None by default.
+    virtual std::unique_ptr<WU_Dib> DrawPagePicture(int32_t /*page*/, int32_t /*width*/) {
+        return nullptr;
+    }
 };

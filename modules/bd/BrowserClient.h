@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Utility/UT_TypedError.h"
+#include "WindowsUtility/WU_Dib.h"
 
 #include <cstdint>
 #include <memory>
@@ -8,7 +9,6 @@
 
 class Image;
 class PersistentObject;
-class WU_Dib;
 
 // What a browser may ask of the open book. The application shell implements it on the book
 // document that is active when the call is made; browsers never reach the book any other way.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/frame/UI_ImageFileChooser.h"
 #include "ui/frame/UI_MainView.h"
 
 #include "WindowsUtility/WU_ObjectFile.h"
@@ -109,6 +110,7 @@ private:
     OdbcConnection* connection_;
     UI_BrowserTabBar* tabBar_ = nullptr;
     WU_ApplicationFileChooser chooser_;
+    UI_ImageFileChooser imageChooser_;
 
     std::unique_ptr<ImageBrowser> image_;
     std::unique_ptr<PaletteBrowser> colour_;

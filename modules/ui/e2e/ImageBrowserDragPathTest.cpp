@@ -119,9 +119,10 @@ struct DragWalkSeen {
     std::string dragged;      // the file of the picture dragged out of the grid
     std::string framePicture; // the file the frame shows after the drop
     bool pictureAfterUndo = true;
-    double paneInk = 0.0;    // the share of the pane's thumbnail box that is drawn
-    double dropChange = 0.0; // the share of the frame's pixels the drop changed
-    double undoChange = 1.0; // the share that differs after Undo from before the drop
+    double paneInk = 0.0;      // the share of the pane's thumbnail box that is drawn
+    double paneInkAfter = 0.0; // the same once the picture is in the frame
+    double dropChange = 0.0;   // the share of the frame's pixels the drop changed
+    double undoChange = 1.0;   // the share that differs after Undo from before the drop
 };
 
 void DragWalk(DragWalkSeen& seen) {
@@ -224,6 +225,8 @@ void DragWalk(DragWalkSeen& seen) {
                   seen.dropChange = ChangedShare(emptyFrame, DragFrameOnScreen(drawn));
                   path.Shot(*App()->MainWindow(), "ibrdrag-3-dropped");
                   BrowserFrame& frame = *DragBrowserFrame();
+                  seen.paneInkAfter =
+                      InkOf(frame.PaneWindow()->Content()->Widget()->grab().toImage());
                   path.Shot(*frame.Window(), "ibrdrag-4-image-browser-after");
                   // Xvfb has no window manager to give the main window back its keys.
                   App()->MainWindow()->activateWindow();
@@ -253,6 +256,8 @@ TEST(ImageBrowserDragPath, APictureDraggedFromTheBrowserLandsInTheFrameAndUndoTa
         DragWalk(seen);
         // The pane shows a picture of the page being worked on, not an empty box.
         EXPECT_GT(seen.paneInk, 0.05);
+        // and the page as it is: the dropped picture adds to it.
+        EXPECT_GT(seen.paneInkAfter, seen.paneInk);
         EXPECT_FALSE(seen.dragged.empty());
         EXPECT_EQ(seen.framePicture, seen.dragged);
         EXPECT_GT(seen.dropChange, 0.3);

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "Utility/UT_TypedError.h"
+#include "WindowsUtility/WU_Dib.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 class Image;
@@ -78,4 +80,10 @@ public:
     virtual bool ConfirmTextBrowserChanges() = 0;
     // Empty for a book not yet saved.
     virtual std::string GetDocumentPath() = 0;
+    // A picture of the page as the page views draw it now, `width` pixels wide, for a pane that
+    // shows where the browser works; none when the page cannot be drawn. It changes nothing, so
+    // it runs outside the busy guard. None by default.
+    virtual std::unique_ptr<WU_Dib> DrawPagePicture(int32_t /*page*/, int32_t /*width*/) {
+        return nullptr;
+    }
 };

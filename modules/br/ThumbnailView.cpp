@@ -1,6 +1,7 @@
 #include "br/ThumbnailView.h"
 
 #include "br/BrowserItem.h"
+#include "br/ScreenDepth.h"
 
 #include "db/BrowserRecord.h"
 
@@ -117,7 +118,7 @@ int32_t RecordThumbnailView::GetCount() {
 }
 
 std::unique_ptr<BrowserItemInterface> RecordThumbnailView::CreateItem() {
-    return std::make_unique<ThumbnailItem>(*GetItemSource(), screenBitsPerPixel_);
+    return std::make_unique<ThumbnailItem>(*GetItemSource(), MeasureScreenDepth());
 }
 
 std::unique_ptr<BrowserItemInterface> RecordThumbnailView::CreateItem(int32_t /*index*/) {

@@ -127,14 +127,10 @@ public:
     int32_t GetCount() override;
     virtual BrowserRecord* GetCountSource() = 0;
     virtual BrowserRecord* GetItemSource() = 0;
-    // The item for the item source's current record.
+    // The item for the item source's current record, its thumbnail to be reduced to the
+    // screen's depth as measured now.
     virtual std::unique_ptr<BrowserItemInterface> CreateItem();
-
-    // The display's colour depth, which thumbnails are reduced to (24 until told).
-    void SetScreenBitsPerPixel(int bits) { screenBitsPerPixel_ = bits; }
 
 private:
     std::unique_ptr<BrowserItemInterface> CreateItem(int32_t index) override;
-
-    int screenBitsPerPixel_ = 24;
 };

@@ -44,7 +44,7 @@ public:
 
     void SetFont(const QFont* font, bool redraw) override;
     // The captions: the choices' frames, the description's frame and the cells' captions.
-    void SetBoldFont(const QFont* font, bool redraw);
+    virtual void SetBoldFont(const QFont* font, bool redraw);
 
     BrowserItemList& ItemList() const { return list_; }
     BrowserScrollView* Grid() const { return grid_.get(); }

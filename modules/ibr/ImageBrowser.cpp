@@ -1,5 +1,6 @@
 #include "ibr/ImageBrowser.h"
 
+#include "br/ScreenDepth.h"
 #include "ie/ImageEditorItem.h"
 
 #include "Book/Articles/ArticleFlowEntry.h"
@@ -8,8 +9,11 @@
 #include "Book/Items/FrameItem.h"
 #include "Book/Sections/ArticleFlowEntryIterator.h"
 #include "Graphic/Image.h"
+#include "Graphic/ThumbnailImage.h"
 #include "Utility/UT_Files.h"
 #include "Utility/UT_Messages.h"
+#include "WindowsUtility/WU_Dib.h"
+#include "WindowsUtility/WU_DrawingSurface.h"
 #include "WindowsUtility/WU_ObjectFile.h"
 
 #include "bd/BrowserClient.h"
@@ -66,6 +70,26 @@ bool ImageInstructionsPane::GetInstructions(std::string& out) {
     return true;
 }
 
+bool ImageInstructionsPane::Draw(void* surface, const UT_IntRect& area) {
+    if (surface == nullptr || stepper_ == nullptr || stepper_->GetCurrent() == nullptr) {
+        return false;
+    }
+    ThumbnailImage* kept = stepper_->GetCurrentPageThumbnail();
+    std::unique_ptr<WU_Dib> drawn;
+    WU_Dib* picture = nullptr;
+    if (kept != nullptr && kept->HasPicture() && !kept->GetDib().IsEmpty()) {
+        picture = &kept->GetDib();
+    } else if (client_ != nullptr) {
+        drawn = client_->DrawPagePicture(stepper_->GetPageIndex(), area.right - area.left);
+        picture = drawn != nullptr && !drawn->IsEmpty() ? drawn.get() : nullptr;
+    }
+    if (picture == nullptr) {
+        return false;
+    }
+    picture->Draw(*static_cast<WU_DrawingSurface*>(surface), area, picture->GetRect());
+    return true;
+}
+
 int32_t ImageInstructionsPane::GetCount() {
     return stepper_ != nullptr ? static_cast<int32_t>(stepper_->GetCount()) : 0;
 }
@@ -106,7 +130,7 @@ bool ImageThumbnails::GetNoun(std::string& out) {
 }
 
 std::unique_ptr<BrowserItemInterface> ImageThumbnails::CreateItem() {
-    return std::make_unique<ImageEditorItem>(images_, 24);
+    return std::make_unique<ImageEditorItem>(images_, MeasureScreenDepth());
 }
 
 ImageEditorItem* ImageThumbnails::ImageItemAt(int32_t index) {

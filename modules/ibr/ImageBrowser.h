@@ -61,6 +61,10 @@ public:
 
     bool GetTitle(std::string& out) override;
     bool GetInstructions(std::string& out) override;
+    // A small picture of the page of the frame being edited, stretched into the area of the
+    // surface (a WU_DrawingSurface): the thumbnail the book keeps for it, else the page as the
+    // client draws it now. False when there is neither.
+    bool Draw(void* surface, const UT_IntRect& area) override;
     int32_t GetCount() override;
     int32_t GetCurrent() override;
     void Next() override { (void)EditNext(); }

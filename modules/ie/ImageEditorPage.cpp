@@ -102,7 +102,8 @@ bool ImageEditorPage::BeforeSize(int w, int h) {
     return true;
 }
 
-void ImageEditorPage::SetGroupFont(const QFont* font, bool redraw) {
+void ImageEditorPage::SetBoldFont(const QFont* font, bool redraw) {
+    BrowserListView::SetBoldFont(font, redraw);
     if (box_)
         box_->SetFont(font, redraw);
 }

@@ -57,9 +57,9 @@ public:
     // shows the file controls and hides the side controls, leaving it does the reverse.
     void FollowTab(int32_t currentIndex);
     // The normal font goes to the list's controls, the buttons and the field; the box's caption
-    // takes the group font.
+    // takes the bold font with the list's other captions.
     void SetFont(const QFont* font, bool redraw) override;
-    void SetGroupFont(const QFont* font, bool redraw);
+    void SetBoldFont(const QFont* font, bool redraw) override;
     // On the file tab the field's text becomes the file name and the item list's explicit path;
     // on any other the explicit path is cleared. True.
     bool CommitEdit() override;

@@ -1,5 +1,7 @@
 #include "lb/LayoutBrowser.h"
 
+#include "br/ScreenDepth.h"
+
 #include "Book/Articles/ArticleFlow.h"
 #include "Book/BookWorkspace/BookWorkspaceInterface.h"
 #include "Book/Sections/Page.h"
@@ -172,7 +174,7 @@ BrowserRecord* LayoutThumbnails::GetItemSource() {
 }
 
 std::unique_ptr<BrowserItemInterface> LayoutThumbnails::CreateItem() {
-    return std::make_unique<LayoutItem>(alternatives_, 24);
+    return std::make_unique<LayoutItem>(alternatives_, MeasureScreenDepth());
 }
 
 bool LayoutThumbnails::GetCaption(int32_t index, std::string& out) {

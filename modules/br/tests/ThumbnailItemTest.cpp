@@ -1,4 +1,6 @@
 #include "br/BrowserItem.h"
+#include "br/ScreenDepth.h"
+#include "br/ThumbnailView.h"
 
 #include "BasicTesting/TempFolder.h"
 
@@ -104,6 +106,41 @@ TEST(ThumbnailItem, PicturesAreReducedToAShallowerScreenWhereThatCanBeDone) {
         EXPECT_EQ(item.Picture()->GetBitsPerPixel(), c.heldBits)
             << c.fileBits << " on " << c.screenBits;
     }
+}
+
+// A list of one record whose items are made as the list is read.
+class OneRecordView : public RecordThumbnailView {
+public:
+    explicit OneRecordView(std::string path) : record_(std::move(path)) {}
+    BrowserRecord* GetCountSource() override { return &record_; }
+    BrowserRecord* GetItemSource() override { return &record_; }
+
+private:
+    OneRecord record_;
+};
+
+// Made while the application's measure says the screen has 8 bits, a list's thumbnail is
+// reduced to 8; made once the screen says 24, or with no measure at all, it stays as read.
+TEST(ThumbnailItem, ListsReduceToTheScreenDepthMeasuredWhenTheItemIsMade) {
+    TempFolder folder;
+    const std::string path = folder.Path() + "/deep.bmp";
+    WriteBitmap(path, 24);
+    int screen = 8;
+    const ScreenDepthMeasure before = SetScreenDepthMeasure([&screen] { return screen; });
+    const auto heldBits = [&path] {
+        OneRecordView view(path);
+        auto* item = dynamic_cast<ThumbnailItem*>(view.ItemAt(0));
+        PictureSize size;
+        return item != nullptr && item->GetPictureSize(size) ? item->Picture()->GetBitsPerPixel()
+                                                             : -1;
+    };
+    EXPECT_EQ(heldBits(), 8);
+    screen = 24;
+    EXPECT_EQ(heldBits(), 24);
+    (void)SetScreenDepthMeasure(nullptr);
+    EXPECT_EQ(MeasureScreenDepth(), 0);
+    EXPECT_EQ(heldBits(), 24);
+    (void)SetScreenDepthMeasure(before);
 }
 
 } // namespace

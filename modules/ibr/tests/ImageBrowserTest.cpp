@@ -11,7 +11,9 @@
 #include "Graphic/Image.h"
 #include "Odbc/OdbcRows.h"
 #include "ScreenTesting/QtWindowShot.h"
+#include "WindowsUtility/WU_Dib.h"
 #include "WindowsUtility/WU_ObjectFile.h"
+#include "WindowsUtility/WU_RecordingSurface.h"
 #include "bw/BrowserCommands.h"
 #include "bw/BrowserFrame.h"
 #include "db/ContentSchema.h"
@@ -45,7 +47,15 @@ public:
         calls.back() += " " + applied.back().file;
         return status;
     }
+    // A picture of the page as wide as asked, the page's number recorded; none while
+    // `drawsPages` is off.
+    std::unique_ptr<WU_Dib> DrawPagePicture(int32_t page, int32_t width) override {
+        pagesDrawn.push_back(page);
+        return drawsPages ? std::make_unique<WU_Dib>(width, width * 4 / 3, 24) : nullptr;
+    }
     std::vector<Applied> applied;
+    std::vector<int32_t> pagesDrawn;
+    bool drawsPages = true;
 };
 
 class ImageBrowserTest : public SampleContentTest {
@@ -366,6 +376,28 @@ TEST_P(ImageBrowserTest, DraggingAnImageOut) {
         EXPECT_EQ(events.seen, result == 0 ? std::vector<int32_t>{} : std::vector<int32_t>{1});
     }
     EXPECT_NE(dropped, nullptr);
+}
+
+// The pane shows the page of the frame being edited: the book keeps no thumbnail of the sample's
+// pages, so it is the page as the client draws it, asked for again as the frame moves on.
+TEST_P(ImageBrowserTest, ThePaneDrawsThePageOfTheFrameBeingEdited) {
+    ImageBrowser browser(*book, 1, nullptr, &client, &db);
+    WU_RecordingSurface surface;
+    const UT_IntRect area{0, 0, 34, 44};
+    ASSERT_TRUE(browser.Pane().Draw(&surface, area));
+    EXPECT_EQ(client.pagesDrawn, std::vector<int32_t>{1});
+    ASSERT_EQ(surface.Calls().size(), 1u);
+    EXPECT_EQ(surface.Calls()[0].rfind("StretchBand 0 0 34 44 from 24 bits", 0), 0u)
+        << surface.Calls()[0];
+
+    ASSERT_EQ(browser.Pane().EditNext(), 1);
+    EXPECT_TRUE(browser.Pane().Draw(&surface, area));
+    EXPECT_EQ(client.pagesDrawn, (std::vector<int32_t>{1, 2}));
+
+    // A page that cannot be drawn leaves the box empty.
+    client.drawsPages = false;
+    EXPECT_FALSE(browser.Pane().Draw(&surface, area));
+    EXPECT_FALSE(browser.Pane().Draw(nullptr, area));
 }
 
 class NoChooser : public WU_FileChooser {

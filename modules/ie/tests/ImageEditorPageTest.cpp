@@ -190,7 +190,7 @@ TEST_F(ImageEditorPageTest, BrowseFillsTheFieldAndEveryChangeIsTold) {
 TEST_F(ImageEditorPageTest, FontsGoToTheBoxAndToTheControls) {
     QFont bold("Liberation Sans", 13, QFont::Bold);
     QFont plain("Liberation Serif", 9);
-    page.SetGroupFont(&bold, false);
+    page.SetBoldFont(&bold, false);
     page.SetFont(&plain, false);
     EXPECT_EQ(page.Control(1100)->Widget()->font(), bold);
     for (uint32_t id : {1101u, 1102u, 1103u})

@@ -322,16 +322,22 @@ std::unique_ptr<Text> TextFromGlobal(const QByteArray& bytes) {
 }
 
 std::optional<std::string> AskImageFileName() {
+    // Only kinds the program can draw: FlashPix pictures are taken from older books but show
+    // nothing, so they are not offered as a new choice.
     const std::vector<std::string> filters{
-        Filter(kImageFilesFilter, {".tif", ".bmp", ".pcd", ".wmf", ".rdd", ".fpx"}),
+        Filter(kImageFilesFilter, {".tif", ".bmp", ".pcd", ".wmf", ".rdd"}),
         Filter(kImageFilesFilter + 1, {".tif"}),
         Filter(kImageFilesFilter + 2, {".bmp"}),
         Filter(kImageFilesFilter + 3, {".pcd"}),
         Filter(kImageFilesFilter + 4, {".wmf"}),
         Filter(kImageFilesFilter + 5, {".rdd"}),
-        Filter(kImageFilesFilter + 6, {".fpx"}),
     };
     return UT_ChooseFile(UT_FileChoice::Open, "rdd", filters);
+}
+
+std::optional<std::string> AskScanFileName() {
+    const std::vector<std::string> filters{Filter(kImageFilesFilter + 1, {".tif"})};
+    return UT_ChooseFile(UT_FileChoice::Save, "tif", filters);
 }
 
 std::optional<std::string> AskTextFileName() {

@@ -78,3 +78,5 @@ std::unique_ptr<Text> TextFromGlobal(const QByteArray& bytes);
 // Ask the user for an image or a text file to import, with the filters of the kinds above.
 std::optional<std::string> AskImageFileName();
 std::optional<std::string> AskTextFileName();
+// Ask the user for the TIFF file a scan is to be written to.
+std::optional<std::string> AskScanFileName();

@@ -25,7 +25,6 @@
 #include <QApplication>
 #include <QMainWindow>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QPainter>
 #include <QScreen>
 #include <QTest>
@@ -250,19 +249,7 @@ void EditorWalk(const std::string& picture, EditorWalkSeen& seen) {
                   // chooser: the person clicks it.
                   App()->MainWindow()->activateWindow();
               }});
-    path.Add(MenuCommandSteps(path, Qt::Key_F, "Exit"));
-    path.Add({"changes given up",
-              [] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); },
-              [&path] {
-                  auto& box = *qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-                  QAbstractButton* no = ButtonCaptioned(box, "No");
-                  if (no == nullptr) {
-                      path.Fail("no No button");
-                      box.reject();
-                      return;
-                  }
-                  QTest::mouseClick(no, Qt::LeftButton);
-              }});
+    path.Add(ExitGivingUpChangesSteps(path));
     const int code = RunProgramWalking(path, {});
     EXPECT_EQ(path.Failure(), "");
     EXPECT_EQ(path.StepsDone(), path.StepCount());

@@ -42,6 +42,7 @@
 #include <QListWidget>
 #include <QMainWindow>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QRadioButton>
 #include <QScreen>
@@ -230,6 +231,24 @@ std::vector<PathStep> MenuCommandSteps(PersonPath& path, int key, const QString&
                      path.Fail("no enabled entry " + caption.toStdString());
                  }
              }}};
+}
+
+std::vector<PathStep> ExitGivingUpChangesSteps(PersonPath& path) {
+    std::vector<PathStep> steps = MenuCommandSteps(path, Qt::Key_F, "Exit");
+    steps.push_back(
+        {"changes given up",
+         [] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr; },
+         [&path] {
+             auto& box = *qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+             QAbstractButton* no = ButtonCaptioned(box, "No");
+             if (no == nullptr) {
+                 path.Fail("no No button");
+                 box.reject();
+                 return;
+             }
+             QTest::mouseClick(no, Qt::LeftButton);
+         }});
+    return steps;
 }
 
 std::vector<PathStep> ChooseFileSteps(PersonPath& path, const std::string& file,

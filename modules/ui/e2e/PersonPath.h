@@ -126,6 +126,9 @@ PathStep MenuStep(int key);
 // Opens the menu with `key` and clicks its entry starting with `caption`: two steps.
 std::vector<PathStep> MenuCommandSteps(PersonPath& path, int key, const QString& caption);
 
+// Ends the program from File > Exit, answering No to saving the changes: three steps.
+std::vector<PathStep> ExitGivingUpChangesSteps(PersonPath& path);
+
 // Answers the open file chooser as a person does: the file's whole path typed into its name
 // field (a screenshot `shot` of the chooser then), and once the field's list of matching names
 // has come and been closed, a click on the chooser's `button` ("Save", "Open"). Return would go

@@ -5,8 +5,10 @@
 #include "ui/document/UI_PageItemFinders.h"
 #include "ui/document/UI_SectionCommands.h"
 #include "ui/styles/UI_ImageFrameDialog.h"
+#include "ui/views/UI_MainFramePageRender.h"
 
 #include "Book/BookError.h"
+#include "Book/BookWorkspace/BookWorkspace.h"
 #include "Book/Items/ArticleFlowEntryInterface.h"
 #include "Book/Items/FrameItem.h"
 #include "Book/Items/ListPageItems.h"
@@ -16,6 +18,7 @@
 #include "Text/Text.h"
 #include "Utility/UT_UndoCommand.h"
 #include "Utility/UT_Utf8.h"
+#include "WindowsUtility/WU_Dib.h"
 
 #include <QApplication>
 
@@ -334,6 +337,18 @@ bool UI_BrowserClient::ConfirmTextBrowserChanges() {
 std::string UI_BrowserClient::GetDocumentPath() {
     UI_BookDoc* doc = host_.ActiveDocument();
     return doc != nullptr ? doc->GetPathName() : std::string();
+}
+
+std::unique_ptr<WU_Dib> UI_BrowserClient::DrawPagePicture(int32_t page, int32_t width) {
+    UI_BookDoc* doc = host_.ActiveDocument();
+    BookWorkspace* book = doc != nullptr ? doc->GetWorkspace() : nullptr;
+    Page* shown = book != nullptr ? doc->GetPage(page) : nullptr;
+    const double sheetWidth = doc != nullptr ? doc->GetSheetWidth() : 0.0;
+    if (shown == nullptr || width < 1 || !(sheetWidth > 0.0)) {
+        return nullptr;
+    }
+    return UI_RenderPageBitmap(*book, *shown, sheetWidth, doc->GetSheetHeight(),
+                               width / (sheetWidth / 1000.0));
 }
 
 bool UI_BrowserClient::CanModifyStyle() {

@@ -60,6 +60,7 @@ public:
     int32_t InsertLayout(const std::string& name) override;
     bool ConfirmTextBrowserChanges() override;
     std::string GetDocumentPath() override;
+    std::unique_ptr<WU_Dib> DrawPagePicture(int32_t page, int32_t width) override;
     UT_TypedError ApplyStyledText(PersistentObject* frame, std::unique_ptr<Text> text) override;
     bool CanModifyStyle() override;
     bool ApplyStyleFromBrowser(const std::string& styleName) override;

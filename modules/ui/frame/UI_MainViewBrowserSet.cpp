@@ -2,6 +2,7 @@
 
 #include "ui/document/UI_BookDoc.h"
 #include "ui/document/UI_BookTextStepper.h"
+#include "ui/document/UI_DataSource.h"
 #include "ui/frame/UI_BrowserClient.h"
 #include "ui/frame/UI_BrowserTabBar.h"
 #include "ui/frame/UI_MainFrame.h"
@@ -12,6 +13,7 @@
 #include "Book/BookWorkspace/BookWorkspace.h"
 #include "Book/Items/FrameItem.h"
 #include "Book/Items/PageItemInterface.h"
+#include "Graphic/Image.h"
 #include "Utility/UT_Messages.h"
 #include "br/BrowserItemList.h"
 #include "br/ThumbnailView.h"
@@ -55,6 +57,22 @@ private:
     UI_BookDoc& document_;
     bool on_;
 };
+
+// An image dragged out of the image browser's grid, in the program's data object: the frames of
+// the page views, the workspace and other programs take it from there. The data holds the image
+// as long as a reader may ask for it, so the image goes with the data. 1 when the drop copied,
+// 2 when it moved, 0 when nothing was dropped.
+int32_t DragBrowserImage(std::unique_ptr<Image>& image, QObject* source) {
+    switch (
+        UI_DataSource::StartDrag(std::make_unique<UI_DataSource>(image.release(), true), source)) {
+    case Qt::CopyAction:
+        return 1;
+    case Qt::MoveAction:
+        return 2;
+    default:
+        return 0;
+    }
+}
 
 } // namespace
 
@@ -173,6 +191,10 @@ void UI_MainViewBrowserSet::FillImageBrowser(bool replace) {
     const int32_t page = document_.GetCurrentPage();
     if (image_ == nullptr) {
         image_ = std::make_unique<ImageBrowser>(book, page, target, &client_, connection_);
+        image_->Items().Thumbnails().SetDragStarter([this](std::unique_ptr<Image>& image) {
+            QWidget* window = FrameWindow(kImage);
+            return DragBrowserImage(image, window != nullptr ? window : &owner_);
+        });
         return;
     }
     (void)image_->SetSource(book, page, target, replace);
@@ -313,7 +335,7 @@ bool UI_MainViewBrowserSet::CheckShowable(Browser browser) {
 BrowserFrame& UI_MainViewBrowserSet::MakeFrame(Browser browser) {
     BrowserControlFactory* factory = nullptr;
     if (browser == kImage) {
-        imageFactory_ = std::make_unique<ImageBrowserControlFactory>(*image_, chooser_);
+        imageFactory_ = std::make_unique<ImageBrowserControlFactory>(*image_, imageChooser_);
         factory = imageFactory_.get();
     } else if (browser == kText) {
         textFactory_ = std::make_unique<TextBrowserControlFactory>(&textChooser_, &textTransfer_);

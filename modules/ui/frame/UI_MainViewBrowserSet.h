@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/frame/UI_ImageFileChooser.h"
 #include "ui/frame/UI_MainView.h"
 
 #include "WindowsUtility/WU_ObjectFile.h"
@@ -113,6 +114,7 @@ private:
     // The text browser's import dialog and its editor's clipboard and drops.
     UI_TextFileChooser textChooser_;
     UI_TextTransfer textTransfer_;
+    UI_ImageFileChooser imageChooser_;
 
     std::unique_ptr<ImageBrowser> image_;
     std::unique_ptr<PaletteBrowser> colour_;

@@ -36,6 +36,7 @@
 #include "Utility/UT_Settings.h"
 #include "Utility/UT_StringList.h"
 #include "Utility/UT_SystemQueries.h"
+#include "br/ScreenDepth.h"
 #include "db/ContentDatabase.h"
 #include "db/ContentFileCheck.h"
 #include "dwu/ClipboardFormats.h"
@@ -259,12 +260,15 @@ UI_WinApp::UI_WinApp(UI_StartupEnvironment& environment)
     : environment_(environment), textFrameHost_(std::make_unique<UI_WinAppTextFrameHost>()) {
     currentApp = this;
     UI_SetTextFrameHost(textFrameHost_.get());
+    // The browsers reduce their thumbnails to the depth of the screen as it is when they load.
+    (void)SetScreenDepthMeasure([&environment] { return environment.ScreenDepth(); });
 }
 
 UI_WinApp::~UI_WinApp() {
     if (currentApp == this) {
         currentApp = nullptr;
         UI_SetTextFrameHost(nullptr);
+        (void)SetScreenDepthMeasure(nullptr);
     }
 }
 

@@ -21,19 +21,20 @@ constexpr double kMaxSide = 20000;
 
 } // namespace
 
-QImage UI_RenderPageImage(BookWorkspaceInterface& book, Page& page, double widthMicrometres,
-                          double heightMicrometres, double pixelsPerMm) {
+std::unique_ptr<WU_Dib> UI_RenderPageBitmap(BookWorkspaceInterface& book, Page& page,
+                                            double widthMicrometres, double heightMicrometres,
+                                            double pixelsPerMm) {
     const double w = std::round(widthMicrometres / 1000.0 * pixelsPerMm);
     const double h = std::round(heightMicrometres / 1000.0 * pixelsPerMm);
     if (!(w >= 1 && h >= 1 && w <= kMaxSide && h <= kMaxSide)) {
-        return {};
+        return nullptr;
     }
-    WU_Dib bitmap(static_cast<int32_t>(w), static_cast<int32_t>(h), 24);
-    if (bitmap.IsEmpty()) {
-        return {};
+    auto bitmap = std::make_unique<WU_Dib>(static_cast<int32_t>(w), static_cast<int32_t>(h), 24);
+    if (bitmap->IsEmpty()) {
+        return nullptr;
     }
     RasterTarget target;
-    target.SetSource(&bitmap);
+    target.SetSource(bitmap.get());
     target.SetScale(static_cast<float>(pixelsPerMm), static_cast<float>(pixelsPerMm));
     const BookCombinationTable combinations(book.GetDefinitions());
     {
@@ -44,13 +45,23 @@ QImage UI_RenderPageImage(BookWorkspaceInterface& book, Page& page, double width
         // A tree of its own: a message shown while it draws lets other renders of the page run.
         const std::unique_ptr<FrameNode> tree = page.ComposeFrameTree(true);
         if (CallbackBinding(*tree, *renderer).IsReady() == 0) {
-            return {};
+            return nullptr;
         }
     }
-    QImage image(bitmap.GetWidth(), bitmap.GetHeight(), QImage::Format_BGR888);
-    const size_t rowBytes = static_cast<size_t>(bitmap.GetWidth()) * 3;
-    for (int32_t y = 0; y < bitmap.GetHeight(); ++y) {
-        std::memcpy(image.scanLine(y), bitmap.RowAddress(y), rowBytes);
+    return bitmap;
+}
+
+QImage UI_RenderPageImage(BookWorkspaceInterface& book, Page& page, double widthMicrometres,
+                          double heightMicrometres, double pixelsPerMm) {
+    const std::unique_ptr<WU_Dib> bitmap =
+        UI_RenderPageBitmap(book, page, widthMicrometres, heightMicrometres, pixelsPerMm);
+    if (!bitmap) {
+        return {};
+    }
+    QImage image(bitmap->GetWidth(), bitmap->GetHeight(), QImage::Format_BGR888);
+    const size_t rowBytes = static_cast<size_t>(bitmap->GetWidth()) * 3;
+    for (int32_t y = 0; y < bitmap->GetHeight(); ++y) {
+        std::memcpy(image.scanLine(y), bitmap->RowAddress(y), rowBytes);
     }
     return image;
 }

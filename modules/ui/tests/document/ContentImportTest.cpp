@@ -354,21 +354,30 @@ TEST_F(ContentImportTest, ImagesComeFromDroppedFilesAndTiffAloneIsRefused) {
 }
 
 TEST_F(ContentImportTest, FileQuestionsOfferTheirKindsFilters) {
-    application_.files = {std::string("/pictures/a.rdd"), std::nullopt};
+    application_.files = {std::string("/pictures/a.rdd"), std::nullopt,
+                          std::string("/scans/page.tif")};
     EXPECT_EQ(AskImageFileName(), "/pictures/a.rdd");
     EXPECT_EQ(AskTextFileName(), std::nullopt);
-    ASSERT_EQ(application_.fileRequests.size(), 2u);
+    EXPECT_EQ(AskScanFileName(), "/scans/page.tif");
+    ASSERT_EQ(application_.fileRequests.size(), 3u);
+    // FlashPix pictures draw nothing, so they are not offered.
     const auto& image = application_.fileRequests[0];
     EXPECT_EQ(image.choice, UT_FileChoice::Open);
     EXPECT_EQ(image.extension, "rdd");
-    ASSERT_EQ(image.filters.size(), 7u);
-    EXPECT_EQ(image.filters[0], "Image Files (*.tif *.bmp *.pcd *.wmf *.rdd *.fpx)");
-    EXPECT_EQ(image.filters[1], "Tagged Image File Format (*.tif)");
+    EXPECT_EQ(image.filters,
+              (std::vector<std::string>{"Image Files (*.tif *.bmp *.pcd *.wmf *.rdd)",
+                                        "Tagged Image File Format (*.tif)",
+                                        "Windows Bitmap (*.bmp)", "Photo CD (*.pcd)",
+                                        "Windows Metafile (*.wmf)", "Rendara Drawing (*.rdd)"}));
     const auto& text = application_.fileRequests[1];
     EXPECT_EQ(text.extension, "rtf");
     EXPECT_EQ(text.filters,
               (std::vector<std::string>{"All Text Files (*.txt *.rtf)", "Text Files (*.txt)",
                                         "Rich Text Format (*.rtf)"}));
+    const auto& scan = application_.fileRequests[2];
+    EXPECT_EQ(scan.choice, UT_FileChoice::Save);
+    EXPECT_EQ(scan.extension, "tif");
+    EXPECT_EQ(scan.filters, (std::vector<std::string>{"Tagged Image File Format (*.tif)"}));
 }
 
 // A picture taken from a folder below no search root makes that folder a root, so a book that

@@ -27,6 +27,7 @@
 #include "Utility/UT_Settings.h"
 #include "Utility/UT_SystemQueries.h"
 #include "UtilityTesting/FakeApplication.h"
+#include "br/ScreenDepth.h"
 #include "db/ContentDatabase.h"
 #include "db/ContentSchema.h"
 #include "db/ContentTables.h"
@@ -185,6 +186,19 @@ TEST_F(WinAppTest, AFailingEngineIsToldAndTheProgramRunsOn) {
     EXPECT_EQ(winApp.PrintJobNumber(), 5);
     EXPECT_FALSE(winApp.IsLowMemory());
     winApp.ExitInstance();
+}
+
+// The browsers' thumbnails are reduced to the screen's depth as it is measured when they load,
+// not as it was at start-up; without the application there is no measure.
+TEST_F(WinAppTest, ThumbnailsTakeTheScreenDepthMeasuredWhenTheyLoad) {
+    {
+        environment.depth = 16;
+        UI_WinApp winApp(environment);
+        EXPECT_EQ(MeasureScreenDepth(), 16);
+        environment.depth = 8;
+        EXPECT_EQ(MeasureScreenDepth(), 8);
+    }
+    EXPECT_EQ(MeasureScreenDepth(), 0);
 }
 
 TEST_F(WinAppTest, BooksNamedOnTheCommandLine) {

@@ -2,6 +2,7 @@
 
 #include "ui/document/UI_BookDoc.h"
 #include "ui/document/UI_BookTextStepper.h"
+#include "ui/document/UI_DataSource.h"
 #include "ui/frame/UI_BrowserClient.h"
 #include "ui/frame/UI_BrowserTabBar.h"
 #include "ui/frame/UI_MainFrame.h"
@@ -12,6 +13,8 @@
 #include "Book/BookWorkspace/BookWorkspace.h"
 #include "Book/Items/FrameItem.h"
 #include "Book/Items/PageItemInterface.h"
+#include "Book/Sections/BundlePublish.h"
+#include "Book/Sections/PageBundle.h"
 #include "Utility/UT_Messages.h"
 #include "br/BrowserItemList.h"
 #include "br/ThumbnailView.h"
@@ -65,6 +68,7 @@ UI_MainViewBrowserSet::UI_MainViewBrowserSet(UI_BookDoc& document, UI_BrowserCli
       connection_(connection) {
     BookWorkspace* book = document_.GetWorkspace();
     section_ = std::make_unique<PageSetBrowser>(std::string(), book, &client_, connection_);
+    section_->SetDragStarter([this](const std::string& pageSet) { return DragSection(pageSet); });
     layout_ = std::make_unique<LayoutBrowser>(book, 0, &client_, connection_);
     colour_ = std::make_unique<PaletteBrowser>(book, &client_, connection_);
 }
@@ -73,6 +77,19 @@ UI_MainViewBrowserSet::~UI_MainViewBrowserSet() {
     for (auto& frame : frames_) {
         frame.reset();
     }
+}
+
+int32_t UI_MainViewBrowserSet::DragSection(const std::string& pageSet) {
+    BookWorkspace* book = document_.GetWorkspace();
+    PageBundle* section =
+        book != nullptr ? book->GetPublishedBundles().FindByName(pageSet) : nullptr;
+    if (section == nullptr) {
+        return 0;
+    }
+    QWidget* source = FrameWindow(kSection);
+    const Qt::DropAction action = UI_DataSource::StartDrag(std::make_unique<UI_DataSource>(section),
+                                                           source != nullptr ? source : &owner_);
+    return action == Qt::CopyAction ? 1 : action == Qt::MoveAction ? 2 : 0;
 }
 
 Browser* UI_MainViewBrowserSet::BrowserOf(Browser browser) const {

@@ -1,11 +1,12 @@
 // Sections dragged from the section browser onto the page tabs, with the X server's own pointer:
-// a new book from a design, the section browser opened from the Browse menu, its page set
-// dragged onto the first page's tab (the book gains the set's pages), then dragged with Ctrl
-// held onto the cover's tab, which lays the set onto that page: the cover's text and picture,
-// which the set has no place for, are told of (message 10046) and stand on the workspace as
-// icons. The pointer moves and its button and Ctrl go down and up through the X server's test
-// extension, so the drags run in the window system's own drag loop, as a person's do.
-// Screenshots sections-3-browser, sections-4-inserted, sections-5-told and sections-6-icons.
+// a new book from a design, saved, the section browser opened from the Browse menu, its page
+// set dragged onto the strip after the last tab (the book gains the set's pages at its end),
+// then, with the browser brought forward again, dragged with Ctrl held onto the cover's tab, which
+// lays the set onto that page: the cover's text and picture, which the set has no place for, are
+// told of (message 10046) and stand on the workspace as icons. The pointer moves and its button and
+// Ctrl go down and up through the X server's test extension, so the drags run in the window
+// system's own drag loop, as a person's do. Screenshots sections-3-browser, sections-4-inserted,
+// sections-5-told and sections-6-icons.
 
 #include "PersonPath.h"
 
@@ -17,6 +18,7 @@
 #include "ui/frame/UI_WinApp.h"
 #include "ui/views/UI_PageTabList.h"
 #include "ui/views/UI_PageTabView.h"
+#include "ui/views/UI_PageView.h"
 #include "ui/views/UI_WorkSpaceView.h"
 
 #include "Book/Articles/ArticleEntry.h"
@@ -54,6 +56,7 @@ namespace {
 using namespace person_path;
 
 constexpr const char* kDesignTab = "Newsletter";
+constexpr const char* kBookVariable = "QM_E2E_SECTIONS_BOOK";
 // The page set every sample design offers, and its number of pages.
 constexpr const char* kPageSet = "Pages";
 constexpr int32_t kPageSetPages = 3;
@@ -166,14 +169,32 @@ std::optional<QPoint> VisibleTab(int32_t page) {
                                                       : std::nullopt;
 }
 
-// The screen point of the section browser's cell of the page set.
+// A point of the strip after its last tab, where a drop goes to the end of the book, when the
+// person can see it there.
+std::optional<QPoint> VisibleEnd() {
+    const std::optional<QPoint> last = PageTabCentre(Strip(), Document().GetPageCount());
+    if (!last) {
+        return std::nullopt;
+    }
+    const QPoint end(Strip().width() * 4 / 5, last->y());
+    const QPoint global = Strip().mapToGlobal(end);
+    return end.x() > last->x() + 100 && QApplication::widgetAt(global) == &Strip()
+               ? std::optional<QPoint>(global)
+               : std::nullopt;
+}
+
+// The screen point of the section browser's cell of the page set, when the browser is in front
+// of the main window there.
 std::optional<QPoint> PageSetCell() {
     BrowserFrame* frame = Browsers().Frame(UI_MainViewBrowsers::kSection);
     BrowserPaintView* cell = frame != nullptr ? frame->ItemView()->Grid()->CellAt(0) : nullptr;
     if (cell == nullptr || !cell->Widget()->isVisible()) {
         return std::nullopt;
     }
-    return cell->Widget()->mapToGlobal(cell->Widget()->rect().center());
+    const QPoint centre = cell->Widget()->mapToGlobal(cell->Widget()->rect().center());
+    const QWidget* under = QApplication::widgetAt(centre);
+    return under != nullptr && under->window() == frame->Window() ? std::optional<QPoint>(centre)
+                                                                  : std::nullopt;
 }
 
 // The text and the picture's file of the section's stories, "" where there are none.
@@ -223,7 +244,7 @@ IconsSeen WorkspaceIcons() {
 struct DragSeen {
     int32_t pagesBefore = 0;
     int32_t pagesInserted = 0;
-    std::string firstPageSection;
+    std::string lastPageSection;
     int32_t pagesBeforeCtrl = 0;
     int32_t pagesAfterCtrl = 0;
     SectionContent cover;
@@ -232,14 +253,14 @@ struct DragSeen {
     double workspaceInk = 0.0;
 };
 
-// Starts a drag of the page set onto the tab of `page`; fails the path when the person could
-// not see either end.
-void DragPageSet(PersonPath& path, std::unique_ptr<PointerDrag>& hand, int32_t page, bool ctrl) {
+// Starts a drag of the page set onto the tab of `page`, or after the last tab without one;
+// fails the path when the person could not see either end.
+void DragPageSet(PersonPath& path, std::unique_ptr<PointerDrag>& hand, std::optional<int32_t> page,
+                 bool ctrl) {
     const std::optional<QPoint> cell = PageSetCell();
-    const std::optional<QPoint> tab = VisibleTab(page);
+    const std::optional<QPoint> tab = page ? VisibleTab(*page) : VisibleEnd();
     if (!cell || !tab) {
-        path.Fail(!cell ? "no page set cell"
-                        : "the tab of page " + std::to_string(page) + " is hidden");
+        path.Fail(!cell ? "no page set cell in sight" : "the drop point is hidden");
         return;
     }
     hand = std::make_unique<PointerDrag>(*cell, *tab, ctrl);
@@ -250,10 +271,18 @@ void DragPageSet(PersonPath& path, std::unique_ptr<PointerDrag>& hand, int32_t p
     hand->Start();
 }
 
-void WalkSectionDrags(DragSeen& seen) {
+void WalkSectionDrags(const std::string& book, DragSeen& seen) {
     PersonPath path;
     std::unique_ptr<PointerDrag> hand;
     path.Add(NewBookFromDesignSteps(path, kDesignTab, "sections-1"));
+    // The section browser serves a book that has its own file.
+    path.Add(MenuCommandSteps(path, Qt::Key_F, "Save As"));
+    path.Add(ChooseFileSteps(path, book, "sections-2-save", "Save"));
+    path.Add({"saved",
+              [&book] {
+                  return QApplication::activeModalWidget() == nullptr && App()->BookPath() == book;
+              },
+              [] { App()->MainWindow()->activateWindow(); }});
     path.Add(MenuCommandSteps(path, Qt::Key_B, "Sections"));
     path.Add({"section browser shown",
               [] {
@@ -264,7 +293,7 @@ void WalkSectionDrags(DragSeen& seen) {
                   path.Shot(*Browsers().FrameWindow(UI_MainViewBrowsers::kSection),
                             "sections-3-browser");
                   seen.pagesBefore = Document().GetPageCount();
-                  DragPageSet(path, hand, 1, false);
+                  DragPageSet(path, hand, std::nullopt, false);
               }});
     path.Add({"page set inserted",
               [&] {
@@ -273,19 +302,22 @@ void WalkSectionDrags(DragSeen& seen) {
               },
               [&] {
                   seen.pagesInserted = Document().GetPageCount();
-                  PageBundle* first = Document().GetPage(1)->GetBundle();
-                  seen.firstPageSection = first != nullptr ? first->GetTitleText() : "";
+                  PageBundle* last = Document().GetPage(seen.pagesInserted)->GetBundle();
+                  seen.lastPageSection = last != nullptr ? last->GetTitleText() : "";
                   path.Shot(*App()->MainWindow(), "sections-4-inserted");
               }});
-    // The cover now follows the inserted pages.
-    const int32_t cover = 1 + kPageSetPages;
-    path.Add({"laid onto the cover with Ctrl", [] { return Strip().isVisible(); },
+    // The browser went behind the main window with the drop; the person turns to the main
+    // window and brings the browser forward from its menu.
+    path.Add({"main window in front", [] { return true; },
+              [] { App()->MainWindow()->activateWindow(); }});
+    path.Add(MenuCommandSteps(path, Qt::Key_B, "Sections"));
+    path.Add({"laid onto the cover with Ctrl", [] { return PageSetCell().has_value(); },
               [&] {
                   seen.pagesBeforeCtrl = Document().GetPageCount();
-                  if (PageBundle* section = Document().GetPage(cover)->GetBundle()) {
+                  if (PageBundle* section = Document().GetPage(1)->GetBundle()) {
                       seen.cover = ContentOf(*section);
                   }
-                  DragPageSet(path, hand, cover, true);
+                  DragPageSet(path, hand, 1, true);
               }});
     path.Add({"told of the workspace", [] { return OpenMessageBox() != nullptr; },
               [&] {
@@ -300,14 +332,18 @@ void WalkSectionDrags(DragSeen& seen) {
                   QTest::mouseClick(ok, Qt::LeftButton);
               }});
     path.Add({"icons on the workspace",
-              [&] { return hand->Done() && !UI_DataSource::IsDragging() && !OpenMessageBox(); },
+              [&] {
+                  return hand->Done() && !UI_DataSource::IsDragging() && !OpenMessageBox() &&
+                         !App()->MainFrame()->PageView(0)->IsMarked();
+              },
               [&] {
                   seen.pagesAfterCtrl = Document().GetPageCount();
                   seen.icons = WorkspaceIcons();
                   UI_WorkSpaceView& view = *App()->MainFrame()->WorkSpaceView();
                   seen.workspaceInk = InkOf(view.viewport()->grab().toImage());
-                  path.Shot(view, "sections-6-icons");
-                  path.Shot(*App()->MainWindow(), "sections-6-window");
+                  (void)PageInkOnScreen(*App()->MainFrame()->PageView(0), *App()->MainWindow());
+                  path.Shot(*App()->MainWindow(), "sections-6-icons");
+                  App()->MainWindow()->activateWindow();
               }});
     path.Add(MenuCommandSteps(path, Qt::Key_F, "Exit"));
     path.Add({"changes not kept", [] { return OpenMessageBox() != nullptr; },
@@ -329,10 +365,10 @@ void WalkSectionDrags(DragSeen& seen) {
 TEST(SectionDragPath, SectionsDraggedOntoThePageTabsGoInOrLieOnAPage) {
     if (InStage() == "drags") {
         DragSeen seen;
-        WalkSectionDrags(seen);
-        // The page set went in before the first page.
+        WalkSectionDrags(StageValue(kBookVariable), seen);
+        // The page set went in after the last page.
         EXPECT_EQ(seen.pagesInserted, seen.pagesBefore + kPageSetPages);
-        EXPECT_EQ(seen.firstPageSection, kPageSet);
+        EXPECT_EQ(seen.lastPageSection, kPageSet);
         // Laid onto the one-page cover, the set's pages stand in its place.
         EXPECT_EQ(seen.pagesAfterCtrl, seen.pagesBeforeCtrl + kPageSetPages - 1);
         // Nothing of the cover is lost: its text and its picture are the workspace's icons.
@@ -347,6 +383,7 @@ TEST(SectionDragPath, SectionsDraggedOntoThePageTabsGoInOrLieOnAPage) {
         return;
     }
     FreshUser user;
+    user.Set(kBookVariable, user.Folder("books") + "/sections.qmk");
     const FreshUser::StageRun run =
         user.RunStage("SectionDragPath.SectionsDraggedOntoThePageTabsGoInOrLieOnAPage", "drags");
     if (run.skipped) {

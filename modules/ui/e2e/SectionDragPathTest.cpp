@@ -37,6 +37,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QListWidgetItem>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QTest>
@@ -50,6 +51,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -224,12 +226,14 @@ struct IconsSeen {
     int count = 0;
     std::string text;
     std::string picture;
+    std::vector<std::string> labels;
 };
 IconsSeen WorkspaceIcons() {
     IconsSeen seen;
     UI_WorkSpaceView& view = *App()->MainFrame()->WorkSpaceView();
     seen.count = view.count();
     for (int i = 0; i < view.count(); ++i) {
+        seen.labels.push_back(view.item(i)->text().toStdString());
         UI_WSIcon* icon = view.IconAt(i);
         if (auto* text = dynamic_cast<UI_WSTextIcon*>(icon); text != nullptr && text->GetText()) {
             seen.text = UT_Utf8FromUtf16(text->GetText()->ToString());
@@ -251,6 +255,7 @@ struct DragSeen {
     std::string told;
     IconsSeen icons;
     double workspaceInk = 0.0;
+    double laidPageInk = 0.0;
 };
 
 // Starts a drag of the page set onto the tab of `page`, or after the last tab without one;
@@ -341,7 +346,8 @@ void WalkSectionDrags(const std::string& book, DragSeen& seen) {
                   seen.icons = WorkspaceIcons();
                   UI_WorkSpaceView& view = *App()->MainFrame()->WorkSpaceView();
                   seen.workspaceInk = InkOf(view.viewport()->grab().toImage());
-                  (void)PageInkOnScreen(*App()->MainFrame()->PageView(0), *App()->MainWindow());
+                  seen.laidPageInk =
+                      PageInkOnScreen(*App()->MainFrame()->PageView(0), *App()->MainWindow());
                   path.Shot(*App()->MainWindow(), "sections-6-icons");
                   App()->MainWindow()->activateWindow();
               }});
@@ -371,11 +377,15 @@ TEST(SectionDragPath, SectionsDraggedOntoThePageTabsGoInOrLieOnAPage) {
         EXPECT_EQ(seen.lastPageSection, kPageSet);
         // Laid onto the one-page cover, the set's pages stand in its place.
         EXPECT_EQ(seen.pagesAfterCtrl, seen.pagesBeforeCtrl + kPageSetPages - 1);
+        // The page shows the laid set's own story.
+        EXPECT_GT(seen.laidPageInk, 0.0);
         // Nothing of the cover is lost: its text and its picture are the workspace's icons.
         ASSERT_FALSE(seen.cover.text.empty());
         ASSERT_FALSE(seen.cover.picture.empty());
         EXPECT_EQ(seen.told, "Items that did not fit on the page were put on the workspace: 2.");
         EXPECT_EQ(seen.icons.count, 2);
+        // As the list shows them: the newest first, the picture by its file, then the text.
+        EXPECT_EQ(seen.icons.labels, (std::vector<std::string>{seen.cover.picture, "Text"}));
         EXPECT_EQ(seen.icons.text, seen.cover.text);
         EXPECT_EQ(seen.icons.picture, seen.cover.picture);
         // The icons are drawn: their pictures and labels ink the list.

@@ -13,9 +13,8 @@
 // belongs to the user-interface layer (it knows the data objects), so it is passed in as a
 // function from a format's travel name to its number, 0 when it refuses the name.
 
-// The standard formats, kept at their usual small numbers.
+// The standard text format, kept at its usual small number.
 inline constexpr uint32_t kCF_TEXT = 1;
-inline constexpr uint32_t kCF_HDROP = 15;
 
 // Where each format's number stands in the table. The order is the registration order and is
 // read by number elsewhere, so it never changes.

@@ -28,6 +28,13 @@ bool PageSetThumbnails::GetNoun(std::string& out) {
     return true;
 }
 
+void PageSetThumbnails::StartDrag(int32_t index) {
+    std::string pageSet;
+    if (dragStarter_ && GetCaption(index, pageSet) && !pageSet.empty()) {
+        (void)dragStarter_(pageSet);
+    }
+}
+
 int32_t PageSetThumbnails::SetDesignName(const std::string& name) {
     if (name == designName_) {
         return 0;

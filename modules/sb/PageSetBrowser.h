@@ -7,14 +7,20 @@
 #include "db/DB_ItemChildRec.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class BookWorkspaceInterface;
 class BrowserClient;
 class OdbcConnection;
 
+// Where a page set dragged out of the list goes: the program's drag of the book's section of
+// that name. The answer is what the drop did (1 copy, 2 move, anything else nothing).
+using PageSetDragStarter = std::function<int32_t(const std::string& pageSet)>;
+
 // The page sets of one design: the section groups at position 1 under its book item, without
-// the alternative layouts' groups. Queried only when the design changes.
+// the alternative layouts' groups. Queried only when the design changes. A page set dragged
+// out goes where the drag starter takes it.
 class PageSetThumbnails : public RecordThumbnailView {
 public:
     explicit PageSetThumbnails(OdbcConnection* connection = nullptr) : groups_(connection) {}
@@ -22,6 +28,9 @@ public:
     BrowserRecord* GetCountSource() override;
     BrowserRecord* GetItemSource() override;
     bool GetNoun(std::string& out) override;
+    bool CanDrag() override { return static_cast<bool>(dragStarter_); }
+    void StartDrag(int32_t index) override;
+    void SetDragStarter(PageSetDragStarter starter) { dragStarter_ = std::move(starter); }
 
     // 0 when the name is the one listed already (compared with case); otherwise the page sets
     // of that design are listed (none for an empty name) and the answer is 1.
@@ -31,6 +40,7 @@ public:
 private:
     std::string designName_;
     DB_SecGroupRec groups_;
+    PageSetDragStarter dragStarter_;
 };
 
 class PageSetItemList : public BrowserItemList {
@@ -64,6 +74,10 @@ public:
     // The book to serve; its design's page sets are listed unless they are already (1 when the
     // list changed, else 0).
     int32_t SetDocument(BookWorkspaceInterface* workspace);
+    // The window side's drag of a page set out of the list, onto the page tabs.
+    void SetDragStarter(PageSetDragStarter starter) {
+        items_.Thumbnails().SetDragStarter(std::move(starter));
+    }
 
     bool HasApplyButton() override { return false; }
     BrowserItemList* GetItemList() override { return &items_; }

@@ -336,6 +336,35 @@ bool AddStories(PageBundle& section, const std::string& words, const std::string
     return photoFlow.SetImageFile(FileName(imagePath)).IsOk();
 }
 
+// The page set as one section the book can take a copy of, named like the set as the page-set
+// browser lists it: the design's pages, whose text is one story of its own. Its story is not the
+// sections' (another name, no photo), so laying the set onto a page of the book leaves that
+// page's stories to the workspace.
+bool PublishPageSet(BookWorkspace& book, const std::string& words) {
+    const std::string name(kPageSetName);
+    std::unique_ptr<PageBundle> section =
+        NewSection(name, name, "The pages of the design", 3, false);
+    const PagePlacement end{PagePlacement::kNoPage, PagePlacement::AtEnd};
+    if (section == nullptr || !book.InsertBundle(*section, end).IsOk()) {
+        return false;
+    }
+    PageBundle& placed = *section.release();
+    auto article = std::make_unique<ArticleEntry>(name);
+    auto story = std::make_unique<ArticleFlowEntry>("Story");
+    for (size_t i = 0; i < placed.GetSetRefCount(); ++i) {
+        if (!story->AddFlowPair(*placed.GetSetRefAt(i), "Story", -1).IsOk()) {
+            return false;
+        }
+    }
+    ArticleFlowEntry& storyFlow = *story;
+    if (!article->AddFlow(std::move(story)).IsOk() ||
+        !placed.AddArticle(std::move(article)).IsOk()) {
+        return false;
+    }
+    (void)storyFlow.SetText(std::make_unique<Text>(std::u16string(words.begin(), words.end())));
+    return book.PublishCopy(placed).IsOk() && book.DeleteSection(placed).IsOk();
+}
+
 // The palette entries of the scheme colours, in the order of kSchemeColourNames.
 using SchemeColourIds = std::array<int32_t, kSchemeColourNames.size()>;
 
@@ -441,6 +470,9 @@ std::string SaveDesign(const DesignSample& design, size_t index, const std::stri
             !book->PublishCopy(placed).IsOk()) {
             return failed + ": the stories of " + std::string(s.name);
         }
+    }
+    if (!PublishPageSet(*book, design.name + ": The pages of the design. Replace this text.")) {
+        return failed + ": its page set " + pageSet;
     }
     bool pictureFirst = false;
     for (const char* name : kCoverAlternatives) {

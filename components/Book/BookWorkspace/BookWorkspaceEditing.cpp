@@ -38,6 +38,9 @@ UT_TypedError BookWorkspace::ReplaceSectionWithCopy(const PageBundle& source, Pa
                                                     const ArticleFlow& drop) {
     CloneContext context(CopyPurpose::Insert);
     auto* copy = new PageBundle(source, context);
+    // As an inserted copy: the copy's own stories are laid into its frames, or a story that
+    // takes over nothing of the old section would show nowhere.
+    (void)copy->ReflowArticles();
     const UT_TypedError status = ReplaceSection(*copy, old, leftovers, drop);
     DropIfRefused(*copy);
     return status;

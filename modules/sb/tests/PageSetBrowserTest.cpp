@@ -1,6 +1,7 @@
 #include "sb/PageSetBrowser.h"
 
 #include "Book/BookWorkspace/BookWorkspace.h"
+#include "Book/Sections/BundlePublish.h"
 #include "BrowserTesting/FakeBrowserClient.h"
 #include "BrowserTesting/SampleContentTest.h"
 #include "make_content/ContentCollection.h"
@@ -75,6 +76,26 @@ TEST_P(PageSetBrowserTest, AGivenDesignNameComesBeforeTheBooks) {
     std::string text;
     browser.GetItemList()->GetCountText(text);
     EXPECT_EQ(text, "1 Page Sets");
+}
+
+// A page set dragged out of the list goes, by its name, to the drag starter the window side
+// gives; without one the cells start no drag.
+TEST_P(PageSetBrowserTest, ADraggedPageSetGoesToTheDragStarterByName) {
+    std::unique_ptr<BookWorkspace> garden = OpenDesign("Garden Newsletter");
+    PageSetBrowser browser("", garden.get(), nullptr, &db);
+    ThumbnailView& view = *browser.GetItemList()->GetThumbnailView();
+    EXPECT_FALSE(view.CanDrag());
+    std::vector<std::string> dragged;
+    browser.SetDragStarter([&](const std::string& pageSet) {
+        dragged.push_back(pageSet);
+        return 1;
+    });
+    ASSERT_TRUE(view.CanDrag());
+    view.StartDrag(0);
+    view.StartDrag(1);
+    EXPECT_EQ(dragged, std::vector<std::string>{std::string(cc::kPageSetName)});
+    // The design publishes the page set as a section of that name, which a drag carries.
+    EXPECT_NE(garden->GetPublishedBundles().FindByName(cc::kPageSetName), nullptr);
 }
 
 QM_ODBC_BACK_ENDS(PageSetBrowserTest);

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+class ArticleEntry;
 class BookWorkspace;
 class EmbeddedObjectList;
 class EmbeddedObjectRenumbering;
@@ -308,6 +309,9 @@ public:
     void SetSelectedIcon(const UI_WSIcon* icon) { selectedIcon_ = icon; }
     UI_WSIcon* FindSelectedIcon(const UI_WSIconList* list) const;
     void DeleteAllIcons(UI_WSIconList* list);
+    // An icon at the head of the workspace list for each text and picture of the stories a
+    // layout handed back, so that nothing of them is lost; the number of icons made.
+    int32_t PutOnWorkspace(const std::vector<std::unique_ptr<ArticleEntry>>& leftovers);
 
     // --- Commands of the document ---
     // Runs a command of the document's table; false for ids it does not handle.

@@ -5,10 +5,40 @@
 
 #include "ui/document/UI_WSIcon.h"
 
+#include "Book/Articles/ArticleEntry.h"
+#include "Book/Articles/ArticleFlow.h"
+#include "Book/Articles/ArticleFlowEntry.h"
+#include "FileStorage/FileName.h"
 #include "Graphic/Image.h"
 #include "Text/Text.h"
 
 #include <algorithm>
+
+namespace {
+
+// One story of an article a layout handed back, as the workspace asks of it.
+class LeftoverStory final : public UI_LeftoverContent {
+public:
+    explicit LeftoverStory(const ArticleFlowEntry& story) : story_(story) {}
+
+    bool IsText() const override { return story_.HasText(); }
+    const Text* GetText() const override { return story_.GetText(); }
+    bool IsImage() const override { return !IsText() && !ImageFileName().empty(); }
+    std::string ImageFileName() const override {
+        FileName name;
+        story_.GetImageFileName(name);
+        if (!name.FullPath().empty()) {
+            return name.FullPath();
+        }
+        Image* image = story_.GetImage();
+        return image != nullptr ? image->EffectiveFileName() : std::string();
+    }
+
+private:
+    const ArticleFlowEntry& story_;
+};
+
+} // namespace
 
 std::unique_ptr<UI_WSIcon> UI_BookDoc::MakeIconForItem(const UI_LeftoverContent& item) {
     if (item.IsText() && item.GetText() != nullptr) {
@@ -28,6 +58,18 @@ bool UI_BookDoc::InsertIcon(UI_WSIconList* list, std::unique_ptr<UI_WSIcon> icon
     }
     list->push_front(std::move(icon));
     return true;
+}
+
+int32_t UI_BookDoc::PutOnWorkspace(const std::vector<std::unique_ptr<ArticleEntry>>& leftovers) {
+    int32_t made = 0;
+    for (const auto& article : leftovers) {
+        for (const ArticleFlowEntry* story : article->Flows().Flows()) {
+            if (InsertIcon(iconList_, MakeIconForItem(LeftoverStory(*story)))) {
+                ++made;
+            }
+        }
+    }
+    return made;
 }
 
 std::unique_ptr<UI_WSIcon> UI_BookDoc::RemoveIconFromList(UI_WSIconList* list,

@@ -220,10 +220,10 @@ bool UI_BookDoc::CopyPageTo(const std::string& name, int32_t n) {
         (void)ShowStatusMessage(kLayoutNotAppliedStatus, name);
         return false;
     }
-    // What did not fit is handed back; the workspace view's icons stand for it once there is
-    // one, so for now the person is told how much.
-    if (!leftovers.empty()) {
-        (void)ShowInfoMessage(kItemsOnWorkspaceMessage, static_cast<int>(leftovers.size()));
+    // What did not fit is handed back and goes onto the workspace as icons, and the person is
+    // told how many.
+    if (const int32_t icons = PutOnWorkspace(leftovers); icons > 0) {
+        (void)ShowInfoMessage(kItemsOnWorkspaceMessage, static_cast<int>(icons));
     }
     SetModifiedFlag();
     UpdatePageCount();

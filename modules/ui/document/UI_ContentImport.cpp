@@ -10,7 +10,7 @@
 #include "Utility/UT_Messages.h"
 #include "Utility/UT_SystemQueries.h"
 #include "dwu/ClipboardFormats.h"
-#include "dwu/DragDataSource.h"
+#include "dwu/UriList.h"
 #include "widgets/WU_ClipboardData.h"
 
 #include <QMimeData>

@@ -6,7 +6,7 @@
 #include "Utility/UT_SystemQueries.h"
 #include "Utility/UT_Utf8.h"
 #include "dwu/ClipboardFormats.h"
-#include "dwu/DragDataSource.h"
+#include "dwu/UriList.h"
 #include "tr/TR_RtfExporter.h"
 #include "ui/document/UI_PageItemBox.h"
 #include "widgets/WU_ClipboardData.h"
@@ -70,6 +70,13 @@ UI_DataSource::UI_DataSource(Page* page) : UI_DataSource() {
     page_ = page;
     if (page_ != nullptr) {
         OfferPrivate(page_, ClipboardFormats()[ClipboardFormat::PrivatePage]);
+    }
+}
+
+UI_DataSource::UI_DataSource(PageBundle* section) : UI_DataSource() {
+    section_ = section;
+    if (section_ != nullptr) {
+        OfferPrivate(section_, ClipboardFormats()[ClipboardFormat::PrivatePageBundle]);
     }
 }
 

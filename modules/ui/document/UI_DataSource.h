@@ -11,19 +11,20 @@
 
 class Image;
 class Page;
+class PageBundle;
 class QObject;
 class Text;
 class UI_PageItemBox;
 
 // The one data object through which the program puts its own content on the clipboard and
-// drags it: a styled text, an image, a page or a page item box. It offers the content under the
-// program's private formats, plus the public text formats for a text and the file of an image
-// for other programs, and renders each format only when a reader asks for it.
+// drags it: a styled text, an image, a page, a section or a page item box. It offers the content
+// under the program's private formats, plus the public text formats for a text and the file of an
+// image for other programs, and renders each format only when a reader asks for it.
 //
 // A private format carries no address: its bytes name the object by a random token entered in
 // this process's object table for as long as the data object lives, so only this process can
 // follow it, and only while the object is still there. A text, image or box the data object
-// owns goes with it; a page is never owned.
+// owns goes with it; a page or a section is never owned.
 class UI_DataSource : public QMimeData {
     Q_OBJECT
 
@@ -34,6 +35,9 @@ public:
     // image has a file, that file as a URI list.
     UI_DataSource(Image* image, bool owns);
     explicit UI_DataSource(Page* page);
+    // Offers the private section format: a section of pages the book can take a copy of, which
+    // the page tabs insert or lay onto a page.
+    explicit UI_DataSource(PageBundle* section);
     // Offers the private page item box format.
     UI_DataSource(UI_PageItemBox* box, bool owns);
     ~UI_DataSource() override;
@@ -44,6 +48,7 @@ public:
     Text* GetText() const { return text_; }
     Image* GetImage() const { return image_; }
     Page* GetPage() const { return page_; }
+    PageBundle* GetSection() const { return section_; }
     UI_PageItemBox* GetPageItemBox() const { return box_; }
 
     // Drags the data from `source` with copy, move and link allowed and returns what the drop
@@ -79,6 +84,7 @@ private:
     Text* text_ = nullptr;
     Image* image_ = nullptr;
     Page* page_ = nullptr;
+    PageBundle* section_ = nullptr;
     UI_PageItemBox* box_ = nullptr;
     QStringList offered_;
     // The private formats' payloads, by type; each token is revoked when the data goes.

@@ -14,6 +14,8 @@
 #include "Book/Items/FrameItem.h"
 #include "Book/Items/PageItemInterface.h"
 #include "Graphic/Image.h"
+#include "Book/Sections/BundlePublish.h"
+#include "Book/Sections/PageBundle.h"
 #include "Utility/UT_Messages.h"
 #include "br/BrowserItemList.h"
 #include "br/ThumbnailView.h"
@@ -83,6 +85,7 @@ UI_MainViewBrowserSet::UI_MainViewBrowserSet(UI_BookDoc& document, UI_BrowserCli
       connection_(connection) {
     BookWorkspace* book = document_.GetWorkspace();
     section_ = std::make_unique<PageSetBrowser>(std::string(), book, &client_, connection_);
+    section_->SetDragStarter([this](const std::string& pageSet) { return DragSection(pageSet); });
     layout_ = std::make_unique<LayoutBrowser>(book, 0, &client_, connection_);
     colour_ = std::make_unique<PaletteBrowser>(book, &client_, connection_);
 }
@@ -91,6 +94,19 @@ UI_MainViewBrowserSet::~UI_MainViewBrowserSet() {
     for (auto& frame : frames_) {
         frame.reset();
     }
+}
+
+int32_t UI_MainViewBrowserSet::DragSection(const std::string& pageSet) {
+    BookWorkspace* book = document_.GetWorkspace();
+    PageBundle* section =
+        book != nullptr ? book->GetPublishedBundles().FindByName(pageSet) : nullptr;
+    if (section == nullptr) {
+        return 0;
+    }
+    QWidget* source = FrameWindow(kSection);
+    const Qt::DropAction action = UI_DataSource::StartDrag(std::make_unique<UI_DataSource>(section),
+                                                           source != nullptr ? source : &owner_);
+    return action == Qt::CopyAction ? 1 : action == Qt::MoveAction ? 2 : 0;
 }
 
 Browser* UI_MainViewBrowserSet::BrowserOf(Browser browser) const {

@@ -102,6 +102,9 @@ private:
     // The browser's frame, made now and placed where it stood in the last run.
     BrowserFrame& MakeFrame(Browser browser);
     bool CheckShowable(Browser browser);
+    // Drags the book's published section that the page set names out of the section browser,
+    // for the page tabs to insert or lay onto a page; 1 copied, 2 moved, else 0.
+    int32_t DragSection(const std::string& pageSet);
 
     UI_BookDoc& document_;
     UI_StyleInspector* inspector_ = nullptr;

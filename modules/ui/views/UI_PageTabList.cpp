@@ -107,10 +107,6 @@ std::unique_ptr<QMimeData> UI_PageTabList::PageData(Page& page) {
     return ReferenceData(&page, ClipboardFormat::PrivatePage);
 }
 
-std::unique_ptr<QMimeData> UI_PageTabList::SectionData(PageBundle& section) {
-    return ReferenceData(&section, ClipboardFormat::PrivatePageBundle);
-}
-
 UI_TabDropKind UI_PageTabList::DropKindOf(const QMimeData& data) {
     if (DroppedBookFile(data)) {
         return UI_TabDropKind::BookFile;

@@ -14,7 +14,6 @@
 #include <string>
 
 class Page;
-class PageBundle;
 class QMimeData;
 class UI_BookDoc;
 class UI_PageTabView;
@@ -39,8 +38,6 @@ public:
 
     // The data a drag of the page carries: a reference into this process under the page format.
     static std::unique_ptr<QMimeData> PageData(Page& page);
-    // The data of a published section dragged from a browser, under the section format.
-    static std::unique_ptr<QMimeData> SectionData(PageBundle& section);
     static UI_TabDropKind DropKindOf(const QMimeData& data);
 
     // Thumbnails rendered for pages without a stored one are made after painting asked for

@@ -1,5 +1,14 @@
 #include "BookDocFixture.h"
 
+#include "ui/document/UI_WSIcon.h"
+
+#include "Book/Articles/ArticleEntry.h"
+#include "Book/Articles/ArticleFlowEntry.h"
+#include "FileStorage/FileName.h"
+#include "Graphic/Image.h"
+#include "PageTesting/PageTesting.h"
+#include "Text/Text.h"
+
 namespace doctest {
 namespace {
 
@@ -216,6 +225,46 @@ TEST_F(BookDocStateTest, APageTakesOnAPublishedSection) {
     EXPECT_TRUE(doc->IsModified());
     EXPECT_EQ(view.hints.back(), ui_hint::kWorkspaceItems);
     EXPECT_EQ(app.panes.back().text, "Layout \"C\" applied.");
+}
+
+// Laid onto a page, a section that has no place for the page's stories leaves them to the
+// workspace: an icon for the text and one for the picture, the newest first, and the person is
+// told how many. A story with neither goes nowhere, as there is nothing of it to keep.
+TEST_F(BookDocStateTest, WhatALaidSectionHasNoPlaceForBecomesWorkspaceIcons) {
+    Place({{"A", 1}});
+    PageBundle& section = *doc->GetPage(1)->GetBundle();
+    auto article = std::make_unique<ArticleEntry>("Main");
+    for (const char* name : {"Story", "Photo", "Empty"}) {
+        auto story = std::make_unique<ArticleFlowEntry>(name);
+        ASSERT_TRUE(story->AddFlowPair(*section.GetSetRefAt(0), name, -1).IsOk());
+        ASSERT_TRUE(article->AddFlow(std::move(story)).IsOk());
+    }
+    ASSERT_TRUE(section.AddArticle(std::move(article)).IsOk());
+    ArticleEntry& added = *section.GetArticles().At(0);
+    page_testing::WritePicture(PathOf("cover.bmp"), 8, 8);
+    ASSERT_TRUE(
+        added.FindFlow("Story")->SetText(std::make_unique<Text>(u"The cover's words")).IsOk());
+    ASSERT_TRUE(added.FindFlow("Photo")->SetImageFile(FileName(PathOf("cover.bmp"))).IsOk());
+    Publish("C", 2);
+    UI_WSIconList icons;
+    icons.push_back(std::make_unique<UI_WSTextIcon>());
+    doc->SetIconList(&icons);
+
+    ASSERT_TRUE(doc->CopyPageTo("C", 1));
+    EXPECT_EQ(Pages(), "C1 C2");
+    ASSERT_EQ(icons.size(), 3u);
+    auto at = icons.begin();
+    const auto* picture = dynamic_cast<const UI_WSImageIcon*>(at->get());
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->GetImage()->EffectiveFileName(), PathOf("cover.bmp"));
+    const auto* text = dynamic_cast<const UI_WSTextIcon*>((++at)->get());
+    ASSERT_NE(text, nullptr);
+    ASSERT_NE(text->GetText(), nullptr);
+    EXPECT_EQ(text->GetText()->ToString(), u"The cover's words");
+    ASSERT_EQ(app.boxes.size(), 1u);
+    EXPECT_EQ(app.boxes.back().text,
+              "Items that did not fit on the page were put on the workspace: 2.");
+    doc->SetIconList(nullptr);
 }
 
 // The page command shows the next frame of the current page's set; with one frame it is off.

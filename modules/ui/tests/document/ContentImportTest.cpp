@@ -16,7 +16,7 @@
 #include "Utility/UT_SystemQueries.h"
 #include "UtilityTesting/FakeApplication.h"
 #include "dwu/ClipboardFormats.h"
-#include "dwu/DragDataSource.h"
+#include "dwu/UriList.h"
 #include "r2t/RtfLibraryFiles.h"
 #include "widgets/WU_ClipboardData.h"
 

@@ -3,6 +3,7 @@
 
 #include "ui/document/UI_BoxList.h"
 #include "ui/document/UI_BoxMaker.h"
+#include "ui/document/UI_DataSource.h"
 #include "ui/frame/UI_MainFrame.h"
 #include "ui/views/UI_PageTabList.h"
 #include "ui/views/UI_PageTabView.h"
@@ -298,7 +299,8 @@ TEST_F(PageTabTest, PagesOfAFixedSheetLayoutAreDraggedOnlyByAuthors) {
 TEST_F(PageTabTest, DroppedSectionsGoInOrOntoAPage) {
     Place({{"A", 3}});
     PageBundle& section = PublishedSection("S", 2);
-    const std::unique_ptr<QMimeData> data = UI_PageTabList::SectionData(section);
+    // The data a section browser drags.
+    const auto data = std::make_unique<UI_DataSource>(&section);
     ASSERT_EQ(UI_PageTabList::DropKindOf(*data), UI_TabDropKind::Section);
 
     Drop(*data, TabCentre(1));

@@ -26,7 +26,7 @@
 #include "WindowsUtility/DeviceMetrics.h"
 #include "WindowsUtility/WU_ClipboardPayload.h"
 #include "dwu/ClipboardFormats.h"
-#include "dwu/DragDataSource.h"
+#include "dwu/UriList.h"
 #include "widgets/WU_ClipboardData.h"
 
 #include <QAction>

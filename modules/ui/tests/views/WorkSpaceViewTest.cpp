@@ -14,7 +14,7 @@
 #include "Text/Text.h"
 #include "Utility/UT_CommandStack.h"
 #include "dwu/ClipboardFormats.h"
-#include "dwu/DragDataSource.h"
+#include "dwu/UriList.h"
 #include "widgets/WU_ClipboardData.h"
 
 #include <QApplication>

@@ -1,0 +1,405 @@
+// Sections dragged from the section browser onto the page tabs, with the X server's own pointer:
+// a new book from a design, saved, the section browser opened from the Browse menu, its page
+// set dragged onto the strip after the last tab (the book gains the set's pages at its end),
+// then, with the browser brought forward again, dragged with Ctrl held onto the cover's tab, which
+// lays the set onto that page: the cover's text and picture, which the set has no place for, are
+// told of (message 10046) and stand on the workspace as icons. The pointer moves and its button and
+// Ctrl go down and up through the X server's test extension, so the drags run in the window
+// system's own drag loop, as a person's do. Screenshots sections-3-browser, sections-4-inserted,
+// sections-5-told and sections-6-icons.
+
+#include "PersonPath.h"
+
+#include "ui/document/UI_BookDoc.h"
+#include "ui/document/UI_DataSource.h"
+#include "ui/document/UI_WSIcon.h"
+#include "ui/frame/UI_MainFrame.h"
+#include "ui/frame/UI_MainViewBrowserSet.h"
+#include "ui/frame/UI_WinApp.h"
+#include "ui/views/UI_PageTabList.h"
+#include "ui/views/UI_PageTabView.h"
+#include "ui/views/UI_PageView.h"
+#include "ui/views/UI_WorkSpaceView.h"
+
+#include "Book/Articles/ArticleEntry.h"
+#include "Book/Articles/ArticleFlowEntry.h"
+#include "Book/Sections/Page.h"
+#include "Book/Sections/PageBundle.h"
+#include "FileStorage/FileName.h"
+#include "Graphic/Image.h"
+#include "Text/Text.h"
+#include "Utility/UT_Utf8.h"
+#include "bw/BrowserFrame.h"
+#include "bw/BrowserListView.h"
+#include "bw/BrowserPaintView.h"
+#include "bw/BrowserScrollView.h"
+#include "sb/PageSetBrowser.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QListWidgetItem>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace person_path;
+
+constexpr const char* kDesignTab = "Newsletter";
+constexpr const char* kBookVariable = "QM_E2E_SECTIONS_BOOK";
+// The page set every sample design offers, and its number of pages.
+constexpr const char* kPageSet = "Pages";
+constexpr int32_t kPageSetPages = 3;
+
+// A person's hand on the X server's pointer: it goes to a point, presses, travels to another
+// point in small moves (holding Ctrl once the drag is under way, when asked), rests there and
+// lets go. Each move is a turn of the event loop apart, so the program's drag loop follows it.
+class PointerDrag {
+public:
+    PointerDrag(QPoint from, QPoint to, bool withCtrl)
+        : display_(XOpenDisplay(nullptr)), from_(from), to_(to), withCtrl_(withCtrl) {
+        QObject::connect(&timer_, &QTimer::timeout, [this] { Step(); });
+    }
+    ~PointerDrag() {
+        if (display_ != nullptr) {
+            XCloseDisplay(display_);
+        }
+    }
+    PointerDrag(const PointerDrag&) = delete;
+    PointerDrag& operator=(const PointerDrag&) = delete;
+
+    bool Usable() const {
+        int event = 0, error = 0, major = 0, minor = 0;
+        return display_ != nullptr &&
+               XTestQueryExtension(display_, &event, &error, &major, &minor) != 0;
+    }
+    void Start() { timer_.start(kStepMilliseconds); }
+    bool Done() const { return done_; }
+
+private:
+    static constexpr int kStepMilliseconds = 40;
+    static constexpr int kMoves = 16;
+    static constexpr int kResting = 6;
+
+    void MoveTo(const QPoint& point) {
+        XTestFakeMotionEvent(display_, -1, point.x(), point.y(), CurrentTime);
+        XFlush(display_);
+    }
+    void Button(bool down) {
+        XTestFakeButtonEvent(display_, 1, down ? True : False, CurrentTime);
+        XFlush(display_);
+    }
+    void Ctrl(bool down) {
+        XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, XK_Control_L), down ? True : False,
+                          CurrentTime);
+        XFlush(display_);
+    }
+
+    // Step 0 goes to the start, step 1 presses, then the moves, the rest, and the release.
+    void Step() {
+        const int step = step_++;
+        if (step == 0) {
+            MoveTo(from_);
+        } else if (step == 1) {
+            Button(true);
+        } else if (step < 2 + kMoves) {
+            const int moved = step - 1;
+            // Ctrl goes down once the pointer has left the cell, so the press stays a plain one.
+            if (withCtrl_ && moved == 3) {
+                Ctrl(true);
+            }
+            MoveTo(from_ + (to_ - from_) * moved / kMoves);
+        } else if (step < 2 + kMoves + kResting) {
+            MoveTo(to_ + QPoint(step % 2, 0));
+        } else {
+            timer_.stop();
+            // The drop may ask the person something; the release comes back from there first.
+            Button(false);
+            if (withCtrl_) {
+                Ctrl(false);
+            }
+            done_ = true;
+        }
+    }
+
+    Display* display_;
+    QPoint from_;
+    QPoint to_;
+    bool withCtrl_;
+    QTimer timer_;
+    int step_ = 0;
+    bool done_ = false;
+};
+
+UI_BookDoc& Document() {
+    return *App()->Document();
+}
+
+UI_PageTabList& Strip() {
+    return *App()->MainFrame()->PageTabView()->Strip();
+}
+
+QMessageBox* OpenMessageBox() {
+    return qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+}
+
+UI_MainViewBrowserSet& Browsers() {
+    return *App()->Browsers();
+}
+
+// The screen point of the tab of page `page`, when the person can see it there: the strip is
+// the widget under that point, not a browser window over it.
+std::optional<QPoint> VisibleTab(int32_t page) {
+    const std::optional<QPoint> centre = PageTabCentre(Strip(), page);
+    if (!centre) {
+        return std::nullopt;
+    }
+    const QPoint global = Strip().mapToGlobal(*centre);
+    return QApplication::widgetAt(global) == &Strip() ? std::optional<QPoint>(global)
+                                                      : std::nullopt;
+}
+
+// A point of the strip after its last tab, where a drop goes to the end of the book, when the
+// person can see it there.
+std::optional<QPoint> VisibleEnd() {
+    const std::optional<QPoint> last = PageTabCentre(Strip(), Document().GetPageCount());
+    if (!last) {
+        return std::nullopt;
+    }
+    const QPoint end(Strip().width() * 4 / 5, last->y());
+    const QPoint global = Strip().mapToGlobal(end);
+    return end.x() > last->x() + 100 && QApplication::widgetAt(global) == &Strip()
+               ? std::optional<QPoint>(global)
+               : std::nullopt;
+}
+
+// The screen point of the section browser's cell of the page set, when the browser is in front
+// of the main window there.
+std::optional<QPoint> PageSetCell() {
+    BrowserFrame* frame = Browsers().Frame(UI_MainViewBrowsers::kSection);
+    BrowserPaintView* cell = frame != nullptr ? frame->ItemView()->Grid()->CellAt(0) : nullptr;
+    if (cell == nullptr || !cell->Widget()->isVisible()) {
+        return std::nullopt;
+    }
+    const QPoint centre = cell->Widget()->mapToGlobal(cell->Widget()->rect().center());
+    const QWidget* under = QApplication::widgetAt(centre);
+    return under != nullptr && under->window() == frame->Window() ? std::optional<QPoint>(centre)
+                                                                  : std::nullopt;
+}
+
+// The text and the picture's file of the section's stories, "" where there are none.
+struct SectionContent {
+    std::string text;
+    std::string picture;
+};
+SectionContent ContentOf(PageBundle& section) {
+    SectionContent content;
+    for (size_t a = 0; a < section.GetArticles().Count(); ++a) {
+        for (const ArticleFlowEntry* story : section.GetArticles().At(a)->Flows().Flows()) {
+            if (story->GetText() != nullptr) {
+                content.text = UT_Utf8FromUtf16(story->GetText()->ToString());
+            }
+            FileName file;
+            story->GetImageFileName(file);
+            if (!file.FullPath().empty()) {
+                content.picture = file.FullPath();
+            }
+        }
+    }
+    return content;
+}
+
+// What the workspace's icons hold, in the list's order.
+struct IconsSeen {
+    int count = 0;
+    std::string text;
+    std::string picture;
+    std::vector<std::string> labels;
+};
+IconsSeen WorkspaceIcons() {
+    IconsSeen seen;
+    UI_WorkSpaceView& view = *App()->MainFrame()->WorkSpaceView();
+    seen.count = view.count();
+    for (int i = 0; i < view.count(); ++i) {
+        seen.labels.push_back(view.item(i)->text().toStdString());
+        UI_WSIcon* icon = view.IconAt(i);
+        if (auto* text = dynamic_cast<UI_WSTextIcon*>(icon); text != nullptr && text->GetText()) {
+            seen.text = UT_Utf8FromUtf16(text->GetText()->ToString());
+        } else if (auto* image = dynamic_cast<UI_WSImageIcon*>(icon);
+                   image != nullptr && image->GetImage() != nullptr) {
+            seen.picture = image->GetImage()->EffectiveFileName();
+        }
+    }
+    return seen;
+}
+
+struct DragSeen {
+    int32_t pagesBefore = 0;
+    int32_t pagesInserted = 0;
+    std::string lastPageSection;
+    int32_t pagesBeforeCtrl = 0;
+    int32_t pagesAfterCtrl = 0;
+    SectionContent cover;
+    std::string told;
+    IconsSeen icons;
+    double workspaceInk = 0.0;
+    double laidPageInk = 0.0;
+};
+
+// Starts a drag of the page set onto the tab of `page`, or after the last tab without one;
+// fails the path when the person could not see either end.
+void DragPageSet(PersonPath& path, std::unique_ptr<PointerDrag>& hand, std::optional<int32_t> page,
+                 bool ctrl) {
+    const std::optional<QPoint> cell = PageSetCell();
+    const std::optional<QPoint> tab = page ? VisibleTab(*page) : VisibleEnd();
+    if (!cell || !tab) {
+        path.Fail(!cell ? "no page set cell in sight" : "the drop point is hidden");
+        return;
+    }
+    hand = std::make_unique<PointerDrag>(*cell, *tab, ctrl);
+    if (!hand->Usable()) {
+        path.Fail("the X server has no test extension");
+        return;
+    }
+    hand->Start();
+}
+
+void WalkSectionDrags(const std::string& book, DragSeen& seen) {
+    PersonPath path;
+    std::unique_ptr<PointerDrag> hand;
+    path.Add(NewBookFromDesignSteps(path, kDesignTab, "sections-1"));
+    // The section browser serves a book that has its own file.
+    path.Add(MenuCommandSteps(path, Qt::Key_F, "Save As"));
+    path.Add(ChooseFileSteps(path, book, "sections-2-save", "Save"));
+    path.Add({"saved",
+              [&book] {
+                  return QApplication::activeModalWidget() == nullptr && App()->BookPath() == book;
+              },
+              [] { App()->MainWindow()->activateWindow(); }});
+    path.Add(MenuCommandSteps(path, Qt::Key_B, "Sections"));
+    path.Add({"section browser shown",
+              [] {
+                  QWidget* window = Browsers().FrameWindow(UI_MainViewBrowsers::kSection);
+                  return window != nullptr && window->isVisible() && PageSetCell().has_value();
+              },
+              [&] {
+                  path.Shot(*Browsers().FrameWindow(UI_MainViewBrowsers::kSection),
+                            "sections-3-browser");
+                  seen.pagesBefore = Document().GetPageCount();
+                  DragPageSet(path, hand, std::nullopt, false);
+              }});
+    path.Add({"page set inserted",
+              [&] {
+                  return hand != nullptr && hand->Done() && !UI_DataSource::IsDragging() &&
+                         Document().GetPageCount() != seen.pagesBefore;
+              },
+              [&] {
+                  seen.pagesInserted = Document().GetPageCount();
+                  PageBundle* last = Document().GetPage(seen.pagesInserted)->GetBundle();
+                  seen.lastPageSection = last != nullptr ? last->GetTitleText() : "";
+                  path.Shot(*App()->MainWindow(), "sections-4-inserted");
+              }});
+    // The browser went behind the main window with the drop; the person turns to the main
+    // window and brings the browser forward from its menu.
+    path.Add({"main window in front", [] { return true; },
+              [] { App()->MainWindow()->activateWindow(); }});
+    path.Add(MenuCommandSteps(path, Qt::Key_B, "Sections"));
+    path.Add({"laid onto the cover with Ctrl", [] { return PageSetCell().has_value(); },
+              [&] {
+                  seen.pagesBeforeCtrl = Document().GetPageCount();
+                  if (PageBundle* section = Document().GetPage(1)->GetBundle()) {
+                      seen.cover = ContentOf(*section);
+                  }
+                  DragPageSet(path, hand, 1, true);
+              }});
+    path.Add({"told of the workspace", [] { return OpenMessageBox() != nullptr; },
+              [&] {
+                  seen.told = OpenMessageBox()->text().toStdString();
+                  path.Shot(*OpenMessageBox(), "sections-5-told");
+                  QAbstractButton* ok = ButtonCaptioned(*OpenMessageBox(), "OK");
+                  if (ok == nullptr) {
+                      path.Fail("the message has no OK");
+                      OpenMessageBox()->close();
+                      return;
+                  }
+                  QTest::mouseClick(ok, Qt::LeftButton);
+              }});
+    path.Add({"icons on the workspace",
+              [&] {
+                  return hand->Done() && !UI_DataSource::IsDragging() && !OpenMessageBox() &&
+                         !App()->MainFrame()->PageView(0)->IsMarked();
+              },
+              [&] {
+                  seen.pagesAfterCtrl = Document().GetPageCount();
+                  seen.icons = WorkspaceIcons();
+                  UI_WorkSpaceView& view = *App()->MainFrame()->WorkSpaceView();
+                  seen.workspaceInk = InkOf(view.viewport()->grab().toImage());
+                  seen.laidPageInk =
+                      PageInkOnScreen(*App()->MainFrame()->PageView(0), *App()->MainWindow());
+                  path.Shot(*App()->MainWindow(), "sections-6-icons");
+                  App()->MainWindow()->activateWindow();
+              }});
+    path.Add(MenuCommandSteps(path, Qt::Key_F, "Exit"));
+    path.Add({"changes not kept", [] { return OpenMessageBox() != nullptr; },
+              [&] {
+                  QAbstractButton* no = ButtonCaptioned(*OpenMessageBox(), "No");
+                  if (no == nullptr) {
+                      path.Fail("the question has no No");
+                      OpenMessageBox()->close();
+                      return;
+                  }
+                  QTest::mouseClick(no, Qt::LeftButton);
+              }});
+    const int code = RunProgramWalking(path, {});
+    EXPECT_EQ(path.Failure(), "");
+    EXPECT_EQ(path.StepsDone(), path.StepCount());
+    EXPECT_EQ(code, 0);
+}
+
+TEST(SectionDragPath, SectionsDraggedOntoThePageTabsGoInOrLieOnAPage) {
+    if (InStage() == "drags") {
+        DragSeen seen;
+        WalkSectionDrags(StageValue(kBookVariable), seen);
+        // The page set went in after the last page.
+        EXPECT_EQ(seen.pagesInserted, seen.pagesBefore + kPageSetPages);
+        EXPECT_EQ(seen.lastPageSection, kPageSet);
+        // Laid onto the one-page cover, the set's pages stand in its place.
+        EXPECT_EQ(seen.pagesAfterCtrl, seen.pagesBeforeCtrl + kPageSetPages - 1);
+        // The page shows the laid set's own story.
+        EXPECT_GT(seen.laidPageInk, 0.0);
+        // Nothing of the cover is lost: its text and its picture are the workspace's icons.
+        ASSERT_FALSE(seen.cover.text.empty());
+        ASSERT_FALSE(seen.cover.picture.empty());
+        EXPECT_EQ(seen.told, "Items that did not fit on the page were put on the workspace: 2.");
+        EXPECT_EQ(seen.icons.count, 2);
+        // As the list shows them: the newest first, the picture by its file, then the text.
+        EXPECT_EQ(seen.icons.labels, (std::vector<std::string>{seen.cover.picture, "Text"}));
+        EXPECT_EQ(seen.icons.text, seen.cover.text);
+        EXPECT_EQ(seen.icons.picture, seen.cover.picture);
+        // The icons are drawn: their pictures and labels ink the list.
+        EXPECT_GT(seen.workspaceInk, 0.002);
+        return;
+    }
+    FreshUser user;
+    user.Set(kBookVariable, user.Folder("books") + "/sections.qmk");
+    const FreshUser::StageRun run =
+        user.RunStage("SectionDragPath.SectionsDraggedOntoThePageTabsGoInOrLieOnAPage", "drags");
+    if (run.skipped) {
+        GTEST_SKIP() << run.message;
+    }
+    ASSERT_TRUE(run.passed) << run.message;
+}
+
+} // namespace

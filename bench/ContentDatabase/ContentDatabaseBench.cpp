@@ -164,7 +164,7 @@ void Prepare() {
     std::string connection;
     if (!OdbcSqliteConnectionString(file, connection) ||
         !f.sqlite.OpenConnectionString(connection, OdbcAccess::ReadWrite)) {
-        Fail("the SQLite ODBC driver is missing");
+        Fail("could not open the embedded database");
     }
     Fill(f.sqlite);
     if (sqlite3_open_v2(file.c_str(), &f.raw, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {

@@ -145,8 +145,9 @@ TEST_P(OdbcConnectionTest, ACursorGivesTheRowsItsSelectFoundWhateverRunsMeanwhil
     for (const char* name : {"a", "b", "c", "d"}) {
         (void)Add(name);
     }
+    // In key order SQLite steps the table itself rather than a sorted copy of it.
     OdbcCursor cursor;
-    ASSERT_TRUE(db.OpenCursor("SELECT Name, ThingId FROM Thing ORDER BY Name", {}, cursor).Ok());
+    ASSERT_TRUE(db.OpenCursor("SELECT Name, ThingId FROM Thing ORDER BY ThingId", {}, cursor).Ok());
     ASSERT_EQ(cursor.ColumnCount(), 2u);
     EXPECT_EQ(cursor.Field(0).Text(), "a");
     ASSERT_TRUE(cursor.MoveNext().Ok());
@@ -169,7 +170,7 @@ TEST_P(OdbcConnectionTest, ACursorGivesTheRowsItsSelectFoundWhateverRunsMeanwhil
     ASSERT_TRUE(cursor.ReadAhead(after).Ok());
     EXPECT_EQ(after, 1u);
     EXPECT_EQ(cursor.Field(0).Text(), "b");
-    ASSERT_TRUE(db.OpenCursor("SELECT Name FROM Thing ORDER BY Name", {}, cursor).Ok());
+    ASSERT_TRUE(db.OpenCursor("SELECT Name FROM Thing ORDER BY ThingId", {}, cursor).Ok());
     ASSERT_TRUE(db.Begin().Ok());
     ASSERT_TRUE(db.Execute("DELETE FROM Thing", {}).Ok());
     ASSERT_TRUE(db.Commit().Ok());

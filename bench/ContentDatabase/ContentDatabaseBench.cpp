@@ -1,9 +1,9 @@
-// ImagesAll over 10,000 images, fetched into records (the item, location and image values a
-// browser reads), beside the same SELECT stepped through SQLite's own C API, and the records
-// fetched from the private PostgreSQL server. Google Benchmark times each alone; then the three
-// run in turn for a number of interleaved rounds, timed by the wall clock, and the medians and
-// spread are printed with the two ratios the design aims at (records within 1.5x of the raw
-// query, PostgreSQL within 2x of SQLite).
+// ImagesAll over 10,000 images, read into records (the item, location and image values a
+// browser reads) on the embedded database, beside the same SELECT stepped through SQLite's own
+// C API, and the records read from the private PostgreSQL server (through ODBC). Google Benchmark
+// times each alone; then the three run in turn for a number of interleaved rounds, timed by the
+// wall clock, and the medians and spread are printed with the two ratios the design aims at
+// (records within 1.5x of the raw query, PostgreSQL within 2x of SQLite).
 //
 //   ContentDatabaseBench [--rounds=N] [benchmark flags]     default 11 rounds
 
@@ -164,7 +164,7 @@ void Prepare() {
     std::string connection;
     if (!OdbcSqliteConnectionString(file, connection) ||
         !f.sqlite.OpenConnectionString(connection, OdbcAccess::ReadWrite)) {
-        Fail("the SQLite ODBC driver is missing");
+        Fail("could not open the embedded database");
     }
     Fill(f.sqlite);
     if (sqlite3_open_v2(file.c_str(), &f.raw, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
@@ -208,7 +208,7 @@ void BM_ImagesAllRecordsSqlite(benchmark::State& state) {
     CheckRows(state, rows);
 }
 
-// The layer's share: the rows fetched, no records taken.
+// The rows fetched whole into memory (OdbcRows), no records taken.
 void BM_ImagesAllRowsSqlite(benchmark::State& state) {
     int rows = 0;
     for (auto _ : state) {
@@ -268,7 +268,7 @@ void InterleavedRounds(int rounds) {
         return s.median;
     };
     const double rawMedian = row("SQLite C API, SELECT stepped", raw);
-    const double recordsMedian = row("records on SQLite (ODBC)", records);
+    const double recordsMedian = row("records on SQLite", records);
     std::printf("  records / raw query: %.2fx (goal: at most 1.5x)\n", recordsMedian / rawMedian);
     if (!postgres.empty()) {
         const double postgresMedian = row("records on PostgreSQL (ODBC)", postgres);

@@ -57,20 +57,19 @@ bool DB_BaseRecordset::SelectWhere(DB_Filter filter) {
 bool DB_BaseRecordset::Run(std::string_view sql, const OdbcParams& params) {
     ResetCount();
     open_ = false;
-    rows_ = OdbcRows();
+    cursor_.Close();
     executedSql_ = sql;
     executedParams_ = params;
     OdbcConnection* connection = OpenConnection();
     if (connection == nullptr) {
         return EndWith(DB_StatusNotOpen);
     }
-    if (OdbcStatus status = connection->Query(sql, params, rows_); !status) {
-        rows_ = OdbcRows();
+    if (OdbcStatus status = connection->OpenCursor(sql, params, cursor_); !status) {
         ShowDatabaseError(status.Text());
         return EndWith(DB_StatusDatabaseError);
     }
     open_ = true;
-    if (rows_.IsEnd()) {
+    if (cursor_.IsEnd()) {
         return EndWith(DB_StatusNoRow);
     }
     (void)TakeCurrent();
@@ -101,18 +100,25 @@ bool DB_BaseRecordset::StepNext() {
     if (!countComplete_) {
         ++rowCount_;
     }
-    rows_.MoveNext();
-    if (!rows_.IsEnd()) {
+    if (OdbcStatus status = cursor_.MoveNext(); !status) {
+        ShowDatabaseError(status.Text());
+        (void)EndWith(DB_StatusDatabaseError);
+    }
+    if (!cursor_.IsEnd()) {
         (void)TakeCurrent();
     }
     return true;
 }
 
 int32_t DB_BaseRecordset::CountRows() {
-    // Every row of the select is in memory: its number is the count, for a procedure call too,
-    // and the current row does not move.
+    // The rows stepped past, the current one and those after it, which are read into memory
+    // for it: a procedure call is counted too, and the current row does not move.
     if (!countComplete_ && open_) {
-        rowCount_ = static_cast<int32_t>(rows_.RowCount());
+        std::size_t after = 0;
+        if (OdbcStatus status = cursor_.ReadAhead(after); !status) {
+            ShowDatabaseError(status.Text());
+        }
+        rowCount_ += static_cast<int32_t>((cursor_.IsEnd() ? 0 : 1) + after);
         countComplete_ = true;
     }
     return countComplete_ ? rowCount_ : 0;
@@ -125,6 +131,6 @@ void DB_BaseRecordset::ResetCount() {
 
 void DB_BaseRecordset::Close() {
     open_ = false;
-    rows_ = OdbcRows();
+    cursor_.Close();
     ResetCount();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Odbc/OdbcConnection.h"
+#include "Odbc/OdbcCursor.h"
 #include "Odbc/OdbcRows.h"
 #include "Odbc/OdbcValue.h"
 
@@ -37,8 +38,11 @@ enum DB_Status : int {
 };
 
 // What every record set shares: selecting rows, stepping through them, counting them. A select
-// fetches all its rows into memory (so every driver moves alike), leaves the record set open on
-// the first row and copies that row into the record's own values (TakeCurrent).
+// leaves the record set open on the first row and copies that row into the record's own values
+// (TakeCurrent); each step reads the next row from the database into the same place and takes
+// it. The rows are those the database held when the select ran: a statement run on the
+// connection meanwhile (a cascade's write) first has the rows not yet reached read into memory
+// (OdbcCursor).
 //
 // Errors of the database are shown with ShowDatabaseError and make the operation false.
 class DB_BaseRecordset {
@@ -67,7 +71,7 @@ public:
     int32_t CountRows();
 
     bool IsOpen() const { return open_; }
-    bool IsEOF() const { return !open_ || rows_.IsEnd(); }
+    bool IsEOF() const { return !open_ || cursor_.IsEnd(); }
     // The statement the last select ran, as written (a procedure call stays a call), and its
     // parameters.
     const std::string& ExecutedSql() const { return executedSql_; }
@@ -90,9 +94,9 @@ public:
 protected:
     std::span<const std::string_view> Columns() const { return columns_; }
     // A column of the current row by position (null at the end).
-    const OdbcValue& Field(size_t column) const { return rows_.Field(column); }
+    const OdbcValue& Field(size_t column) const { return cursor_.Field(column); }
     // The current row (empty at the end).
-    std::span<const OdbcValue> CurrentRow() const { return rows_.Current(); }
+    std::span<const OdbcValue> CurrentRow() const { return cursor_.Current(); }
     // "SELECT <columns> FROM <default SQL>" and the filter's WHERE clause when there is one.
     std::string DefaultSelect(const DB_Filter& filter) const;
     // Resets the count of the current select (table operations do it too).
@@ -119,7 +123,7 @@ private:
     std::span<const std::string_view> columns_;
     OdbcConnection* connection_ = nullptr;
     DB_Filter filter_;
-    OdbcRows rows_;
+    OdbcCursor cursor_;
     bool open_ = false;
     bool countComplete_ = false;
     int32_t rowCount_ = 0;

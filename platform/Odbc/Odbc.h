@@ -1,12 +1,12 @@
 #pragma once
 
-// Odbc: our own small layer over the ODBC C API (unixODBC), through which the content database
-// is read and written, on SQLite's driver for the embedded database and on PostgreSQL's for a
-// shared server. One body of code serves both:
+// Odbc: our own small layer through which the content database is read and written: the
+// embedded database through SQLite's own C API, a shared server (PostgreSQL) and any other data
+// source through the ODBC C API (unixODBC). One connection class serves both:
 // - OdbcConnection: open by data source or driver connection string, read-only refusal in the
-//   layer, transactions, SQLGetInfo, the back end, statements with bound parameters, rows
-//   fetched into memory (OdbcRows), keys made by the database, procedure calls rewritten into
-//   SELECTs (OdbcProcedures), a statement log.
+//   layer, transactions, SQLGetInfo, the back end, statements with bound parameters, rows read
+//   as a cursor moves (OdbcCursor) or fetched into memory (OdbcRows), keys made by the database,
+//   procedure calls rewritten into SELECTs (OdbcProcedures), a statement log.
 // - OdbcStatus: success or an error with the SQLSTATE and the driver's text, never the
 //   connection string.
 // - OdbcDrivers, ContentDatabaseLocation: the driver libraries of this system and where the
@@ -14,6 +14,7 @@
 
 #include "Odbc/ContentDatabaseLocation.h"
 #include "Odbc/OdbcConnection.h"
+#include "Odbc/OdbcCursor.h"
 #include "Odbc/OdbcDrivers.h"
 #include "Odbc/OdbcProcedures.h"
 #include "Odbc/OdbcRows.h"

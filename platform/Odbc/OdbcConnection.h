@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Odbc/OdbcCursor.h"
 #include "Odbc/OdbcProcedures.h"
 #include "Odbc/OdbcRows.h"
 #include "Odbc/OdbcStatus.h"
@@ -12,6 +13,9 @@
 #include <string_view>
 #include <vector>
 
+class OdbcEngine;
+class OdbcRowSource;
+
 enum class OdbcAccess { ReadWrite, ReadOnly };
 
 // The database behind a connection, from its SQL_DBMS_NAME.
@@ -23,8 +27,13 @@ using OdbcParams = std::vector<OdbcValue>;
 // used twice, even after the last row is deleted, so a key once given names one row for good.
 std::string_view OdbcGeneratedKeyType(OdbcBackEnd backEnd);
 
-// One connection through the ODBC driver manager. Every statement binds its parameters to `?`
-// marks; nothing is pasted into SQL text. Results are fetched whole into OdbcRows.
+// One connection to the content database (or any data source). Every statement binds its
+// parameters to `?` marks; nothing is pasted into SQL text. Rows are read through an OdbcCursor
+// as it moves, or fetched whole into OdbcRows.
+//
+// An embedded database file (a connection string made by OdbcSqliteConnectionString) is reached
+// through SQLite's own C API, values read in the types SQLite holds; everything else (the shared
+// PostgreSQL server, a data source by name) goes through the ODBC driver manager.
 //
 // A read-only connection refuses, before anything reaches the driver, every statement but a
 // SELECT (and procedure calls, which become SELECTs): the SQLite driver ignores the read-only
@@ -43,7 +52,9 @@ public:
     // given, go to the driver and are kept nowhere.
     OdbcStatus OpenDataSource(std::string_view dataSource, OdbcAccess access,
                               std::string_view user = {}, std::string_view password = {});
-    // Opens through a driver connection string ("DRIVER={/path/driver.so};Database=...").
+    // Opens through a driver connection string ("DRIVER={/path/driver.so};Database=..."). The
+    // driver "SQLite3" (kSqliteDriver) opens the file named by Database through SQLite itself;
+    // Timeout is then its wait for another connection's lock, in ms.
     OdbcStatus OpenConnectionString(std::string_view connectionString, OdbcAccess access);
     // Closes the connection; a transaction still open is rolled back.
     void Close();
@@ -57,6 +68,9 @@ public:
 
     // Runs a statement and fetches every row it gives.
     OdbcStatus Query(std::string_view sql, const OdbcParams& params, OdbcRows& rows);
+    // Runs a statement and leaves its rows to `cursor`, on the first row. A failed run leaves
+    // the cursor closed.
+    OdbcStatus OpenCursor(std::string_view sql, const OdbcParams& params, OdbcCursor& cursor);
     // Runs a statement that gives no rows; `rowsAffected` gets the driver's count (-1 unknown).
     OdbcStatus Execute(std::string_view sql, const OdbcParams& params,
                        int64_t* rowsAffected = nullptr);
@@ -89,18 +103,25 @@ public:
         fault_ = std::move(fault);
     }
 
-    struct Handles;
-
 private:
+    friend class OdbcCursor;
+
     OdbcStatus Open(std::string_view connectionString, OdbcAccess access, bool dataSource,
                     std::string_view dataSourceName, std::string_view user,
                     std::string_view password);
+    // Settings of the session, before the caller's first statement.
+    OdbcStatus SetUpSession();
     // Rewrites procedure calls, checks read-only access and the parameter count, logs and runs
-    // the statement; `rows`, when given, receives the result.
-    OdbcStatus Run(std::string_view sql, const OdbcParams& params, OdbcRows* rows,
-                   int64_t* rowsAffected);
+    // the statement; `source`, when given, receives its rows.
+    OdbcStatus Run(std::string_view sql, const OdbcParams& params,
+                   std::unique_ptr<OdbcRowSource>* source, int64_t* rowsAffected);
+    // Every open cursor reads the rows it has yet to give, before anything else runs.
+    void DetachCursors();
+    void Track(OdbcCursor* cursor) { cursors_.push_back(cursor); }
+    void Untrack(OdbcCursor* cursor);
 
-    std::unique_ptr<Handles> handles_;
+    std::unique_ptr<OdbcEngine> engine_;
+    std::vector<OdbcCursor*> cursors_; // cursors whose statement still runs
     OdbcAccess access_ = OdbcAccess::ReadWrite;
     OdbcBackEnd backEnd_ = OdbcBackEnd::None;
     bool inTransaction_ = false;

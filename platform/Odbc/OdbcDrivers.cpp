@@ -55,27 +55,19 @@ std::string OdbcDrivers::Find(std::string_view fileName) {
     return {};
 }
 
-std::string OdbcDrivers::Sqlite() {
-    return Find("libsqlite3odbc.so");
-}
-
 std::string OdbcDrivers::Postgres() {
     return Find("psqlodbcw.so");
 }
 
 OdbcStatus OdbcSqliteConnectionString(std::string_view databaseFile, std::string& out) {
     out.clear();
-    const std::string driver = OdbcDrivers::Sqlite();
-    if (driver.empty()) {
-        return OdbcStatus::Error(OdbcFailure::BadArgument,
-                                 "the SQLite ODBC driver (libsqlite3odbc.so) is not installed");
-    }
     if (databaseFile.empty()) {
         return OdbcStatus::Error(OdbcFailure::BadArgument, "no database file is named");
     }
     std::string s;
+    // "SQLite3" is no driver library: OdbcConnection opens the file through SQLite itself.
     // Timeout: how long a statement waits for another connection's write lock, in ms.
-    if (!AppendValue(s, "DRIVER", driver) || !AppendValue(s, "Database", databaseFile)) {
+    if (!AppendValue(s, "DRIVER", kSqliteDriver) || !AppendValue(s, "Database", databaseFile)) {
         return OdbcStatus::Error(OdbcFailure::BadArgument,
                                  "the database file's name holds a ';', a brace or a line "
                                  "end, which a connection string cannot carry");

@@ -11,8 +11,7 @@ namespace OdbcDrivers {
 // The full path of a driver library in the driver folders of this system (the multiarch
 // `/usr/lib/<triplet>/odbc`, `/usr/lib/odbc`, `/usr/local/lib/odbc`); empty when none holds it.
 std::string Find(std::string_view fileName);
-// SQLite's driver (libsqlite3odbc.so) and PostgreSQL's Unicode driver (psqlodbcw.so).
-std::string Sqlite();
+// PostgreSQL's Unicode driver (psqlodbcw.so). The embedded database needs no driver library.
 std::string Postgres();
 } // namespace OdbcDrivers
 
@@ -28,8 +27,12 @@ struct OdbcServer {
     std::string readerUser;
 };
 
-// Driver connection strings naming the driver library by its path. The drivers read a value up
-// to the next ';' and know no quoting, so a value holding ';' (or a brace, a line end, a NUL)
-// could add attributes of its own: it is refused (BadArgument), as is a missing driver library.
+// The driver name of the embedded database's connection strings: no library, SQLite's C API.
+inline constexpr std::string_view kSqliteDriver = "SQLite3";
+
+// Driver connection strings: the embedded database's, and the server's naming the driver
+// library by its path. The drivers read a value up to the next ';' and know no quoting, so a
+// value holding ';' (or a brace, a line end, a NUL) could add attributes of its own: it is
+// refused (BadArgument), as is a missing driver library.
 OdbcStatus OdbcSqliteConnectionString(std::string_view databaseFile, std::string& out);
 OdbcStatus OdbcPostgresConnectionString(const OdbcServer& server, std::string& out);

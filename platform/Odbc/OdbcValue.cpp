@@ -107,3 +107,11 @@ const std::string& OdbcValue::Text() const {
     }
     return empty;
 }
+
+void OdbcValue::SetText(std::string_view text) {
+    if (auto* s = std::get_if<std::string>(&value_)) {
+        s->assign(text);
+    } else {
+        value_.emplace<std::string>(text);
+    }
+}

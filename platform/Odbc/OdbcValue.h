@@ -34,6 +34,9 @@ public:
 
     // Text without conversion; empty for any other kind.
     const std::string& Text() const;
+    // Makes the value this text, reusing the room of text it held: a row read into the same
+    // values again allocates nothing for texts that fit.
+    void SetText(std::string_view text);
 
     friend bool operator==(const OdbcValue&, const OdbcValue&) = default;
 

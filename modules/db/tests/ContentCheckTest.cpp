@@ -204,9 +204,6 @@ QM_ODBC_BACK_ENDS(ContentCheckTest);
 // The embedded database's thumbnails lie beside the file the settings name, so its check
 // tidies that folder.
 TEST(ContentCheck, TheEmbeddedFilesFolderIsItsOwn) {
-    if (OdbcDrivers::Sqlite().empty()) {
-        GTEST_SKIP() << "the SQLite ODBC driver (libsqliteodbc) is not installed";
-    }
     FakeApplication app;
     test_support::TempFolder tree;
     SetQuillmarkLocation(ContentDatabaseLocation::Embedded(tree.Path() + "/data/content.db"));

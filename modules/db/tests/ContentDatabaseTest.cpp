@@ -91,9 +91,6 @@ TEST(ContentDatabase, ConnectionStringStaysOutOfTheMessage) {
 }
 
 TEST(ContentDatabase, NewEmbeddedFileIsMadeWithTheSchema) {
-    if (OdbcDrivers::Sqlite().empty()) {
-        GTEST_SKIP() << "the SQLite ODBC driver (libsqliteodbc) is not installed";
-    }
     FakeApplication app;
     test_support::TempFolder tree;
     const std::string file = tree.Path() + "/data/content.db";

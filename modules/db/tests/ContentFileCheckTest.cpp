@@ -25,9 +25,6 @@ std::string Bytes(const std::string& file) {
 }
 
 TEST(ContentFileCheck, EachKindOfFileIsToldApartAndLeftAsItWas) {
-    if (OdbcDrivers::Sqlite().empty()) {
-        GTEST_SKIP() << "no SQLite ODBC driver";
-    }
     test_support::TempFolder folder{"qm-content-file"};
     const std::string empty = folder.Path() + "/empty.db";
     std::ofstream(empty).flush();

@@ -107,10 +107,6 @@ QM_ODBC_BACK_ENDS(CropDataTest);
 // The content database the fault was found with: every image row's crop corner at 1e305 mm plus
 // a width as large. Each image reads with no crop, finite, and marked.
 TEST(CropDataFixture, AContentDatabaseWithOverflowingCorners) {
-    const std::string driver = OdbcDrivers::Sqlite();
-    if (driver.empty()) {
-        GTEST_SKIP() << "no SQLite ODBC driver";
-    }
     test_support::TempFolder folder{"qm-crop"};
     const std::string copy = folder.Path() + "/content.db";
     std::filesystem::copy_file(QM_DB_FIXTURES "/crop-corner-overflows.db", copy);

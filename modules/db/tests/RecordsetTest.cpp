@@ -75,7 +75,7 @@ TEST_P(RecordsetTest, CountOfAProcedureAfterSteppingKeepsTheRow) {
     log.clear();
     EXPECT_EQ(images.GetCount(), 5);
     EXPECT_EQ(images.name, "c");
-    EXPECT_TRUE(log.empty()) << "the rows are in memory: no statement counts them";
+    EXPECT_TRUE(log.empty()) << "the rows ahead are read from the select: no statement counts them";
 
     // Counting apart from the fetched rows: one COUNT(*) over the SELECT the call stands for.
     DB_CountRec counter(&db);
@@ -93,6 +93,25 @@ TEST_P(RecordsetTest, CountOfAProcedureAfterSteppingKeepsTheRow) {
     EXPECT_TRUE(images.AtEnd());
     EXPECT_FALSE(images.Next());
     EXPECT_EQ(images.GetCount(), 5);
+}
+
+// The rows are read as the record set steps; a write on its connection part-way (as a cascade
+// makes) does not take the rows still to come from under it.
+TEST_P(RecordsetTest, StepsOverTheRowsItsSelectFoundWhileTheConnectionWrites) {
+    const int32_t folder = FolderOfFive();
+    ImageRows images(&db);
+    ASSERT_TRUE(images.SelectByFolder(folder));
+    ASSERT_TRUE(images.Next());
+    EXPECT_EQ(images.name, "b");
+    ASSERT_TRUE(db.Execute("DELETE FROM FolderMemberLink WHERE ParentId = ?", {folder}).Ok());
+    std::vector<std::string> rest;
+    while (images.Next() && !images.AtEnd()) {
+        rest.push_back(images.name);
+    }
+    EXPECT_EQ(rest, (std::vector<std::string>{"c", "d", "e"}));
+    EXPECT_EQ(images.GetCount(), 5);
+    EXPECT_FALSE(images.SelectByFolder(folder)) << "a new select sees the delete";
+    EXPECT_TRUE(app.boxes.empty());
 }
 
 TEST_P(RecordsetTest, SelectWithoutRowsIsOpenAtItsEnd) {

@@ -11,8 +11,7 @@ std::string OdbcTestDatabase::Create(bool& skip) {
     if (backEnd_ == OdbcBackEnd::SQLite) {
         sqlite_ = std::make_unique<SqliteTestDatabase>();
         if (sqlite_->ConnectionString().empty()) {
-            return "the SQLite ODBC driver (libsqlite3odbc.so, Debian package libsqliteodbc) is "
-                   "not installed";
+            return "the test database's folder cannot be named in a connection string";
         }
         return {};
     }

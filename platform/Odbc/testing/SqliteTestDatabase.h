@@ -5,7 +5,7 @@
 #include <string>
 
 // A database file in a temporary folder of its own, removed with the folder at the end. The
-// file is made by the driver on the first connection.
+// file is made on the first connection.
 class SqliteTestDatabase {
 public:
     SqliteTestDatabase();
@@ -14,7 +14,7 @@ public:
 
     const std::string& Folder() const { return folder_.Path(); }
     const std::string& File() const { return file_; }
-    // The driver connection string; empty when the SQLite driver is not installed.
+    // The connection string; empty when the folder's name cannot stand in one.
     std::string ConnectionString() const;
 
 private:

@@ -139,6 +139,52 @@ TEST_P(OdbcConnectionTest, MovesOverTheFetchedRowsAndQueriesAgain) {
     EXPECT_TRUE(rows.IsEnd());
 }
 
+// A cursor reads its rows as it moves; a statement run on the connection meanwhile first has the
+// rows not yet reached read into memory, so a delete does not take rows out from under it.
+TEST_P(OdbcConnectionTest, ACursorGivesTheRowsItsSelectFoundWhateverRunsMeanwhile) {
+    for (const char* name : {"a", "b", "c", "d"}) {
+        (void)Add(name);
+    }
+    // In key order SQLite steps the table itself rather than a sorted copy of it.
+    OdbcCursor cursor;
+    ASSERT_TRUE(db.OpenCursor("SELECT Name, ThingId FROM Thing ORDER BY ThingId", {}, cursor).Ok());
+    ASSERT_EQ(cursor.ColumnCount(), 2u);
+    EXPECT_EQ(cursor.Field(0).Text(), "a");
+    ASSERT_TRUE(cursor.MoveNext().Ok());
+    EXPECT_EQ(cursor.Current()[0].Text(), "b");
+
+    int64_t deleted = 0;
+    ASSERT_TRUE(db.Execute("DELETE FROM Thing WHERE Name <> ?", {"b"}, &deleted).Ok());
+    EXPECT_EQ(deleted, 3);
+    std::vector<std::string> rest;
+    while (cursor.MoveNext().Ok() && !cursor.IsEnd()) {
+        rest.push_back(cursor.Field(0).Text());
+    }
+    EXPECT_EQ(rest, (std::vector<std::string>{"c", "d"}));
+    EXPECT_TRUE(cursor.Field(0).IsNull()) << "nothing past the end";
+
+    // Reading ahead keeps the current row; a transaction's begin lets go of the statement too.
+    (void)Add("e");
+    ASSERT_TRUE(db.OpenCursor("SELECT Name FROM Thing ORDER BY Name", {}, cursor).Ok());
+    std::size_t after = 0;
+    ASSERT_TRUE(cursor.ReadAhead(after).Ok());
+    EXPECT_EQ(after, 1u);
+    EXPECT_EQ(cursor.Field(0).Text(), "b");
+    ASSERT_TRUE(db.OpenCursor("SELECT Name FROM Thing ORDER BY ThingId", {}, cursor).Ok());
+    ASSERT_TRUE(db.Begin().Ok());
+    ASSERT_TRUE(db.Execute("DELETE FROM Thing", {}).Ok());
+    ASSERT_TRUE(db.Commit().Ok());
+    ASSERT_TRUE(cursor.MoveNext().Ok());
+    EXPECT_EQ(cursor.Field(0).Text(), "e");
+
+    // A select that fails leaves the cursor closed; one that finds nothing is open at its end.
+    EXPECT_FALSE(db.OpenCursor("SELECT Nothing FROM Thing", {}, cursor).Ok());
+    EXPECT_FALSE(cursor.IsOpen());
+    ASSERT_TRUE(db.OpenCursor("SELECT Name FROM Thing", {}, cursor).Ok());
+    EXPECT_TRUE(cursor.IsOpen());
+    EXPECT_TRUE(cursor.IsEnd());
+}
+
 TEST_P(OdbcConnectionTest, ProceduresRunAsTheirSelectOnEveryBackEnd) {
     (void)Add("a", 1);
     (void)Add("b", 0);
@@ -300,4 +346,36 @@ TEST(OdbcConnection, AFailedDataSourceNamesNeitherItsUserNorItsPassword) {
     EXPECT_EQ(s.Failure(), OdbcFailure::Driver);
     EXPECT_EQ(s.SqlState(), "IM002") << s.Text(); // data source not found
     EXPECT_EQ(s.Text().find("s3cret-pass"), std::string::npos) << s.Text();
+}
+
+// SQLite leaves a transaction open when it refuses its commit (another connection still reads):
+// the layer rolls it back, so what follows commits on its own instead of joining a transaction
+// nobody ends, and the refused rows are not half kept.
+TEST(OdbcSqliteCommit, ARefusedCommitLeavesNoTransactionOpen) {
+    OdbcTestDatabase database(OdbcBackEnd::SQLite);
+    QM_CREATE_TEST_DATABASE(database);
+    std::string noWait = database.AuthorConnectionString();
+    noWait.replace(noWait.find("Timeout=5000"), 12, "Timeout=0");
+    OdbcConnection writer;
+    OdbcConnection reader;
+    ASSERT_TRUE(writer.OpenConnectionString(noWait, OdbcAccess::ReadWrite).Ok());
+    ASSERT_TRUE(reader.OpenConnectionString(noWait, OdbcAccess::ReadOnly).Ok());
+    ASSERT_TRUE(writer.Execute("CREATE TABLE Thing (Name TEXT)", {}).Ok());
+    ASSERT_TRUE(writer.Execute("INSERT INTO Thing (Name) VALUES (?), (?)", {"a", "b"}).Ok());
+
+    OdbcCursor reading; // part-way, so it holds its read lock
+    ASSERT_TRUE(reader.OpenCursor("SELECT Name FROM Thing", {}, reading).Ok());
+    ASSERT_TRUE(writer.Begin().Ok());
+    ASSERT_TRUE(writer.Execute("INSERT INTO Thing (Name) VALUES (?)", {"refused"}).Ok());
+    const OdbcStatus commit = writer.Commit();
+    EXPECT_FALSE(commit.Ok());
+    EXPECT_EQ(commit.SqlState(), "40001") << commit.Text();
+    EXPECT_FALSE(writer.InTransaction());
+
+    reading.Close();
+    ASSERT_TRUE(writer.Execute("INSERT INTO Thing (Name) VALUES (?)", {"own"}).Ok());
+    OdbcRows rows;
+    ASSERT_TRUE(reader.Query("SELECT Name FROM Thing ORDER BY Name", {}, rows).Ok());
+    ASSERT_EQ(rows.RowCount(), 3u) << "the refused row is gone, the next one committed";
+    EXPECT_EQ(rows.RowAt(2)[0].Text(), "own");
 }

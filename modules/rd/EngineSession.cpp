@@ -6,7 +6,6 @@
 #include "rd/ScriptRun.h"
 
 #include <cstddef>
-#include <span>
 
 namespace {
 
@@ -49,29 +48,37 @@ struct EngineDeviceCallbacks {
         d->transform[3] = -(t.YResolution() * t.Zoom());
         d->transform[4] = static_cast<float>(-image.left);
         d->transform[5] = static_cast<float>(height - image.top);
-        d->pixelFormat = RD_PIXEL_RGB24;
+        // Cairo's own pixels, handed over a band at a time.
+        d->pixelFormat = RD_PIXEL_BGRA32;
+        d->backgroundAlpha = 1;
+        if (t.BandRows() > 0) {
+            d->bandRows = t.BandRows();
+        }
         session->rows_ = 0;
         return 1;
     }
 
     static int Step(RD_DeviceDescription*) { return 1; }
 
-    static int Row(RD_DeviceDescription* d, const uint8_t* pixels, int32_t) {
+    static int Band(RD_DeviceDescription*, const uint8_t* pixels, int32_t stride, int32_t,
+                    int32_t count) {
         EngineSession* session = currentSession;
-        if (session == nullptr || session->target_ == nullptr) {
+        if (session == nullptr || session->target_ == nullptr || stride < 0) {
             return 0;
         }
         RasterTarget& t = *session->target_;
+        // Input waiting since the last band is handled before this one is shown.
         if (UT_JobQueue* queue = t.JobQueue(); queue != nullptr && !queue->PumpMessages()) {
             session->stopped_ = true;
             return 0;
         }
-        const auto width = static_cast<std::size_t>(d->columns > 0 ? d->columns : 0);
-        if (!t.WriteRow(session->NextRow(), std::span<const uint8_t>(pixels, width * 3))) {
+        const int32_t first = session->rows_;
+        session->rows_ += count;
+        const int32_t written = t.WriteBand(first, count, pixels, static_cast<size_t>(stride));
+        if (written < count) {
             session->filled_ = true;
             return 0;
         }
-        t.CountRow();
         return 1;
     }
 };
@@ -100,8 +107,8 @@ bool EngineSession::StartEngine() {
     }
     using C = EngineDeviceCallbacks;
     const bool started =
-        RD_init(0) != 0 && RD_register_raster_output_device(kDeviceName, "screen", C::Open, C::Step,
-                                                            C::Row, C::Step, C::Step) != 0;
+        RD_init(0) != 0 && RD_register_raster_band_device(kDeviceName, "screen", C::Open, C::Step,
+                                                          C::Band, C::Step, C::Step) != 0;
     error_ = started ? std::string() : std::string(RD_error());
     engineStarted = started;
     return started;

@@ -42,8 +42,6 @@ public:
     // The last render was stopped by the target's job queue.
     bool WasStopped() const { return stopped_; }
     RasterTarget* Target() const { return target_; }
-    // The row the next delivered row goes to, counted from the image's top.
-    int32_t NextRow() { return rows_++; }
     int32_t ImageLeft() const;
     int32_t ImageTop() const;
 

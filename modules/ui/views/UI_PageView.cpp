@@ -212,11 +212,12 @@ void UI_PageView::RecreateOffscreen() {
         return;
     }
     const UT_IntRect whole{0, 0, clientWidth_ + 1, clientHeight_ + 1};
-    // Short of memory, the cache keeps fewer bits a pixel and only the visible part.
+    // Short of memory, the cache keeps fewer bits a pixel and only the visible part; else it
+    // keeps the renderer's own pixel form, so rows go in and out without conversion.
     const bool low = document_.IsLowMemory();
     try {
         cache_ =
-            std::make_unique<WU_BitmapCache>(whole, low ? GetVisibleRect() : whole, low ? 8 : 24);
+            std::make_unique<WU_BitmapCache>(whole, low ? GetVisibleRect() : whole, low ? 8 : 32);
     } catch (const std::bad_alloc&) {
         // The view stays without a picture (its background shows) until its next size; an
         // exception would end the program from inside the window system's event.

@@ -3,9 +3,14 @@
 #include "Utility/UT_JobQueue.h"
 #include "WindowsUtility/WU_Raster.h"
 #include "rd/RasterTarget.h"
+#include "rd/RenderMarks.h"
 #include "rd/ScriptRun.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -141,7 +146,51 @@ bool EngineSession::ParseText(std::string_view text) {
 
 bool EngineSession::Render(RD_gob page) {
     stopped_ = filled_ = false;
-    return Finish(RD_render(page));
+    RenderMarks* marks = target_ != nullptr ? target_->Marks() : nullptr;
+    if (marks == nullptr || page == nullptr) {
+        return Finish(RD_render(page));
+    }
+    std::vector<RD_DrawnMark> now = RenderMarks::Of(page);
+    const bool whole =
+        target_->Source() != nullptr && target_->GetImageRect() == target_->Source()->GetRect();
+    const bool narrow = target_->NarrowsToChanges() && marks->IsKnown();
+    marks->SetNarrowedTo(std::nullopt);
+    if (narrow) {
+        const std::optional<RD_DrawnMark> changed = marks->ChangedBox(now);
+        if (changed) {
+            target_->NarrowTo(PixelsOf(*changed));
+        } else {
+            target_->ClearRect();
+        }
+        const UT_IntRect& left = target_->GetImageRect();
+        marks->SetNarrowedTo(left);
+        if (!changed || left.right <= left.left || left.bottom <= left.top) {
+            // Nothing that shows differs: the picture stands as it is.
+            marks->Keep(std::move(now));
+            return Finish(1);
+        }
+    }
+    const bool ok = Finish(RD_render(page));
+    if (!ok) {
+        // Part of the picture may be of the page before, part of this one.
+        marks->Forget();
+    } else if (whole || narrow) {
+        marks->Keep(std::move(now));
+    }
+    return ok;
+}
+
+UT_IntRect EngineSession::PixelsOf(const RD_DrawnMark& box) const {
+    // As the device maps the page (y up) onto the bitmap (rows down); a pixel more on each side
+    // for the antialiased edges.
+    const RasterTarget& t = *target_;
+    const double xScale = double{t.XResolution()} * t.Zoom();
+    const double yScale = double{t.YResolution()} * t.Zoom();
+    const double height = t.Source() != nullptr ? t.Source()->GetHeight() : 0;
+    const auto clamp = [](double v) { return static_cast<int32_t>(std::clamp(v, -1e9, 1e9)); };
+    return UT_IntRect{
+        clamp(std::floor(box.x0 * xScale) - 2), clamp(std::floor(height - box.y1 * yScale) - 2),
+        clamp(std::ceil(box.x1 * xScale) + 2), clamp(std::ceil(height - box.y0 * yScale) + 2)};
 }
 
 int32_t EngineSession::ImageLeft() const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Rendara/Rendara.h"
+#include "Utility/UT_IntRect.h"
 
 #include <cstdint>
 #include <string>
@@ -36,6 +37,9 @@ public:
     [[nodiscard]] bool SetRasterTarget(RasterTarget* target);
     [[nodiscard]] bool ParseFile(const std::string& path, RD_ProgressCallback progress = nullptr);
     [[nodiscard]] bool ParseText(std::string_view text);
+    // Renders the page; with the target's marks known and the target narrowing to changes, only
+    // where the page differs from what the marks were kept for (nothing at all when nothing
+    // differs).
     [[nodiscard]] bool Render(RD_gob page);
 
     const std::string& ErrorText() const { return error_; }
@@ -54,6 +58,8 @@ private:
 
     // The result of an engine call: the error text, or none after a success.
     bool Finish(int result);
+    // A page-millimetre box in the target's bitmap, rows down.
+    UT_IntRect PixelsOf(const RD_DrawnMark& box) const;
 
     std::string error_;
     bool rasterRender_ = false;

@@ -48,6 +48,12 @@ void RasterTarget::AddUpdateRect(const UT_IntRect& rect) {
     ResetFlush();
 }
 
+void RasterTarget::NarrowTo(const UT_IntRect& rect) {
+    const UT_IntRect part = IntersectIntRects(image_, rect);
+    ClearRect();
+    AddUpdateRect(part);
+}
+
 void RasterTarget::UpdateFromSource() {
     image_ = source_ != nullptr ? source_->GetRect() : UT_IntRect{};
     ResetFlush();

@@ -6,6 +6,7 @@
 #include <span>
 #include <vector>
 
+class RenderMarks;
 class UT_JobQueue;
 class WU_Raster;
 class WU_RasterTarget;
@@ -46,6 +47,16 @@ public:
     // `row` of the image rectangle, and shows them in the window; answers the rows that lay
     // inside the rectangle (fewer than `count` once the band reaches below its bottom).
     int32_t WriteBand(int32_t row, int32_t count, const uint8_t* bgrx, size_t stride);
+    // What the target's picture was rendered from (borrowed, like the bitmap; none: not
+    // followed), and whether this render may leave out what did not change since.
+    void SetMarks(RenderMarks* marks, bool narrowToChanges) {
+        marks_ = marks;
+        narrowToChanges_ = narrowToChanges;
+    }
+    RenderMarks* Marks() const { return marks_; }
+    bool NarrowsToChanges() const { return narrowToChanges_; }
+    // The image rectangle keeps only its part inside `rect`.
+    void NarrowTo(const UT_IntRect& rect);
     // Rows rendered at a time for this target: 0 leaves it to the engine.
     void SetBandRows(int32_t rows) { bandRows_ = rows; }
     int32_t BandRows() const { return bandRows_; }
@@ -67,4 +78,6 @@ private:
     int32_t flushY_ = 0;
     int32_t displayQuality_ = 1;
     int32_t bandRows_ = 0;
+    RenderMarks* marks_ = nullptr;
+    bool narrowToChanges_ = false;
 };

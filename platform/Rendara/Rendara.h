@@ -167,6 +167,17 @@ int RD_end_document();
 // Renders a page object to the current device: one raster image, or one page of the file.
 int RD_render(RD_gob page);
 
+// What one object of a page draws, for comparing two builds of a page: the page-millimetre box
+// it may paint (the whole page for page fills) and a digest of everything that decides its
+// pixels (its kind, geometry, glyphs, font, colour, opacity and pen).
+struct RD_DrawnMark {
+    double x0, y0, x1, y1;
+    uint64_t digest;
+};
+// Writes the marks of the page's drawn objects, in drawing order, into marks (at most capacity
+// of them) and answers how many the page has; -1 for a handle that is not a live object.
+int RD_page_marks(RD_gob page, RD_DrawnMark* marks, int capacity);
+
 // Called during RD_render after each band of rows (raster) or each page (files) with the page
 // number (from 1) and the fraction of the page done. Answering 0 stops the render.
 using RD_ProgressCallback = int (*)(int page, double fraction);

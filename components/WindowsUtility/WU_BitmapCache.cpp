@@ -69,12 +69,21 @@ void WU_BitmapCache::DrawAt(WU_RasterTarget& target, const UT_IntPoint& point,
 }
 
 void WU_BitmapCache::SetRow(int32_t x, int32_t y, std::span<const uint8_t> pixels, int32_t count) {
-    if (dib_ == nullptr) {
-        return;
+    if (dib_ != nullptr) {
+        dib_->SetRow(x - area_.left, y - area_.top, pixels, ClipCount(x, count));
     }
+}
+
+void WU_BitmapCache::SetRowFromBgrx(int32_t x, int32_t y, std::span<const uint8_t> pixels,
+                                    int32_t count) {
+    if (dib_ != nullptr) {
+        dib_->SetRowFromBgrx(x - area_.left, y - area_.top, pixels, ClipCount(x, count));
+    }
+}
+
+int32_t WU_BitmapCache::ClipCount(int32_t x, int32_t count) const {
     const int64_t limit = int64_t{area_.right} - x;
-    const int32_t clipped = static_cast<int32_t>(std::min<int64_t>(count, limit));
-    dib_->SetRow(x - area_.left, y - area_.top, pixels, clipped);
+    return static_cast<int32_t>(std::min<int64_t>(count, limit));
 }
 
 void WU_BitmapCache::Clear() {

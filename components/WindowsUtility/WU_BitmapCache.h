@@ -25,6 +25,8 @@ public:
     void DrawAt(WU_RasterTarget& target, const UT_IntPoint& point,
                 const UT_IntRect& source) override;
     void SetRow(int32_t x, int32_t y, std::span<const uint8_t> pixels, int32_t count) override;
+    void SetRowFromBgrx(int32_t x, int32_t y, std::span<const uint8_t> pixels,
+                        int32_t count) override;
     void Clear() override;
     int32_t GetWidth() const override { return bounds_.right - bounds_.left; }
     int32_t GetHeight() const override { return bounds_.bottom - bounds_.top; }
@@ -35,6 +37,8 @@ public:
 private:
     // The part of `source` inside the cached area, in bitmap coordinates; false when none.
     bool ToBitmap(const UT_IntRect& source, UT_IntRect& out) const;
+    // The pixels of a row from column x that reach no further than the cached area.
+    int32_t ClipCount(int32_t x, int32_t count) const;
 
     UT_IntRect bounds_;
     UT_IntRect area_;

@@ -5,6 +5,7 @@
 #include "WindowsUtility/WU_Messages.h"
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 
 using namespace wu;
@@ -229,12 +230,21 @@ void WU_Dib::SetRowFromBgr(int32_t x, int32_t y, std::span<const uint8_t> pixels
     StoreRow(x, y, pixels, count, PixelOrder::Bgr);
 }
 
+void WU_Dib::SetRowFromBgrx(int32_t x, int32_t y, std::span<const uint8_t> pixels, int32_t count) {
+    if (bitsPerPixel_ < 16) {
+        // The dithers read red, green, blue and a spare byte.
+        WU_Raster::SetRowFromBgrx(x, y, pixels, count);
+        return;
+    }
+    StoreRow(x, y, pixels, count, PixelOrder::Bgrx);
+}
+
 void WU_Dib::StoreRow(int32_t x, int32_t y, std::span<const uint8_t> pixels, int32_t count,
                       PixelOrder order) {
     if (IsEmpty() || y < 0 || y >= height_ || count <= 0) {
         return;
     }
-    const size_t pixelBytes = order == PixelOrder::Rgbx ? 4 : 3;
+    const size_t pixelBytes = order == PixelOrder::Bgr ? 3 : 4;
     // Clip to the pixels given and to the row: a caller's rectangle may reach past the bitmap.
     int64_t first = x;
     int64_t n = std::min<int64_t>(count, static_cast<int64_t>(pixels.size() / pixelBytes));
@@ -305,6 +315,11 @@ void WU_Dib::StoreRow(int32_t x, int32_t y, std::span<const uint8_t> pixels, int
     }
     case 24:
     case 32: {
+        if (bitsPerPixel_ == 32 && order == PixelOrder::Bgrx) {
+            // The same layout: the row is copied as it stands.
+            std::memcpy(row + static_cast<size_t>(column) * 4, src, total * 4);
+            break;
+        }
         const size_t outBytes = static_cast<size_t>(bitsPerPixel_) / 8;
         uint8_t* out = row + static_cast<size_t>(column) * outBytes;
         // The fourth byte of a 32-bit pixel is left as it was.

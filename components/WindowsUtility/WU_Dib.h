@@ -57,6 +57,8 @@ public:
 
     // As SetRow, from 3-byte pixels of blue, green, red.
     void SetRowFromBgr(int32_t x, int32_t y, std::span<const uint8_t> pixels, int32_t count);
+    void SetRowFromBgrx(int32_t x, int32_t y, std::span<const uint8_t> pixels,
+                        int32_t count) override;
 
     // A new bitmap of the same size at 16, 8 or 4 bits made from this 24-bit one; nothing for
     // any other source or target depth.
@@ -78,7 +80,7 @@ public:
     const uint8_t* RowAddress(int32_t y) const;
 
 private:
-    enum class PixelOrder { Rgbx, Bgr };
+    enum class PixelOrder { Rgbx, Bgr, Bgrx };
     void StoreRow(int32_t x, int32_t y, std::span<const uint8_t> pixels, int32_t count,
                   PixelOrder order);
     // Takes the layout of a checked block: pixel area, size, depth and the colour table.

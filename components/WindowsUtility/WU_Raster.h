@@ -56,6 +56,10 @@ public:
     // Stores `count` pixels of 4 bytes (red, green, blue, unused) at row y from column x.
     // Pixels outside the raster are dropped; `pixels` bounds the count too.
     virtual void SetRow(int32_t x, int32_t y, std::span<const uint8_t> pixels, int32_t count) = 0;
+    // The same from 4-byte pixels of blue, green, red and alpha (opaque), as a renderer's
+    // bands hold them; by default through SetRow.
+    virtual void SetRowFromBgrx(int32_t x, int32_t y, std::span<const uint8_t> pixels,
+                                int32_t count);
     // Fills the raster with white.
     virtual void Clear() = 0;
     virtual int32_t GetWidth() const = 0;

@@ -3,10 +3,14 @@
 #include "Utility/UT_JobQueue.h"
 #include "WindowsUtility/WU_Raster.h"
 #include "rd/RasterTarget.h"
+#include "rd/RenderMarks.h"
 #include "rd/ScriptRun.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
-#include <span>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -49,29 +53,37 @@ struct EngineDeviceCallbacks {
         d->transform[3] = -(t.YResolution() * t.Zoom());
         d->transform[4] = static_cast<float>(-image.left);
         d->transform[5] = static_cast<float>(height - image.top);
-        d->pixelFormat = RD_PIXEL_RGB24;
+        // Cairo's own pixels, handed over a band at a time.
+        d->pixelFormat = RD_PIXEL_BGRA32;
+        d->backgroundAlpha = 1;
+        if (t.BandRows() > 0) {
+            d->bandRows = t.BandRows();
+        }
         session->rows_ = 0;
         return 1;
     }
 
     static int Step(RD_DeviceDescription*) { return 1; }
 
-    static int Row(RD_DeviceDescription* d, const uint8_t* pixels, int32_t) {
+    static int Band(RD_DeviceDescription*, const uint8_t* pixels, int32_t stride, int32_t,
+                    int32_t count) {
         EngineSession* session = currentSession;
-        if (session == nullptr || session->target_ == nullptr) {
+        if (session == nullptr || session->target_ == nullptr || stride < 0) {
             return 0;
         }
         RasterTarget& t = *session->target_;
+        // Input waiting since the last band is handled before this one is shown.
         if (UT_JobQueue* queue = t.JobQueue(); queue != nullptr && !queue->PumpMessages()) {
             session->stopped_ = true;
             return 0;
         }
-        const auto width = static_cast<std::size_t>(d->columns > 0 ? d->columns : 0);
-        if (!t.WriteRow(session->NextRow(), std::span<const uint8_t>(pixels, width * 3))) {
+        const int32_t first = session->rows_;
+        session->rows_ += count;
+        const int32_t written = t.WriteBand(first, count, pixels, static_cast<size_t>(stride));
+        if (written < count) {
             session->filled_ = true;
             return 0;
         }
-        t.CountRow();
         return 1;
     }
 };
@@ -100,8 +112,8 @@ bool EngineSession::StartEngine() {
     }
     using C = EngineDeviceCallbacks;
     const bool started =
-        RD_init(0) != 0 && RD_register_raster_output_device(kDeviceName, "screen", C::Open, C::Step,
-                                                            C::Row, C::Step, C::Step) != 0;
+        RD_init(0) != 0 && RD_register_raster_band_device(kDeviceName, "screen", C::Open, C::Step,
+                                                          C::Band, C::Step, C::Step) != 0;
     error_ = started ? std::string() : std::string(RD_error());
     engineStarted = started;
     return started;
@@ -134,7 +146,51 @@ bool EngineSession::ParseText(std::string_view text) {
 
 bool EngineSession::Render(RD_gob page) {
     stopped_ = filled_ = false;
-    return Finish(RD_render(page));
+    RenderMarks* marks = target_ != nullptr ? target_->Marks() : nullptr;
+    if (marks == nullptr || page == nullptr) {
+        return Finish(RD_render(page));
+    }
+    std::vector<RD_DrawnMark> now = RenderMarks::Of(page);
+    const bool whole =
+        target_->Source() != nullptr && target_->GetImageRect() == target_->Source()->GetRect();
+    const bool narrow = target_->NarrowsToChanges() && marks->IsKnown();
+    marks->SetNarrowedTo(std::nullopt);
+    if (narrow) {
+        const std::optional<RD_DrawnMark> changed = marks->ChangedBox(now);
+        if (changed) {
+            target_->NarrowTo(PixelsOf(*changed));
+        } else {
+            target_->ClearRect();
+        }
+        const UT_IntRect& left = target_->GetImageRect();
+        marks->SetNarrowedTo(left);
+        if (!changed || left.right <= left.left || left.bottom <= left.top) {
+            // Nothing that shows differs: the picture stands as it is.
+            marks->Keep(std::move(now));
+            return Finish(1);
+        }
+    }
+    const bool ok = Finish(RD_render(page));
+    if (!ok) {
+        // Part of the picture may be of the page before, part of this one.
+        marks->Forget();
+    } else if (whole || narrow) {
+        marks->Keep(std::move(now));
+    }
+    return ok;
+}
+
+UT_IntRect EngineSession::PixelsOf(const RD_DrawnMark& box) const {
+    // As the device maps the page (y up) onto the bitmap (rows down); a pixel more on each side
+    // for the antialiased edges.
+    const RasterTarget& t = *target_;
+    const double xScale = double{t.XResolution()} * t.Zoom();
+    const double yScale = double{t.YResolution()} * t.Zoom();
+    const double height = t.Source() != nullptr ? t.Source()->GetHeight() : 0;
+    const auto clamp = [](double v) { return static_cast<int32_t>(std::clamp(v, -1e9, 1e9)); };
+    return UT_IntRect{
+        clamp(std::floor(box.x0 * xScale) - 2), clamp(std::floor(height - box.y1 * yScale) - 2),
+        clamp(std::ceil(box.x1 * xScale) + 2), clamp(std::ceil(height - box.y0 * yScale) + 2)};
 }
 
 int32_t EngineSession::ImageLeft() const {

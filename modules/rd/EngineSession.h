@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Rendara/Rendara.h"
+#include "Utility/UT_IntRect.h"
 
 #include <cstdint>
 #include <string>
@@ -36,14 +37,15 @@ public:
     [[nodiscard]] bool SetRasterTarget(RasterTarget* target);
     [[nodiscard]] bool ParseFile(const std::string& path, RD_ProgressCallback progress = nullptr);
     [[nodiscard]] bool ParseText(std::string_view text);
+    // Renders the page; with the target's marks known and the target narrowing to changes, only
+    // where the page differs from what the marks were kept for (nothing at all when nothing
+    // differs).
     [[nodiscard]] bool Render(RD_gob page);
 
     const std::string& ErrorText() const { return error_; }
     // The last render was stopped by the target's job queue.
     bool WasStopped() const { return stopped_; }
     RasterTarget* Target() const { return target_; }
-    // The row the next delivered row goes to, counted from the image's top.
-    int32_t NextRow() { return rows_++; }
     int32_t ImageLeft() const;
     int32_t ImageTop() const;
 
@@ -56,6 +58,8 @@ private:
 
     // The result of an engine call: the error text, or none after a success.
     bool Finish(int result);
+    // A page-millimetre box in the target's bitmap, rows down.
+    UT_IntRect PixelsOf(const RD_DrawnMark& box) const;
 
     std::string error_;
     bool rasterRender_ = false;

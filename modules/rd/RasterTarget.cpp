@@ -48,39 +48,37 @@ void RasterTarget::AddUpdateRect(const UT_IntRect& rect) {
     ResetFlush();
 }
 
+void RasterTarget::NarrowTo(const UT_IntRect& rect) {
+    const UT_IntRect part = IntersectIntRects(image_, rect);
+    ClearRect();
+    AddUpdateRect(part);
+}
+
 void RasterTarget::UpdateFromSource() {
     image_ = source_ != nullptr ? source_->GetRect() : UT_IntRect{};
     ResetFlush();
 }
 
-bool RasterTarget::WriteRow(int32_t row, std::span<const uint8_t> rgb) {
-    const int64_t y = int64_t{image_.top} + row;
-    if (row < 0 || y >= image_.bottom) {
-        return false;
+int32_t RasterTarget::WriteBand(int32_t row, int32_t count, const uint8_t* bgrx, size_t stride) {
+    const int64_t top = int64_t{image_.top} + row;
+    if (row < 0 || count <= 0 || top >= image_.bottom) {
+        return 0;
     }
-    if (source_ == nullptr) {
-        return true;
+    const auto inside = static_cast<int32_t>(std::min<int64_t>(count, image_.bottom - top));
+    if (source_ != nullptr) {
+        const int32_t width = std::max(image_.right - image_.left, 0);
+        for (int32_t y = 0; y < inside; ++y) {
+            const std::span<const uint8_t> pixels(bgrx + stride * static_cast<size_t>(y),
+                                                  std::min(stride, size_t{4} * width));
+            source_->SetRowFromBgrx(image_.left, static_cast<int32_t>(top) + y, pixels, width);
+        }
     }
-    // The bitmap takes red, green, blue and a spare byte a pixel.
-    const int32_t width = image_.right - image_.left;
-    const size_t count = std::min(rgb.size() / 3, static_cast<size_t>(std::max(width, 0)));
-    std::vector<uint8_t>& rgbx = rowScratch_;
-    rgbx.resize(count * 4);
-    for (size_t i = 0; i < count; ++i) {
-        rgbx[4 * i] = rgb[3 * i];
-        rgbx[4 * i + 1] = rgb[3 * i + 1];
-        rgbx[4 * i + 2] = rgb[3 * i + 2];
-        rgbx[4 * i + 3] = 0;
-    }
-    source_->SetRow(image_.left, static_cast<int32_t>(y), rgbx, static_cast<int32_t>(count));
-    return true;
-}
-
-void RasterTarget::CountRow() {
-    ++pending_;
-    if (window_ != nullptr && source_ != nullptr && pending_ >= kRowsPerBand) {
+    // A band is shown at once, whatever its height.
+    pending_ += inside;
+    if (window_ != nullptr && source_ != nullptr) {
         FlushBand();
     }
+    return inside;
 }
 
 void RasterTarget::FlushBand() {

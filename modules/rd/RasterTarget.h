@@ -6,20 +6,18 @@
 #include <span>
 #include <vector>
 
+class RenderMarks;
 class UT_JobQueue;
 class WU_Raster;
 class WU_RasterTarget;
 
-// Where the engine's pixel rows go: a bitmap (the source) into which each rendered row is
-// written, and a window (the device context) that receives the rows written so far in bands.
+// Where the engine's pixel rows go: a bitmap (the source) into which each rendered band of rows
+// is written, and a window (the device context) that receives each band as it is written.
 // The image rectangle is the part of the bitmap being rendered; the rows fill it from its top.
 // Nothing is owned: the bitmap, the window and the job queue belong to the page view or to the
 // render job that made the target. A target is a plain value, so background tasks keep copies.
 class RasterTarget {
 public:
-    // Rows written to the bitmap before they are copied to the window.
-    static constexpr int32_t kRowsPerBand = 10;
-
     void SetSource(WU_Raster* bitmap);
     void SetDC(WU_RasterTarget* window) { window_ = window; }
     void SetJobQueue(UT_JobQueue* queue) { queue_ = queue; }
@@ -45,11 +43,23 @@ public:
     int32_t DisplayQuality() const { return displayQuality_; }
     int32_t PendingRows() const { return pending_; }
 
-    // Writes one row of red, green, blue pixels at row `row` of the image rectangle; false,
-    // with nothing written, for a row below the rectangle's bottom.
-    bool WriteRow(int32_t row, std::span<const uint8_t> rgb);
-    // One more row is pending; every tenth pending row goes to the window.
-    void CountRow();
+    // Writes `count` rows of blue, green, red, alpha pixels, `stride` bytes apart, from row
+    // `row` of the image rectangle, and shows them in the window; answers the rows that lay
+    // inside the rectangle (fewer than `count` once the band reaches below its bottom).
+    int32_t WriteBand(int32_t row, int32_t count, const uint8_t* bgrx, size_t stride);
+    // What the target's picture was rendered from (borrowed, like the bitmap; none: not
+    // followed), and whether this render may leave out what did not change since.
+    void SetMarks(RenderMarks* marks, bool narrowToChanges) {
+        marks_ = marks;
+        narrowToChanges_ = narrowToChanges;
+    }
+    RenderMarks* Marks() const { return marks_; }
+    bool NarrowsToChanges() const { return narrowToChanges_; }
+    // The image rectangle keeps only its part inside `rect`.
+    void NarrowTo(const UT_IntRect& rect);
+    // Rows rendered at a time for this target: 0 leaves it to the engine.
+    void SetBandRows(int32_t rows) { bandRows_ = rows; }
+    int32_t BandRows() const { return bandRows_; }
     // Copies the pending rows to the window and moves the flush position below them.
     void FlushBand();
 
@@ -67,6 +77,7 @@ private:
     int32_t flushX_ = 0;
     int32_t flushY_ = 0;
     int32_t displayQuality_ = 1;
-    // A row in the bitmap's pixel form.
-    std::vector<uint8_t> rowScratch_;
+    int32_t bandRows_ = 0;
+    RenderMarks* marks_ = nullptr;
+    bool narrowToChanges_ = false;
 };

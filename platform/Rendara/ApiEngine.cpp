@@ -174,22 +174,30 @@ int RD_utf_from_unicode(const char16_t* src, int count, char* dst, int dstSize) 
     return at;
 }
 
+namespace {
+
+int AddRasterDevice(const char* name, const char* kind, RasterDeviceEntry entry) {
+    if (!NameOk(name))
+        return Fail("no device name");
+    if (!entry.row && !entry.band)
+        return Fail("a raster device needs a row or band callback");
+    entry.kind = kind ? kind : "";
+    TheEngine().rasterDevices[name] = std::move(entry);
+    return 1;
+}
+
+} // namespace
+
 int RD_register_raster_output_device(const char* name, const char* kind, RD_DeviceOpenCallback open,
                                      RD_DeviceStepCallback begin, RD_DeviceRowCallback row,
                                      RD_DeviceStepCallback end, RD_DeviceStepCallback close) {
-    if (!NameOk(name))
-        return Fail("no device name");
-    if (!row)
-        return Fail("a raster device needs a row callback");
-    RasterDeviceEntry entry;
-    entry.kind = kind ? kind : "";
-    entry.open = open;
-    entry.begin = begin;
-    entry.row = row;
-    entry.end = end;
-    entry.close = close;
-    TheEngine().rasterDevices[name] = entry;
-    return 1;
+    return AddRasterDevice(name, kind, {{}, open, begin, row, nullptr, end, close});
+}
+
+int RD_register_raster_band_device(const char* name, const char* kind, RD_DeviceOpenCallback open,
+                                   RD_DeviceStepCallback begin, RD_DeviceBandCallback band,
+                                   RD_DeviceStepCallback end, RD_DeviceStepCallback close) {
+    return AddRasterDevice(name, kind, {{}, open, begin, nullptr, band, end, close});
 }
 
 int RD_set_dev_param(const char* key, const char* text, double number) {

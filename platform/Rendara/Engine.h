@@ -30,6 +30,7 @@ struct RasterDeviceEntry {
     RD_DeviceOpenCallback open = nullptr;
     RD_DeviceStepCallback begin = nullptr;
     RD_DeviceRowCallback row = nullptr;
+    RD_DeviceBandCallback band = nullptr;
     RD_DeviceStepCallback end = nullptr;
     RD_DeviceStepCallback close = nullptr;
 };

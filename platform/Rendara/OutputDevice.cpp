@@ -6,6 +6,7 @@
 #include <cairo-ps.h>
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -23,6 +24,14 @@ constexpr int64_t kMaxRasterPixels = int64_t{1} << 30;
 // Rows are rendered in bands of about this many bytes.
 constexpr int64_t kBandBytes = 16 << 20;
 
+// The memory of the last raster render's band, kept for the next render: a page view renders
+// its page again and again, and fresh memory costs a page fault every 4 KiB. A render holds it
+// while it runs, so a render nested in a row callback takes fresh memory of its own.
+std::vector<unsigned char>& KeptBandMemory() {
+    static std::vector<unsigned char> kept;
+    return kept;
+}
+
 bool Report(int page, double fraction) {
     Engine& e = TheEngine();
     return !e.progress || e.progress(page, fraction) != 0;
@@ -37,6 +46,11 @@ public:
 
 private:
     bool Stopped(const char* what);
+    // Hands rendered rows (cairo's ARGB32) to the device in its pixel format: as one band to
+    // a band device, else row by row.
+    bool Deliver(RD_DeviceDescription& desc, const unsigned char* data, int stride, int top,
+                 int height);
+    std::vector<uint8_t> converted_;
     RasterDeviceEntry entry_;
     int pages_ = 0;
 };
@@ -46,6 +60,55 @@ bool RasterDevice::Stopped(const char* what) {
     if (!e.errorFromCallback)
         e.error = what;
     return false;
+}
+
+namespace {
+
+void ConvertRow(const uint32_t* src, uint8_t* out, int columns, int32_t format) {
+    if (format == RD_PIXEL_RGB24) {
+        for (int x = 0; x < columns; ++x) {
+            out[3 * x] = static_cast<uint8_t>(src[x] >> 16);
+            out[3 * x + 1] = static_cast<uint8_t>(src[x] >> 8);
+            out[3 * x + 2] = static_cast<uint8_t>(src[x]);
+        }
+        return;
+    }
+    for (int x = 0; x < columns; ++x) {
+        out[4 * x] = static_cast<uint8_t>(src[x]);
+        out[4 * x + 1] = static_cast<uint8_t>(src[x] >> 8);
+        out[4 * x + 2] = static_cast<uint8_t>(src[x] >> 16);
+        out[4 * x + 3] = static_cast<uint8_t>(src[x] >> 24);
+    }
+}
+
+} // namespace
+
+bool RasterDevice::Deliver(RD_DeviceDescription& desc, const unsigned char* data, int stride,
+                           int top, int height) {
+    const auto rowAt = [&](int y) {
+        return reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride);
+    };
+    const size_t outBytes =
+        static_cast<size_t>(desc.columns) * (desc.pixelFormat == RD_PIXEL_RGB24 ? 3 : 4);
+    if (entry_.band) {
+        // Cairo's pixels are already blue, green, red, alpha in memory on a little-endian
+        // machine: they go out as they are.
+        if (desc.pixelFormat == RD_PIXEL_BGRA32 && std::endian::native == std::endian::little)
+            return entry_.band(&desc, data, stride, top, height) != 0;
+        converted_.resize(outBytes * static_cast<size_t>(height));
+        for (int y = 0; y < height; ++y)
+            ConvertRow(rowAt(y), converted_.data() + outBytes * static_cast<size_t>(y),
+                       desc.columns, desc.pixelFormat);
+        return entry_.band(&desc, converted_.data(), static_cast<int32_t>(outBytes), top, height) !=
+               0;
+    }
+    converted_.resize(outBytes);
+    for (int y = 0; y < height; ++y) {
+        ConvertRow(rowAt(y), converted_.data(), desc.columns, desc.pixelFormat);
+        if (entry_.row && !entry_.row(&desc, converted_.data(), top + y))
+            return false;
+    }
+    return true;
 }
 
 bool RasterDevice::RenderPage(const RD_Gob* page) {
@@ -91,12 +154,19 @@ bool RasterDevice::RenderPage(const RD_Gob* page) {
         Stopped("the raster device refused the page");
     if (ok && desc.rows > 0 && desc.columns > 0) {
         const int64_t rowBytes = int64_t{desc.columns} * 4;
-        const int band =
-            static_cast<int>(std::clamp<int64_t>(kBandBytes / rowBytes, 16, desc.rows));
+        const int byBytes = static_cast<int>(
+            std::clamp<int64_t>(kBandBytes / rowBytes, 16, std::max(desc.rows, 16)));
+        const int band = desc.bandRows > 0 ? std::min(desc.bandRows, byBytes) : byBytes;
+        std::vector<unsigned char> memory = std::move(KeptBandMemory());
+        const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, desc.columns);
+        if (stride > 0 && memory.size() < static_cast<size_t>(stride) * band)
+            memory.resize(static_cast<size_t>(stride) * band);
         const CairoSurface bandSurface(
-            cairo_image_surface_create(CAIRO_FORMAT_ARGB32, desc.columns, band));
-        const CairoContext context(cairo_create(bandSurface.get()));
+            stride > 0 ? cairo_image_surface_create_for_data(memory.data(), CAIRO_FORMAT_ARGB32,
+                                                             desc.columns, band, stride)
+                       : cairo_image_surface_create(CAIRO_FORMAT_ARGB32, desc.columns, band));
         cairo_surface_t* surface = bandSurface.get();
+        const CairoContext context(cairo_create(surface));
         cairo_t* cr = context.get();
         if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) {
             ok = false;
@@ -104,9 +174,6 @@ bool RasterDevice::RenderPage(const RD_Gob* page) {
         }
         {
             CairoRenderer renderer(cr, device, Matrix{}, desc.antialiasMode != 0, 1.0);
-            const size_t outBytes =
-                static_cast<size_t>(desc.columns) * (desc.pixelFormat == RD_PIXEL_RGB24 ? 3 : 4);
-            std::vector<uint8_t> row(outBytes);
             const bool white = desc.backgroundAlpha != 0 || desc.pixelFormat == RD_PIXEL_RGB24;
             for (int top = 0; ok && top < desc.rows; top += band) {
                 const int height = std::min(band, desc.rows - top);
@@ -126,32 +193,14 @@ bool RasterDevice::RenderPage(const RD_Gob* page) {
                     break;
                 }
                 cairo_surface_flush(surface);
-                const unsigned char* data = cairo_image_surface_get_data(surface);
-                const int stride = cairo_image_surface_get_stride(surface);
-                for (int y = 0; ok && y < height; ++y) {
-                    const auto* src =
-                        reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride);
-                    if (desc.pixelFormat == RD_PIXEL_RGB24) {
-                        for (int x = 0; x < desc.columns; ++x) {
-                            row[3 * x] = static_cast<uint8_t>(src[x] >> 16);
-                            row[3 * x + 1] = static_cast<uint8_t>(src[x] >> 8);
-                            row[3 * x + 2] = static_cast<uint8_t>(src[x]);
-                        }
-                    } else {
-                        for (int x = 0; x < desc.columns; ++x) {
-                            row[4 * x] = static_cast<uint8_t>(src[x]);
-                            row[4 * x + 1] = static_cast<uint8_t>(src[x] >> 8);
-                            row[4 * x + 2] = static_cast<uint8_t>(src[x] >> 16);
-                            row[4 * x + 3] = static_cast<uint8_t>(src[x] >> 24);
-                        }
-                    }
-                    if (entry_.row && !entry_.row(&desc, row.data(), top + y))
-                        ok = Stopped("the raster device stopped the render");
-                }
+                if (!Deliver(desc, cairo_image_surface_get_data(surface),
+                             cairo_image_surface_get_stride(surface), top, height))
+                    ok = Stopped("the raster device stopped the render");
                 if (ok && !Report(pages_, double(top + height) / desc.rows))
                     ok = Stopped("the render was cancelled");
             }
         }
+        KeptBandMemory() = std::move(memory);
     }
     if (entry_.end && !entry_.end(&desc) && ok)
         ok = Stopped("the raster device failed to end the page");

@@ -100,6 +100,7 @@ struct RD_DeviceDescription {
     int32_t pixelFormat;     // RD_PixelFormat
     int32_t backgroundAlpha; // 0: rows start transparent (BGRA32 only); 1: rows start white
     void* user;              // free for the device; handed back to every callback
+    int32_t bandRows; // rows rendered at a time: 0, the engine's choice, unless open sets fewer
 };
 
 // The five callbacks of a raster output device, called in this order for each RD_render:
@@ -113,11 +114,22 @@ using RD_DeviceStepCallback = int (*)(RD_DeviceDescription* description);
 using RD_DeviceRowCallback = int (*)(RD_DeviceDescription* description, const uint8_t* pixels,
                                      int32_t rowIndex);
 
+// band: `count` rows from row `firstRow` as rendered, `stride` bytes from one row to the next,
+// valid only during the call. A device that takes bands gets every row once this way, top
+// band first, in place of the row calls.
+using RD_DeviceBandCallback = int (*)(RD_DeviceDescription* description, const uint8_t* pixels,
+                                      int32_t stride, int32_t firstRow, int32_t count);
+
 // Registers a raster output device under a name ("zeph_renderer") and a kind ("screen").
 // A later registration under the same name replaces the earlier one.
 int RD_register_raster_output_device(const char* name, const char* kind, RD_DeviceOpenCallback open,
                                      RD_DeviceStepCallback begin, RD_DeviceRowCallback row,
                                      RD_DeviceStepCallback end, RD_DeviceStepCallback close);
+// The same for a device that takes its rows a band at a time, as the engine renders them: in
+// BGRA32 no row is copied on the way.
+int RD_register_raster_band_device(const char* name, const char* kind, RD_DeviceOpenCallback open,
+                                   RD_DeviceStepCallback begin, RD_DeviceBandCallback band,
+                                   RD_DeviceStepCallback end, RD_DeviceStepCallback close);
 
 // Sets a device parameter of the device being set up (the next RD_device or RD_device_class
 // takes all parameters set since the previous one). With text non-null the value is that text,
@@ -154,6 +166,17 @@ int RD_end_document();
 
 // Renders a page object to the current device: one raster image, or one page of the file.
 int RD_render(RD_gob page);
+
+// What one object of a page draws, for comparing two builds of a page: the page-millimetre box
+// it may paint (the whole page for page fills) and a digest of everything that decides its
+// pixels (its kind, geometry, glyphs, font, colour, opacity and pen).
+struct RD_DrawnMark {
+    double x0, y0, x1, y1;
+    uint64_t digest;
+};
+// Writes the marks of the page's drawn objects, in drawing order, into marks (at most capacity
+// of them) and answers how many the page has; -1 for a handle that is not a live object.
+int RD_page_marks(RD_gob page, RD_DrawnMark* marks, int capacity);
 
 // Called during RD_render after each band of rows (raster) or each page (files) with the page
 // number (from 1) and the fraction of the page done. Answering 0 stops the render.

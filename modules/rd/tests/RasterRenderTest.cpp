@@ -74,23 +74,34 @@ protected:
     }
 };
 
-TEST_F(RasterRenderTest, RowsGoToTheWindowEveryTenRowsAndTheRestAtTheEnd) {
-    WU_Dib bitmap(30, 25, 24);
-    BandWindow window;
-    RasterTarget target;
-    target.SetSource(&bitmap);
-    target.SetDC(&window);
-    target.SetScale(1, 1);
-    std::unique_ptr<EnginePageRenderer> renderer = EnginePageRenderer::PageRendererForView(
-        &target, nullptr, 0, MeasureUnit(MeasureUnit::Millimetre));
-    renderer->BeginRaster();
-    FrameNode root;
-    ASSERT_EQ(renderer->ResetObjects(), 1);
-    ASSERT_EQ(renderer->FinishAndRender(), 1) << renderer->ErrorText();
-    EXPECT_EQ(target.PendingRows(), 5);
-    target.FlushBand();
-    const std::vector<UT_IntRect> expected{{0, 0, 30, 10}, {0, 10, 30, 20}, {0, 20, 30, 25}};
-    EXPECT_EQ(window.bands, expected);
+// Each band the engine renders reaches the window once, whole: by default the page is one band;
+// a target that asks for fewer rows at a time gets its bands of that height and the last short.
+TEST_F(RasterRenderTest, EachRenderedBandGoesToTheWindowOnce) {
+    struct Case {
+        int32_t bandRows;
+        std::vector<UT_IntRect> expected;
+    };
+    const std::vector<Case> cases{
+        {0, {{0, 0, 30, 25}}},
+        {10, {{0, 0, 30, 10}, {0, 10, 30, 20}, {0, 20, 30, 25}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bandRows);
+        WU_Dib bitmap(30, 25, 24);
+        BandWindow window;
+        RasterTarget target;
+        target.SetSource(&bitmap);
+        target.SetDC(&window);
+        target.SetScale(1, 1);
+        target.SetBandRows(c.bandRows);
+        std::unique_ptr<EnginePageRenderer> renderer = EnginePageRenderer::PageRendererForView(
+            &target, nullptr, 0, MeasureUnit(MeasureUnit::Millimetre));
+        renderer->BeginRaster();
+        ASSERT_EQ(renderer->ResetObjects(), 1);
+        ASSERT_EQ(renderer->FinishAndRender(), 1) << renderer->ErrorText();
+        EXPECT_EQ(target.PendingRows(), 0);
+        EXPECT_EQ(window.bands, c.expected);
+    }
 }
 
 TEST_F(RasterRenderTest, TheImageRectangleGrowsAndStaysInsideTheBitmap) {
@@ -121,15 +132,16 @@ TEST_F(RasterRenderTest, TheImageRectangleGrowsAndStaysInsideTheBitmap) {
     }
 }
 
-TEST_F(RasterRenderTest, ARowBelowTheImageIsNotWritten) {
+TEST_F(RasterRenderTest, RowsBelowTheImageAreNotWritten) {
     WU_Dib bitmap(4, 4, 24);
     RasterTarget target;
     target.SetSource(&bitmap);
     target.ClearRect();
     target.AddUpdateRect({0, 1, 4, 3});
-    const std::vector<uint8_t> black(12, 0);
-    EXPECT_TRUE(target.WriteRow(1, black));
-    EXPECT_FALSE(target.WriteRow(2, black));
+    // Three rows of black, 4 pixels of 4 bytes and 4 bytes of padding each.
+    const std::vector<uint8_t> black(3 * 20, 0);
+    EXPECT_EQ(target.WriteBand(0, 3, black.data(), 20), 2);
+    EXPECT_EQ(target.WriteBand(2, 1, black.data(), 20), 0);
     EXPECT_EQ(Grey(bitmap, 0, 2), 0);
     EXPECT_EQ(Grey(bitmap, 0, 3), 255);
 }

@@ -1,15 +1,18 @@
-// One A4 page of 5,000 words in two columns in a page view at 100 % zoom on a 96 dpi screen:
-// the render the view runs after a paint (direct engine calls, tool mode 2), a repaint that
-// only copies the image and draws the overlays, a scroll step (the view moved within its
-// window while the scrolling flag is set), a zoom step (the cache rebuilt at the new size and
-// the page rendered again), and typing: a character inserted into the story, the story laid out
-// again, its frames invalidated as a re-layout does, and the page repainted with the new line
-// breaks; each over the same rounds.
+// One A4 page of 5,000 words in two columns in a page view at 100 % zoom on a 96 dpi screen,
+// the view placed in the program's page scroll frame as the main window places it: the render
+// the view runs after a paint (direct engine calls, tool mode 2), a repaint that only copies the
+// image and draws the overlays, a scroll step (the view moved within its window while the
+// scrolling flag is set), a zoom step (the frame and the view zoomed and resized as the main
+// window does it: first the picture painted at the new size, then the page rendered at it),
+// and typing: a character inserted into the story, the story laid out again, its frames told
+// as a re-layout tells them, and the page repainted with the new line breaks; each over the
+// same rounds.
 //
 // Run: PageViewBench [ROUNDS]. Prints each part's median and its fastest and slowest round, in
-// milliseconds.
+// milliseconds, and the load average.
 
 #include "ui/document/UI_ViewDocument.h"
+#include "ui/views/UI_PageScrollFrame.h"
 #include "ui/views/UI_PageView.h"
 
 #include "BenchRounds.h" // bench/, the spread of timed rounds
@@ -25,6 +28,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,6 +40,34 @@ using Clock = std::chrono::steady_clock;
 double MillisecondsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
+
+// The processor time of this thread: on a loaded machine the wall clock also counts the time
+// other programs had the processor.
+double ThreadMilliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// A part's rounds: wall-clock and processor milliseconds.
+struct Rounds {
+    std::vector<double> wall;
+    std::vector<double> processor;
+};
+
+// Times from construction to each Lap.
+class Stopwatch {
+public:
+    Stopwatch() : wall_(Clock::now()), processor_(ThreadMilliseconds()) {}
+    void Lap(Rounds& into) const {
+        into.wall.push_back(MillisecondsSince(wall_));
+        into.processor.push_back(ThreadMilliseconds() - processor_);
+    }
+
+private:
+    Clock::time_point wall_;
+    double processor_;
+};
 
 // The document as the view asks it: nothing selected, plenty of memory.
 class BenchDocument : public UI_ViewDocument {
@@ -59,10 +91,12 @@ private:
     bool scrolling_ = false;
 };
 
-void Print(const char* name, const std::vector<double>& times) {
-    const bench_support::Spread s = bench_support::SpreadOf(times);
-    std::printf("%-28s median %8.2f ms   fastest %8.2f   slowest %8.2f\n", name, s.median, s.low,
-                s.high);
+void Print(const char* name, const Rounds& rounds) {
+    const bench_support::Spread s = bench_support::SpreadOf(rounds.wall);
+    const bench_support::Spread p = bench_support::SpreadOf(rounds.processor);
+    std::printf("%-28s median %8.2f ms   fastest %8.2f   slowest %8.2f   processor median %8.2f "
+                "slowest %8.2f\n",
+                name, s.median, s.low, s.high, p.median, p.high);
 }
 
 QSize A4At(int percent) {
@@ -87,10 +121,12 @@ int main(int argc, char** argv) {
 
     BenchDocument document;
     UT_JobQueue queue;
-    // The window the view scrolls in: a screenful of the page.
-    QWidget window;
-    window.resize(A4At(100).width(), 700);
-    UI_PageView view(0, document, queue, &window);
+    // The window the view scrolls in: a screenful of the page, as the main window's frame holds
+    // its page views.
+    UI_PageScrollFrame frame(document);
+    frame.resize(A4At(100).width() + 20, 700);
+    QWidget pages(frame.viewport());
+    UI_PageView view(0, document, queue, &pages);
     view.SetScreenMetrics(DeviceMetrics::ForRaster(WU_DeviceKind::Display, 3000, 3000, 96, 32));
     view.SetZoomPercent(100);
     view.SetToolMode(2);
@@ -103,8 +139,15 @@ int main(int argc, char** argv) {
             return root;
         },
         nullptr);
-    view.resize(A4At(100));
-    window.show();
+    const auto layOut = [&](int percent) {
+        // As the main window lays out its page views at a zoom.
+        (void)frame.SetZoomPercent(percent);
+        frame.SetScrollSizes(2100, 2970);
+        pages.resize(A4At(percent));
+        view.resize(A4At(percent));
+    };
+    layOut(100);
+    frame.show();
     view.show();
     view.OnUpdate(17, nullptr);
     // The two columns of the story (15 to 195 mm across, 12 to 282 mm up), device pixels: a
@@ -118,66 +161,73 @@ int main(int argc, char** argv) {
                           pageHeight - static_cast<int32_t>(12 * pixelsPerMm) + 1};
     };
 
-    std::vector<double> render;
-    std::vector<double> repaint;
-    std::vector<double> zoom;
-    std::vector<double> scroll;
-    std::vector<double> typing;
+    Rounds render;
+    Rounds repaint;
+    Rounds zoom;
+    Rounds zoomFirst;
+    Rounds scroll;
+    Rounds typing;
     for (int round = 0; round < rounds; ++round) {
         // The page changed: a paint posts the render, which runs right after it.
         view.OnUpdate(5, nullptr);
-        auto start = Clock::now();
+        auto start = std::make_unique<Stopwatch>();
         (void)view.grab();
         view.RunPostedRender();
         (void)view.grab();
-        render.push_back(MillisecondsSince(start));
+        start->Lap(render);
 
         // Only the overlays changed: the image is copied, nothing rendered.
         view.OnUpdate(12, nullptr);
-        start = Clock::now();
+        start = std::make_unique<Stopwatch>();
         (void)view.grab();
-        repaint.push_back(MillisecondsSince(start));
+        start->Lap(repaint);
         if (view.RenderPosted()) {
             std::fprintf(stderr, "a repaint rendered\n");
             return 1;
         }
 
         // A scroll step of 40 pixels down the page and back while the frame scrolls.
-        start = Clock::now();
+        start = std::make_unique<Stopwatch>();
         document.SetScrolling(1);
-        view.move(0, round % 2 == 0 ? -40 : 0);
-        (void)window.grab();
+        pages.move(0, round % 2 == 0 ? -40 : 0);
+        (void)frame.viewport()->grab();
         document.SetScrolling(0);
-        scroll.push_back(MillisecondsSince(start));
+        start->Lap(scroll);
 
         // A character typed into the middle of the story.
-        start = Clock::now();
+        start = std::make_unique<Stopwatch>();
         Text& text = page.GetText();
         (void)text.PositionAt(text.Length() / 2).InsertString(u"x");
         (void)page.Story().Relayout();
-        view.Invalidate(columnRect(15, 102));
-        view.Invalidate(columnRect(108, 195));
+        view.InvalidateRelaidOut(columnRect(15, 102));
+        view.InvalidateRelaidOut(columnRect(108, 195));
         view.Mark();
         (void)view.grab();
         view.RunPostedRender();
         (void)view.grab();
-        typing.push_back(MillisecondsSince(start));
+        start->Lap(typing);
 
-        // A zoom step to 110 % and back, each rendering the page at its size.
-        start = Clock::now();
+        // A zoom step to 110 % and back: the first picture at the new size, then the render.
+        start = std::make_unique<Stopwatch>();
         const int percent = round % 2 == 0 ? 110 : 100;
-        view.SetZoomPercent(percent);
-        view.resize(A4At(percent));
+        (void)view.SetZoomPercent(percent);
+        layOut(percent);
         QApplication::processEvents();
         (void)view.grab();
+        start->Lap(zoomFirst);
         view.RunPostedRender();
         (void)view.grab();
-        zoom.push_back(MillisecondsSince(start));
+        start->Lap(zoom);
     }
     Print("render after paint", render);
     Print("repaint (scroll)", repaint);
+    Print("zoom step, first picture", zoomFirst);
     Print("zoom step with render", zoom);
     Print("scroll step", scroll);
     Print("typing a character", typing);
+    double load[3] = {0, 0, 0};
+    if (getloadavg(load, 3) == 3) {
+        std::printf("load average %.2f %.2f %.2f\n", load[0], load[1], load[2]);
+    }
     return 0;
 }

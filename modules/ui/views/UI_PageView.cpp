@@ -190,11 +190,21 @@ void UI_PageView::resizeEvent(QResizeEvent* event) {
                           viewport()->height() > 0;
     clientWidth_ = viewport()->width();
     clientHeight_ = viewport()->height();
+    // A zoom resizes the view to the page at the new scale: until the render at that scale
+    // arrives, the page's last picture shows stretched to it rather than a blank page.
+    QImage last = std::move(shown_);
     RecreateOffscreen();
+    if (!last.isNull() && cache_ != nullptr) {
+        shown_ = last.scaled(clientWidth_ + 1, clientHeight_ + 1, Qt::IgnoreAspectRatio,
+                             Qt::FastTransformation);
+    }
     OnUpdate(sizedNow ? 2 : 5, nullptr);
 }
 
 void UI_PageView::RecreateOffscreen() {
+    ++invalidations_;
+    renderMarks_.Forget();
+    narrowToChanges_ = false;
     offscreen_ = QImage();
     shown_ = QImage();
     invalidRect_.reset();
@@ -213,11 +223,12 @@ void UI_PageView::RecreateOffscreen() {
         return;
     }
     const UT_IntRect whole{0, 0, clientWidth_ + 1, clientHeight_ + 1};
-    // Short of memory, the cache keeps fewer bits a pixel and only the visible part.
+    // Short of memory, the cache keeps fewer bits a pixel and only the visible part; else it
+    // keeps the renderer's own pixel form, so rows go in and out without conversion.
     const bool low = document_.IsLowMemory();
     try {
         cache_ =
-            std::make_unique<WU_BitmapCache>(whole, low ? GetVisibleRect() : whole, low ? 8 : 24);
+            std::make_unique<WU_BitmapCache>(whole, low ? GetVisibleRect() : whole, low ? 8 : 32);
     } catch (const std::bad_alloc&) {
         // The view stays without a picture (its background shows) until its next size; an
         // exception would end the program from inside the window system's event.
@@ -230,6 +241,22 @@ void UI_PageView::RecreateOffscreen() {
 }
 
 void UI_PageView::Invalidate(const std::optional<UT_IntRect>& rect) {
+    // A change other than a story's new lines: the page's marks need not show where it lies.
+    narrowToChanges_ = false;
+    if (rect) {
+        renderMarks_.Forget();
+    }
+    MarkInvalid(rect);
+}
+
+void UI_PageView::InvalidateRelaidOut(const UT_IntRect& rect) {
+    const bool onlyLines = narrowToChanges_ || Area(target_.GetImageRect()) == 0;
+    MarkInvalid(rect);
+    narrowToChanges_ = onlyLines;
+}
+
+void UI_PageView::MarkInvalid(const std::optional<UT_IntRect>& rect) {
+    ++invalidations_;
     if (rect) {
         viewport()->update(ToQRect(*rect));
         if (toolMode_ != 0) {
@@ -360,6 +387,9 @@ UT_TypedError UI_PageView::QueueRender(const UT_IntRect& clip) {
         full.SetScale(std::abs(y), std::abs(x));
     }
     full.SetDisplayQuality(displayQuality_);
+    // Input is handled between bands: a band is a short wait, and a zoom or an edit that comes
+    // meanwhile stops the render at the next one.
+    full.SetBandRows(kRenderBandRows);
     const UT_IntRect exposed = IntersectIntRects(clip, pending);
     const int64_t exposedArea = Area(exposed);
     // A small exposed part is rendered first, so it shows before the whole pending area.
@@ -367,18 +397,29 @@ UT_TypedError UI_PageView::QueueRender(const UT_IntRect& clip) {
         RasterTarget first = full;
         first.ClearRect();
         first.AddUpdateRect(exposed);
+        first.SetMarks(&renderMarks_, false);
         queue_.Add(MakeTask(first, false));
     }
+    // After a re-layout alone only the objects that changed are rendered again.
+    full.SetMarks(&renderMarks_, narrowToChanges_);
     queue_.Add(MakeTask(full, queue_.IsBusy()));
+    const uint64_t asked = invalidations_;
     const UT_TypedError status = queue_.RunAll();
+    if (asked != invalidations_) {
+        // The view was invalidated while the render ran (a zoom, a newer edit, handled from its
+        // event pump): what is pending now is that change's, for the render it posted.
+        return status;
+    }
     if (IsCode(status, UT_UtilityError::Busy) || IsCode(status, UT_UtilityError::RenderFailed)) {
         // A render already runs (this came from its event pump) or stopped without a message:
         // the next paint tries again.
         marked_ = true;
     } else if (status.IsOk()) {
         target_.ClearRect();
+        narrowToChanges_ = false;
     } else {
         target_.ClearRect();
+        narrowToChanges_ = false;
         marked_ = false;
         CancelOwnTasks();
     }
@@ -541,7 +582,7 @@ void UI_PageView::OnUpdate(int32_t hint, UI_PageItemBox* box) {
                                  other->GetFlowName() != flow)) {
                 continue;
             }
-            Invalidate(BoxDeviceRect(*other));
+            InvalidateRelaidOut(BoxDeviceRect(*other));
             any = true;
         }
         if (any) {

@@ -10,6 +10,7 @@
 #include "WindowsUtility/WU_Raster.h"
 #include "rd/BackgroundRenderTask.h"
 #include "rd/RasterTarget.h"
+#include "rd/RenderMarks.h"
 
 #include <QBasicTimer>
 #include <QImage>
@@ -52,6 +53,8 @@ using UI_PageViewBoxes = UI_BoxMembers;
 // update(rect), and the paint that follows the finished render draws the overlays again.
 class UI_PageView : public UI_ZoomView, public RenderViewWindow, public UI_BoxCommandHost {
 public:
+    // Rows the renderer renders between two looks at waiting input.
+    static constexpr int32_t kRenderBandRows = 256;
     // Builds the render task for a copy of the view's raster target.
     using TaskFactory = std::function<std::unique_ptr<UT_BackgroundTask>(
         UI_PageView& view, const RasterTarget& target, bool invalidateWhenDone)>;
@@ -95,6 +98,9 @@ public:
     // modes 1 and 2, for rendering; cancels the view's pending render tasks. Does not mark
     // the view: the hints that need a render do.
     void Invalidate(const std::optional<UT_IntRect>& rect);
+    // The same for a frame whose story was laid out again: while nothing else waits to be
+    // rendered, the render leaves out every part of it that looks as before.
+    void InvalidateRelaidOut(const UT_IntRect& rect);
     // Drops and rebuilds the off-screen image or the bitmap cache for the client size and the
     // tool mode.
     void RecreateOffscreen();
@@ -106,6 +112,8 @@ public:
     void Mark() { marked_ = true; }
     bool OverlaysDrawn() const { return overlaysDrawn_; }
     const RasterTarget& Target() const { return target_; }
+    // What the picture was last rendered from, and what a re-render after an edit kept to.
+    const RenderMarks& Marks() const { return renderMarks_; }
     const WU_BitmapCache* Cache() const { return cache_.get(); }
     const QImage& Offscreen() const { return offscreen_; }
     // Whether a render is posted to run after the current paint.
@@ -323,6 +331,7 @@ private:
     int hoverId_ = 0;
     QImage shown_;
 
+    void MarkInvalid(const std::optional<UT_IntRect>& rect);
     std::unique_ptr<UT_BackgroundTask> MakeTask(const RasterTarget& target,
                                                 bool invalidateWhenDone);
     void CancelOwnTasks();
@@ -373,6 +382,11 @@ private:
     bool overlaysDrawn_ = false;
     bool renderPosted_ = false;
     UT_IntRect postedClip_;
+    // Counts the view's invalidations, so a render learns that one came while it ran.
+    uint64_t invalidations_ = 0;
+    // What the picture was rendered from, and whether only stories were laid out again since.
+    RenderMarks renderMarks_;
+    bool narrowToChanges_ = false;
     int clientWidth_ = 0;
     int clientHeight_ = 0;
     // Tool mode 0: the off-screen image and the part of it to clear at the next paint.

@@ -27,6 +27,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -41,20 +42,30 @@ constexpr uint32_t kMasterMissingMark = 15708;
 
 using wq::ToQRect;
 
-// The rows of a band of the cache's own kind (24 bits, no palette, stored bottom row first)
-// written straight into the screen image at their place, one pass a row; false, leaving the
-// image alone, for any other band or one that does not fit the image unscaled.
+// The rows of a band of the cache's own kind (24 or 32 bits, no palette, stored bottom row
+// first) written straight into the screen image at their place, one pass a row; false, leaving
+// the image alone, for any other band or one that does not fit the image unscaled.
 bool CopyBandRows(QImage& image, const QRect& target, const WU_DibBand& band) {
-    if (band.bitsPerPixel != 24 || band.compression != 0 || band.bottomRow == nullptr ||
+    const bool wide = band.bitsPerPixel == 32;
+    if ((band.bitsPerPixel != 24 && !wide) || band.compression != 0 || band.bottomRow == nullptr ||
         band.sourceX < 0 || target.width() != band.sourceWidth ||
         target.height() != band.rowCount || !image.rect().contains(target)) {
         return false;
     }
+    const size_t pixelBytes = wide ? 4 : 3;
     for (int32_t row = 0; row < band.rowCount; ++row) {
         const uint8_t* bytes = band.bottomRow +
                                static_cast<size_t>(band.rowCount - 1 - row) * band.stride +
-                               static_cast<size_t>(band.sourceX) * 3;
+                               static_cast<size_t>(band.sourceX) * pixelBytes;
         auto* out = reinterpret_cast<uint32_t*>(image.scanLine(target.top() + row)) + target.left();
+        if (wide) {
+            // Blue, green, red and a spare byte: the screen's own order once the spare is opaque.
+            std::memcpy(out, bytes, static_cast<size_t>(band.sourceWidth) * 4);
+            for (int32_t x = 0; x < band.sourceWidth; ++x) {
+                out[x] |= 0xFF000000u;
+            }
+            continue;
+        }
         for (int32_t x = 0; x < band.sourceWidth; ++x, bytes += 3) {
             out[x] = 0xFF000000u | uint32_t{bytes[2]} << 16 | uint32_t{bytes[1]} << 8 | bytes[0];
         }

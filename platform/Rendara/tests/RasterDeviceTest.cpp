@@ -160,4 +160,110 @@ TEST_F(RasterDeviceTest, ProgressCallbackCanCancel) {
     EXPECT_LT(Current().rowIndices.size(), 2970u);
 }
 
+// A device that takes bands: blue, green, red, alpha rows as rendered, in bands of the height it
+// asked for, the same pixels the row device gets.
+struct BandCapture {
+    int32_t bandRows = 0;
+    std::vector<std::pair<int32_t, int32_t>> bands; // first row, count
+    std::vector<uint8_t> rgb;
+    int32_t columns = 0;
+};
+BandCapture bandCapture;
+
+int BandOpen(RD_DeviceDescription* d) {
+    d->pixelFormat = RD_PIXEL_BGRA32;
+    d->backgroundAlpha = 1;
+    d->bandRows = bandCapture.bandRows;
+    bandCapture.columns = d->columns;
+    bandCapture.rgb.assign(static_cast<size_t>(d->columns) * d->rows * 3, 0);
+    return 1;
+}
+
+int BandStep(RD_DeviceDescription*) {
+    return 1;
+}
+
+int Band(RD_DeviceDescription*, const uint8_t* pixels, int32_t stride, int32_t first,
+         int32_t count) {
+    bandCapture.bands.emplace_back(first, count);
+    for (int32_t y = 0; y < count; ++y) {
+        for (int32_t x = 0; x < bandCapture.columns; ++x) {
+            const uint8_t* p = pixels + static_cast<size_t>(y) * stride + x * 4;
+            uint8_t* out =
+                &bandCapture.rgb[(static_cast<size_t>(first + y) * bandCapture.columns + x) * 3];
+            out[0] = p[2];
+            out[1] = p[1];
+            out[2] = p[0];
+        }
+    }
+    return 1;
+}
+
 } // namespace
+
+TEST_F(RasterDeviceTest, ABandDeviceGetsTheRowsInBandsOfItsHeightAsTheRowDeviceSeesThem) {
+    ASSERT_TRUE(RD_register_raster_band_device("bands", "screen", BandOpen, BandStep, Band,
+                                               BandStep, BandStep));
+    ASSERT_TRUE(RD_device("capture", 0, 0, 0, 40, 100));
+    // Both at the engine's own resolution: 72 dots an inch, 284 rows.
+    ASSERT_TRUE(RenderToCapture(SquarePage(), 0)) << RD_error();
+    const std::vector<uint8_t> rows = Current().raster.rgb;
+    for (const int32_t asked : {0, 64}) {
+        SCOPED_TRACE(asked);
+        bandCapture = BandCapture{};
+        bandCapture.bandRows = asked;
+        ASSERT_TRUE(RD_device("bands", 0, 0, 0, 40, 100));
+        ASSERT_TRUE(RD_render(SquarePage())) << RD_error();
+        const std::vector<std::pair<int32_t, int32_t>> expected =
+            asked == 0 ? std::vector<std::pair<int32_t, int32_t>>{{0, 284}}
+                       : std::vector<std::pair<int32_t, int32_t>>{
+                             {0, 64}, {64, 64}, {128, 64}, {192, 64}, {256, 28}};
+        EXPECT_EQ(bandCapture.bands, expected);
+        EXPECT_EQ(bandCapture.rgb, rows);
+    }
+}
+
+TEST_F(RasterDeviceTest, PageMarksDifferOnlyForTheObjectThatChanged) {
+    const auto marks = [](RD_gob page) {
+        const int count = RD_page_marks(page, nullptr, 0);
+        std::vector<RD_DrawnMark> out(static_cast<size_t>(std::max(count, 0)));
+        EXPECT_EQ(RD_page_marks(page, out.data(), count), count);
+        return out;
+    };
+    const auto twoSquares = [](double secondX, double grey) {
+        RD_gc_color_flat(1, 1, 1);
+        RD_gob page = RD_page_fill();
+        RD_gc_color_flat(0, 0, 0);
+        RD_rect(10, 10, 10, 10);
+        page = RD_over(RD_draw(RD_path()), page);
+        RD_gc_color_flat(grey, grey, grey);
+        RD_rect(secondX, 10, 10, 10);
+        return RD_over(RD_draw(RD_path()), page);
+    };
+    const std::vector<RD_DrawnMark> before = marks(twoSquares(30, 0));
+    ASSERT_EQ(before.size(), 3u) << "the fill and the two squares";
+    struct Case {
+        const char* name;
+        double x;
+        double grey;
+        std::vector<bool> same;
+    };
+    const std::vector<Case> cases{
+        {"built again", 30, 0, {true, true, true}},
+        {"second square moved", 32, 0, {true, true, false}},
+        {"second square recoloured", 30, 0.5, {true, true, false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<RD_DrawnMark> now = marks(twoSquares(c.x, c.grey));
+        ASSERT_EQ(now.size(), before.size());
+        for (size_t i = 0; i < now.size(); ++i) {
+            EXPECT_EQ(now[i].digest == before[i].digest, c.same[i]) << i;
+        }
+    }
+    // The moved square's box is where it lies now.
+    const std::vector<RD_DrawnMark> moved = marks(twoSquares(32, 0));
+    EXPECT_NEAR(moved[2].x0, 32, 0.5);
+    EXPECT_NEAR(moved[2].x1, 42, 0.5);
+    EXPECT_EQ(RD_page_marks(reinterpret_cast<RD_gob>(&bandCapture), nullptr, 0), -1);
+}

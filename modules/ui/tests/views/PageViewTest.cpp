@@ -925,9 +925,9 @@ TEST_F(PageViewEditingTest, CommandHelpAndThePointersShapeFollowTheSelectionAndT
 }
 
 TEST_F(PageViewTest, RenderedBandsReachTheScreenRightWayUpInTheirColours) {
-    // The cache's own 24-bit rows, and the 8-bit ones of low memory; the first band may come
-    // before the first paint.
-    for (const int depth : {24, 8}) {
+    // The cache's own 32-bit rows, 24-bit ones, and the 8-bit ones of low memory; the first
+    // band may come before the first paint.
+    for (const int depth : {32, 24, 8}) {
         SCOPED_TRACE(depth);
         std::unique_ptr<UI_PageView> view = MakeView(40, 40, 1);
         WU_Dib band(10, 2, depth);

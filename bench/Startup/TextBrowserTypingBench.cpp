@@ -74,19 +74,25 @@ XWindowAttributes SizeOf(Window window) {
     return attributes;
 }
 
-// Shows the text browser through the menu; its window once it stands still.
+// Shows the text browser through the menu; its window once it stands still. A key that came
+// before the menu bar heard it is tried again, once any menu left open is closed.
 Window ShowTextBrowser(Window main) {
     const XWindowAttributes size = SizeOf(main);
     // The keyboard follows the pointer until a window takes the focus.
     Watch().Click(main, size.width / 2, size.height / 2, 0);
     Watch().Follow(kBrowserTitle);
-    Watch().Key(XK_b, XK_Alt_L);
-    WaitQuietly(300);
-    Watch().Key(XK_t);
-    if (!AwaitStill(500, MonotonicNs() + 30000000000LL)) {
-        Fail("no text browser was shown after Browse, Texts");
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        Watch().Key(XK_Escape);
+        Watch().Key(XK_Escape);
+        WaitQuietly(200);
+        Watch().Key(XK_b, XK_Alt_L);
+        WaitQuietly(300);
+        Watch().Key(XK_t);
+        if (AwaitStill(500, MonotonicNs() + 10000000000LL)) {
+            return Watch().Seen().window;
+        }
     }
-    return Watch().Seen().window;
+    Fail("no text browser was shown after Browse, Texts");
 }
 
 // Puts the caret in the middle of the story: to its end, up a page at a time to its start,

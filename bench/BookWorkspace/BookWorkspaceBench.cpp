@@ -25,7 +25,8 @@
 // last. The folder is QM_BENCH_DIR when set, else the system's temporary folder.
 //
 // "BookWorkspaceBench --write-book PATH" only writes the "long" book to PATH, with the picture
-// it links to beside it, for the benchmark that opens it in the program (bench/Startup).
+// it links to beside it, for the benchmark that opens it in the program (bench/Startup);
+// "--write-story PATH" writes a book of 16 such pages whose story holds 5,000 words.
 
 #include "BenchSupport.h"
 #include "Book/Articles/ArticleFlowEntry.h"
@@ -84,11 +85,20 @@ struct BookCase {
     bool ownStyle;    // "Body", 10/12 pt Liberation Serif, justified; else "Normal"
     bool linkedImage; // a story showing a PNG through the image frames
     bool ellipse;     // the group's second shape an ellipse; else a rectangle
+    int pages = kPages;
+    size_t words = 0; // the story cut after this many words; 0: not cut
 };
 
 const BookCase kCases[] = {
     {"long", 2'740'000, RealRect(55 * kMm, 87 * kMm, 155 * kMm, 267 * kMm), true, true, true},
     {"wide", 5'120'000, RealRect(20 * kMm, 60 * kMm, 190 * kMm, 260 * kMm), false, false, false},
+};
+
+// A story of 5,000 words through the text frames of 16 pages like the long book's, which it
+// fills to about the 13th: the book the program's text-browser benchmark edits and applies. Its
+// image frames show nothing, so that the program opens it without asking after a picture.
+const BookCase kStoryCase = {
+    "story", 40'000, kCases[0].textFrame, true, false, true, 16, 5000,
 };
 
 std::filesystem::path Folder() {
@@ -107,6 +117,18 @@ void Check(bool condition, std::source_location where = std::source_location::cu
 // Words of 2 to 9 letters in paragraphs of about 100 words.
 std::u16string Words(size_t characters) {
     return bench_support::Words(characters, 45, 100);
+}
+
+// The text cut after its `words`th word (with the word's space or break).
+std::u16string FirstWords(std::u16string text, size_t words) {
+    size_t count = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if ((text[i] == u' ' || text[i] == u'\n') && ++count == words) {
+            text.resize(i);
+            break;
+        }
+    }
+    return text;
 }
 
 FrameItem& Framed(FrameItem& item, const RealRect& rect) {
@@ -175,7 +197,7 @@ ArticleFlowEntry& AddStory(PageBundle& section, ArticleEntry& article, const cha
     return story;
 }
 
-// The book: one section of kPages pages, its stories through every page and laid out.
+// The book: one section of its pages, its stories through every page and laid out.
 std::unique_ptr<BookWorkspace> MakeBook(const BookCase& kind) {
     auto book = CreateBookWorkspace("Bench");
     if (kind.ownStyle) {
@@ -188,7 +210,7 @@ std::unique_ptr<BookWorkspace> MakeBook(const BookCase& kind) {
         Check(book->AddStyle(std::move(body)).IsOk());
     }
     auto* section = new PageBundle("Body");
-    for (int i = 0; i < kPages; ++i) {
+    for (int i = 0; i < kind.pages; ++i) {
         auto* set = new PageFrameSet;
         set->AddFrame(NewPageFrame(kind), -1);
         section->AddFrameSet(*set, -1);
@@ -199,7 +221,8 @@ std::unique_ptr<BookWorkspace> MakeBook(const BookCase& kind) {
     ArticleFlowEntry* picture =
         kind.linkedImage ? &AddStory(*section, *article, "picture") : nullptr;
     Check(section->AddArticle(std::move(article)).IsOk());
-    auto text = std::make_unique<Text>(Words(kind.characters));
+    auto text = std::make_unique<Text>(
+        kind.words > 0 ? FirstWords(Words(kind.characters), kind.words) : Words(kind.characters));
     if (kind.ownStyle) {
         auto* styles = dynamic_cast<StyleAttributeList*>(
             text->GetAttributeList(StyleAttributeList::kKindId, 0));
@@ -559,13 +582,13 @@ BENCHMARK(BM_SaveAndOpenAgainstCopy)
 
 } // namespace
 
-// Writes the "long" book to `path` (and the picture it links to beside it), laid out, for the
-// benchmark that opens it in the program.
-int WriteBook(const std::filesystem::path& path) {
+// Writes a book to `path` (and the picture it links to beside it), laid out, for the benchmarks
+// that open it in the program.
+int WriteBook(const std::filesystem::path& path, const BookCase& kind) {
     RegisterBookKinds();
     PictureFolder() = std::filesystem::absolute(path).parent_path();
     {
-        std::unique_ptr<BookWorkspace> book = MakeBook(kCases[0]);
+        std::unique_ptr<BookWorkspace> book = MakeBook(kind);
         Save(*book, path.string());
     }
     ReleaseTypesetterEngines();
@@ -579,7 +602,10 @@ int main(int argc, char** argv) {
         return OpenAlone(std::atoi(argv[2]), argv[3]);
     }
     if (argc == 3 && std::string(argv[1]) == "--write-book") {
-        return WriteBook(argv[2]);
+        return WriteBook(argv[2], kCases[0]);
+    }
+    if (argc == 3 && std::string(argv[1]) == "--write-story") {
+        return WriteBook(argv[2], kStoryCase);
     }
     ProgramPath() = std::filesystem::canonical("/proc/self/exe").string();
     return bench_support::RunThenRemoveFolder(argc, argv, Folder());

@@ -319,11 +319,29 @@ void ScreenWatch::Click(Window window, int x, int y, int clicks) {
     XFlush(display_);
 }
 
-void ScreenWatch::Key(unsigned long keysym) {
+void ScreenWatch::Key(unsigned long keysym, unsigned long modifier) {
+    const KeyCode held = modifier != 0 ? XKeysymToKeycode(display_, modifier) : 0;
     const KeyCode code = XKeysymToKeycode(display_, keysym);
+    if (held != 0) {
+        XTestFakeKeyEvent(display_, held, True, CurrentTime);
+    }
     XTestFakeKeyEvent(display_, code, True, CurrentTime);
     XTestFakeKeyEvent(display_, code, False, CurrentTime);
+    if (held != 0) {
+        XTestFakeKeyEvent(display_, held, False, CurrentTime);
+    }
     XFlush(display_);
+}
+
+void ScreenWatch::Follow(const std::string& titlePart) {
+    Drain();
+    titlePart_ = titlePart;
+    sighting_ = {};
+    for (auto& [window, state] : windows_) {
+        state.armed = false;
+        state.titled = Title(window).find(titlePart_) != std::string::npos;
+        Arm(window, state);
+    }
 }
 
 namespace {

@@ -95,8 +95,12 @@ public:
     void Close(Window window);
     // Moves the pointer to (x, y) of the window and clicks the first button `clicks` times.
     void Click(Window window, int x, int y, int clicks);
-    // Presses and releases the key of the keysym, as the keyboard does.
-    void Key(unsigned long keysym);
+    // Presses and releases the key of the keysym, as the keyboard does; with a modifier's
+    // keysym (XK_Control_L, XK_Alt_L) held down around it when one is given.
+    void Key(unsigned long keysym, unsigned long modifier = 0);
+    // Watches the windows whose title holds `titlePart` from now on, in place of those watched
+    // so far (another window of the same program); the sighting starts afresh.
+    void Follow(const std::string& titlePart);
     Display* Connection() const { return display_; }
 
 private:

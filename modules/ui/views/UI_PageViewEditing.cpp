@@ -466,9 +466,12 @@ void UI_PageView::mouseReleaseEvent(QMouseEvent* event) {
         UI_PageItemBox* box = BoxAt(event->position().toPoint());
         SelectBox(box, false);
         if (box != nullptr) {
+            // The menu runs its own event loop, in which the page's boxes can be made again:
+            // nothing of the box is read once it has shown.
+            const int32_t tip = box->ContextMenuTip();
             const QPoint screen = event->globalPosition().toPoint();
             box->ShowContextMenu(UT_IntPoint{screen.x(), screen.y()});
-            document_.NoteAction(box->ContextMenuTip());
+            document_.NoteAction(tip);
             document_.CheckTips();
         }
         return;

@@ -2,12 +2,16 @@
 // folders: a new book from a newsletter design, an image frame drawn with the frame tool, the
 // image browser opened from the Browse menu on that frame, a folder's tab chosen, one of its
 // pictures dragged with the mouse from the grid onto the frame, where it is drawn, and Edit Undo
-// taking it off again. Screenshots ibrdrag-<n>-<what>.png.
+// taking it off again; then another of the grid's pictures dragged onto the design's own photo
+// frame, which is the person's to fill and shows it in place of the design's picture.
+// Screenshots ibrdrag-<n>-<what>.png.
 
 #include "PersonPath.h"
 
+#include "ui/document/UI_BoxList.h"
 #include "ui/document/UI_DataSource.h"
 #include "ui/document/UI_ImageFrameBox.h"
+#include "ui/document/UI_PageItemBox.h"
 #include "ui/frame/UI_MainFrame.h"
 #include "ui/frame/UI_MainViewBrowserSet.h"
 #include "ui/frame/UI_WinApp.h"
@@ -58,36 +62,43 @@ ImageBrowser* DragBrowser() {
     return App() != nullptr && App()->Browsers() != nullptr ? App()->Browsers()->Images() : nullptr;
 }
 
-// The frame the person drew: the page's image frame box whose item is `drawn`.
-UI_ImageFrameBox* DragDrawnBox(const PageItemInterface* drawn) {
+// The page's image frame box whose item is `frame` (the one the person drew, or the design's
+// photo frame); the boxes are made again now and then, the items stay.
+UI_ImageFrameBox* DragBoxOf(const PageItemInterface* frame) {
     UI_PageView* view = DragView();
-    if (view == nullptr || drawn == nullptr) {
+    if (view == nullptr || frame == nullptr) {
         return nullptr;
     }
-    for (const auto& box : view->BoxList()) {
-        if (&box->Item() == drawn) {
-            return dynamic_cast<UI_ImageFrameBox*>(box.get());
+    UI_BoxIterator walk(view->BoxList(), UI_BoxFilterAllGroups);
+    while (UI_PageItemBox* box = walk.Next()) {
+        if (&box->Item() == frame) {
+            return dynamic_cast<UI_ImageFrameBox*>(box);
         }
     }
     return nullptr;
 }
 
-ArticleFlowEntryInterface* DragStoryOf(const PageItemInterface* drawn) {
-    UI_ImageFrameBox* box = DragDrawnBox(drawn);
+ArticleFlowEntryInterface* DragStoryOf(const PageItemInterface* frame) {
+    UI_ImageFrameBox* box = DragBoxOf(frame);
     auto* item = box != nullptr ? dynamic_cast<FrameItemInterface*>(&box->Item()) : nullptr;
     return item != nullptr ? item->GetArticleFlow() : nullptr;
 }
 
-Image* DragPictureOf(const PageItemInterface* drawn) {
-    ArticleFlowEntryInterface* story = DragStoryOf(drawn);
+Image* DragPictureOf(const PageItemInterface* frame) {
+    ArticleFlowEntryInterface* story = DragStoryOf(frame);
     return story != nullptr ? story->GetImage() : nullptr;
 }
 
-// The drawn frame's area on the screen, as the main window shows it once the page is rendered;
-// a null picture while the render is pending.
-QImage DragFrameOnScreen(const PageItemInterface* drawn) {
+std::string DragPictureFileOf(const PageItemInterface* frame) {
+    Image* picture = DragPictureOf(frame);
+    return picture != nullptr ? picture->ImageFileName().FullPath() : std::string();
+}
+
+// The frame's area on the screen, as the main window shows it once the page is rendered; a null
+// picture while the render is pending.
+QImage DragFrameOnScreen(const PageItemInterface* frame) {
     UI_PageView* view = DragView();
-    UI_ImageFrameBox* box = DragDrawnBox(drawn);
+    UI_ImageFrameBox* box = DragBoxOf(frame);
     QMainWindow* window = App()->MainWindow();
     if (view == nullptr || box == nullptr || view->IsMarked() || window->screen() == nullptr) {
         return {};
@@ -98,21 +109,91 @@ QImage DragFrameOnScreen(const PageItemInterface* drawn) {
     return window->screen()->grabWindow(window->winId()).toImage().copy(area);
 }
 
-// The point of the frame's middle in the view's viewport, when the screen shows the whole frame:
-// none of it under the image browser's window, which stands above the main window.
-std::optional<QPoint> DragDropPoint(const PageItemInterface* drawn) {
+// The point of the frame at `across` and `down` of its width and height (its middle unless told)
+// in the view's viewport, when the screen shows the whole frame: none of it under the image
+// browser's window, which stands above the main window.
+std::optional<QPoint> DragDropPoint(const PageItemInterface* frame, double across = 0.5,
+                                    double down = 0.5) {
     UI_PageView* view = DragView();
-    UI_ImageFrameBox* box = DragDrawnBox(drawn);
-    BrowserFrame* frame = DragBrowserFrame();
-    if (view == nullptr || box == nullptr || frame == nullptr) {
+    UI_ImageFrameBox* box = DragBoxOf(frame);
+    BrowserFrame* browser = DragBrowserFrame();
+    if (view == nullptr || box == nullptr || browser == nullptr) {
         return std::nullopt;
     }
     const QRect area = FrameArea(*view, *box);
     const QRect global(view->viewport()->mapToGlobal(area.topLeft()), area.size());
-    if (frame->Window()->frameGeometry().intersects(global)) {
+    if (browser->Window()->frameGeometry().intersects(global)) {
         return std::nullopt;
     }
-    return area.center();
+    return area.topLeft() +
+           QPoint(static_cast<int>(area.width() * across), static_cast<int>(area.height() * down));
+}
+
+// The file of the picture in the grid's cell `cell`, or empty.
+std::string DragGridFile(int cell) {
+    ImageEditorItem* item = DragBrowser()->Items().Thumbnails().ImageItemAt(cell);
+    return item != nullptr ? item->GetFileName().FullPath() : std::string();
+}
+
+// The grid's cell `cell` dragged with the mouse to `target` of the page view's viewport; false
+// when no drag started. The drag runs its own loop until the button comes up: inside it the
+// pointer crosses to the frame and the button is let go there.
+bool DragCellOnto(int cell, QPoint target) {
+    QWidget* from = DragBrowserFrame()->ItemView()->Grid()->CellAt(cell)->Widget();
+    QWidget* surface = DragView()->viewport();
+    int tick = 0;
+    QTimer pointer;
+    QObject::connect(&pointer, &QTimer::timeout, [&] {
+        if (!UI_DataSource::IsDragging()) {
+            return;
+        }
+        ++tick;
+        if (tick == 1) {
+            QTest::mouseMove(surface, target - QPoint(30, 20));
+        } else if (tick == 2) {
+            QTest::mouseMove(surface, target);
+        } else if (tick >= 3) {
+            QTest::mouseRelease(surface, Qt::LeftButton, {}, target);
+        }
+    });
+    pointer.start(150);
+    const QPoint start = from->rect().center();
+    QTest::mousePress(from, Qt::LeftButton, {}, start);
+    QTest::mouseMove(from, start + QPoint(4, 3));
+    QTest::mouseMove(from, start + QPoint(16, 12));
+    pointer.stop();
+    return tick >= 3;
+}
+
+// The share of the photo frame's pixels another picture changes, at the least: the picture keeps
+// its own size in the frame's corner, some 13 percent of the frame, and the two pictures share
+// their sky.
+constexpr double kPhotoChanged = 0.08;
+
+// The design's own photo frame: the page's image frame that the person did not draw.
+const PageItemInterface* DragDesignPhoto(const PageItemInterface* drawn) {
+    UI_PageView* view = DragView();
+    if (view == nullptr) {
+        return nullptr;
+    }
+    UI_BoxIterator walk(view->BoxList(), UI_BoxFilterAllGroups);
+    while (UI_PageItemBox* box = walk.Next()) {
+        if (box->Item().IsImageFrame() && &box->Item() != drawn) {
+            return &box->Item();
+        }
+    }
+    return nullptr;
+}
+
+// The first shown cell of the grid whose picture is not `other`, or -1.
+int DragCellNotShowing(const std::string& other) {
+    for (int cell = 0; cell < DragBrowser()->Items().Thumbnails().GetCount(); ++cell) {
+        BrowserPaintView* view = DragBrowserFrame()->ItemView()->Grid()->CellAt(cell);
+        if (view != nullptr && view->Widget()->isVisible() && DragGridFile(cell) != other) {
+            return cell;
+        }
+    }
+    return -1;
 }
 
 struct DragWalkSeen {
@@ -123,6 +204,10 @@ struct DragWalkSeen {
     double paneInkAfter = 0.0; // the same once the picture is in the frame
     double dropChange = 0.0;   // the share of the frame's pixels the drop changed
     double undoChange = 1.0;   // the share that differs after Undo from before the drop
+    std::string photoBefore;   // the design's photo frame's file before the second drop
+    std::string photoDragged;  // the file dragged onto it
+    std::string photoPicture;  // the file it shows after that drop
+    double photoChange = 0.0;  // the share of its pixels that drop changed
 };
 
 void DragWalk(DragWalkSeen& seen) {
@@ -183,34 +268,8 @@ void DragWalk(DragWalkSeen& seen) {
                       path.Fail("the image browser's window stands over the drawn frame");
                       return;
                   }
-                  ImageEditorItem* item = DragBrowser()->Items().Thumbnails().ImageItemAt(0);
-                  seen.dragged = item != nullptr ? item->GetFileName().FullPath() : std::string();
-                  QWidget* cell = frame.ItemView()->Grid()->CellAt(0)->Widget();
-                  QWidget* surface = DragView()->viewport();
-                  // The drag runs its own loop until the button comes up: inside it the pointer
-                  // crosses to the frame and the button is let go there.
-                  int tick = 0;
-                  QTimer pointer;
-                  QObject::connect(&pointer, &QTimer::timeout, [&] {
-                      if (!UI_DataSource::IsDragging()) {
-                          return;
-                      }
-                      ++tick;
-                      if (tick == 1) {
-                          QTest::mouseMove(surface, *target - QPoint(30, 20));
-                      } else if (tick == 2) {
-                          QTest::mouseMove(surface, *target);
-                      } else if (tick >= 3) {
-                          QTest::mouseRelease(surface, Qt::LeftButton, {}, *target);
-                      }
-                  });
-                  pointer.start(150);
-                  const QPoint start = cell->rect().center();
-                  QTest::mousePress(cell, Qt::LeftButton, {}, start);
-                  QTest::mouseMove(cell, start + QPoint(4, 3));
-                  QTest::mouseMove(cell, start + QPoint(16, 12));
-                  pointer.stop();
-                  if (tick < 3) {
+                  seen.dragged = DragGridFile(0);
+                  if (!DragCellOnto(0, *target)) {
                       path.Fail("no drag started from the grid");
                   }
               }});
@@ -221,7 +280,7 @@ void DragWalk(DragWalkSeen& seen) {
                          ChangedShare(emptyFrame, shown) > 0.3;
               },
               [&] {
-                  seen.framePicture = DragPictureOf(drawn)->ImageFileName().FullPath();
+                  seen.framePicture = DragPictureFileOf(drawn);
                   seen.dropChange = ChangedShare(emptyFrame, DragFrameOnScreen(drawn));
                   path.Shot(*App()->MainWindow(), "ibrdrag-3-dropped");
                   BrowserFrame& frame = *DragBrowserFrame();
@@ -243,6 +302,43 @@ void DragWalk(DragWalkSeen& seen) {
                   seen.undoChange = ChangedShare(emptyFrame, DragFrameOnScreen(drawn));
                   path.Shot(*App()->MainWindow(), "ibrdrag-5-undone");
               }});
+    // The design's photo frame is the person's to fill: another picture dragged onto it
+    // replaces the design's.
+    const PageItemInterface* photo = nullptr;
+    QImage photoShown;
+    path.Add({"photo frame seen",
+              [&] {
+                  photo = DragDesignPhoto(drawn);
+                  return photo != nullptr && DragPictureOf(photo) != nullptr &&
+                         !DragFrameOnScreen(photo).isNull();
+              },
+              [&] {
+                  photoShown = DragFrameOnScreen(photo);
+                  seen.photoBefore = DragPictureFileOf(photo);
+                  // Onto its picture in the lower left, clear of the frame drawn over it.
+                  const std::optional<QPoint> target = DragDropPoint(photo, 0.15, 0.85);
+                  const int cell = DragCellNotShowing(seen.photoBefore);
+                  if (!target || cell < 0) {
+                      path.Fail("the photo frame is hidden or the grid has no other picture");
+                      return;
+                  }
+                  seen.photoDragged = DragGridFile(cell);
+                  if (!DragCellOnto(cell, *target)) {
+                      path.Fail("no second drag started from the grid");
+                  }
+              }});
+    path.Add({"picture drawn in the photo frame",
+              [&] {
+                  const QImage shown = DragFrameOnScreen(photo);
+                  return DragPictureFileOf(photo) == seen.photoDragged && !shown.isNull() &&
+                         ChangedShare(photoShown, shown) > kPhotoChanged;
+              },
+              [&] {
+                  seen.photoPicture = DragPictureFileOf(photo);
+                  seen.photoChange = ChangedShare(photoShown, DragFrameOnScreen(photo));
+                  path.Shot(*App()->MainWindow(), "ibrdrag-6-photo-dropped");
+                  App()->MainWindow()->activateWindow();
+              }});
     path.Add(ExitGivingUpChangesSteps(path));
     const int code = RunProgramWalking(path, {});
     EXPECT_EQ(path.Failure(), "");
@@ -263,6 +359,10 @@ TEST(ImageBrowserDragPath, APictureDraggedFromTheBrowserLandsInTheFrameAndUndoTa
         EXPECT_GT(seen.dropChange, 0.3);
         EXPECT_FALSE(seen.pictureAfterUndo);
         EXPECT_LT(seen.undoChange, 0.05);
+        EXPECT_FALSE(seen.photoDragged.empty());
+        EXPECT_NE(seen.photoDragged, seen.photoBefore);
+        EXPECT_EQ(seen.photoPicture, seen.photoDragged);
+        EXPECT_GT(seen.photoChange, kPhotoChanged);
         return;
     }
     FreshUser user;

@@ -50,5 +50,11 @@ private:
     std::shared_ptr<CfStream> stream_;
     std::vector<char> buffer_;
     size_t putSize_;
+    // A stream read on and on reads ahead more at each refill (twice as much, up to
+    // kMostReadAhead), into a buffer of its own once the buffer's quarter is too small: a long
+    // stream then costs the file a few hundred calls instead of one for every quarter's worth.
+    static constexpr size_t kMostReadAhead = size_t{256} << 10;
+    std::vector<char> readAhead_;
+    size_t nextReadAhead_ = 0; // 0: the buffer's own quarter
     CfResult lastFailure_ = CfResult::Ok;
 };

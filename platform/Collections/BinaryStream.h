@@ -103,7 +103,7 @@ public:
     template <BinaryValue T>
     BinaryInStream& Get(T& value) {
         unsigned char bytes[sizeof(T)];
-        value = ReadBytes(bytes, sizeof(T)) ? detail::DecodeLittleEndian<T>(bytes) : T{};
+        value = ReadSmall(bytes, sizeof(T)) ? detail::DecodeLittleEndian<T>(bytes) : T{};
         return *this;
     }
 
@@ -146,6 +146,27 @@ public:
         return Get(value);
     }
     BinaryInStream& operator>>(std::string& value) { return GetString(value); }
+
+private:
+    // ReadBytes for a single value: byte by byte from the buffer's read-ahead, in line. Books
+    // are read a value at a time (every character of a story's text one byte after another),
+    // and a call into the buffer's generic bulk copy for each costs more than the value.
+    bool ReadSmall(unsigned char* data, size_t size) {
+        if (!Good()) {
+            SetState(FailBit);
+            return false;
+        }
+        std::streambuf* const buf = Buffer();
+        for (size_t i = 0; i < size; ++i) {
+            const auto c = buf->sbumpc();
+            if (std::char_traits<char>::eq_int_type(c, std::char_traits<char>::eof())) {
+                SetState(EofBit | FailBit);
+                return false;
+            }
+            data[i] = static_cast<unsigned char>(std::char_traits<char>::to_char_type(c));
+        }
+        return true;
+    }
 };
 
 class BinaryOutStream : public virtual BinaryStreamState {

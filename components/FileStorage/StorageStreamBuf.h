@@ -9,11 +9,11 @@
 #include <vector>
 
 // A stream buffer over one compound-file stream. The first three quarters of its buffer
-// collect output, the last quarter holds input read ahead; the compound-file stream is called
-// only when one of them is used up or the buffer is synchronised. Only one of the two areas is
-// in use at a time: the first write after reading moves the stream back to where the reader
-// stands, and the first read after writing writes the output first, so reading and writing
-// may follow each other.
+// collect output, the last quarter holds input read ahead (a long read goes on in a read-ahead
+// buffer of its own that grows); the compound-file stream is called only when one of them is
+// used up or the buffer is synchronised. Only one of the two areas is in use at a time: the
+// first write after reading moves the stream back to where the reader stands, and the first
+// read after writing writes the output first, so reading and writing may follow each other.
 class StorageStreamBuf : public std::streambuf {
 public:
     static constexpr size_t DefaultSize = 8192;

@@ -177,7 +177,7 @@ public:
     BinaryOutStream& Put(T value) {
         unsigned char bytes[sizeof(T)];
         detail::EncodeLittleEndian(value, bytes);
-        WriteBytes(bytes, sizeof(T));
+        WriteSmall(bytes, sizeof(T));
         return *this;
     }
 
@@ -211,6 +211,25 @@ public:
     BinaryOutStream& operator<<(const char* text) { return PutString(text); }
     BinaryOutStream& operator<<(std::string_view text) { return PutString(text); }
     BinaryOutStream& operator<<(const std::string& text) { return PutString(text); }
+
+private:
+    // WriteBytes for a single value: byte by byte into the buffer's room, in line, as books are
+    // written a value at a time.
+    bool WriteSmall(const unsigned char* data, size_t size) {
+        if (!Good()) {
+            SetState(FailBit);
+            return false;
+        }
+        std::streambuf* const buf = Buffer();
+        for (size_t i = 0; i < size; ++i) {
+            const char c = static_cast<char>(data[i]);
+            if (std::char_traits<char>::eq_int_type(buf->sputc(c), std::char_traits<char>::eof())) {
+                SetState(BadBit);
+                return false;
+            }
+        }
+        return true;
+    }
 };
 
 // Both directions over one state and one byte source. Switching between writing and reading

@@ -34,7 +34,9 @@
 #include "ProgramWatch.h"
 #include "ScreenTesting/XvfbServer.h"
 
+#include <fcntl.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -82,6 +84,7 @@ struct Opening {
     double shown = -1;      // the drawing after which it showed the settled picture
     double settled = -1;    // the last drawing before stillness
     double cpu = -1;        // processor time used by then
+    double peakMiB = -1;    // the program's highest resident size by then
     long long ink = 0;      // the settled picture's ink, in pixels
 };
 
@@ -90,6 +93,38 @@ struct InkSeen {
     double at; // seconds from the start
     InkMap ink;
 };
+
+// The highest resident size of process `pid` so far, in MiB; -1 when it cannot be read.
+double PeakResidentMiB(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with("VmHWM:")) {
+            return std::stod(line.substr(6)) / 1024;
+        }
+    }
+    return -1;
+}
+
+// The least the open's bytes cost: the book copied with read and write in pieces of 1 MB and the
+// copy synced, the book in the page cache as it is for the program; gives its seconds.
+double CopyAndSyncSeconds(const fs::path& source, const fs::path& target) {
+    ::sync();
+    const long long start = MonotonicNs();
+    const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    const int out = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    std::vector<char> buffer(1 << 20);
+    bool ok = in >= 0 && out >= 0;
+    for (ssize_t n = 0; ok && (n = ::read(in, buffer.data(), buffer.size())) > 0;) {
+        ok = ::write(out, buffer.data(), static_cast<size_t>(n)) == n;
+    }
+    ok = ok && ::fsync(out) == 0;
+    ::close(in);
+    ::close(out);
+    if (!ok) {
+        Fail("the plain copy of " + source.string() + " failed");
+    }
+    return static_cast<double>(MonotonicNs() - start) / 1e9;
+}
 
 // Starts `args`, watches the window titled with `title` until it has stayed still, then closes
 // the program.
@@ -114,6 +149,7 @@ Opening Open(const std::vector<std::string>& args, const std::string& title, con
         }
         if (seen.firstPaint >= 0 && MonotonicNs() - seen.lastPaintNs >= quiet) {
             result.cpu = CpuSeconds(child.pid);
+            result.peakMiB = PeakResidentMiB(child.pid);
             const InkMap final = Watch().Ink(seen.window);
             result.ink = final.total;
             result.firstPaint = seen.firstPaint;
@@ -267,7 +303,11 @@ void InterleavedRounds(int rounds) {
     const bool anchor = !Shared().scribus.empty();
     std::vector<Opening> ours;
     std::vector<Opening> theirs;
+    std::vector<double> copies;
+    // Beside the book, on the same disk.
+    const fs::path copy = Shared().settings.cache / "copy-of-book.qmk";
     for (int round = 0; round < rounds; ++round) {
+        copies.push_back(CopyAndSyncSeconds(Shared().book, copy));
         ours.push_back(OpenQuillmark(120));
         if (!ours.back().ok) {
             Fail("round " + std::to_string(round + 1) + ": " + ours.back().error);
@@ -299,6 +339,24 @@ void InterleavedRounds(int rounds) {
     std::printf(" quillmark, %s:\n", kBook);
     const double oursMedian = rows(ours);
     std::printf("  goal: at most 1 s: %s\n", oursMedian <= 1.0 ? "met" : "missed");
+    std::vector<double> peaks;
+    std::vector<double> perCopy;
+    for (size_t i = 0; i < ours.size(); ++i) {
+        peaks.push_back(ours[i].peakMiB);
+        perCopy.push_back(ours[i].shown / copies[i]);
+    }
+    fs::remove(copy);
+    const double copyMedian = Row("plain copy and sync of the book's file", copies);
+    const bench_support::Spread ratio = bench_support::SpreadOf(perCopy);
+    std::printf("  first page shown / copy, rounds' median %.2f (%.2f .. %.2f), of medians %.2f\n",
+                ratio.median, ratio.low, ratio.high, oursMedian / copyMedian);
+    std::erase_if(peaks, [](double p) { return p < 0; });
+    if (!peaks.empty()) {
+        const bench_support::Spread peak = bench_support::SpreadOf(peaks);
+        std::printf("  peak resident size of the program by settling: median %.1f MiB (%.1f .. "
+                    "%.1f)\n",
+                    peak.median, peak.low, peak.high);
+    }
     if (!anchor) {
         std::printf(" scribus: not installed, not measured\n");
         return;

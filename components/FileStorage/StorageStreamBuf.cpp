@@ -1,5 +1,6 @@
 #include "FileStorage/StorageStreamBuf.h"
 
+#include <algorithm>
 #include <cstring>
 #include <span>
 
@@ -55,6 +56,9 @@ int StorageStreamBuf::DropInput() {
     }
     const auto unread = static_cast<int64_t>(egptr() - gptr());
     EmptyGetArea();
+    // Reading starts small again after a switch to writing.
+    nextReadAhead_ = 0;
+    readAhead_ = {};
     if (unread > 0) {
         uint64_t position = 0;
         if (const CfResult r = stream_->Seek(-unread, CfSeek::Current, position);
@@ -127,7 +131,13 @@ StorageStreamBuf::int_type StorageStreamBuf::underflow() {
     }
     setp(nullptr, nullptr);
     char* start = buffer_.data() + putSize_;
-    const size_t room = buffer_.size() - putSize_;
+    size_t room = buffer_.size() - putSize_;
+    if (nextReadAhead_ > room) {
+        readAhead_.resize(nextReadAhead_);
+        start = readAhead_.data();
+        room = readAhead_.size();
+    }
+    nextReadAhead_ = std::min(2 * room, std::max(kMostReadAhead, room));
     size_t read = 0;
     const CfResult r =
         stream_->Read(std::span<uint8_t>(reinterpret_cast<uint8_t*>(start), room), read);

@@ -9,11 +9,11 @@
 #include <vector>
 
 // A stream buffer over one compound-file stream. The first three quarters of its buffer
-// collect output, the last quarter holds input read ahead; the compound-file stream is called
-// only when one of them is used up or the buffer is synchronised. Only one of the two areas is
-// in use at a time: the first write after reading moves the stream back to where the reader
-// stands, and the first read after writing writes the output first, so reading and writing
-// may follow each other.
+// collect output, the last quarter holds input read ahead (a long read goes on in a read-ahead
+// buffer of its own that grows); the compound-file stream is called only when one of them is
+// used up or the buffer is synchronised. Only one of the two areas is in use at a time: the
+// first write after reading moves the stream back to where the reader stands, and the first
+// read after writing writes the output first, so reading and writing may follow each other.
 class StorageStreamBuf : public std::streambuf {
 public:
     static constexpr size_t DefaultSize = 8192;
@@ -50,5 +50,11 @@ private:
     std::shared_ptr<CfStream> stream_;
     std::vector<char> buffer_;
     size_t putSize_;
+    // A stream read on and on reads ahead more at each refill (twice as much, up to
+    // kMostReadAhead), into a buffer of its own once the buffer's quarter is too small: a long
+    // stream then costs the file a few hundred calls instead of one for every quarter's worth.
+    static constexpr size_t kMostReadAhead = size_t{256} << 10;
+    std::vector<char> readAhead_;
+    size_t nextReadAhead_ = 0; // 0: the buffer's own quarter
     CfResult lastFailure_ = CfResult::Ok;
 };

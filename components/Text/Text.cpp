@@ -489,6 +489,36 @@ void Text::MoveMarker(TextMarker& marker, TextBlock* block, int32_t index) {
     }
 }
 
+namespace {
+
+// Sorts the entries by serial, keeping the order of equal serials, by merging the rising runs
+// they already hold: the table is mostly a few long runs, which a full sort would take apart and
+// merge again at every level.
+void SortBySerialKeepingOrder(std::vector<std::pair<uint32_t, TextMarker*>>& entries) {
+    const auto bySerial = [](const auto& a, const auto& b) { return a.first < b.first; };
+    std::vector<size_t> starts{0};
+    for (size_t i = 1; i < entries.size(); ++i) {
+        if (entries[i].first < entries[i - 1].first) {
+            starts.push_back(i);
+        }
+    }
+    starts.push_back(entries.size());
+    // Neighbouring runs merged in pairs, until one is left.
+    while (starts.size() > 2) {
+        std::vector<size_t> merged{0};
+        for (size_t r = 0; r + 1 < starts.size(); r += 2) {
+            const size_t end = r + 2 < starts.size() ? starts[r + 2] : starts[r + 1];
+            std::inplace_merge(entries.begin() + static_cast<ptrdiff_t>(starts[r]),
+                               entries.begin() + static_cast<ptrdiff_t>(starts[r + 1]),
+                               entries.begin() + static_cast<ptrdiff_t>(end), bySerial);
+            merged.push_back(end);
+        }
+        starts = std::move(merged);
+    }
+}
+
+} // namespace
+
 // The table is the markers in block order, sorted by serial keeping that order among equal
 // serials (serials read from a file may repeat; the first marker wins). It is built from the
 // blocks' keys, which hold the serials beside the markers, so no marker is visited; markers a
@@ -510,10 +540,7 @@ size_t Text::SerialIndex(uint32_t serial) {
                 serials_.emplace_back(static_cast<uint32_t>(keys[m]), markers[m]);
             }
         }
-        const auto bySerial = [](const auto& a, const auto& b) { return a.first < b.first; };
-        if (!std::ranges::is_sorted(serials_, bySerial)) {
-            std::ranges::stable_sort(serials_, bySerial);
-        }
+        SortBySerialKeepingOrder(serials_);
         serialsFresh_ = true;
         serialHint_ = 0;
     }
@@ -530,13 +557,25 @@ TextPosition Text::FindMarker(uint32_t serial) {
     return TextPosition(serials_[at].second);
 }
 
-// A layout's words are read in text order with their serials rising, so the entry after the one
-// found last mostly holds the next serial asked for, and is tried before a search.
+// A layout's words are read in text order with their serials rising, so the serial asked for
+// mostly lies a little after the one found last (the next entry, or a line's words further on):
+// it is looked for from there in steps that double, before a search of the whole table.
 TextPosition Text::TakeStoredReference(uint32_t serial) {
     size_t at = serials_.size();
-    if (serialsFresh_ && serialHint_ < serials_.size() && serials_[serialHint_].first == serial &&
-        (serialHint_ == 0 || serials_[serialHint_ - 1].first != serial)) {
-        at = serialHint_;
+    const auto serialOf = [](const auto& entry) { return entry.first; };
+    if (serialsFresh_ && serialHint_ < serials_.size() && serials_[serialHint_].first <= serial &&
+        (serialHint_ == 0 || serials_[serialHint_ - 1].first < serial)) {
+        size_t low = serialHint_;
+        size_t step = 1;
+        while (low + step < serials_.size() && serials_[low + step].first < serial) {
+            low += step;
+            step *= 2;
+        }
+        const auto from = serials_.begin() + static_cast<ptrdiff_t>(low);
+        const auto to =
+            serials_.begin() + static_cast<ptrdiff_t>(std::min(low + step + 1, serials_.size()));
+        at = static_cast<size_t>(std::ranges::lower_bound(from, to, serial, {}, serialOf) -
+                                 serials_.begin());
     } else {
         at = SerialIndex(serial);
     }

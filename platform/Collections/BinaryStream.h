@@ -103,7 +103,7 @@ public:
     template <BinaryValue T>
     BinaryInStream& Get(T& value) {
         unsigned char bytes[sizeof(T)];
-        value = ReadBytes(bytes, sizeof(T)) ? detail::DecodeLittleEndian<T>(bytes) : T{};
+        value = ReadSmall(bytes, sizeof(T)) ? detail::DecodeLittleEndian<T>(bytes) : T{};
         return *this;
     }
 
@@ -146,6 +146,27 @@ public:
         return Get(value);
     }
     BinaryInStream& operator>>(std::string& value) { return GetString(value); }
+
+private:
+    // ReadBytes for a single value: byte by byte from the buffer's read-ahead, in line. Books
+    // are read a value at a time (every character of a story's text one byte after another),
+    // and a call into the buffer's generic bulk copy for each costs more than the value.
+    bool ReadSmall(unsigned char* data, size_t size) {
+        if (!Good()) {
+            SetState(FailBit);
+            return false;
+        }
+        std::streambuf* const buf = Buffer();
+        for (size_t i = 0; i < size; ++i) {
+            const auto c = buf->sbumpc();
+            if (std::char_traits<char>::eq_int_type(c, std::char_traits<char>::eof())) {
+                SetState(EofBit | FailBit);
+                return false;
+            }
+            data[i] = static_cast<unsigned char>(std::char_traits<char>::to_char_type(c));
+        }
+        return true;
+    }
 };
 
 class BinaryOutStream : public virtual BinaryStreamState {
@@ -156,7 +177,7 @@ public:
     BinaryOutStream& Put(T value) {
         unsigned char bytes[sizeof(T)];
         detail::EncodeLittleEndian(value, bytes);
-        WriteBytes(bytes, sizeof(T));
+        WriteSmall(bytes, sizeof(T));
         return *this;
     }
 
@@ -190,6 +211,25 @@ public:
     BinaryOutStream& operator<<(const char* text) { return PutString(text); }
     BinaryOutStream& operator<<(std::string_view text) { return PutString(text); }
     BinaryOutStream& operator<<(const std::string& text) { return PutString(text); }
+
+private:
+    // WriteBytes for a single value: byte by byte into the buffer's room, in line, as books are
+    // written a value at a time.
+    bool WriteSmall(const unsigned char* data, size_t size) {
+        if (!Good()) {
+            SetState(FailBit);
+            return false;
+        }
+        std::streambuf* const buf = Buffer();
+        for (size_t i = 0; i < size; ++i) {
+            const char c = static_cast<char>(data[i]);
+            if (std::char_traits<char>::eq_int_type(buf->sputc(c), std::char_traits<char>::eof())) {
+                SetState(BadBit);
+                return false;
+            }
+        }
+        return true;
+    }
 };
 
 // Both directions over one state and one byte source. Switching between writing and reading

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -178,6 +179,32 @@ TEST_F(StorageStreamTest, WritingAfterReadingLandsWhereTheReaderIs) {
     EXPECT_TRUE(rw->IsGood());
     rw.reset();
     EXPECT_EQ(Bytes("mixed2"), "01ab456789");
+}
+
+// A stream read on and on reads ahead more at each refill, past the buffer's own room: a write
+// after a long read still lands where the reader stands, and the reading after it goes on from
+// there.
+TEST_F(StorageStreamTest, WritingAfterALongReadLandsWhereTheReaderIs) {
+    std::vector<char> bytes(1'000'000);
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        bytes[i] = static_cast<char>(i * 13 + i / 251);
+    }
+    Make("long")->Put(bytes.data(), bytes.size());
+    std::unique_ptr<BinaryStorageStream> rw;
+    ASSERT_TRUE(root_->OpenStream("long", rw, StorageModeReadWrite).IsOk());
+    constexpr size_t kReadFirst = 700'001;
+    std::vector<char> read(kReadFirst);
+    rw->Get(read.data(), read.size());
+    EXPECT_TRUE(std::equal(read.begin(), read.end(), bytes.begin()));
+    rw->Put(std::string("XY").data(), 2);
+    char next = 0;
+    rw->Get(next);
+    EXPECT_EQ(next, bytes[kReadFirst + 2]);
+    EXPECT_TRUE(rw->IsGood());
+    rw.reset();
+    bytes[kReadFirst] = 'X';
+    bytes[kReadFirst + 1] = 'Y';
+    EXPECT_EQ(Bytes("long"), std::string(bytes.begin(), bytes.end()));
 }
 
 } // namespace

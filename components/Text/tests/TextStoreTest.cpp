@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <random>
@@ -540,6 +541,46 @@ TEST(TextTest, CopyHasTheSameCharactersAndNoneOfTheMarkers) {
     for (size_t b = 0; b < copy.BlockCount(); ++b) {
         EXPECT_TRUE(copy.BlockAt(b).Markers().empty());
     }
+}
+
+// Stored serials are looked up in the order a layout reads them back: rising, near each other or
+// far apart, and at times falling; markers made out of text order leave the serials in many
+// rising runs along the blocks. Every lookup finds its own marker; a serial no marker carries
+// gives an invalid position.
+TEST(TextPositionTest, StoredReferencesAreFoundInAnyOrder) {
+    Text text;
+    text.Append(Numbered(3000));
+    std::vector<int64_t> offsets(3000);
+    for (size_t i = 0; i < offsets.size(); ++i) {
+        offsets[i] = static_cast<int64_t>(i);
+    }
+    std::mt19937 random(7);
+    std::shuffle(offsets.begin() + 1000, offsets.begin() + 1600, random);
+    std::reverse(offsets.begin() + 2000, offsets.end());
+    std::vector<TextPosition> kept;
+    std::vector<std::pair<uint32_t, int32_t>> bySerial; // serial, offset
+    for (const int64_t at : offsets) {
+        kept.push_back(text.PositionAt(at));
+        bySerial.emplace_back(kept.back().Serial(), static_cast<int32_t>(at));
+    }
+    std::ranges::sort(bySerial);
+    std::vector<size_t> order;
+    for (size_t i = 0; i < bySerial.size(); i += 1 + i % 37) {
+        order.push_back(i); // rising, in steps of 1 to 37
+    }
+    for (size_t i = bySerial.size(); i-- > 0; i -= i % 500) {
+        order.push_back(i); // falling
+    }
+    for (const size_t i : order) {
+        SCOPED_TRACE(i);
+        const TextPosition found = text.TakeStoredReference(bySerial[i].first);
+        ASSERT_TRUE(found.IsValid());
+        EXPECT_EQ(found.Serial(), bySerial[i].first);
+        EXPECT_EQ(found.Offset(), bySerial[i].second);
+    }
+    const uint32_t counter = text.SerialCounter();
+    EXPECT_FALSE(text.TakeStoredReference(counter + 5).IsValid());
+    EXPECT_EQ(text.SerialCounter(), counter);
 }
 
 } // namespace

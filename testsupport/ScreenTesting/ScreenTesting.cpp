@@ -69,7 +69,10 @@ ScreenRun RunUnderXvfb(const std::vector<std::string>& argv,
 ScreenRun RunCurrentTestUnderXvfb() {
     const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
     const std::string name = std::string(test->test_suite_name()) + "." + test->name();
-    return RunUnderXvfb({ThisProgram().string(), "--gtest_filter=" + name}, {{kCopyVariable, "1"}});
+    // Brief: the copy's output goes into the message of a failing test, where only its failures
+    // are of use.
+    return RunUnderXvfb({ThisProgram().string(), "--gtest_filter=" + name, "--gtest_brief=1"},
+                        {{kCopyVariable, "1"}});
 }
 
 } // namespace screen_testing

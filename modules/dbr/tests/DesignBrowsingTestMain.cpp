@@ -1,3 +1,4 @@
+#include "ScreenTesting/QtQuietPlatform.h"
 #include "ScreenTesting/ScreenTesting.h"
 
 #include <QApplication>
@@ -8,6 +9,7 @@
 // the copy of a screenshot test.
 int main(int argc, char** argv) {
     screen_testing::PrepareQtPlatform();
+    screen_testing::QuietPlatformNotes();
     QApplication application(argc, argv);
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

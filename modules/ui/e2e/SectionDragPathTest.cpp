@@ -224,6 +224,7 @@ SectionContent ContentOf(PageBundle& section) {
 // What the workspace's icons hold, in the list's order.
 struct IconsSeen {
     int count = 0;
+    int inside = 0; // shown whole inside the pane
     std::string text;
     std::string picture;
     std::vector<std::string> labels;
@@ -234,6 +235,9 @@ IconsSeen WorkspaceIcons() {
     seen.count = view.count();
     for (int i = 0; i < view.count(); ++i) {
         seen.labels.push_back(view.item(i)->text().toStdString());
+        if (view.viewport()->rect().contains(view.visualItemRect(view.item(i)))) {
+            ++seen.inside;
+        }
         UI_WSIcon* icon = view.IconAt(i);
         if (auto* text = dynamic_cast<UI_WSTextIcon*>(icon); text != nullptr && text->GetText()) {
             seen.text = UT_Utf8FromUtf16(text->GetText()->ToString());
@@ -384,6 +388,8 @@ TEST(SectionDragPath, SectionsDraggedOntoThePageTabsGoInOrLieOnAPage) {
         ASSERT_FALSE(seen.cover.picture.empty());
         EXPECT_EQ(seen.told, "Items that did not fit on the page were put on the workspace: 2.");
         EXPECT_EQ(seen.icons.count, 2);
+        // However long a picture's path, each icon is shown whole within the pane.
+        EXPECT_EQ(seen.icons.inside, 2);
         // As the list shows them: the newest first, the picture by its file, then the text.
         EXPECT_EQ(seen.icons.labels, (std::vector<std::string>{seen.cover.picture, "Text"}));
         EXPECT_EQ(seen.icons.text, seen.cover.text);

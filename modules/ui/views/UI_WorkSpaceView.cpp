@@ -32,6 +32,10 @@ constexpr uint32_t kRemoveQuestion = 10101;
 constexpr int32_t kWorkspaceDropAction = 13;
 
 constexpr int kIconSize = 32;
+// Every icon takes the same cell, whatever its label: a picture's label is its file's path, which
+// would otherwise widen its cell past the pane. The label is cut in its middle to fit; the tip
+// shows it whole.
+constexpr QSize kIconCell(96, 64);
 
 std::string ResourceString(uint32_t id) {
     return FormatResourceString(id).value_or(std::string());
@@ -56,6 +60,8 @@ UI_WorkSpaceView::UI_WorkSpaceView(UI_BookDoc& document, QWidget* parent)
     setWindowTitle(QStringLiteral("UI_WorkSpaceView"));
     setViewMode(QListView::IconMode);
     setIconSize(QSize(kIconSize, kIconSize));
+    setGridSize(kIconCell);
+    setTextElideMode(Qt::ElideMiddle);
     setMovement(QListView::Static);
     setResizeMode(QListView::Adjust);
     setWrapping(true);
@@ -100,7 +106,9 @@ void UI_WorkSpaceView::OnUpdate(UI_DocumentView*, int32_t hint, const void*) {
 
 void UI_WorkSpaceView::InsertIconItem(UI_WSIcon& icon) {
     const bool guarded = std::exchange(guard_, true);
-    auto* item = new QListWidgetItem(icon.Picture(), QString::fromStdString(icon.Label()));
+    const QString label = QString::fromStdString(icon.Label());
+    auto* item = new QListWidgetItem(icon.Picture(), label);
+    item->setToolTip(label);
     item->setData(Qt::UserRole, QVariant::fromValue(static_cast<void*>(&icon)));
     item->setFlags(item->flags() | Qt::ItemIsEditable | Qt::ItemIsDragEnabled);
     addItem(item);
@@ -255,6 +263,9 @@ void UI_WorkSpaceView::OnItemChanged(QListWidgetItem* item) {
         return;
     }
     icon->SetLabel(label);
+    const bool guarded = std::exchange(guard_, true);
+    item->setToolTip(item->text());
+    guard_ = guarded;
 }
 
 void UI_WorkSpaceView::DeleteSelectedIcon() {

@@ -51,7 +51,7 @@ std::unique_ptr<WU_StatusLabel> WU_ControlFactory::CreateStatusLabel(const std::
                                                                      uint32_t id, QWidget* parent,
                                                                      int width, int x, int y,
                                                                      uint32_t style) {
-    auto* label = new QLabel(parent);
+    QLabel* label = WU_StatusLabel::NewLabel(parent);
     label->setGeometry(x, y, width, kStatusLabelHeight);
     ApplyVisibility(*label, style);
     auto control = std::make_unique<WU_StatusLabel>(label, id);

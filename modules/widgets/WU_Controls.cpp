@@ -53,6 +53,31 @@ private:
     QLabel* text_ = nullptr;
 };
 
+// Keeps its whole text (text() answers it) and draws what fits of it.
+class ElidingLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+
+    void UpdateTip() {
+        const int room = contentsRect().width() - 2 * margin();
+        setToolTip(fontMetrics().horizontalAdvance(text()) > room ? text() : QString());
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        QFrame::paintEvent(event);
+        QPainter painter(this);
+        const QRect room = contentsRect().adjusted(margin(), 0, -margin(), 0);
+        const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, room.width());
+        style()->drawItemText(&painter, room, static_cast<int>(alignment()), palette(), isEnabled(),
+                              shown, foregroundRole());
+    }
+    void resizeEvent(QResizeEvent* event) override {
+        QLabel::resizeEvent(event);
+        UpdateTip();
+    }
+};
+
 class PaintArea : public QFrame {
 public:
     PaintArea(QWidget* parent, WU_BoxPainter* painter) : QFrame(parent), painter_(painter) {
@@ -173,7 +198,14 @@ WU_StatusLabel::WU_StatusLabel(QLabel* label, uint32_t id) : WU_Control(label, i
 void WU_StatusLabel::SetText(const std::string& text) {
     if (auto* label = qobject_cast<QLabel*>(Widget())) {
         label->setText(ToQString(text));
+        if (auto* eliding = dynamic_cast<ElidingLabel*>(label)) {
+            eliding->UpdateTip();
+        }
     }
+}
+
+QLabel* WU_StatusLabel::NewLabel(QWidget* parent) {
+    return new ElidingLabel(parent);
 }
 
 WU_FramedLabel::WU_FramedLabel(QWidget* parent, uint32_t id, const std::string& title,

@@ -48,10 +48,15 @@ private:
 };
 
 // A one-line sunken text, as in a status bar.
+// A one-line status text. A text longer than the line is cut at its end with an ellipsis, and
+// its tip shows it whole.
 class WU_StatusLabel : public WU_Control {
 public:
     WU_StatusLabel(QLabel* label, uint32_t id);
     void SetText(const std::string& text) override;
+
+    // The label that status labels are made of.
+    static QLabel* NewLabel(QWidget* parent);
 };
 
 // A titled box with a text inside that follows the box's size.

@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
+#include <ctime>
 #include <limits>
 #include <string>
 
@@ -121,7 +121,8 @@ TEST_P(HostileRowsTest, ImageRowsReadSafelyAndOpenOnlyBelowTheRoots) {
                         .Ok());
         Insert(c.row);
         ASSERT_FALSE(HasFatalFailure());
-        const auto start = std::chrono::steady_clock::now();
+        // Processor time: a loaded machine lengthens the wall time, not this.
+        const std::clock_t start = std::clock();
         DB_ImageRec images(&db);
         ASSERT_TRUE(images.SelectAll());
         EXPECT_TRUE(app.boxes.empty()) << app.boxes.front().text;
@@ -143,8 +144,8 @@ TEST_P(HostileRowsTest, ImageRowsReadSafelyAndOpenOnlyBelowTheRoots) {
         EXPECT_TRUE(images.DeleteRecord());
         EXPECT_TRUE(app.boxes.empty()) << app.boxes.front().text;
         // A hang, not a slow machine: the row of a megabyte's path once took minutes; under the
-        // sanitizers beside a full parallel run it takes a second or two.
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(15));
+        // sanitizers it takes a second or two of processor time.
+        EXPECT_LT(static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC, 15.0);
     }
     // Without foreign keys an image's delete leaves nothing the check cannot mend.
     const ContentCheckReport mended =

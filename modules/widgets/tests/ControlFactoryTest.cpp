@@ -75,6 +75,15 @@ TEST_F(ControlFactoryTest, LabelsStatusLabelsAndRadioButtons) {
     const auto status = factory.CreateStatusLabel("Ready", 6, &frame, 120, 0, 50, WU_StyleVisible);
     EXPECT_EQ(status->Widget()->geometry(), QRect(0, 50, 120, 18));
     EXPECT_EQ(qobject_cast<QLabel*>(status->Widget())->text(), "Ready");
+    EXPECT_EQ(status->Widget()->toolTip(), "");
+    // A text longer than the line keeps whole, is drawn cut with an ellipsis and shown in the
+    // tip; once it fits again the tip goes.
+    const std::string longText(200, 'w');
+    status->SetText(longText);
+    EXPECT_EQ(qobject_cast<QLabel*>(status->Widget())->text().toStdString(), longText);
+    EXPECT_EQ(status->Widget()->toolTip().toStdString(), longText);
+    status->SetText("Ready");
+    EXPECT_EQ(status->Widget()->toolTip(), "");
 
     const auto radio = factory.CreateRadioButton("Bold", 7, &frame, UT_IntRect{0, 80, 60, 95});
     EXPECT_EQ(radio->SetCheck(5), 1);

@@ -161,8 +161,10 @@ private:
     Shared& shared_;
 };
 
-// Runs the event loop until `done` or `ms` pass; what `done` says at the end.
-inline bool PumpUntil(const std::function<bool()>& done, int ms = 5000) {
+// Runs the event loop until `done` or `ms` pass; what `done` says at the end. The default is
+// generous: a sanitized server program started beside a full parallel run can take seconds to
+// come onto the bus, and a wait that ends early costs nothing.
+inline bool PumpUntil(const std::function<bool()>& done, int ms = 30000) {
     QElapsedTimer timer;
     timer.start();
     while (!done() && timer.elapsed() < ms) {

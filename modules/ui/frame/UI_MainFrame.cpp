@@ -200,13 +200,17 @@ UI_MainFrame::UI_MainFrame(const Options& options, QWidget* parent)
     });
 }
 
-UI_MainFrame::~UI_MainFrame() {
-    // A frame edited in place in the image editor ends its edit while the editor stands.
+void UI_MainFrame::EndEditsInPlace() {
     for (UI_PageView* view : pageViews_) {
         if (view != nullptr) {
             view->StopBoxEditing();
         }
     }
+}
+
+UI_MainFrame::~UI_MainFrame() {
+    // A frame edited in place in the image editor ends its edit while the editor stands.
+    EndEditsInPlace();
     UI_SetImageEditHost({});
     UI_BoxGeometryUndoCommand::SetPages(nullptr, nullptr);
     imageEditor_.reset();
@@ -995,9 +999,11 @@ void UI_MainFrame::RunCommand(uint32_t id) {
         RunFrameBoxCommand(id == kBoxCommandMinus5 ? -5 : -2);
         break;
     case kUndo:
+        EndEditsInPlace();
         UndoLastCommand();
         break;
     case kRedo:
+        EndEditsInPlace();
         RedoLastCommand();
         break;
     case kSearchPaths: {

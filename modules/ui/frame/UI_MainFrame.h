@@ -272,6 +272,9 @@ private:
     UI_PageView* ActivePageView() const;
     // Copy, Cut, Paste and Paste Special on the active page view.
     void RunEditCommand(uint32_t id);
+    // Ends every page view's edit in place, its change applied: an edit holds the frame's
+    // content, which undo and redo may replace.
+    void EndEditsInPlace();
     // Edit, Import File into Frame: the selected frame's own import asks for the file and takes
     // it in; false when no frame is selected or nothing was imported.
     bool ImportIntoSelectedFrame();

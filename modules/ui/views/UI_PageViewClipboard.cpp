@@ -3,6 +3,7 @@
 
 #include "ui/views/UI_PageView.h"
 
+#include "ui/document/UI_BookDocViews.h"
 #include "ui/document/UI_DataSource.h"
 #include "ui/document/UI_DropAcceptor.h"
 #include "ui/document/UI_FrameBox.h"
@@ -81,6 +82,12 @@ void UI_PageView::CutSelection(Qt::KeyboardModifiers keys) {
         }
         return;
     }
+    if (dynamic_cast<UI_FrameBox*>(selected_) == nullptr) {
+        return;
+    }
+    // An edit in place, in this view or the other, may hold the content the cut takes away: the
+    // views end their edits first, as a selection change does, and may make their boxes anew.
+    document_.UpdateAllViews(ui_hint::kViewMode, nullptr);
     if (auto* frame = dynamic_cast<UI_FrameBox*>(selected_)) {
         frame->CopyContent();
         (void)frame->ClearContentUndoable(ClipboardUndoName(kCutUndoName));

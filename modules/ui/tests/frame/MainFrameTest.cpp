@@ -573,49 +573,65 @@ TEST_F(MainFrameTest, TheInformationBarLetsGoOfADeletedItem) {
     frame.SetDocument(nullptr);
 }
 
-// An image edited in place whose frame is deleted meanwhile: the edit ends while the frame
-// still stands, handing its change to the frame's story once, and the editor gives the pane
-// column and the menus back; nothing reaches the frame after it is gone.
-TEST_F(MainFrameTest, AnImageEditInPlaceEndsBeforeItsFrameIsDeleted) {
-    UI_BookDoc& document = Document(true);
-    PageFrame& page = *document.GetPage(1)->GetPageFrame();
-    PageItemInterface* image = CreateImageFrameItem().release();
-    ASSERT_TRUE(image->AdoptShape(std::make_unique<RectangleShape>(10000, 20000, 50000, 40000)));
-    ASSERT_TRUE(page.AddItem(*image).IsOk());
-    UI_MainFrame frame(Options(true));
-    Show(frame, document);
-    UI_PageView& view = *frame.PageView(0);
-    auto* box = dynamic_cast<UI_ImageFrameBox*>(
-        UI_FindBoxOfItem(view.BoxList(), image, UI_BoxFilterAllGroups));
-    ASSERT_NE(box, nullptr);
-    ASSERT_TRUE(box->JoinFlow("Photo"));
-    stories_.push_back(CreateArticleFlowEntry("Photo"));
-    ArticleFlowEntry& story = *stories_.back();
-    page.FindFlow("Photo")->SetArticleFlow(&story);
+// An image edited in place whose frame is deleted or whose picture is cut meanwhile: the edit
+// ends first, handing its change to the frame's story once, and the editor gives the pane column
+// and the menus back; nothing reaches the picture or the frame after it is gone.
+TEST_F(MainFrameTest, AnImageEditInPlaceEndsBeforeItsFrameOrPictureGoes) {
     const test_support::TempFolder folder{"edit-deleted-frame"};
     const std::string picture = folder.Path() + "/photo.bmp";
     page_testing::WritePicture(picture, 40, 30);
-    ASSERT_TRUE(box->ImportFile(picture, "Import "));
-    ASSERT_NE(story.GetImage(), nullptr);
+    for (const bool cut : {false, true}) {
+        SCOPED_TRACE(cut ? "picture cut" : "frame deleted");
+        UI_BookDoc& document = Document(true);
+        PageFrame& page = *document.GetPage(1)->GetPageFrame();
+        PageItemInterface* image = CreateImageFrameItem().release();
+        ASSERT_TRUE(
+            image->AdoptShape(std::make_unique<RectangleShape>(10000, 20000, 50000, 40000)));
+        ASSERT_TRUE(page.AddItem(*image).IsOk());
+        UI_MainFrame frame(Options(true));
+        Show(frame, document);
+        UI_PageView& view = *frame.PageView(0);
+        auto* box = dynamic_cast<UI_ImageFrameBox*>(
+            UI_FindBoxOfItem(view.BoxList(), image, UI_BoxFilterAllGroups));
+        ASSERT_NE(box, nullptr);
+        ASSERT_TRUE(box->JoinFlow("Photo"));
+        stories_.push_back(CreateArticleFlowEntry("Photo"));
+        ArticleFlowEntry& story = *stories_.back();
+        page.FindFlow("Photo")->SetArticleFlow(&story);
+        ASSERT_TRUE(box->ImportFile(picture, "Import "));
+        ASSERT_NE(story.GetImage(), nullptr);
 
-    document.SelectItem(image);
-    document.UpdateAllViews(nullptr, ui_hint::kViewMode);
-    frame.UpdateCommandUI();
-    frame.RunCommand(ui_command::kBoxCommandMinus5);
-    ASSERT_TRUE(view.IsEditing());
-    UI_ImageEditorPane& editor = *frame.ImageEditor();
-    ASSERT_NE(editor.GetScalePanel(), nullptr);
-    editor.GetScalePanel()->SetScaleAndMark(50, true);
+        document.SelectItem(image);
+        document.UpdateAllViews(nullptr, ui_hint::kViewMode);
+        frame.UpdateCommandUI();
+        frame.RunCommand(ui_command::kBoxCommandMinus5);
+        ASSERT_TRUE(view.IsEditing());
+        UI_ImageEditorPane& editor = *frame.ImageEditor();
+        ASSERT_NE(editor.GetScalePanel(), nullptr);
+        editor.GetScalePanel()->SetScaleAndMark(50, true);
 
-    ASSERT_TRUE(document.DeleteItem(*image));
-    EXPECT_FALSE(view.IsEditing());
-    EXPECT_EQ(editor.GetEditedBox(), nullptr);
-    EXPECT_TRUE(frame.menuBar()->isEnabled());
-    EXPECT_EQ(frame.BrowserPane()->Content(), frame.BrowserTabBar());
-    EXPECT_EQ(UI_FindBoxOfItem(view.BoxList(), image, UI_BoxFilterAllGroups), nullptr);
-    ASSERT_NE(story.GetImage(), nullptr);
-    EXPECT_FLOAT_EQ(story.GetImage()->Link().xScale, 0.5F);
-    frame.SetDocument(nullptr);
+        if (cut) {
+            frame.RunCommand(ui_command::kCut);
+        } else {
+            ASSERT_TRUE(document.DeleteItem(*image));
+        }
+        EXPECT_FALSE(view.IsEditing());
+        EXPECT_EQ(editor.GetEditedBox(), nullptr);
+        EXPECT_TRUE(frame.menuBar()->isEnabled());
+        EXPECT_EQ(frame.BrowserPane()->Content(), frame.BrowserTabBar());
+        if (cut) {
+            // The edited picture went onto the clipboard, the frame stays empty.
+            EXPECT_EQ(story.GetImage(), nullptr);
+            EXPECT_NE(UI_FindBoxOfItem(view.BoxList(), image, UI_BoxFilterAllGroups), nullptr);
+        } else {
+            EXPECT_EQ(UI_FindBoxOfItem(view.BoxList(), image, UI_BoxFilterAllGroups), nullptr);
+            ASSERT_NE(story.GetImage(), nullptr);
+            EXPECT_FLOAT_EQ(story.GetImage()->Link().xScale, 0.5F);
+        }
+        frame.SetDocument(nullptr);
+        document_.reset();
+        stories_.clear();
+    }
 }
 
 // Dragging a scroll bar's thumb is one scroll: the document's scrolling flag (which makes the

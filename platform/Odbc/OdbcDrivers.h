@@ -2,6 +2,7 @@
 
 #include "Odbc/OdbcStatus.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -36,3 +37,11 @@ inline constexpr std::string_view kSqliteDriver = "SQLite3";
 // refused (BadArgument), as is a missing driver library.
 OdbcStatus OdbcSqliteConnectionString(std::string_view databaseFile, std::string& out);
 OdbcStatus OdbcPostgresConnectionString(const OdbcServer& server, std::string& out);
+
+// Calls `attribute` with each key and value of a driver connection string, in order: keys with
+// the blanks before them taken off, a value up to the next ';' or, when it opens with '{', up to
+// the '}'.
+void OdbcForEachAttribute(
+    std::string_view connectionString,
+    const std::function<void(std::string_view key, std::string_view value)>& attribute);
+bool OdbcSameKey(std::string_view a, std::string_view b);

@@ -192,3 +192,24 @@ TEST_F(OdbcPostgresSettings, ANamedDataSourceStaysOnTheDriverManager) {
     EXPECT_EQ(row[1], "7");
     EXPECT_EQ(row[2], "x");
 }
+
+// The server answers COMMIT with ROLLBACK, and no error, when the transaction failed on the way:
+// here a statement took away the savepoint the next one is undone to, so that one failed the
+// whole transaction. The commit must not be reported as done.
+TEST_F(OdbcPostgresSettings, ACommitTheServerTurnsIntoARollbackFails) {
+    OdbcConnection db;
+    ASSERT_TRUE(
+        db.OpenConnectionString(database.AuthorConnectionString(), OdbcAccess::ReadWrite).Ok());
+    ASSERT_TRUE(db.Execute("CREATE TABLE Kept (Name VARCHAR(20))", {}).Ok());
+    ASSERT_TRUE(db.Begin().Ok());
+    ASSERT_TRUE(db.Execute("INSERT INTO Kept (Name) VALUES (?)", {"a"}).Ok());
+    ASSERT_TRUE(db.Execute("RELEASE SAVEPOINT qm_statement", {}).Ok());
+    EXPECT_FALSE(db.Execute("INSERT INTO Kept (Name) VALUES (?)", {"b"}).Ok());
+    const OdbcStatus committed = db.Commit();
+    EXPECT_FALSE(committed.Ok());
+    EXPECT_EQ(committed.SqlState(), "40000") << committed.Text();
+    EXPECT_FALSE(db.InTransaction());
+    OdbcRows rows;
+    ASSERT_TRUE(db.Query("SELECT COUNT(*) FROM Kept", {}, rows).Ok());
+    EXPECT_EQ(rows.Field(0).AsInteger(), 0) << "nothing of the transaction was kept";
+}

@@ -123,8 +123,8 @@ OdbcStatus OdbcConnection::Open(std::string_view connectionString, OdbcAccess ac
                      ? OdbcStatus::Error(OdbcFailure::BadArgument, "no database file is named")
                      : SqliteEngine::Open(file, timeoutMs, engine);
     } else if (!dataSource && server.FromConnectionString(connectionString)) {
-        // PostgreSQL's own client library rather than its ODBC driver: the same statements at
-        // a third of the cost.
+        // PostgreSQL's own client library rather than its ODBC driver: the same statements in
+        // about half the time. A password the string names is scrubbed from messages too.
         status = PqEngine::Connect(server, engine);
         password = server.Password();
     } else {

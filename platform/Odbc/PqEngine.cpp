@@ -163,10 +163,21 @@ bool PqNumber(const char* text, const char* end, OdbcValue& value) {
     return true;
 }
 
-// The rows of a result, all come from the server at once, given one at a time.
+// Reads what is left of a statement's results, so that the connection can run the next one.
+void PqDrain(PGconn* conn) {
+    while (PGresult* rest = PQgetResult(conn)) {
+        PQclear(rest);
+    }
+}
+
+// The rows of a result, given one at a time: all come from the server at once, or (`stream`
+// set) one by one as the server sends them, so that reading the first rows overlaps the server's
+// making the last. A stream holds the connection until its last row is read or it goes (the
+// connection reads every open cursor's rows before it runs anything else).
 class PqRows : public OdbcRowSource {
 public:
-    explicit PqRows(PqResult result) : result_(std::move(result)), rows_(PQntuples(result_.get())) {
+    PqRows(PqResult result, PGconn* stream)
+        : result_(std::move(result)), rows_(PQntuples(result_.get())), stream_(stream) {
         const int count = PQnfields(result_.get());
         for (int c = 0; c < count; ++c) {
             const char* name = PQfname(result_.get(), c);
@@ -175,10 +186,23 @@ public:
         }
     }
 
+    ~PqRows() override {
+        if (stream_ != nullptr) {
+            PqDrain(stream_);
+        }
+    }
+    PqRows(const PqRows&) = delete;
+    PqRows& operator=(const PqRows&) = delete;
+
     const std::vector<std::string>& Columns() const override { return columns_; }
 
     OdbcStatus Next(std::vector<OdbcValue>& row, bool& more) override {
         more = false;
+        if (next_ >= rows_ && stream_ != nullptr) {
+            if (OdbcStatus s = Receive(); !s) {
+                return s;
+            }
+        }
         if (next_ >= rows_ || reads_.empty()) {
             result_.reset(); // the rows' memory goes as soon as the last is read
             return {};
@@ -193,6 +217,23 @@ public:
     }
 
 private:
+    // The stream's next row, or its end.
+    OdbcStatus Receive() {
+        result_.reset(PQgetResult(stream_));
+        next_ = 0;
+        rows_ = 0;
+        if (result_ != nullptr && PQresultStatus(result_.get()) == PGRES_SINGLE_TUPLE) {
+            rows_ = 1;
+            return {};
+        }
+        OdbcStatus status = result_ == nullptr || PqSucceeded(result_.get())
+                                ? OdbcStatus()
+                                : PqFailure(result_.get(), stream_);
+        PqDrain(stream_);
+        stream_ = nullptr;
+        return status;
+    }
+
     void Take(int column, OdbcValue& value) const {
         PGresult* result = result_.get();
         if (PQgetisnull(result, next_, column) != 0) {
@@ -224,6 +265,7 @@ private:
     PqResult result_;
     int rows_;
     int next_ = 0;
+    PGconn* stream_;
     std::vector<std::string> columns_;
     std::vector<PqReadAs> reads_;
 };
@@ -309,6 +351,9 @@ public:
             savepoint_ = true;
         }
         const std::string text = OdbcNumberMarks(sql);
+        if (source != nullptr && !inTransaction_) {
+            return Stream(text, bound, *source, rowsAffected);
+        }
         PqResult result(PQexecParams(conn_, text.c_str(), bound.Count(), bound.Types(),
                                      bound.Values(), nullptr, nullptr, 0));
         if (!PqSucceeded(result.get())) {
@@ -328,7 +373,7 @@ public:
             *rowsAffected = n;
         }
         if (source != nullptr) {
-            *source = std::make_unique<PqRows>(std::move(result));
+            *source = std::make_unique<PqRows>(std::move(result), nullptr);
         }
         return {};
     }
@@ -365,6 +410,34 @@ public:
     }
 
 private:
+    // Runs a statement whose rows are wanted outside a transaction: they come one by one. (In a
+    // transaction a statement that fails part-way would have to be undone to its savepoint after
+    // rows were given, so there they come whole.)
+    OdbcStatus Stream(const std::string& text, const PqParameters& bound,
+                      std::unique_ptr<OdbcRowSource>& source, int64_t* rowsAffected) {
+        if (PQsendQueryParams(conn_, text.c_str(), bound.Count(), bound.Types(), bound.Values(),
+                              nullptr, nullptr, 0) == 0) {
+            return PqFailure(nullptr, conn_);
+        }
+        (void)PQsetSingleRowMode(conn_); // when refused, the rows come whole
+        PqResult first(PQgetResult(conn_));
+        const bool streaming =
+            first != nullptr && PQresultStatus(first.get()) == PGRES_SINGLE_TUPLE;
+        if (!streaming && !PqSucceeded(first.get())) {
+            OdbcStatus failure = PqFailure(first.get(), conn_);
+            PqDrain(conn_);
+            return failure;
+        }
+        if (!streaming) {
+            PqDrain(conn_);
+        }
+        if (rowsAffected != nullptr) {
+            *rowsAffected = -1;
+        }
+        source = std::make_unique<PqRows>(std::move(first), streaming ? conn_ : nullptr);
+        return {};
+    }
+
     OdbcStatus Exec(const char* sql) {
         PqResult result(PQexec(conn_, sql));
         return PqSucceeded(result.get()) ? OdbcStatus() : PqFailure(result.get(), conn_);

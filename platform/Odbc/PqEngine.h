@@ -9,10 +9,10 @@ class PqSettings;
 // Statements on a PostgreSQL server through its own client library, libpq: the driver
 // connection strings that name PostgreSQL's ODBC driver come here. Parameters are bound (the
 // `?` marks numbered `$1` ...; integers sent as bigint, doubles as double precision, text as
-// varchar, nulls untyped), every row of a result comes in one round trip, and values are read in
-// the types of their columns: integers (and booleans as 0 or 1), doubles, text, nulls. Rows come
-// as text, the form the server prints them in: a REAL's 86.7 reads as the double 86.7, not as
-// the float widened to 86.69999694824219.
+// varchar, nulls untyped); outside a transaction rows come one by one as the server sends them,
+// inside one the whole result at once; values are read in the types of their columns: integers (and
+// booleans as 0 or 1), doubles, text, nulls. Rows come as text, the form the server prints them in:
+// a REAL's 86.7 reads as the double 86.7, not as the float widened to 86.69999694824219.
 //
 // Inside a transaction each statement runs under a savepoint of its own, so a statement the
 // server refuses undoes only itself, as on SQLite, and the transaction goes on. A COMMIT the

@@ -213,3 +213,35 @@ TEST_F(OdbcPostgresSettings, ACommitTheServerTurnsIntoARollbackFails) {
     ASSERT_TRUE(db.Query("SELECT COUNT(*) FROM Kept", {}, rows).Ok());
     EXPECT_EQ(rows.Field(0).AsInteger(), 0) << "nothing of the transaction was kept";
 }
+
+// Outside a transaction the rows come one by one as the server makes them: a statement that
+// fails part-way fails the read that meets the failure, and a cursor left part-way or failed
+// leaves the connection ready for the next statement.
+TEST_F(OdbcPostgresValues, RowsThatComeOneByOneLeaveTheConnectionReady) {
+    OdbcConnection db;
+    ASSERT_TRUE(
+        db.OpenConnectionString(database.AuthorConnectionString(), OdbcAccess::ReadWrite).Ok());
+    OdbcCursor cursor;
+    OdbcStatus failed = db.OpenCursor(
+        "SELECT 10 / (5 - n) FROM generate_series(1, 100000) AS n ORDER BY n", {}, cursor);
+    std::size_t read = 0;
+    while (failed.Ok() && !cursor.IsEnd()) {
+        ++read;
+        failed = cursor.MoveNext();
+    }
+    EXPECT_EQ(failed.SqlState(), "22012") << failed.Text(); // division by zero
+    EXPECT_LE(read, 4u);
+    ASSERT_TRUE(db.OpenCursor("SELECT n FROM generate_series(1, 1000) AS n", {}, cursor).Ok());
+    ASSERT_TRUE(cursor.MoveNext().Ok());
+    EXPECT_EQ(cursor.Field(0), OdbcValue(2));
+    cursor.Close(); // part-way
+    EXPECT_EQ(OneRow(db, "SELECT 7"), (std::vector<std::string>{"7"}));
+    ASSERT_TRUE(db.OpenCursor("SELECT n FROM generate_series(1, 1000) AS n", {}, cursor).Ok());
+    EXPECT_EQ(OneRow(db, "SELECT 8"), (std::vector<std::string>{"8"})) << "read ahead first";
+    std::size_t rest = 0;
+    while (!cursor.IsEnd()) {
+        ++rest;
+        ASSERT_TRUE(cursor.MoveNext().Ok());
+    }
+    EXPECT_EQ(rest, 1000u);
+}

@@ -210,6 +210,11 @@ void Prepare() {
         Fail("could not connect to the private PostgreSQL server");
     }
     Fill(*f.postgres);
+    // A running server's autovacuum gathers the tables' statistics within a minute of the
+    // fill; without them the planner takes each table for a few dozen rows.
+    if (!f.postgres->Execute("ANALYZE", {})) {
+        Fail("could not analyze the tables");
+    }
     OpenThroughOdbc(f, *server, database);
 }
 

@@ -1,9 +1,11 @@
 // ImagesAll over 10,000 images, read into records (the item, location and image values a
 // browser reads) on the embedded database, beside the same SELECT stepped through SQLite's own
-// C API, and the records read from the private PostgreSQL server (through ODBC). Google Benchmark
-// times each alone; then the three run in turn for a number of interleaved rounds, timed by the
-// wall clock, and the medians and spread are printed with the two ratios the design aims at
-// (records within 1.5x of the raw query, PostgreSQL within 2x of SQLite).
+// C API, and the records read from the private PostgreSQL server through libpq (the route of a
+// connection string naming PostgreSQL's driver) and through its ODBC driver (a named data
+// source, in an odbc.ini of the benchmark's own). Google Benchmark times each alone; then the
+// four run in turn for a number of interleaved rounds, timed by the wall clock, and the medians
+// and spread are printed with the ratios the design aims at (records within 1.5x of the raw
+// query, PostgreSQL within 2x of SQLite).
 //
 //   ContentDatabaseBench [--rounds=N] [benchmark flags]     default 11 rounds
 
@@ -21,7 +23,9 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -148,13 +152,36 @@ struct Fixture {
     std::filesystem::path folder;
     OdbcConnection sqlite;
     sqlite3* raw = nullptr;
-    std::unique_ptr<OdbcConnection> postgres; // null when no server could be started
+    std::unique_ptr<OdbcConnection> postgres;     // libpq; null when no server could be started
+    std::unique_ptr<OdbcConnection> postgresOdbc; // the same database through the ODBC driver
     std::string select = ContentProcedureSelect("ImagesAll");
 };
 
 Fixture& Shared() {
     static Fixture fixture;
     return fixture;
+}
+
+// A data source of the benchmark's own names the server, so that the connection keeps to the
+// driver manager and PostgreSQL's ODBC driver.
+void OpenThroughOdbc(Fixture& f, const PostgresTestServer& server, const std::string& database) {
+    const std::string driver = OdbcDrivers::Postgres();
+    if (driver.empty()) {
+        std::printf("PostgreSQL through ODBC skipped: no psqlodbcw.so\n");
+        return;
+    }
+    const std::filesystem::path ini = f.folder / "odbc.ini";
+    std::ofstream(ini) << "[QuillmarkBench]\nDriver = " << driver
+                       << "\nServername = " << server.SocketFolder() << "\nPort = " << server.Port()
+                       << "\nDatabase = " << database
+                       << "\nUsername = " << PostgresTestServer::kAuthorRole
+                       << "\nBoolsAsChar = 0\n";
+    setenv("ODBCINI", ini.c_str(), 1);
+    f.postgresOdbc = std::make_unique<OdbcConnection>();
+    if (!f.postgresOdbc->OpenDataSource("QuillmarkBench", OdbcAccess::ReadWrite) ||
+        !PrepareContentConnection(*f.postgresOdbc)) {
+        Fail("could not reach the private PostgreSQL server through ODBC");
+    }
 }
 
 void Prepare() {
@@ -183,6 +210,12 @@ void Prepare() {
         Fail("could not connect to the private PostgreSQL server");
     }
     Fill(*f.postgres);
+    // A running server's autovacuum gathers the tables' statistics within a minute of the
+    // fill; without them the planner takes each table for a few dozen rows.
+    if (!f.postgres->Execute("ANALYZE", {})) {
+        Fail("could not analyze the tables");
+    }
+    OpenThroughOdbc(f, *server, database);
 }
 
 void CheckRows(benchmark::State& state, int rows) {
@@ -222,14 +255,17 @@ void BM_ImagesAllRowsSqlite(benchmark::State& state) {
     CheckRows(state, rows);
 }
 
-void BM_ImagesAllRecordsPostgres(benchmark::State& state) {
-    if (!Shared().postgres) {
-        state.SkipWithError("no PostgreSQL server");
+// The records read from the server through one of its two routes.
+void BM_ImagesAllRecordsPostgres(benchmark::State& state,
+                                 std::unique_ptr<OdbcConnection> Fixture::*route) {
+    OdbcConnection* connection = (Shared().*route).get();
+    if (connection == nullptr) {
+        state.SkipWithError("no PostgreSQL server on this route");
         return;
     }
     int rows = 0;
     for (auto _ : state) {
-        rows = RecordsOnce(*Shared().postgres);
+        rows = RecordsOnce(*connection);
     }
     CheckRows(state, rows);
 }
@@ -237,7 +273,12 @@ void BM_ImagesAllRecordsPostgres(benchmark::State& state) {
 BENCHMARK(BM_ImagesAllRawSqlite)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ImagesAllRowsSqlite)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ImagesAllRecordsSqlite)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ImagesAllRecordsPostgres)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_ImagesAllRecordsPostgres, Libpq, &Fixture::postgres)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_ImagesAllRecordsPostgres, Odbc, &Fixture::postgresOdbc)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 using bench_support::Spread;
 using bench_support::SpreadOf;
@@ -253,11 +294,15 @@ void InterleavedRounds(int rounds) {
     std::vector<double> raw;
     std::vector<double> records;
     std::vector<double> postgres;
+    std::vector<double> postgresOdbc;
     for (int round = 0; round < rounds; ++round) {
         raw.push_back(Seconds([&] { RawOnce(f.raw, f.select); }));
         records.push_back(Seconds([&] { RecordsOnce(f.sqlite); }));
         if (f.postgres) {
             postgres.push_back(Seconds([&] { RecordsOnce(*f.postgres); }));
+        }
+        if (f.postgresOdbc) {
+            postgresOdbc.push_back(Seconds([&] { RecordsOnce(*f.postgresOdbc); }));
         }
     }
     std::printf("\nImagesAll, %d images, %d interleaved rounds (wall time):\n", kImages, rounds);
@@ -271,9 +316,13 @@ void InterleavedRounds(int rounds) {
     const double recordsMedian = row("records on SQLite", records);
     std::printf("  records / raw query: %.2fx (goal: at most 1.5x)\n", recordsMedian / rawMedian);
     if (!postgres.empty()) {
-        const double postgresMedian = row("records on PostgreSQL (ODBC)", postgres);
-        std::printf("  PostgreSQL / SQLite records: %.2fx (goal: at most 2x)\n",
+        const double postgresMedian = row("records on PostgreSQL (libpq)", postgres);
+        std::printf("  PostgreSQL (libpq) / SQLite records: %.2fx (goal: at most 2x)\n",
                     postgresMedian / recordsMedian);
+    }
+    if (!postgresOdbc.empty()) {
+        const double odbcMedian = row("records on PostgreSQL (ODBC)", postgresOdbc);
+        std::printf("  PostgreSQL (ODBC) / SQLite records: %.2fx\n", odbcMedian / recordsMedian);
     }
 }
 
@@ -299,6 +348,7 @@ int main(int argc, char** argv) {
     sqlite3_close(f.raw);
     f.sqlite.Close();
     f.postgres.reset();
+    f.postgresOdbc.reset();
     std::error_code ignored;
     std::filesystem::remove_all(f.folder, ignored);
     return 0;

@@ -32,8 +32,10 @@ std::string_view OdbcGeneratedKeyType(OdbcBackEnd backEnd);
 // as it moves, or fetched whole into OdbcRows.
 //
 // An embedded database file (a connection string made by OdbcSqliteConnectionString) is reached
-// through SQLite's own C API, values read in the types SQLite holds; everything else (the shared
-// PostgreSQL server, a data source by name) goes through the ODBC driver manager.
+// through SQLite's own C API, values read in the types SQLite holds; a connection string that
+// names PostgreSQL's driver (the shared server, OdbcPostgresConnectionString) through libpq,
+// values read in their columns' types; everything else (a data source by name, another driver)
+// goes through the ODBC driver manager.
 //
 // A read-only connection refuses, before anything reaches the driver, every statement but a
 // SELECT (and procedure calls, which become SELECTs): the SQLite driver ignores the read-only
@@ -54,7 +56,8 @@ public:
                               std::string_view user = {}, std::string_view password = {});
     // Opens through a driver connection string ("DRIVER={/path/driver.so};Database=..."). The
     // driver "SQLite3" (kSqliteDriver) opens the file named by Database through SQLite itself;
-    // Timeout is then its wait for another connection's lock, in ms.
+    // Timeout is then its wait for another connection's lock, in ms. PostgreSQL's driver is
+    // reached through libpq, its attributes taken as PqSettings says.
     OdbcStatus OpenConnectionString(std::string_view connectionString, OdbcAccess access);
     // Closes the connection; a transaction still open is rolled back.
     void Close();

@@ -1,5 +1,7 @@
 #include "Odbc/OdbcDrivers.h"
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -79,10 +81,11 @@ OdbcStatus OdbcSqliteConnectionString(std::string_view databaseFile, std::string
 
 OdbcStatus OdbcPostgresConnectionString(const OdbcServer& server, std::string& out) {
     out.clear();
-    const std::string driver = OdbcDrivers::Postgres();
+    // The connection goes through libpq, which needs no driver library; the name tells the
+    // connection which server it is for.
+    std::string driver = OdbcDrivers::Postgres();
     if (driver.empty()) {
-        return OdbcStatus::Error(OdbcFailure::BadArgument,
-                                 "the PostgreSQL ODBC driver (psqlodbcw.so) is not installed");
+        driver = "psqlodbcw.so";
     }
     if (server.database.empty() || server.port <= 0 || server.port > 65535) {
         return OdbcStatus::Error(OdbcFailure::BadArgument,
@@ -100,4 +103,42 @@ OdbcStatus OdbcPostgresConnectionString(const OdbcServer& server, std::string& o
     s += "BoolsAsChar=0;";
     out = std::move(s);
     return {};
+}
+
+void OdbcForEachAttribute(
+    std::string_view connectionString,
+    const std::function<void(std::string_view key, std::string_view value)>& attribute) {
+    std::string_view rest = connectionString;
+    while (!rest.empty()) {
+        const std::size_t equals = rest.find('=');
+        if (equals == std::string_view::npos) {
+            break;
+        }
+        std::string_view key = rest.substr(0, equals);
+        while (!key.empty() && std::isspace(static_cast<unsigned char>(key.front())) != 0) {
+            key.remove_prefix(1);
+        }
+        rest.remove_prefix(equals + 1);
+        std::string_view value;
+        bool braced = false;
+        if (!rest.empty() && rest.front() == '{') {
+            const std::size_t close = rest.find('}');
+            value = rest.substr(1, close == std::string_view::npos ? close : close - 1);
+            rest.remove_prefix(close == std::string_view::npos ? rest.size() : close + 1);
+            braced = true;
+        }
+        const std::size_t end = rest.find(';');
+        if (!braced) {
+            value = rest.substr(0, end);
+        }
+        rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+        attribute(key, value);
+    }
+}
+
+bool OdbcSameKey(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
 }

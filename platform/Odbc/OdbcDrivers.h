@@ -2,6 +2,7 @@
 
 #include "Odbc/OdbcStatus.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -30,9 +31,18 @@ struct OdbcServer {
 // The driver name of the embedded database's connection strings: no library, SQLite's C API.
 inline constexpr std::string_view kSqliteDriver = "SQLite3";
 
-// Driver connection strings: the embedded database's, and the server's naming the driver
-// library by its path. The drivers read a value up to the next ';' and know no quoting, so a
-// value holding ';' (or a brace, a line end, a NUL) could add attributes of its own: it is
-// refused (BadArgument), as is a missing driver library.
+// Driver connection strings: the embedded database's, and the server's naming PostgreSQL's
+// driver library by its path (by its file name when it is not installed: the connection goes
+// through libpq, which needs none). The drivers read a value up to the next ';' and know no
+// quoting, so a value holding ';' (or a brace, a line end, a NUL) could add attributes of its
+// own: it is refused (BadArgument).
 OdbcStatus OdbcSqliteConnectionString(std::string_view databaseFile, std::string& out);
 OdbcStatus OdbcPostgresConnectionString(const OdbcServer& server, std::string& out);
+
+// Calls `attribute` with each key and value of a driver connection string, in order: keys with
+// the blanks before them taken off, a value up to the next ';' or, when it opens with '{', up to
+// the '}'.
+void OdbcForEachAttribute(
+    std::string_view connectionString,
+    const std::function<void(std::string_view key, std::string_view value)>& attribute);
+bool OdbcSameKey(std::string_view a, std::string_view b);

@@ -311,6 +311,31 @@ std::size_t OdbcCountMarks(std::string_view sql) {
     return marks;
 }
 
+std::string OdbcNumberMarks(std::string_view sql) {
+    std::string out;
+    out.reserve(sql.size() + 8);
+    SqlScanner scanner(sql);
+    std::size_t copied = 0;
+    std::size_t number = 0;
+    for (auto t = scanner.Next(); t.kind != SqlScanner::Kind::End; t = scanner.Next()) {
+        if (t.kind == SqlScanner::Kind::Unterminated) {
+            break;
+        }
+        if (t.kind == SqlScanner::Kind::Mark) {
+            out.append(sql.substr(copied, t.begin - copied));
+            out += '$';
+            out += std::to_string(++number);
+            copied = t.end;
+            // "?1" must not become "$11": the mark stays a token of its own.
+            if (t.end < sql.size() && IsWordChar(sql[t.end])) {
+                out += ' ';
+            }
+        }
+    }
+    out.append(sql.substr(copied));
+    return out;
+}
+
 bool OdbcIsReadOnlyStatement(std::string_view sql) {
     SqlScanner scanner(sql);
     auto t = scanner.Next();

@@ -49,6 +49,10 @@ private:
 // The number of `?` marks of a statement, outside literals, quoted names and comments.
 std::size_t OdbcCountMarks(std::string_view sql);
 
+// The statement with those marks numbered `$1`, `$2` ... in order, as PostgreSQL's own protocol
+// takes its parameters; a `?` inside a literal, a quoted name or a comment stays as it is.
+std::string OdbcNumberMarks(std::string_view sql);
+
 // Whether a statement may run on a read-only connection: one SELECT (after blanks, comments and
 // opening parentheses), with no second statement after a `;` and no SELECT ... INTO.
 bool OdbcIsReadOnlyStatement(std::string_view sql);

@@ -157,10 +157,6 @@ std::string PostgresTestServer::Start() {
         return "skip: PostgreSQL's server programs (initdb, postgres under /usr/lib/postgresql) "
                "are not installed (Debian package postgresql)";
     }
-    if (OdbcDrivers::Postgres().empty()) {
-        return "PostgreSQL's ODBC driver (psqlodbcw.so, Debian package odbc-postgresql) is not "
-               "installed";
-    }
     // A short path: a socket's path is limited to about 100 bytes.
     std::string pattern = "/tmp/qm-pg-XXXXXX";
     if (mkdtemp(pattern.data()) == nullptr) {

@@ -42,7 +42,8 @@ public:
     // on success, else the error.
     std::string CreateDatabase(std::string& name);
     std::string DropDatabase(const std::string& name);
-    // Driver connection strings for the two roles; empty when the driver is not installed.
+    // Driver connection strings for the two roles (naming PostgreSQL's driver, so reached through
+    // libpq).
     std::string AuthorConnectionString(const std::string& database) const;
     std::string ReaderConnectionString(const std::string& database) const;
 

@@ -276,6 +276,25 @@ TEST_P(OdbcConnectionTest, TransactionsRollBackAndCommit) {
     EXPECT_EQ(CountThings(other), 2);
 }
 
+// SQLite undoes a refused statement and keeps its transaction; PostgreSQL would fail the whole
+// transaction and turn its COMMIT into a rollback, losing the rows before and after.
+TEST_P(OdbcConnectionTest, ARefusedStatementInATransactionUndoesOnlyItself) {
+    ASSERT_TRUE(db.Execute("CREATE TABLE Once (Name VARCHAR(20) NOT NULL UNIQUE)", {}).Ok());
+    ASSERT_TRUE(db.Begin().Ok());
+    ASSERT_TRUE(db.Execute("INSERT INTO Once (Name) VALUES (?)", {"a"}).Ok());
+    const OdbcStatus twice = db.Execute("INSERT INTO Once (Name) VALUES (?)", {"a"});
+    EXPECT_EQ(twice.SqlState().substr(0, 2), "23") << twice.Text();
+    EXPECT_FALSE(db.Execute("INSERT INTO Once (Name) VALUES (?)", {nullptr}).Ok());
+    ASSERT_TRUE(db.Execute("INSERT INTO Once (Name) VALUES (?)", {"b"}).Ok());
+    const OdbcStatus committed = db.Commit();
+    ASSERT_TRUE(committed.Ok()) << committed.Text();
+    OdbcRows rows;
+    ASSERT_TRUE(db.Query("SELECT Name FROM Once ORDER BY Name", {}, rows).Ok());
+    ASSERT_EQ(rows.RowCount(), 2u);
+    EXPECT_EQ(rows.RowAt(0)[0].Text(), "a");
+    EXPECT_EQ(rows.RowAt(1)[0].Text(), "b");
+}
+
 TEST_P(OdbcConnectionTest, DriverErrorsCarryTheDriversTextAndNotTheConnectionString) {
     OdbcRows rows;
     const OdbcStatus missing = db.Query("SELECT * FROM NoSuchTable", {}, rows);

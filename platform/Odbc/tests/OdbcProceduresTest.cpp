@@ -131,3 +131,27 @@ TEST(OdbcProcedures, OnlyASingleSelectIsAReadOnlyStatement) {
         EXPECT_EQ(OdbcIsReadOnlyStatement(c.sql), c.readOnly);
     }
 }
+
+// PostgreSQL's protocol takes `$1`, `$2` ...: only the marks the count binds are numbered, so
+// that a `?` in a literal stays text and the parameters still meet their marks.
+TEST(OdbcProcedures, MarksAreNumberedOutsideLiteralsNamesAndComments) {
+    struct Case {
+        const char* sql;
+        const char* numbered;
+    };
+    const Case cases[] = {
+        {"SELECT a FROM t WHERE b = ? AND c = ?", "SELECT a FROM t WHERE b = $1 AND c = $2"},
+        {"INSERT INTO t VALUES (?,?,?)", "INSERT INTO t VALUES ($1,$2,$3)"},
+        {"SELECT 'why?' FROM t WHERE n = ?", "SELECT 'why?' FROM t WHERE n = $1"},
+        {"SELECT 'it''s ?' || ?", "SELECT 'it''s ?' || $1"},
+        {"SELECT \"odd?name\" FROM t WHERE a = ?", "SELECT \"odd?name\" FROM t WHERE a = $1"},
+        {"SELECT ? -- is it?\n, ? /* or ? */", "SELECT $1 -- is it?\n, $2 /* or ? */"},
+        {"SELECT ?1", "SELECT $1 1"}, // never "$11"
+        {"SELECT 'open ? ", "SELECT 'open ? "},
+        {"SELECT 1", "SELECT 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        EXPECT_EQ(OdbcNumberMarks(c.sql), c.numbered);
+    }
+}

@@ -2,7 +2,7 @@
 // defines procedures (name, '=', SELECT text, separated by '|'), the rest is a statement. The
 // statement is rewritten and judged for read-only use; a rewritten statement must carry exactly
 // one bound parameter per `?` mark, and must be a statement a read-only connection runs when
-// its procedure's text is one.
+// its procedure's text is one. The statement's marks, numbered for PostgreSQL, leave no `?` mark.
 
 #include "Odbc/OdbcProcedures.h"
 
@@ -51,8 +51,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     (void)OdbcIsReadOnlyStatement(statement);
-    // Try the parameter counts around the statement's own marks.
+    // Numbered for PostgreSQL's protocol, no `?` mark is left to bind, and the rest of the text
+    // (literals, names, comments) is kept: only marks gained characters.
     const std::size_t marks = OdbcCountMarks(statement);
+    const std::string numbered = OdbcNumberMarks(statement);
+    if (OdbcCountMarks(numbered) != 0 || (marks == 0 && numbered != statement) ||
+        numbered.size() < statement.size()) {
+        std::abort();
+    }
+    // Try the parameter counts around the statement's own marks.
     for (std::size_t count : {std::size_t{0}, marks, marks + 1}) {
         std::vector<OdbcValue> params;
         for (std::size_t i = 0; i < count; ++i) {

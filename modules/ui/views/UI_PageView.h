@@ -2,6 +2,7 @@
 
 #include "ui/document/UI_BoxCommandHost.h"
 #include "ui/document/UI_BoxList.h"
+#include "ui/views/UI_ScreenImages.h"
 #include "ui/views/UI_ZoomView.h"
 
 #include "Utility/UT_IntRect.h"
@@ -104,6 +105,9 @@ public:
     // Drops and rebuilds the off-screen image or the bitmap cache for the client size and the
     // tool mode.
     void RecreateOffscreen();
+    // Whether a resize left the cache to be made by the next render (the last picture shows
+    // stretched until then).
+    bool CacheDeferred() const { return cacheDeferred_; }
     // Queues the render of the raster target's pending rectangle, a first task for `clip`
     // when it is less than a quarter of it, and runs the queue.
     UT_TypedError QueueRender(const UT_IntRect& clip);
@@ -329,7 +333,16 @@ private:
     UI_PageItemBox* AnyDropFrameBoxAt(const QPoint& point);
     QBasicTimer hoverTimer_;
     int hoverId_ = 0;
+    // Holds the memory of the screen images below, so it goes after them.
+    UI_ScreenImages screenImages_;
     QImage shown_;
+    // After a resize, until the render makes the cache: the picture last rendered, which
+    // `shown_` shows stretched.
+    QImage stretchedFrom_;
+    bool cacheDeferred_ = false;
+    void DropOffscreen();
+    // Makes the cache a resize left for the render; the stretched picture stays on the screen.
+    void MakeDeferredCache();
 
     void MarkInvalid(const std::optional<UT_IntRect>& rect);
     std::unique_ptr<UT_BackgroundTask> MakeTask(const RasterTarget& target,

@@ -305,14 +305,16 @@ QImage& UI_PageView::ScreenImage() {
     if (shown_.isNull()) {
         // The image goes with the cache only when the cache is made or moved, which leaves it
         // white: so is the image, until the bands arrive.
-        shown_ = QImage(clientWidth_ + 1, clientHeight_ + 1, QImage::Format_RGB32);
-        shown_.fill(Qt::white);
+        shown_ = screenImages_.Take(clientWidth_ + 1, clientHeight_ + 1, stretchedFrom_);
+        if (!shown_.isNull()) {
+            std::memset(shown_.bits(), 0xFF, static_cast<size_t>(shown_.sizeInBytes()));
+        }
     }
     return shown_;
 }
 
 void UI_PageView::CopyCache(QPainter& painter, const QRect& clip) {
-    if (cache_ != nullptr) {
+    if (cache_ != nullptr || cacheDeferred_) {
         painter.drawImage(clip, ScreenImage(), clip);
     }
 }

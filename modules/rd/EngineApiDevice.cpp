@@ -3,6 +3,7 @@
 #include "rd/ScriptNumber.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace {

@@ -3,7 +3,8 @@
 // the view runs after a paint (direct engine calls, tool mode 2), a repaint that only copies the
 // image and draws the overlays, a scroll step (the view moved within its window while the
 // scrolling flag is set), a zoom step (the frame and the view zoomed and resized as the main
-// window does it: first the picture painted at the new size, then the page rendered at it),
+// window does it: first the picture painted at the new size, as the window's event loop
+// repaints it and then grabbed from the view, then the page rendered at it),
 // and typing: a character inserted into the story, the story laid out again, its frames told
 // as a re-layout tells them, and the page repainted with the new line breaks, once grabbed from
 // the view and once as the window's event loop repaints it; each over the same rounds.
@@ -165,6 +166,7 @@ int main(int argc, char** argv) {
     Rounds repaint;
     Rounds zoom;
     Rounds zoomFirst;
+    Rounds zoomWindow;
     Rounds scroll;
     Rounds typing;
     Rounds typingWindow;
@@ -229,6 +231,7 @@ int main(int argc, char** argv) {
         (void)view.SetZoomPercent(percent);
         layOut(percent);
         QApplication::processEvents();
+        start->Lap(zoomWindow);
         (void)view.grab();
         start->Lap(zoomFirst);
         view.RunPostedRender();
@@ -237,6 +240,7 @@ int main(int argc, char** argv) {
     }
     Print("render after paint", render);
     Print("repaint (scroll)", repaint);
+    Print("zoom step, window repainted", zoomWindow);
     Print("zoom step, first picture", zoomFirst);
     Print("zoom step with render", zoom);
     Print("scroll step", scroll);

@@ -2,9 +2,10 @@
 
 #include <QPainter>
 
+#include <sys/mman.h>
+
 #include <cstdint>
 #include <cstring>
-#include <new>
 #include <vector>
 
 QImage UI_ScreenImages::Take(int width, int height, const QImage& keep) {
@@ -15,20 +16,34 @@ QImage UI_ScreenImages::Take(int width, int height, const QImage& keep) {
     const std::size_t size = bytesPerLine * static_cast<std::size_t>(height);
     const uchar* kept = keep.isNull() ? nullptr : keep.constBits();
     Buffer& buffer =
-        buffers_[0].bytes != nullptr && buffers_[0].bytes.get() == kept ? buffers_[1] : buffers_[0];
+        buffers_[0].Bytes() != nullptr && buffers_[0].Bytes() == kept ? buffers_[1] : buffers_[0];
     // A buffer grows to the largest size asked, and is made again when a picture needs less
     // than half of it (a zoom far out after one far in).
-    if (buffer.size < size || buffer.size / 2 > size) {
-        buffer.bytes.reset();
-        buffer.size = 0;
-        buffer.bytes.reset(new (std::nothrow) uchar[size]);
-        if (buffer.bytes == nullptr) {
-            return QImage();
-        }
-        buffer.size = size;
+    if ((buffer.Size() < size || buffer.Size() / 2 > size) && !buffer.Allocate(size)) {
+        return QImage();
     }
-    return QImage(buffer.bytes.get(), width, height, static_cast<qsizetype>(bytesPerLine),
+    return QImage(buffer.Bytes(), width, height, static_cast<qsizetype>(bytesPerLine),
                   QImage::Format_RGB32);
+}
+
+bool UI_ScreenImages::Buffer::Allocate(std::size_t size) {
+    Free();
+    void* bytes = mmap(nullptr, size, PROT_READ | PROT_WRITE,
+                       MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    if (bytes == MAP_FAILED) {
+        return false;
+    }
+    bytes_ = static_cast<uchar*>(bytes);
+    size_ = size;
+    return true;
+}
+
+void UI_ScreenImages::Buffer::Free() {
+    if (bytes_ != nullptr) {
+        munmap(bytes_, size_);
+    }
+    bytes_ = nullptr;
+    size_ = 0;
 }
 
 void UI_StretchImage(const QImage& from, QImage& to) {

@@ -4,7 +4,6 @@
 
 #include <array>
 #include <cstddef>
-#include <memory>
 
 // The page view's picture as the screen takes it, in two buffers used in turn: a zoom stretches
 // the last picture from one into the other. Both are kept, so a zoom step asks the system for no
@@ -17,9 +16,23 @@ public:
     QImage Take(int width, int height, const QImage& keep);
 
 private:
-    struct Buffer {
-        std::unique_ptr<uchar[]> bytes;
-        std::size_t size = 0;
+    // Memory mapped with its pages in place: a fresh picture's pages, touched one by one, each
+    // cost a fault that took the first zoom step 30 ms on a virtual machine.
+    class Buffer {
+    public:
+        Buffer() = default;
+        Buffer(const Buffer&) = delete;
+        Buffer& operator=(const Buffer&) = delete;
+        ~Buffer() { Free(); }
+        uchar* Bytes() const { return bytes_; }
+        std::size_t Size() const { return size_; }
+        // False, leaving no buffer, when the memory cannot be had.
+        bool Allocate(std::size_t size);
+        void Free();
+
+    private:
+        uchar* bytes_ = nullptr;
+        std::size_t size_ = 0;
     };
     std::array<Buffer, 2> buffers_;
 };

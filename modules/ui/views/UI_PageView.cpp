@@ -465,10 +465,14 @@ std::unique_ptr<UT_BackgroundTask> UI_PageView::MakeTask(const RasterTarget& tar
 }
 
 WU_RasterTarget* UI_PageView::GetDC() {
+    bandClock_.start();
     return bandWindow_.get();
 }
 
-void UI_PageView::ReleaseDC(WU_RasterTarget*) {}
+void UI_PageView::ReleaseDC(WU_RasterTarget*) {
+    // The task ends (done, stopped or failed): what it drew is shown.
+    ShowPendingBands();
+}
 
 void UI_PageView::InvalidateWithoutErase() {
     viewport()->update();

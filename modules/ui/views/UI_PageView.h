@@ -14,6 +14,7 @@
 #include "rd/RenderMarks.h"
 
 #include <QBasicTimer>
+#include <QElapsedTimer>
 #include <QImage>
 
 #include <functional>
@@ -302,6 +303,13 @@ private:
     QImage& ScreenImage();
     void CopyCache(QPainter& painter, const QRect& clip);
     void ShowBand(const UT_IntRect& destination, const WU_DibBand& band);
+    // Asks for the repaint of the bands written since the last one.
+    void ShowPendingBands();
+    // The time bands of a render wait to be shown together: a frame at 60 Hz.
+    static constexpr qint64 kBandShowMilliseconds = 16;
+    QRect unshownBands_;
+    // Since the task began or the bands were last shown.
+    QElapsedTimer bandClock_;
     mutable UI_BoxSelection ownSelection_;
     UI_PageItemBox* editedInPlace_ = nullptr;
     BoxDragger boxDragger_;

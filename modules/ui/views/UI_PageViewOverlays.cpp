@@ -326,5 +326,19 @@ void UI_PageView::ShowBand(const UT_IntRect& destination, const WU_DibBand& band
         WU_QtPainterSurface surface(painter);
         surface.StretchBand(destination, band);
     }
-    viewport()->update(ToQRect(destination));
+    // The bands of a short render reach the window in one repaint when it ends; a long one
+    // shows what it has once a frame's time has passed since the last showing.
+    unshownBands_ = unshownBands_.united(ToQRect(destination));
+    if (bandClock_.isValid() && bandClock_.elapsed() < kBandShowMilliseconds) {
+        return;
+    }
+    ShowPendingBands();
+}
+
+void UI_PageView::ShowPendingBands() {
+    if (!unshownBands_.isEmpty()) {
+        viewport()->update(unshownBands_);
+    }
+    unshownBands_ = QRect();
+    bandClock_.start();
 }

@@ -1,7 +1,8 @@
 #include "rd/EngineApiDevice.h"
 
+#include "rd/ScriptNumber.h"
+
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <string>
 
@@ -18,15 +19,7 @@ std::string Str(std::string_view text) {
 // engine the same values, so a page draws the same pixels whichever route a view takes (glyph
 // origins are placed on the pixel grid, where a thousandth of a pixel can move a letter).
 double Q(double value) {
-    if (!std::isfinite(value)) {
-        return 0.0;
-    }
-    char buffer[400];
-    const auto written =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 3);
-    double read = value;
-    (void)std::from_chars(buffer, written.ptr, read);
-    return read;
+    return script_number::ReadBack(value);
 }
 
 } // namespace

@@ -1,27 +1,21 @@
 #include "rd/ScriptWriterDevice.h"
 
+#include "rd/ScriptNumber.h"
+
 #include "RendaraUtility/RdDocumentHeader.h"
 #include "RendaraUtility/RdScriptString.h"
 #include "Utility/UT_Utf8.h"
 
 #include <charconv>
-#include <cmath>
 #include <initializer_list>
 #include <optional>
 
 namespace {
 
-// Fixed-point with three decimals, independent of the process locale. The language has no
-// word for a number that is not finite, and one such word would fail the whole script: what
-// broken geometry or a zero divisor made of a value is written as 0.
+// Fixed-point with three decimals, independent of the process locale; a value that is not
+// finite is written as 0, since one word the language lacks would fail the whole script.
 std::string Num(double value) {
-    if (!std::isfinite(value)) {
-        value = 0.0;
-    }
-    char buffer[400];
-    const auto result =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 3);
-    return std::string(buffer, result.ptr);
+    return script_number::Text(value);
 }
 
 std::string Nums(std::initializer_list<double> values) {
@@ -30,7 +24,7 @@ std::string Nums(std::initializer_list<double> values) {
         if (!text.empty()) {
             text += ',';
         }
-        text += Num(value);
+        script_number::Append(text, value);
     }
     return text;
 }

@@ -81,24 +81,33 @@ RD_gob MakeRun(const uint32_t* codes, int count, const float* advances, double x
     run->matrix = e.matrix;
     run->glyphs.reserve(static_cast<size_t>(count));
     const Box em = font->emBox.Transformed(fm);
-    Box user;
+    // The run's box is the span of its glyph origins grown by the em box: the origins' extremes
+    // are gathered first, as rounding keeps their order once the em box is added.
+    double left = x, right = x, bottom = y, top = y;
     double px = x, py = y;
     for (int i = 0; i < count; ++i) {
-        const unsigned long index = font->GlyphIndex(codes[i]);
-        run->glyphs.push_back({index, px, py});
-        user.Add(px + em.x0, py + em.y0);
-        user.Add(px + em.x1, py + em.y1);
+        const RD_Font::Glyph glyph = font->GlyphOf(codes[i]);
+        run->glyphs.push_back({glyph.index, px, py});
+        left = px < left ? px : left;
+        right = px > right ? px : right;
+        bottom = py < bottom ? py : bottom;
+        top = py > top ? py : top;
         double advance = 0;
         if (advances && i + 1 < count)
             advance = advances[i];
         else if (!advances)
-            advance = font->Advance(index) * length;
+            advance = glyph.advance * length;
         if (!std::isfinite(advance))
             advance = 0;
         px += advance * dx;
         py += advance * dy;
         if (!std::isfinite(px) || !std::isfinite(py))
             return FailObject("text: the advances run out of range"), nullptr;
+    }
+    Box user;
+    if (count > 0) {
+        user.Add(left + std::fmin(em.x0, em.x1), bottom + std::fmin(em.y0, em.y1));
+        user.Add(right + std::fmax(em.x0, em.x1), top + std::fmax(em.y0, em.y1));
     }
     run->box = user.Transformed(run->matrix);
     return run;

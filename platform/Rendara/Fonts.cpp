@@ -19,6 +19,22 @@ double RD_Font::Advance(unsigned long glyph) const {
     return static_cast<double>(advance) / unitsPerEm;
 }
 
+RD_Font::Glyph RD_Font::GlyphOf(uint32_t code) {
+    if (code >= kCachedCodes) {
+        const unsigned long index = GlyphIndex(code);
+        return Glyph{index, Advance(index)};
+    }
+    if (!glyphs_) {
+        glyphs_ = std::make_unique<std::array<CachedGlyph, kCachedCodes>>();
+    }
+    CachedGlyph& cached = (*glyphs_)[code];
+    if (!cached.known) {
+        const unsigned long index = GlyphIndex(code);
+        cached = CachedGlyph{Glyph{index, Advance(index)}, true};
+    }
+    return cached.glyph;
+}
+
 namespace rendara {
 
 namespace {

@@ -10,6 +10,7 @@
 #include "Rendara/Handles.h"
 #include "Rendara/Matrix.h"
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -34,6 +35,26 @@ struct RD_Font {
     unsigned long GlyphIndex(uint32_t code) const;
     // Advance of a glyph in em units (0 when unknown).
     double Advance(unsigned long glyph) const;
+
+    // A character's glyph and its advance (em units). The face must be loaded.
+    struct Glyph {
+        unsigned long index = 0;
+        double advance = 0;
+    };
+    Glyph GlyphOf(uint32_t code);
+
+    // Characters whose glyphs are kept once looked up: the letters of nearly every page of
+    // Latin text, which would otherwise go through the face's character map and advance table
+    // letter by letter. The face's file never changes, so they hold when it is loaded again.
+    static constexpr uint32_t kCachedCodes = 384;
+
+private:
+    struct CachedGlyph {
+        Glyph glyph;
+        bool known = false;
+    };
+    // Made at the first look-up: many fonts are only named, never drawn.
+    std::unique_ptr<std::array<CachedGlyph, kCachedCodes>> glyphs_;
 };
 
 namespace rendara {

@@ -3,10 +3,11 @@
 // the view runs after a paint (direct engine calls, tool mode 2), a repaint that only copies the
 // image and draws the overlays, a scroll step (the view moved within its window while the
 // scrolling flag is set), a zoom step (the frame and the view zoomed and resized as the main
-// window does it: first the picture painted at the new size, then the page rendered at it),
+// window does it: first the picture painted at the new size, as the window's event loop
+// repaints it and then grabbed from the view, then the page rendered at it),
 // and typing: a character inserted into the story, the story laid out again, its frames told
-// as a re-layout tells them, and the page repainted with the new line breaks; each over the
-// same rounds.
+// as a re-layout tells them, and the page repainted with the new line breaks, once grabbed from
+// the view and once as the window's event loop repaints it; each over the same rounds.
 //
 // Run: PageViewBench [ROUNDS]. Prints each part's median and its fastest and slowest round, in
 // milliseconds, and the load average.
@@ -165,8 +166,18 @@ int main(int argc, char** argv) {
     Rounds repaint;
     Rounds zoom;
     Rounds zoomFirst;
+    Rounds zoomWindow;
     Rounds scroll;
     Rounds typing;
+    Rounds typingWindow;
+    const auto typeCharacter = [&] {
+        Text& text = page.GetText();
+        (void)text.PositionAt(text.Length() / 2).InsertString(u"x");
+        (void)page.Story().Relayout();
+        view.InvalidateRelaidOut(columnRect(15, 102));
+        view.InvalidateRelaidOut(columnRect(108, 195));
+        view.Mark();
+    };
     for (int round = 0; round < rounds; ++round) {
         // The page changed: a paint posts the render, which runs right after it.
         view.OnUpdate(5, nullptr);
@@ -194,18 +205,25 @@ int main(int argc, char** argv) {
         document.SetScrolling(0);
         start->Lap(scroll);
 
-        // A character typed into the middle of the story.
+        // A character typed into the middle of the story: the view grabbed, then the window
+        // repainted through its own event loop.
         start = std::make_unique<Stopwatch>();
-        Text& text = page.GetText();
-        (void)text.PositionAt(text.Length() / 2).InsertString(u"x");
-        (void)page.Story().Relayout();
-        view.InvalidateRelaidOut(columnRect(15, 102));
-        view.InvalidateRelaidOut(columnRect(108, 195));
-        view.Mark();
+        typeCharacter();
         (void)view.grab();
         view.RunPostedRender();
         (void)view.grab();
         start->Lap(typing);
+
+        start = std::make_unique<Stopwatch>();
+        typeCharacter();
+        // The paint posts the render, which runs after it; the bands it changed are painted
+        // once it is done.
+        QApplication::processEvents();
+        while (view.RenderPosted()) {
+            QApplication::processEvents();
+        }
+        QApplication::processEvents();
+        start->Lap(typingWindow);
 
         // A zoom step to 110 % and back: the first picture at the new size, then the render.
         start = std::make_unique<Stopwatch>();
@@ -213,6 +231,7 @@ int main(int argc, char** argv) {
         (void)view.SetZoomPercent(percent);
         layOut(percent);
         QApplication::processEvents();
+        start->Lap(zoomWindow);
         (void)view.grab();
         start->Lap(zoomFirst);
         view.RunPostedRender();
@@ -221,10 +240,12 @@ int main(int argc, char** argv) {
     }
     Print("render after paint", render);
     Print("repaint (scroll)", repaint);
+    Print("zoom step, window repainted", zoomWindow);
     Print("zoom step, first picture", zoomFirst);
     Print("zoom step with render", zoom);
     Print("scroll step", scroll);
-    Print("typing a character", typing);
+    Print("typing grabbed", typing);
+    Print("typing, window repainted", typingWindow);
     double load[3] = {0, 0, 0};
     if (getloadavg(load, 3) == 3) {
         std::printf("load average %.2f %.2f %.2f\n", load[0], load[1], load[2]);

@@ -190,26 +190,50 @@ void UI_PageView::resizeEvent(QResizeEvent* event) {
                           viewport()->height() > 0;
     clientWidth_ = viewport()->width();
     clientHeight_ = viewport()->height();
-    // A zoom resizes the view to the page at the new scale: until the render at that scale
-    // arrives, the page's last picture shows stretched to it rather than a blank page.
-    QImage last = std::move(shown_);
-    RecreateOffscreen();
-    if (!last.isNull() && cache_ != nullptr) {
-        shown_ = last.scaled(clientWidth_ + 1, clientHeight_ + 1, Qt::IgnoreAspectRatio,
-                             Qt::FastTransformation);
+    if (toolMode_ == 0) {
+        RecreateOffscreen();
+    } else {
+        // A zoom resizes the view to the page at the new scale. Until the render at that scale
+        // arrives, the page's last picture shows stretched to it: the first picture waits on
+        // the stretch alone, not on the new cache, which the render makes. Steps that come
+        // before a render stretch the picture last rendered, not a stretched one.
+        QImage last = stretchedFrom_.isNull() ? std::move(shown_) : std::move(stretchedFrom_);
+        DropOffscreen();
+        cacheDeferred_ = clientWidth_ >= 1 && clientHeight_ >= 1;
+        if (!last.isNull() && cacheDeferred_) {
+            shown_ = screenImages_.Take(clientWidth_ + 1, clientHeight_ + 1, last);
+            UI_StretchImage(last, shown_);
+            stretchedFrom_ = std::move(last);
+        }
     }
     OnUpdate(sizedNow ? 2 : 5, nullptr);
 }
 
-void UI_PageView::RecreateOffscreen() {
+void UI_PageView::DropOffscreen() {
     ++invalidations_;
     renderMarks_.Forget();
     narrowToChanges_ = false;
     offscreen_ = QImage();
     shown_ = QImage();
+    stretchedFrom_ = QImage();
+    cacheDeferred_ = false;
     invalidRect_.reset();
     target_ = RasterTarget();
     cache_.reset();
+}
+
+void UI_PageView::MakeDeferredCache() {
+    if (!cacheDeferred_) {
+        return;
+    }
+    // The bands of the render replace the stretched picture as they arrive.
+    QImage stretched = std::move(shown_);
+    RecreateOffscreen();
+    shown_ = std::move(stretched);
+}
+
+void UI_PageView::RecreateOffscreen() {
+    DropOffscreen();
     if (clientWidth_ < 1 || clientHeight_ < 1) {
         return;
     }
@@ -250,7 +274,9 @@ void UI_PageView::Invalidate(const std::optional<UT_IntRect>& rect) {
 }
 
 void UI_PageView::InvalidateRelaidOut(const UT_IntRect& rect) {
-    const bool onlyLines = narrowToChanges_ || Area(target_.GetImageRect()) == 0;
+    // A cache still to be made is pending whole.
+    const bool onlyLines =
+        narrowToChanges_ || (Area(target_.GetImageRect()) == 0 && !cacheDeferred_);
     MarkInvalid(rect);
     narrowToChanges_ = onlyLines;
 }
@@ -362,16 +388,13 @@ void UI_PageView::RunPostedRender() {
         return;
     }
     renderPosted_ = false;
-    const UT_TypedError status = QueueRender(postedClip_);
-    if (status.IsOk() || IsCode(status, UT_UtilityError::NotRun)) {
-        if (!IsCode(status, UT_UtilityError::Busy)) {
-            // The bands covered the overlays: the next paint copies the image and draws them.
-            viewport()->update();
-        }
-    }
+    (void)QueueRender(postedClip_);
+    // Each band the render showed was repainted with the overlays over it; the rest of the
+    // view is as the paint that posted the render left it.
 }
 
 UT_TypedError UI_PageView::QueueRender(const UT_IntRect& clip) {
+    MakeDeferredCache();
     const UT_IntRect pending = target_.GetImageRect();
     if (Area(pending) == 0) {
         return UT_TypedError::Ok();
@@ -442,10 +465,14 @@ std::unique_ptr<UT_BackgroundTask> UI_PageView::MakeTask(const RasterTarget& tar
 }
 
 WU_RasterTarget* UI_PageView::GetDC() {
+    bandClock_.start();
     return bandWindow_.get();
 }
 
-void UI_PageView::ReleaseDC(WU_RasterTarget*) {}
+void UI_PageView::ReleaseDC(WU_RasterTarget*) {
+    // The task ends (done, stopped or failed): what it drew is shown.
+    ShowPendingBands();
+}
 
 void UI_PageView::InvalidateWithoutErase() {
     viewport()->update();

@@ -2,6 +2,7 @@
 
 #include "ui/document/UI_BoxCommandHost.h"
 #include "ui/document/UI_BoxList.h"
+#include "ui/views/UI_ScreenImages.h"
 #include "ui/views/UI_ZoomView.h"
 
 #include "Utility/UT_IntRect.h"
@@ -13,6 +14,7 @@
 #include "rd/RenderMarks.h"
 
 #include <QBasicTimer>
+#include <QElapsedTimer>
 #include <QImage>
 
 #include <functional>
@@ -104,6 +106,9 @@ public:
     // Drops and rebuilds the off-screen image or the bitmap cache for the client size and the
     // tool mode.
     void RecreateOffscreen();
+    // Whether a resize left the cache to be made by the next render (the last picture shows
+    // stretched until then).
+    bool CacheDeferred() const { return cacheDeferred_; }
     // Queues the render of the raster target's pending rectangle, a first task for `clip`
     // when it is less than a quarter of it, and runs the queue.
     UT_TypedError QueueRender(const UT_IntRect& clip);
@@ -298,6 +303,13 @@ private:
     QImage& ScreenImage();
     void CopyCache(QPainter& painter, const QRect& clip);
     void ShowBand(const UT_IntRect& destination, const WU_DibBand& band);
+    // Asks for the repaint of the bands written since the last one.
+    void ShowPendingBands();
+    // The time bands of a render wait to be shown together: a frame at 60 Hz.
+    static constexpr qint64 kBandShowMilliseconds = 16;
+    QRect unshownBands_;
+    // Since the task began or the bands were last shown.
+    QElapsedTimer bandClock_;
     mutable UI_BoxSelection ownSelection_;
     UI_PageItemBox* editedInPlace_ = nullptr;
     BoxDragger boxDragger_;
@@ -329,7 +341,16 @@ private:
     UI_PageItemBox* AnyDropFrameBoxAt(const QPoint& point);
     QBasicTimer hoverTimer_;
     int hoverId_ = 0;
+    // Holds the memory of the screen images below, so it goes after them.
+    UI_ScreenImages screenImages_;
     QImage shown_;
+    // After a resize, until the render makes the cache: the picture last rendered, which
+    // `shown_` shows stretched.
+    QImage stretchedFrom_;
+    bool cacheDeferred_ = false;
+    void DropOffscreen();
+    // Makes the cache a resize left for the render; the stretched picture stays on the screen.
+    void MakeDeferredCache();
 
     void MarkInvalid(const std::optional<UT_IntRect>& rect);
     std::unique_ptr<UT_BackgroundTask> MakeTask(const RasterTarget& target,

@@ -305,14 +305,16 @@ QImage& UI_PageView::ScreenImage() {
     if (shown_.isNull()) {
         // The image goes with the cache only when the cache is made or moved, which leaves it
         // white: so is the image, until the bands arrive.
-        shown_ = QImage(clientWidth_ + 1, clientHeight_ + 1, QImage::Format_RGB32);
-        shown_.fill(Qt::white);
+        shown_ = screenImages_.Take(clientWidth_ + 1, clientHeight_ + 1, stretchedFrom_);
+        if (!shown_.isNull()) {
+            std::memset(shown_.bits(), 0xFF, static_cast<size_t>(shown_.sizeInBytes()));
+        }
     }
     return shown_;
 }
 
 void UI_PageView::CopyCache(QPainter& painter, const QRect& clip) {
-    if (cache_ != nullptr) {
+    if (cache_ != nullptr || cacheDeferred_) {
         painter.drawImage(clip, ScreenImage(), clip);
     }
 }
@@ -324,5 +326,19 @@ void UI_PageView::ShowBand(const UT_IntRect& destination, const WU_DibBand& band
         WU_QtPainterSurface surface(painter);
         surface.StretchBand(destination, band);
     }
-    viewport()->update(ToQRect(destination));
+    // The bands of a short render reach the window in one repaint when it ends; a long one
+    // shows what it has once a frame's time has passed since the last showing.
+    unshownBands_ = unshownBands_.united(ToQRect(destination));
+    if (bandClock_.isValid() && bandClock_.elapsed() < kBandShowMilliseconds) {
+        return;
+    }
+    ShowPendingBands();
+}
+
+void UI_PageView::ShowPendingBands() {
+    if (!unshownBands_.isEmpty()) {
+        viewport()->update(unshownBands_);
+    }
+    unshownBands_ = QRect();
+    bandClock_.start();
 }

@@ -2,8 +2,12 @@
 
 #include "Rendara/Script/ScriptFailure.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <optional>
+#include <string_view>
 
 namespace rendara::script {
 
@@ -46,6 +50,36 @@ std::string_view TrimLine(std::string_view s) {
         s.remove_suffix(1);
     }
     return s;
+}
+
+// A number of digits with at most one point, read by arithmetic: a script carries one for nearly
+// every letter, and most have no more than fifteen digits. With the digits as a whole number
+// below 2^53 and at most 22 decimals, both it and the power of ten are exact doubles, so one
+// division rounds once, to the double std::from_chars reads. None for any other number.
+std::optional<double> ReadPlainNumber(std::string_view text) {
+    static constexpr std::array<double, 23> kPowersOfTen{
+        1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    static constexpr int kMaxDigits = 15;
+    uint64_t digits = 0;
+    int count = 0;
+    int decimals = -1;
+    for (const char c : text) {
+        if (c == '.' && decimals < 0) {
+            decimals = 0;
+            continue;
+        }
+        if (!IsDigit(c) || ++count > kMaxDigits) {
+            return std::nullopt;
+        }
+        digits = digits * 10 + static_cast<uint64_t>(c - '0');
+        decimals += decimals >= 0 ? 1 : 0;
+    }
+    if (count == 0) {
+        return std::nullopt;
+    }
+    const double whole = static_cast<double>(digits);
+    return decimals > 0 ? whole / kPowersOfTen[static_cast<std::size_t>(decimals)] : whole;
 }
 
 std::string Printable(char c) {
@@ -248,6 +282,10 @@ Token Lexer::LexNumber() {
         throw ScriptFailure(line_, "malformed number");
     }
     token.text = std::string(text_.substr(start, pos_ - start));
+    if (const std::optional<double> plain = ReadPlainNumber(token.text)) {
+        token.number = *plain;
+        return token;
+    }
     // from_chars never looks at the process locale: "12.5" is 12.5 under every locale.
     const auto [end, ec] =
         std::from_chars(token.text.data(), token.text.data() + token.text.size(), token.number);

@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -136,6 +137,42 @@ TEST_F(PageViewRefineTest, AZoomShowsTheLastPictureStretchedThenTheRenderAtTheNe
     const QImage sharp = view->grab().toImage();
     EXPECT_NE(sharp, first) << "the render replaced the stretched picture";
     EXPECT_EQ(sharp, MakeView(120)->grab().toImage());
+}
+
+// The share of pixels whose grey differs by more than a little between two pictures of a size.
+double DifferingShare(const QImage& a, const QImage& b) {
+    if (a.size() != b.size()) {
+        return 1.0;
+    }
+    int differing = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            differing += std::abs(qGray(a.pixel(x, y)) - qGray(b.pixel(x, y))) > 32 ? 1 : 0;
+        }
+    }
+    return static_cast<double>(differing) / (a.width() * a.height());
+}
+
+TEST_F(PageViewRefineTest, ZoomsBeforeTheRenderStretchTheLastPictureAndTheRenderEqualsAFreshOne) {
+    std::unique_ptr<UI_PageView> view = MakeView(100);
+    const QImage rendered = view->grab().toImage();
+    // Two steps come before the event loop runs the render the first one posted: each first
+    // picture is the one last rendered, stretched to the new size (not the stretched picture
+    // stretched again), and no render, nor the new cache it needs, stands before it.
+    for (const int percent : {120, 80}) {
+        SCOPED_TRACE(percent);
+        Zoom(*view, percent);
+        const QImage first = view->grab().toImage();
+        EXPECT_TRUE(view->RenderPosted());
+        EXPECT_TRUE(view->CacheDeferred());
+        EXPECT_EQ(view->Cache(), nullptr);
+        const QImage stretched =
+            rendered.scaled(A4At(percent), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        EXPECT_LT(DifferingShare(first, stretched), 0.03);
+    }
+    view->RunPostedRender();
+    EXPECT_FALSE(view->CacheDeferred());
+    EXPECT_EQ(view->grab().toImage(), MakeView(80)->grab().toImage());
 }
 
 TEST_F(PageViewRefineTest, AZoomWhileThePageRendersStopsThatRenderAndTheNewOneFinishes) {

@@ -192,6 +192,17 @@ std::vector<std::string> DroppedFilePaths(const QMimeData& data) {
     return ReadUriList(data.data(type).toStdString());
 }
 
+const QMimeData& UI_DropDataWithFiles(const QMimeData& dropped,
+                                      const std::vector<std::string>& files, QMimeData& held) {
+    if (files.empty() || !DroppedFilePaths(dropped).empty()) {
+        return dropped;
+    }
+    held.setData(
+        QString::fromLatin1(::kUriListType.data(), static_cast<qsizetype>(::kUriListType.size())),
+        QByteArray::fromStdString(UriListOf(files)));
+    return held;
+}
+
 Qt::DropAction UI_AnsweredDropEffect(Qt::DropAction effect, const QMimeData& data,
                                      Qt::DropActions possible) {
     if (effect == Qt::MoveAction && !DroppedFilePaths(data).empty()) {

@@ -39,6 +39,11 @@ std::string FileLabel(std::string_view path);
 // The whole paths of the local files a drop or paste names in its URI list ("file:" URLs
 // only; other URLs and anything that is no URI list give nothing).
 std::vector<std::string> DroppedFilePaths(const QMimeData& data);
+// The data of a drop with the files its drag named as it came in: another program's data may
+// no longer be readable once it lets go. When the dropped data no longer names files, `held`
+// takes `files` and is what is returned; otherwise the dropped data.
+const QMimeData& UI_DropDataWithFiles(const QMimeData& dropped,
+                                      const std::vector<std::string>& files, QMimeData& held);
 // What a drop target answers its source for the effect it chose: a drop naming files never
 // moves, since a file manager told so deletes the file the program was to read, and the effect
 // must be one the source allows (none otherwise).

@@ -49,14 +49,9 @@ const std::u16string kAuthorRtfText = u"Seedlings and cuttings for every garden.
 // How long the opened book is left to render before the program is ended.
 constexpr qint64 kRenderMilliseconds = 2500;
 
-UI_PageView* AuthorView() {
-    return App() != nullptr && App()->MainFrame() != nullptr ? App()->MainFrame()->PageView(0)
-                                                             : nullptr;
-}
-
 // The page view is up and has drawn its page, nothing waiting.
 bool AuthorPageDrawn() {
-    UI_PageView* view = AuthorView();
+    UI_PageView* view = MainPageView();
     return view != nullptr && !App()->IsStartupPending() && App()->MainWindow()->isVisible() &&
            view->HasPage() && !view->IsMarked() && !view->RenderPosted();
 }
@@ -75,7 +70,7 @@ std::u16string AuthorStoryText(PageItemInterface* item) {
 // A frame drawn with the frame tool of that view mode (1 text, 3 image) across the part of the
 // viewport given in tenths; the new frame is selected. Null, the path failing, when none came.
 PageItemInterface* AuthorDrawFrame(PersonPath& path, int left, int top, int right, int bottom) {
-    UI_PageItemBox* made = DrawFrameWithTool(*AuthorView(), left, top, right, bottom);
+    UI_PageItemBox* made = DrawFrameWithTool(*MainPageView(), left, top, right, bottom);
     if (made == nullptr) {
         path.Fail("no frame drawn");
         return nullptr;
@@ -116,7 +111,7 @@ void AuthorWalkMakeBook(const std::string& book, const std::string& rtf,
     PageItemInterface* image = nullptr;
     path.Add(NewBookFromDesignSteps(path, "Newsletter", "author-1"));
     path.Add(MenuCommandSteps(path, Qt::Key_V, "Text Frame"));
-    path.Add({"text frame drawn", [] { return AuthorView()->GetViewMode() == 1; },
+    path.Add({"text frame drawn", [] { return MainPageView()->GetViewMode() == 1; },
               [&] {
                   text = AuthorDrawFrame(path, 3, 4, 6, 6);
                   if (text != nullptr && !text->IsTextFrame()) {
@@ -139,7 +134,7 @@ void AuthorWalkMakeBook(const std::string& book, const std::string& rtf,
                   App()->MainWindow()->activateWindow();
               }});
     path.Add(MenuCommandSteps(path, Qt::Key_V, "Image Frame"));
-    path.Add({"image frame drawn", [] { return AuthorView()->GetViewMode() == 3; },
+    path.Add({"image frame drawn", [] { return MainPageView()->GetViewMode() == 3; },
               [&] {
                   image = AuthorDrawFrame(path, 5, 7, 7, 8);
                   if (image == nullptr) {
@@ -149,7 +144,7 @@ void AuthorWalkMakeBook(const std::string& book, const std::string& rtf,
                       path.Fail("the frame drawn is no image frame");
                       return;
                   }
-                  UI_PageView& view = *AuthorView();
+                  UI_PageView& view = *MainPageView();
                   const UT_IntRect area = view.DeviceRectOf(*view.GetSelectedBox());
                   const QPoint centre((area.left + area.right) / 2, (area.top + area.bottom) / 2);
                   if (!DropFileOnView(view, centre, picture)) {
@@ -189,7 +184,7 @@ void AuthorWalkOpen(const std::string& book) {
         path, [&book] { return App()->BookPath() == book && AuthorPageDrawn(); }, "author-8-font"));
     path.Add({"book drawn", [&book] { return App()->BookPath() == book && AuthorPageDrawn(); },
               [&path, rendering] {
-                  if (PageInkOnScreen(*AuthorView(), *App()->MainWindow()) <= kPageInk) {
+                  if (PageInkOnScreen(*MainPageView(), *App()->MainWindow()) <= kPageInk) {
                       path.Fail("the opened book's page is not drawn");
                   }
                   path.Shot(*App()->MainWindow(), "author-9-opened");

@@ -62,21 +62,8 @@ const QString kWalkHeadline = QStringLiteral("Spring fair on Saturday");
 // picture keeps its own size in the frame's corner, some 6 percent of it.
 constexpr double kPictureShown = 0.03;
 
-UI_PageView* WalkView() {
-    return App() != nullptr && App()->MainFrame() != nullptr ? App()->MainFrame()->PageView(0)
-                                                             : nullptr;
-}
-
 QMessageBox* WalkMessage() {
     return qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-}
-
-bool IsRed(const QColor& colour) {
-    return colour.red() > 200 && colour.green() < 60 && colour.blue() < 60;
-}
-
-bool IsBlue(const QColor& colour) {
-    return colour.blue() > 200 && colour.red() < 60 && colour.green() < 60;
 }
 
 // The dark red of the cross and label that mark a frame whose picture is missing.
@@ -84,23 +71,8 @@ bool IsMissingMark(const QColor& colour) {
     return colour.red() > 150 && colour.green() < 60 && colour.blue() < 60;
 }
 
-// The share of the area's pixels of the image that are of the picture's colour.
-double ColourShare(const QImage& image, const QRect& area, bool (*of)(const QColor&)) {
-    const QRect inside = area.intersected(image.rect());
-    if (inside.isEmpty()) {
-        return 0.0;
-    }
-    int found = 0;
-    for (int y = inside.top(); y <= inside.bottom(); ++y) {
-        for (int x = inside.left(); x <= inside.right(); ++x) {
-            found += of(image.pixelColor(x, y)) ? 1 : 0;
-        }
-    }
-    return static_cast<double>(found) / (inside.width() * inside.height());
-}
-
 double PhotoShare(bool (*of)(const QColor&)) {
-    UI_PageView& view = *WalkView();
+    UI_PageView& view = *MainPageView();
     UI_ImageFrameBox* photo = FirstImageFrame(view);
     return photo != nullptr
                ? ColourShare(view.viewport()->grab().toImage(), FrameArea(view, *photo), of)
@@ -133,13 +105,6 @@ std::u16string StoryOf(UI_PageItemBox* box) {
     return text != nullptr ? text->ToString() : std::u16string();
 }
 
-QTextEdit* TextBrowserEditor() {
-    QWidget* window = App()->Browsers() != nullptr
-                          ? App()->Browsers()->FrameWindow(UI_MainViewBrowsers::kText)
-                          : nullptr;
-    return window != nullptr && window->isVisible() ? window->findChild<QTextEdit*>() : nullptr;
-}
-
 // A point of the box's area that the viewport shows.
 QPoint ShownPointOf(UI_PageView& view, UI_PageItemBox& box) {
     return FrameArea(view, box).intersected(view.viewport()->rect()).center();
@@ -150,39 +115,30 @@ QPoint ShownPointOf(UI_PageView& view, UI_PageItemBox& box) {
 std::vector<PathStep> DropPictureSteps(PersonPath& path, QProcess& source,
                                        const std::string& picture, bool (*colour)(const QColor&),
                                        double& shown, const char* shot) {
-    return {
-        {"picture dragged in",
-         [] {
-             UI_PageView* view = WalkView();
-             return view != nullptr && view->HasPage() && !view->IsMarked() &&
-                    QApplication::activeModalWidget() == nullptr &&
-                    FirstImageFrame(*view) != nullptr;
-         },
-         [&source, picture] {
-             UI_PageView& view = *WalkView();
-             const QPoint target =
-                 view.viewport()->mapToGlobal(FrameArea(view, *FirstImageFrame(view)).center());
-             source.start(QM_DRAG_SOURCE, {QString::number(target.x()), QString::number(target.y()),
-                                           QString::fromStdString(picture)});
-         }},
-        {"drop answered", [&source] { return source.state() == QProcess::NotRunning; },
-         [&path, &source] {
-             const QString answer = QString::fromUtf8(source.readAllStandardOutput());
-             if (source.exitStatus() != QProcess::NormalExit || source.exitCode() != 0) {
-                 path.Fail("the drop was not taken: " + answer.toStdString() +
-                           source.readAllStandardError().toStdString());
-             }
-         }},
+    std::vector<PathStep> steps = OtherProgramDropSteps(
+        path, source,
+        [] {
+            UI_PageView* view = MainPageView();
+            return view != nullptr && view->HasPage() && !view->IsMarked() &&
+                   QApplication::activeModalWidget() == nullptr &&
+                   FirstImageFrame(*view) != nullptr;
+        },
+        [] {
+            UI_PageView& view = *MainPageView();
+            return view.viewport()->mapToGlobal(FrameArea(view, *FirstImageFrame(view)).center());
+        },
+        picture);
+    steps.push_back(
         {"picture shown",
-         [colour] { return !WalkView()->IsMarked() && PhotoShare(colour) > kPictureShown; },
+         [colour] { return !MainPageView()->IsMarked() && PhotoShare(colour) > kPictureShown; },
          [&path, colour, &shown, shot] {
              shown = PhotoShare(colour);
              path.Shot(*App()->MainWindow(), shot);
              // With no window manager on the private screen nothing gives the focus back to
              // the window after the other program's drag; a person's click would.
              App()->MainWindow()->activateWindow();
-         }},
-    };
+         }});
+    return steps;
 }
 
 // Runs the program with the path walked and leaves it through File, Exit: every step done.
@@ -242,16 +198,17 @@ void WalkFirstRun(const std::string& book, const std::string& picture, FirstRunS
     QProcess source;
     PersonPath path;
     path.Add(NewBookFromDesignSteps(path, kWalkDesignTab, "walk-1"));
-    path.Add({"design's book", [] { return WalkView() != nullptr && WalkView()->HasPage(); },
+    path.Add({"design's book",
+              [] { return MainPageView() != nullptr && MainPageView()->HasPage(); },
               [&] { App()->MainFrame()->Document()->GetWorkspace()->GetTitle(seen.title); }});
     path.Add(DropPictureSteps(path, source, picture, IsRed, seen.redShown, "walk-2-picture"));
 
     // The design's text frame is the person's to fill: a double click opens it in the text
     // browser, where the headline is typed over the sample text.
     path.Add({"headline frame double-clicked",
-              [] { return App()->MainWindow()->isActiveWindow() && !WalkView()->IsMarked(); },
+              [] { return App()->MainWindow()->isActiveWindow() && !MainPageView()->IsMarked(); },
               [&] {
-                  UI_PageView& view = *WalkView();
+                  UI_PageView& view = *MainPageView();
                   UI_PageItemBox* text = DesignTextFrame(view);
                   if (text == nullptr) {
                       path.Fail("the design has no text frame on its first page");
@@ -276,14 +233,14 @@ void WalkFirstRun(const std::string& book, const std::string& picture, FirstRunS
     // The frame shows the headline in place of the sample text once the page is drawn again.
     path.Add({"headline on the page",
               [&] {
-                  UI_PageView& view = *WalkView();
+                  UI_PageView& view = *MainPageView();
                   UI_PageItemBox* text = DesignTextFrame(view);
                   return text != nullptr && StoryOf(text) == kWalkHeadline.toStdU16String() &&
                          !view.IsMarked() &&
                          ChangedShare(seen.textBefore, ShownArea(view, *text)) > 0.001;
               },
               [&] {
-                  UI_PageView& view = *WalkView();
+                  UI_PageView& view = *MainPageView();
                   seen.headline = StoryOf(DesignTextFrame(view));
                   seen.textChanged =
                       ChangedShare(seen.textBefore, ShownArea(view, *DesignTextFrame(view)));
@@ -292,9 +249,9 @@ void WalkFirstRun(const std::string& book, const std::string& picture, FirstRunS
               }});
 
     path.Add(MenuCommandSteps(path, Qt::Key_V, "Text Frame"));
-    path.Add({"frame drawn", [] { return WalkView()->GetViewMode() == 1; },
+    path.Add({"frame drawn", [] { return MainPageView()->GetViewMode() == 1; },
               [&] {
-                  UI_PageView& view = *WalkView();
+                  UI_PageView& view = *MainPageView();
                   const QRect photo = FrameArea(view, *FirstImageFrame(view));
                   // In the page's left margin, beside the design's frames (170 mm wide, 20 mm
                   // in from the edge).
@@ -338,7 +295,7 @@ void WalkSecondRun(const std::string& book, const std::string& picture, const st
     path.Add(ReopenSteps(path, book, "walk-7"));
     path.Add({"recent book shown",
               [&] {
-                  UI_PageView* view = WalkView();
+                  UI_PageView* view = MainPageView();
                   return App()->BookPath() == book && view != nullptr && view->HasPage() &&
                          !view->IsMarked() && DrawnFrame(*view) != nullptr &&
                          PhotoShare(IsRed) > kPictureShown;
@@ -348,13 +305,13 @@ void WalkSecondRun(const std::string& book, const std::string& picture, const st
                   // again, and nothing is said missing.
                   seen.toldNothing = QApplication::activeModalWidget() == nullptr;
                   seen.redShown = PhotoShare(IsRed);
-                  seen.headline = StoryOf(DesignTextFrame(*WalkView()));
+                  seen.headline = StoryOf(DesignTextFrame(*MainPageView()));
                   path.Shot(*App()->MainWindow(), "walk-7-reopened");
               }});
     // A click picks the frame, as only a frame the person may change can be picked here.
     path.Add({"drawn frame picked", [] { return true; },
               [&] {
-                  UI_PageView& view = *WalkView();
+                  UI_PageView& view = *MainPageView();
                   UI_PageItemBox& drawn = *DrawnFrame(view);
                   ClickOnFrame(view, FrameArea(view, drawn).center(), FrameClick::Single);
                   seen.picked = view.GetSelectedBox() == &drawn;
@@ -364,9 +321,9 @@ void WalkSecondRun(const std::string& book, const std::string& picture, const st
               }});
     path.Add(MenuCommandSteps(path, Qt::Key_V, "Edit View"));
     path.Add({"drawn frame moved",
-              [] { return WalkView()->GetViewMode() == 6 && !WalkView()->IsMarked(); },
+              [] { return MainPageView()->GetViewMode() == 6 && !MainPageView()->IsMarked(); },
               [&] {
-                  UI_PageView& view = *WalkView();
+                  UI_PageView& view = *MainPageView();
                   UI_PageItemBox& drawn = *DrawnFrame(view);
                   seen.before = ItemBounds(drawn.Item());
                   QWidget* viewport = view.viewport();
@@ -382,15 +339,13 @@ void WalkSecondRun(const std::string& book, const std::string& picture, const st
               }});
     // A text file dragged onto the photo frame cannot go there: the frame says why, once, and
     // keeps its picture.
-    path.Add(
-        {"text file dragged in", [] { return !WalkView()->IsMarked(); },
-         [&] {
-             UI_PageView& view = *WalkView();
-             const QPoint target =
-                 view.viewport()->mapToGlobal(FrameArea(view, *FirstImageFrame(view)).center());
-             source.start(QM_DRAG_SOURCE, {QString::number(target.x()), QString::number(target.y()),
-                                           QString::fromStdString(notes)});
-         }});
+    path.Add({"text file dragged in", [] { return !MainPageView()->IsMarked(); },
+              [&] {
+                  UI_PageView& view = *MainPageView();
+                  const QPoint target = view.viewport()->mapToGlobal(
+                      FrameArea(view, *FirstImageFrame(view)).center());
+                  StartOtherProgramDrag(source, target, notes);
+              }});
     path.Add({"told why not",
               [] {
                   return WalkMessage() != nullptr &&
@@ -405,7 +360,7 @@ void WalkSecondRun(const std::string& book, const std::string& picture, const st
     path.Add({"refused drop ended",
               [&] {
                   return source.state() == QProcess::NotRunning && WalkMessage() == nullptr &&
-                         !WalkView()->IsMarked();
+                         !MainPageView()->IsMarked();
               },
               [&] {
                   seen.redAfterRefusal = PhotoShare(IsRed);
@@ -435,7 +390,7 @@ void WalkThirdRun(const std::string& book, std::string& told, double& marked, do
     path.Add({"book shown without it",
               [&] {
                   return WalkMessage() == nullptr && App()->BookPath() == book &&
-                         WalkView() != nullptr && !WalkView()->IsMarked();
+                         MainPageView() != nullptr && !MainPageView()->IsMarked();
               },
               [&] {
                   App()->MainWindow()->activateWindow();
@@ -445,12 +400,6 @@ void WalkThirdRun(const std::string& book, std::string& told, double& marked, do
                   path.Shot(*App()->MainWindow(), "walk-12-missing-frame");
               }});
     WalkAndExit(path);
-}
-
-bool WritePicture(const std::string& file, Qt::GlobalColor colour) {
-    QImage picture(160, 120, QImage::Format_RGB32);
-    picture.fill(colour);
-    return picture.save(QString::fromStdString(file), "BMP");
 }
 
 TEST(OwnWorkWalkPath, APersonsOwnWorkStaysTheirsAndWhatGoesMissingIsTold) {
@@ -497,8 +446,8 @@ TEST(OwnWorkWalkPath, APersonsOwnWorkStaysTheirsAndWhatGoesMissingIsTold) {
     // Pictures from the person's own folders, below no search root of the program's.
     const std::string red = user.Folder("pictures") + "/red.bmp";
     const std::string blue = user.Folder("downloads") + "/blue.bmp";
-    ASSERT_TRUE(WritePicture(red, Qt::red));
-    ASSERT_TRUE(WritePicture(blue, Qt::blue));
+    ASSERT_TRUE(WriteColourPicture(red, Qt::red));
+    ASSERT_TRUE(WriteColourPicture(blue, Qt::blue));
     user.Set(kWalkBookVariable, user.Folder("books") + "/own.qmk");
     user.Set(kWalkFirstPictureVariable, red);
     user.Set(kWalkSecondPictureVariable, blue);

@@ -32,6 +32,7 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QColor>
 #include <QComboBox>
 #include <QCompleter>
 #include <QDragEnterEvent>
@@ -44,6 +45,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QProcess>
 #include <QRadioButton>
 #include <QScreen>
 #include <QTabBar>
@@ -404,6 +406,59 @@ double ChangedShare(const QImage& before, const QImage& after) {
     return static_cast<double>(changed) / (static_cast<double>(before.width()) * before.height());
 }
 
+double ColourShare(const QImage& image, const QRect& area, bool (*of)(const QColor&)) {
+    const QRect inside = area.intersected(image.rect());
+    if (inside.isEmpty()) {
+        return 0.0;
+    }
+    int found = 0;
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            found += of(image.pixelColor(x, y)) ? 1 : 0;
+        }
+    }
+    return static_cast<double>(found) / (inside.width() * inside.height());
+}
+
+bool IsRed(const QColor& colour) {
+    return colour.red() > 200 && colour.green() < 60 && colour.blue() < 60;
+}
+
+bool IsBlue(const QColor& colour) {
+    return colour.blue() > 200 && colour.red() < 60 && colour.green() < 60;
+}
+
+bool WriteColourPicture(const std::string& file, Qt::GlobalColor colour) {
+    QImage picture(160, 120, QImage::Format_RGB32);
+    picture.fill(colour);
+    return picture.save(QString::fromStdString(file), "BMP");
+}
+
+void StartOtherProgramDrag(QProcess& source, const QPoint& target, const std::string& file) {
+    source.start(QM_DRAG_SOURCE, {QString::number(target.x()), QString::number(target.y()),
+                                  QString::fromStdString(file)});
+}
+
+std::vector<PathStep> OtherProgramDropSteps(PersonPath& path, QProcess& source,
+                                            std::function<bool()> ready,
+                                            std::function<QPoint()> target,
+                                            const std::string& file) {
+    return {
+        {"dragged in from another program", std::move(ready),
+         [&source, target = std::move(target), file] {
+             StartOtherProgramDrag(source, target(), file);
+         }},
+        {"drop answered", [&source] { return source.state() == QProcess::NotRunning; },
+         [&path, &source] {
+             const std::string answer = source.readAllStandardOutput().toStdString();
+             if (source.exitStatus() != QProcess::NormalExit || source.exitCode() != 0) {
+                 path.Fail("the drop was not taken: " + answer +
+                           source.readAllStandardError().toStdString());
+             }
+         }},
+    };
+}
+
 QRectF ItemBounds(const PageItemInterface& item) {
     double x = 0.0;
     double y = 0.0;
@@ -608,6 +663,11 @@ PathStep LeaveWithoutSavingStep(PersonPath& path) {
                 }
                 QTest::mouseClick(no, Qt::LeftButton);
             }};
+}
+
+UI_PageView* MainPageView() {
+    return App() != nullptr && App()->MainFrame() != nullptr ? App()->MainFrame()->PageView(0)
+                                                             : nullptr;
 }
 
 UI_ImageFrameBox* FirstImageFrame(UI_PageView& view) {

@@ -24,8 +24,10 @@
 
 class PageItemInterface;
 class QAbstractButton;
+class QColor;
 class QComboBox;
 class QMenu;
+class QProcess;
 class QTextEdit;
 class QTimer;
 class QWidget;
@@ -102,8 +104,32 @@ double ChangedShare(const QImage& before, const QImage& after);
 std::vector<PathStep> PickOtherColourSchemeSteps(PersonPath& path, const std::string& before,
                                                  std::string& chosen, const std::string& shot);
 
+// The share of the area's pixels of the image that are of a colour `of` tells.
+double ColourShare(const QImage& image, const QRect& area, bool (*of)(const QColor&));
+bool IsRed(const QColor& colour);
+bool IsBlue(const QColor& colour);
+
+// A picture file of one colour, 160 by 120 pixels, as a person's own picture; false when it
+// could not be written.
+bool WriteColourPicture(const std::string& file, Qt::GlobalColor colour);
+
+// Another program's drag of the file, as a file manager makes it: a second process under the
+// same X server, whose drag the X server's pointer carries to the screen point `target` gives
+// (read when the step acts) and lets go there. The first step starts it once `ready` answers
+// true; the second waits for the drag's end and fails the path when the drop was refused. Two
+// steps.
+std::vector<PathStep> OtherProgramDropSteps(PersonPath& path, QProcess& source,
+                                            std::function<bool()> ready,
+                                            std::function<QPoint()> target,
+                                            const std::string& file);
+// Starts that second process's drag of the file to the screen point.
+void StartOtherProgramDrag(QProcess& source, const QPoint& target, const std::string& file);
+
 // The running program's application object, or null before it exists.
 UI_WinApp* App();
+
+// The main window's page view, or null before it exists.
+UI_PageView* MainPageView();
 
 // A visible button of the window as a person finds it: by its caption, without its shortcut
 // mark, or a picture button by its tooltip; null when there is none.

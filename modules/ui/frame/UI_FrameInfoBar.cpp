@@ -72,11 +72,12 @@ std::string UI_NextFlowName(const std::vector<std::string>& names, const std::st
     return *(found + 1);
 }
 
+// The bar sits in the main window: its keys leave the menu bar's (Alt+F, Alt+P) to it.
 UI_FrameInfoBar::UI_FrameInfoBar(QWidget* parent)
     : QWidget(parent), flows_(new QComboBox(this)), locked_(new QCheckBox(tr("&Locked"), this)),
-      flowOption1_(new QCheckBox(tr("&Flow"), this)),
+      flowOption1_(new QCheckBox(tr("Flo&w"), this)),
       flowOption2_(new QCheckBox(tr("Flow &option"), this)),
-      secondFlag_(new QCheckBox(tr("&Print"), this)) {
+      secondFlag_(new QCheckBox(tr("P&rint"), this)) {
     setWindowTitle(tr("Frame Information"));
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(6, 2, 6, 2);

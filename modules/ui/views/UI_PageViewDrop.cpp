@@ -23,7 +23,6 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QTimer>
-#include <QUrl>
 
 #include <exception>
 #include <functional>
@@ -246,16 +245,8 @@ void UI_PageView::dropEvent(QDropEvent* event) {
     const DropKind kind = std::exchange(dropKind_, kDropNone);
     // The files the drag brought in, when the dropped data no longer names them.
     QMimeData held;
-    const QMimeData* offered = event->mimeData();
-    if (!dropFiles_.empty() && DroppedFilePaths(*offered).empty()) {
-        QList<QUrl> urls;
-        for (const std::string& file : std::exchange(dropFiles_, {})) {
-            urls << QUrl::fromLocalFile(QString::fromStdString(file));
-        }
-        held.setUrls(urls);
-        offered = &held;
-    }
-    const QMimeData& data = *offered;
+    const QMimeData& data =
+        UI_DropDataWithFiles(*event->mimeData(), std::exchange(dropFiles_, {}), held);
     const Qt::DropAction effect =
         UI_AnsweredDropEffect(DragEffect(kind, event->modifiers()), data, event->possibleActions());
     const QPoint point = event->position().toPoint();

@@ -353,6 +353,7 @@ bool UI_WorkSpaceView::Drop(const QMimeData& data, DragKind kind, Qt::DropAction
 
 void UI_WorkSpaceView::dragEnterEvent(QDragEnterEvent* event) {
     dragKind_ = ClassifyDrop(*event->mimeData());
+    dragFiles_ = DroppedFilePaths(*event->mimeData());
     dragMoveEvent(event);
 }
 
@@ -369,16 +370,20 @@ void UI_WorkSpaceView::dragMoveEvent(QDragMoveEvent* event) {
 
 void UI_WorkSpaceView::dragLeaveEvent(QDragLeaveEvent* event) {
     dragKind_ = kNothing;
+    dragFiles_.clear();
     event->accept();
 }
 
 void UI_WorkSpaceView::dropEvent(QDropEvent* event) {
     const DragKind kind = std::exchange(dragKind_, kNothing);
-    const Qt::DropAction effect = UI_AnsweredDropEffect(
-        DragEffect(kind, event->modifiers()), *event->mimeData(), event->possibleActions());
+    QMimeData held;
+    const QMimeData& data =
+        UI_DropDataWithFiles(*event->mimeData(), std::exchange(dragFiles_, {}), held);
+    const Qt::DropAction effect =
+        UI_AnsweredDropEffect(DragEffect(kind, event->modifiers()), data, event->possibleActions());
     bool dropped = false;
     try {
-        dropped = effect != Qt::IgnoreAction && Drop(*event->mimeData(), kind, effect);
+        dropped = effect != Qt::IgnoreAction && Drop(data, kind, effect);
     } catch (const std::exception&) {
         // A drop that failed half-way adds nothing; the event loop carries on.
         dropped = false;

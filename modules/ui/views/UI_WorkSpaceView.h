@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QMimeData;
 class UI_BookDoc;
@@ -97,6 +98,9 @@ private:
     Hooks hooks_;
     std::unique_ptr<UI_WSIconList> icons_;
     DragKind dragKind_ = kNothing;
+    // The files of the drag as it came in: another program's data may no longer be readable
+    // once it lets go.
+    std::vector<std::string> dragFiles_;
     // Set while the view changes the control's selection or items itself.
     bool guard_ = false;
 };

@@ -21,13 +21,18 @@
 #include "Style/StyleRegistration.h"
 #include "UtilityTesting/FakeApplication.h"
 
+#include <QAbstractButton>
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QKeySequence>
 #include <QLineEdit>
+#include <QMenuBar>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 
 namespace {
 
@@ -247,6 +252,33 @@ TEST(FrameInfoBar, TheMainWindowShowsAPageViewsFrameBox) {
         EXPECT_EQ(bar.XEdit()->text().toStdString(), MeasureUnit(MeasureUnit::Point).Format(10000));
         frame.ShowFrameInformation(static_cast<const UI_PageItemBox*>(nullptr));
         EXPECT_TRUE(bar.XEdit()->text().isEmpty());
+    }
+    ObjectRegistry::ResetAllForTest();
+}
+
+// The bar's buttons and the authoring menu bar share one window: a key of both would take a
+// person's Alt+F to the bar's check box, not to the File menu.
+TEST(FrameInfoBar, ItsKeysAreNoneOfTheMenuBars) {
+    {
+        FakeApplication application;
+        application.LoadBuiltInStrings();
+        UT_Settings settings;
+        UI_MainFrame::Options options;
+        options.authoring = true;
+        options.settings = &settings;
+        options.screenRows = 1024;
+        UI_MainFrame frame(options);
+        std::set<QString> menus;
+        for (const QAction* menu : frame.menuBar()->actions()) {
+            menus.insert(QKeySequence::mnemonic(menu->text()).toString());
+        }
+        ASSERT_TRUE(menus.contains("Alt+F"));
+        for (const QAbstractButton* button :
+             frame.FrameInfoBar()->findChildren<QAbstractButton*>()) {
+            const QString key = QKeySequence::mnemonic(button->text()).toString();
+            EXPECT_TRUE(key.isEmpty() || !menus.contains(key))
+                << button->text().toStdString() << " takes " << key.toStdString();
+        }
     }
     ObjectRegistry::ResetAllForTest();
 }

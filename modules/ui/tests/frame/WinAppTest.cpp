@@ -551,6 +551,41 @@ TEST_F(WinAppTest, ABookSavedUnderANewNameIsARecentBookAndTitlesTheWindow) {
     winApp.ExitInstance();
 }
 
+// The open book asked for again, by another spelling of its path or from its recent entry, stays
+// as it stands: nothing is asked, its unsaved changes are kept and its file is not read again
+// (the file, replaced meanwhile by another book, would show that book's title).
+TEST_F(WinAppTest, TheOpenBookAskedForAgainStaysAsItStands) {
+    const std::string book = temp.Path("kept.qmk").string();
+    ASSERT_TRUE(shell_testing::SaveEmptyBook(book, "Kept"));
+    UI_WinApp winApp(environment);
+    ASSERT_TRUE(winApp.InitInstance({"-A"}));
+    ASSERT_TRUE(winApp.OpenDocumentFile(book));
+    UI_BookDoc& doc = *winApp.Document();
+    doc.GetWorkspace()->SetTitle("Changed");
+    doc.SetModifiedFlag(true);
+    const std::string other = temp.Path("other.qmk").string();
+    ASSERT_TRUE(shell_testing::SaveEmptyBook(other, "Other"));
+    fs::rename(other, book);
+    const std::string respelt = (temp.Path(".") / "kept.qmk").string();
+    const std::vector<std::function<bool()>> asks = {
+        [&] { return winApp.OpenDocumentFile(book); },
+        [&] { return winApp.OpenDocumentFile(respelt); },
+        [&] { return winApp.RunCommand(UI_RecentFiles::kFirstCommand); },
+    };
+    for (size_t ask = 0; ask < asks.size(); ++ask) {
+        EXPECT_TRUE(asks[ask]()) << ask;
+        std::string title;
+        winApp.Book()->GetTitle(title);
+        EXPECT_EQ(title, "Changed") << ask;
+        EXPECT_TRUE(doc.IsModified()) << ask;
+        EXPECT_EQ(winApp.BookPath(), book) << ask;
+    }
+    EXPECT_TRUE(app.boxes.empty()) << "asked or told: " << Texts().front();
+    EXPECT_EQ(winApp.RecentFiles()->Files(), std::vector<std::string>{book});
+    doc.SetModifiedFlag(false);
+    winApp.ExitInstance();
+}
+
 TEST_F(WinAppTest, CloseAndRevertGiveUpChangesOnlyWhenTold) {
     const std::string book = temp.Path("kept.qmk").string();
     ASSERT_TRUE(shell_testing::SaveEmptyBook(book, ""));

@@ -6,8 +6,10 @@
 
 #include "BookDocFixture.h"
 
+#include "PageTesting/PageTesting.h"
 #include "ScreenTesting/QtWindowShot.h"
 
+#include "Graphic/Image.h"
 #include "Graphic/ImageDescription.h"
 #include "Graphic/ImageHandlers.h"
 #include "Style/StyleRegistration.h"
@@ -79,14 +81,16 @@ protected:
     }
 
     // A drag entering the view and dropping with the keys held: whether the view took the
-    // drag, and the action the drop ended with (IgnoreAction when refused).
+    // drag, and the action the drop ended with (IgnoreAction when refused). `atDrop` is what
+    // the drop carries when it differs from what came in.
     struct DropResult {
         bool entered = false;
         Qt::DropAction entryAction = Qt::IgnoreAction;
         bool dropped = false;
         Qt::DropAction action = Qt::IgnoreAction;
     };
-    DropResult DragAndDrop(const QMimeData& data, Qt::KeyboardModifiers keys) {
+    DropResult DragAndDrop(const QMimeData& data, Qt::KeyboardModifiers keys,
+                           const QMimeData* atDrop = nullptr) {
         QWidget* target = workspace_->viewport();
         const QPointF point(20, 20);
         const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
@@ -95,7 +99,7 @@ protected:
         QApplication::sendEvent(target, &enter);
         result.entered = enter.isAccepted();
         result.entryAction = enter.dropAction();
-        QDropEvent drop(point, offered, &data, Qt::LeftButton, keys);
+        QDropEvent drop(point, offered, atDrop != nullptr ? atDrop : &data, Qt::LeftButton, keys);
         QApplication::sendEvent(target, &drop);
         result.dropped = drop.isAccepted();
         result.action = drop.isAccepted() ? drop.dropAction() : Qt::IgnoreAction;
@@ -140,6 +144,29 @@ TEST_F(WorkSpaceViewTest, ADroppedTextFileBecomesAnIconThatUndoRemovesAndRedoAdd
     EXPECT_EQ(workspace_->IconAt(0), icon);
     EXPECT_EQ(Labels(), std::vector<std::string>{"'Workspace notes'"});
     EXPECT_TRUE(CanUndo());
+}
+
+// Another program's drag names its files as it comes in, but its data may no longer be
+// readable once it lets go: its formats are still listed, empty. The drop takes the picture the
+// drag brought in, as an image icon named by its file, and answers Copy: Move would have the
+// file manager delete the file.
+TEST_F(WorkSpaceViewTest, APictureDraggedInIsTakenWhenTheOtherProgramsDataIsGoneAtTheDrop) {
+    const std::string picture = PathOf("leaf.bmp");
+    page_testing::WritePicture(picture, 16, 12);
+    const auto entering = Files({picture});
+    entering->setText(QString::fromStdString(picture));
+    QMimeData gone;
+    gone.setData("text/uri-list", {});
+    gone.setData("text/plain", {});
+    const DropResult result = DragAndDrop(*entering, Qt::NoModifier, &gone);
+    EXPECT_TRUE(result.entered);
+    EXPECT_EQ(result.action, Qt::CopyAction);
+    ASSERT_EQ(workspace_->count(), 1);
+    auto* icon = dynamic_cast<UI_WSImageIcon*>(workspace_->IconAt(0));
+    ASSERT_NE(icon, nullptr);
+    ASSERT_NE(icon->GetImage(), nullptr);
+    EXPECT_EQ(icon->GetImage()->EffectiveFileName(), picture);
+    EXPECT_EQ(Labels(), std::vector<std::string>{"leaf.bmp"});
 }
 
 TEST_F(WorkSpaceViewTest, KeysChooseTheEffectAndCtrlShiftRefuses) {

@@ -5,6 +5,7 @@
 #include "Text/AttributeListStore.h"
 #include "Text/AttributeState.h"
 #include "Text/FixedList.h"
+#include "Text/StoredPlaces.h"
 #include "Text/TextBlock.h"
 #include "Text/TextMarker.h"
 #include "Text/TextPosition.h"
@@ -114,6 +115,13 @@ public:
     // leaves the serial counter as it was, so a text read and written again stores its counter.
     TextPosition TakeStoredReference(uint32_t serial);
     uint32_t SerialCounter() const { return serialCounter_; }
+    // For a list's BeforeStore: the serial the place at `offset` is stored under by the write
+    // under way, with no marker made for it (textstore::StoredPlaces); a handle the list holds
+    // on a marker but does not store is left out of the marker's stored count (LeaveUnstored).
+    uint32_t StorePlace(int32_t offset);
+    void LeaveUnstored(const TextPosition& position);
+    // While the lists are written: the serial StorePlace gave the place at `offset`, or 0.
+    uint32_t StoredPlaceSerial(int32_t offset) { return places_.SerialAt(offset); }
     size_t PooledMarkers() const { return pool_.size(); }
 
     // Attribute lists.
@@ -203,6 +211,8 @@ private:
     // after the markers already there; past either end of the text it becomes invalid.
     void MoveMarker(TextMarker& marker, int64_t i);
     void MoveMarker(TextMarker& marker, TextBlock* block, int32_t index);
+    void WriteMarkers(coll::BinaryOutStream& out);
+    UT_TypedError WriteListsAndNames(coll::BinaryOutStream& out, bool inPlace);
     UT_TypedError ReadParts(coll::BinaryInStream& in, uint32_t length);
     void KeepStoredCounter(uint32_t counter);
     UT_TypedError ReadCharacters(coll::BinaryInStream& in, uint32_t length);
@@ -237,6 +247,7 @@ private:
     std::vector<Listener>* lastListeners_ = nullptr;
     uint64_t changes_ = 0;
     Shift lastShift_;
+    textstore::StoredPlaces places_;
     std::string source_;
     std::vector<std::unique_ptr<NamedTextRange>> named_;
     // (serial, marker) of every valid marker, by serial and then in block order; built when a

@@ -7,6 +7,9 @@
 #include "Utility/UT_StreamHelpers.h"
 
 #include <algorithm>
+#include <climits>
+#include <optional>
+#include <span>
 
 namespace {
 
@@ -30,26 +33,85 @@ void Text::CurrentVersion(int16_t& major, int16_t& minor) const {
 }
 
 UT_TypedError Text::Write(coll::BinaryOutStream& out, bool inPlace) {
+    places_.BeginAsking(changes_);
     for (const auto& list : lists_.Items()) {
         list->BeforeStore();
     }
+    places_.EndAsking();
     out.Put(serialCounter_).Put(length_);
     for (const TextBlock* block = FirstBlockPtr(); block != nullptr; block = block->Next()) {
         WriteUtf8(out, std::u16string_view(block->Chars(), block->Length()));
     }
-    uint32_t markerCount = 0;
-    for (const TextBlock* block = FirstBlockPtr(); block != nullptr; block = block->Next()) {
-        markerCount += static_cast<uint32_t>(block->markers_.Size());
+    WriteMarkers(out);
+    UT_TypedError status = WriteListsAndNames(out, inPlace);
+    places_.EndWrite();
+    return status;
+}
+
+uint32_t Text::StorePlace(int32_t offset) {
+    return places_.Ask(offset, [this] { return NextSerial(); });
+}
+
+void Text::LeaveUnstored(const TextPosition& position) {
+    if (position.Mark() != nullptr && position.Mark()->text_ == this) {
+        places_.LeaveUnstored(position.Mark());
     }
-    out.Put(markerCount);
+}
+
+// The markers and the stored places, merged in text order as the markers of a block stand (by
+// index, then serial): the records a marker made for each place would give. A marker whose only
+// handles are ones its lists do not store is left out, as it would have been let go.
+void Text::WriteMarkers(coll::BinaryOutStream& out) {
+    const std::span<const textstore::StoredPlaces::Place> places = places_.Places();
+    // A marker's stored count, or nothing when only handles its lists do not store hold it.
+    const auto stored = [&](const TextMarker* marker) -> std::optional<uint32_t> {
+        const uint32_t held = static_cast<uint32_t>(marker->refs_) + marker->storedRefs_;
+        const uint32_t unstored = places_.UnstoredHandles(marker);
+        if (unstored == 0) {
+            return held;
+        }
+        return held > unstored ? std::optional(held - unstored) : std::nullopt;
+    };
+    const auto inText = [&](const textstore::StoredPlaces::Place& place) {
+        return place.offset >= 0 && static_cast<uint32_t>(place.offset) < length_;
+    };
+    uint32_t markerCount = static_cast<uint32_t>(std::ranges::count_if(places, inText));
     for (const TextBlock* block = FirstBlockPtr(); block != nullptr; block = block->Next()) {
         for (const TextMarker* marker : block->Markers()) {
-            const MarkerRecord record{marker->serial_, static_cast<uint32_t>(marker->Offset()),
-                                      static_cast<uint32_t>(marker->refs_) + marker->storedRefs_};
-            out.Put(record.serial).Put(record.offset).Put(record.references);
+            markerCount += stored(marker).has_value() ? 1 : 0;
         }
     }
+    out.Put(markerCount);
+    const auto put = [&](uint32_t serial, int32_t offset, uint32_t references) {
+        const MarkerRecord record{serial, static_cast<uint32_t>(offset), references};
+        out.Put(record.serial).Put(record.offset).Put(record.references);
+    };
+    size_t next = 0;
+    const auto putPlacesBefore = [&](int32_t offset, uint32_t serial) {
+        for (; next < places.size() &&
+               (places[next].offset < offset ||
+                (places[next].offset == offset && places[next].serial < serial));
+             ++next) {
+            if (inText(places[next])) {
+                put(places[next].serial, places[next].offset, 1);
+            }
+        }
+    };
+    int32_t blockStart = 0;
+    for (const TextBlock* block = FirstBlockPtr(); block != nullptr; block = block->Next()) {
+        for (const TextMarker* marker : block->Markers()) {
+            const int32_t offset = blockStart + marker->index_;
+            putPlacesBefore(offset, marker->serial_);
+            if (const std::optional<uint32_t> references = stored(marker)) {
+                put(marker->serial_, offset, *references);
+            }
+        }
+        blockStart += static_cast<int32_t>(block->Length());
+    }
+    putPlacesBefore(INT32_MAX, 0);
+}
 
+UT_TypedError Text::WriteListsAndNames(coll::BinaryOutStream& out, bool inPlace) {
     // A stream that stopped taking bytes, in the lists or before them, is the write's failure
     // whatever the lists answer.
     const UT_TypedError status = lists_.WriteVersioned(out, inPlace);

@@ -10,6 +10,7 @@
 #include "Text/TextMarker.h"
 #include "Text/TextPosition.h"
 #include "Text/TextRange.h"
+#include "Text/UnreadMarkers.h"
 
 #include <cstdint>
 #include <deque>
@@ -217,6 +218,10 @@ private:
     void KeepStoredCounter(uint32_t counter);
     UT_TypedError ReadCharacters(coll::BinaryInStream& in, uint32_t length);
     UT_TypedError ReadMarkers(coll::BinaryInStream& in);
+    void MakeUnreadMarkers();
+    TextMarker* PlaceReadMarker(const textstore::UnreadMarkers::Record& record, TextBlock& block,
+                                uint32_t index);
+    TextMarker* TakeUnread(uint32_t serial);
     UT_TypedError ReadAttributeLists(coll::BinaryInStream& in);
     UT_TypedError ReadNamedItems(coll::BinaryInStream& in);
     void ForgetStates(const AttributeList* list);
@@ -248,6 +253,7 @@ private:
     uint64_t changes_ = 0;
     Shift lastShift_;
     textstore::StoredPlaces places_;
+    textstore::UnreadMarkers unread_;
     std::string source_;
     std::vector<std::unique_ptr<NamedTextRange>> named_;
     // (serial, marker) of every valid marker, by serial and then in block order; built when a

@@ -64,7 +64,8 @@ void StoredPlaces::EndAsking() {
 }
 
 uint32_t StoredPlaces::UnstoredHandles(const TextMarker* marker) const {
-    const auto [from, to] = std::ranges::equal_range(unstored_, marker);
+    // (std::ranges::equal_range yields a subrange that clang cannot take with this library.)
+    const auto [from, to] = std::equal_range(unstored_.begin(), unstored_.end(), marker);
     return static_cast<uint32_t>(to - from);
 }
 

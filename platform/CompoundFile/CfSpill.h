@@ -27,10 +27,10 @@ constexpr uint64_t kSpillAt = 512;
 
 // Appends go to the file in pieces of whole pages, each write from a page boundary: the stream
 // lies 512 bytes into the file, and writes that begin and end inside pages cost the page cache
-// half as much again, in the write and in the sync. What follows the last piece written waits in
-// the object until it makes a piece of 64 KB (a book's stream comes a few KB at a time, and a
-// call into the system for each cost a tenth of the save), and goes to the file before anything
-// else is done to it.
+// half as much again, in the write and in the sync. Small appends wait in the object until they
+// make 64 KB (a book's stream comes a few KB at a time, and a call into the system for each cost
+// a tenth of the save); a large one is written from where it lies. What waits goes to the file
+// before anything else is done to it.
 class SpillFile {
 public:
     // A spill file in `folder` holding `contents`. Where the folder takes no unnamed files, the

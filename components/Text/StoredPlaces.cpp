@@ -19,6 +19,7 @@ void StoredPlaces::BeginAsking(uint64_t changes) {
     }
     given_.assign(places_.size(), false);
     asked_.clear();
+    asked_.reserve(places_.size());
     unstored_.clear();
     cursor_ = 0;
 }
@@ -41,6 +42,16 @@ uint32_t StoredPlaces::TakeKept(int32_t offset) {
 }
 
 void StoredPlaces::EndAsking() {
+    if (std::none_of(given_.begin(), given_.end(), [](bool given) { return given; })) {
+        // No place was kept (a first save, or one after an edit): the asked ones are the table.
+        if (!std::is_sorted(asked_.begin(), asked_.end(), Before)) {
+            std::sort(asked_.begin(), asked_.end(), Before);
+        }
+        places_ = std::move(asked_);
+        asked_ = {};
+        FinishAsking();
+        return;
+    }
     std::vector<Place> places;
     places.reserve(asked_.size() + places_.size());
     for (size_t i = 0; i < places_.size(); ++i) {
@@ -56,8 +67,12 @@ void StoredPlaces::EndAsking() {
     }
     std::inplace_merge(places.begin(), places.begin() + kept, places.end(), Before);
     places_ = std::move(places);
-    given_.clear();
     asked_ = {};
+    FinishAsking();
+}
+
+void StoredPlaces::FinishAsking() {
+    given_.clear();
     std::ranges::sort(unstored_);
     cursor_ = 0;
     writing_ = true;

@@ -57,6 +57,7 @@ public:
 
 private:
     uint32_t TakeKept(int32_t offset);
+    void FinishAsking();
 
     std::vector<Place> places_;
     // Which places were given in the write being made; the others are dropped when it ends.

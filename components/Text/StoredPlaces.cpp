@@ -22,6 +22,7 @@ void StoredPlaces::BeginAsking(uint64_t changes) {
     asked_.reserve(places_.size());
     unstored_.clear();
     cursor_ = 0;
+    current_ = false;
 }
 
 uint32_t StoredPlaces::TakeKept(int32_t offset) {
@@ -75,7 +76,7 @@ void StoredPlaces::FinishAsking() {
     given_.clear();
     std::ranges::sort(unstored_);
     cursor_ = 0;
-    writing_ = true;
+    current_ = true;
 }
 
 uint32_t StoredPlaces::UnstoredHandles(const TextMarker* marker) const {
@@ -84,8 +85,8 @@ uint32_t StoredPlaces::UnstoredHandles(const TextMarker* marker) const {
     return static_cast<uint32_t>(to - from);
 }
 
-uint32_t StoredPlaces::SerialAt(int32_t offset) {
-    if (!writing_) {
+uint32_t StoredPlaces::SerialAt(int32_t offset, uint64_t changes) {
+    if (!current_ || changes != changes_) {
         return 0;
     }
     size_t at = cursor_;
@@ -103,7 +104,6 @@ uint32_t StoredPlaces::SerialAt(int32_t offset) {
 void StoredPlaces::EndWrite() {
     unstored_ = {};
     cursor_ = 0;
-    writing_ = false;
 }
 
 } // namespace textstore

@@ -49,9 +49,10 @@ public:
     std::span<const Place> Places() const { return places_; }
     // How many handles on `marker` the lists said they do not store.
     uint32_t UnstoredHandles(const TextMarker* marker) const;
-    // The serial the place at `offset` was given in the write under way, or 0 (and 0 outside a
-    // write); places are mostly asked for again in the order they were given.
-    uint32_t SerialAt(int32_t offset);
+    // The serial the place at `offset` was given in the last write, while the characters are
+    // still at change count `changes` (a list written on its own after the text stores what the
+    // text's file holds), or 0; places are mostly asked for again in the order they were given.
+    uint32_t SerialAt(int32_t offset, uint64_t changes);
     // Ends the write: the places stay for the next one, the handles left out do not.
     void EndWrite();
 
@@ -66,7 +67,8 @@ private:
     std::vector<const TextMarker*> unstored_;
     uint64_t changes_ = 0;
     size_t cursor_ = 0;
-    bool writing_ = false;
+    // Whether places_ holds the places of a finished asking.
+    bool current_ = false;
 };
 
 } // namespace textstore

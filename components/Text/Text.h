@@ -121,8 +121,9 @@ public:
     // on a marker but does not store is left out of the marker's stored count (LeaveUnstored).
     uint32_t StorePlace(int32_t offset);
     void LeaveUnstored(const TextPosition& position);
-    // While the lists are written: the serial StorePlace gave the place at `offset`, or 0.
-    uint32_t StoredPlaceSerial(int32_t offset) { return places_.SerialAt(offset); }
+    // The serial StorePlace gave the place at `offset` in the last write, while the characters
+    // have not changed since, or 0.
+    uint32_t StoredPlaceSerial(int32_t offset) { return places_.SerialAt(offset, changes_); }
     size_t PooledMarkers() const { return pool_.size(); }
 
     // Attribute lists.

@@ -267,8 +267,8 @@ UT_TypedError TypesetWord::ReadVersioned(coll::BinaryInStream& in, Text* text) {
 
 UT_TypedError TypesetWord::WriteVersioned(coll::BinaryOutStream& out) {
     out.Put(kMajor).Put(kMinor);
-    // A word counted from its line's anchor is stored at the place its text gave it for the
-    // write under way (TypesetLine::StoreWordPlaces), with no marker of its own.
+    // A word counted from its line's anchor is stored at the place its text gave it in its last
+    // write (TypesetLine::StoreWordPlaces), with no marker of its own, while the characters stay.
     Text* text = fromAnchor_ >= 0 ? GetText() : nullptr;
     const uint32_t place = text != nullptr ? text->StoredPlaceSerial(StartOffset()) : 0;
     if (place != 0) {

@@ -255,6 +255,13 @@ private:
     Shift lastShift_;
     textstore::StoredPlaces places_;
     textstore::UnreadMarkers unread_;
+    // The block the record taken last stands in and its start, while the characters stay.
+    struct TakenNear {
+        TextBlock* block = nullptr;
+        uint32_t start = 0;
+        uint64_t changes = 0;
+    };
+    TakenNear takenNear_;
     std::string source_;
     std::vector<std::unique_ptr<NamedTextRange>> named_;
     // (serial, marker) of every valid marker, by serial and then in block order; built when a

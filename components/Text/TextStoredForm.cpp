@@ -323,9 +323,26 @@ TextMarker* Text::TakeUnread(uint32_t serial) {
     TextMarker* marker = AcquireMarker();
     serialCounter_ = counter;
     const textstore::UnreadMarkers::Record record = unread_.Take(at, marker);
+    // A layout's words are taken in text order: the block of the one before, or the next, mostly
+    // holds the next one.
     TextBlock* block = nullptr;
     uint32_t index = 0;
-    Locate(record.offset, block, index);
+    const auto offset = static_cast<uint32_t>(record.offset);
+    TakenNear& near = takenNear_;
+    if (near.block != nullptr && near.changes == changes_ && near.block->Next() != nullptr &&
+        offset >= near.start + near.block->Length() &&
+        offset < near.start + near.block->Length() + near.block->Next()->Length()) {
+        near.start += near.block->Length();
+        near.block = near.block->Next();
+    }
+    if (near.block != nullptr && near.changes == changes_ && offset >= near.start &&
+        offset - near.start < near.block->Length()) {
+        block = near.block;
+        index = offset - near.start;
+    } else {
+        Locate(record.offset, block, index);
+        near = {block, offset - index, changes_};
+    }
     marker->serial_ = record.serial;
     marker->storedRefs_ = record.references;
     marker->block_ = block;

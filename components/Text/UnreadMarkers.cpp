@@ -48,9 +48,9 @@ size_t UnreadMarkers::Find(uint32_t serial) {
         from += static_cast<ptrdiff_t>(low);
         to = bySerial_.begin() + static_cast<ptrdiff_t>(std::min(low + step + 1, bySerial_.size()));
     }
+    const auto first = std::ranges::lower_bound(from, to, serial, {}, serialOf);
     size_t found = None;
-    for (auto it = std::ranges::lower_bound(from, to, serial, {}, serialOf);
-         it != bySerial_.end() && it->first == serial; ++it) {
+    for (auto it = first; it != bySerial_.end() && it->first == serial; ++it) {
         found = found == None ? it->second : found;
         if (records_[it->second].references > 0) {
             found = it->second;
@@ -58,9 +58,7 @@ size_t UnreadMarkers::Find(uint32_t serial) {
         }
     }
     if (found != None) {
-        hint_ = static_cast<size_t>(std::ranges::lower_bound(bySerial_, serial, {}, serialOf) -
-                                    bySerial_.begin()) +
-                1;
+        hint_ = static_cast<size_t>(first - bySerial_.begin()) + 1;
     }
     return found;
 }

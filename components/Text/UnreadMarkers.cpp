@@ -17,6 +17,8 @@ bool UnreadMarkers::EndReading() {
         return false;
     }
     records_.shrink_to_fit();
+    serialsInOrder_ = std::ranges::is_sorted(records_, {}, &Record::serial);
+    hint_ = 0;
     return true;
 }
 
@@ -24,41 +26,52 @@ size_t UnreadMarkers::Find(uint32_t serial) {
     if (records_.empty()) {
         return None;
     }
-    if (bySerial_.empty()) {
+    // Serials are mostly given in text order: the records are then in serial order too and are
+    // searched as they stand, else through a table of them by serial.
+    if (!serialsInOrder_ && bySerial_.empty()) {
         bySerial_.reserve(records_.size());
         for (size_t i = 0; i < records_.size(); ++i) {
             bySerial_.emplace_back(records_[i].serial, static_cast<uint32_t>(i));
         }
-        // Serials are mostly given in text order: the table is then sorted already.
-        if (!std::ranges::is_sorted(bySerial_)) {
-            std::ranges::sort(bySerial_);
-        }
+        std::ranges::sort(bySerial_);
         hint_ = 0;
     }
-    const auto serialOf = [](const auto& entry) { return entry.first; };
-    auto from = bySerial_.begin();
-    auto to = bySerial_.end();
-    if (hint_ < bySerial_.size() && bySerial_[hint_].first <= serial) {
-        size_t low = hint_;
+    const size_t count = records_.size();
+    const auto serialAt = [&](size_t k) {
+        return serialsInOrder_ ? records_[k].serial : bySerial_[k].first;
+    };
+    const auto indexAt = [&](size_t k) {
+        return serialsInOrder_ ? k : static_cast<size_t>(bySerial_[k].second);
+    };
+    size_t low = 0;
+    size_t high = count;
+    if (hint_ < count && serialAt(hint_) <= serial) {
+        low = hint_;
         size_t step = 1;
-        while (low + step < bySerial_.size() && bySerial_[low + step].first < serial) {
+        while (low + step < count && serialAt(low + step) < serial) {
             low += step;
             step *= 2;
         }
-        from += static_cast<ptrdiff_t>(low);
-        to = bySerial_.begin() + static_cast<ptrdiff_t>(std::min(low + step + 1, bySerial_.size()));
+        high = std::min(low + step + 1, count);
     }
-    const auto first = std::ranges::lower_bound(from, to, serial, {}, serialOf);
+    while (low < high) {
+        const size_t middle = low + (high - low) / 2;
+        if (serialAt(middle) < serial) {
+            low = middle + 1;
+        } else {
+            high = middle;
+        }
+    }
     size_t found = None;
-    for (auto it = first; it != bySerial_.end() && it->first == serial; ++it) {
-        found = found == None ? it->second : found;
-        if (records_[it->second].references > 0) {
-            found = it->second;
+    for (size_t k = low; k < count && serialAt(k) == serial; ++k) {
+        found = found == None ? indexAt(k) : found;
+        if (records_[indexAt(k)].references > 0) {
+            found = indexAt(k);
             break;
         }
     }
     if (found != None) {
-        hint_ = static_cast<size_t>(first - bySerial_.begin()) + 1;
+        hint_ = low + 1;
     }
     return found;
 }
@@ -108,6 +121,7 @@ std::vector<UnreadMarkers::Record> UnreadMarkers::TakeAll() {
         }
     }
     records_ = {};
+    serialsInOrder_ = false;
     made_ = {};
     bySerial_ = {};
     hint_ = 0;

@@ -54,7 +54,10 @@ private:
     // The marker each taken record became (made with the first), so that a serial asked for
     // again finds it without a search of every marker.
     std::vector<TextMarker*> made_;
-    // (serial, index in records_) by serial, made at the first Find.
+    // Whether the records are in serial order as well (as a writer gives them) and are searched
+    // by serial as they stand; else bySerial_, (serial, index in records_) by serial, made at
+    // the first Find.
+    bool serialsInOrder_ = false;
     std::vector<std::pair<uint32_t, uint32_t>> bySerial_;
     size_t hint_ = 0;
 };

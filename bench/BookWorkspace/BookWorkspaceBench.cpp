@@ -24,8 +24,9 @@
 // every line, every story laid out again), whose open times and peak resident sizes are given
 // last. The folder is QM_BENCH_DIR when set, else the system's temporary folder.
 //
-// "BookWorkspaceBench --write-book PATH" only writes the "long" book to PATH, with the picture
-// it links to beside it, for the benchmark that opens it in the program (bench/Startup);
+// "BookWorkspaceBench --write-book PATH [FOLDER]" only writes the "long" book to PATH, with the
+// picture it links to beside it (or in FOLDER), for the benchmark that opens it in the program
+// (bench/Startup);
 // "--write-story PATH" writes a book of 16 such pages whose story holds 5,000 words.
 
 #include "BenchSupport.h"
@@ -582,11 +583,13 @@ BENCHMARK(BM_SaveAndOpenAgainstCopy)
 
 } // namespace
 
-// Writes a book to `path` (and the picture it links to beside it), laid out, for the benchmarks
-// that open it in the program.
-int WriteBook(const std::filesystem::path& path, const BookCase& kind) {
+// Writes a book to `path` (and the picture it links to into `pictures`, else beside it), laid
+// out, for the benchmarks that open it in the program.
+int WriteBook(const std::filesystem::path& path, const BookCase& kind,
+              const std::filesystem::path& pictures = {}) {
     RegisterBookKinds();
-    PictureFolder() = std::filesystem::absolute(path).parent_path();
+    PictureFolder() = pictures.empty() ? std::filesystem::absolute(path).parent_path()
+                                       : std::filesystem::absolute(pictures);
     {
         std::unique_ptr<BookWorkspace> book = MakeBook(kind);
         Save(*book, path.string());
@@ -601,8 +604,8 @@ int main(int argc, char** argv) {
     if (argc == 4 && std::string(argv[1]) == "--open-alone") {
         return OpenAlone(std::atoi(argv[2]), argv[3]);
     }
-    if (argc == 3 && std::string(argv[1]) == "--write-book") {
-        return WriteBook(argv[2], kCases[0]);
+    if ((argc == 3 || argc == 4) && std::string(argv[1]) == "--write-book") {
+        return WriteBook(argv[2], kCases[0], argc == 4 ? argv[3] : "");
     }
     if (argc == 3 && std::string(argv[1]) == "--write-story") {
         return WriteBook(argv[2], kStoryCase);

@@ -14,11 +14,12 @@
 // given too, with the processor time each program used by the time it settled. Each program is
 // then closed as the window manager's close button does.
 //
-// The books, made once and kept in the cache folder (--cache=DIR, by default beside this
-// program): ours is the "long" book of BookWorkspaceBench (one story of 2.74 million characters
-// through a text frame on each of 1,000 A4 pages, an image frame showing a linked picture and a
-// group of two shapes on each page), which that program writes; the anchor's is made by its own
-// scripter: 1,000 A4 pages, on each a 100 x 180 mm text frame of a chain through all of them
+// The books, in the cache folder (--cache=DIR, by default beside this program): ours is the
+// "long" book of BookWorkspaceBench (one story of 2.74 million characters through a text frame on
+// each of 1,000 A4 pages, an image frame showing a linked picture and a group of two shapes on
+// each page), which that program writes at every run, its picture in the fresh home's data folder
+// (the one search root the program's first start sets); the anchor's, made once and kept, by its
+// own scripter: 1,000 A4 pages, on each a 100 x 180 mm text frame of a chain through all of them
 // holding one story of 2.74 million characters of words in 10/12 pt Liberation Serif, justified,
 // an image frame showing the picture our book links to, and two shapes. Each program's first start
 // on its book in the fresh home is not timed. Without scribus on the path our figures are printed
@@ -254,17 +255,20 @@ void Prepare(screen_testing::XvfbServer& xvfb) {
     Setup& s = Shared();
     s.folder = bench_support::MakeFolder("qm-open");
     s.log = s.folder / "programs.log";
-    (void)UseFreshHome(s.folder, xvfb);
+    // A book names its pictures below the search roots only, and the first start makes the
+    // program's data folder its one root: the picture goes there, and the book, which links it
+    // by its full path, is made afresh for each fresh home (it takes a few seconds).
+    const fs::path dataRoot = UseFreshHome(s.folder, xvfb) / "quillmark";
+    fs::create_directories(dataRoot);
     fs::create_directories(s.settings.cache);
     s.book = s.settings.cache / kBook;
-    if (!fs::exists(s.book)) {
-        std::printf("making %s\n", s.book.c_str());
-        const fs::path making = s.settings.cache / (std::string(kBook) + ".part");
-        if (!RunToEnd({QM_BOOK_BENCH_PROGRAM, "--write-book", making.string()}, s.log, 600)) {
-            Fail("BookWorkspaceBench made no book (see " + s.log.string() + ")");
-        }
-        fs::rename(making, s.book);
+    std::printf("making %s, its picture in %s\n", s.book.c_str(), dataRoot.c_str());
+    const fs::path making = s.settings.cache / (std::string(kBook) + ".part");
+    if (!RunToEnd({QM_BOOK_BENCH_PROGRAM, "--write-book", making.string(), dataRoot.string()},
+                  s.log, 600)) {
+        Fail("BookWorkspaceBench made no book (see " + s.log.string() + ")");
     }
+    fs::rename(making, s.book);
     // The first start in the fresh home makes the sample content; like the anchor's first start,
     // it brings the program's files into memory.
     if (const Opening first = OpenQuillmark(300); !first.ok) {
@@ -280,9 +284,10 @@ void Prepare(screen_testing::XvfbServer& xvfb) {
         std::printf("making %s with scribus's scripter\n", s.anchorDocument.c_str());
         const fs::path script = s.folder / "make-document.py";
         std::ofstream(script) << kAnchorScript;
-        // The picture our book's image frames link to (BookWorkspaceBench writes it beside the
-        // book). The document keeps its link relative to its own folder, so it is made there.
+        // The picture our book's image frames link to, copied beside the document, which keeps
+        // its link relative to its own folder and so is made there.
         const fs::path picture = s.settings.cache / "picture.png";
+        fs::copy_file(dataRoot / "picture.png", picture, fs::copy_options::overwrite_existing);
         const fs::path making = s.settings.cache / ("making-" + std::string(kAnchorDocument));
         (void)RunToEnd({s.scribus.string(), "-g", "-ns", "-py", script.string(), making.string(),
                         picture.string()},

@@ -416,6 +416,7 @@ void Text::DeleteChars(int64_t offset, int64_t count) {
 
 void Text::RecordShift(uint64_t before, int64_t at, int64_t delta) {
     lastShift_ = Shift{before, changes_, static_cast<int32_t>(at), static_cast<int32_t>(delta)};
+    unread_.Shift(static_cast<int32_t>(at), static_cast<int32_t>(delta));
 }
 
 // Markers ------------------------------------------------------------------------------------
@@ -550,6 +551,9 @@ size_t Text::SerialIndex(uint32_t serial) {
 }
 
 TextPosition Text::FindMarker(uint32_t serial) {
+    if (TextMarker* unread = TakeUnread(serial)) {
+        return TextPosition(unread);
+    }
     const size_t at = SerialIndex(serial);
     if (at == serials_.size() || serials_[at].first != serial) {
         return TextPosition(AcquireMarker());
@@ -561,6 +565,13 @@ TextPosition Text::FindMarker(uint32_t serial) {
 // mostly lies a little after the one found last (the next entry, or a line's words further on):
 // it is looked for from there in steps that double, before a search of the whole table.
 TextPosition Text::TakeStoredReference(uint32_t serial) {
+    if (TextMarker* unread = TakeUnread(serial)) {
+        TextPosition position(unread);
+        if (unread->storedRefs_ > 0) {
+            --unread->storedRefs_;
+        }
+        return position;
+    }
     size_t at = serials_.size();
     const auto serialOf = [](const auto& entry) { return entry.first; };
     if (serialsFresh_ && serialHint_ < serials_.size() && serials_[serialHint_].first <= serial &&

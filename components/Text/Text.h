@@ -5,10 +5,12 @@
 #include "Text/AttributeListStore.h"
 #include "Text/AttributeState.h"
 #include "Text/FixedList.h"
+#include "Text/StoredPlaces.h"
 #include "Text/TextBlock.h"
 #include "Text/TextMarker.h"
 #include "Text/TextPosition.h"
 #include "Text/TextRange.h"
+#include "Text/UnreadMarkers.h"
 
 #include <cstdint>
 #include <deque>
@@ -114,6 +116,14 @@ public:
     // leaves the serial counter as it was, so a text read and written again stores its counter.
     TextPosition TakeStoredReference(uint32_t serial);
     uint32_t SerialCounter() const { return serialCounter_; }
+    // For a list's BeforeStore: the serial the place at `offset` is stored under by the write
+    // under way, with no marker made for it (textstore::StoredPlaces); a handle the list holds
+    // on a marker but does not store is left out of the marker's stored count (LeaveUnstored).
+    uint32_t StorePlace(int32_t offset);
+    void LeaveUnstored(const TextPosition& position);
+    // The serial StorePlace gave the place at `offset` in the last write, while the characters
+    // have not changed since, or 0.
+    uint32_t StoredPlaceSerial(int32_t offset) { return places_.SerialAt(offset, changes_); }
     size_t PooledMarkers() const { return pool_.size(); }
 
     // Attribute lists.
@@ -203,10 +213,16 @@ private:
     // after the markers already there; past either end of the text it becomes invalid.
     void MoveMarker(TextMarker& marker, int64_t i);
     void MoveMarker(TextMarker& marker, TextBlock* block, int32_t index);
+    void WriteMarkers(coll::BinaryOutStream& out);
+    UT_TypedError WriteListsAndNames(coll::BinaryOutStream& out, bool inPlace);
     UT_TypedError ReadParts(coll::BinaryInStream& in, uint32_t length);
     void KeepStoredCounter(uint32_t counter);
     UT_TypedError ReadCharacters(coll::BinaryInStream& in, uint32_t length);
     UT_TypedError ReadMarkers(coll::BinaryInStream& in);
+    void MakeUnreadMarkers();
+    TextMarker* PlaceReadMarker(const textstore::UnreadMarkers::Record& record, TextBlock& block,
+                                uint32_t index);
+    TextMarker* TakeUnread(uint32_t serial);
     UT_TypedError ReadAttributeLists(coll::BinaryInStream& in);
     UT_TypedError ReadNamedItems(coll::BinaryInStream& in);
     void ForgetStates(const AttributeList* list);
@@ -237,6 +253,15 @@ private:
     std::vector<Listener>* lastListeners_ = nullptr;
     uint64_t changes_ = 0;
     Shift lastShift_;
+    textstore::StoredPlaces places_;
+    textstore::UnreadMarkers unread_;
+    // The block the record taken last stands in and its start, while the characters stay.
+    struct TakenNear {
+        TextBlock* block = nullptr;
+        uint32_t start = 0;
+        uint64_t changes = 0;
+    };
+    TakenNear takenNear_;
     std::string source_;
     std::vector<std::unique_ptr<NamedTextRange>> named_;
     // (serial, marker) of every valid marker, by serial and then in block order; built when a

@@ -7,6 +7,9 @@
 #include "Utility/UT_StreamHelpers.h"
 
 #include <algorithm>
+#include <climits>
+#include <optional>
+#include <span>
 
 namespace {
 
@@ -30,26 +33,113 @@ void Text::CurrentVersion(int16_t& major, int16_t& minor) const {
 }
 
 UT_TypedError Text::Write(coll::BinaryOutStream& out, bool inPlace) {
+    places_.BeginAsking(changes_);
     for (const auto& list : lists_.Items()) {
         list->BeforeStore();
     }
+    places_.EndAsking();
     out.Put(serialCounter_).Put(length_);
     for (const TextBlock* block = FirstBlockPtr(); block != nullptr; block = block->Next()) {
         WriteUtf8(out, std::u16string_view(block->Chars(), block->Length()));
     }
-    uint32_t markerCount = 0;
-    for (const TextBlock* block = FirstBlockPtr(); block != nullptr; block = block->Next()) {
-        markerCount += static_cast<uint32_t>(block->markers_.Size());
+    WriteMarkers(out);
+    UT_TypedError status = WriteListsAndNames(out, inPlace);
+    places_.EndWrite();
+    return status;
+}
+
+uint32_t Text::StorePlace(int32_t offset) {
+    return places_.Ask(offset, [this] { return NextSerial(); });
+}
+
+void Text::LeaveUnstored(const TextPosition& position) {
+    if (position.Mark() != nullptr && position.Mark()->text_ == this) {
+        places_.LeaveUnstored(position.Mark());
     }
-    out.Put(markerCount);
+}
+
+// The markers, the stored places and the records read but not yet taken, merged in text order as
+// the markers of a block stand (by index, then serial): the records a marker for each place and
+// record would give. A marker whose only handles are ones its lists do not store is left out, as
+// it would have been let go.
+void Text::WriteMarkers(coll::BinaryOutStream& out) {
+    using Place = textstore::StoredPlaces::Place;
+    using Unread = textstore::UnreadMarkers::Record;
+    const std::span<const Place> places = places_.Places();
+    const std::span<const Unread> unread = unread_.Records();
+    // A marker's stored count, or nothing when only handles its lists do not store hold it.
+    const auto stored = [&](const TextMarker* marker) -> std::optional<uint32_t> {
+        const uint32_t held = static_cast<uint32_t>(marker->refs_) + marker->storedRefs_;
+        const uint32_t unstored = places_.UnstoredHandles(marker);
+        if (unstored == 0) {
+            return held;
+        }
+        return held > unstored ? std::optional(held - unstored) : std::nullopt;
+    };
+    const auto inText = [&](const Place& place) {
+        return place.offset >= 0 && static_cast<uint32_t>(place.offset) < length_;
+    };
+    const auto untaken = [](const Unread& record) { return record.references > 0; };
+    uint32_t markerCount = static_cast<uint32_t>(std::ranges::count_if(places, inText) +
+                                                 std::ranges::count_if(unread, untaken));
     for (const TextBlock* block = FirstBlockPtr(); block != nullptr; block = block->Next()) {
         for (const TextMarker* marker : block->Markers()) {
-            const MarkerRecord record{marker->serial_, static_cast<uint32_t>(marker->Offset()),
-                                      static_cast<uint32_t>(marker->refs_) + marker->storedRefs_};
-            out.Put(record.serial).Put(record.offset).Put(record.references);
+            markerCount += stored(marker).has_value() ? 1 : 0;
         }
     }
+    out.Put(markerCount);
+    const auto put = [&](uint32_t serial, int32_t offset, uint32_t references) {
+        const MarkerRecord record{serial, static_cast<uint32_t>(offset), references};
+        out.Put(record.serial).Put(record.offset).Put(record.references);
+    };
+    size_t nextPlace = 0;
+    size_t nextUnread = 0;
+    const auto before = [](int32_t offset, uint32_t serial, int32_t limit, uint32_t limitSerial) {
+        return offset < limit || (offset == limit && serial < limitSerial);
+    };
+    // Every place and unread record before (offset, serial), in order.
+    const auto putBefore = [&](int32_t offset, uint32_t serial) {
+        while (true) {
+            const bool place =
+                nextPlace < places.size() &&
+                before(places[nextPlace].offset, places[nextPlace].serial, offset, serial);
+            const bool record =
+                nextUnread < unread.size() &&
+                before(unread[nextUnread].offset, unread[nextUnread].serial, offset, serial);
+            if (!place && !record) {
+                return;
+            }
+            if (place &&
+                (!record || before(places[nextPlace].offset, places[nextPlace].serial,
+                                   unread[nextUnread].offset, unread[nextUnread].serial))) {
+                if (inText(places[nextPlace])) {
+                    put(places[nextPlace].serial, places[nextPlace].offset, 1);
+                }
+                ++nextPlace;
+            } else {
+                if (untaken(unread[nextUnread])) {
+                    put(unread[nextUnread].serial, unread[nextUnread].offset,
+                        unread[nextUnread].references);
+                }
+                ++nextUnread;
+            }
+        }
+    };
+    int32_t blockStart = 0;
+    for (const TextBlock* block = FirstBlockPtr(); block != nullptr; block = block->Next()) {
+        for (const TextMarker* marker : block->Markers()) {
+            const int32_t offset = blockStart + marker->index_;
+            putBefore(offset, marker->serial_);
+            if (const std::optional<uint32_t> references = stored(marker)) {
+                put(marker->serial_, offset, *references);
+            }
+        }
+        blockStart += static_cast<int32_t>(block->Length());
+    }
+    putBefore(INT32_MAX, UINT32_MAX);
+}
 
+UT_TypedError Text::WriteListsAndNames(coll::BinaryOutStream& out, bool inPlace) {
     // A stream that stopped taking bytes, in the lists or before them, is the write's failure
     // whatever the lists answer.
     const UT_TypedError status = lists_.WriteVersioned(out, inPlace);
@@ -90,7 +180,7 @@ UT_TypedError Text::Read(coll::BinaryInStream& in) {
 // marker standing in the text holds a serial past it (a damaged file), to that serial, which a
 // later marker must not take again.
 void Text::KeepStoredCounter(uint32_t counter) {
-    uint32_t highest = counter;
+    uint32_t highest = std::max(counter, unread_.HighestSerial());
     for (const TextMarker* marker : markers_) {
         if (marker->block_ != nullptr) {
             highest = std::max(highest, marker->serial_);
@@ -154,13 +244,11 @@ UT_TypedError Text::ReadCharacters(coll::BinaryInStream& in, uint32_t length) {
     return length_ == length ? Ok() : TextError(TextError::ReadFailed);
 }
 
+// The records are kept as they are (textstore::UnreadMarkers) until a position takes one; a file
+// whose records are out of the order a writer gives has their markers made at once.
 UT_TypedError Text::ReadMarkers(coll::BinaryInStream& in) {
     uint32_t count = 0;
     in.Get(count);
-    // Markers are stored in text order: the block of the one before, or the next block, mostly
-    // holds the next one, and only the others are looked for.
-    TextBlock* near = nullptr;
-    uint32_t nearStart = 0;
     for (uint32_t i = 0; i < count && in.Good(); ++i) {
         unsigned char bytes[sizeof(MarkerRecord)];
         if (!in.ReadBytes(bytes, sizeof bytes)) {
@@ -169,33 +257,98 @@ UT_TypedError Text::ReadMarkers(coll::BinaryInStream& in) {
         const MarkerRecord record{coll::detail::DecodeLittleEndian<uint32_t>(bytes),
                                   coll::detail::DecodeLittleEndian<uint32_t>(bytes + 4),
                                   coll::detail::DecodeLittleEndian<uint32_t>(bytes + 8)};
-        TextMarker* marker = AcquireMarker();
-        marker->serial_ = record.serial;
-        marker->storedRefs_ = record.references;
         // A marker must stand on a character; an offset at or past the end names none, so the
         // marker is invalid and the positions stored with its serial read back invalid.
         if (record.offset < length_ && record.references > 0) {
-            if (near != nullptr && record.offset >= nearStart + near->Length() &&
-                near->Next() != nullptr &&
-                record.offset < nearStart + near->Length() + near->Next()->Length()) {
-                nearStart += near->Length();
-                near = near->Next();
-            }
-            TextBlock* block = near;
-            uint32_t index = record.offset - nearStart;
-            if (near == nullptr || record.offset < nearStart || index >= near->Length()) {
-                Locate(record.offset, block, index);
-                near = block;
-                nearStart = record.offset - index;
-            }
-            marker->block_ = block;
-            marker->index_ = static_cast<int32_t>(index);
-            marker->block_->InsertMarker(marker);
-        } else {
-            ReleaseMarker(marker);
+            unread_.Add({record.serial, static_cast<int32_t>(record.offset), record.references});
         }
     }
+    if (!unread_.EndReading()) {
+        MakeUnreadMarkers();
+    }
     return in.Good() ? Ok() : TextError(TextError::ReadFailed);
+}
+
+// Markers are made in text order: the block of the one before, or the next block, mostly holds
+// the next one, and only the others are looked for.
+void Text::MakeUnreadMarkers() {
+    TextBlock* near = nullptr;
+    uint32_t nearStart = 0;
+    const uint32_t counter = serialCounter_;
+    for (const textstore::UnreadMarkers::Record& record : unread_.TakeAll()) {
+        const auto offset = static_cast<uint32_t>(record.offset);
+        if (near != nullptr && offset >= nearStart + near->Length() && near->Next() != nullptr &&
+            offset < nearStart + near->Length() + near->Next()->Length()) {
+            nearStart += near->Length();
+            near = near->Next();
+        }
+        TextBlock* block = near;
+        uint32_t index = offset - nearStart;
+        if (near == nullptr || offset < nearStart || index >= near->Length()) {
+            Locate(offset, block, index);
+            near = block;
+            nearStart = offset - index;
+        }
+        PlaceReadMarker(record, *block, index);
+    }
+    serialCounter_ = counter;
+}
+
+TextMarker* Text::PlaceReadMarker(const textstore::UnreadMarkers::Record& record, TextBlock& block,
+                                  uint32_t index) {
+    TextMarker* marker = AcquireMarker();
+    marker->serial_ = record.serial;
+    marker->storedRefs_ = record.references;
+    marker->block_ = &block;
+    marker->index_ = static_cast<int32_t>(index);
+    block.InsertMarker(marker);
+    return marker;
+}
+
+// The marker of a record of the serial: made now from an untaken one, or the one a record taken
+// before became while it still stands in the text with that serial; none otherwise (the caller
+// then looks among the markers).
+TextMarker* Text::TakeUnread(uint32_t serial) {
+    const size_t at = unread_.Find(serial);
+    if (at == textstore::UnreadMarkers::None) {
+        return nullptr;
+    }
+    if (unread_.Taken(at)) {
+        TextMarker* made = unread_.MadeFor(at);
+        const bool standing = made != nullptr && made->text_ == this && made->block_ != nullptr &&
+                              made->serial_ == serial;
+        return standing ? made : nullptr;
+    }
+    const uint32_t counter = serialCounter_;
+    TextMarker* marker = AcquireMarker();
+    serialCounter_ = counter;
+    const textstore::UnreadMarkers::Record record = unread_.Take(at, marker);
+    // A layout's words are taken in text order: the block of the one before, or the next, mostly
+    // holds the next one.
+    TextBlock* block = nullptr;
+    uint32_t index = 0;
+    const auto offset = static_cast<uint32_t>(record.offset);
+    TakenNear& near = takenNear_;
+    if (near.block != nullptr && near.changes == changes_ && near.block->Next() != nullptr &&
+        offset >= near.start + near.block->Length() &&
+        offset < near.start + near.block->Length() + near.block->Next()->Length()) {
+        near.start += near.block->Length();
+        near.block = near.block->Next();
+    }
+    if (near.block != nullptr && near.changes == changes_ && offset >= near.start &&
+        offset - near.start < near.block->Length()) {
+        block = near.block;
+        index = offset - near.start;
+    } else {
+        Locate(record.offset, block, index);
+        near = {block, offset - index, changes_};
+    }
+    marker->serial_ = record.serial;
+    marker->storedRefs_ = record.references;
+    marker->block_ = block;
+    marker->index_ = static_cast<int32_t>(index);
+    block->InsertMarker(marker);
+    return marker;
 }
 
 UT_TypedError Text::ReadAttributeLists(coll::BinaryInStream& in) {

@@ -174,6 +174,20 @@ void TypesetLine::PlaceWordAt(TypesetWord& word, const BoxItem& letter) {
     }
 }
 
+void TypesetLine::StoreWordPlaces() {
+    Text* text = anchor_.GetText();
+    if (text == nullptr) {
+        MakeWordPositions();
+        return;
+    }
+    for (const TypesetWord& word : words_) {
+        if (word.FromAnchor()) {
+            (void)text->StorePlace(word.StartOffset());
+        }
+    }
+    text->LeaveUnstored(anchor_);
+}
+
 void TypesetLine::MakeWordPositions() {
     for (const TypesetWord& word : words_) {
         (void)word.FirstPosition();

@@ -86,6 +86,10 @@ public:
     int32_t AnchorOffset() const { return anchor_.IsValid() ? anchor_.Offset() : -1; }
     // Gives every word its own position and drops the anchor.
     void MakeWordPositions();
+    // Before the text is stored: the words counted from the anchor ask the text for the places
+    // they are stored at, and the anchor, which is not stored, is left out of its marker's
+    // count; the stored form is the one MakeWordPositions would give, with no marker made.
+    void StoreWordPlaces();
     // Keeps the distances right after `count` characters were inserted at `at`.
     void Inserted(int32_t at, int32_t count);
     // True when deleting the characters from..to (inclusive) would change a distance.

@@ -267,7 +267,15 @@ UT_TypedError TypesetWord::ReadVersioned(coll::BinaryInStream& in, Text* text) {
 
 UT_TypedError TypesetWord::WriteVersioned(coll::BinaryOutStream& out) {
     out.Put(kMajor).Put(kMinor);
-    WriteTextPosition(out, FirstPosition());
+    // A word counted from its line's anchor is stored at the place its text gave it in its last
+    // write (TypesetLine::StoreWordPlaces), with no marker of its own, while the characters stay.
+    Text* text = fromAnchor_ >= 0 ? GetText() : nullptr;
+    const uint32_t place = text != nullptr ? text->StoredPlaceSerial(StartOffset()) : 0;
+    if (place != 0) {
+        out.Put(place);
+    } else {
+        WriteTextPosition(out, FirstPosition());
+    }
     UT_TypedError status = letters_.WriteVersioned(out);
     if (!status.IsOk()) {
         return status;

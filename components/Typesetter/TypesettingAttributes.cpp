@@ -532,7 +532,7 @@ void TypesettingAttributes::Inserted(const TextRange& range) {
 void TypesettingAttributes::BeforeStore() {
     for (const Entry& entry : lines_) {
         if (entry.line != nullptr) {
-            entry.line->MakeWordPositions();
+            entry.line->StoreWordPlaces();
         }
     }
 }

@@ -175,24 +175,26 @@ CfResult SpillFile::Append(std::span<const uint8_t> bytes) {
         tailKnown_ = true;
         tailWaiting_ = false;
     }
-    // Fill the last page; once whole, it goes to the file with the whole pages that follow it,
-    // written from where they lie. The rest waits.
+    // Small appends wait in the object until they make a piece. Then the last page is filled
+    // and goes to the file with the whole pages that follow it, written from where they lie
+    // (a large append is not copied); the rest waits.
     const auto used = static_cast<size_t>(end - tailAt_);
-    const size_t head = std::min<size_t>(bytes.size(), kPage - used);
-    std::memcpy(tail_.data() + used, bytes.data(), head);
-    if (used + head < kPage) {
+    if (used + bytes.size() < kPiece) {
+        std::memcpy(tail_.data() + used, bytes.data(), bytes.size());
         tailWaiting_ = true;
         size_ += bytes.size();
         return CfResult::Ok;
     }
+    const size_t head = std::min<size_t>(bytes.size(), (kPage - used % kPage) % kPage);
+    std::memcpy(tail_.data() + used, bytes.data(), head);
     const size_t whole = (bytes.size() - head) / kPage * kPage;
-    std::array<iovec, 2> iov = {iovec{tail_.data(), kPage},
+    std::array<iovec, 2> iov = {iovec{tail_.data(), used + head},
                                 iovec{const_cast<uint8_t*>(bytes.data() + head), whole}};
     if (const int error = WriteAllAt(fd_, iov, tailAt_); error != 0) {
         CutToStream();
         return WriteResult(error);
     }
-    tailAt_ += kPage + whole;
+    tailAt_ += used + head + whole;
     const size_t rest = bytes.size() - head - whole;
     std::memcpy(tail_.data(), bytes.data() + head + whole, rest);
     tailWaiting_ = rest > 0;

@@ -25,10 +25,12 @@ uint64_t SpillThreshold();
 // Where the stream lies in its spill file: right after the header, as the largest stream.
 constexpr uint64_t kSpillAt = 512;
 
-// Appends go to the file a page at a time, each write from a page boundary: the stream lies
-// 512 bytes into the file, and writes that begin and end inside pages cost the page cache half
-// as much again, in the write and in the sync. The part of the last page not yet written waits
-// in the object, and goes to the file before anything else is done to it.
+// Appends go to the file in pieces of whole pages, each write from a page boundary: the stream
+// lies 512 bytes into the file, and writes that begin and end inside pages cost the page cache
+// half as much again, in the write and in the sync. Small appends wait in the object until they
+// make 64 KB (a book's stream comes a few KB at a time, and a call into the system for each cost
+// a tenth of the save); a large one is written from where it lies. What waits goes to the file
+// before anything else is done to it.
 class SpillFile {
 public:
     // A spill file in `folder` holding `contents`. Where the folder takes no unnamed files, the
@@ -67,6 +69,7 @@ public:
 
 private:
     static constexpr uint64_t kPage = 4096;
+    static constexpr size_t kPiece = 16 * kPage;
 
     SpillFile(int fd, bool linkable) : fd_(fd), linkable_(linkable) {}
     CfResult Append(std::span<const uint8_t> bytes);
@@ -81,7 +84,7 @@ private:
     bool linkable_;
     // The file's bytes from the page boundary `tailAt_` to the end of the stream, when
     // `tailKnown_`; `tailWaiting_` when they are not all in the file yet.
-    std::array<uint8_t, kPage> tail_{};
+    std::array<uint8_t, kPiece> tail_{};
     uint64_t tailAt_ = 0;
     bool tailKnown_ = true;
     bool tailWaiting_ = false;

@@ -333,3 +333,51 @@ TEST_F(StoredFormTest, AFailingStreamMakesTheWriteFail) {
 }
 
 } // namespace
+
+// Markers read that no position has taken stay records until one takes them, and edits move
+// them as they move markers: a text read, edited and written again stores what the text it was
+// read from stores after the same edit, and a position taken afterwards stands where the
+// original's stands (or is invalid where its character went).
+TEST_F(StoredFormTest, UntakenMarkersFollowEditsAsMarkersDo) {
+    struct Edit {
+        const char* name;
+        int at;
+        int deleted;
+        const char16_t* inserted;
+    };
+    const Edit edits[] = {
+        {"insert before every marker", 0, 0, u"xyz"}, {"insert at a marker", 40, 0, u"xy"},
+        {"insert between markers", 100, 0, u"q"},     {"delete a marked character", 40, 1, nullptr},
+        {"delete across markers", 35, 40, nullptr},   {"delete before every marker", 0, 3, nullptr},
+        {"delete up to the end", 200, 100, nullptr},
+    };
+    const auto written = [](Text& from) {
+        coll::MemoryBinaryStream out;
+        EXPECT_TRUE(from.WriteVersioned(out).IsOk());
+        return out.Data();
+    };
+    for (const Edit& e : edits) {
+        SCOPED_TRACE(e.name);
+        Text live(std::u16string(300, u'a'));
+        std::vector<TextPosition> held;
+        for (int32_t at : {3, 40, 41, 70, 100, 250}) {
+            held.push_back(live.PositionAt(at));
+        }
+        Text read;
+        coll::MemoryBinaryStream in(written(live));
+        ASSERT_TRUE(read.ReadVersioned(in).IsOk());
+        for (Text* text : {&live, &read}) {
+            if (e.inserted != nullptr) {
+                (void)text->PositionAt(e.at).InsertString(e.inserted);
+            } else {
+                (void)text->PositionAt(e.at).Delete(e.deleted);
+            }
+        }
+        EXPECT_EQ(written(read), written(live));
+        for (const TextPosition& position : held) {
+            const TextPosition taken = read.TakeStoredReference(position.Serial());
+            EXPECT_EQ(taken.IsValid(), position.IsValid());
+            EXPECT_EQ(taken.Offset(), position.Offset());
+        }
+    }
+}

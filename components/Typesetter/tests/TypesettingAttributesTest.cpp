@@ -395,6 +395,50 @@ TEST_F(TypesettingAttributesTest, ATextReadAndWrittenAgainStoresTheSameBytes) {
     EXPECT_EQ(lines.StoredLineCount(), 4u);
 }
 
+// Words a layout counts from their line's anchor are stored at places their text gives them,
+// with no marker made for each: the bytes are those of a marker for every word (the form made
+// before, by MakeWordPositions), an unchanged text saved again stores the same bytes, and what
+// is read back holds the same lines.
+TEST_F(TypesettingAttributesTest, WordsCountedFromTheAnchorStoreAsMarkedWordsDo) {
+    struct Case {
+        const char* name;
+        void (*change)(Text& text);
+    };
+    const Case cases[] = {
+        {"as laid out", [](Text&) {}},
+        // The second line's anchor is then held by the line alone, which does not store it.
+        {"a line's first word removed",
+         [](Text& text) { LinesOf(text).LineAt(1).RemoveWordAt(0); }},
+        {"characters inserted in a line",
+         [](Text& text) { (void)text.PositionAt(9).InsertString(u"xy"); }},
+        {"a word deleted", [](Text& text) { (void)text.PositionAt(4).Delete(3); }},
+    };
+    const auto laidOut = [] {
+        auto text = std::make_unique<Text>(u"abc def\nghi jk\nlmn op\nqr st");
+        Build(*dynamic_cast<TypesettingAttributes*>(text->GetAttributeList(0)), *text,
+              "0:3 4:3 | 8:3 12:2 | 15:3 19:2 | 22:2 25:2", Letters::Items);
+        return text;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto placed = laidOut();
+        const auto marked = laidOut();
+        c.change(*placed);
+        c.change(*marked);
+        ASSERT_TRUE(LinesOf(*placed).LineAt(2).WordAt(1).FromAnchor());
+        for (size_t l = 0; l < LinesOf(*marked).LineCount(); ++l) {
+            LinesOf(*marked).LineAt(l).MakeWordPositions();
+        }
+        const std::string stored = Written(*placed);
+        EXPECT_EQ(stored, Written(*marked));
+        EXPECT_TRUE(LinesOf(*placed).LineAt(2).WordAt(1).FromAnchor());
+        EXPECT_EQ(Written(*placed), stored);
+        const auto read = ReadText(stored);
+        EXPECT_EQ(Describe(LinesOf(*read)), Describe(LinesOf(*placed)));
+        EXPECT_EQ(Written(*read), stored);
+    }
+}
+
 TEST_F(TypesettingAttributesTest, RemoveLinesInTakesLinesStartingInTheRange) {
     struct Case {
         int from;

@@ -92,6 +92,13 @@ TEST_F(Spilling, SavesGiveTheBytesOfASaveFromMemory) {
              WriteAt(*stream, big.size(), Pattern(70000, 12));
          },
          1, true},
+        {"appended as a stream buffer gives it, then written inside the part still waiting",
+         [](CfStorage& root, const auto& big) {
+             const auto stream = AppendInPieces(root, u"Big", big, 6144);
+             WriteAt(*stream, big.size() - 20000, Pattern(9000, 13));
+             WriteAt(*stream, big.size(), Pattern(70000, 14));
+         },
+         1, true},
         {"written again inside and across its end",
          [](CfStorage& root, const auto& big) {
              const auto stream = AppendInPieces(root, u"Big", big);

@@ -1,0 +1,131 @@
+#include "Text/UnreadMarkers.h"
+
+#include <algorithm>
+
+namespace textstore {
+
+namespace {
+
+bool Before(const UnreadMarkers::Record& a, const UnreadMarkers::Record& b) {
+    return a.offset != b.offset ? a.offset < b.offset : a.serial < b.serial;
+}
+
+} // namespace
+
+bool UnreadMarkers::EndReading() {
+    if (!std::is_sorted(records_.begin(), records_.end(), Before)) {
+        return false;
+    }
+    records_.shrink_to_fit();
+    serialsInOrder_ = std::ranges::is_sorted(records_, {}, &Record::serial);
+    hint_ = 0;
+    return true;
+}
+
+size_t UnreadMarkers::Find(uint32_t serial) {
+    if (records_.empty()) {
+        return None;
+    }
+    // Serials are mostly given in text order: the records are then in serial order too and are
+    // searched as they stand, else through a table of them by serial.
+    if (!serialsInOrder_ && bySerial_.empty()) {
+        bySerial_.reserve(records_.size());
+        for (size_t i = 0; i < records_.size(); ++i) {
+            bySerial_.emplace_back(records_[i].serial, static_cast<uint32_t>(i));
+        }
+        std::ranges::sort(bySerial_);
+        hint_ = 0;
+    }
+    const size_t count = records_.size();
+    const auto serialAt = [&](size_t k) {
+        return serialsInOrder_ ? records_[k].serial : bySerial_[k].first;
+    };
+    const auto indexAt = [&](size_t k) {
+        return serialsInOrder_ ? k : static_cast<size_t>(bySerial_[k].second);
+    };
+    size_t low = 0;
+    size_t high = count;
+    if (hint_ < count && serialAt(hint_) <= serial) {
+        low = hint_;
+        size_t step = 1;
+        while (low + step < count && serialAt(low + step) < serial) {
+            low += step;
+            step *= 2;
+        }
+        high = std::min(low + step + 1, count);
+    }
+    while (low < high) {
+        const size_t middle = low + (high - low) / 2;
+        if (serialAt(middle) < serial) {
+            low = middle + 1;
+        } else {
+            high = middle;
+        }
+    }
+    size_t found = None;
+    for (size_t k = low; k < count && serialAt(k) == serial; ++k) {
+        found = found == None ? indexAt(k) : found;
+        if (records_[indexAt(k)].references > 0) {
+            found = indexAt(k);
+            break;
+        }
+    }
+    if (found != None) {
+        hint_ = low + 1;
+    }
+    return found;
+}
+
+UnreadMarkers::Record UnreadMarkers::Take(size_t index, TextMarker* marker) {
+    const Record record = records_[index];
+    records_[index].references = 0;
+    if (made_.empty()) {
+        made_.assign(records_.size(), nullptr);
+    }
+    made_[index] = marker;
+    return record;
+}
+
+void UnreadMarkers::Shift(int32_t at, int32_t delta) {
+    if (delta == 0 || records_.empty()) {
+        return;
+    }
+    auto it = std::ranges::lower_bound(records_, at, {}, &Record::offset);
+    if (delta < 0) {
+        for (; it != records_.end() && it->offset < at - delta; ++it) {
+            it->references = 0;
+            it->offset = at;
+            if (!made_.empty()) {
+                made_[static_cast<size_t>(it - records_.begin())] = nullptr;
+            }
+        }
+    }
+    for (; it != records_.end(); ++it) {
+        it->offset += delta;
+    }
+}
+
+uint32_t UnreadMarkers::HighestSerial() const {
+    uint32_t highest = 0;
+    for (const Record& record : records_) {
+        highest = std::max(highest, record.serial);
+    }
+    return highest;
+}
+
+std::vector<UnreadMarkers::Record> UnreadMarkers::TakeAll() {
+    std::vector<Record> taken;
+    for (const Record& record : records_) {
+        if (record.references > 0) {
+            taken.push_back(record);
+        }
+    }
+    records_ = {};
+    serialsInOrder_ = false;
+    made_ = {};
+    bySerial_ = {};
+    hint_ = 0;
+    return taken;
+}
+
+} // namespace textstore

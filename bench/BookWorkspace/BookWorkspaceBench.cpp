@@ -600,7 +600,37 @@ int WriteBook(const std::filesystem::path& path, const BookCase& kind,
     return 0;
 }
 
+// Opens the book at `path`, makes the one-word edit and saves it to `edited` (the book's name
+// with ".edited" added when empty), `rounds` times: the step a profiler is pointed at. Prints
+// the wall and processor time of a save; a file named by the caller is kept.
+int SaveEditedRounds(const std::string& path, int rounds, std::string edited) {
+    RegisterBookKinds();
+    auto book = CreateBookWorkspace();
+    const bool keep = !edited.empty();
+    if (!keep) {
+        edited = path + ".edited";
+    }
+    Step sum;
+    for (int round = 0; round < rounds; ++round) {
+        Open(*book, path);
+        EditWordOnPage(*book, kPages / 2 - 1);
+        const Step step = Measure([&] { Save(*book, edited); });
+        sum.seconds += step.seconds;
+        sum.cpuSeconds += step.cpuSeconds;
+        book->Initialise();
+    }
+    std::printf("a save: %.1f ms, cpu %.1f ms\n", 1e3 * sum.seconds / rounds,
+                1e3 * sum.cpuSeconds / rounds);
+    if (!keep) {
+        std::filesystem::remove(edited);
+    }
+    return 0;
+}
+
 int main(int argc, char** argv) {
+    if ((argc == 4 || argc == 5) && std::string(argv[1]) == "--save-edited") {
+        return SaveEditedRounds(argv[2], std::atoi(argv[3]), argc == 5 ? argv[4] : "");
+    }
     if (argc == 4 && std::string(argv[1]) == "--open-alone") {
         return OpenAlone(std::atoi(argv[2]), argv[3]);
     }

@@ -213,6 +213,7 @@ private:
     // after the markers already there; past either end of the text it becomes invalid.
     void MoveMarker(TextMarker& marker, int64_t i);
     void MoveMarker(TextMarker& marker, TextBlock* block, int32_t index);
+    void WriteCharacters(coll::BinaryOutStream& out) const;
     void WriteMarkers(coll::BinaryOutStream& out);
     UT_TypedError WriteListsAndNames(coll::BinaryOutStream& out, bool inPlace);
     UT_TypedError ReadParts(coll::BinaryInStream& in, uint32_t length);

@@ -28,6 +28,9 @@
 // picture it links to beside it (or in FOLDER), for the benchmark that opens it in the program
 // (bench/Startup);
 // "--write-story PATH" writes a book of 16 such pages whose story holds 5,000 words.
+// "--save-made PATH ROUNDS" times the save of the long book made afresh, and "--save-edited PATH
+// ROUNDS [EDITED]" the save of the book at PATH opened and edited by a word, each alone, for a
+// profiler.
 
 #include "BenchSupport.h"
 #include "Book/Articles/ArticleFlowEntry.h"
@@ -600,20 +603,26 @@ int WriteBook(const std::filesystem::path& path, const BookCase& kind,
     return 0;
 }
 
-// Opens the book at `path`, makes the one-word edit and saves it to `edited` (the book's name
-// with ".edited" added when empty), `rounds` times: the step a profiler is pointed at. Prints
-// the wall and processor time of a save; a file named by the caller is kept.
-int SaveEditedRounds(const std::string& path, int rounds, std::string edited) {
+// The steps a profiler is pointed at, `rounds` times each, printing the wall and processor time
+// of a save: with `made` the long book made afresh and saved to `path`; else the book at `path`
+// opened, edited by a word and saved to `edited` (the book's name with ".edited" added when
+// empty). A file named by the caller is kept.
+int SaveRounds(bool made, const std::string& path, int rounds, std::string edited) {
     RegisterBookKinds();
     auto book = CreateBookWorkspace();
-    const bool keep = !edited.empty();
-    if (!keep) {
-        edited = path + ".edited";
+    const bool keep = !edited.empty() || made;
+    if (edited.empty()) {
+        edited = made ? path : path + ".edited";
     }
     Step sum;
     for (int round = 0; round < rounds; ++round) {
-        Open(*book, path);
-        EditWordOnPage(*book, kPages / 2 - 1);
+        if (made) {
+            book.reset(); // a book is made while no other book holds its sections
+            book = MakeBook(kCases[0]);
+        } else {
+            Open(*book, path);
+            EditWordOnPage(*book, kPages / 2 - 1);
+        }
         const Step step = Measure([&] { Save(*book, edited); });
         sum.seconds += step.seconds;
         sum.cpuSeconds += step.cpuSeconds;
@@ -629,7 +638,11 @@ int SaveEditedRounds(const std::string& path, int rounds, std::string edited) {
 
 int main(int argc, char** argv) {
     if ((argc == 4 || argc == 5) && std::string(argv[1]) == "--save-edited") {
-        return SaveEditedRounds(argv[2], std::atoi(argv[3]), argc == 5 ? argv[4] : "");
+        return SaveRounds(false, argv[2], std::atoi(argv[3]), argc == 5 ? argv[4] : "");
+    }
+    if (argc == 4 && std::string(argv[1]) == "--save-made") {
+        PictureFolder() = std::filesystem::absolute(argv[2]).parent_path();
+        return SaveRounds(true, argv[2], std::atoi(argv[3]), "");
     }
     if (argc == 4 && std::string(argv[1]) == "--open-alone") {
         return OpenAlone(std::atoi(argv[2]), argv[3]);

@@ -537,6 +537,21 @@ void TypesettingAttributes::Inserted(const TextRange& range) {
 }
 
 void TypesettingAttributes::BeforeStore() {
+    // The lines store their words' places in the text their anchors stand in (a layout's lines
+    // may be built before the list is attached).
+    Text* text = nullptr;
+    size_t words = 0;
+    size_t lines = 0;
+    for (const Entry& entry : lines_) {
+        if (entry.line != nullptr) {
+            text = text != nullptr ? text : entry.line->Anchor().GetText();
+            words += entry.line->WordCount();
+            ++lines;
+        }
+    }
+    if (text != nullptr) {
+        text->ExpectPlaces(words, lines);
+    }
     for (const Entry& entry : lines_) {
         if (entry.line != nullptr) {
             entry.line->StoreWordPlaces();

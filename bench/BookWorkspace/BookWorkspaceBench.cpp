@@ -28,6 +28,9 @@
 // picture it links to beside it (or in FOLDER), for the benchmark that opens it in the program
 // (bench/Startup);
 // "--write-story PATH" writes a book of 16 such pages whose story holds 5,000 words.
+// "--save-made PATH ROUNDS" times the save of the long book made afresh, and "--save-edited PATH
+// ROUNDS [EDITED]" the save of the book at PATH opened and edited by a word, each alone, for a
+// profiler.
 
 #include "BenchSupport.h"
 #include "Book/Articles/ArticleFlowEntry.h"
@@ -600,7 +603,47 @@ int WriteBook(const std::filesystem::path& path, const BookCase& kind,
     return 0;
 }
 
+// The steps a profiler is pointed at, `rounds` times each, printing the wall and processor time
+// of a save: with `made` the long book made afresh and saved to `path`; else the book at `path`
+// opened, edited by a word and saved to `edited` (the book's name with ".edited" added when
+// empty). A file named by the caller is kept.
+int SaveRounds(bool made, const std::string& path, int rounds, std::string edited) {
+    RegisterBookKinds();
+    auto book = CreateBookWorkspace();
+    const bool keep = !edited.empty() || made;
+    if (edited.empty()) {
+        edited = made ? path : path + ".edited";
+    }
+    Step sum;
+    for (int round = 0; round < rounds; ++round) {
+        if (made) {
+            book.reset(); // a book is made while no other book holds its sections
+            book = MakeBook(kCases[0]);
+        } else {
+            Open(*book, path);
+            EditWordOnPage(*book, kPages / 2 - 1);
+        }
+        const Step step = Measure([&] { Save(*book, edited); });
+        sum.seconds += step.seconds;
+        sum.cpuSeconds += step.cpuSeconds;
+        book->Initialise();
+    }
+    std::printf("a save: %.1f ms, cpu %.1f ms\n", 1e3 * sum.seconds / rounds,
+                1e3 * sum.cpuSeconds / rounds);
+    if (!keep) {
+        std::filesystem::remove(edited);
+    }
+    return 0;
+}
+
 int main(int argc, char** argv) {
+    if ((argc == 4 || argc == 5) && std::string(argv[1]) == "--save-edited") {
+        return SaveRounds(false, argv[2], std::atoi(argv[3]), argc == 5 ? argv[4] : "");
+    }
+    if (argc == 4 && std::string(argv[1]) == "--save-made") {
+        PictureFolder() = std::filesystem::absolute(argv[2]).parent_path();
+        return SaveRounds(true, argv[2], std::atoi(argv[3]), "");
+    }
     if (argc == 4 && std::string(argv[1]) == "--open-alone") {
         return OpenAlone(std::atoi(argv[2]), argv[3]);
     }

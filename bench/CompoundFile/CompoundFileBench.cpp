@@ -302,6 +302,15 @@ void ReportRounds(benchmark::State& state, const std::vector<double>& ours,
     state.counters["median_round_ratio"] = Median(roundRatios);
     state.counters["lowest_round_ratio"] = *std::ranges::min_element(roundRatios);
     state.counters["highest_round_ratio"] = *std::ranges::max_element(roundRatios);
+    // How far each side's own rounds stray: the plain file's slowest round against its median
+    // is what noise alone does to a round's ratio, beside which our lowest round is judged.
+    state.counters["plain_slowest_per_median"] = *std::ranges::max_element(plain) / Median(plain);
+    state.counters["ours_slowest_per_median"] = *std::ranges::max_element(ours) / Median(ours);
+    std::printf("rounds, ours/plain ms:");
+    for (size_t i = 0; i < ours.size(); ++i) {
+        std::printf(" %.0f/%.0f", 1e3 * ours[i], 1e3 * plain[i]);
+    }
+    std::printf("\n");
 }
 
 // Rounds in which ours and its plain-file counterpart take turns at going first: `turn(isOurs)`

@@ -16,16 +16,7 @@ std::string_view StoredForm(std::string_view path, bool relative) {
     return path;
 }
 
-} // namespace
-
-coll::BinaryOutStream& WriteFileName(coll::BinaryOutStream& stream, const FileName& name) {
-    FileName stored(name);
-    stored.MakeRelative();
-    if (stored.IsRelative() && SearchRoots().Count() == 0 && !name.CachedFullPath().empty()) {
-        stored = FileName(name.CachedFullPath());
-        stored.SetAuxText(name.AuxText());
-        stored.SetAuxNumber(name.AuxNumber());
-    }
+void WriteRecord(coll::BinaryOutStream& stream, const FileName& stored) {
     stream.Put(kFileNameRecordVersion);
     WriteString(stream, StoredForm(stored.ContainerPath(), stored.IsRelative()));
     WriteString(stream, stored.InnerPath());
@@ -33,6 +24,29 @@ coll::BinaryOutStream& WriteFileName(coll::BinaryOutStream& stream, const FileNa
     stream.Put(static_cast<int32_t>(stored.IsRelative() ? 1 : 0));
     WriteString(stream, stored.AuxText());
     stream.Put(stored.AuxNumber());
+}
+
+} // namespace
+
+coll::BinaryOutStream& WriteFileName(coll::BinaryOutStream& stream, const FileName& name) {
+    // Most names a book writes are stored as they stand (a stream's inner path, or no search
+    // roots to be relative to): written with no copy, since a reference of every page item
+    // writes one.
+    const bool noRoots = SearchRoots().Count() == 0;
+    const bool staysAsItIs =
+        name.IsRelative() || name.IsEmpty() || noRoots || !name.InnerPath().empty();
+    if (staysAsItIs && !(name.IsRelative() && noRoots && !name.CachedFullPath().empty())) {
+        WriteRecord(stream, name);
+        return stream;
+    }
+    FileName stored(name);
+    stored.MakeRelative();
+    if (stored.IsRelative() && noRoots && !name.CachedFullPath().empty()) {
+        stored = FileName(name.CachedFullPath());
+        stored.SetAuxText(name.AuxText());
+        stored.SetAuxNumber(name.AuxNumber());
+    }
+    WriteRecord(stream, stored);
     return stream;
 }
 

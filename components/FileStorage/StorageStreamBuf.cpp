@@ -42,7 +42,21 @@ int StorageStreamBuf::Attach(std::shared_ptr<CfStream> stream) {
 }
 
 void StorageStreamBuf::ResetPutArea() {
-    setp(buffer_.data(), buffer_.data() + putSize_);
+    if (writeBehind_ != nullptr) {
+        setp(writeBehind_.get(), writeBehind_.get() + writeBehindSize_);
+    } else {
+        setp(buffer_.data(), buffer_.data() + putSize_);
+    }
+}
+
+void StorageStreamBuf::GrowPutArea() {
+    const auto size = static_cast<size_t>(epptr() - pbase());
+    if (size >= kMostWriteBehind || pptr() != pbase()) {
+        return;
+    }
+    writeBehindSize_ = std::min(kMostWriteBehind, 2 * size);
+    writeBehind_ = std::make_unique_for_overwrite<char[]>(writeBehindSize_);
+    ResetPutArea();
 }
 
 void StorageStreamBuf::EmptyGetArea() {
@@ -106,8 +120,10 @@ StorageStreamBuf::int_type StorageStreamBuf::overflow(int_type ch) {
             return traits_type::eof();
         }
         ResetPutArea();
-    } else if (FlushOutput() != 0) {
+    } else if (const bool full = pptr() == epptr(); FlushOutput() != 0) {
         return traits_type::eof();
+    } else if (full) {
+        GrowPutArea();
     }
     if (traits_type::eq_int_type(ch, traits_type::eof())) {
         return traits_type::not_eof(ch);

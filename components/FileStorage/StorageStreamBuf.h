@@ -14,6 +14,12 @@
 // used up or the buffer is synchronised. Only one of the two areas is in use at a time: the
 // first write after reading moves the stream back to where the reader stands, and the first
 // read after writing writes the output first, so reading and writing may follow each other.
+// Output written on and on collects in a larger area at each hand-over (twice as much, up to
+// 256 KB): a stream of tens of megabytes costs the compound file a few hundred calls, and a
+// large stream spilled to its file takes each area from where it lies, while it is still in the
+// processor's cache. (Handing a long write to the stream from where it lies instead, past the
+// area, made a book's save slower: the system copied 30 MB of stored lines from memory at a
+// seventh of the speed of a copy into the area.)
 class StorageStreamBuf : public std::streambuf {
 public:
     static constexpr size_t DefaultSize = 8192;
@@ -45,6 +51,8 @@ protected:
 
 private:
     void ResetPutArea();
+    // After a hand-over of a full area: the next one twice as large, up to kMostWriteBehind.
+    void GrowPutArea();
     void EmptyGetArea();
 
     std::shared_ptr<CfStream> stream_;
@@ -56,5 +64,8 @@ private:
     static constexpr size_t kMostReadAhead = size_t{256} << 10;
     std::vector<char> readAhead_;
     size_t nextReadAhead_ = 0; // 0: the buffer's own quarter
+    static constexpr size_t kMostWriteBehind = size_t{256} << 10;
+    std::unique_ptr<char[]> writeBehind_; // empty: the buffer's first three quarters
+    size_t writeBehindSize_ = 0;
     CfResult lastFailure_ = CfResult::Ok;
 };

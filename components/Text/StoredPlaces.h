@@ -42,6 +42,11 @@ public:
     // A marker one of the lists holds a handle on but does not store: its stored count leaves
     // that handle out.
     void LeaveUnstored(const TextMarker* marker) { unstored_.push_back(marker); }
+    // Room for `places` more places asked and `unstored` more handles left out.
+    void Expect(size_t places, size_t unstored) {
+        asked_.reserve(asked_.size() + places);
+        unstored_.reserve(unstored_.size() + unstored);
+    }
     // Ends the asking: the places asked for, by offset then serial, are the ones written.
     void EndAsking();
 

@@ -121,6 +121,10 @@ public:
     // on a marker but does not store is left out of the marker's stored count (LeaveUnstored).
     uint32_t StorePlace(int32_t offset);
     void LeaveUnstored(const TextPosition& position);
+    // Room for up to `places` more StorePlace and `unstored` more LeaveUnstored calls of the
+    // write under way, from a list that knows what it will ask: the tables are made once at
+    // their size, not grown through fresh memory.
+    void ExpectPlaces(size_t places, size_t unstored) { places_.Expect(places, unstored); }
     // The serial StorePlace gave the place at `offset` in the last write, while the characters
     // have not changed since, or 0.
     uint32_t StoredPlaceSerial(int32_t offset) { return places_.SerialAt(offset, changes_); }
@@ -213,6 +217,7 @@ private:
     // after the markers already there; past either end of the text it becomes invalid.
     void MoveMarker(TextMarker& marker, int64_t i);
     void MoveMarker(TextMarker& marker, TextBlock* block, int32_t index);
+    void WriteCharacters(coll::BinaryOutStream& out) const;
     void WriteMarkers(coll::BinaryOutStream& out);
     UT_TypedError WriteListsAndNames(coll::BinaryOutStream& out, bool inPlace);
     UT_TypedError ReadParts(coll::BinaryInStream& in, uint32_t length);

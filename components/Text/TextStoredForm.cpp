@@ -5,11 +5,14 @@
 #include "PersistentStorage/PersistentStorageError.h"
 #include "Text/TextError.h"
 #include "Utility/UT_StreamHelpers.h"
+#include "Utility/UT_Utf8.h"
 
 #include <algorithm>
 #include <climits>
 #include <optional>
 #include <span>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -20,6 +23,9 @@ struct MarkerRecord {
     uint32_t references;
 };
 static_assert(sizeof(MarkerRecord) == 12);
+
+// About how many bytes of characters or marker records go to the stream in one write.
+constexpr size_t kWriteBatchBytes = size_t{64} << 10;
 
 UT_TypedError Ok() {
     return UT_TypedError::Ok();
@@ -39,13 +45,25 @@ UT_TypedError Text::Write(coll::BinaryOutStream& out, bool inPlace) {
     }
     places_.EndAsking();
     out.Put(serialCounter_).Put(length_);
-    for (const TextBlock* block = FirstBlockPtr(); block != nullptr; block = block->Next()) {
-        WriteUtf8(out, std::u16string_view(block->Chars(), block->Length()));
-    }
+    WriteCharacters(out);
     WriteMarkers(out);
     UT_TypedError status = WriteListsAndNames(out, inPlace);
     places_.EndWrite();
     return status;
+}
+
+// The characters in their stream form, gathered from the blocks into pieces of about
+// kWriteBatchBytes, so that the stream takes a few large writes rather than one for each block.
+void Text::WriteCharacters(coll::BinaryOutStream& out) const {
+    std::string bytes;
+    bytes.reserve(kWriteBatchBytes + 3 * TextBlock::MaxLength);
+    for (const TextBlock* block = FirstBlockPtr(); block != nullptr; block = block->Next()) {
+        UT_AppendStreamUtf8(bytes, std::u16string_view(block->Chars(), block->Length()));
+        if (bytes.size() >= kWriteBatchBytes || block->Next() == nullptr) {
+            (void)out.WriteBytes(bytes.data(), bytes.size());
+            bytes.clear();
+        }
+    }
 }
 
 uint32_t Text::StorePlace(int32_t offset) {
@@ -88,41 +106,56 @@ void Text::WriteMarkers(coll::BinaryOutStream& out) {
         }
     }
     out.Put(markerCount);
+    // Records are gathered and handed to the stream a batch at a time.
+    constexpr size_t kBatchValues = kWriteBatchBytes / sizeof(uint32_t) / 3 * 3;
+    std::vector<uint32_t> batch(kBatchValues);
+    uint32_t* next = batch.data();
     const auto put = [&](uint32_t serial, int32_t offset, uint32_t references) {
         const MarkerRecord record{serial, static_cast<uint32_t>(offset), references};
-        out.Put(record.serial).Put(record.offset).Put(record.references);
+        next[0] = record.serial;
+        next[1] = record.offset;
+        next[2] = record.references;
+        next += 3;
+        if (next == batch.data() + kBatchValues) {
+            out.Put(batch.data(), kBatchValues);
+            next = batch.data();
+        }
     };
     size_t nextPlace = 0;
     size_t nextUnread = 0;
     const auto before = [](int32_t offset, uint32_t serial, int32_t limit, uint32_t limitSerial) {
         return offset < limit || (offset == limit && serial < limitSerial);
     };
+    const auto putUnread = [&] {
+        const Unread& record = unread[nextUnread++];
+        if (untaken(record)) {
+            put(record.serial, record.offset, record.references);
+        }
+    };
+    const auto recordBefore = [&](int32_t offset, uint32_t serial) {
+        return nextUnread < unread.size() &&
+               before(unread[nextUnread].offset, unread[nextUnread].serial, offset, serial);
+    };
     // Every place and unread record before (offset, serial), in order.
     const auto putBefore = [&](int32_t offset, uint32_t serial) {
-        while (true) {
-            const bool place =
-                nextPlace < places.size() &&
-                before(places[nextPlace].offset, places[nextPlace].serial, offset, serial);
-            const bool record =
-                nextUnread < unread.size() &&
-                before(unread[nextUnread].offset, unread[nextUnread].serial, offset, serial);
-            if (!place && !record) {
-                return;
+        while (nextPlace < places.size() &&
+               before(places[nextPlace].offset, places[nextPlace].serial, offset, serial)) {
+            const Place& place = places[nextPlace];
+            // A record not after the place goes first (it is before the limit too).
+            if (nextUnread < unread.size() &&
+                !before(place.offset, place.serial, unread[nextUnread].offset,
+                        unread[nextUnread].serial)) {
+                putUnread();
+                continue;
             }
-            if (place &&
-                (!record || before(places[nextPlace].offset, places[nextPlace].serial,
-                                   unread[nextUnread].offset, unread[nextUnread].serial))) {
-                if (inText(places[nextPlace])) {
-                    put(places[nextPlace].serial, places[nextPlace].offset, 1);
-                }
-                ++nextPlace;
-            } else {
-                if (untaken(unread[nextUnread])) {
-                    put(unread[nextUnread].serial, unread[nextUnread].offset,
-                        unread[nextUnread].references);
-                }
-                ++nextUnread;
+            if (inText(place)) {
+                put(place.serial, place.offset, 1);
             }
+            ++nextPlace;
+        }
+        // No place comes first: the records before the limit go as they stand.
+        while (recordBefore(offset, serial)) {
+            putUnread();
         }
     };
     int32_t blockStart = 0;
@@ -137,6 +170,7 @@ void Text::WriteMarkers(coll::BinaryOutStream& out) {
         blockStart += static_cast<int32_t>(block->Length());
     }
     putBefore(INT32_MAX, UINT32_MAX);
+    out.Put(batch.data(), static_cast<size_t>(next - batch.data()));
 }
 
 UT_TypedError Text::WriteListsAndNames(coll::BinaryOutStream& out, bool inPlace) {

@@ -423,14 +423,21 @@ UT_TypedError TypesettingAttributes::Read(coll::BinaryInStream& in) {
 UT_TypedError TypesettingAttributes::Write(coll::BinaryOutStream& out, bool inPlace) {
     out.Put(int16_t{0}).Put(int16_t{0}).Put(static_cast<uint32_t>(lines_.size()));
     UT_TypedError status = UT_TypedError::Ok();
-    for (size_t l = 0; l < lines_.size() && status.IsOk(); ++l) {
-        const Entry& entry = lines_[l];
+    for (size_t l = 0; l < lines_.size() && status.IsOk();) {
+        const Entry& entry = lines_[l++];
         if (entry.line != nullptr) {
             status = entry.line->WriteVersioned(out, inPlace);
-        } else {
-            // A line nobody read is written as it was read.
-            (void)out.WriteBytes(entry.stored.bytes, entry.stored.size);
+            continue;
         }
+        // Lines nobody read are written as they were read; those that lay one after another
+        // go in one piece, so that a long run of them is not copied on the way.
+        const unsigned char* const from = entry.stored.bytes;
+        const unsigned char* to = from + entry.stored.size;
+        for (; l < lines_.size() && lines_[l].line == nullptr && lines_[l].stored.bytes == to;
+             ++l) {
+            to += lines_[l].stored.size;
+        }
+        (void)out.WriteBytes(from, static_cast<size_t>(to - from));
     }
     if (status.IsOk() && !out.Good()) {
         status = PersistentStorageError(PersistentStorageError::StreamFailed);
@@ -530,6 +537,21 @@ void TypesettingAttributes::Inserted(const TextRange& range) {
 }
 
 void TypesettingAttributes::BeforeStore() {
+    // The lines store their words' places in the text their anchors stand in (a layout's lines
+    // may be built before the list is attached).
+    Text* text = nullptr;
+    size_t words = 0;
+    size_t lines = 0;
+    for (const Entry& entry : lines_) {
+        if (entry.line != nullptr) {
+            text = text != nullptr ? text : entry.line->Anchor().GetText();
+            words += entry.line->WordCount();
+            ++lines;
+        }
+    }
+    if (text != nullptr) {
+        text->ExpectPlaces(words, lines);
+    }
     for (const Entry& entry : lines_) {
         if (entry.line != nullptr) {
             entry.line->StoreWordPlaces();

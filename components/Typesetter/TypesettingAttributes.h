@@ -23,11 +23,11 @@ class TypesetAttributesState;
 //
 // A long text holds hundreds of thousands of words, and a book opened shows a few pages first:
 // a line read in the form this list writes is kept as its stored bytes until someone asks for it
-// (LineAt), and written back from them while it stays so. Such a line holds the positions of
-// its first and last words only (the markers of the others are kept by their stored reference
-// counts), which tell where it starts and ends. Before characters a stored line shows are
-// deleted, before it is moved, copied or dumped, it is read as every line is; an insertion
-// moves its markers as it moves any.
+// (LineAt), and written back from them while it stays so (stored lines that lie one after
+// another, in one write). Such a line holds the positions of its first and last words only (the
+// markers of the others are kept by their stored reference counts), which tell where it starts
+// and ends. Before characters a stored line shows are deleted, before it is moved, copied or
+// dumped, it is read as every line is; an insertion moves its markers as it moves any.
 class TypesettingAttributes : public AttributeList, public LineSink {
 public:
     static constexpr uint32_t kKindId = 0;

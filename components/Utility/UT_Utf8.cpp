@@ -8,18 +8,25 @@ bool IsSurrogate(char32_t c) {
     return c >= 0xD800 && c <= 0xDFFF;
 }
 
-// One code point as 1 to 3 bytes: the real form below U+10000, and the stream form of a unit.
-void PutUpTo3Bytes(std::string& out, char32_t c) {
+// One code point as 1 to 3 bytes at `to` (the real form below U+10000, and the stream form of a
+// unit); gives the end of what it stored.
+char* PutUpTo3Bytes(char* to, char32_t c) {
     if (c < 0x80) {
-        out.push_back(static_cast<char>(c));
+        *to++ = static_cast<char>(c);
     } else if (c < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        *to++ = static_cast<char>(0xC0 | (c >> 6));
+        *to++ = static_cast<char>(0x80 | (c & 0x3F));
     } else {
-        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        *to++ = static_cast<char>(0xE0 | (c >> 12));
+        *to++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        *to++ = static_cast<char>(0x80 | (c & 0x3F));
     }
+    return to;
+}
+
+void PutUpTo3Bytes(std::string& out, char32_t c) {
+    char bytes[3];
+    out.append(bytes, PutUpTo3Bytes(bytes, c));
 }
 
 void PutUtf8(std::string& out, char32_t c) {
@@ -123,10 +130,20 @@ std::u16string UT_Utf16FromUtf8(std::string_view bytes) {
 std::string UT_StreamUtf8FromUtf16(std::u16string_view text) {
     std::string out;
     out.reserve(text.size());
-    for (char16_t unit : text) {
-        PutUpTo3Bytes(out, unit);
-    }
+    UT_AppendStreamUtf8(out, text);
     return out;
+}
+
+void UT_AppendStreamUtf8(std::string& out, std::u16string_view text) {
+    // Room for the longest form first, then the bytes through a pointer: a story's characters
+    // are mostly one byte each, and a capacity check for every byte would cost more than them.
+    const size_t start = out.size();
+    out.resize(start + 3 * text.size());
+    char* to = out.data() + start;
+    for (const char16_t unit : text) {
+        to = PutUpTo3Bytes(to, unit);
+    }
+    out.resize(static_cast<size_t>(to - out.data()));
 }
 
 std::u16string UT_Utf16FromStreamUtf8(std::string_view bytes) {

@@ -20,6 +20,8 @@ std::u16string UT_Utf16FromUtf8(std::string_view bytes);
 
 // The stream form of `text`.
 std::string UT_StreamUtf8FromUtf16(std::u16string_view text);
+// The stream form of `text` added to the end of `out` (a writer gathering many pieces).
+void UT_AppendStreamUtf8(std::string& out, std::u16string_view text);
 
 // Decodes stream-form units from bytes handed out by `next` (which returns false when no byte
 // is left), storing at most `count` units into `out`. Returns the number stored; a byte source

@@ -207,4 +207,46 @@ TEST_F(StorageStreamTest, WritingAfterALongReadLandsWhereTheReaderIs) {
     EXPECT_EQ(Bytes("long"), std::string(bytes.begin(), bytes.end()));
 }
 
+// Output written on and on collects in larger areas, from a buffer's own room up to 256 KB:
+// values written one at a time through every size arrive whole and in order, and reading and
+// writing still take turns where the reader stands once the area has grown.
+TEST_F(StorageStreamTest, OutputInGrowingAreasArrivesWholeAndInOrder) {
+    constexpr uint32_t kValues = 300'000; // 1.2 MB: past the largest area several times
+    for (const auto& [name, bufferSize] : {std::pair{"small", size_t{16}}, {"default", 0}}) {
+        SCOPED_TRACE(name);
+        {
+            auto stream = Make(name, bufferSize);
+            for (uint32_t i = 0; i < kValues; ++i) {
+                stream->Put(i * 2654435761u);
+            }
+            EXPECT_TRUE(stream->IsGood());
+        }
+        std::string expected;
+        for (uint32_t i = 0; i < kValues; ++i) {
+            const uint32_t value = i * 2654435761u;
+            expected.append(reinterpret_cast<const char*>(&value), sizeof value);
+        }
+        ASSERT_EQ(Bytes(name), expected);
+
+        std::unique_ptr<BinaryStorageStream> rw;
+        ASSERT_TRUE(root_->OpenStream(name, rw, StorageModeReadWrite).IsOk());
+        char first = 0;
+        rw->Get(first);
+        const std::string written(400'000, 'w');
+        for (const char c : written) {
+            rw->Put(static_cast<unsigned char>(c));
+        }
+        char next = 0;
+        rw->Get(next);
+        rw->Put(static_cast<unsigned char>('z'));
+        EXPECT_TRUE(rw->IsGood());
+        rw.reset();
+        EXPECT_EQ(first, expected[0]);
+        EXPECT_EQ(next, expected[1 + written.size()]);
+        expected.replace(1, written.size(), written);
+        expected[2 + written.size()] = 'z';
+        EXPECT_EQ(Bytes(name), expected);
+    }
+}
+
 } // namespace

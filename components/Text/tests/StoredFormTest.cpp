@@ -8,9 +8,11 @@
 #include "TestLists.h"
 #include "Text/TextError.h"
 #include "Utility/UT_FactoryTable.h"
+#include "Utility/UT_Utf8.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -167,8 +169,11 @@ TEST_F(StoredFormTest, EveryTruncationEndsTheReadWithAStatus) {
 // Builds a stored text of the given version by hand.
 class StoredText {
 public:
-    StoredText(int16_t major, int16_t minor, uint32_t counter, std::string_view chars) {
-        out.Put(major).Put(minor).Put(counter).Put(static_cast<uint32_t>(chars.size()));
+    // `units`: the text's length in UTF-16 units, when it is not one a byte of `chars`.
+    StoredText(int16_t major, int16_t minor, uint32_t counter, std::string_view chars,
+               std::optional<uint32_t> units = {}) {
+        out.Put(major).Put(minor).Put(counter).Put(
+            units.value_or(static_cast<uint32_t>(chars.size())));
         out.Put(reinterpret_cast<const unsigned char*>(chars.data()), chars.size());
     }
     StoredText& Markers(std::vector<std::tuple<uint32_t, uint32_t, uint32_t>> records) {
@@ -203,6 +208,39 @@ TEST_F(StoredFormTest, TheStoredBytesAreTheLayoutBuiltByHand) {
     expected.out.Put(int32_t{3}).PutString("src");
     expected.out.Put(uint32_t{1}).PutString("n").Put(uint32_t{2}).Put(uint32_t{3});
     EXPECT_EQ(StoredBytes(small), expected.out.Data());
+}
+
+// A text's characters and marker records go to the stream gathered in batches of about 64 KB:
+// a text whose characters (in one, two and three bytes each) and whose records both pass a
+// batch stores, across every boundary, the bytes built by hand.
+TEST_F(StoredFormTest, ALongTextStoresTheLayoutBuiltByHand) {
+    std::u16string chars;
+    for (int i = 0; i < 50'000; ++i) {
+        const char16_t units[] = {static_cast<char16_t>(u'a' + i % 26), u'\u00E9', u'\u4E2D'};
+        chars.push_back(units[i % 3]);
+    }
+    Text large(chars);
+    auto* marks = static_cast<MarkList*>(large.GetAttributeList(1));
+    constexpr uint32_t kMarks = 7000; // more records than a batch holds
+    for (uint32_t i = 0; i < kMarks; ++i) {
+        marks->marks.push_back({large.PositionAt(static_cast<int64_t>(i) * 7), i});
+    }
+    large.SetSource("s");
+
+    StoredText expected(1, 2, kMarks, UT_StreamUtf8FromUtf16(chars),
+                        static_cast<uint32_t>(chars.size()));
+    std::vector<std::tuple<uint32_t, uint32_t, uint32_t>> records;
+    for (uint32_t i = 0; i < kMarks; ++i) {
+        records.emplace_back(i + 1, i * 7, 1);
+    }
+    expected.Markers(records);
+    expected.out.Put(int16_t{0}).Put(int16_t{0}).Put(uint32_t{1}).Put(uint32_t{1});
+    expected.out.Put(int16_t{0}).Put(int16_t{0}).Put(kMarks);
+    for (uint32_t i = 0; i < kMarks; ++i) {
+        expected.out.Put(i + 1).Put(i);
+    }
+    expected.out.Put(int32_t{1}).PutString("s").Put(uint32_t{0});
+    EXPECT_EQ(StoredBytes(large), expected.out.Data());
 }
 
 TEST_F(StoredFormTest, MarkerOffsetsAtOrBeyondTheEndGiveInvalidPositions) {

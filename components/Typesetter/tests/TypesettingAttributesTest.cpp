@@ -374,18 +374,20 @@ TEST_F(TypesettingAttributesTest, LinesReadLateEqualLinesReadAtOnce) {
 }
 
 // Written again untouched, or after some of its lines were read, a text stores the bytes it was
-// read from; the lines of a stretch of text are found without reading the others.
+// read from (lines still stored one after another are written in one piece: a line read between
+// them splits the piece); the lines of a stretch of text are found without reading the others.
 TEST_F(TypesettingAttributesTest, ATextReadAndWrittenAgainStoresTheSameBytes) {
     const std::string stored = StoredText();
-    for (const size_t read : {size_t{0}, size_t{1}, size_t{4}}) {
-        SCOPED_TRACE(read);
+    const std::vector<size_t> reads[] = {{}, {0}, {2}, {1, 2}, {3}, {0, 1, 2, 3}};
+    for (const std::vector<size_t>& read : reads) {
+        SCOPED_TRACE(::testing::PrintToString(read));
         auto text = ReadText(stored);
         TypesettingAttributes& lines = LinesOf(*text);
-        for (size_t l = 0; l < read; ++l) {
+        for (const size_t l : read) {
             (void)lines.LineAt(l);
         }
         EXPECT_EQ(Written(*text), stored);
-        EXPECT_EQ(lines.StoredLineCount(), 4 - read);
+        EXPECT_EQ(lines.StoredLineCount(), 4 - read.size());
     }
     auto text = ReadText(stored);
     const TypesettingAttributes& lines = LinesOf(*text);

@@ -1,5 +1,7 @@
 #include "Text/UnreadMarkers.h"
 
+#include "Text/SerialOrder.h"
+
 #include <algorithm>
 
 namespace textstore {
@@ -33,7 +35,7 @@ size_t UnreadMarkers::Find(uint32_t serial) {
         for (size_t i = 0; i < records_.size(); ++i) {
             bySerial_.emplace_back(records_[i].serial, static_cast<uint32_t>(i));
         }
-        std::ranges::sort(bySerial_);
+        SortBySerialKeepingOrder(bySerial_);
         hint_ = 0;
     }
     const size_t count = records_.size();

@@ -29,6 +29,7 @@ public:
     // nothing kept) for a file whose records are out of that order, whose markers are then made
     // at once as before.
     void Add(const Record& record) { records_.push_back(record); }
+    void Reserve(size_t count) { records_.reserve(count); }
     [[nodiscard]] bool EndReading();
 
     bool Empty() const { return records_.empty(); }

@@ -261,7 +261,7 @@ TypesetLine& TypesettingAttributes::LineRead(size_t index) const {
             BytesBuf buf(bytes, entry.stored.size);
             coll::BinaryInStream in(&buf);
             // Into the text its first word stands in, while that text is there.
-            Text* text = entry.stored.first.GetText();
+            Text* text = entry.stored.byRecord ? text_ : entry.stored.first.GetText();
             (void)(text != nullptr ? line->ReadVersionedInto(in, *text) : line->ReadVersioned(in));
         }
         entry.line = std::move(line);
@@ -300,7 +300,16 @@ void TypesettingAttributes::ReadAll() const {
 
 std::pair<int32_t, int32_t> TypesettingAttributes::Extent(size_t index) const {
     const Entry& entry = lines_[index];
-    if (entry.line == nullptr && !entry.stored.first.IsEmpty()) {
+    if (entry.line == nullptr && entry.stored.byRecord) {
+        const StoredLine& stored = entry.stored;
+        const int32_t first = text_->UnreadOffset(stored.firstSerial);
+        const int32_t last = stored.lastSerial == stored.firstSerial
+                                 ? first
+                                 : text_->UnreadOffset(stored.lastSerial);
+        if (first >= 0 && last >= 0) {
+            return {first, last + static_cast<int32_t>(stored.lastLetters) - 1};
+        }
+    } else if (entry.line == nullptr && !entry.stored.first.IsEmpty()) {
         const StoredLine& stored = entry.stored;
         const int32_t last = (stored.last.IsEmpty() ? stored.first : stored.last).Offset();
         return {stored.first.Offset(),
@@ -585,14 +594,26 @@ void TypesettingAttributes::AttachText(Text& text) {
         ReadAll();
     }
     text_ = &text;
+    // While the text keeps the words' records unread, it tells where a line's first and last
+    // words stand from their serials, with no marker made for each line; a line whose words
+    // name no character is then read when its place is first asked for.
+    bool byRecord = false;
+    for (size_t l = 0; l < lines_.size() && !byRecord; ++l) {
+        byRecord =
+            lines_[l].line == nullptr && text.UnreadOffset(lines_[l].stored.firstSerial) >= 0;
+    }
     for (size_t l = 0; l < lines_.size(); ++l) {
         Entry& entry = lines_[l];
         if (entry.line != nullptr) {
             entry.line->BindToText(text);
             continue;
         }
-        // A line whose first or last word names no character is read at once.
         StoredLine& stored = entry.stored;
+        if (byRecord) {
+            stored.byRecord = true;
+            continue;
+        }
+        // A line whose first or last word names no character is read at once.
         stored.first = text.TakeStoredReference(stored.firstSerial);
         if (stored.lastSerial != stored.firstSerial) {
             stored.last = text.TakeStoredReference(stored.lastSerial);

@@ -99,9 +99,11 @@ public:
 
 private:
     // A line kept as the bytes it was stored as: where they are (in memory, or when `bytes` is
-    // null at `at` in the file image), and the positions of its first
-    // and last words (each taking its marker's stored reference, as the word read would; empty
-    // until the text is attached, and the last empty when the first word is the last).
+    // null at `at` in the file image), and where its first and last words stand: while the text
+    // keeps their records unread (`byRecord`), the text tells from their serials; else the
+    // positions of those words (each taking its marker's stored reference, as the word read
+    // would; empty until the text is attached, and the last empty when the first word is the
+    // last).
     struct StoredLine {
         const unsigned char* bytes = nullptr;
         uint64_t at = 0;
@@ -110,6 +112,7 @@ private:
         uint32_t lastSerial = 0;
         uint32_t lastLetters = 0;
         uint32_t piece = 0;
+        bool byRecord = false;
         TextPosition first;
         TextPosition last;
     };

@@ -495,6 +495,9 @@ UT_TypedError TypesettingAttributes::Read(coll::BinaryInStream& in) {
         return PersistentStorageError(PersistentStorageError::StreamFailed);
     }
     in.Get(count);
+    // Room for the lines at once (a count the data does not hold reserves a little only): a
+    // story read holds a list for each of its frames.
+    lines_.reserve(std::min<uint32_t>(count, 4096));
     LineReader reader(*this, in);
     UT_TypedError status = UT_TypedError::Ok();
     for (uint32_t i = 0; i < count && status.IsOk() && in.Good(); ++i) {

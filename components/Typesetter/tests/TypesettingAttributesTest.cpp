@@ -415,8 +415,18 @@ TEST_F(TypesettingAttributesTest, LinesLeftInALargeFileReadAsLinesKeptInMemory) 
         layout += "| ";
     }
     Text text(characters);
-    Build(*dynamic_cast<TypesettingAttributes*>(text.GetAttributeList(0)), text, layout,
-          Letters::Items);
+    auto& built = *dynamic_cast<TypesettingAttributes*>(text.GetAttributeList(0));
+    Build(built, text, layout, Letters::Items);
+    // At the end, a line not in the form kept (its word stands on no character), which is read
+    // at once from the bytes taken and the stream, and a line after it, kept.
+    for (const bool onCharacter : {false, true}) {
+        built.AddLine(StraightBaseline(RealPoint(0.0, 0.0), RealVector(1.0, 0.0), 100000.0));
+        built.AddWord();
+        if (onCharacter) {
+            built.AddLetter(text.PositionAt(3), 0.03);
+        }
+        built.SetWordEnd(0.04);
+    }
     const std::string stored = Written(text);
     test_support::TempFolder folder;
     const std::string path = folder.Path() + "/text.qmk";
@@ -435,7 +445,7 @@ TEST_F(TypesettingAttributesTest, LinesLeftInALargeFileReadAsLinesKeptInMemory) 
     const auto late = open();
     const auto untouched = open();
     const auto cut = open();
-    ASSERT_EQ(LinesOf(*late).StoredLineCount(), kLines);
+    ASSERT_EQ(LinesOf(*late).StoredLineCount(), kLines + 1);
     const std::string expected = Describe(LinesOf(*early));
     for (const size_t l : {kLines - 1, size_t{0}, kLines / 2, kLines / 2 - 1}) {
         (void)LinesOf(*late).LineAt(l);
@@ -443,7 +453,7 @@ TEST_F(TypesettingAttributesTest, LinesLeftInALargeFileReadAsLinesKeptInMemory) 
     EXPECT_EQ(Written(*late), stored);
     EXPECT_EQ(Describe(LinesOf(*late)), expected);
     EXPECT_EQ(Written(*untouched), stored);
-    EXPECT_EQ(LinesOf(*untouched).StoredLineCount(), kLines);
+    EXPECT_EQ(LinesOf(*untouched).StoredLineCount(), kLines + 1);
 
     std::filesystem::resize_file(path, 4096);
     EXPECT_EQ(LinesOf(*cut).LineAt(kLines - 1).WordCount(), 0u);

@@ -600,11 +600,7 @@ void TypesettingAttributes::AttachText(Text& text) {
     // While the text keeps the words' records unread, it tells where a line's first and last
     // words stand from their serials, with no marker made for each line; a line whose words
     // name no character is then read when its place is first asked for.
-    bool byRecord = false;
-    for (size_t l = 0; l < lines_.size() && !byRecord; ++l) {
-        byRecord =
-            lines_[l].line == nullptr && text.UnreadOffset(lines_[l].stored.firstSerial) >= 0;
-    }
+    const bool byRecord = text.KeepsUnreadRecords();
     for (size_t l = 0; l < lines_.size(); ++l) {
         Entry& entry = lines_[l];
         if (entry.line != nullptr) {

@@ -38,6 +38,10 @@ public:
     void Reopen(std::unique_ptr<BinaryStorageStream>& out, StorageMode mode) override;
     // A string read into at most `count` UTF-16 units (2 x count bytes of the stored string).
     void GetWideString(std::u16string& out, size_t count);
+    // See StorageStreamBuf::FileImage; null without a buffer.
+    std::shared_ptr<const CfStreamImage> FileImage(uint64_t& offset) const {
+        return buf_ != nullptr ? buf_->FileImage(offset) : nullptr;
+    }
     // Deletes the attached buffer, if any, and attaches `buf`; the state starts afresh.
     void SetStreamBuf(std::unique_ptr<StorageStreamBuf> buf);
 

@@ -84,6 +84,17 @@ int StorageStreamBuf::DropInput() {
     return 0;
 }
 
+std::shared_ptr<const CfStreamImage> StorageStreamBuf::FileImage(uint64_t& offset) {
+    if (stream_ == nullptr || pptr() != pbase()) {
+        return nullptr;
+    }
+    if (fileImage_ == nullptr) {
+        fileImage_ = stream_->FileImage();
+    }
+    offset = stream_->Position() - static_cast<uint64_t>(egptr() - gptr());
+    return fileImage_;
+}
+
 int StorageStreamBuf::FlushOutput() {
     if (stream_ == nullptr) {
         return -1;

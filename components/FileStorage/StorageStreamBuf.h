@@ -43,6 +43,10 @@ public:
     [[nodiscard]] int DropInput();
     // The result of the last failed call on the stream (Ok when none failed).
     CfResult LastFailure() const { return lastFailure_; }
+    // While only read, a large stream not changed since its file was opened: its bytes where
+    // they lie in the file (one object for the life of this buffer), and in `offset` where the
+    // next byte read lies in them; else null.
+    std::shared_ptr<const CfStreamImage> FileImage(uint64_t& offset);
 
 protected:
     int_type overflow(int_type ch) override;
@@ -68,4 +72,5 @@ private:
     std::unique_ptr<char[]> writeBehind_; // empty: the buffer's first three quarters
     size_t writeBehindSize_ = 0;
     CfResult lastFailure_ = CfResult::Ok;
+    std::shared_ptr<const CfStreamImage> fileImage_;
 };

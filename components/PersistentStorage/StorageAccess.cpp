@@ -73,4 +73,9 @@ void RemoveMembersNotKept(Storage& parent, std::string_view prefix,
     }
 }
 
+std::shared_ptr<const CfStreamImage> StreamFileImage(coll::BinaryInStream& in, uint64_t& offset) {
+    const auto* stream = dynamic_cast<const BinaryStorageStream*>(&in);
+    return stream != nullptr ? stream->FileImage(offset) : nullptr;
+}
+
 } // namespace persist_detail

@@ -27,6 +27,12 @@ UT_TypedError OpenMemberStream(Storage& parent, std::string_view name,
 UT_TypedError CloseWrittenStream(Storage& parent, std::unique_ptr<BinaryStorageStream>& stream,
                                  UT_TypedError status);
 
+// The bytes of the large stream a reader is reading, where they lie in its file, and in `offset`
+// where the reader stands in them: a reader that would keep a copy of most of them (a text's
+// unread lines) can keep where they lie instead. Null for a stream in memory, one written since
+// the open or one not of a storage.
+std::shared_ptr<const CfStreamImage> StreamFileImage(coll::BinaryInStream& in, uint64_t& offset);
+
 // Removes the members of `parent` named `prefix` and a number that are not in `kept`: what a
 // table saved in place into its old storage no longer holds. A member still open (an element
 // kept elsewhere, for undo) stays, as removing it would lose what that element has not read.

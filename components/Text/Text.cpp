@@ -1,4 +1,5 @@
 #include "Text/Text.h"
+#include "Text/SerialOrder.h"
 
 #include "Utility/UT_Touch.h"
 #include "Utility/UT_Utf8.h"
@@ -490,36 +491,6 @@ void Text::MoveMarker(TextMarker& marker, TextBlock* block, int32_t index) {
     }
 }
 
-namespace {
-
-// Sorts the entries by serial, keeping the order of equal serials, by merging the rising runs
-// they already hold: the table is mostly a few long runs, which a full sort would take apart and
-// merge again at every level.
-void SortBySerialKeepingOrder(std::vector<std::pair<uint32_t, TextMarker*>>& entries) {
-    const auto bySerial = [](const auto& a, const auto& b) { return a.first < b.first; };
-    std::vector<size_t> starts{0};
-    for (size_t i = 1; i < entries.size(); ++i) {
-        if (entries[i].first < entries[i - 1].first) {
-            starts.push_back(i);
-        }
-    }
-    starts.push_back(entries.size());
-    // Neighbouring runs merged in pairs, until one is left.
-    while (starts.size() > 2) {
-        std::vector<size_t> merged{0};
-        for (size_t r = 0; r + 1 < starts.size(); r += 2) {
-            const size_t end = r + 2 < starts.size() ? starts[r + 2] : starts[r + 1];
-            std::inplace_merge(entries.begin() + static_cast<ptrdiff_t>(starts[r]),
-                               entries.begin() + static_cast<ptrdiff_t>(starts[r + 1]),
-                               entries.begin() + static_cast<ptrdiff_t>(end), bySerial);
-            merged.push_back(end);
-        }
-        starts = std::move(merged);
-    }
-}
-
-} // namespace
-
 // The table is the markers in block order, sorted by serial keeping that order among equal
 // serials (serials read from a file may repeat; the first marker wins). It is built from the
 // blocks' keys, which hold the serials beside the markers, so no marker is visited; markers a
@@ -541,7 +512,7 @@ size_t Text::SerialIndex(uint32_t serial) {
                 serials_.emplace_back(static_cast<uint32_t>(keys[m]), markers[m]);
             }
         }
-        SortBySerialKeepingOrder(serials_);
+        textstore::SortBySerialKeepingOrder(serials_);
         serialsFresh_ = true;
         serialHint_ = 0;
     }

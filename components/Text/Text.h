@@ -115,6 +115,13 @@ public:
     // with the text and bound to it). A serial no marker carries gives an invalid position and
     // leaves the serial counter as it was, so a text read and written again stores its counter.
     TextPosition TakeStoredReference(uint32_t serial);
+    // The offset of the character a stored serial names while its record is still unread (or
+    // the marker its record became still stands with it), with no marker made: -1 otherwise.
+    // For a list that keeps stored serials it has not read yet and needs only where they are.
+    int32_t UnreadOffset(uint32_t serial);
+    // Whether marker records read are still kept unread (none when the markers were made at
+    // once, for a file whose records were out of order).
+    bool KeepsUnreadRecords() const { return !unread_.Empty(); }
     uint32_t SerialCounter() const { return serialCounter_; }
     // For a list's BeforeStore: the serial the place at `offset` is stored under by the write
     // under way, with no marker made for it (textstore::StoredPlaces); a handle the list holds

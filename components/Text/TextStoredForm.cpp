@@ -283,19 +283,31 @@ UT_TypedError Text::ReadCharacters(coll::BinaryInStream& in, uint32_t length) {
 UT_TypedError Text::ReadMarkers(coll::BinaryInStream& in) {
     uint32_t count = 0;
     in.Get(count);
-    for (uint32_t i = 0; i < count && in.Good(); ++i) {
-        unsigned char bytes[sizeof(MarkerRecord)];
-        if (!in.ReadBytes(bytes, sizeof bytes)) {
+    // A long story holds hundreds of thousands of records: they are read a few hundred at a time,
+    // into room asked for once (at most a million records' worth, which a count the data does
+    // not hold only reserves: memory is used as records arrive).
+    constexpr uint32_t kAtOnce = 256;
+    constexpr uint32_t kMostReserved = uint32_t{1} << 20;
+    unread_.Reserve(std::min(count, kMostReserved));
+    unsigned char bytes[kAtOnce * sizeof(MarkerRecord)];
+    for (uint32_t done = 0; done < count && in.Good();) {
+        const uint32_t n = std::min(kAtOnce, count - done);
+        if (!in.ReadBytes(bytes, n * sizeof(MarkerRecord))) {
             break;
         }
-        const MarkerRecord record{coll::detail::DecodeLittleEndian<uint32_t>(bytes),
-                                  coll::detail::DecodeLittleEndian<uint32_t>(bytes + 4),
-                                  coll::detail::DecodeLittleEndian<uint32_t>(bytes + 8)};
-        // A marker must stand on a character; an offset at or past the end names none, so the
-        // marker is invalid and the positions stored with its serial read back invalid.
-        if (record.offset < length_ && record.references > 0) {
-            unread_.Add({record.serial, static_cast<int32_t>(record.offset), record.references});
+        for (const unsigned char* at = bytes; at < bytes + n * sizeof(MarkerRecord);
+             at += sizeof(MarkerRecord)) {
+            const MarkerRecord record{coll::detail::DecodeLittleEndian<uint32_t>(at),
+                                      coll::detail::DecodeLittleEndian<uint32_t>(at + 4),
+                                      coll::detail::DecodeLittleEndian<uint32_t>(at + 8)};
+            // A marker must stand on a character; an offset at or past the end names none, so
+            // the marker is invalid and the positions stored with its serial read back invalid.
+            if (record.offset < length_ && record.references > 0) {
+                unread_.Add(
+                    {record.serial, static_cast<int32_t>(record.offset), record.references});
+            }
         }
+        done += n;
     }
     if (!unread_.EndReading()) {
         MakeUnreadMarkers();
@@ -383,6 +395,20 @@ TextMarker* Text::TakeUnread(uint32_t serial) {
     marker->index_ = static_cast<int32_t>(index);
     block->InsertMarker(marker);
     return marker;
+}
+
+int32_t Text::UnreadOffset(uint32_t serial) {
+    const size_t at = unread_.Find(serial);
+    if (at == textstore::UnreadMarkers::None) {
+        return -1;
+    }
+    if (!unread_.Taken(at)) {
+        return unread_.Records()[at].offset;
+    }
+    const TextMarker* made = unread_.MadeFor(at);
+    const bool standing = made != nullptr && made->text_ == this && made->block_ != nullptr &&
+                          made->serial_ == serial;
+    return standing ? static_cast<int32_t>(made->Offset()) : -1;
 }
 
 UT_TypedError Text::ReadAttributeLists(coll::BinaryInStream& in) {

@@ -1,5 +1,7 @@
 #include "Text/UnreadMarkers.h"
 
+#include "Text/SerialOrder.h"
+
 #include <algorithm>
 
 namespace textstore {
@@ -19,12 +21,26 @@ bool UnreadMarkers::EndReading() {
     records_.shrink_to_fit();
     serialsInOrder_ = std::ranges::is_sorted(records_, {}, &Record::serial);
     hint_ = 0;
+    near_ = 0;
     return true;
 }
 
 size_t UnreadMarkers::Find(uint32_t serial) {
     if (records_.empty()) {
         return None;
+    }
+    // A layout's lines and words are asked for in text order, where their records lie: the few
+    // records past the one found last mostly hold the serial, found with no table by serial (a
+    // laid-out story's records are in as many rising runs of serials as it has lines: each
+    // line's anchor, then its words' places).
+    if (!serialsInOrder_) {
+        const size_t end = std::min(records_.size(), near_ + kNearRecords);
+        for (size_t k = near_; k < end; ++k) {
+            if (records_[k].serial == serial && records_[k].references > 0) {
+                near_ = k + 1;
+                return k;
+            }
+        }
     }
     // Serials are mostly given in text order: the records are then in serial order too and are
     // searched as they stand, else through a table of them by serial.
@@ -33,7 +49,7 @@ size_t UnreadMarkers::Find(uint32_t serial) {
         for (size_t i = 0; i < records_.size(); ++i) {
             bySerial_.emplace_back(records_[i].serial, static_cast<uint32_t>(i));
         }
-        std::ranges::sort(bySerial_);
+        SortBySerialKeepingOrder(bySerial_);
         hint_ = 0;
     }
     const size_t count = records_.size();
@@ -72,6 +88,7 @@ size_t UnreadMarkers::Find(uint32_t serial) {
     }
     if (found != None) {
         hint_ = low + 1;
+        near_ = found + 1;
     }
     return found;
 }
@@ -125,6 +142,7 @@ std::vector<UnreadMarkers::Record> UnreadMarkers::TakeAll() {
     made_ = {};
     bySerial_ = {};
     hint_ = 0;
+    near_ = 0;
     return taken;
 }
 

@@ -29,13 +29,16 @@ public:
     // nothing kept) for a file whose records are out of that order, whose markers are then made
     // at once as before.
     void Add(const Record& record) { records_.push_back(record); }
+    void Reserve(size_t count) { records_.reserve(count); }
     [[nodiscard]] bool EndReading();
 
     bool Empty() const { return records_.empty(); }
     // By offset then serial; taken and deleted ones have no references.
     std::span<const Record> Records() const { return records_; }
     // A record of the serial, an untaken one first, or None. A layout's words are asked for in
-    // text order with their serials rising, so the search starts past the record found last.
+    // text order with their serials rising, so the search starts past the record found last;
+    // records out of serial order are first looked for among the few records after the one found
+    // last (of a serial that repeats, the untaken one there is taken).
     size_t Find(uint32_t serial);
     bool Taken(size_t index) const { return records_[index].references == 0; }
     // The record's place and references, handed over to `marker`: the record is taken.
@@ -60,6 +63,10 @@ private:
     bool serialsInOrder_ = false;
     std::vector<std::pair<uint32_t, uint32_t>> bySerial_;
     size_t hint_ = 0;
+    // Past the record found last, in text order, and how many records from there are looked at
+    // before the table by serial.
+    static constexpr size_t kNearRecords = 32;
+    size_t near_ = 0;
 };
 
 } // namespace textstore

@@ -2,6 +2,7 @@
 
 #include "Collections/BinaryStream.h"
 #include "PersistentStorage/PersistentStorageError.h"
+#include "PersistentStorage/StorageAccess.h"
 #include "Text/Text.h"
 #include "Typesetter/BoxItem.h"
 #include "Typesetter/TypesetCursor.h"
@@ -14,6 +15,9 @@
 #include <string>
 
 namespace {
+
+// Lines left in the book's file are written back from reads of about this size.
+constexpr uint64_t kFileRunBytes = uint64_t{1} << 20;
 
 // Reads bytes in memory in place.
 class BytesBuf final : public std::streambuf {
@@ -58,30 +62,53 @@ T Decode(const unsigned char* bytes) {
 // Reads a stored list's lines one at a time. A line in the form this list writes (line 1.2,
 // words 1.0 in a list 0.0, letters 0.0, every word on a serial, at least one word) is kept as
 // its bytes; any other, and a line the stream ends inside, is read as a line, from the bytes
-// taken so far and then the stream.
+// taken so far and then the stream. A list read from a large stream in a file keeps where its
+// lines lie in the file rather than a copy of them (most of a long story's bytes are its lines'
+// letters, and a book opened shows a few pages): the skim then takes only the words' heads and
+// passes over their letters in the stream's own buffer.
 class TypesettingAttributes::LineReader {
 public:
-    LineReader(TypesettingAttributes& list, coll::BinaryInStream& in) : list_(list), in_(in) {}
+    LineReader(TypesettingAttributes& list, coll::BinaryInStream& in) : list_(list), in_(in) {
+        uint64_t at = 0;
+        list_.fileImage_ = persist_detail::StreamFileImage(in, at);
+        end_ = InFile() ? at : 0;
+    }
 
     UT_TypedError ReadLine() {
         start_ = end_;
         StoredLine line;
         if (Skim(line)) {
-            line.bytes = piece_ + start_;
+            if (InFile()) {
+                line.at = start_;
+            } else {
+                line.bytes = piece_ + start_;
+                line.piece = static_cast<uint32_t>(list_.storedBytes_.size() - 1);
+                ++list_.storedBytes_.back().lines;
+            }
             line.size = static_cast<uint32_t>(end_ - start_);
-            line.piece = static_cast<uint32_t>(list_.storedBytes_.size() - 1);
-            ++list_.storedBytes_.back().lines;
             list_.lines_.push_back({nullptr, std::move(line)});
             ++list_.storedLines_;
             return UT_TypedError::Ok();
         }
         // Read as a line, from the bytes taken and then the stream.
-        PrefixThenRestBuf buf(piece_ + start_, end_ - start_, *in_.Buffer());
+        std::vector<unsigned char> taken(end_ - start_);
+        const unsigned char* prefix = piece_ + start_;
+        if (InFile()) {
+            prefix = taken.data();
+            if (list_.fileImage_->ReadAt(start_, taken) != CfResult::Ok) {
+                return PersistentStorageError(PersistentStorageError::StreamFailed);
+            }
+        }
+        PrefixThenRestBuf buf(prefix, end_ - start_, *in_.Buffer());
         coll::BinaryInStream from(&buf);
         auto read = std::make_unique<TypesetLine>();
         const UT_TypedError status = read->ReadVersioned(from);
         in_.SetState(from.State());
         end_ = start_;
+        if (InFile()) {
+            // Where the line's read left the stream.
+            (void)persist_detail::StreamFileImage(in_, end_);
+        }
         if (status.IsOk() || read->ReadInPart()) {
             list_.lines_.push_back({std::move(read), {}});
         }
@@ -91,6 +118,8 @@ public:
 private:
     static constexpr size_t kPiece = size_t{1} << 20;
     static constexpr size_t kMostAtOnce = size_t{1} << 16;
+
+    bool InFile() const { return list_.fileImage_ != nullptr; }
 
     // True when the line is kept as bytes; every byte read is in [start_, end_).
     bool Skim(StoredLine& line) {
@@ -103,13 +132,13 @@ private:
         // on after a list that failed.
         const int32_t flag = Decode<int32_t>(at);
         if (flag == 1) {
-            if (!Take(2, at) || Decode<int16_t>(at) != 1 || !Take(4 * sizeof(double), at)) {
+            if (!Take(2, at) || Decode<int16_t>(at) != 1 || !Pass(4 * sizeof(double))) {
                 return false;
             }
         } else if (flag != 0) {
             return false;
         }
-        if (!Take(2 * sizeof(double), at) || !Take(8, at) || Decode<int16_t>(at) != 0 ||
+        if (!Pass(2 * sizeof(double)) || !Take(8, at) || Decode<int16_t>(at) != 0 ||
             Decode<int16_t>(at + 2) != 0) {
             return false;
         }
@@ -131,19 +160,60 @@ private:
             line.lastSerial = serial;
             line.lastLetters = letters;
             // The letter parameters and the end parameter, in pieces as they arrive.
-            for (uint64_t left = uint64_t{letters} * sizeof(double) + sizeof(double); left > 0;) {
-                const size_t piece = static_cast<size_t>(std::min<uint64_t>(left, kMostAtOnce));
-                if (!Take(piece, at)) {
-                    return false;
-                }
-                left -= piece;
+            if (!Pass(uint64_t{letters} * sizeof(double) + sizeof(double))) {
+                return false;
             }
         }
         return true;
     }
 
-    // Appends n bytes of the stream to the line's bytes; false when the stream ends first.
+    // Takes n bytes (at most 16) of the stream to look at; false when the stream ends first.
     bool Take(size_t n, const unsigned char*& at) {
+        if (!InFile()) {
+            return Keep(n, at);
+        }
+        const bool whole = Get(head_, n);
+        at = head_;
+        return whole;
+    }
+
+    // Goes past n bytes of the stream that the skim need not look at; false when it ends first.
+    bool Pass(uint64_t n) {
+        for (const unsigned char* at = nullptr; n > 0;) {
+            const size_t piece = static_cast<size_t>(std::min<uint64_t>(n, kMostAtOnce));
+            if (!(InFile() ? Skip(piece) : Keep(piece, at))) {
+                return false;
+            }
+            n -= piece;
+        }
+        return true;
+    }
+
+    // Reads n bytes of the stream into `into`, counting them; false when it ends first.
+    bool Get(unsigned char* into, size_t n) {
+        if (!in_.Good()) {
+            return false;
+        }
+        const std::streamsize got =
+            in_.Buffer()->sgetn(reinterpret_cast<char*>(into), static_cast<std::streamsize>(n));
+        end_ += got > 0 ? static_cast<size_t>(got) : 0;
+        return got == static_cast<std::streamsize>(n);
+    }
+
+    // Passes over n bytes of the stream, through a small buffer that stays in the cache.
+    bool Skip(size_t n) {
+        for (size_t left = n; left > 0;) {
+            const size_t piece = std::min(left, sizeof(scratch_));
+            if (!Get(scratch_, piece)) {
+                return false;
+            }
+            left -= piece;
+        }
+        return true;
+    }
+
+    // Appends n bytes of the stream to the line's bytes; false when the stream ends first.
+    bool Keep(size_t n, const unsigned char*& at) {
         if (!in_.Good()) {
             return false;
         }
@@ -160,19 +230,21 @@ private:
             end_ = taken;
             list_.storedBytes_.push_back({std::move(piece), 0});
         }
-        const std::streamsize got = in_.Buffer()->sgetn(reinterpret_cast<char*>(piece_ + end_),
-                                                        static_cast<std::streamsize>(n));
-        end_ += got > 0 ? static_cast<size_t>(got) : 0;
-        at = piece_ + end_ - (got > 0 ? static_cast<size_t>(got) : 0);
-        return got == static_cast<std::streamsize>(n);
+        const size_t from = end_;
+        const bool whole = Get(piece_ + end_, n);
+        at = piece_ + from;
+        return whole;
     }
 
     TypesettingAttributes& list_;
     coll::BinaryInStream& in_;
     unsigned char* piece_ = nullptr;
     size_t pieceSize_ = 0;
-    size_t start_ = 0;
-    size_t end_ = 0;
+    // The line's bytes: [start_, end_) of the piece, or of the stream when it is in a file.
+    uint64_t start_ = 0;
+    uint64_t end_ = 0;
+    unsigned char head_[16] = {};
+    unsigned char scratch_[4096] = {};
 };
 
 TypesettingAttributes::TypesettingAttributes() = default;
@@ -185,11 +257,16 @@ TypesetLine& TypesettingAttributes::LineRead(size_t index) const {
     if (entry.line == nullptr) {
         // The bytes were checked whole when the list was read.
         auto line = std::make_unique<TypesetLine>();
-        BytesBuf buf(entry.stored.bytes, entry.stored.size);
-        coll::BinaryInStream in(&buf);
-        // Into the text its first word stands in, while that text is there.
-        Text* text = entry.stored.first.GetText();
-        (void)(text != nullptr ? line->ReadVersionedInto(in, *text) : line->ReadVersioned(in));
+        std::vector<unsigned char> fromFile;
+        // A line whose bytes the file no longer holds (cut short by another program since the
+        // open) stays without words.
+        if (const unsigned char* bytes = StoredBytes(entry.stored, fromFile); bytes != nullptr) {
+            BytesBuf buf(bytes, entry.stored.size);
+            coll::BinaryInStream in(&buf);
+            // Into the text its first word stands in, while that text is there.
+            Text* text = entry.stored.byRecord ? text_ : entry.stored.first.GetText();
+            (void)(text != nullptr ? line->ReadVersionedInto(in, *text) : line->ReadVersioned(in));
+        }
         entry.line = std::move(line);
         Forget(entry.stored);
         // The words hold their markers now.
@@ -198,13 +275,23 @@ TypesetLine& TypesettingAttributes::LineRead(size_t index) const {
     return *entry.line;
 }
 
+const unsigned char* TypesettingAttributes::StoredBytes(const StoredLine& line,
+                                                        std::vector<unsigned char>& read) const {
+    if (line.bytes != nullptr) {
+        return line.bytes;
+    }
+    read.resize(line.size);
+    return fileImage_->ReadAt(line.at, read) == CfResult::Ok ? read.data() : nullptr;
+}
+
 void TypesettingAttributes::Forget(const StoredLine& line) const {
     --storedLines_;
-    if (--storedBytes_[line.piece].lines == 0) {
+    if (line.bytes != nullptr && --storedBytes_[line.piece].lines == 0) {
         storedBytes_[line.piece].bytes.reset();
     }
     if (storedLines_ == 0) {
         storedBytes_.clear();
+        fileImage_.reset();
     }
 }
 
@@ -216,7 +303,16 @@ void TypesettingAttributes::ReadAll() const {
 
 std::pair<int32_t, int32_t> TypesettingAttributes::Extent(size_t index) const {
     const Entry& entry = lines_[index];
-    if (entry.line == nullptr && !entry.stored.first.IsEmpty()) {
+    if (entry.line == nullptr && entry.stored.byRecord) {
+        const StoredLine& stored = entry.stored;
+        const int32_t first = text_->UnreadOffset(stored.firstSerial);
+        const int32_t last = stored.lastSerial == stored.firstSerial
+                                 ? first
+                                 : text_->UnreadOffset(stored.lastSerial);
+        if (first >= 0 && last >= 0) {
+            return {first, last + static_cast<int32_t>(stored.lastLetters) - 1};
+        }
+    } else if (entry.line == nullptr && !entry.stored.first.IsEmpty()) {
         const StoredLine& stored = entry.stored;
         const int32_t last = (stored.last.IsEmpty() ? stored.first : stored.last).Offset();
         return {stored.first.Offset(),
@@ -402,6 +498,9 @@ UT_TypedError TypesettingAttributes::Read(coll::BinaryInStream& in) {
         return PersistentStorageError(PersistentStorageError::StreamFailed);
     }
     in.Get(count);
+    // Room for the lines at once (a count the data does not hold reserves a little only): a
+    // story read holds a list for each of its frames.
+    lines_.reserve(std::min<uint32_t>(count, 4096));
     LineReader reader(*this, in);
     UT_TypedError status = UT_TypedError::Ok();
     for (uint32_t i = 0; i < count && status.IsOk() && in.Good(); ++i) {
@@ -409,6 +508,9 @@ UT_TypedError TypesettingAttributes::Read(coll::BinaryInStream& in) {
     }
     if (status.IsOk() && !in.Good()) {
         status = PersistentStorageError(PersistentStorageError::StreamFailed);
+    }
+    if (storedLines_ == 0) {
+        fileImage_.reset();
     }
     if (!status.IsOk()) {
         return status;
@@ -423,6 +525,7 @@ UT_TypedError TypesettingAttributes::Read(coll::BinaryInStream& in) {
 UT_TypedError TypesettingAttributes::Write(coll::BinaryOutStream& out, bool inPlace) {
     out.Put(int16_t{0}).Put(int16_t{0}).Put(static_cast<uint32_t>(lines_.size()));
     UT_TypedError status = UT_TypedError::Ok();
+    std::vector<unsigned char> fromFile;
     for (size_t l = 0; l < lines_.size() && status.IsOk();) {
         const Entry& entry = lines_[l++];
         if (entry.line != nullptr) {
@@ -431,6 +534,23 @@ UT_TypedError TypesettingAttributes::Write(coll::BinaryOutStream& out, bool inPl
         }
         // Lines nobody read are written as they were read; those that lay one after another
         // go in one piece, so that a long run of them is not copied on the way.
+        if (entry.stored.bytes == nullptr) {
+            const uint64_t at = entry.stored.at;
+            uint64_t end = at + entry.stored.size;
+            for (; l < lines_.size() && lines_[l].line == nullptr &&
+                   lines_[l].stored.bytes == nullptr && lines_[l].stored.at == end &&
+                   end - at < kFileRunBytes;
+                 ++l) {
+                end += lines_[l].stored.size;
+            }
+            fromFile.resize(static_cast<size_t>(end - at));
+            if (fileImage_->ReadAt(at, fromFile) != CfResult::Ok) {
+                status = PersistentStorageError(PersistentStorageError::StreamFailed);
+            } else {
+                (void)out.WriteBytes(fromFile.data(), fromFile.size());
+            }
+            continue;
+        }
         const unsigned char* const from = entry.stored.bytes;
         const unsigned char* to = from + entry.stored.size;
         for (; l < lines_.size() && lines_[l].line == nullptr && lines_[l].stored.bytes == to;
@@ -473,6 +593,7 @@ void TypesettingAttributes::CopyInto(Text& text) const {
     target->lines_.clear();
     target->storedBytes_.clear();
     target->storedLines_ = 0;
+    target->fileImage_.reset();
     for (const Entry& entry : lines_) {
         target->lines_.push_back({entry.line->Copy(&text), {}});
     }
@@ -500,14 +621,22 @@ void TypesettingAttributes::AttachText(Text& text) {
         ReadAll();
     }
     text_ = &text;
+    // While the text keeps the words' records unread, it tells where a line's first and last
+    // words stand from their serials, with no marker made for each line; a line whose words
+    // name no character is then read when its place is first asked for.
+    const bool byRecord = text.KeepsUnreadRecords();
     for (size_t l = 0; l < lines_.size(); ++l) {
         Entry& entry = lines_[l];
         if (entry.line != nullptr) {
             entry.line->BindToText(text);
             continue;
         }
-        // A line whose first or last word names no character is read at once.
         StoredLine& stored = entry.stored;
+        if (byRecord) {
+            stored.byRecord = true;
+            continue;
+        }
+        // A line whose first or last word names no character is read at once.
         stored.first = text.TakeStoredReference(stored.firstSerial);
         if (stored.lastSerial != stored.firstSerial) {
             stored.last = text.TakeStoredReference(stored.lastSerial);

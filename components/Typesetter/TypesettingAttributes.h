@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+class CfStreamImage;
 class TextRange;
 class TypesetAttributesState;
 
@@ -24,10 +25,12 @@ class TypesetAttributesState;
 // A long text holds hundreds of thousands of words, and a book opened shows a few pages first:
 // a line read in the form this list writes is kept as its stored bytes until someone asks for it
 // (LineAt), and written back from them while it stays so (stored lines that lie one after
-// another, in one write). Such a line holds the positions of its first and last words only (the
-// markers of the others are kept by their stored reference counts), which tell where it starts
-// and ends. Before characters a stored line shows are deleted, before it is moved, copied or
-// dumped, it is read as every line is; an insertion moves its markers as it moves any.
+// another, in one write); read from a large stream in a file, it is kept as where its bytes lie
+// there, which are read again when it is asked for. Such a line holds the positions of its first
+// and last words only (the markers of the others are kept by their stored reference counts),
+// which tell where it starts and ends. Before characters a stored line shows are deleted, before
+// it is moved, copied or dumped, it is read as every line is; an insertion moves its markers as
+// it moves any.
 class TypesettingAttributes : public AttributeList, public LineSink {
 public:
     static constexpr uint32_t kKindId = 0;
@@ -96,16 +99,21 @@ public:
     void SetSubKind(uint32_t sub) override { index_ = static_cast<int32_t>(sub); }
 
 private:
-    // A line kept as the bytes it was stored as: where they are, and the positions of its first
-    // and last words (each taking its marker's stored reference, as the word read would; empty
-    // until the text is attached, and the last empty when the first word is the last).
+    // A line kept as the bytes it was stored as: where they are (in memory, or when `bytes` is
+    // null at `at` in the file image), and where its first and last words stand: while the text
+    // keeps their records unread (`byRecord`), the text tells from their serials; else the
+    // positions of those words (each taking its marker's stored reference, as the word read
+    // would; empty until the text is attached, and the last empty when the first word is the
+    // last).
     struct StoredLine {
         const unsigned char* bytes = nullptr;
+        uint64_t at = 0;
         uint32_t size = 0;
         uint32_t firstSerial = 0;
         uint32_t lastSerial = 0;
         uint32_t lastLetters = 0;
         uint32_t piece = 0;
+        bool byRecord = false;
         TextPosition first;
         TextPosition last;
     };
@@ -120,6 +128,10 @@ private:
     // The line at the index, read from its stored bytes first when it is still kept so.
     TypesetLine& LineRead(size_t index) const;
     void ReadAll() const;
+    // The line's stored bytes: in memory, or read from the file into `read`; null when the file
+    // cannot give them.
+    const unsigned char* StoredBytes(const StoredLine& line,
+                                     std::vector<unsigned char>& read) const;
     // The stored line at the index is read or gone: its piece goes when it was the last there.
     void Forget(const StoredLine& line) const;
     // The offsets of the first and the last letter of the line (-1 when it has none).
@@ -134,6 +146,8 @@ private:
     };
     mutable std::vector<Piece> storedBytes_;
     mutable size_t storedLines_ = 0;
+    // Where the stored lines not in memory lie, while there are any.
+    mutable std::shared_ptr<const CfStreamImage> fileImage_;
     // The text the stored lines stand in.
     Text* text_ = nullptr;
     int32_t index_ = 0;

@@ -479,6 +479,41 @@ CfResult CfStorage::Revert() {
 
 // --- CfStream -------------------------------------------------------------------------------
 
+CfStreamImage::CfStreamImage(std::shared_ptr<const cf::FileRun> run) : run_(std::move(run)) {}
+
+CfStreamImage::~CfStreamImage() = default;
+
+uint64_t CfStreamImage::Size() const {
+    return run_->size;
+}
+
+CfResult CfStreamImage::ReadAt(uint64_t at, std::span<uint8_t> into) const {
+    if (at > run_->size || into.size() > run_->size - at) {
+        return CfResult::FileCorrupt;
+    }
+    if (into.size() >= kWindow) {
+        return run_->file->ReadAt(run_->at + at, into);
+    }
+    const std::lock_guard lock(mutex_);
+    if (at < windowAt_ || at + into.size() > windowAt_ + window_.size()) {
+        window_.resize(static_cast<size_t>(std::min<uint64_t>(kWindow, run_->size - at)));
+        windowAt_ = at;
+        if (const CfResult r = run_->file->ReadAt(run_->at + at, window_); r != CfResult::Ok) {
+            window_.clear();
+            return r;
+        }
+    }
+    std::memcpy(into.data(), window_.data() + (at - windowAt_), into.size());
+    return CfResult::Ok;
+}
+
+std::shared_ptr<const CfStreamImage> CfStream::FileImage() const {
+    if (node_ == nullptr || reverted_ || !node_->fileRun || node_->data || node_->spill) {
+        return nullptr;
+    }
+    return std::make_shared<const CfStreamImage>(node_->fileRun);
+}
+
 CfStream::~CfStream() {
     if (!reverted_ && node_ != nullptr) {
         node_->open = false;

@@ -24,6 +24,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <string>
 #include <string_view>
@@ -34,6 +35,7 @@ constexpr int32_t ResultCode(uint32_t bits) {
     return static_cast<int32_t>(bits);
 }
 struct Node;
+struct FileRun;
 class FileState;
 } // namespace cf
 
@@ -175,6 +177,30 @@ private:
     std::vector<std::weak_ptr<CfStream>> openStreams_;
 };
 
+// The bytes of a large stream where they lie in the file it was opened from, readable by offset
+// after the stream, its storages and the file's handles are closed: a reader that would copy most
+// of such a stream keeps where its parts lie instead and reads them again when asked for. Saves
+// never write into a file that was read, so the bytes stay those of the open. Parts are mostly
+// asked for in the order they lie (the lines of a page, one after another), so a short read
+// takes the next 64 KB from the file at once and the following parts come from that window.
+class CfStreamImage {
+public:
+    explicit CfStreamImage(std::shared_ptr<const cf::FileRun> run);
+    ~CfStreamImage();
+    uint64_t Size() const;
+    // Fills `into` from `at`: FileCorrupt when the bytes are past the stream's end or the file
+    // was cut short since, ReadFault when the system fails to read them.
+    [[nodiscard]] CfResult ReadAt(uint64_t at, std::span<uint8_t> into) const;
+
+private:
+    static constexpr size_t kWindow = size_t{64} << 10;
+
+    std::shared_ptr<const cf::FileRun> run_;
+    mutable std::mutex mutex_;
+    mutable std::vector<uint8_t> window_;
+    mutable uint64_t windowAt_ = 0;
+};
+
 class CfStream {
 public:
     ~CfStream();
@@ -193,6 +219,9 @@ public:
     uint64_t Size() const;
     uint64_t Position() const { return position_; }
     uint32_t Flags() const { return flags_; }
+    // The stream's bytes where they lie in its file, while it is a large stream not changed
+    // since the open; null otherwise (its bytes are in memory, or written since).
+    std::shared_ptr<const CfStreamImage> FileImage() const;
 
 private:
     friend class CfStorage;

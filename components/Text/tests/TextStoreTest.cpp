@@ -1,3 +1,4 @@
+#include "Text/SerialOrder.h"
 #include "Text/Text.h"
 
 #include <gtest/gtest.h>
@@ -5,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -581,6 +583,36 @@ TEST(TextPositionTest, StoredReferencesAreFoundInAnyOrder) {
     const uint32_t counter = text.SerialCounter();
     EXPECT_FALSE(text.TakeStoredReference(counter + 5).IsValid());
     EXPECT_EQ(text.SerialCounter(), counter);
+}
+
+// A table sorted by serial keeps the order of equal serials whatever runs it holds: a few long
+// rising runs, many short ones (a laid-out story's records), serials of every width.
+TEST(SerialOrderTest, SortsBySerialKeepingTheOrderOfEqualSerials) {
+    std::mt19937 random(11);
+    struct Case {
+        const char* name;
+        size_t count;
+        std::function<uint32_t(size_t)> serial;
+    };
+    const Case cases[] = {
+        {"two long runs", 10000, [](size_t i) { return static_cast<uint32_t>(i % 5000 * 2); }},
+        {"lines' anchors and their words interleaved", 50000,
+         [](size_t i) { return static_cast<uint32_t>(i % 8 == 0 ? i / 8 : 100000 + i); }},
+        {"wide serials with repeats", 20000,
+         [&](size_t) { return static_cast<uint32_t>(random() % 3000) * 1'000'003u; }},
+        {"a short table falling", 100, [](size_t i) { return static_cast<uint32_t>(100 - i); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::pair<uint32_t, size_t>> entries;
+        for (size_t i = 0; i < c.count; ++i) {
+            entries.emplace_back(c.serial(i), i);
+        }
+        auto expected = entries;
+        std::ranges::stable_sort(expected, {}, [](const auto& e) { return e.first; });
+        textstore::SortBySerialKeepingOrder(entries);
+        EXPECT_TRUE(entries == expected);
+    }
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "Typesetter/TypesettingAttributes.h"
+#include "BasicTesting/TempFolder.h"
 #include "Collections/MemoryStreamBuf.h"
 #include "FileStorage/FileStorageError.h"
+#include "FileStorage/StructuredStorage.h"
 #include "PersistentStorage/PersistentStorageError.h"
 #include "Style/StyleRegistration.h"
 #include "Text/Text.h"
@@ -11,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -395,6 +398,69 @@ TEST_F(TypesettingAttributesTest, ATextReadAndWrittenAgainStoresTheSameBytes) {
     EXPECT_EQ(lines.LinesIn(26, 40), (std::pair<size_t, size_t>{3, 4}));
     EXPECT_EQ(lines.LinesIn(7, 7), (std::pair<size_t, size_t>{0, 0}));
     EXPECT_EQ(lines.StoredLineCount(), 4u);
+}
+
+// A text read from a stream large enough to be left in its file keeps where its unread lines lie
+// there rather than their bytes: lines read late, in any order, are those read at once, and the
+// text stores the bytes it was read from. Once the file has been cut short, the lines left there
+// read without words and a write fails, rather than storing something else.
+TEST_F(TypesettingAttributesTest, LinesLeftInALargeFileReadAsLinesKeptInMemory) {
+    // 3,000 lines of eight words of eight letters: about 1.7 MB of lines.
+    constexpr size_t kLines = 3000;
+    std::u16string characters;
+    std::string layout;
+    for (size_t l = 0; l < kLines; ++l) {
+        for (int w = 0; w < 8; ++w) {
+            layout += std::to_string(characters.size()) + ":8 ";
+            characters += w == 7 ? u"abcdefgh\n" : u"abcdefgh ";
+        }
+        layout += "| ";
+    }
+    Text text(characters);
+    auto& built = *dynamic_cast<TypesettingAttributes*>(text.GetAttributeList(0));
+    Build(built, text, layout, Letters::Items);
+    // At the end, a line not in the form kept (its word stands on no character), which is read
+    // at once from the bytes taken and the stream, and a line after it, kept.
+    for (const bool onCharacter : {false, true}) {
+        built.AddLine(StraightBaseline(RealPoint(0.0, 0.0), RealVector(1.0, 0.0), 100000.0));
+        built.AddWord();
+        if (onCharacter) {
+            built.AddLetter(text.PositionAt(3), 0.03);
+        }
+        built.SetWordEnd(0.04);
+    }
+    const std::string stored = Written(text);
+    test_support::TempFolder folder;
+    const std::string path = folder.Path() + "/text.qmk";
+    {
+        StructuredStorage root(FileName(path), StorageModeCreateWrite);
+        ASSERT_TRUE(text.SaveToStorage(root, "Text", false).IsOk());
+        ASSERT_TRUE(root.Commit().IsOk());
+    }
+    const auto open = [&] {
+        auto read = std::make_unique<Text>();
+        StructuredStorage root(FileName(path), StorageModeRead);
+        EXPECT_TRUE(read->LoadFromStorage(root, "Text").IsOk());
+        return read;
+    };
+    const auto early = open();
+    const auto late = open();
+    const auto untouched = open();
+    const auto cut = open();
+    ASSERT_EQ(LinesOf(*late).StoredLineCount(), kLines + 1);
+    const std::string expected = Describe(LinesOf(*early));
+    for (const size_t l : {kLines - 1, size_t{0}, kLines / 2, kLines / 2 - 1}) {
+        (void)LinesOf(*late).LineAt(l);
+    }
+    EXPECT_EQ(Written(*late), stored);
+    EXPECT_EQ(Describe(LinesOf(*late)), expected);
+    EXPECT_EQ(Written(*untouched), stored);
+    EXPECT_EQ(LinesOf(*untouched).StoredLineCount(), kLines + 1);
+
+    std::filesystem::resize_file(path, 4096);
+    EXPECT_EQ(LinesOf(*cut).LineAt(kLines - 1).WordCount(), 0u);
+    coll::MemoryBinaryStream out;
+    EXPECT_FALSE(cut->WriteVersioned(out).IsOk());
 }
 
 // Words a layout counts from their line's anchor are stored at places their text gives them,

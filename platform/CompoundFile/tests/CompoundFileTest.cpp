@@ -541,3 +541,48 @@ TEST_F(Handles, LargeStreamsReadFromTheFileAsAtTheOpen) {
     EXPECT_EQ(stream->Read(piece, n), CfResult::FileCorrupt);
     EXPECT_EQ(n, 0u);
 }
+
+// A large stream's file image stays readable by offset after every handle on the file is gone,
+// as the file stood at the open, whatever another writer saves; a stream in memory, or one
+// written since the open, has none.
+TEST_F(Handles, ALargeStreamsFileImageOutlivesItsHandles) {
+    const std::string path = PathOf("image.cfb");
+    const auto large = Pattern((size_t{1} << 20) + 333, 21);
+    {
+        std::shared_ptr<CfStorage> root;
+        ASSERT_EQ(CompoundFile::Create(path, kCreateReadWrite, root), CfResult::Ok);
+        PutStream(*root, u"Large", large);
+        PutStream(*root, u"Small", Pattern(300, 22));
+    }
+    std::shared_ptr<const CfStreamImage> image;
+    {
+        std::shared_ptr<CfStorage> reader;
+        ASSERT_EQ(CompoundFile::Open(path, kReadWrite, reader), CfResult::Ok);
+        std::shared_ptr<CfStream> stream;
+        ASSERT_EQ(reader->OpenStream(u"Small", kRead, stream), CfResult::Ok);
+        EXPECT_EQ(stream->FileImage(), nullptr);
+        stream.reset();
+        ASSERT_EQ(reader->OpenStream(u"Large", kReadWrite, stream), CfResult::Ok);
+        image = stream->FileImage();
+        ASSERT_NE(image, nullptr);
+        size_t n = 0;
+        ASSERT_EQ(stream->Write(std::vector<uint8_t>(10, 0xEE), n), CfResult::Ok);
+        EXPECT_EQ(stream->FileImage(), nullptr);
+    }
+    {
+        std::shared_ptr<CfStorage> writer;
+        ASSERT_EQ(CompoundFile::Open(path, kReadWrite, writer), CfResult::Ok);
+        PutStream(*writer, u"Large", Pattern(large.size(), 23));
+    }
+    EXPECT_EQ(image->Size(), large.size());
+    // Short parts in order (from the window, and past its end), a long one, the last byte.
+    for (const auto& [at, size] : std::vector<std::pair<size_t, size_t>>{
+             {100, 10}, {200, 50}, {65'000, 1'000}, {5'000, 70'000}, {large.size() - 1, 1}}) {
+        std::vector<uint8_t> got(size);
+        ASSERT_EQ(image->ReadAt(at, got), CfResult::Ok);
+        EXPECT_TRUE(std::equal(got.begin(), got.end(), large.begin() + static_cast<ptrdiff_t>(at)))
+            << at;
+    }
+    std::vector<uint8_t> past(10);
+    EXPECT_EQ(image->ReadAt(large.size() - 5, past), CfResult::FileCorrupt);
+}

@@ -6,6 +6,7 @@
 #include "Rendara/Engine.h"
 #include "Rendara/Fonts.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -182,6 +183,7 @@ int RD_page_marks(RD_gob page, RD_DrawnMark* marks, int capacity) {
     if (page == nullptr || !e.pool.IsLive(page))
         return -1;
     std::vector<RD_DrawnMark> all;
+    all.reserve(static_cast<size_t>(std::max(capacity, 0)));
     MarkWalk(all).Walk(page);
     const size_t copied = std::min(all.size(), static_cast<size_t>(std::max(capacity, 0)));
     if (marks != nullptr && copied > 0)

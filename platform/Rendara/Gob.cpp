@@ -61,6 +61,10 @@ void ObjectPool::Hold(RD_Gob* gob) {
 
 void ObjectPool::Release(RD_Gob* gob) {
     std::vector<RD_Gob*> work;
+    Release(gob, work);
+}
+
+void ObjectPool::Release(RD_Gob* gob, std::vector<RD_Gob*>& work) {
     if (gob)
         work.push_back(gob);
     while (!work.empty()) {
@@ -77,8 +81,10 @@ void ObjectPool::Release(RD_Gob* gob) {
 void ObjectPool::ReleaseAll() {
     std::vector<RD_Gob*> held;
     held.swap(held_);
+    // One list of work for the whole page, not one made for each object.
+    std::vector<RD_Gob*> work;
     for (RD_Gob* gob : held)
-        Release(gob);
+        Release(gob, work);
 }
 
 } // namespace rendara

@@ -145,6 +145,9 @@ public:
     size_t LiveCount() const { return live_.size(); }
 
 private:
+    // Release with a list of work to use.
+    void Release(RD_Gob* gob, std::vector<RD_Gob*>& work);
+
     std::vector<RD_Gob*> held_;
     std::unordered_set<const RD_Gob*> live_;
 };

@@ -39,12 +39,12 @@ ObjectPool::~ObjectPool() {
 }
 
 RD_Gob* ObjectPool::Adopt(std::unique_ptr<RD_Gob> gob) {
-    if (live_.size() >= kMaxObjects)
+    if (live_.Size() >= kMaxObjects)
         return nullptr;
     RD_Gob* raw = gob.get();
     held_.push_back(raw);
     try {
-        live_.insert(raw);
+        live_.Insert(raw);
     } catch (...) {
         held_.pop_back();
         throw;
@@ -73,7 +73,7 @@ void ObjectPool::Release(RD_Gob* gob, std::vector<RD_Gob*>& work) {
         if (!g || --g->refs > 0)
             continue;
         CollectOperands(g, work);
-        live_.erase(g);
+        live_.Erase(g);
         delete g;
     }
 }

@@ -393,7 +393,7 @@ void CairoRenderer::Image(const ImageGob& image) {
     cairo_save(cr_);
     if (SetMatrix(image.matrix.After(pixelToUser))) {
         cairo_set_antialias(cr_, Antialias(image.antialias));
-        cairo_set_source_surface(cr_, image.image->Surface(), 0, 0);
+        cairo_set_source_surface(cr_, ImageSurface(image.image->Surface()), 0, 0);
         cairo_pattern_t* source = cairo_get_source(cr_);
         cairo_pattern_set_extend(source, CAIRO_EXTEND_PAD);
         cairo_pattern_set_filter(source, image.sampling == ImageSampling::Box ? CAIRO_FILTER_NEAREST
@@ -402,6 +402,20 @@ void CairoRenderer::Image(const ImageGob& image) {
         cairo_fill(cr_);
     }
     cairo_restore(cr_);
+}
+
+cairo_surface_t* CairoRenderer::ImageSurface(cairo_surface_t* shared) {
+    if (!privateImages_)
+        return shared;
+    unsigned char* data = cairo_image_surface_get_data(shared);
+    if (data == nullptr)
+        return shared;
+    CairoSurface& own = privateSurfaces_[shared];
+    if (!own)
+        own.reset(cairo_image_surface_create_for_data(
+            data, cairo_image_surface_get_format(shared), cairo_image_surface_get_width(shared),
+            cairo_image_surface_get_height(shared), cairo_image_surface_get_stride(shared)));
+    return own.get();
 }
 
 void CairoRenderer::PageFill(const FillGob& fill) {

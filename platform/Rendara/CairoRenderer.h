@@ -30,6 +30,10 @@ public:
     static bool StartsWithOpaqueFill(const RD_Gob* gob);
     // Moves the drawing for the next band of the same page; computed masks are kept.
     void SetBase(const Matrix& base) { base_ = base; }
+    // Draws images from surfaces of this renderer's own over the decoded pixels. Cairo counts
+    // the holders of a surface's pixel image without atomic operations, so renderers drawing on
+    // several threads at once must not hand it the same surface.
+    void UsePrivateImages(bool on) { privateImages_ = on; }
     const char* Error() const;
 
 private:
@@ -52,6 +56,7 @@ private:
     void ClipToBox(const RD_Gob* gob);
     bool Visible(const RD_Gob* gob) const;
     cairo_antialias_t Antialias(bool on) const;
+    cairo_surface_t* ImageSurface(cairo_surface_t* shared);
 
     cairo_t* cr_;
     Matrix device_;
@@ -64,6 +69,8 @@ private:
         double x, y, scale;
     };
     std::map<const RD_Gob*, MaskPlace> maskPlaces_;
+    bool privateImages_ = false;
+    std::map<cairo_surface_t*, CairoSurface> privateSurfaces_;
 };
 
 } // namespace rendara

@@ -1,5 +1,7 @@
 #include "Rendara/BandRunner.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -12,11 +14,19 @@ namespace rendara {
 
 namespace {
 
-constexpr int kMaxWorkers = 4;
-
 std::atomic<int>& AskedWorkers() {
     static std::atomic<int> asked{0};
     return asked;
+}
+
+// The cores this process may run on: fewer than the machine has where it is confined to some.
+int UsableCores() {
+    const int machine = static_cast<int>(std::thread::hardware_concurrency());
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) != 0)
+        return machine;
+    return std::min(machine, CPU_COUNT(&set));
 }
 
 BandRunResult RunOnThisThread(int count, const std::function<bool(int, int)>& render,
@@ -125,8 +135,8 @@ int BandWorkers(int bands) {
     const int asked = AskedWorkers().load();
     if (asked > 0)
         return std::clamp(asked, 1, std::max(bands, 1));
-    const int cores = static_cast<int>(std::thread::hardware_concurrency());
-    return std::clamp(std::min({cores, kMaxWorkers, bands}), 1, kMaxWorkers);
+    const int cores = UsableCores();
+    return std::clamp(std::min({cores, kMaxBandWorkers, bands}), 1, kMaxBandWorkers);
 }
 
 void SetBandWorkers(int workers) {

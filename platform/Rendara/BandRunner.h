@@ -21,6 +21,8 @@ struct BandRunResult {
 BandRunResult RunBands(int workers, int count, const std::function<bool(int, int)>& render,
                        const std::function<bool(int, int)>& deliver);
 
+constexpr int kMaxBandWorkers = 4;
+
 // The number of workers for a page of `bands` bands: at most the machine's cores and four, one
 // where there is a single core or band. SetBandWorkers(n) asks for n (at most the bands) instead;
 // 0 returns to the machine's choice.

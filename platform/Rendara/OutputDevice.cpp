@@ -138,8 +138,10 @@ bool RasterDevice::RenderBands(RD_DeviceDescription& desc, const RD_Gob* page, c
         std::vector<std::vector<unsigned char>>& memories = KeptBandMemory();
         for (auto& canvas : canvases)
             memories.push_back(canvas->TakeMemory());
-        // Bands a nested render left are let go past what this render used.
-        const auto spare = memories.size() - std::min(memories.size(), canvases.size());
+        // As many as the most workers a render has: a render of fewer bands (a small exposed
+        // part) must not let go of the memory the next full render needs.
+        const size_t most = static_cast<size_t>(kMaxBandWorkers);
+        const auto spare = memories.size() - std::min(memories.size(), most);
         memories.erase(memories.begin(), memories.begin() + static_cast<ptrdiff_t>(spare));
     };
     if (!std::all_of(canvases.begin(), canvases.end(), [](auto& c) { return c->Ok(); })) {

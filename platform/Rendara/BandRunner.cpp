@@ -131,10 +131,12 @@ BandRunResult RunBands(int workers, int count, const std::function<bool(int, int
     return result;
 }
 
-int BandWorkers(int bands) {
+int BandWorkers(int bands, int64_t bandBytes) {
     const int asked = AskedWorkers().load();
     if (asked > 0)
         return std::clamp(asked, 1, std::max(bands, 1));
+    if (bandBytes < kMinWorkerBandBytes)
+        return 1;
     const int cores = UsableCores();
     return std::clamp(std::min({cores, kMaxBandWorkers, bands}), 1, kMaxBandWorkers);
 }

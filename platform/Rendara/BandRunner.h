@@ -2,6 +2,7 @@
 
 // Renders the bands of a page on several threads at once and hands them on in order.
 
+#include <cstdint>
 #include <functional>
 
 namespace rendara {
@@ -22,11 +23,16 @@ BandRunResult RunBands(int workers, int count, const std::function<bool(int, int
                        const std::function<bool(int, int)>& deliver);
 
 constexpr int kMaxBandWorkers = 4;
+// Bands smaller than this are drawn on the calling thread: a page view's bands of a few hundred
+// rows took longer on several workers than on one (the workers' caches start cold, and cairo
+// composites glyphs under one lock for the whole process), while bands of print resolution
+// were drawn half as fast again.
+constexpr int64_t kMinWorkerBandBytes = int64_t{4} << 20;
 
-// The number of workers for a page of `bands` bands: at most the machine's cores and four, one
-// where there is a single core or band. SetBandWorkers(n) asks for n (at most the bands) instead;
-// 0 returns to the machine's choice.
-int BandWorkers(int bands);
+// The number of workers for a page of `bands` bands of `bandBytes` each: one where the bands are
+// small, else at most the cores the process may use, four, and the bands. SetBandWorkers(n) asks
+// for n (at most the bands) whatever the bands' size; 0 returns to the choice above.
+int BandWorkers(int bands, int64_t bandBytes);
 void SetBandWorkers(int workers);
 
 } // namespace rendara

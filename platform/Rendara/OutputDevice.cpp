@@ -122,7 +122,7 @@ bool RasterDevice::RenderBands(RD_DeviceDescription& desc, const RD_Gob* page, c
                                int band) {
     Engine& e = TheEngine();
     const int bands = (desc.rows + band - 1) / band;
-    const int workers = BandWorkers(bands);
+    const int workers = BandWorkers(bands, int64_t{band} * desc.columns * 4);
     std::vector<std::unique_ptr<BandCanvas>> canvases;
     std::vector<std::vector<unsigned char>>& kept = KeptBandMemory();
     for (int w = 0; w < workers; ++w) {

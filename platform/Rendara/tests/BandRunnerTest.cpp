@@ -75,14 +75,16 @@ TEST(BandRunnerTest, BandsGoOutInOrderUntilOneFailsOrIsRefused) {
     }
 }
 
-TEST(BandRunnerTest, WorkersFollowTheBandsAndAreAtMostFour) {
+TEST(BandRunnerTest, WorkersFollowTheBandsTheirSizeAndAreAtMostFour) {
+    constexpr int64_t kLarge = rendara::kMinWorkerBandBytes;
     rendara::SetBandWorkers(0);
-    EXPECT_EQ(rendara::BandWorkers(1), 1);
-    EXPECT_GE(rendara::BandWorkers(100), 1);
-    EXPECT_LE(rendara::BandWorkers(100), 4);
+    EXPECT_EQ(rendara::BandWorkers(1, kLarge), 1);
+    EXPECT_GE(rendara::BandWorkers(100, kLarge), 1);
+    EXPECT_LE(rendara::BandWorkers(100, kLarge), 4);
+    EXPECT_EQ(rendara::BandWorkers(100, kLarge - 1), 1) << "small bands stay on one thread";
     rendara::SetBandWorkers(3);
-    EXPECT_EQ(rendara::BandWorkers(100), 3);
-    EXPECT_EQ(rendara::BandWorkers(2), 2);
+    EXPECT_EQ(rendara::BandWorkers(100, 1024), 3);
+    EXPECT_EQ(rendara::BandWorkers(2, 1024), 2);
     rendara::SetBandWorkers(0);
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <exception>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -54,7 +55,14 @@ public:
                 if (stop_)
                     return;
             }
-            const bool ok = render(worker, band);
+            bool ok = false;
+            try {
+                ok = render(worker, band);
+            } catch (...) {
+                // Thrown again on the calling thread, as a render there would have thrown it.
+                std::lock_guard lock(mutex_);
+                thrown_ = std::current_exception();
+            }
             std::lock_guard lock(mutex_);
             state_[band] = ok ? State::Rendered : State::Failed;
             changed_.notify_all();
@@ -87,6 +95,9 @@ public:
         return result;
     }
 
+    // What a worker threw, once every worker has finished.
+    std::exception_ptr Thrown() const { return thrown_; }
+
     void Stop() {
         std::lock_guard lock(mutex_);
         stop_ = true;
@@ -103,6 +114,7 @@ private:
     std::vector<State> state_;
     int delivered_ = 0;
     bool stop_ = false;
+    std::exception_ptr thrown_;
 };
 
 } // namespace
@@ -114,6 +126,11 @@ BandRunResult RunBands(int workers, int count, const std::function<bool(int, int
         return RunOnThisThread(count, render, deliver);
     BandBoard board(workers, count);
     std::vector<std::thread> threads;
+    threads.reserve(static_cast<size_t>(workers)); // no allocation while threads run
+    const auto joinAll = [&] {
+        for (std::thread& t : threads)
+            t.join();
+    };
     try {
         for (int w = 0; w < workers; ++w)
             threads.emplace_back([&board, &render, w] { board.Work(w, render); });
@@ -121,13 +138,20 @@ BandRunResult RunBands(int workers, int count, const std::function<bool(int, int
         // No thread to be had: the ones started stop before their first band is delivered,
         // and the page is rendered here from the start.
         board.Stop();
-        for (std::thread& t : threads)
-            t.join();
+        joinAll();
         return RunOnThisThread(count, render, deliver);
     }
-    const BandRunResult result = board.Deliver(deliver);
-    for (std::thread& t : threads)
-        t.join();
+    BandRunResult result;
+    try {
+        result = board.Deliver(deliver);
+    } catch (...) {
+        board.Stop();
+        joinAll();
+        throw;
+    }
+    joinAll();
+    if (board.Thrown())
+        std::rethrow_exception(board.Thrown());
     return result;
 }
 

@@ -18,7 +18,8 @@ struct BandRunResult {
 // its last one was delivered (it has one band of memory). With one worker everything runs on
 // the calling thread; otherwise each worker has a thread of its own. `render(worker, band)`
 // answers false when the band cannot be rendered, `deliver(worker, band)` when the run must
-// stop; either stops every worker after the band it is rendering.
+// stop; either stops every worker after the band it is rendering. What a render throws on a
+// worker is thrown here once every worker has stopped.
 BandRunResult RunBands(int workers, int count, const std::function<bool(int, int)>& render,
                        const std::function<bool(int, int)>& deliver);
 

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <new>
 #include <numeric>
 #include <vector>
 
@@ -73,6 +74,36 @@ TEST(BandRunnerTest, BandsGoOutInOrderUntilOneFailsOrIsRefused) {
                 EXPECT_LT(band, last + workers);
         }
     }
+}
+
+TEST(BandRunnerTest, WhatAWorkerThrowsReachesTheCallerAfterTheBandsBeforeIt) {
+    std::vector<int> delivered;
+    const auto run = [&] {
+        rendara::RunBands(
+            3, 10,
+            [](int, int band) {
+                if (band == 4)
+                    throw std::bad_alloc();
+                return true;
+            },
+            [&](int, int band) {
+                delivered.push_back(band);
+                return true;
+            });
+    };
+    EXPECT_THROW(run(), std::bad_alloc);
+    EXPECT_EQ(delivered, (std::vector<int>{0, 1, 2, 3}));
+    // Thrown by a delivery on the calling thread: the workers still stop and are joined.
+    const auto throwingDelivery = [] {
+        rendara::RunBands(
+            3, 10, [](int, int) { return true; },
+            [](int, int band) {
+                if (band == 2)
+                    throw std::bad_alloc();
+                return true;
+            });
+    };
+    EXPECT_THROW(throwingDelivery(), std::bad_alloc);
 }
 
 TEST(BandRunnerTest, WorkersFollowTheBandsTheirSizeAndAreAtMostFour) {

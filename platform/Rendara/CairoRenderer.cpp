@@ -126,6 +126,28 @@ bool CairoRenderer::Render(const RD_Gob* gob) {
     return cairo_status(cr_) == CAIRO_STATUS_SUCCESS;
 }
 
+bool CairoRenderer::StartsWithOpaqueFill(const RD_Gob* gob) {
+    // Down the operands drawn first, as Node walks them: the lower operand of "over".
+    while (gob != nullptr) {
+        if (gob->kind == GobKind::Compose) {
+            const auto& node = static_cast<const ComposeGob&>(*gob);
+            if (node.op != ComposeOp::Over)
+                return false;
+            gob = node.b != nullptr ? node.b : node.a;
+        } else if (gob->kind == GobKind::Subpage) {
+            gob = static_cast<const SubpageGob&>(*gob).page;
+        } else {
+            // A page fill of flat (or edge-blend, drawn flat) full opacity paints the whole
+            // target with an opaque source.
+            if (gob->kind != GobKind::PageFill)
+                return false;
+            const Opacity& opacity = static_cast<const FillGob&>(*gob).state.opacity;
+            return opacity.kind != OpacityKind::Blend && Clamp01(opacity.a0) >= 1.0;
+        }
+    }
+    return false;
+}
+
 bool CairoRenderer::Visible(const RD_Gob* gob) const {
     return gob->unbounded || gob->box.Intersects(visible_);
 }
@@ -371,7 +393,7 @@ void CairoRenderer::Image(const ImageGob& image) {
     cairo_save(cr_);
     if (SetMatrix(image.matrix.After(pixelToUser))) {
         cairo_set_antialias(cr_, Antialias(image.antialias));
-        cairo_set_source_surface(cr_, image.image->Surface(), 0, 0);
+        cairo_set_source_surface(cr_, ImageSurface(image.image->Surface()), 0, 0);
         cairo_pattern_t* source = cairo_get_source(cr_);
         cairo_pattern_set_extend(source, CAIRO_EXTEND_PAD);
         cairo_pattern_set_filter(source, image.sampling == ImageSampling::Box ? CAIRO_FILTER_NEAREST
@@ -380,6 +402,20 @@ void CairoRenderer::Image(const ImageGob& image) {
         cairo_fill(cr_);
     }
     cairo_restore(cr_);
+}
+
+cairo_surface_t* CairoRenderer::ImageSurface(cairo_surface_t* shared) {
+    if (!privateImages_)
+        return shared;
+    unsigned char* data = cairo_image_surface_get_data(shared);
+    if (data == nullptr)
+        return shared;
+    CairoSurface& own = privateSurfaces_[shared];
+    if (!own)
+        own.reset(cairo_image_surface_create_for_data(
+            data, cairo_image_surface_get_format(shared), cairo_image_surface_get_width(shared),
+            cairo_image_surface_get_height(shared), cairo_image_surface_get_stride(shared)));
+    return own.get();
 }
 
 void CairoRenderer::PageFill(const FillGob& fill) {

@@ -25,8 +25,15 @@ public:
 
     // Draws the object; false when cairo reports an error (then `Error` says which).
     bool Render(const RD_Gob* gob);
+    // Whether the first thing the object draws is an opaque page fill: it covers whatever the
+    // target held, so the target need not be cleared first.
+    static bool StartsWithOpaqueFill(const RD_Gob* gob);
     // Moves the drawing for the next band of the same page; computed masks are kept.
     void SetBase(const Matrix& base) { base_ = base; }
+    // Draws images from surfaces of this renderer's own over the decoded pixels. Cairo counts
+    // the holders of a surface's pixel image without atomic operations, so renderers drawing on
+    // several threads at once must not hand it the same surface.
+    void UsePrivateImages(bool on) { privateImages_ = on; }
     const char* Error() const;
 
 private:
@@ -49,6 +56,7 @@ private:
     void ClipToBox(const RD_Gob* gob);
     bool Visible(const RD_Gob* gob) const;
     cairo_antialias_t Antialias(bool on) const;
+    cairo_surface_t* ImageSurface(cairo_surface_t* shared);
 
     cairo_t* cr_;
     Matrix device_;
@@ -61,6 +69,8 @@ private:
         double x, y, scale;
     };
     std::map<const RD_Gob*, MaskPlace> maskPlaces_;
+    bool privateImages_ = false;
+    std::map<cairo_surface_t*, CairoSurface> privateSurfaces_;
 };
 
 } // namespace rendara

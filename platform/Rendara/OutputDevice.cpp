@@ -1,5 +1,7 @@
 #include "Rendara/OutputDevice.h"
 
+#include "Rendara/BandCanvas.h"
+#include "Rendara/BandRunner.h"
 #include "Rendara/CairoRenderer.h"
 
 #include <cairo-pdf.h>
@@ -24,11 +26,12 @@ constexpr int64_t kMaxRasterPixels = int64_t{1} << 30;
 // Rows are rendered in bands of about this many bytes.
 constexpr int64_t kBandBytes = 16 << 20;
 
-// The memory of the last raster render's band, kept for the next render: a page view renders
-// its page again and again, and fresh memory costs a page fault every 4 KiB. A render holds it
-// while it runs, so a render nested in a row callback takes fresh memory of its own.
-std::vector<unsigned char>& KeptBandMemory() {
-    static std::vector<unsigned char> kept;
+// The memory of the last raster render's bands (one for each worker), kept for the next render:
+// a page view renders its page again and again, and fresh memory costs a page fault every 4 KiB.
+// A render holds it while it runs, so a render nested in a row callback takes fresh memory of
+// its own. Only the thread that calls the engine touches it.
+std::vector<std::vector<unsigned char>>& KeptBandMemory() {
+    static std::vector<std::vector<unsigned char>> kept;
     return kept;
 }
 
@@ -46,6 +49,10 @@ public:
 
 private:
     bool Stopped(const char* what);
+    // Renders the page band by band, on as many workers as the page and the machine allow, and
+    // hands the bands to the device in order.
+    bool RenderBands(RD_DeviceDescription& desc, const RD_Gob* page, const Matrix& device,
+                     int band);
     // Hands rendered rows (cairo's ARGB32) to the device in its pixel format: as one band to
     // a band device, else row by row.
     bool Deliver(RD_DeviceDescription& desc, const unsigned char* data, int stride, int top,
@@ -111,6 +118,60 @@ bool RasterDevice::Deliver(RD_DeviceDescription& desc, const unsigned char* data
     return true;
 }
 
+bool RasterDevice::RenderBands(RD_DeviceDescription& desc, const RD_Gob* page, const Matrix& device,
+                               int band) {
+    Engine& e = TheEngine();
+    const int bands = (desc.rows + band - 1) / band;
+    const int workers = BandWorkers(bands, int64_t{band} * desc.columns * 4);
+    std::vector<std::unique_ptr<BandCanvas>> canvases;
+    std::vector<std::vector<unsigned char>>& kept = KeptBandMemory();
+    for (int w = 0; w < workers; ++w) {
+        std::vector<unsigned char> memory;
+        if (!kept.empty()) {
+            memory = std::move(kept.back());
+            kept.pop_back();
+        }
+        canvases.push_back(std::make_unique<BandCanvas>(
+            std::move(memory), desc.columns, band, device, desc.antialiasMode != 0, workers > 1));
+    }
+    const auto keep = [&] {
+        std::vector<std::vector<unsigned char>>& memories = KeptBandMemory();
+        for (auto& canvas : canvases)
+            memories.push_back(canvas->TakeMemory());
+        // As many as the most workers a render has: a render of fewer bands (a small exposed
+        // part) must not let go of the memory the next full render needs.
+        const size_t most = static_cast<size_t>(kMaxBandWorkers);
+        const auto spare = memories.size() - std::min(memories.size(), most);
+        memories.erase(memories.begin(), memories.begin() + static_cast<ptrdiff_t>(spare));
+    };
+    if (!std::all_of(canvases.begin(), canvases.end(), [](auto& c) { return c->Ok(); })) {
+        keep();
+        e.error = "out of memory for the raster band";
+        return false;
+    }
+    const bool white = desc.backgroundAlpha != 0 || desc.pixelFormat == RD_PIXEL_RGB24;
+    // A page that begins with an opaque fill paints every pixel of each band itself.
+    const bool covered = CairoRenderer::StartsWithOpaqueFill(page);
+    const auto height = [&](int b) { return std::min(band, desc.rows - b * band); };
+    const BandRunResult result = RunBands(
+        workers, bands,
+        [&](int w, int b) {
+            return canvases[w]->Render(page, b * band, height(b), covered, white);
+        },
+        [&](int w, int b) {
+            const int top = b * band;
+            if (!Deliver(desc, canvases[w]->Data(), canvases[w]->Stride(), top, height(b)))
+                return Stopped("the raster device stopped the render");
+            if (!Report(pages_, double(top + height(b)) / desc.rows))
+                return Stopped("the render was cancelled");
+            return true;
+        });
+    if (result.renderFailed)
+        e.error = std::string("rendering failed: ") + canvases[result.stoppedAt % workers]->Error();
+    keep();
+    return result.stoppedAt < 0;
+}
+
 bool RasterDevice::RenderPage(const RD_Gob* page) {
     Engine& e = TheEngine();
     ++pages_;
@@ -157,50 +218,7 @@ bool RasterDevice::RenderPage(const RD_Gob* page) {
         const int byBytes = static_cast<int>(
             std::clamp<int64_t>(kBandBytes / rowBytes, 16, std::max(desc.rows, 16)));
         const int band = desc.bandRows > 0 ? std::min(desc.bandRows, byBytes) : byBytes;
-        std::vector<unsigned char> memory = std::move(KeptBandMemory());
-        const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, desc.columns);
-        if (stride > 0 && memory.size() < static_cast<size_t>(stride) * band)
-            memory.resize(static_cast<size_t>(stride) * band);
-        const CairoSurface bandSurface(
-            stride > 0 ? cairo_image_surface_create_for_data(memory.data(), CAIRO_FORMAT_ARGB32,
-                                                             desc.columns, band, stride)
-                       : cairo_image_surface_create(CAIRO_FORMAT_ARGB32, desc.columns, band));
-        cairo_surface_t* surface = bandSurface.get();
-        const CairoContext context(cairo_create(surface));
-        cairo_t* cr = context.get();
-        if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) {
-            ok = false;
-            e.error = "out of memory for the raster band";
-        }
-        {
-            CairoRenderer renderer(cr, device, Matrix{}, desc.antialiasMode != 0, 1.0);
-            const bool white = desc.backgroundAlpha != 0 || desc.pixelFormat == RD_PIXEL_RGB24;
-            for (int top = 0; ok && top < desc.rows; top += band) {
-                const int height = std::min(band, desc.rows - top);
-                cairo_reset_clip(cr);
-                cairo_identity_matrix(cr);
-                cairo_save(cr);
-                cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-                cairo_set_source_rgba(cr, 1, 1, 1, white ? 1 : 0);
-                cairo_paint(cr);
-                cairo_restore(cr);
-                cairo_rectangle(cr, 0, 0, desc.columns, height);
-                cairo_clip(cr);
-                renderer.SetBase(Matrix::Translation(0, -top));
-                if (!renderer.Render(page)) {
-                    e.error = std::string("rendering failed: ") + renderer.Error();
-                    ok = false;
-                    break;
-                }
-                cairo_surface_flush(surface);
-                if (!Deliver(desc, cairo_image_surface_get_data(surface),
-                             cairo_image_surface_get_stride(surface), top, height))
-                    ok = Stopped("the raster device stopped the render");
-                if (ok && !Report(pages_, double(top + height) / desc.rows))
-                    ok = Stopped("the render was cancelled");
-            }
-        }
-        KeptBandMemory() = std::move(memory);
+        ok = RenderBands(desc, page, device, band);
     }
     if (entry_.end && !entry_.end(&desc) && ok)
         ok = Stopped("the raster device failed to end the page");

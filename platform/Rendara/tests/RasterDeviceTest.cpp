@@ -1,11 +1,14 @@
 // The raster device contract: callbacks in order, every row once and in order, a false answer
 // stops, antialiasing on and off, and the device transform from page millimetres (y up) to rows.
 
+#include "Rendara/BandRunner.h"
 #include "Rendara/Rendara.h"
 
 #include "RendaraTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <set>
 
 using namespace rendara_test;
 
@@ -55,6 +58,43 @@ TEST_F(RasterDeviceTest, FalseAnswerStopsTheRender) {
         // No row after the refused one; the device still ends and closes.
         EXPECT_EQ(Current().rowIndices, (std::vector<int32_t>{0, 1, 2, 3, 4, 5}));
         EXPECT_EQ(Current().calls, (std::vector<std::string>{"open", "begin", "end", "close"}));
+    }
+}
+
+// The band memory is kept from one render to the next: a page that begins with a fill opaque
+// enough to cover it is drawn without clearing it first, any other on a cleared band. Each page
+// follows a black one.
+TEST_F(RasterDeviceTest, ABandIsClearedUnlessThePageBeginsWithAnOpaqueFill) {
+    const struct {
+        const char* name;
+        double grey;    // of the page fill; negative: no fill
+        double opacity; // of the page fill
+        int expected;   // grey away from the square
+    } cases[] = {
+        {"an opaque fill covers the band", 0.25, 1.0, 64},
+        {"a fill half opaque lies over the cleared band", 1.0, 0.5, 255},
+        {"a fill of no opacity leaves the cleared band", 0.0, 0.0, 255},
+        {"a page without a fill shows the cleared band", -1.0, 1.0, 255},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RD_reset();
+        FreshEngine();
+        ASSERT_TRUE(RD_device("capture", 0, 0, 0, 100, 100));
+        RD_gc_color_flat(0, 0, 0);
+        ASSERT_TRUE(RenderToCapture(RD_page_fill(), 2.0f)) << RD_error();
+        ASSERT_EQ(Current().raster.Grey(100, 100), 0);
+        RD_gc_opacity_flat(c.opacity);
+        RD_gc_color_flat(c.grey, c.grey, c.grey);
+        RD_gob fill = c.grey >= 0 ? RD_page_fill() : nullptr;
+        RD_gc_opacity_flat(1.0);
+        RD_gc_color_flat(0, 0, 0);
+        RD_rect(10, 10, 10, 10);
+        RD_gob square = RD_draw(RD_path());
+        ASSERT_TRUE(RenderToCapture(fill != nullptr ? RD_over(square, fill) : square, 2.0f))
+            << RD_error();
+        EXPECT_NEAR(Current().raster.Grey(100, 100), c.expected, 1);
+        EXPECT_EQ(Current().raster.Grey(30, 170), 0); // the square
     }
 }
 
@@ -167,6 +207,7 @@ struct BandCapture {
     std::vector<std::pair<int32_t, int32_t>> bands; // first row, count
     std::vector<uint8_t> rgb;
     int32_t columns = 0;
+    int32_t refuseFrom = -1; // answer false for the band starting at this row
 };
 BandCapture bandCapture;
 
@@ -186,6 +227,8 @@ int BandStep(RD_DeviceDescription*) {
 int Band(RD_DeviceDescription*, const uint8_t* pixels, int32_t stride, int32_t first,
          int32_t count) {
     bandCapture.bands.emplace_back(first, count);
+    if (first == bandCapture.refuseFrom)
+        return 0;
     for (int32_t y = 0; y < count; ++y) {
         for (int32_t x = 0; x < bandCapture.columns; ++x) {
             const uint8_t* p = pixels + static_cast<size_t>(y) * stride + x * 4;
@@ -266,4 +309,102 @@ TEST_F(RasterDeviceTest, PageMarksDifferOnlyForTheObjectThatChanged) {
     EXPECT_NEAR(moved[2].x0, 32, 0.5);
     EXPECT_NEAR(moved[2].x1, 42, 0.5);
     EXPECT_EQ(RD_page_marks(reinterpret_cast<RD_gob>(&bandCapture), nullptr, 0), -1);
+}
+
+namespace {
+
+// A page with a little of everything a band draws: a fill, text across many bands, an image
+// scaled with smoothing, a shape with blended opacity, an edge-blended one, and the "in" and
+// "out" compositions that draw in groups of their own.
+RD_gob MixedPage(const std::filesystem::path& imageFile) {
+    RD_gc_color_flat(1, 1, 0.9);
+    RD_gob page = RD_page_fill();
+    RD_gc_font(RD_load_font("Liberation Sans", 0), 0, 0);
+    RD_gc_font_matrix(3, 0, 0, 3);
+    RD_gc_color_flat(0, 0, 0);
+    const std::vector<uint16_t> line(12, 'W');
+    for (double y = 5; y < 100; y += 4) {
+        RD_move(2, y);
+        page = RD_over(RD_draw(RD_wtext(line.data(), 12, nullptr, 2.5, 0)), page);
+    }
+    RD_save_matrix();
+    RD_translate(5, 20);
+    RD_scale(30, 45);
+    page = RD_over(RD_image(imageFile.c_str()), page);
+    RD_restore_matrix();
+    RD_gc_color_flat(0.8, 0.1, 0.1);
+    RD_gc_opacity_blend(1, 0, 10, 0.2, 0, 90);
+    RD_rect(20, 10, 15, 80);
+    page = RD_over(RD_draw(RD_path()), page);
+    RD_gc_color_flat(0.1, 0.2, 0.9);
+    RD_gc_opacity_edge_blend(1, 0);
+    RD_rect(12, 40, 10, 20);
+    RD_end_edge(1);
+    RD_rect(8, 36, 18, 28);
+    page = RD_over(RD_draw(RD_path()), page);
+    RD_gc_opacity_flat(0.6);
+    RD_rect(0, 60, 40, 30);
+    RD_gob block = RD_draw(RD_path());
+    RD_gc_opacity_blend(1, 0, 60, 0, 40, 90);
+    RD_rect(0, 60, 40, 30);
+    page = RD_over(RD_in(block, RD_draw(RD_path())), page);
+    RD_gc_opacity_flat(1);
+    RD_rect(5, 65, 30, 20);
+    RD_gob hole = RD_draw(RD_path());
+    page = RD_over(RD_out(RD_draw(RD_wtext(line.data(), 6, nullptr, 5, 0)), hole), page);
+    return page;
+}
+
+} // namespace
+
+// Bands rendered on several workers at once reach the device in order and with the pixels one
+// worker draws; a device or progress callback that stops the page still ends it cleanly.
+TEST_F(RasterDeviceTest, SeveralWorkersDrawTheSameBandsAsOne) {
+    test_support::TempFolder dir{"rendara"};
+    std::vector<uint8_t> rgb;
+    for (int i = 0; i < 16; ++i)
+        rgb.insert(rgb.end(), {static_cast<uint8_t>(i * 16), 90, static_cast<uint8_t>(255 - i)});
+    WriteBytes(dir.Path("grid.bmp"), Bmp24(4, 4, rgb, 1000));
+    ASSERT_TRUE(RD_register_raster_band_device("bands", "screen", BandOpen, BandStep, Band,
+                                               BandStep, BandStep));
+    const auto render = [&](int workers, int32_t refuseFrom) {
+        rendara::SetBandWorkers(workers);
+        bandCapture = BandCapture{};
+        bandCapture.bandRows = 16;
+        bandCapture.refuseFrom = refuseFrom;
+        EXPECT_TRUE(RD_device("bands", 0, 0, 0, 40, 100));
+        const bool ok = RD_render(MixedPage(dir.Path("grid.bmp")));
+        rendara::SetBandWorkers(0);
+        return ok;
+    };
+    ASSERT_TRUE(render(1, -1)) << RD_error();
+    const BandCapture one = bandCapture;
+    ASSERT_EQ(one.bands.size(), 18u); // 284 rows
+    std::set<std::vector<uint8_t>> colours;
+    for (size_t i = 0; i + 2 < one.rgb.size(); i += 3)
+        colours.insert({one.rgb[i], one.rgb[i + 1], one.rgb[i + 2]});
+    EXPECT_GT(colours.size(), 200u) << "the page is drawn";
+    for (int workers : {2, 4}) {
+        SCOPED_TRACE(workers);
+        ASSERT_TRUE(render(workers, -1)) << RD_error();
+        EXPECT_EQ(bandCapture.bands, one.bands);
+        EXPECT_TRUE(bandCapture.rgb == one.rgb) << "the pixels differ";
+
+        // Refused in the middle: nothing after the refused band, the error of the device.
+        EXPECT_FALSE(render(workers, 48));
+        EXPECT_STREQ(RD_error(), "the raster device stopped the render");
+        EXPECT_EQ(bandCapture.bands, (std::vector<std::pair<int32_t, int32_t>>{
+                                         {0, 16}, {16, 16}, {32, 16}, {48, 16}}));
+
+        RD_set_callback(StopAfterFirstBand);
+        progressCalls = 0;
+        EXPECT_FALSE(render(workers, -1));
+        RD_set_callback(nullptr);
+        EXPECT_EQ(progressCalls, 1);
+        EXPECT_STREQ(RD_error(), "the render was cancelled");
+        EXPECT_EQ(bandCapture.bands, (std::vector<std::pair<int32_t, int32_t>>{{0, 16}}));
+    }
+    // The next render after a stopped one is whole again.
+    ASSERT_TRUE(render(4, -1)) << RD_error();
+    EXPECT_TRUE(bandCapture.rgb == one.rgb);
 }

@@ -338,7 +338,8 @@ void ScreenWatch::Click(Window window, int x, int y, int clicks) {
 
 void ScreenWatch::Key(unsigned long keysym, unsigned long modifier) {
     const KeyCode held = modifier != 0 ? XKeysymToKeycode(display_, modifier) : 0;
-    const KeyCode code = XKeysymToKeycode(display_, keysym);
+    const auto own = ownKeys_.find(keysym);
+    const KeyCode code = own != ownKeys_.end() ? own->second : XKeysymToKeycode(display_, keysym);
     // A symbol on a key's second level ('+' over '=') is typed with Shift, as a person does.
     const KeyCode shift = XkbKeycodeToKeysym(display_, code, 0, 0) != keysym &&
                                   XkbKeycodeToKeysym(display_, code, 0, 1) == keysym
@@ -357,6 +358,35 @@ void ScreenWatch::Key(unsigned long keysym, unsigned long modifier) {
         }
     }
     XFlush(display_);
+}
+
+bool ScreenWatch::GiveKeyOfItsOwn(unsigned long keysym) {
+    int lowest = 0;
+    int highest = 0;
+    XDisplayKeycodes(display_, &lowest, &highest);
+    int perCode = 0;
+    KeySym* map =
+        XGetKeyboardMapping(display_, static_cast<KeyCode>(lowest), highest - lowest + 1, &perCode);
+    if (map == nullptr) {
+        return false;
+    }
+    int free = 0;
+    // From the top: the highest key codes are the ones keyboards lack.
+    for (int code = highest; code >= lowest && free == 0; --code) {
+        const KeySym* symbols = map + static_cast<ptrdiff_t>(code - lowest) * perCode;
+        if (std::all_of(symbols, symbols + perCode, [](KeySym s) { return s == NoSymbol; })) {
+            free = code;
+        }
+    }
+    XFree(map);
+    if (free == 0) {
+        return false;
+    }
+    KeySym symbols[2] = {keysym, keysym};
+    XChangeKeyboardMapping(display_, free, 2, symbols, 1);
+    XSync(display_, False);
+    ownKeys_[keysym] = static_cast<KeyCode>(free);
+    return true;
 }
 
 void ScreenWatch::Wheel(bool up, unsigned long modifier) {

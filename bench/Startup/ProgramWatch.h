@@ -106,6 +106,10 @@ public:
     // Presses and releases the key of the keysym, as the keyboard does; with a modifier's
     // keysym (XK_Control_L, XK_Alt_L) held down around it when one is given.
     void Key(unsigned long keysym, unsigned long modifier = 0);
+    // Gives the keysym a key of its own, on its first level (as the '+' key of a German
+    // keyboard), in place of a key the keyboard map leaves empty; Key types it there from now
+    // on, with no Shift. False when no key is free. Programs started later read the new map.
+    bool GiveKeyOfItsOwn(unsigned long keysym);
     // Turns the wheel one notch up (`up`) or down where the pointer is, with a modifier's
     // keysym held down around it when one is given.
     void Wheel(bool up, unsigned long modifier = 0);
@@ -131,6 +135,7 @@ private:
     Atom netWmName_ = None;
     int damageEvent_ = 0;
     std::map<Window, WindowState> windows_;
+    std::map<unsigned long, KeyCode> ownKeys_; // keysyms given a key of their own
     std::string titlePart_;
     long long startNs_ = 0;
     Sighting sighting_;

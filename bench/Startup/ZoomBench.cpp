@@ -7,12 +7,14 @@
 // screen and given the keyboard as a window manager does, the pointer in its middle, the page at
 // its actual size by both programs' Ctrl+1. Then the page is zoomed in and out again by two
 // gestures, each through the XTest extension:
-// - the zoom keys of both programs' menus, Ctrl++ (typed as Ctrl, Shift and '=') and Ctrl+-;
-//   ours go through the main window's accelerators to its page scroll frame and page views;
+// - the zoom keys of both programs' menus, Ctrl++ and Ctrl+-; ours go through the main window's
+//   accelerators to its page scroll frame and page views. The '+' is typed on a key of its own,
+//   as on a German keyboard (the server's map gives '+' a free key before the programs start):
+//   the anchor takes no Ctrl++ typed as Ctrl, Shift and '=' (the US keyboard's way, which ours
+//   takes), nor Ctrl and the keypad's +;
 // - the wheel turned one notch up, then down, with Ctrl held.
 // A gesture whose zoom-in draws nothing within two seconds is not tried again in that session
-// (nor zoomed out by) and counts as one step in with no new picture: the anchor takes no Ctrl++
-// typed so, nor Ctrl and the keypad's + (its Ctrl+- zooms out).
+// (nor zoomed out by) and counts as one step in with no new picture.
 //
 // Every drawing into the window (Damage extension) after the gesture is followed by a read of the
 // middle of the window (a sixth of each side cut off: the page, without menus, tool bars, rulers
@@ -266,6 +268,9 @@ void ZoomInAnchor(const Settings& settings, const Anchor& anchor, int keys, cons
 
 int Run(const Settings& settings, screen_testing::XvfbServer& xvfb, const fs::path& folder) {
     const StoryRun run = StartStoryRun(QM_BOOK_BENCH_PROGRAM, settings.cache, folder, xvfb);
+    if (!Watch().GiveKeyOfItsOwn(XK_plus)) {
+        Fail("the keyboard map has no free key for '+'");
+    }
     const fs::path& log = run.log;
     const fs::path& book = run.book;
     const Anchor& anchor = run.anchor;

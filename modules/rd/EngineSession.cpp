@@ -150,7 +150,7 @@ bool EngineSession::Render(RD_gob page) {
     if (marks == nullptr || page == nullptr) {
         return Finish(RD_render(page));
     }
-    std::vector<RD_DrawnMark> now = RenderMarks::Of(page);
+    std::vector<RD_DrawnMark> now = marks->Of(page);
     const bool whole =
         target_->Source() != nullptr && target_->GetImageRect() == target_->Source()->GetRect();
     const bool narrow = target_->NarrowsToChanges() && marks->IsKnown();

@@ -10,10 +10,12 @@
 #include "Text/TextRange.h"
 #include "Typesetter/TypesettingAttributes.h"
 #include "rd/OutputDevice.h"
+#include "rd/StyleStops.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <string>
 #include <vector>
 
 namespace {
@@ -45,17 +47,10 @@ double AngleOf(const LineBaseline& baseline) {
     return angle < 0 ? angle + 2 * std::numbers::pi : angle;
 }
 
-// The letters of the range, in text order, each with its line.
-struct PlacedLetter {
-    const TypesetLine* line;
-    int32_t offset;
-    double parameter;
-};
-
-std::vector<PlacedLetter> LettersIn(const TypesettingAttributes& lines, int32_t first,
-                                    int32_t last) {
-    std::vector<PlacedLetter> letters;
-    // Only the lines of the range are read: a book just opened keeps the others stored.
+// Hands each letter of the range, in text order, with its line, to `visit` until it answers
+// false. Only the lines of the range are read: a book just opened keeps the others stored.
+template <typename Visit>
+void ForEachLetter(const TypesettingAttributes& lines, int32_t first, int32_t last, Visit&& visit) {
     const auto [from, to] = lines.LinesIn(first, last);
     for (size_t l = from; l < to; ++l) {
         const TypesetLine& line = lines.LineAt(l);
@@ -70,14 +65,38 @@ std::vector<PlacedLetter> LettersIn(const TypesettingAttributes& lines, int32_t 
             }
             for (size_t i = 0; i < word.LetterCount(); ++i) {
                 const int64_t offset = int64_t{start} + static_cast<int64_t>(i);
-                if (offset >= first && offset <= last) {
-                    letters.push_back({&line, static_cast<int32_t>(offset),
-                                       word.ParameterAt(static_cast<ptrdiff_t>(i))});
+                if (offset >= first && offset <= last &&
+                    !visit(line, static_cast<int32_t>(offset),
+                           word.ParameterAt(static_cast<ptrdiff_t>(i)))) {
+                    return;
                 }
             }
         }
     }
-    return letters;
+}
+
+// The offset of the range's last letter, or -1 for none: what the letters need of the text's
+// characters, where the range runs on to the end of a long story.
+int32_t LastLetterIn(const TypesettingAttributes& lines, int32_t first, int32_t last) {
+    const auto [from, to] = lines.LinesIn(first, last);
+    for (size_t l = to; l-- > from;) {
+        const TypesetLine& line = lines.LineAt(l);
+        if (line.Baseline() == nullptr) {
+            continue;
+        }
+        for (size_t w = line.WordCount(); w-- > 0;) {
+            const TypesetWord& word = line.WordAt(w);
+            const int64_t start = word.StartOffset();
+            if (start < 0 || word.LetterCount() == 0 || start > last) {
+                continue;
+            }
+            const int64_t end = start + static_cast<int64_t>(word.LetterCount()) - 1;
+            if (end >= first) {
+                return static_cast<int32_t>(std::min<int64_t>(end, last));
+            }
+        }
+    }
+    return -1;
 }
 
 } // namespace
@@ -98,14 +117,30 @@ void EnginePageRenderer::DrawTextRange(const TextRange& range, int32_t frameNumb
     const int32_t last = range.End().IsValid() && range.End().GetText() == text
                              ? std::min(range.End().Offset(), textEnd)
                              : textEnd;
-    const std::vector<PlacedLetter> letters = LettersIn(*lines, first, last);
-    if (letters.empty()) {
+    const TypesetLine* line = nullptr;
+    ForEachLetter(*lines, first, last, [&line](const TypesetLine& of, int32_t, double) {
+        line = &of;
+        return false;
+    });
+    if (line == nullptr) {
         return;
     }
-    rotation_ = AngleOf(*letters.front().line->Baseline());
+    // The letters are read from a copy of the range; the walker, which the styles follow,
+    // moves only where they may change.
+    const int32_t lastLetter = LastLetterIn(*lines, first, last);
+    if (lastLetter < first) {
+        return;
+    }
+    std::u16string codes(static_cast<size_t>(lastLetter - first) + 1, u'\0');
+    if (text->CopyChars(codes.data(), static_cast<uint32_t>(codes.size()),
+                        static_cast<uint32_t>(first)) != codes.size()) {
+        return;
+    }
+    StyleStops stops(*text, first, lastLetter);
+    rotation_ = AngleOf(*line->Baseline());
     rotationTaken_ = true;
     BeginText();
-    run_.Restart(letters.front().line->Baseline());
+    run_.Restart(line->Baseline());
     TextPosition walker(start);
     int32_t at = first;
     StyleAttributeResolver resolver;
@@ -126,20 +161,26 @@ void EnginePageRenderer::DrawTextRange(const TextRange& range, int32_t frameNumb
     resolver.AttachAt(walker);
     resolver.AddLink(&styleWatcher);
     resolver.AddLink(&colourWatcher);
-    const TypesetLine* line = letters.front().line;
-    for (const PlacedLetter& letter : letters) {
-        if (letter.line != line) {
-            line = letter.line;
-            FlushRun(line->Baseline());
-        }
-        walker.Move(letter.offset - at);
-        at = letter.offset;
-        const char16_t* code = walker.IsValid() ? walker.ConstCharPtr() : nullptr;
-        if (code == nullptr) {
-            break;
-        }
-        run_.Append(*code, letter.parameter);
-    }
+    ForEachLetter(*lines, first, last,
+                  [&](const TypesetLine& of, int32_t offset, double parameter) {
+                      if (&of != line) {
+                          line = &of;
+                          FlushRun(line->Baseline());
+                      }
+                      if (const int32_t stand = stops.StandFor(offset); stand != at) {
+                          walker.Move(stand - at);
+                          at = stand;
+                      }
+                      char16_t code = u'\0';
+                      if (offset <= lastLetter) {
+                          code = codes[static_cast<size_t>(offset - first)];
+                      } else {
+                          // A stored layout whose lines are out of text order.
+                          (void)text->CopyChars(&code, 1, static_cast<uint32_t>(offset));
+                      }
+                      run_.Append(code, parameter);
+                      return true;
+                  });
     FlushRun(nullptr);
     EndText();
     resolver.RemoveLink(&colourWatcher);

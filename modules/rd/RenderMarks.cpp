@@ -11,12 +11,16 @@ bool ByDigest(const RD_DrawnMark& a, const RD_DrawnMark& b) {
 
 } // namespace
 
-std::vector<RD_DrawnMark> RenderMarks::Of(RD_gob page) {
-    const int count = RD_page_marks(page, nullptr, 0);
-    std::vector<RD_DrawnMark> marks(static_cast<size_t>(std::max(count, 0)));
-    if (count > 0) {
-        (void)RD_page_marks(page, marks.data(), count);
+std::vector<RD_DrawnMark> RenderMarks::Of(RD_gob page) const {
+    // Each call digests the whole page: room for as many as the page had last time, and a
+    // few more, so that a second call is only needed when the page grew past that.
+    std::vector<RD_DrawnMark> marks(marks_.size() + marks_.size() / 8 + 64);
+    int count = RD_page_marks(page, marks.data(), static_cast<int>(marks.size()));
+    if (count > static_cast<int>(marks.size())) {
+        marks.resize(static_cast<size_t>(count));
+        count = RD_page_marks(page, marks.data(), count);
     }
+    marks.resize(static_cast<size_t>(std::clamp(count, 0, static_cast<int>(marks.size()))));
     std::sort(marks.begin(), marks.end(), ByDigest);
     return marks;
 }

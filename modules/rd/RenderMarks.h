@@ -14,7 +14,7 @@
 class RenderMarks {
 public:
     // The page's marks as built now.
-    static std::vector<RD_DrawnMark> Of(RD_gob page);
+    std::vector<RD_DrawnMark> Of(RD_gob page) const;
 
     bool IsKnown() const { return known_; }
     void Forget() { known_ = false; }

@@ -126,6 +126,28 @@ bool CairoRenderer::Render(const RD_Gob* gob) {
     return cairo_status(cr_) == CAIRO_STATUS_SUCCESS;
 }
 
+bool CairoRenderer::StartsWithOpaqueFill(const RD_Gob* gob) {
+    // Down the operands drawn first, as Node walks them: the lower operand of "over".
+    while (gob != nullptr) {
+        if (gob->kind == GobKind::Compose) {
+            const auto& node = static_cast<const ComposeGob&>(*gob);
+            if (node.op != ComposeOp::Over)
+                return false;
+            gob = node.b != nullptr ? node.b : node.a;
+        } else if (gob->kind == GobKind::Subpage) {
+            gob = static_cast<const SubpageGob&>(*gob).page;
+        } else {
+            // A page fill of flat (or edge-blend, drawn flat) full opacity paints the whole
+            // target with an opaque source.
+            if (gob->kind != GobKind::PageFill)
+                return false;
+            const Opacity& opacity = static_cast<const FillGob&>(*gob).state.opacity;
+            return opacity.kind != OpacityKind::Blend && Clamp01(opacity.a0) >= 1.0;
+        }
+    }
+    return false;
+}
+
 bool CairoRenderer::Visible(const RD_Gob* gob) const {
     return gob->unbounded || gob->box.Intersects(visible_);
 }

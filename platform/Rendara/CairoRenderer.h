@@ -25,6 +25,9 @@ public:
 
     // Draws the object; false when cairo reports an error (then `Error` says which).
     bool Render(const RD_Gob* gob);
+    // Whether the first thing the object draws is an opaque page fill: it covers whatever the
+    // target held, so the target need not be cleared first.
+    static bool StartsWithOpaqueFill(const RD_Gob* gob);
     // Moves the drawing for the next band of the same page; computed masks are kept.
     void SetBase(const Matrix& base) { base_ = base; }
     const char* Error() const;

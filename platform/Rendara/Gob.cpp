@@ -39,12 +39,12 @@ ObjectPool::~ObjectPool() {
 }
 
 RD_Gob* ObjectPool::Adopt(std::unique_ptr<RD_Gob> gob) {
-    if (live_.size() >= kMaxObjects)
+    if (live_.Size() >= kMaxObjects)
         return nullptr;
     RD_Gob* raw = gob.get();
     held_.push_back(raw);
     try {
-        live_.insert(raw);
+        live_.Insert(raw);
     } catch (...) {
         held_.pop_back();
         throw;
@@ -61,6 +61,10 @@ void ObjectPool::Hold(RD_Gob* gob) {
 
 void ObjectPool::Release(RD_Gob* gob) {
     std::vector<RD_Gob*> work;
+    Release(gob, work);
+}
+
+void ObjectPool::Release(RD_Gob* gob, std::vector<RD_Gob*>& work) {
     if (gob)
         work.push_back(gob);
     while (!work.empty()) {
@@ -69,7 +73,7 @@ void ObjectPool::Release(RD_Gob* gob) {
         if (!g || --g->refs > 0)
             continue;
         CollectOperands(g, work);
-        live_.erase(g);
+        live_.Erase(g);
         delete g;
     }
 }
@@ -77,8 +81,10 @@ void ObjectPool::Release(RD_Gob* gob) {
 void ObjectPool::ReleaseAll() {
     std::vector<RD_Gob*> held;
     held.swap(held_);
+    // One list of work for the whole page, not one made for each object.
+    std::vector<RD_Gob*> work;
     for (RD_Gob* gob : held)
-        Release(gob);
+        Release(gob, work);
 }
 
 } // namespace rendara

@@ -7,12 +7,12 @@
 
 #include "Rendara/GraphicState.h"
 #include "Rendara/Matrix.h"
+#include "Rendara/PointerSet.h"
 #include "Rendara/Rendara.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <memory>
-#include <unordered_set>
 #include <vector>
 
 namespace rendara {
@@ -137,16 +137,19 @@ public:
 
     // Takes a new object into the pool (one reference); refuses it past the object bound.
     RD_Gob* Adopt(std::unique_ptr<RD_Gob> gob);
-    bool IsLive(const RD_Gob* gob) const { return live_.count(gob) != 0; }
+    bool IsLive(const RD_Gob* gob) const { return live_.Contains(gob); }
     void Hold(RD_Gob* gob);
     void Release(RD_Gob* gob);
     // Drops the pool's reference to everything adopted so far.
     void ReleaseAll();
-    size_t LiveCount() const { return live_.size(); }
+    size_t LiveCount() const { return live_.Size(); }
 
 private:
+    // Release with a list of work to use.
+    void Release(RD_Gob* gob, std::vector<RD_Gob*>& work);
+
     std::vector<RD_Gob*> held_;
-    std::unordered_set<const RD_Gob*> live_;
+    PointerSet live_;
 };
 
 } // namespace rendara

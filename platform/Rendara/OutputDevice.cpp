@@ -175,15 +175,19 @@ bool RasterDevice::RenderPage(const RD_Gob* page) {
         {
             CairoRenderer renderer(cr, device, Matrix{}, desc.antialiasMode != 0, 1.0);
             const bool white = desc.backgroundAlpha != 0 || desc.pixelFormat == RD_PIXEL_RGB24;
+            // A page that begins with an opaque fill paints every pixel of each band itself.
+            const bool covered = CairoRenderer::StartsWithOpaqueFill(page);
             for (int top = 0; ok && top < desc.rows; top += band) {
                 const int height = std::min(band, desc.rows - top);
                 cairo_reset_clip(cr);
                 cairo_identity_matrix(cr);
-                cairo_save(cr);
-                cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-                cairo_set_source_rgba(cr, 1, 1, 1, white ? 1 : 0);
-                cairo_paint(cr);
-                cairo_restore(cr);
+                if (!covered) {
+                    cairo_save(cr);
+                    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+                    cairo_set_source_rgba(cr, 1, 1, 1, white ? 1 : 0);
+                    cairo_paint(cr);
+                    cairo_restore(cr);
+                }
                 cairo_rectangle(cr, 0, 0, desc.columns, height);
                 cairo_clip(cr);
                 renderer.SetBase(Matrix::Translation(0, -top));

@@ -6,6 +6,7 @@
 #include "Rendara/Engine.h"
 #include "Rendara/Fonts.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -89,11 +90,20 @@ void AddShape(Digest& digest, const RD_Gob* shape) {
         }
         digest.Add(run->fontMatrix);
         digest.Add(run->matrix);
+        // The glyphs, indices and places, in three digests mixed side by side: one chain of
+        // mixes through every value of a page's glyphs took a twentieth of its render.
+        Digest indices;
+        Digest across;
+        Digest up;
         for (const Glyph& glyph : run->glyphs) {
-            digest.Add(static_cast<uint64_t>(glyph.index));
-            digest.Add(glyph.x);
-            digest.Add(glyph.y);
+            indices.Add(static_cast<uint64_t>(glyph.index));
+            across.Add(glyph.x);
+            up.Add(glyph.y);
         }
+        digest.Add(run->glyphs.size());
+        digest.Add(indices.Value());
+        digest.Add(across.Value());
+        digest.Add(up.Value());
     }
 }
 
@@ -182,6 +192,7 @@ int RD_page_marks(RD_gob page, RD_DrawnMark* marks, int capacity) {
     if (page == nullptr || !e.pool.IsLive(page))
         return -1;
     std::vector<RD_DrawnMark> all;
+    all.reserve(static_cast<size_t>(std::max(capacity, 0)));
     MarkWalk(all).Walk(page);
     const size_t copied = std::min(all.size(), static_cast<size_t>(std::max(capacity, 0)));
     if (marks != nullptr && copied > 0)

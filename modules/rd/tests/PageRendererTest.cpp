@@ -11,11 +11,13 @@
 #include "Book/Sections/Page.h"
 #include "FileStorage/ObjectRegistry.h"
 #include "Font/FontSpec.h"
+#include "Font/SizedFont.h"
 #include "PageTesting/PageTesting.h"
 #include "Rendara/Rendara.h"
 #include "Style/Style.h"
 #include "Style/StyleAttributeIds.h"
 #include "Style/StyleAttributeList.h"
+#include "Style/StyleAttributeResolver.h"
 #include "Style/StyleTable.h"
 #include "Text/Text.h"
 #include "Text/TextRange.h"
@@ -38,6 +40,7 @@
 #include <limits>
 #include <optional>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <vector>
 
@@ -382,6 +385,100 @@ TEST_F(PageRendererTest, EachLetterIsDrawnInTheModifierStyleNamedOnItsCharacter)
                   row.last - row.first + 1 -
                       std::count(text.begin() + row.first, text.begin() + row.last + 1, u' '));
     }
+}
+
+// The letters are read without stepping a position through each of them: the styles they are
+// drawn in must still be those a position walked letter by letter stands in. A text of many
+// blocks (128 characters each) under a paragraph style that changes twice, with modifier runs
+// across a block boundary, across a paragraph change, of one letter, inside the characters no
+// line shows, and reaching the text's end; each line leaves its last ten characters out.
+TEST_F(PageRendererTest, LettersAreDrawnInTheStylesOfALetterByLetterWalk) {
+    constexpr int32_t kLength = 900;
+    constexpr int32_t kLine = 60;
+    constexpr int32_t kShown = 50;
+    StyleTable styles;
+    const auto add = [&styles](const char* name, int32_t weight, int32_t italic) {
+        Style* style = styles.Styles().Insert(std::make_unique<Style>(name, &styles, ""));
+        style->SetString(style_attr::FontFace, "Liberation Serif");
+        style->SetMeasure(style_attr::FontSize, PointSize(10));
+        style->SetLong(style_attr::FontWeight, weight);
+        style->SetLong(style_attr::Italic, italic);
+    };
+    add("Body", 400, 0);
+    add("Heading", 700, 0);
+    add("Emphasis", 400, 1);
+    std::u16string characters;
+    for (int32_t i = 0; i < kLength; ++i) {
+        characters += static_cast<char16_t>(u'a' + i % 26);
+    }
+    Text text(characters);
+    auto& runs =
+        dynamic_cast<StyleAttributeList&>(*text.GetAttributeList(StyleAttributeList::kKindId));
+    runs.SetTable(&styles);
+    runs.AddReference(text.PositionAt(0), "Body");
+    runs.AddReference(text.PositionAt(300), "Heading");
+    runs.AddReference(text.PositionAt(600), "Body");
+    for (const auto& [first, last] : std::vector<std::pair<int32_t, int32_t>>{
+             {120, 135}, {290, 310}, {500, 500}, {352, 357}, {880, kLength - 1}}) {
+        runs.AddModifierRun(TextRange(text.PositionAt(first), text.PositionAt(last)), "Emphasis");
+    }
+    auto lines = std::make_unique<TypesettingAttributes>();
+    for (int32_t start = 0; start < kLength; start += kLine) {
+        const double height = 280000.0 - start * 300.0;
+        lines->AddLine(LineBaseline({10000, height}, {190000, height}));
+        lines->AddWord();
+        for (int32_t i = 0; i < kShown && start + i < kLength; ++i) {
+            lines->AddLetter(text.PositionAt(start + i), i / double{kShown});
+        }
+    }
+    text.AddAttributeList(std::move(lines));
+
+    // The engine font of each shown letter, as a position stepped through every character
+    // finds its style.
+    std::vector<std::string> expected;
+    {
+        TextPosition walk = text.PositionAt(0);
+        StyleAttributeResolver resolver;
+        resolver.AttachAt(walk);
+        for (int32_t offset = 0; offset < kLength; ++offset, walk.Next()) {
+            if (offset % kLine >= kShown) {
+                continue;
+            }
+            FontSpec spec;
+            (void)resolver.GetString(style_attr::FontFace, spec.face);
+            (void)resolver.GetLong(style_attr::FontWeight, spec.weight);
+            (void)resolver.GetLong(style_attr::Italic, spec.italic);
+            expected.push_back(SizedFont(PointSize(12), spec).GetEngineFontName());
+        }
+    }
+    std::unique_ptr<EnginePageRenderer> renderer = EnginePageRenderer::PageRendererForView(
+        nullptr, nullptr, 0, MeasureUnit(MeasureUnit::Millimetre));
+    renderer->UseScriptMemoryDevice();
+    renderer->BeginRaster();
+    renderer->DrawTextRange(TextRange(text.PositionAt(0), TextPosition()), 0);
+    const std::string script(renderer->ScriptText());
+    static const std::regex statement(
+        R"re(load_font\("\[font\]([^"]*)"\)|text\(\[array ([0-9,]*)\])re");
+    std::vector<std::string> drawn;
+    std::string font;
+    for (auto it = std::sregex_iterator(script.begin(), script.end(), statement);
+         it != std::sregex_iterator(); ++it) {
+        if ((*it)[1].matched) {
+            font = (*it)[1];
+            continue;
+        }
+        const std::string codes = (*it)[2];
+        drawn.insert(drawn.end(),
+                     static_cast<size_t>(std::count(codes.begin(), codes.end(), ',') + 1), font);
+    }
+    ASSERT_EQ(drawn.size(), expected.size());
+    for (size_t i = 0; i < drawn.size(); ++i) {
+        const int32_t offset =
+            static_cast<int32_t>(i / kShown) * kLine + static_cast<int32_t>(i % kShown);
+        EXPECT_EQ(drawn[i], expected[i]) << "letter at " << offset;
+    }
+    // The walk met every kind of style: the test would show nothing if the fonts were one.
+    EXPECT_GE(std::set<std::string>(expected.begin(), expected.end()).size(), 2u);
 }
 
 // "ab" on a first line and "cd" on a second whose baseline holds a value that is not a number

@@ -241,6 +241,8 @@ int main(int argc, char** argv) {
     Print("render after paint", render);
     Print("repaint (scroll)", repaint);
     Print("zoom step, window repainted", zoomWindow);
+    // The first zoom of the new view: the memory of its picture at the new size is the newest.
+    std::printf("%-28s %8.2f ms\n", "  round 0", zoomWindow.wall.front());
     Print("zoom step, first picture", zoomFirst);
     Print("zoom step with render", zoom);
     Print("scroll step", scroll);

@@ -5,6 +5,7 @@
 #include "ui/document/UI_Guide.h"
 #include "ui/document/UI_PageItemBox.h"
 #include "ui/document/UI_ViewDocument.h"
+#include "ui/kit/UI_MainFrameLayout.h"
 
 #include "Book/Frames/FrameNode.h"
 #include "Book/Items/ArticleFlowEntryInterface.h"
@@ -440,6 +441,7 @@ UT_TypedError UI_PageView::QueueRender(const UT_IntRect& clip) {
     } else if (status.IsOk()) {
         target_.ClearRect();
         narrowToChanges_ = false;
+        PrepareZoomIn();
     } else {
         target_.ClearRect();
         narrowToChanges_ = false;
@@ -447,6 +449,19 @@ UT_TypedError UI_PageView::QueueRender(const UT_IntRect& clip) {
         CancelOwnTasks();
     }
     return status;
+}
+
+void UI_PageView::PrepareZoomIn() {
+    // The picture of a zoom step in: its memory is made ready while the person looks at this
+    // one, so that the stretch shown first at the new size does not wait for it.
+    const int zoom = GetZoomPercent();
+    if (zoom <= 0 || shown_.isNull()) {
+        return;
+    }
+    const auto grown = [zoom](int pixels) {
+        return static_cast<int>(int64_t{pixels} * (zoom + kZoomStep) / zoom) + 1;
+    };
+    screenImages_.Prepare(grown(clientWidth_ + 1), grown(clientHeight_ + 1), shown_);
 }
 
 std::unique_ptr<UT_BackgroundTask> UI_PageView::MakeTask(const RasterTarget& target,

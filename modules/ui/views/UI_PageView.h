@@ -351,6 +351,8 @@ private:
     void DropOffscreen();
     // Makes the cache a resize left for the render; the stretched picture stays on the screen.
     void MakeDeferredCache();
+    // Has the screen images make memory ready for the picture of the next zoom step in.
+    void PrepareZoomIn();
 
     void MarkInvalid(const std::optional<UT_IntRect>& rect);
     std::unique_ptr<UT_BackgroundTask> MakeTask(const RasterTarget& target,

@@ -42,6 +42,17 @@ constexpr uint32_t kMasterMissingMark = 15708;
 
 using wq::ToQRect;
 
+// Blue, green, red and a spare byte: the screen's own order once the spare is opaque. Copied and
+// made opaque in one pass, which the compiler turns into vector code: nothing written here can
+// change the count or the source.
+void CopyOpaque(uint32_t* __restrict out, const uint8_t* __restrict bytes, int32_t count) {
+    for (int32_t x = 0; x < count; ++x) {
+        uint32_t pixel = 0;
+        std::memcpy(&pixel, bytes + static_cast<size_t>(x) * 4, 4);
+        out[x] = pixel | 0xFF000000u;
+    }
+}
+
 // The rows of a band of the cache's own kind (24 or 32 bits, no palette, stored bottom row
 // first) written straight into the screen image at their place, one pass a row; false, leaving
 // the image alone, for any other band or one that does not fit the image unscaled.
@@ -53,20 +64,17 @@ bool CopyBandRows(QImage& image, const QRect& target, const WU_DibBand& band) {
         return false;
     }
     const size_t pixelBytes = wide ? 4 : 3;
+    const int32_t width = band.sourceWidth;
     for (int32_t row = 0; row < band.rowCount; ++row) {
         const uint8_t* bytes = band.bottomRow +
                                static_cast<size_t>(band.rowCount - 1 - row) * band.stride +
                                static_cast<size_t>(band.sourceX) * pixelBytes;
         auto* out = reinterpret_cast<uint32_t*>(image.scanLine(target.top() + row)) + target.left();
         if (wide) {
-            // Blue, green, red and a spare byte: the screen's own order once the spare is opaque.
-            std::memcpy(out, bytes, static_cast<size_t>(band.sourceWidth) * 4);
-            for (int32_t x = 0; x < band.sourceWidth; ++x) {
-                out[x] |= 0xFF000000u;
-            }
+            CopyOpaque(out, bytes, width);
             continue;
         }
-        for (int32_t x = 0; x < band.sourceWidth; ++x, bytes += 3) {
+        for (int32_t x = 0; x < width; ++x, bytes += 3) {
             out[x] = 0xFF000000u | uint32_t{bytes[2]} << 16 | uint32_t{bytes[1]} << 8 | bytes[0];
         }
     }

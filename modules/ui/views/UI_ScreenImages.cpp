@@ -3,39 +3,131 @@
 #include <QPainter>
 
 #include <sys/mman.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <vector>
+
+namespace {
+
+std::size_t BytesFor(int width, int height) {
+    return std::size_t{4} * static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+}
+
+// Anonymous memory whose pages the system puts in place before it answers, each written once
+// from this process; null when none. On a virtual machine a page in place is not yet one the
+// host has mapped for the process: the first write to each still waits on the host (8 ms for a
+// picture of 4 MB, seen as stalled stores in the first stretch), so it is made here.
+uchar* MapPopulated(std::size_t size) {
+    void* mapped = mmap(nullptr, size, PROT_READ | PROT_WRITE,
+                        MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    if (mapped == MAP_FAILED) {
+        return nullptr;
+    }
+    auto* bytes = static_cast<uchar*>(mapped);
+    const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    for (std::size_t at = 0; at < size; at += page) {
+        *static_cast<volatile uchar*>(bytes + at) = 0;
+    }
+    return bytes;
+}
+
+} // namespace
+
+UI_ScreenImages::~UI_ScreenImages() {
+    if (prepared_.valid()) {
+        if (uchar* bytes = prepared_.get()) {
+            munmap(bytes, preparedSize_);
+        }
+    }
+}
+
+UI_ScreenImages::Buffer& UI_ScreenImages::SpareFor(const QImage& keep) {
+    const uchar* kept = keep.isNull() ? nullptr : keep.constBits();
+    return buffers_[0].Bytes() != nullptr && buffers_[0].Bytes() == kept ? buffers_[1]
+                                                                         : buffers_[0];
+}
 
 QImage UI_ScreenImages::Take(int width, int height, const QImage& keep) {
     if (width < 1 || height < 1) {
         return QImage();
     }
-    const std::size_t bytesPerLine = std::size_t{4} * static_cast<std::size_t>(width);
-    const std::size_t size = bytesPerLine * static_cast<std::size_t>(height);
-    const uchar* kept = keep.isNull() ? nullptr : keep.constBits();
-    Buffer& buffer =
-        buffers_[0].Bytes() != nullptr && buffers_[0].Bytes() == kept ? buffers_[1] : buffers_[0];
-    // A buffer grows to the largest size asked, and is made again when a picture needs less
-    // than half of it (a zoom far out after one far in).
-    if ((buffer.Size() < size || buffer.Size() / 2 > size) && !buffer.Allocate(size)) {
+    const std::size_t size = BytesFor(width, height);
+    Buffer& buffer = SpareFor(keep);
+    if (!buffer.Fits(size) && !TakePrepared(buffer, size) && !buffer.Allocate(size)) {
         return QImage();
     }
-    return QImage(buffer.Bytes(), width, height, static_cast<qsizetype>(bytesPerLine),
+    return QImage(buffer.Bytes(), width, height,
+                  static_cast<qsizetype>(std::size_t{4} * static_cast<std::size_t>(width)),
                   QImage::Format_RGB32);
+}
+
+void UI_ScreenImages::Prepare(int width, int height, const QImage& keep) {
+    if (width < 1 || height < 1) {
+        return;
+    }
+    const std::size_t size = BytesFor(width, height);
+    if (SpareFor(keep).Size() >= size) {
+        return;
+    }
+    if (prepared_.valid()) {
+        // One at a time: a preparation still under way is left to finish.
+        if (preparedSize_ >= size ||
+            prepared_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+            return;
+        }
+        if (uchar* bytes = prepared_.get()) {
+            munmap(bytes, preparedSize_);
+        }
+    }
+    preparedSize_ = size;
+    prepared_ = std::async(std::launch::async, [size] { return MapPopulated(size); });
+}
+
+bool UI_ScreenImages::TakePrepared(Buffer& buffer, std::size_t size) {
+    if (!prepared_.valid() || preparedSize_ < size || preparedSize_ / 2 > size) {
+        return false;
+    }
+    // Waiting costs less than mapping afresh: the other thread has begun.
+    uchar* bytes = prepared_.get();
+    if (bytes == nullptr) {
+        return false;
+    }
+    buffer.Adopt(bytes, preparedSize_);
+    return true;
+}
+
+std::size_t UI_ScreenImages::MappedBytes() {
+    std::size_t bytes = buffers_[0].Size() + buffers_[1].Size();
+    if (prepared_.valid()) {
+        prepared_.wait();
+        bytes += preparedSize_;
+    }
+    return bytes;
+}
+
+bool UI_ScreenImages::Buffer::Fits(std::size_t size) const {
+    // A buffer grows to the largest size asked, and is made again when a picture needs less
+    // than half of it (a zoom far out after one far in).
+    return size_ >= size && size_ / 2 <= size;
 }
 
 bool UI_ScreenImages::Buffer::Allocate(std::size_t size) {
     Free();
-    void* bytes = mmap(nullptr, size, PROT_READ | PROT_WRITE,
-                       MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
-    if (bytes == MAP_FAILED) {
+    uchar* bytes = MapPopulated(size);
+    if (bytes == nullptr) {
         return false;
     }
-    bytes_ = static_cast<uchar*>(bytes);
-    size_ = size;
+    Adopt(bytes, size);
     return true;
+}
+
+void UI_ScreenImages::Buffer::Adopt(uchar* bytes, std::size_t size) {
+    Free();
+    bytes_ = bytes;
+    size_ = size;
 }
 
 void UI_ScreenImages::Buffer::Free() {

@@ -58,6 +58,43 @@ TEST_F(RasterDeviceTest, FalseAnswerStopsTheRender) {
     }
 }
 
+// The band memory is kept from one render to the next: a page that begins with a fill opaque
+// enough to cover it is drawn without clearing it first, any other on a cleared band. Each page
+// follows a black one.
+TEST_F(RasterDeviceTest, ABandIsClearedUnlessThePageBeginsWithAnOpaqueFill) {
+    const struct {
+        const char* name;
+        double grey;    // of the page fill; negative: no fill
+        double opacity; // of the page fill
+        int expected;   // grey away from the square
+    } cases[] = {
+        {"an opaque fill covers the band", 0.25, 1.0, 64},
+        {"a fill half opaque lies over the cleared band", 1.0, 0.5, 255},
+        {"a fill of no opacity leaves the cleared band", 0.0, 0.0, 255},
+        {"a page without a fill shows the cleared band", -1.0, 1.0, 255},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RD_reset();
+        FreshEngine();
+        ASSERT_TRUE(RD_device("capture", 0, 0, 0, 100, 100));
+        RD_gc_color_flat(0, 0, 0);
+        ASSERT_TRUE(RenderToCapture(RD_page_fill(), 2.0f)) << RD_error();
+        ASSERT_EQ(Current().raster.Grey(100, 100), 0);
+        RD_gc_opacity_flat(c.opacity);
+        RD_gc_color_flat(c.grey, c.grey, c.grey);
+        RD_gob fill = c.grey >= 0 ? RD_page_fill() : nullptr;
+        RD_gc_opacity_flat(1.0);
+        RD_gc_color_flat(0, 0, 0);
+        RD_rect(10, 10, 10, 10);
+        RD_gob square = RD_draw(RD_path());
+        ASSERT_TRUE(RenderToCapture(fill != nullptr ? RD_over(square, fill) : square, 2.0f))
+            << RD_error();
+        EXPECT_NEAR(Current().raster.Grey(100, 100), c.expected, 1);
+        EXPECT_EQ(Current().raster.Grey(30, 170), 0); // the square
+    }
+}
+
 TEST_F(RasterDeviceTest, TransformMapsMillimetresWithYUpToRows) {
     ASSERT_TRUE(RD_device("capture", 0, 0, 0, 100, 100));
     ASSERT_TRUE(RenderToCapture(SquarePage(), 4.0f));

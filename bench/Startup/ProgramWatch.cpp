@@ -2,10 +2,12 @@
 
 #include "BenchRounds.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/Xdamage.h>
+#include <X11/keysym.h>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -161,7 +163,10 @@ Picture ScreenWatch::Grab(Window window, int x, int y, int width, int height) {
 }
 
 void ScreenWatch::SavePicture(Window window, const fs::path& file) {
-    const Picture picture = Grab(window);
+    program_watch::SavePicture(Grab(window), file);
+}
+
+void SavePicture(const Picture& picture, const fs::path& file) {
     if (picture.width == 0) {
         return;
     }
@@ -302,6 +307,18 @@ void ScreenWatch::Close(Window window) {
     XFlush(display_);
 }
 
+void ScreenWatch::Focus(Window window) {
+    XSetInputFocus(display_, window, RevertToPointerRoot, CurrentTime);
+    XFlush(display_);
+}
+
+void ScreenWatch::FillScreen(Window window) {
+    const int screen = DefaultScreen(display_);
+    XMoveResizeWindow(display_, window, 0, 0, static_cast<unsigned>(DisplayWidth(display_, screen)),
+                      static_cast<unsigned>(DisplayHeight(display_, screen)));
+    XFlush(display_);
+}
+
 void ScreenWatch::Click(Window window, int x, int y, int clicks) {
     XWindowAttributes attributes{};
     Window child = 0;
@@ -321,12 +338,66 @@ void ScreenWatch::Click(Window window, int x, int y, int clicks) {
 
 void ScreenWatch::Key(unsigned long keysym, unsigned long modifier) {
     const KeyCode held = modifier != 0 ? XKeysymToKeycode(display_, modifier) : 0;
-    const KeyCode code = XKeysymToKeycode(display_, keysym);
-    if (held != 0) {
-        XTestFakeKeyEvent(display_, held, True, CurrentTime);
+    const auto own = ownKeys_.find(keysym);
+    const KeyCode code = own != ownKeys_.end() ? own->second : XKeysymToKeycode(display_, keysym);
+    // A symbol on a key's second level ('+' over '=') is typed with Shift, as a person does.
+    const KeyCode shift = XkbKeycodeToKeysym(display_, code, 0, 0) != keysym &&
+                                  XkbKeycodeToKeysym(display_, code, 0, 1) == keysym
+                              ? XKeysymToKeycode(display_, XK_Shift_L)
+                              : 0;
+    for (const KeyCode down : {held, shift}) {
+        if (down != 0) {
+            XTestFakeKeyEvent(display_, down, True, CurrentTime);
+        }
     }
     XTestFakeKeyEvent(display_, code, True, CurrentTime);
     XTestFakeKeyEvent(display_, code, False, CurrentTime);
+    for (const KeyCode up : {shift, held}) {
+        if (up != 0) {
+            XTestFakeKeyEvent(display_, up, False, CurrentTime);
+        }
+    }
+    XFlush(display_);
+}
+
+bool ScreenWatch::GiveKeyOfItsOwn(unsigned long keysym) {
+    int lowest = 0;
+    int highest = 0;
+    XDisplayKeycodes(display_, &lowest, &highest);
+    int perCode = 0;
+    KeySym* map =
+        XGetKeyboardMapping(display_, static_cast<KeyCode>(lowest), highest - lowest + 1, &perCode);
+    if (map == nullptr) {
+        return false;
+    }
+    int free = 0;
+    // From the top: the highest key codes are the ones keyboards lack.
+    for (int code = highest; code >= lowest && free == 0; --code) {
+        const KeySym* symbols = map + static_cast<ptrdiff_t>(code - lowest) * perCode;
+        if (std::all_of(symbols, symbols + perCode, [](KeySym s) { return s == NoSymbol; })) {
+            free = code;
+        }
+    }
+    XFree(map);
+    if (free == 0) {
+        return false;
+    }
+    KeySym symbols[2] = {keysym, keysym};
+    XChangeKeyboardMapping(display_, free, 2, symbols, 1);
+    XSync(display_, False);
+    ownKeys_[keysym] = static_cast<KeyCode>(free);
+    return true;
+}
+
+void ScreenWatch::Wheel(bool up, unsigned long modifier) {
+    const KeyCode held = modifier != 0 ? XKeysymToKeycode(display_, modifier) : 0;
+    if (held != 0) {
+        XTestFakeKeyEvent(display_, held, True, CurrentTime);
+    }
+    // The wheel is buttons 4 (up) and 5 (down), pressed and released at once for each notch.
+    const unsigned button = up ? 4 : 5;
+    XTestFakeButtonEvent(display_, button, True, CurrentTime);
+    XTestFakeButtonEvent(display_, button, False, CurrentTime);
     if (held != 0) {
         XTestFakeKeyEvent(display_, held, False, CurrentTime);
     }

@@ -50,6 +50,9 @@ struct Picture {
 // How many pixels two pictures of the same size differ in; every pixel when the sizes differ.
 long long ChangedPixels(const Picture& a, const Picture& b);
 
+// Writes the picture as a binary PPM, to look at what was counted as shown.
+void SavePicture(const Picture& picture, const fs::path& file);
+
 // A coarse map of a window's picture: the dark pixels ("ink") counted in each cell of a grid
 // laid over it. Two maps compare what two pictures show without keeping the pictures.
 struct InkMap {
@@ -93,11 +96,23 @@ public:
     InkMap Ink(Window window);
     // Asks the window to close, as the window manager's close button does.
     void Close(Window window);
+    // Gives the window the keyboard, as a window manager does on a click; without one the
+    // keyboard follows the pointer, which some programs do not take as being made active.
+    void Focus(Window window);
+    // Moves and sizes the window to fill the screen, as a window manager maximises it.
+    void FillScreen(Window window);
     // Moves the pointer to (x, y) of the window and clicks the first button `clicks` times.
     void Click(Window window, int x, int y, int clicks);
     // Presses and releases the key of the keysym, as the keyboard does; with a modifier's
     // keysym (XK_Control_L, XK_Alt_L) held down around it when one is given.
     void Key(unsigned long keysym, unsigned long modifier = 0);
+    // Gives the keysym a key of its own, on its first level (as the '+' key of a German
+    // keyboard), in place of a key the keyboard map leaves empty; Key types it there from now
+    // on, with no Shift. False when no key is free. Programs started later read the new map.
+    bool GiveKeyOfItsOwn(unsigned long keysym);
+    // Turns the wheel one notch up (`up`) or down where the pointer is, with a modifier's
+    // keysym held down around it when one is given.
+    void Wheel(bool up, unsigned long modifier = 0);
     // Watches the windows whose title holds `titlePart` from now on, in place of those watched
     // so far (another window of the same program); the sighting starts afresh.
     void Follow(const std::string& titlePart);
@@ -120,6 +135,7 @@ private:
     Atom netWmName_ = None;
     int damageEvent_ = 0;
     std::map<Window, WindowState> windows_;
+    std::map<unsigned long, KeyCode> ownKeys_; // keysyms given a key of their own
     std::string titlePart_;
     long long startNs_ = 0;
     Sighting sighting_;

@@ -43,7 +43,7 @@ namespace {
 using namespace program_watch;
 using namespace typing_watch;
 
-constexpr const char* kBook = "typing-story-5000.qmk";
+constexpr const char* kBook = kStoryBook;
 // The text browser's window is titled with the browser's title.
 constexpr const char* kBrowserTitle = "Text";
 
@@ -59,13 +59,6 @@ BrowserPlaces PlacesIn(int w, int h) {
     constexpr int kButtonWidth = 63;
     constexpr int kButtonHeight = 23;
     return {{8, 12, w - 16, h - 128}, w - 140 + kButtonWidth / 2, h - 44 + kButtonHeight / 2};
-}
-
-void Keep(const Settings& settings, Window window, const std::string& name) {
-    if (!settings.pictures.empty()) {
-        fs::create_directories(settings.pictures);
-        Watch().SavePicture(window, settings.pictures / (name + ".ppm"));
-    }
 }
 
 XWindowAttributes SizeOf(Window window) {
@@ -170,18 +163,12 @@ struct Session {
 Session TypeInOurs(const Settings& settings, const fs::path& book, const fs::path& log, int keys,
                    const std::string& name) {
     Session session;
-    Watch().Begin(kBook, MonotonicNs());
-    Child child = Spawn({QM_QUILLMARK_PROGRAM, book.string()}, {}, log, false);
-    if (!AwaitStill(1500, MonotonicNs() + 120000000000LL)) {
-        Stop(child);
-        Fail("quillmark showed no still window with " + std::string(kBook));
-    }
-    const Window main = Watch().Seen().window;
-    WaitQuietly(500);
+    Opened opened = OpenOurs(QM_QUILLMARK_PROGRAM, book, log);
+    const Window main = opened.window;
     const Window browser = ShowTextBrowser(main);
-    Keep(settings, browser, name + "-shown");
+    Keep(settings.pictures, browser, name + "-shown");
     CaretToMiddle(browser);
-    Keep(settings, browser, name + "-browser");
+    Keep(settings.pictures, browser, name + "-browser");
     const Area area = EditorArea(browser);
     session.noise = SettledNoise(browser, area);
     const long long threshold = KeyThreshold(session.noise);
@@ -190,43 +177,23 @@ Session TypeInOurs(const Settings& settings, const fs::path& book, const fs::pat
         // The next key once the editor has settled again, as a person types slowly.
         (void)AwaitStill(150, MonotonicNs() + 2000000000LL);
     }
-    Keep(settings, browser, name + "-typed");
+    Keep(settings.pictures, browser, name + "-typed");
     // Letters at the story's start change the page the main window shows.
     (void)StepKey(browser, XK_Home, XK_Control_L);
     for (int i = 0; i < 3; ++i) {
         (void)StepKey(browser, XK_x);
     }
     session.apply = ApplyWithOk(browser, main);
-    Keep(settings, main, name + "-applied");
-    Watch().Close(main);
-    if (!AwaitEnd(child, 2000)) {
-        Stop(child); // it asks whether to save the book
-    }
+    Keep(settings.pictures, main, name + "-applied");
+    CloseProgram(opened, 2000); // it asks whether to save the book
     return session;
 }
 
-fs::path StoryBook(const Settings& settings, const fs::path& log) {
-    fs::create_directories(settings.cache);
-    const fs::path book = settings.cache / kBook;
-    if (!fs::exists(book)) {
-        std::printf("making %s\n", book.c_str());
-        const fs::path making = settings.cache / (std::string(kBook) + ".part");
-        if (!RunToEnd({QM_BOOK_BENCH_PROGRAM, "--write-story", making.string()}, log, 600)) {
-            Fail("BookWorkspaceBench made no book (see " + log.string() + ")");
-        }
-        fs::rename(making, book);
-    }
-    return book;
-}
-
 int Run(const Settings& settings, screen_testing::XvfbServer& xvfb, const fs::path& folder) {
-    const fs::path log = folder / "programs.log";
-    (void)UseFreshHome(folder, xvfb);
-    const fs::path book = StoryBook(settings, log);
-    const Anchor anchor(settings.cache, folder, log);
-    if (!anchor.Installed()) {
-        std::printf("scribus is not installed (Debian package scribus): our figures alone\n");
-    }
+    const StoryRun run = StartStoryRun(QM_BOOK_BENCH_PROGRAM, settings.cache, folder, xvfb);
+    const fs::path& log = run.log;
+    const fs::path& book = run.book;
+    const Anchor& anchor = run.anchor;
     const std::string loadBefore = LoadAverage();
     // The first start in the fresh home makes the sample content: not timed.
     (void)TypeInOurs(settings, book, log, 2, "quillmark-typing-0");

@@ -44,6 +44,10 @@ using namespace program_watch;
 using typing_watch::Anchor;
 using typing_watch::Settings;
 
+// The line of PageViewBench's figure for a typed character: the page repainted through the
+// window's own event loop, as a person sees it.
+constexpr const char* kTypingLine = "typing, window repainted";
+
 // Our page view's figure: PageViewBench run in a process of its own; its median for a typed
 // character, in seconds (negative when it could not be read).
 double TypeInOurs(const fs::path& log) {
@@ -55,7 +59,7 @@ double TypeInOurs(const fs::path& log) {
     std::string line;
     double median = -1;
     while (std::getline(in, line)) {
-        if (line.starts_with("typing a character")) {
+        if (line.starts_with(kTypingLine)) {
             (void)std::sscanf(line.c_str() + line.find("median") + 6, "%lf", &median);
         }
     }
@@ -86,7 +90,11 @@ int Run(const Settings& settings, screen_testing::XvfbServer& xvfb, const fs::pa
     std::printf(" quillmark (PageViewBench, in its own process: a character inserted, the story "
                 "laid out again, the page repainted), medians of the rounds:\n");
     const double oursMedian = Row("typing a character", ours);
-    std::printf("  goal: one 16 ms frame: %s\n", oursMedian <= 0.016 ? "met" : "missed");
+    if (std::ranges::all_of(ours, [](double s) { return s < 0; })) {
+        std::printf("  PageViewBench printed no line \"%s\"\n", kTypingLine);
+    } else {
+        std::printf("  goal: one 16 ms frame: %s\n", oursMedian <= 0.016 ? "met" : "missed");
+    }
     if (!anchor.Installed()) {
         return 0;
     }

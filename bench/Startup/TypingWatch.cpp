@@ -243,23 +243,58 @@ Anchor::Anchor(const fs::path& cache, const fs::path& folder, const fs::path& lo
     fs::copy_file(making, document_);
 }
 
-Anchor::Session Anchor::Type(int keys, int round, const fs::path& pictures) const {
-    Session session;
+Opened Anchor::Open() const {
+    Opened opened;
     Watch().Begin(kAnchorDocument, MonotonicNs());
-    Child child = Spawn({program_.string(), "--no-splash", document_.string()}, {}, log_, false);
+    opened.child = Spawn({program_.string(), "--no-splash", document_.string()}, {}, log_, false);
     if (!AwaitStill(1500, MonotonicNs() + 120000000000LL)) {
-        Stop(child);
+        Stop(opened.child);
         Fail("scribus showed no still window with its page (see " + log_.string() + ")");
     }
-    const Window window = Watch().Seen().window;
+    opened.window = Watch().Seen().window;
+    // The anchor may go on working a while after its window stood still.
+    WaitQuietly(2000);
+    return opened;
+}
+
+Opened OpenOurs(const char* program, const fs::path& book, const fs::path& log) {
+    Opened opened;
+    const std::string title = book.filename().string();
+    Watch().Begin(title, MonotonicNs());
+    opened.child = Spawn({program, book.string()}, {}, log, false);
+    if (!AwaitStill(1500, MonotonicNs() + 120000000000LL)) {
+        Stop(opened.child);
+        Fail("quillmark showed no still window with " + title);
+    }
+    opened.window = Watch().Seen().window;
+    WaitQuietly(500);
+    return opened;
+}
+
+void CloseProgram(Opened& opened, int ms) {
+    Watch().Close(opened.window);
+    if (!AwaitEnd(opened.child, ms)) {
+        Stop(opened.child);
+    }
+}
+
+void Keep(const fs::path& pictures, Window window, const std::string& name) {
+    if (!pictures.empty()) {
+        fs::create_directories(pictures);
+        Watch().SavePicture(window, pictures / (name + ".ppm"));
+    }
+}
+
+Anchor::Session Anchor::Type(int keys, int round, const fs::path& pictures) const {
+    Session session;
+    Opened opened = Open();
+    const Window window = opened.window;
     XWindowAttributes attributes{};
     XGetWindowAttributes(Watch().Connection(), window, &attributes);
     const int cx = attributes.width / 2;
     const int cy = attributes.height / 2;
     const std::string picture = "scribus-typing-" + std::to_string(round);
     const Area area{std::max(0, cx - 400), std::max(0, cy - 300), 800, 600};
-    // The anchor may go on working a while after its window stood still: the clicks wait.
-    WaitQuietly(2000);
     // A click selects the frame, a double click puts the caret into its text, which shows the
     // frame's tabs on the ruler: tried again while nothing changes.
     Watch().Click(window, cx, cy, 1);
@@ -289,11 +324,38 @@ Anchor::Session Anchor::Type(int keys, int round, const fs::path& pictures) cons
     if (!pictures.empty()) {
         Watch().SavePicture(window, pictures / (picture + "-after.ppm"));
     }
-    Watch().Close(window);
-    if (!AwaitEnd(child, 3000)) {
-        Stop(child); // it asks whether to save the page typed into
-    }
+    CloseProgram(opened, 3000);
     return session;
+}
+
+namespace {
+
+fs::path StoryBook(const char* maker, const fs::path& cache, const fs::path& log) {
+    fs::create_directories(cache);
+    const fs::path book = cache / kStoryBook;
+    if (!fs::exists(book)) {
+        std::printf("making %s\n", book.c_str());
+        const fs::path making = cache / (std::string(kStoryBook) + ".part");
+        if (!RunToEnd({maker, "--write-story", making.string()}, log, 600)) {
+            Fail("BookWorkspaceBench made no book (see " + log.string() + ")");
+        }
+        fs::rename(making, book);
+    }
+    return book;
+}
+
+} // namespace
+
+StoryRun StartStoryRun(const char* maker, const fs::path& cache, const fs::path& folder,
+                       const screen_testing::XvfbServer& xvfb) {
+    const fs::path log = folder / "programs.log";
+    (void)UseFreshHome(folder, xvfb);
+    fs::path book = StoryBook(maker, cache, log);
+    StoryRun run{log, std::move(book), Anchor(cache, folder, log)};
+    if (!run.anchor.Installed()) {
+        std::printf("scribus is not installed (Debian package scribus): our figures alone\n");
+    }
+    return run;
 }
 
 } // namespace typing_watch

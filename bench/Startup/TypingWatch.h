@@ -1,18 +1,20 @@
 #pragma once
-// What the typing benchmarks share: waiting for a window to stand still or to change, the caret's
-// blinking read as noise, one key timed from XTest to the drawing that showed it, and a session
-// of the anchor typing into its own 5,000-word page.
+// What the typing and zoom benchmarks share: waiting for a window to stand still or to change,
+// the caret's blinking read as noise, one key timed from XTest to the drawing that showed it, the
+// anchor's 5,000-word page opened and a session typing into it, and our 5,000-word story book.
 
 #include "BenchRounds.h"
 #include "ProgramWatch.h"
 #include "ScreenTesting/XvfbServer.h"
 
 #include <filesystem>
+#include <string>
 #include <vector>
 
 namespace typing_watch {
 
 namespace fs = std::filesystem;
+using program_watch::Child;
 using program_watch::Picture;
 
 // Waits until the watched window has had no drawing for `quietMs`; false at the deadline.
@@ -54,6 +56,20 @@ double TypeOne(Window window, const Area& area, long long threshold);
 // second.
 bool StepKey(Window window, unsigned long keysym, unsigned long modifier = 0);
 
+// A program started on its document, its window standing still.
+struct Opened {
+    Child child;
+    Window window = 0;
+};
+
+// Our program (`program`) started on `book` as a person starts it.
+Opened OpenOurs(const char* program, const fs::path& book, const fs::path& log);
+// Closes the window as its close button does; ends the program when it has not ended within
+// `ms` (it asks whether to save).
+void CloseProgram(Opened& opened, int ms);
+// Keeps the window's picture as <pictures>/<name>.ppm when pictures are asked for.
+void Keep(const fs::path& pictures, Window window, const std::string& name);
+
 // The anchor: its own page of 5,000 words, made once by its scripter into the cache, and one
 // session typing into it.
 class Anchor {
@@ -63,6 +79,9 @@ public:
     Anchor(const fs::path& cache, const fs::path& folder, const fs::path& log);
     bool Installed() const { return !program_.empty(); }
     static const char* Document();
+
+    // The anchor started on its page, its window standing still and quiet again.
+    Opened Open() const;
 
     // One session: the page opened, the frame entered, `keys` letters typed, the anchor closed.
     struct Session {
@@ -77,6 +96,20 @@ private:
     fs::path document_;
     fs::path log_;
 };
+
+// Our book of one 5,000-word story through the linked text frames of 16 pages.
+constexpr const char* kStoryBook = "typing-story-5000.qmk";
+
+// What a run of our program beside the anchor starts from: a fresh home, the programs' log, our
+// story book (made once into the cache by `maker`, BookWorkspaceBench --write-story) and the
+// anchor, said when missing.
+struct StoryRun {
+    fs::path log;
+    fs::path book;
+    Anchor anchor;
+};
+StoryRun StartStoryRun(const char* maker, const fs::path& cache, const fs::path& folder,
+                       const screen_testing::XvfbServer& xvfb);
 
 // The keys' figures of the rounds of one program: every key shown, and each round's median.
 struct KeyFigures {

@@ -690,6 +690,9 @@ void UI_MainFrame::ZoomAt(int32_t percent, std::optional<QPoint> at) {
     const double before = zoom_;
     const QPointF spread = QPointF(pageFrame_->mapFrom(viewport, anchor)) * (100.0 / before);
     const QPoint onScreen = viewport->mapTo(mainView_, anchor);
+    // The page area paints nothing until it stands at the new scale and place, then all of it
+    // once: a picture in between would show the page at the new scale where it was.
+    scroll_->setUpdatesEnabled(false);
     SetZoom(percent);
     const QPoint anchorNow = viewport->mapFrom(mainView_, onScreen);
     const QPointF wanted = spread * (zoom_ / 100.0);
@@ -697,6 +700,7 @@ void UI_MainFrame::ZoomAt(int32_t percent, std::optional<QPoint> at) {
         UT_IntPoint{static_cast<int32_t>(std::lround(wanted.x())) - anchorNow.x(),
                     static_cast<int32_t>(std::lround(wanted.y())) - anchorNow.y()});
     PlacePageGrid();
+    scroll_->setUpdatesEnabled(true);
 }
 
 void UI_MainFrame::SetZoom(int32_t percent) {
@@ -769,8 +773,9 @@ void UI_MainFrame::ShowPagePosition(int32_t page, int32_t pages) {
 }
 
 void UI_MainFrame::ShowZoomPercent() {
+    // Painted with the rest of the window: a repaint now would show the page area half laid out.
     if (const std::optional<std::string> text = FormatResourceString(kZoomText, zoom_)) {
-        SetStatusPaneText(2, QString::fromStdString(*text));
+        panes_[2]->setText(QString::fromStdString(*text));
     }
 }
 

@@ -305,5 +305,10 @@ void UI_ZoomScrollView::resizeEvent(QResizeEvent* event) {
 }
 
 void UI_ZoomScrollView::scrollContentsBy(int dx, int dy) {
+    // With its painting held the view is being laid out anew and is painted whole after, its
+    // children placed by its owner: the old picture is not moved pixel by pixel meanwhile.
+    if (!viewport()->updatesEnabled()) {
+        return;
+    }
     viewport()->scroll(dx, dy);
 }

@@ -58,6 +58,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QTest>
 #include <QTimer>
 #include <QToolBar>
 
@@ -1105,6 +1106,82 @@ TEST_F(MainFrameTest, ZoomKeepsThePointUnderThePointerInPlace) {
     frame.RunCommand(ui_command::kZoomOut);
     EXPECT_EQ(frame.ZoomPercent(), 150);
     EXPECT_NEAR(pageAt(middle).y(), under.y(), 0.3);
+}
+
+// The first picture of a zoom step already stands where the step ends: at the view's first paint
+// after the gesture, the point of the page under the middle of the page area (the keys) or under
+// the pointer (Ctrl and the wheel) is where it was. No paint shows the page at the new scale at
+// the old place first.
+TEST_F(MainFrameTest, AZoomStepsFirstPaintIsAtItsPlace) {
+    UI_BookDoc& document = Document();
+    UI_MainFrame frame(Options());
+    Show(frame, document);
+    frame.activateWindow();
+    for (int wait = 0; wait < 100 && !frame.isActiveWindow(); ++wait) {
+        QApplication::processEvents();
+    }
+    ASSERT_TRUE(frame.isActiveWindow());
+    frame.SetZoom(100);
+    QApplication::processEvents();
+    UI_PageView& view = *frame.PageView(0);
+    QWidget* viewport = frame.PageScrollFrame()->viewport();
+    // The page's point under a place of the window, in pixels of the page at 100 %.
+    const auto pageAt = [&](QPoint inFrame) {
+        const QPoint local = view.mapFrom(&frame, inFrame);
+        return QPointF(local) * (100.0 / frame.ZoomPercent());
+    };
+    // Where that point stood at the view's first paint.
+    struct FirstPaint : QObject {
+        std::function<void()> seen;
+        bool painted = false;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Paint && !painted) {
+                painted = true;
+                seen();
+            }
+            return false;
+        }
+    } watch;
+    view.viewport()->installEventFilter(&watch);
+    const QPoint middle = viewport->mapTo(&frame, viewport->rect().center());
+    const QPoint pointer = middle + QPoint(60, 80);
+    struct Case {
+        const char* gesture;
+        int key; // 0: a notch of the wheel in
+        int zoom;
+    };
+    const Case cases[] = {{"Ctrl++", Qt::Key_Plus, 125},
+                          {"Ctrl++", Qt::Key_Plus, 150},
+                          {"Ctrl+-", Qt::Key_Minus, 125},
+                          {"Ctrl+wheel", 0, 150}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.gesture);
+        const QPoint anchor = c.key != 0 ? middle : pointer;
+        const QPointF under = pageAt(anchor);
+        QPointF atFirstPaint(-1, -1);
+        watch.painted = false;
+        watch.seen = [&] { atFirstPaint = pageAt(anchor); };
+        if (c.key != 0) {
+            QTest::keyClick(&frame, static_cast<Qt::Key>(c.key), Qt::ControlModifier);
+        } else {
+            const QPoint inView = view.viewport()->mapFrom(&frame, anchor);
+            QWheelEvent wheel(QPointF(inView), view.viewport()->mapToGlobal(QPointF(inView)),
+                              QPoint(), QPoint(0, 120), Qt::NoButton, Qt::ControlModifier,
+                              Qt::NoScrollPhase, false);
+            QApplication::sendEvent(view.viewport(), &wheel);
+        }
+        ASSERT_EQ(frame.ZoomPercent(), c.zoom);
+        if (!watch.painted) {
+            (void)view.viewport()->grab();
+        }
+        ASSERT_TRUE(watch.painted);
+        // Within two pixels of the page at the new zoom.
+        const double pixel = 100.0 / c.zoom;
+        EXPECT_NEAR(atFirstPaint.x(), under.x(), 2 * pixel);
+        EXPECT_NEAR(atFirstPaint.y(), under.y(), 2 * pixel);
+        QApplication::processEvents();
+    }
+    view.viewport()->removeEventFilter(&watch);
 }
 
 // A render of a page view reports in the window's progress pane: "Drawing the page..." while

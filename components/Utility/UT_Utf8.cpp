@@ -129,7 +129,6 @@ std::u16string UT_Utf16FromUtf8(std::string_view bytes) {
 
 std::string UT_StreamUtf8FromUtf16(std::u16string_view text) {
     std::string out;
-    out.reserve(text.size());
     UT_AppendStreamUtf8(out, text);
     return out;
 }

@@ -16,6 +16,12 @@ std::size_t BytesFor(int width, int height) {
     return std::size_t{4} * static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
 }
 
+// Memory of `have` bytes serves a picture of `size` bytes: it is large enough, and not more than
+// twice that (memory far larger is made again, as after a zoom far out following one far in).
+bool Serves(std::size_t have, std::size_t size) {
+    return have >= size && have / 2 <= size;
+}
+
 // Anonymous memory whose pages the system puts in place before it answers, each written once
 // from this process; null when none. On a virtual machine a page in place is not yet one the
 // host has mapped for the process: the first write to each still waits on the host (8 ms for a
@@ -87,7 +93,7 @@ void UI_ScreenImages::Prepare(int width, int height, const QImage& keep) {
 }
 
 bool UI_ScreenImages::TakePrepared(Buffer& buffer, std::size_t size) {
-    if (!prepared_.valid() || preparedSize_ < size || preparedSize_ / 2 > size) {
+    if (!prepared_.valid() || !Serves(preparedSize_, size)) {
         return false;
     }
     // Waiting costs less than mapping afresh: the other thread has begun.
@@ -109,9 +115,7 @@ std::size_t UI_ScreenImages::MappedBytes() {
 }
 
 bool UI_ScreenImages::Buffer::Fits(std::size_t size) const {
-    // A buffer grows to the largest size asked, and is made again when a picture needs less
-    // than half of it (a zoom far out after one far in).
-    return size_ >= size && size_ / 2 <= size;
+    return Serves(size_, size);
 }
 
 bool UI_ScreenImages::Buffer::Allocate(std::size_t size) {

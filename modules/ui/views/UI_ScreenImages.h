@@ -53,8 +53,8 @@ private:
         std::size_t size_ = 0;
     };
     Buffer& SpareFor(const QImage& keep);
-    // The memory being made ready, once it is, when it fits a picture of that many bytes;
-    // memory that would not serve is waited for and given back.
+    // The memory being made ready, once it is, when it serves a picture of that many bytes;
+    // memory that would not serve stays until the next preparation gives it back.
     bool TakePrepared(Buffer& buffer, std::size_t size);
 
     std::array<Buffer, 2> buffers_;

@@ -35,6 +35,9 @@
 // window of each round before the steps (quillmark-zoom-<round>-before.ppm, scribus-zoom-...),
 // and the middle of the window at the first new picture and settled of the first step in by
 // each gesture (-in-<gesture>-first.ppm, -settled.ppm; gesture 0 the keys, 1 the wheel).
+// With QM_ZOOM_TRACE=<file> in the environment our program appends the stages of each step to
+// the file (UI_ZoomTrace), and the bench each step's gesture, drawings and first new picture,
+// on the same clock: which stage a slow step spent its time in.
 
 #include "BenchRounds.h"
 #include "BenchSupport.h"
@@ -46,6 +49,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <iterator>
 #include <string>
@@ -85,6 +89,24 @@ struct Step {
     double last = -1;
 };
 
+// The file QM_ZOOM_TRACE names, which our program writes the stages of its steps into; null
+// when not tracing.
+const char* TracePath() {
+    static const char* path = [] {
+        const char* named = std::getenv("QM_ZOOM_TRACE");
+        return named != nullptr && *named != 0 ? named : nullptr;
+    }();
+    return path;
+}
+
+// Adds a line "<ns> <what> <value>" to the trace, on our program's clock.
+void Trace(const char* what, long long ns, long long value) {
+    if (FILE* file = TracePath() != nullptr ? std::fopen(TracePath(), "a") : nullptr) {
+        std::fprintf(file, "%lld %s %lld\n", ns, what, value);
+        std::fclose(file);
+    }
+}
+
 struct Drawn {
     long long ns;
     Picture picture;
@@ -111,6 +133,14 @@ Step TimeStep(Window window, const Area& area, long long threshold, Gesture gest
             break;
         }
     }
+    if (TracePath() != nullptr) {
+        // The gesture (0 keys, 1 wheel) twice, plus 1 for a step in; each drawing with the
+        // pixels it changed.
+        Trace("bench-gesture", startNs, 2 * static_cast<int>(gesture) + (in ? 1 : 0));
+        for (const Drawn& d : drawn) {
+            Trace("bench-drawn", d.ns, ChangedPixels(before, d.picture));
+        }
+    }
     Step step;
     if (drawn.empty()) {
         return step;
@@ -124,6 +154,7 @@ Step TimeStep(Window window, const Area& area, long long threshold, Gesture gest
     for (const Drawn& d : drawn) {
         if (step.first < 0 && ChangedPixels(before, d.picture) > threshold) {
             step.first = seconds(d.ns);
+            Trace("bench-first", d.ns, threshold);
             if (!keep.empty()) {
                 SavePicture(d.picture, keep.string() + "-first.ppm");
                 SavePicture(settled, keep.string() + "-settled.ppm");

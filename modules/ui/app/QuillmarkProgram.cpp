@@ -9,6 +9,7 @@
 #include "ui/kit/UI_ExternalEditor.h"
 #include "ui/kit/UI_FirstPaintSignal.h"
 #include "ui/kit/UI_Help.h"
+#include "ui/kit/UI_ZoomTrace.h"
 #include "ui/views/UI_WorkSpaceView.h"
 #include "widgets/UT_QtApplicationServices.h"
 
@@ -40,6 +41,7 @@ public:
     explicit ProgramEnvironment(UT_QtApplicationServices& services) : services_(services) {}
     void MainWindowMade(QMainWindow& window) override {
         services_.SetMainWindow(&window);
+        ui_zoom_trace::WatchApplication();
         // Only the start-up benchmark sets the variable; the window owns the watcher.
         if (const std::optional<int> fd = UI_FirstPaintSignal::DescriptorFromEnvironment()) {
             new UI_FirstPaintSignal(window, *fd, [] {

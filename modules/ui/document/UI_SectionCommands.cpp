@@ -12,7 +12,7 @@
 namespace {
 constexpr uint32_t kDeleteSectionQuestion = 10122;
 constexpr uint32_t kSectionNotInsertedStatus = 10032;
-constexpr uint32_t kMoveVerb = 8006;
+constexpr uint32_t kMovePageVerb = 8006;
 constexpr uint32_t kDeleteVerb = 8007;
 constexpr uint32_t kInsertVerb = 8014;
 constexpr uint32_t kSectionKind = 8012;
@@ -144,7 +144,7 @@ void UI_BookDoc::OnDeleteSection() {
 int32_t UI_BookDoc::MovePageCommand(int32_t from, int32_t to) {
     const int32_t moved = MovePage(from, to);
     if (!modes_.authoring && moved != from) {
-        new UI_MovePageUndoCommand(*this, from, moved, UI_UndoName(kMoveVerb, kPageKind));
+        new UI_MovePageUndoCommand(*this, from, moved, UI_UndoName(kMovePageVerb, kPageKind));
     }
     return moved;
 }

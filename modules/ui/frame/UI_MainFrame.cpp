@@ -15,6 +15,7 @@
 #include "ui/kit/UI_CaptionPanel.h"
 #include "ui/kit/UI_Profile.h"
 #include "ui/kit/UI_WindowRects.h"
+#include "ui/kit/UI_ZoomTrace.h"
 #include "ui/printing/UI_PrintJobReporter.h"
 #include "ui/printing/UI_PrintView.h"
 #include "ui/styles/UI_ItemStyleSheets.h"
@@ -692,6 +693,7 @@ void UI_MainFrame::ZoomAt(int32_t percent, std::optional<QPoint> at) {
     const QPoint onScreen = viewport->mapTo(mainView_, anchor);
     // The page area paints nothing until it stands at the new scale and place, then all of it
     // once: a picture in between would show the page at the new scale where it was.
+    ui_zoom_trace::Mark("zoom", percent);
     scroll_->setUpdatesEnabled(false);
     SetZoom(percent);
     const QPoint anchorNow = viewport->mapFrom(mainView_, onScreen);
@@ -701,6 +703,11 @@ void UI_MainFrame::ZoomAt(int32_t percent, std::optional<QPoint> at) {
                     static_cast<int32_t>(std::lround(wanted.y())) - anchorNow.y()});
     PlacePageGrid();
     scroll_->setUpdatesEnabled(true);
+    // Painted now, the whole window as it stands: the commands' states the caller brings up to
+    // date next (which asks the window system about the clipboard), and whatever else waits in the
+    // queue, come after the step's first picture, not before it.
+    scroll_->repaint();
+    ui_zoom_trace::Mark("zoom-painted");
 }
 
 void UI_MainFrame::SetZoom(int32_t percent) {

@@ -6,6 +6,8 @@
 #include "ui/document/UI_PageItemBox.h"
 #include "ui/document/UI_ViewDocument.h"
 #include "ui/kit/UI_MainFrameLayout.h"
+#include "ui/kit/UI_ZoomTrace.h"
+#include "ui/views/UI_WindowSystemSync.h"
 
 #include "Book/Frames/FrameNode.h"
 #include "Book/Items/ArticleFlowEntryInterface.h"
@@ -204,6 +206,7 @@ void UI_PageView::resizeEvent(QResizeEvent* event) {
         if (!last.isNull() && cacheDeferred_) {
             shown_ = screenImages_.Take(clientWidth_ + 1, clientHeight_ + 1, last);
             UI_StretchImage(last, shown_);
+            ui_zoom_trace::Mark("stretched", clientWidth_);
             stretchedFrom_ = std::move(last);
         }
     }
@@ -220,7 +223,7 @@ void UI_PageView::DropOffscreen() {
     cacheDeferred_ = false;
     invalidRect_.reset();
     target_ = RasterTarget();
-    cache_.reset();
+    shelvedCaches_.Put(std::move(cache_));
 }
 
 void UI_PageView::MakeDeferredCache() {
@@ -251,9 +254,12 @@ void UI_PageView::RecreateOffscreen() {
     // Short of memory, the cache keeps fewer bits a pixel and only the visible part; else it
     // keeps the renderer's own pixel form, so rows go in and out without conversion.
     const bool low = document_.IsLowMemory();
+    if (low) {
+        shelvedCaches_.Empty();
+    }
     try {
-        cache_ =
-            std::make_unique<WU_BitmapCache>(whole, low ? GetVisibleRect() : whole, low ? 8 : 32);
+        cache_ = low ? std::make_unique<WU_BitmapCache>(whole, GetVisibleRect(), 8)
+                     : shelvedCaches_.Take(whole);
     } catch (const std::bad_alloc&) {
         // The view stays without a picture (its background shows) until its next size; an
         // exception would end the program from inside the window system's event.
@@ -389,7 +395,14 @@ void UI_PageView::RunPostedRender() {
         return;
     }
     renderPosted_ = false;
+    if (cacheDeferred_) {
+        // A zoom step's stretched picture was painted: the render, on every core, waits until
+        // the window system has it, so that the picture is not held back behind the render.
+        UI_AwaitWindowSystem();
+    }
+    ui_zoom_trace::Mark("render");
     (void)QueueRender(postedClip_);
+    ui_zoom_trace::Mark("rendered");
     // Each band the render showed was repainted with the overlays over it; the rest of the
     // view is as the paint that posted the render left it.
 }

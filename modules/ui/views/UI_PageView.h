@@ -2,6 +2,7 @@
 
 #include "ui/document/UI_BoxCommandHost.h"
 #include "ui/document/UI_BoxList.h"
+#include "ui/views/UI_BandCacheShelf.h"
 #include "ui/views/UI_ScreenImages.h"
 #include "ui/views/UI_ZoomView.h"
 
@@ -417,6 +418,8 @@ private:
     std::optional<UT_IntRect> invalidRect_;
     // Tool modes 1 and 2.
     std::unique_ptr<WU_BitmapCache> cache_;
+    // The caches of the sizes shown before a zoom step, for the steps back.
+    UI_BandCacheShelf shelvedCaches_;
     RasterTarget target_;
     std::unique_ptr<BandWindow> bandWindow_;
     TaskFactory taskFactory_;

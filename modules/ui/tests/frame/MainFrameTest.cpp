@@ -1171,9 +1171,7 @@ TEST_F(MainFrameTest, AZoomStepsFirstPaintIsAtItsPlace) {
             QApplication::sendEvent(view.viewport(), &wheel);
         }
         ASSERT_EQ(frame.ZoomPercent(), c.zoom);
-        if (!watch.painted) {
-            (void)view.viewport()->grab();
-        }
+        // Painted within the gesture, before the queued work it leaves behind.
         ASSERT_TRUE(watch.painted);
         // Within two pixels of the page at the new zoom.
         const double pixel = 100.0 / c.zoom;

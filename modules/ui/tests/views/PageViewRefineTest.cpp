@@ -175,6 +175,29 @@ TEST_F(PageViewRefineTest, ZoomsBeforeTheRenderStretchTheLastPictureAndTheRender
     EXPECT_EQ(view->grab().toImage(), MakeView(80)->grab().toImage());
 }
 
+// Zooming in and back out again and again: each render after a step goes into the cache of its
+// size kept from before, not into fresh memory, and shows what a fresh view renders.
+TEST_F(PageViewRefineTest, ZoomStepsBackAndForthRenderIntoTheCachesKeptForTheirSizes) {
+    std::unique_ptr<UI_PageView> view = MakeView(100);
+    const WU_BitmapCache* atActualSize = view->Cache();
+    ASSERT_NE(atActualSize, nullptr);
+    Zoom(*view, 120);
+    (void)Refresh(*view);
+    const WU_BitmapCache* zoomedIn = view->Cache();
+    ASSERT_NE(zoomedIn, nullptr);
+    const QImage freshAt100 = MakeView(100)->grab().toImage();
+    const QImage freshAt120 = MakeView(120)->grab().toImage();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        Zoom(*view, 100);
+        EXPECT_EQ(Refresh(*view), freshAt100);
+        EXPECT_EQ(view->Cache(), atActualSize);
+        Zoom(*view, 120);
+        EXPECT_EQ(Refresh(*view), freshAt120);
+        EXPECT_EQ(view->Cache(), zoomedIn);
+    }
+}
+
 TEST_F(PageViewRefineTest, AZoomWhileThePageRendersStopsThatRenderAndTheNewOneFinishes) {
     std::unique_ptr<UI_PageView> view = MakeView(100);
     Zoom(*view, 120);

@@ -361,14 +361,13 @@ void CairoRenderer::DrawnGlyphs(const DrawnGob& drawn) {
         return;
     cairo_save(cr_);
     if (BeginPaint(state, &drawn, nullptr)) {
-        if (SetMatrix(run.matrix)) {
+        const cairo_antialias_t antialias = Antialias(state.antialias);
+        const bool opaque =
+            state.opacity.kind != OpacityKind::Flat || Clamp01(state.opacity.a0) >= 1;
+        if (!MaskGlyphs(run, fontMatrix, antialias, opaque) && SetMatrix(run.matrix)) {
             cairo_set_font_face(cr_, run.font->cairoFace.get());
             cairo_set_font_matrix(cr_, &fontMatrix);
-            const CairoFontOptions options(cairo_font_options_create());
-            cairo_font_options_set_hint_style(options.get(), CAIRO_HINT_STYLE_NONE);
-            cairo_font_options_set_hint_metrics(options.get(), CAIRO_HINT_METRICS_OFF);
-            cairo_font_options_set_antialias(options.get(), Antialias(state.antialias));
-            cairo_set_font_options(cr_, options.get());
+            cairo_set_font_options(cr_, GlyphFontOptions(antialias).get());
             std::vector<cairo_glyph_t> glyphs;
             glyphs.reserve(std::min(run.glyphs.size(), kGlyphChunk));
             for (size_t i = 0; i < run.glyphs.size(); i += kGlyphChunk) {
@@ -382,6 +381,75 @@ void CairoRenderer::DrawnGlyphs(const DrawnGob& drawn) {
         FinishOpacity(state, &drawn, nullptr);
     }
     cairo_restore(cr_);
+}
+
+bool CairoRenderer::MaskGlyphs(const GlyphGob& run, const cairo_matrix_t& fontMatrix,
+                               cairo_antialias_t antialias, bool opaque) {
+    // Only raster targets: files keep their text as text.
+    cairo_surface_t* target = cairo_get_group_target(cr_);
+    if (!glyphMasks_ || cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE)
+        return false;
+    // Glyph boxes are known as cairo knows them only where the font matrix keeps axes apart.
+    const cairo_matrix_t& f = fontMatrix;
+    if (!((f.xy == 0 && f.yx == 0) || (f.xx == 0 && f.yy == 0)))
+        return false;
+    double scaleX = 0, scaleY = 0, offsetX = 0, offsetY = 0;
+    cairo_surface_get_device_scale(target, &scaleX, &scaleY);
+    cairo_surface_get_device_offset(target, &offsetX, &offsetY);
+    if (scaleX != 1 || scaleY != 1 || offsetX != std::floor(offsetX) ||
+        offsetY != std::floor(offsetY) || std::fabs(offsetX) > 1e8 || std::fabs(offsetY) > 1e8)
+        return false;
+    const Matrix m = base_.After(device_.After(run.matrix));
+    if (!Invertible(m))
+        return false;
+    // What the clip lets through, in pixels of the target with the group's offset taken off.
+    cairo_identity_matrix(cr_);
+    double cx0, cy0, cx1, cy1;
+    cairo_clip_extents(cr_, &cx0, &cy0, &cx1, &cy1);
+    const auto pixel = [](double v) { return static_cast<int>(std::clamp(v, -1e9, 1e9)); };
+    const int clip[4] = {pixel(std::floor(cx0)), pixel(std::floor(cy0)), pixel(std::ceil(cx1)),
+                         pixel(std::ceil(cy1))};
+    if (clip[0] >= clip[2] || clip[1] >= clip[3])
+        return true;
+    // Cairo leaves out glyphs whose origins lie ten ems (its largest scale) beyond the clip;
+    // they must not count when it decides whether the glyphs overlap.
+    const double scale10 =
+        10 * std::max(std::fabs(f.xx * m.a + f.yx * m.c) + std::fabs(f.xy * m.a + f.yy * m.c),
+                      std::fabs(f.xx * m.b + f.yx * m.d) + std::fabs(f.xy * m.b + f.yy * m.d));
+    const double keep[4] = {clip[0] + offsetX - scale10, clip[1] + offsetY - scale10,
+                            clip[2] + offsetX + scale10, clip[3] + offsetY + scale10};
+    // Each origin goes to the target's pixels as cairo takes it there (the group's offset
+    // added to the matrix's), then to the pixel cairo draws the glyph at: halves round up.
+    const double tx = m.tx + offsetX, ty = m.ty + offsetY;
+    const int shiftX = static_cast<int>(offsetX), shiftY = static_cast<int>(offsetY);
+    placed_.clear();
+    for (const Glyph& g : run.glyphs) {
+        const double x = (m.a * g.x + m.c * g.y) + tx, y = (m.b * g.x + m.d * g.y) + ty;
+        if (!(keep[0] <= x && x <= keep[2] && keep[1] <= y && y <= keep[3]))
+            continue;
+        placed_.push_back({g.index, static_cast<int>(std::floor(x + 0.5)) - shiftX,
+                           static_cast<int>(std::floor(y + 0.5)) - shiftY});
+    }
+    const GlyphFontKey key{
+        run.font->cairoFace.get(), {f.xx, f.yx, f.xy, f.yy}, {m.a, m.b, m.c, m.d}, antialias};
+    // Through a clip that is not a set of whole pixels cairo draws glyphs its own way.
+    if (pathClips_ > 0) {
+        cairo_rectangle_list_t* rectangles = cairo_copy_clip_rectangle_list(cr_);
+        const bool pixels = rectangles->status == CAIRO_STATUS_SUCCESS;
+        cairo_rectangle_list_destroy(rectangles);
+        if (!pixels)
+            return false;
+    }
+    const GlyphCombine combine = opaque ? GlyphCombine::AsDrawn : GlyphCombine::AddOrRefuse;
+    if (!GlyphMasks::Shared().Blit(key, placed_, clip, combine, runMask_))
+        return false;
+    if (runMask_.width > 0) {
+        const CairoSurface mask(
+            cairo_image_surface_create_for_data(runMask_.pixels.data(), CAIRO_FORMAT_A8,
+                                                runMask_.width, runMask_.height, runMask_.stride));
+        cairo_mask_surface(cr_, mask.get(), runMask_.x, runMask_.y);
+    }
+    return true;
 }
 
 void CairoRenderer::Image(const ImageGob& image) {
@@ -501,6 +569,7 @@ void CairoRenderer::In(const ComposeGob& node) {
     if (IsClipShape(node.b)) {
         double alpha = 1;
         ApplyClip(node.b, alpha);
+        ++pathClips_;
         if (alpha > 0) {
             if (alpha < 1) {
                 cairo_push_group(cr_);
@@ -511,6 +580,7 @@ void CairoRenderer::In(const ComposeGob& node) {
                 Node(node.a);
             }
         }
+        --pathClips_;
     } else {
         ClipToBox(&node);
         cairo_push_group(cr_);

@@ -383,34 +383,29 @@ void CairoRenderer::DrawnGlyphs(const DrawnGob& drawn) {
     cairo_restore(cr_);
 }
 
-bool CairoRenderer::MaskGlyphs(const GlyphGob& run, const cairo_matrix_t& fontMatrix,
-                               cairo_antialias_t antialias, bool opaque) {
+bool CairoRenderer::GlyphTargetOffset(double& x, double& y) const {
     // Only raster targets: files keep their text as text.
     cairo_surface_t* target = cairo_get_group_target(cr_);
-    if (!glyphMasks_ || cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE)
+    if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE)
         return false;
-    // Glyph boxes are known as cairo knows them only where the font matrix keeps axes apart.
-    const cairo_matrix_t& f = fontMatrix;
-    if (!((f.xy == 0 && f.yx == 0) || (f.xx == 0 && f.yy == 0)))
-        return false;
-    double scaleX = 0, scaleY = 0, offsetX = 0, offsetY = 0;
+    double scaleX = 0, scaleY = 0;
     cairo_surface_get_device_scale(target, &scaleX, &scaleY);
-    cairo_surface_get_device_offset(target, &offsetX, &offsetY);
-    if (scaleX != 1 || scaleY != 1 || offsetX != std::floor(offsetX) ||
-        offsetY != std::floor(offsetY) || std::fabs(offsetX) > 1e8 || std::fabs(offsetY) > 1e8)
-        return false;
-    const Matrix m = base_.After(device_.After(run.matrix));
-    if (!Invertible(m))
-        return false;
-    // What the clip lets through, in pixels of the target with the group's offset taken off.
-    cairo_identity_matrix(cr_);
-    double cx0, cy0, cx1, cy1;
-    cairo_clip_extents(cr_, &cx0, &cy0, &cx1, &cy1);
-    const auto pixel = [](double v) { return static_cast<int>(std::clamp(v, -1e9, 1e9)); };
-    const int clip[4] = {pixel(std::floor(cx0)), pixel(std::floor(cy0)), pixel(std::ceil(cx1)),
-                         pixel(std::ceil(cy1))};
-    if (clip[0] >= clip[2] || clip[1] >= clip[3])
+    cairo_surface_get_device_offset(target, &x, &y);
+    return scaleX == 1 && scaleY == 1 && x == std::floor(x) && y == std::floor(y) &&
+           std::fabs(x) <= 1e8 && std::fabs(y) <= 1e8;
+}
+
+bool CairoRenderer::ClipOnWholePixels() const {
+    if (pathClips_ == 0)
         return true;
+    cairo_rectangle_list_t* rectangles = cairo_copy_clip_rectangle_list(cr_);
+    const bool whole = rectangles->status == CAIRO_STATUS_SUCCESS;
+    cairo_rectangle_list_destroy(rectangles);
+    return whole;
+}
+
+void CairoRenderer::PlaceGlyphs(const GlyphGob& run, const Matrix& m, const cairo_matrix_t& f,
+                                const int clip[4], double offsetX, double offsetY) {
     // Cairo leaves out glyphs whose origins lie ten ems (its largest scale) beyond the clip;
     // they must not count when it decides whether the glyphs overlap.
     const double scale10 =
@@ -425,21 +420,38 @@ bool CairoRenderer::MaskGlyphs(const GlyphGob& run, const cairo_matrix_t& fontMa
     placed_.clear();
     for (const Glyph& g : run.glyphs) {
         const double x = (m.a * g.x + m.c * g.y) + tx, y = (m.b * g.x + m.d * g.y) + ty;
-        if (!(keep[0] <= x && x <= keep[2] && keep[1] <= y && y <= keep[3]))
-            continue;
-        placed_.push_back({g.index, static_cast<int>(std::floor(x + 0.5)) - shiftX,
-                           static_cast<int>(std::floor(y + 0.5)) - shiftY});
+        if (keep[0] <= x && x <= keep[2] && keep[1] <= y && y <= keep[3])
+            placed_.push_back({g.index, static_cast<int>(std::floor(x + 0.5)) - shiftX,
+                               static_cast<int>(std::floor(y + 0.5)) - shiftY});
     }
+}
+
+bool CairoRenderer::MaskGlyphs(const GlyphGob& run, const cairo_matrix_t& f,
+                               cairo_antialias_t antialias, bool opaque) {
+    double offsetX = 0, offsetY = 0;
+    if (!glyphMasks_ || !GlyphTargetOffset(offsetX, offsetY))
+        return false;
+    // Glyph boxes are known as cairo knows them only where the font matrix keeps axes apart;
+    // through a clip that cuts pixels cairo draws glyphs its own way.
+    if (!((f.xy == 0 && f.yx == 0) || (f.xx == 0 && f.yy == 0)) || !ClipOnWholePixels())
+        return false;
+    const Matrix m = base_.After(device_.After(run.matrix));
+    if (!Invertible(m))
+        return false;
+    // What the clip lets through, in pixels of the target with the group's offset taken off.
+    cairo_identity_matrix(cr_);
+    double x0, y0, x1, y1;
+    cairo_clip_extents(cr_, &x0, &y0, &x1, &y1);
+    const auto pixel = [](double v) { return static_cast<int>(std::clamp(v, -1e9, 1e9)); };
+    const int clip[4] = {pixel(std::floor(x0)), pixel(std::floor(y0)), pixel(std::ceil(x1)),
+                         pixel(std::ceil(y1))};
+    if (clip[0] >= clip[2] || clip[1] >= clip[3])
+        return true;
+    PlaceGlyphs(run, m, f, clip, offsetX, offsetY);
+    if (placed_.empty())
+        return true;
     const GlyphFontKey key{
         run.font->cairoFace.get(), {f.xx, f.yx, f.xy, f.yy}, {m.a, m.b, m.c, m.d}, antialias};
-    // Through a clip that is not a set of whole pixels cairo draws glyphs its own way.
-    if (pathClips_ > 0) {
-        cairo_rectangle_list_t* rectangles = cairo_copy_clip_rectangle_list(cr_);
-        const bool pixels = rectangles->status == CAIRO_STATUS_SUCCESS;
-        cairo_rectangle_list_destroy(rectangles);
-        if (!pixels)
-            return false;
-    }
     const GlyphCombine combine = opaque ? GlyphCombine::AsDrawn : GlyphCombine::AddOrRefuse;
     if (!GlyphMasks::Shared().Blit(key, placed_, clip, combine, runMask_))
         return false;

@@ -49,6 +49,12 @@ private:
     // Draws the run through one mask of kept glyph images; false when cairo must draw it.
     bool MaskGlyphs(const GlyphGob& run, const cairo_matrix_t& fontMatrix,
                     cairo_antialias_t antialias, bool opaque);
+    // The device offset of the target when it is raster memory of whole pixels.
+    bool GlyphTargetOffset(double& x, double& y) const;
+    bool ClipOnWholePixels() const;
+    // The pixels of the run's glyph origins (matrix m) that cairo would draw, into placed_.
+    void PlaceGlyphs(const GlyphGob& run, const Matrix& m, const cairo_matrix_t& fontMatrix,
+                     const int clip[4], double offsetX, double offsetY);
     void Image(const struct ImageGob& image);
     void PageFill(const FillGob& fill);
     void In(const ComposeGob& node);

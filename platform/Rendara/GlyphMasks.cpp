@@ -174,6 +174,112 @@ bool GlyphMasks::Blit(const GlyphFontKey& key, std::span<const PlacedGlyph> glyp
     return false;
 }
 
+namespace {
+
+// Draws glyphs of one font alone on a scratch surface, as cairo draws them in a run, and keeps
+// the pixels drawn.
+class GlyphCamera {
+public:
+    enum class Shot { Taken, TooLarge, Failed };
+
+    explicit GlyphCamera(const GlyphFontKey& key)
+        : surface_(cairo_image_surface_create(CAIRO_FORMAT_A8, kCaptureSide, kCaptureSide)),
+          cr_(cairo_create(surface_.get())),
+          linear_{key.device[0], key.device[1], key.device[2], key.device[3], 0, 0} {
+        const cairo_matrix_t fontMatrix{key.font[0], key.font[1], key.font[2], key.font[3], 0, 0};
+        cairo_set_font_face(cr_.get(), key.face);
+        cairo_set_font_matrix(cr_.get(), &fontMatrix);
+        cairo_set_font_options(cr_.get(), GlyphFontOptions(key.antialias).get());
+    }
+
+    // The glyph's image, its pixels appended to `pixels`.
+    Shot Take(unsigned long index, GlyphImage& image, std::vector<uint8_t>& pixels) {
+        double box[4];
+        if (!InkBox(index, box))
+            return Shot::Failed;
+        if (!(box[2] - box[0] <= GlyphMasks::kMaxGlyphSide - 4 &&
+              box[3] - box[1] <= GlyphMasks::kMaxGlyphSide - 4))
+            return Shot::TooLarge;
+        for (int i = 0; i < 4; ++i)
+            image.box[i] = Fixed(box[i]);
+        // The origin at a whole pixel, the box inside the surface with its margin.
+        const int ox = kCaptureMargin + 2 - static_cast<int>(std::floor(box[0]));
+        const int oy = kCaptureMargin + 2 - static_cast<int>(std::floor(box[1]));
+        if (!Draw(index, ox, oy))
+            return Shot::Failed;
+        return Keep(ox, oy, image, pixels) ? Shot::Taken : Shot::TooLarge;
+    }
+
+private:
+    // The glyph's outline box in device pixels from its origin (x0, y0, x1, y1).
+    bool InkBox(unsigned long index, double box[4]) {
+        cairo_set_matrix(cr_.get(), &linear_);
+        const cairo_glyph_t glyph{index, 0, 0};
+        cairo_text_extents_t ext;
+        cairo_glyph_extents(cr_.get(), &glyph, 1, &ext);
+        box[0] = box[1] = 1e300, box[2] = box[3] = -1e300;
+        for (double cx : {ext.x_bearing, ext.x_bearing + ext.width})
+            for (double cy : {ext.y_bearing, ext.y_bearing + ext.height}) {
+                double x = cx, y = cy;
+                cairo_matrix_transform_distance(&linear_, &x, &y);
+                box[0] = std::min(box[0], x), box[1] = std::min(box[1], y);
+                box[2] = std::max(box[2], x), box[3] = std::max(box[3], y);
+            }
+        return cairo_status(cr_.get()) == CAIRO_STATUS_SUCCESS;
+    }
+
+    bool Draw(unsigned long index, int ox, int oy) {
+        cairo_surface_flush(surface_.get());
+        std::memset(Data(), 0, static_cast<size_t>(Stride()) * kCaptureSide);
+        cairo_surface_mark_dirty(surface_.get());
+        cairo_matrix_t placed = linear_;
+        placed.x0 = ox;
+        placed.y0 = oy;
+        cairo_set_matrix(cr_.get(), &placed);
+        const cairo_glyph_t glyph{index, 0, 0};
+        cairo_show_glyphs(cr_.get(), &glyph, 1);
+        cairo_surface_flush(surface_.get());
+        return cairo_status(cr_.get()) == CAIRO_STATUS_SUCCESS;
+    }
+
+    // Keeps the smallest box around the pixels drawn; false when they touch the surface's
+    // edge, where the image may have been cut.
+    bool Keep(int ox, int oy, GlyphImage& image, std::vector<uint8_t>& pixels) {
+        int x0 = kCaptureSide, y0 = kCaptureSide, x1 = 0, y1 = 0;
+        for (int y = 0; y < kCaptureSide; ++y) {
+            const unsigned char* row = Data() + static_cast<size_t>(y) * Stride();
+            for (int x = 0; x < kCaptureSide; ++x)
+                if (row[x] != 0) {
+                    x0 = std::min(x0, x), x1 = std::max(x1, x + 1);
+                    y0 = std::min(y0, y), y1 = std::max(y1, y + 1);
+                }
+        }
+        if (x0 >= x1)
+            return true; // nothing drawn: a space
+        if (x0 == 0 || y0 == 0 || x1 == kCaptureSide || y1 == kCaptureSide)
+            return false;
+        image.left = x0 - ox, image.top = y0 - oy;
+        image.width = x1 - x0, image.height = y1 - y0;
+        image.stride = RoundUp16(image.width);
+        image.at = pixels.size();
+        pixels.resize(image.at + static_cast<size_t>(image.stride) * image.height);
+        for (int y = 0; y < image.height; ++y)
+            std::memcpy(pixels.data() + image.at + static_cast<size_t>(y) * image.stride,
+                        Data() + static_cast<size_t>(y0 + y) * Stride() + x0,
+                        static_cast<size_t>(image.width));
+        return true;
+    }
+
+    unsigned char* Data() { return cairo_image_surface_get_data(surface_.get()); }
+    int Stride() { return cairo_image_surface_get_stride(surface_.get()); }
+
+    CairoSurface surface_;
+    CairoContext cr_;
+    cairo_matrix_t linear_;
+};
+
+} // namespace
+
 bool GlyphMasks::Capture(const GlyphFontKey& key, std::span<const PlacedGlyph> glyphs) {
     if (bytes_ > kMaxBytes || fonts_.size() >= kMaxFonts) {
         fonts_.clear();
@@ -186,91 +292,28 @@ bool GlyphMasks::Capture(const GlyphFontKey& key, std::span<const PlacedGlyph> g
     }
     Font& font = *made;
     const size_t bytesBefore = font.Bytes();
-
-    const CairoSurface surface(
-        cairo_image_surface_create(CAIRO_FORMAT_A8, kCaptureSide, kCaptureSide));
-    const CairoContext cr(cairo_create(surface.get()));
-    if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS)
-        return false;
-    const cairo_matrix_t fontMatrix{key.font[0], key.font[1], key.font[2], key.font[3], 0, 0};
-    cairo_set_font_face(cr.get(), key.face);
-    cairo_set_font_matrix(cr.get(), &fontMatrix);
-    cairo_set_font_options(cr.get(), GlyphFontOptions(key.antialias).get());
-    unsigned char* data = cairo_image_surface_get_data(surface.get());
-    const int stride = cairo_image_surface_get_stride(surface.get());
-
+    GlyphCamera camera(key);
+    bool ok = true;
     for (const PlacedGlyph& g : glyphs) {
         if (g.index >= font.slots.size())
             font.slots.resize(g.index + 1, -1);
         if (font.slots[g.index] != -1)
             continue;
-        // The glyph's ink box in device pixels from its origin.
-        cairo_matrix_t linear{key.device[0], key.device[1], key.device[2], key.device[3], 0, 0};
-        cairo_set_matrix(cr.get(), &linear);
-        const cairo_glyph_t glyph{g.index, 0, 0};
-        cairo_text_extents_t ext;
-        cairo_glyph_extents(cr.get(), &glyph, 1, &ext);
-        if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS)
-            return false;
-        double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
-        for (double cx : {ext.x_bearing, ext.x_bearing + ext.width})
-            for (double cy : {ext.y_bearing, ext.y_bearing + ext.height}) {
-                double px = cx, py = cy;
-                cairo_matrix_transform_distance(&linear, &px, &py);
-                x0 = std::min(x0, px), y0 = std::min(y0, py);
-                x1 = std::max(x1, px), y1 = std::max(y1, py);
-            }
-        if (!(x1 - x0 <= kMaxGlyphSide - 4 && y1 - y0 <= kMaxGlyphSide - 4)) {
+        Image image;
+        const GlyphCamera::Shot shot = camera.Take(g.index, image, font.pixels);
+        if (shot == GlyphCamera::Shot::Failed) {
+            ok = false;
+            break;
+        }
+        if (shot == GlyphCamera::Shot::TooLarge) {
             font.slots[g.index] = kTooLarge;
             continue;
-        }
-        // The origin at a whole pixel, the box inside the surface with its margin.
-        const int ox = kCaptureMargin + 2 - static_cast<int>(std::floor(x0));
-        const int oy = kCaptureMargin + 2 - static_cast<int>(std::floor(y0));
-        cairo_surface_flush(surface.get());
-        std::memset(data, 0, static_cast<size_t>(stride) * kCaptureSide);
-        cairo_surface_mark_dirty(surface.get());
-        linear.x0 = ox;
-        linear.y0 = oy;
-        cairo_set_matrix(cr.get(), &linear);
-        cairo_show_glyphs(cr.get(), &glyph, 1);
-        cairo_surface_flush(surface.get());
-        if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS)
-            return false;
-        // The image is the smallest box around the pixels drawn; one touching the surface's
-        // edge may have been cut, and is left to cairo.
-        int ix0 = kCaptureSide, iy0 = kCaptureSide, ix1 = 0, iy1 = 0;
-        for (int y = 0; y < kCaptureSide; ++y) {
-            const unsigned char* row = data + static_cast<size_t>(y) * stride;
-            for (int x = 0; x < kCaptureSide; ++x)
-                if (row[x] != 0) {
-                    ix0 = std::min(ix0, x), ix1 = std::max(ix1, x + 1);
-                    iy0 = std::min(iy0, y), iy1 = std::max(iy1, y + 1);
-                }
-        }
-        Image image;
-        image.box[0] = Fixed(x0), image.box[1] = Fixed(y0);
-        image.box[2] = Fixed(x1), image.box[3] = Fixed(y1);
-        if (ix0 < ix1) {
-            if (ix0 == 0 || iy0 == 0 || ix1 == kCaptureSide || iy1 == kCaptureSide) {
-                font.slots[g.index] = kTooLarge;
-                continue;
-            }
-            image.left = ix0 - ox, image.top = iy0 - oy;
-            image.width = ix1 - ix0, image.height = iy1 - iy0;
-            image.stride = RoundUp16(image.width);
-            image.at = font.pixels.size();
-            font.pixels.resize(image.at + static_cast<size_t>(image.stride) * image.height);
-            for (int y = 0; y < image.height; ++y)
-                std::memcpy(font.pixels.data() + image.at + static_cast<size_t>(y) * image.stride,
-                            data + static_cast<size_t>(iy0 + y) * stride + ix0,
-                            static_cast<size_t>(image.width));
         }
         font.slots[g.index] = static_cast<int32_t>(font.images.size());
         font.images.push_back(image);
     }
     bytes_ += font.Bytes() - bytesBefore;
-    return true;
+    return ok;
 }
 
 bool GlyphMasks::Overlap(const Font& font, std::span<const PlacedGlyph> glyphs) {

@@ -44,6 +44,15 @@ struct RunMask {
     int x = 0, y = 0, width = 0, height = 0, stride = 0;
 };
 
+// A kept glyph image: A8 rows `stride` bytes apart (padded with zeros to whole blocks of 16),
+// starting at byte `at` of its font's pixels.
+struct GlyphImage {
+    int left = 0, top = 0; // of the image's top-left pixel from the glyph's origin
+    int width = 0, height = 0, stride = 0;
+    size_t at = 0;
+    int32_t box[4] = {}; // the outline's box from the origin, 1/256 pixel, as cairo has it
+};
+
 // How the images of a run combine where they share pixels, as cairo combines them.
 enum class GlyphCombine {
     // Added where some glyph's box meets the box around the glyphs before it, else each drawn
@@ -83,12 +92,7 @@ public:
     size_t Runs() const { return runs_.load(std::memory_order_relaxed); }
 
 private:
-    struct Image {
-        int left = 0, top = 0; // of the image's top-left pixel from the glyph's origin
-        int width = 0, height = 0, stride = 0;
-        size_t at = 0;       // first byte in the font's pixels
-        int32_t box[4] = {}; // the outline's box from the origin, 1/256 pixel, as cairo has it
-    };
+    using Image = GlyphImage;
     struct Font {
         CairoFontFace face;         // held so that its address names no other face while kept
         std::vector<int32_t> slots; // glyph index -> images entry, -1 when not taken yet

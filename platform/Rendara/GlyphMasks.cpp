@@ -131,6 +131,11 @@ size_t GlyphMasks::Bytes() const {
     return bytes_;
 }
 
+size_t GlyphMasks::Fonts() const {
+    std::shared_lock lock(mutex_);
+    return fonts_.size();
+}
+
 const GlyphMasks::Image* GlyphMasks::Find(const Font& font, unsigned long index, bool& tooLarge) {
     if (index >= font.slots.size())
         return nullptr;

@@ -88,6 +88,7 @@ public:
     // Lets go of every image and face (RD_reset, tests).
     void Clear();
     size_t Bytes() const;
+    size_t Fonts() const;
     // Runs whose masks were made since the last Clear.
     size_t Runs() const { return runs_.load(std::memory_order_relaxed); }
 

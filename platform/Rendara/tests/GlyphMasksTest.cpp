@@ -205,6 +205,35 @@ TEST_F(GlyphMasksTest, GlyphsTooLargeForTheCacheAreLeftToCairo) {
     EXPECT_TRUE(cairo.rgb == masks.rgb);
 }
 
+TEST_F(GlyphMasksTest, TheCacheStartsAfreshPastItsBounds) {
+    using rendara::GlyphMasks;
+    struct Case {
+        const char* name;
+        std::u16string text;
+        int sizes;
+        double em, step; // mm
+    } cases[] = {
+        // More fonts (one a size) than the cache keeps.
+        {"fonts", u"Ag", static_cast<int>(GlyphMasks::kMaxFonts) + 40, 1, 0.01},
+        // Large glyphs of more bytes than it keeps: about a third of a MiB a size.
+        {"bytes", u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz", 80, 36, 0.15},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        RD_gob page = Text(k.text, k.em, 1, 1);
+        for (int i = 1; i < k.sizes; ++i)
+            page = RD_over(Text(k.text, k.em + i * k.step, 1, 1 + i % 20), page);
+        const Raster cairo = Render(page, false, 4, 0, 1);
+        GlyphMasks::Shared().Clear();
+        const Raster masks = Render(page, true, 4, 0, 1);
+        EXPECT_LT(GlyphMasks::Shared().Fonts(), static_cast<size_t>(k.sizes)) << "started afresh";
+        EXPECT_LE(GlyphMasks::Shared().Fonts(), GlyphMasks::kMaxFonts);
+        EXPECT_LT(GlyphMasks::Shared().Bytes(), GlyphMasks::kMaxBytes + (size_t{2} << 20));
+        EXPECT_EQ(GlyphMasks::Shared().Runs(), static_cast<size_t>(k.sizes));
+        EXPECT_LE(Difference(cairo, masks).first, 1);
+    }
+}
+
 TEST_F(GlyphMasksTest, RenderersOnSeveralThreadsShareTheCache) {
     // Several fonts and sizes, so that the threads capture glyphs while others read.
     RD_gob page = Text(u"The quick brown fox", 2, 1, 2);

@@ -371,6 +371,16 @@ bool GlyphMasks::Add(const Font& font, std::span<const PlacedGlyph> glyphs, cons
     if (mask.pixels.size() < bytes)
         mask.pixels.resize(bytes);
     std::memset(mask.pixels.data(), 0, bytes);
+    if (over)
+        CombineInto<true>(font, glyphs, mask);
+    else
+        CombineInto<false>(font, glyphs, mask);
+    return true;
+}
+
+template <bool kOver>
+void GlyphMasks::CombineInto(const Font& font, std::span<const PlacedGlyph> glyphs, RunMask& mask) {
+    bool tooLarge = false;
     for (const PlacedGlyph& g : glyphs) {
         const Image& image = *Find(font, g.index, tooLarge);
         const int gx = g.x + image.left - mask.x, gy = g.y + image.top - mask.y;
@@ -381,14 +391,15 @@ bool GlyphMasks::Add(const Font& font, std::span<const PlacedGlyph> glyphs, cons
         const uint8_t* src = font.pixels.data() + image.at + left;
         uint8_t* dst = mask.pixels.data() + (gx + left);
         const bool whole = left == 0 && right == image.width;
-        const auto row = whole ? (over ? CombineBlocks<true> : CombineBlocks<false>)
-                               : (over ? CombineBytes<true> : CombineBytes<false>);
-        const int n = whole ? image.width : right - left;
-        for (int y = top; y < bottom; ++y)
-            row(dst + static_cast<size_t>(gy + y) * mask.stride,
-                src + static_cast<size_t>(y) * image.stride, n);
+        for (int y = top; y < bottom; ++y) {
+            uint8_t* d = dst + static_cast<size_t>(gy + y) * mask.stride;
+            const uint8_t* s = src + static_cast<size_t>(y) * image.stride;
+            if (whole)
+                CombineBlocks<kOver>(d, s, image.width);
+            else
+                CombineBytes<kOver>(d, s, right - left);
+        }
     }
-    return true;
 }
 
 } // namespace rendara

@@ -115,6 +115,10 @@ private:
     // Combines the images (all present) into the mask; false as Blit.
     bool Add(const Font& font, std::span<const PlacedGlyph> glyphs, const int clip[4],
              GlyphCombine combine, RunMask& mask) const;
+    // Adds (or, kOver, draws over) every image into the mask, rows of images inside it a block
+    // of 16 bytes at a time.
+    template <bool kOver>
+    static void CombineInto(const Font& font, std::span<const PlacedGlyph> glyphs, RunMask& mask);
     // Whether cairo would add the images of the run rather than draw them one by one: a glyph's
     // box meets the box around the glyphs before it.
     static bool Overlap(const Font& font, std::span<const PlacedGlyph> glyphs);

@@ -364,23 +364,29 @@ void CairoRenderer::DrawnGlyphs(const DrawnGob& drawn) {
         const cairo_antialias_t antialias = Antialias(state.antialias);
         const bool opaque =
             state.opacity.kind != OpacityKind::Flat || Clamp01(state.opacity.a0) >= 1;
-        if (!MaskGlyphs(run, fontMatrix, antialias, opaque) && SetMatrix(run.matrix)) {
-            cairo_set_font_face(cr_, run.font->cairoFace.get());
-            cairo_set_font_matrix(cr_, &fontMatrix);
-            cairo_set_font_options(cr_, GlyphFontOptions(antialias).get());
-            std::vector<cairo_glyph_t> glyphs;
-            glyphs.reserve(std::min(run.glyphs.size(), kGlyphChunk));
-            for (size_t i = 0; i < run.glyphs.size(); i += kGlyphChunk) {
-                glyphs.clear();
-                const size_t end = std::min(run.glyphs.size(), i + kGlyphChunk);
-                for (size_t j = i; j < end; ++j)
-                    glyphs.push_back({run.glyphs[j].index, run.glyphs[j].x, run.glyphs[j].y});
-                cairo_show_glyphs(cr_, glyphs.data(), static_cast<int>(glyphs.size()));
-            }
+        // Cairo is handed the glyphs in chunks, each composited on its own: so are the masks.
+        for (size_t i = 0; i < run.glyphs.size(); i += kGlyphChunk) {
+            const std::span<const Glyph> chunk(run.glyphs.data() + i,
+                                               std::min(kGlyphChunk, run.glyphs.size() - i));
+            if (!MaskGlyphs(run, chunk, fontMatrix, antialias, opaque))
+                ShowGlyphs(run, chunk, fontMatrix, antialias);
         }
         FinishOpacity(state, &drawn, nullptr);
     }
     cairo_restore(cr_);
+}
+
+void CairoRenderer::ShowGlyphs(const GlyphGob& run, std::span<const Glyph> chunk,
+                               const cairo_matrix_t& fontMatrix, cairo_antialias_t antialias) {
+    if (!SetMatrix(run.matrix))
+        return;
+    cairo_set_font_face(cr_, run.font->cairoFace.get());
+    cairo_set_font_matrix(cr_, &fontMatrix);
+    cairo_set_font_options(cr_, GlyphFontOptions(antialias).get());
+    cairoGlyphs_.clear();
+    for (const Glyph& g : chunk)
+        cairoGlyphs_.push_back({g.index, g.x, g.y});
+    cairo_show_glyphs(cr_, cairoGlyphs_.data(), static_cast<int>(cairoGlyphs_.size()));
 }
 
 bool CairoRenderer::GlyphTargetOffset(double& x, double& y) const {
@@ -404,8 +410,9 @@ bool CairoRenderer::ClipOnWholePixels() const {
     return whole;
 }
 
-void CairoRenderer::PlaceGlyphs(const GlyphGob& run, const Matrix& m, const cairo_matrix_t& f,
-                                const int clip[4], double offsetX, double offsetY) {
+void CairoRenderer::PlaceGlyphs(std::span<const Glyph> glyphs, const Matrix& m,
+                                const cairo_matrix_t& f, const int clip[4], double offsetX,
+                                double offsetY) {
     // Cairo leaves out glyphs whose origins lie ten ems (its largest scale) beyond the clip;
     // they must not count when it decides whether the glyphs overlap.
     const double scale10 =
@@ -418,7 +425,7 @@ void CairoRenderer::PlaceGlyphs(const GlyphGob& run, const Matrix& m, const cair
     const double tx = m.tx + offsetX, ty = m.ty + offsetY;
     const int shiftX = static_cast<int>(offsetX), shiftY = static_cast<int>(offsetY);
     placed_.clear();
-    for (const Glyph& g : run.glyphs) {
+    for (const Glyph& g : glyphs) {
         const double x = (m.a * g.x + m.c * g.y) + tx, y = (m.b * g.x + m.d * g.y) + ty;
         if (keep[0] <= x && x <= keep[2] && keep[1] <= y && y <= keep[3])
             placed_.push_back({g.index, static_cast<int>(std::floor(x + 0.5)) - shiftX,
@@ -426,8 +433,8 @@ void CairoRenderer::PlaceGlyphs(const GlyphGob& run, const Matrix& m, const cair
     }
 }
 
-bool CairoRenderer::MaskGlyphs(const GlyphGob& run, const cairo_matrix_t& f,
-                               cairo_antialias_t antialias, bool opaque) {
+bool CairoRenderer::MaskGlyphs(const GlyphGob& run, std::span<const Glyph> glyphs,
+                               const cairo_matrix_t& f, cairo_antialias_t antialias, bool opaque) {
     double offsetX = 0, offsetY = 0;
     if (!glyphMasks_ || !GlyphTargetOffset(offsetX, offsetY))
         return false;
@@ -447,7 +454,7 @@ bool CairoRenderer::MaskGlyphs(const GlyphGob& run, const cairo_matrix_t& f,
                          pixel(std::ceil(y1))};
     if (clip[0] >= clip[2] || clip[1] >= clip[3])
         return true;
-    PlaceGlyphs(run, m, f, clip, offsetX, offsetY);
+    PlaceGlyphs(glyphs, m, f, clip, offsetX, offsetY);
     if (placed_.empty())
         return true;
     const GlyphFontKey key{

@@ -11,6 +11,7 @@
 #include "Rendara/Matrix.h"
 
 #include <map>
+#include <span>
 #include <vector>
 
 namespace rendara {
@@ -46,15 +47,19 @@ private:
     void Leaf(const RD_Gob* gob);
     void DrawnPath(const DrawnGob& drawn);
     void DrawnGlyphs(const DrawnGob& drawn);
-    // Draws the run through one mask of kept glyph images; false when cairo must draw it.
-    bool MaskGlyphs(const GlyphGob& run, const cairo_matrix_t& fontMatrix,
-                    cairo_antialias_t antialias, bool opaque);
+    // Draws glyphs of the run through one mask of kept glyph images; false when cairo must
+    // draw them (ShowGlyphs).
+    bool MaskGlyphs(const GlyphGob& run, std::span<const Glyph> glyphs,
+                    const cairo_matrix_t& fontMatrix, cairo_antialias_t antialias, bool opaque);
+    void ShowGlyphs(const GlyphGob& run, std::span<const Glyph> glyphs,
+                    const cairo_matrix_t& fontMatrix, cairo_antialias_t antialias);
     // The device offset of the target when it is raster memory of whole pixels.
     bool GlyphTargetOffset(double& x, double& y) const;
     bool ClipOnWholePixels() const;
     // The pixels of the run's glyph origins (matrix m) that cairo would draw, into placed_.
-    void PlaceGlyphs(const GlyphGob& run, const Matrix& m, const cairo_matrix_t& fontMatrix,
-                     const int clip[4], double offsetX, double offsetY);
+    void PlaceGlyphs(std::span<const Glyph> glyphs, const Matrix& m,
+                     const cairo_matrix_t& fontMatrix, const int clip[4], double offsetX,
+                     double offsetY);
     void Image(const struct ImageGob& image);
     void PageFill(const FillGob& fill);
     void In(const ComposeGob& node);
@@ -86,8 +91,9 @@ private:
     bool privateImages_ = false;
     std::map<cairo_surface_t*, CairoSurface> privateSurfaces_;
     bool glyphMasks_ = GlyphMasksOn();
-    int pathClips_ = 0;               // "in" clips by paths around what is drawn
-    std::vector<PlacedGlyph> placed_; // kept between runs, as is the mask's memory
+    int pathClips_ = 0;                      // "in" clips by paths around what is drawn
+    std::vector<PlacedGlyph> placed_;        // kept between runs, as are the mask's memory
+    std::vector<cairo_glyph_t> cairoGlyphs_; // and the glyphs handed to cairo
     RunMask runMask_;
 };
 

@@ -109,6 +109,12 @@ TEST_F(GlyphMasksTest, RunsDrawnThroughTheMasksMatchCairosGlyphs) {
              RD_gob page = t.Text(u"WAVAWMWMW", 5, 2, 5, 1.5f);
              return RD_over(t.Text(u"ABCDEFGH", 5, 50, 15, -2.5f), page);
          }},
+        // Cairo is handed long runs in chunks of 4096 glyphs, composited one over the other:
+        // overlapping glyphs on either side of the cut (at x = 10 mm) are not added.
+        {"a run longer than cairo's chunks", 4, 1,
+         [&](GlyphMasksTest& t) {
+             return t.Text(std::u16string(5000, u'o'), 2, 10 - 4096 * 0.3, 5, 0.3f);
+         }},
         {"device without antialiasing", 4, 0,
          [&](GlyphMasksTest& t) { return t.Text(words, 3, 1.1, 5.3); }},
         {"run without antialiasing", 4, 1,

@@ -5,9 +5,9 @@
 // Cairo draws a run by looking every glyph up in its caches under one lock of the process,
 // adding the glyph images into a mask and compositing the source through it. The images are
 // the same from run to run, so they are taken from cairo once (each drawn alone at a whole
-// pixel) and kept here; a run is then drawn as one mask added together from them, composited by
-// cairo as any other mask. Cairo places glyphs at whole device pixels, rounding halves up, so
-// the mask holds the pixels cairo would have drawn.
+// pixel) and kept here; a run is then drawn as one mask combined from them as cairo combines
+// glyphs (GlyphCombine), composited by cairo as any other mask. Cairo places glyphs at whole
+// device pixels, rounding halves up, so the mask holds the pixels cairo would have drawn.
 
 #include "Rendara/Handles.h"
 

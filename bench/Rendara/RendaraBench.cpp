@@ -5,6 +5,7 @@
 // Run: RendaraBench [--benchmark_repetitions=N]; times are milliseconds per page.
 
 #include "BenchSupport.h"
+#include "Rendara/GlyphMasks.h"
 #include "Rendara/Rendara.h"
 
 #include <benchmark/benchmark.h>
@@ -178,19 +179,30 @@ void Start(double dpi) {
     RD_set_dev_param("resolution", nullptr, dpi);
 }
 
-void BM_DirectCalls(benchmark::State& state) {
+void DirectCalls(benchmark::State& state, bool glyphMasks) {
     const double dpi = static_cast<double>(state.range(0));
     Start(dpi);
     RD_device("bench", 0, 0, 0, 210, 297);
     PageBuilder builder;
     RD_gob page = builder.Build();
     rowsSeen = 0;
+    rendara::SetGlyphMasks(glyphMasks);
     for (auto _ : state) {
         if (!RD_render(page))
             state.SkipWithError(RD_error());
     }
+    rendara::SetGlyphMasks(true);
     state.counters["rows"] = static_cast<double>(rowsSeen) / state.iterations();
     RD_reset();
+}
+
+void BM_DirectCalls(benchmark::State& state) {
+    DirectCalls(state, true);
+}
+
+// The anchor of the kept glyph masks: the same page with cairo drawing every glyph run.
+void BM_DirectCallsCairoGlyphs(benchmark::State& state) {
+    DirectCalls(state, false);
 }
 
 void BM_BuildAndRender(benchmark::State& state) {
@@ -278,6 +290,11 @@ void BM_WritePdf(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_DirectCalls)->Arg(150)->Arg(300)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DirectCallsCairoGlyphs)
+    ->Arg(150)
+    ->Arg(300)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_BuildAndRender)->Arg(150)->Arg(300)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Script)->Arg(150)->Arg(300)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Pdftoppm)->Arg(150)->Arg(300)->Unit(benchmark::kMillisecond)->UseRealTime();

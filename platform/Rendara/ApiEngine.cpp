@@ -4,6 +4,7 @@
 #include "Rendara/Rendara.h"
 
 #include "Rendara/Engine.h"
+#include "Rendara/GlyphMasks.h"
 #include "Rendara/OutputDevice.h"
 #include "Rendara/ScriptParser.h"
 
@@ -144,6 +145,7 @@ void RD_error_set(const char* text) {
 
 void RD_reset() {
     ResetEngine();
+    rendara::GlyphMasks::Shared().Clear();
 }
 
 int RD_utf_from_unicode(const char16_t* src, int count, char* dst, int dstSize) {

@@ -24,11 +24,11 @@ BandRunResult RunBands(int workers, int count, const std::function<bool(int, int
                        const std::function<bool(int, int)>& deliver);
 
 constexpr int kMaxBandWorkers = 4;
-// Bands smaller than this are drawn on the calling thread: a page view's bands of a few hundred
-// rows took longer on several workers than on one (the workers' caches start cold, and cairo
-// composites glyphs under one lock for the whole process), while bands of print resolution
-// were drawn half as fast again.
-constexpr int64_t kMinWorkerBandBytes = int64_t{4} << 20;
+// Bands smaller than this are drawn on the calling thread, where starting the workers would cost
+// more than they save. Since glyphs no longer go through cairo's lock of the whole process
+// (GlyphMasks), a page view's A4 page in bands of 256 rows (0.9 MiB) is drawn faster on four
+// workers than on one.
+constexpr int64_t kMinWorkerBandBytes = int64_t{512} << 10;
 
 // The number of workers for a page of `bands` bands of `bandBytes` each: one where the bands are
 // small, else at most the cores the process may use, four, and the bands. SetBandWorkers(n) asks

@@ -361,27 +361,114 @@ void CairoRenderer::DrawnGlyphs(const DrawnGob& drawn) {
         return;
     cairo_save(cr_);
     if (BeginPaint(state, &drawn, nullptr)) {
-        if (SetMatrix(run.matrix)) {
-            cairo_set_font_face(cr_, run.font->cairoFace.get());
-            cairo_set_font_matrix(cr_, &fontMatrix);
-            const CairoFontOptions options(cairo_font_options_create());
-            cairo_font_options_set_hint_style(options.get(), CAIRO_HINT_STYLE_NONE);
-            cairo_font_options_set_hint_metrics(options.get(), CAIRO_HINT_METRICS_OFF);
-            cairo_font_options_set_antialias(options.get(), Antialias(state.antialias));
-            cairo_set_font_options(cr_, options.get());
-            std::vector<cairo_glyph_t> glyphs;
-            glyphs.reserve(std::min(run.glyphs.size(), kGlyphChunk));
-            for (size_t i = 0; i < run.glyphs.size(); i += kGlyphChunk) {
-                glyphs.clear();
-                const size_t end = std::min(run.glyphs.size(), i + kGlyphChunk);
-                for (size_t j = i; j < end; ++j)
-                    glyphs.push_back({run.glyphs[j].index, run.glyphs[j].x, run.glyphs[j].y});
-                cairo_show_glyphs(cr_, glyphs.data(), static_cast<int>(glyphs.size()));
-            }
+        const cairo_antialias_t antialias = Antialias(state.antialias);
+        const bool opaque =
+            state.opacity.kind != OpacityKind::Flat || Clamp01(state.opacity.a0) >= 1;
+        // Cairo is handed the glyphs in chunks, each composited on its own: so are the masks.
+        for (size_t i = 0; i < run.glyphs.size(); i += kGlyphChunk) {
+            const std::span<const Glyph> chunk(run.glyphs.data() + i,
+                                               std::min(kGlyphChunk, run.glyphs.size() - i));
+            if (!MaskGlyphs(run, chunk, fontMatrix, antialias, opaque))
+                ShowGlyphs(run, chunk, fontMatrix, antialias);
         }
         FinishOpacity(state, &drawn, nullptr);
     }
     cairo_restore(cr_);
+}
+
+void CairoRenderer::ShowGlyphs(const GlyphGob& run, std::span<const Glyph> chunk,
+                               const cairo_matrix_t& fontMatrix, cairo_antialias_t antialias) {
+    if (!SetMatrix(run.matrix))
+        return;
+    cairo_set_font_face(cr_, run.font->cairoFace.get());
+    cairo_set_font_matrix(cr_, &fontMatrix);
+    cairo_set_font_options(cr_, GlyphFontOptions(antialias).get());
+    cairoGlyphs_.clear();
+    for (const Glyph& g : chunk)
+        cairoGlyphs_.push_back({g.index, g.x, g.y});
+    cairo_show_glyphs(cr_, cairoGlyphs_.data(), static_cast<int>(cairoGlyphs_.size()));
+}
+
+bool CairoRenderer::GlyphTargetOffset(double& x, double& y) const {
+    // Only raster targets: files keep their text as text.
+    cairo_surface_t* target = cairo_get_group_target(cr_);
+    if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE)
+        return false;
+    double scaleX = 0, scaleY = 0;
+    cairo_surface_get_device_scale(target, &scaleX, &scaleY);
+    cairo_surface_get_device_offset(target, &x, &y);
+    return scaleX == 1 && scaleY == 1 && x == std::floor(x) && y == std::floor(y) &&
+           std::fabs(x) <= 1e8 && std::fabs(y) <= 1e8;
+}
+
+bool CairoRenderer::ClipOnWholePixels() const {
+    if (pathClips_ == 0)
+        return true;
+    cairo_rectangle_list_t* rectangles = cairo_copy_clip_rectangle_list(cr_);
+    const bool whole = rectangles->status == CAIRO_STATUS_SUCCESS;
+    cairo_rectangle_list_destroy(rectangles);
+    return whole;
+}
+
+void CairoRenderer::PlaceGlyphs(std::span<const Glyph> glyphs, const Matrix& m,
+                                const cairo_matrix_t& f, const int clip[4], double offsetX,
+                                double offsetY) {
+    // Cairo leaves out glyphs whose origins lie ten ems (its largest scale) beyond the clip;
+    // they must not count when it decides whether the glyphs overlap.
+    const double scale10 =
+        10 * std::max(std::fabs(f.xx * m.a + f.yx * m.c) + std::fabs(f.xy * m.a + f.yy * m.c),
+                      std::fabs(f.xx * m.b + f.yx * m.d) + std::fabs(f.xy * m.b + f.yy * m.d));
+    const double keep[4] = {clip[0] + offsetX - scale10, clip[1] + offsetY - scale10,
+                            clip[2] + offsetX + scale10, clip[3] + offsetY + scale10};
+    // Each origin goes to the target's pixels as cairo takes it there (the group's offset
+    // added to the matrix's), then to the pixel cairo draws the glyph at: halves round up.
+    const double tx = m.tx + offsetX, ty = m.ty + offsetY;
+    const int shiftX = static_cast<int>(offsetX), shiftY = static_cast<int>(offsetY);
+    placed_.clear();
+    for (const Glyph& g : glyphs) {
+        const double x = (m.a * g.x + m.c * g.y) + tx, y = (m.b * g.x + m.d * g.y) + ty;
+        if (keep[0] <= x && x <= keep[2] && keep[1] <= y && y <= keep[3])
+            placed_.push_back({g.index, static_cast<int>(std::floor(x + 0.5)) - shiftX,
+                               static_cast<int>(std::floor(y + 0.5)) - shiftY});
+    }
+}
+
+bool CairoRenderer::MaskGlyphs(const GlyphGob& run, std::span<const Glyph> glyphs,
+                               const cairo_matrix_t& f, cairo_antialias_t antialias, bool opaque) {
+    double offsetX = 0, offsetY = 0;
+    if (!glyphMasks_ || !GlyphTargetOffset(offsetX, offsetY))
+        return false;
+    // Glyph boxes are known as cairo knows them only where the font matrix keeps axes apart;
+    // through a clip that cuts pixels cairo draws glyphs its own way.
+    if (!((f.xy == 0 && f.yx == 0) || (f.xx == 0 && f.yy == 0)) || !ClipOnWholePixels())
+        return false;
+    const Matrix m = base_.After(device_.After(run.matrix));
+    if (!Invertible(m))
+        return false;
+    // What the clip lets through, in pixels of the target with the group's offset taken off.
+    cairo_identity_matrix(cr_);
+    double x0, y0, x1, y1;
+    cairo_clip_extents(cr_, &x0, &y0, &x1, &y1);
+    const auto pixel = [](double v) { return static_cast<int>(std::clamp(v, -1e9, 1e9)); };
+    const int clip[4] = {pixel(std::floor(x0)), pixel(std::floor(y0)), pixel(std::ceil(x1)),
+                         pixel(std::ceil(y1))};
+    if (clip[0] >= clip[2] || clip[1] >= clip[3])
+        return true;
+    PlaceGlyphs(glyphs, m, f, clip, offsetX, offsetY);
+    if (placed_.empty())
+        return true;
+    const GlyphFontKey key{
+        run.font->cairoFace.get(), {f.xx, f.yx, f.xy, f.yy}, {m.a, m.b, m.c, m.d}, antialias};
+    const GlyphCombine combine = opaque ? GlyphCombine::AsDrawn : GlyphCombine::AddOrRefuse;
+    if (!GlyphMasks::Shared().Blit(key, placed_, clip, combine, runMask_))
+        return false;
+    if (runMask_.width > 0) {
+        const CairoSurface mask(
+            cairo_image_surface_create_for_data(runMask_.pixels.data(), CAIRO_FORMAT_A8,
+                                                runMask_.width, runMask_.height, runMask_.stride));
+        cairo_mask_surface(cr_, mask.get(), runMask_.x, runMask_.y);
+    }
+    return true;
 }
 
 void CairoRenderer::Image(const ImageGob& image) {
@@ -501,6 +588,7 @@ void CairoRenderer::In(const ComposeGob& node) {
     if (IsClipShape(node.b)) {
         double alpha = 1;
         ApplyClip(node.b, alpha);
+        ++pathClips_;
         if (alpha > 0) {
             if (alpha < 1) {
                 cairo_push_group(cr_);
@@ -511,6 +599,7 @@ void CairoRenderer::In(const ComposeGob& node) {
                 Node(node.a);
             }
         }
+        --pathClips_;
     } else {
         ClipToBox(&node);
         cairo_push_group(cr_);

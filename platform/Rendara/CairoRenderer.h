@@ -5,11 +5,14 @@
 // otherwise (their nesting is bounded when the objects are made). Objects wholly outside the
 // visible area are skipped.
 
+#include "Rendara/GlyphMasks.h"
 #include "Rendara/Gob.h"
 #include "Rendara/Handles.h"
 #include "Rendara/Matrix.h"
 
 #include <map>
+#include <span>
+#include <vector>
 
 namespace rendara {
 
@@ -34,6 +37,9 @@ public:
     // the holders of a surface's pixel image without atomic operations, so renderers drawing on
     // several threads at once must not hand it the same surface.
     void UsePrivateImages(bool on) { privateImages_ = on; }
+    // Draws glyph runs on raster targets through the kept glyph images (GlyphMasks), the
+    // default, or through cairo's own glyph drawing.
+    void UseGlyphMasks(bool on) { glyphMasks_ = on; }
     const char* Error() const;
 
 private:
@@ -41,6 +47,19 @@ private:
     void Leaf(const RD_Gob* gob);
     void DrawnPath(const DrawnGob& drawn);
     void DrawnGlyphs(const DrawnGob& drawn);
+    // Draws glyphs of the run through one mask of kept glyph images; false when cairo must
+    // draw them (ShowGlyphs).
+    bool MaskGlyphs(const GlyphGob& run, std::span<const Glyph> glyphs,
+                    const cairo_matrix_t& fontMatrix, cairo_antialias_t antialias, bool opaque);
+    void ShowGlyphs(const GlyphGob& run, std::span<const Glyph> glyphs,
+                    const cairo_matrix_t& fontMatrix, cairo_antialias_t antialias);
+    // The device offset of the target when it is raster memory of whole pixels.
+    bool GlyphTargetOffset(double& x, double& y) const;
+    bool ClipOnWholePixels() const;
+    // The pixels of the run's glyph origins (matrix m) that cairo would draw, into placed_.
+    void PlaceGlyphs(std::span<const Glyph> glyphs, const Matrix& m,
+                     const cairo_matrix_t& fontMatrix, const int clip[4], double offsetX,
+                     double offsetY);
     void Image(const struct ImageGob& image);
     void PageFill(const FillGob& fill);
     void In(const ComposeGob& node);
@@ -71,6 +90,11 @@ private:
     std::map<const RD_Gob*, MaskPlace> maskPlaces_;
     bool privateImages_ = false;
     std::map<cairo_surface_t*, CairoSurface> privateSurfaces_;
+    bool glyphMasks_ = GlyphMasksOn();
+    int pathClips_ = 0;                      // "in" clips by paths around what is drawn
+    std::vector<PlacedGlyph> placed_;        // kept between runs, as are the mask's memory
+    std::vector<cairo_glyph_t> cairoGlyphs_; // and the glyphs handed to cairo
+    RunMask runMask_;
 };
 
 } // namespace rendara

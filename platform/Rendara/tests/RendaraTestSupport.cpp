@@ -42,6 +42,8 @@ int Open(RD_DeviceDescription* d) {
     }
     if (c.antialias >= 0)
         d->antialiasMode = c.antialias ? 3 : 0;
+    if (c.bandRows > 0)
+        d->bandRows = c.bandRows;
     d->pixelFormat = RD_PIXEL_RGB24;
     c.opened = *d;
     c.raster = Raster{d->columns, d->rows, {}};

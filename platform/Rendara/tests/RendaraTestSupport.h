@@ -27,6 +27,7 @@ struct Capture {
     // What the device's open callback sets, when positive.
     float pixelsPerMm = 0;
     int antialias = -1;
+    int bandRows = 0; // rows the device asks to be rendered at a time, when positive
     RD_DeviceDescription opened{};
     bool sawImageArea = false;
 };

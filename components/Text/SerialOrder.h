@@ -12,8 +12,8 @@ namespace textstore {
 // rising runs they already hold: a text's markers, and the marker records of files we write,
 // have their serials rising along the text nearly everywhere, so the entries are mostly a few
 // long runs, which a full sort would take apart and merge again at every level.
-template <class T>
-void SortBySerialKeepingOrder(std::vector<std::pair<uint32_t, T>>& entries) {
+template <class T, class Allocator>
+void SortBySerialKeepingOrder(std::vector<std::pair<uint32_t, T>, Allocator>& entries) {
     const auto bySerial = [](const auto& a, const auto& b) { return a.first < b.first; };
     std::vector<size_t> starts{0};
     for (size_t i = 1; i < entries.size(); ++i) {
@@ -28,7 +28,7 @@ void SortBySerialKeepingOrder(std::vector<std::pair<uint32_t, T>>& entries) {
     // Neighbouring runs merged in pairs from one array into another, until one is left: one
     // array more for the whole sort (a merge in place takes a buffer for each pair of runs, and
     // a laid-out story has a run for each line).
-    std::vector<std::pair<uint32_t, T>> other(entries.size());
+    std::vector<std::pair<uint32_t, T>, Allocator> other(entries.size());
     std::vector<size_t> merged;
     while (starts.size() > 2) {
         merged.assign(1, 0);

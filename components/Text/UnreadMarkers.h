@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Utility/UT_LargePages.h"
+#include "CompoundFile/CfChunkMemory.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -55,9 +55,11 @@ public:
     std::vector<Record> TakeAll();
 
 private:
-    // A long story's tables run to megabytes and are filled at once: they live in large pages.
+    // A long story's tables run to megabytes and are filled at once: they live in mappings of
+    // their own, on huge pages from 1 MB on (a fault for 2 MB instead of one for each 4 KB,
+    // and on a virtual machine each fault is a trip to the host).
     template <class T>
-    using Table = std::vector<T, UT_LargePageAllocator<T>>;
+    using Table = cf::Table<T>;
 
     Table<Record> records_;
     // The marker each taken record became (made with the first), so that a serial asked for

@@ -51,17 +51,20 @@ coll::BinaryOutStream& WriteFileName(coll::BinaryOutStream& stream, const FileNa
 }
 
 coll::BinaryInStream& ReadFileName(coll::BinaryInStream& stream, FileName& name) {
+    // Every reference of a book's objects reads a name; the texts are read into room kept from
+    // the names before, so that only the name itself takes memory for them.
+    thread_local std::string container;
+    thread_local std::string inner;
+    thread_local std::string plain;
+    thread_local std::string auxText;
     int32_t version = 0;
-    std::string container;
-    std::string inner;
-    std::string plain;
     int32_t relative = 0;
     stream.Get(version);
     ReadString(stream, container);
     ReadString(stream, inner);
     ReadString(stream, plain);
     stream.Get(relative);
-    std::string auxText;
+    auxText.clear();
     int32_t auxNumber = 0;
     if (version >= 2) {
         ReadString(stream, auxText);

@@ -46,7 +46,7 @@ private:
     FileName fileName_;
     // Where the object is registered now, and under which key; null when it is not.
     ObjectRegistry* registry_ = nullptr;
-    std::string key_;
+    ObjectRegistry::Key key_ = 0;
 };
 
 // The registration part of a registered class T: its objects live in ObjectRegistry::Of<T>().

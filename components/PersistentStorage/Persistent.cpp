@@ -6,21 +6,32 @@
 #include "PersistentStorage/PersistentStorageError.h"
 #include "PersistentStorage/StorageAccess.h"
 
+#include "Collections/FlatTable.h"
+
 #include <memory>
-#include <set>
-#include <string>
-#include <tuple>
 
 namespace {
 
 // The depth of ReadVersioned calls in progress (one thread reads).
 int readDepth = 0;
 
+// An id an object of the read was stored under, in the registry of its class.
+struct Claim {
+    const ObjectRegistry* registry = nullptr;
+    uint64_t entry = 0; // ObjectRegistry::EntryOf the file's key and the id
+    friend bool operator==(const Claim&, const Claim&) = default;
+};
+struct ClaimHash {
+    uint64_t operator()(const Claim& claim) const {
+        return claim.entry ^ reinterpret_cast<uintptr_t>(claim.registry);
+    }
+};
+
 // The read in progress: how many sessions hold it open, and the ids its objects were stored
-// under (registry, key of the file, id).
+// under.
 struct ReadInProgress {
     int open = 0;
-    std::set<std::tuple<const ObjectRegistry*, std::string, int32_t>> claimed;
+    coll::FlatTable<Claim, bool, ClaimHash> claimed;
 };
 ReadInProgress& CurrentRead() {
     static ReadInProgress read;
@@ -37,7 +48,7 @@ PersistentReadSession::PersistentReadSession() {
 
 PersistentReadSession::~PersistentReadSession() {
     if (--CurrentRead().open == 0) {
-        CurrentRead().claimed.clear();
+        CurrentRead().claimed.Clear();
     }
 }
 
@@ -47,9 +58,10 @@ bool persist_detail::ClaimStoredId(const ObjectRegistry& registry, const FileNam
     if (read.open == 0) {
         return true;
     }
+    const ObjectRegistry::Key key = ObjectRegistry::KeyOf(name);
     const bool claimedBefore =
-        !read.claimed.emplace(&registry, ObjectRegistry::KeyOf(name), id).second;
-    return !claimedBefore || registry.Find(name, id) == nullptr;
+        !read.claimed.Insert(Claim{&registry, ObjectRegistry::EntryOf(key, id)}, true).second;
+    return !claimedBefore || registry.FindUnder(key, id) == nullptr;
 }
 
 void Persistent::CurrentVersion(int16_t& major, int16_t& minor) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Text/MarkerSlots.h"
+#include "Utility/UT_NodePool.h"
 
 #include <array>
 #include <cstddef>
@@ -21,6 +22,9 @@ struct BlockChunk;
 class TextBlock {
 public:
     static constexpr uint32_t MaxLength = 128;
+
+    // A long story holds tens of thousands of blocks, made one after another as it is read.
+    UT_POOLED_ALLOCATION
 
     explicit TextBlock(Text& text);
     TextBlock(const TextBlock&) = delete;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CompoundFile/CfChunkMemory.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -53,15 +55,21 @@ public:
     std::vector<Record> TakeAll();
 
 private:
-    std::vector<Record> records_;
+    // A long story's tables run to megabytes and are filled at once: they live in mappings of
+    // their own, on huge pages from 1 MB on (a fault for 2 MB instead of one for each 4 KB,
+    // and on a virtual machine each fault is a trip to the host).
+    template <class T>
+    using Table = cf::Table<T>;
+
+    Table<Record> records_;
     // The marker each taken record became (made with the first), so that a serial asked for
     // again finds it without a search of every marker.
-    std::vector<TextMarker*> made_;
+    Table<TextMarker*> made_;
     // Whether the records are in serial order as well (as a writer gives them) and are searched
     // by serial as they stand; else bySerial_, (serial, index in records_) by serial, made at
     // the first Find.
     bool serialsInOrder_ = false;
-    std::vector<std::pair<uint32_t, uint32_t>> bySerial_;
+    Table<std::pair<uint32_t, uint32_t>> bySerial_;
     size_t hint_ = 0;
     // Past the record found last, in text order, and how many records from there are looked at
     // before the table by serial.

@@ -1,7 +1,6 @@
 #include "Utility/UT_Guid.h"
 
-#include <cstdio>
-#include <sys/random.h>
+#include "Utility/UT_RandomStream.h"
 
 std::array<uint8_t, 16> UT_GuidValue::Bytes() const {
     std::array<uint8_t, 16> out{};
@@ -32,28 +31,39 @@ UT_GuidValue UT_GuidValue::FromBytes(const std::array<uint8_t, 16>& bytes) {
 }
 
 int32_t UT_Guid::Set(const UT_GuidValue& value) {
-    char text[39];
-    const auto& d = value.data4;
-    std::snprintf(text, sizeof text, "{%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}",
-                  static_cast<unsigned>(value.data1), static_cast<unsigned>(value.data2),
-                  static_cast<unsigned>(value.data3), d[0], d[1], d[2], d[3], d[4], d[5], d[6],
-                  d[7]);
     value_ = value;
-    text_ = text;
+    hasText_ = true;
     valid_ = 1;
     return valid_;
+}
+
+std::string UT_Guid::GetText() const {
+    if (!hasText_) {
+        return {};
+    }
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    const std::array<uint8_t, 16> bytes = value_.Bytes();
+    // The text lists the three leading fields most significant byte first.
+    static constexpr uint8_t kOrder[16] = {3, 2, 1, 0, 5, 4, 7, 6, 8, 9, 10, 11, 12, 13, 14, 15};
+    std::string text(38, '-');
+    text.front() = '{';
+    text.back() = '}';
+    size_t at = 1;
+    for (size_t i = 0; i < 16; ++i) {
+        if (at == 9 || at == 14 || at == 19 || at == 24) {
+            ++at;
+        }
+        text[at++] = kDigits[bytes[kOrder[i]] >> 4];
+        text[at++] = kDigits[bytes[kOrder[i]] & 0xF];
+    }
+    return text;
 }
 
 int32_t UT_Guid::Generate() {
     valid_ = 0;
     std::array<uint8_t, 16> bytes{};
-    size_t got = 0;
-    while (got < bytes.size()) {
-        const ssize_t n = getrandom(bytes.data() + got, bytes.size() - got, 0);
-        if (n <= 0) {
-            return valid_;
-        }
-        got += static_cast<size_t>(n);
+    if (!UT_FillRandom(bytes)) {
+        return valid_;
     }
     UT_GuidValue value = UT_GuidValue::FromBytes(bytes);
     value.data3 = static_cast<uint16_t>((value.data3 & 0x0FFF) | 0x4000);

@@ -28,8 +28,8 @@ public:
 
     // Holds the value and makes its text form; returns the valid flag (always 1 here).
     int32_t Set(const UT_GuidValue& value);
-    // A new random identity (version 4); returns the valid flag, 0 when the system gave no
-    // random bytes (the old value and text stay).
+    // A new random identity (version 4) from the thread's random stream; returns the valid
+    // flag, 0 when the system gave no seed (the old value and text stay).
     int32_t Generate();
     // Reads the text form (braces required, either letter case); returns the valid flag, and
     // leaves the value unchanged and not valid when the text is not a GUID.
@@ -39,7 +39,7 @@ public:
 
     bool IsValid() const { return valid_ != 0; }
     const UT_GuidValue& Value() const { return value_; }
-    std::string GetText() const { return text_; }
+    std::string GetText() const;
 
     // Only the 128 bits take part; the flag and the text do not.
     friend bool operator==(const UT_Guid& a, const UT_Guid& b) { return a.value_ == b.value_; }
@@ -47,5 +47,6 @@ public:
 private:
     int32_t valid_ = 0;
     UT_GuidValue value_;
-    std::string text_;
+    // The text form is made from the value when asked for: most identities are never shown.
+    bool hasText_ = false;
 };

@@ -1,27 +1,36 @@
 #include "Utility/UT_NodePool.h"
 
-#include <memory>
+#include "CompoundFile/CfChunkMemory.h"
+
 #include <mutex>
 #include <new>
-#include <vector>
 
 namespace {
 
-// Every chunk ever made, so that nodes on the lists of a thread that ended stay valid and the
-// chunks stay reachable.
+// Chunks are cut from slabs on huge pages, kept for the process, so that nodes on the lists of
+// a thread that ended stay valid. Nodes are made by the ten thousand at a time (a story read, a
+// layout), and each first write to a 4 KB page of fresh heap memory costs a fault, which on a
+// virtual machine is a trip to the host; a slab takes one fault for 2 MB.
 class ChunkStore {
 public:
+    static constexpr size_t kSlabBytes = cf::kHugePageSize;
+    static_assert(kSlabBytes % UT_NodePool::kChunkBytes == 0);
+
     std::byte* NewChunk() {
-        auto chunk = std::make_unique_for_overwrite<std::byte[]>(UT_NodePool::kChunkBytes);
-        std::byte* bytes = chunk.get();
         const std::lock_guard<std::mutex> lock(mutex_);
-        chunks_.push_back(std::move(chunk));
-        return bytes;
+        if (next_ == end_) {
+            next_ = reinterpret_cast<std::byte*>(cf::MapHugePages(kSlabBytes));
+            end_ = next_ + kSlabBytes;
+        }
+        std::byte* chunk = next_;
+        next_ += UT_NodePool::kChunkBytes;
+        return chunk;
     }
 
 private:
     std::mutex mutex_;
-    std::vector<std::unique_ptr<std::byte[]>> chunks_;
+    std::byte* next_ = nullptr;
+    std::byte* end_ = nullptr;
 };
 
 ChunkStore& Chunks() {

@@ -4,6 +4,7 @@
 #include "Utility/UT_TypedError.h"
 #include "Utility/UT_Utf8.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -163,14 +164,38 @@ void WriteUtf8(Out& stream, std::u16string_view text) {
 
 // Decodes up to `count` units into `out`; returns the number stored. Stops when the stream
 // fails, leaving the rest of `out` untouched.
+//
+// A unit takes one byte at least, so the bytes of as many units as are still wanted are taken
+// from the stream at once without reading past the text (a story's are mostly all of it), and
+// only the rest of a sequence cut at their end comes a byte at a time.
 template <class In>
 size_t ReadUtf8(In& stream, char16_t* out, size_t count) {
-    return UT_DecodeStreamUtf8Units(
-        [&](uint8_t& b) {
+    unsigned char bytes[256];
+    size_t stored = 0;
+    while (stored < count && stream.Good()) {
+        const size_t got = stream.ReadUpTo(bytes, std::min(count - stored, sizeof bytes));
+        size_t at = 0;
+        const auto next = [&](uint8_t& b) {
+            if (at < got) {
+                b = bytes[at++];
+                return true;
+            }
             unsigned char byte = 0;
             stream.Get(byte);
             b = byte;
             return stream.Good();
-        },
-        out, count);
+        };
+        while (at < got) {
+            if (bytes[at] < 0x80) {
+                out[stored++] = bytes[at++];
+                continue;
+            }
+            const size_t n = UT_DecodeStreamUtf8Units(next, out + stored, 1);
+            if (n == 0) {
+                return stored;
+            }
+            stored += n;
+        }
+    }
+    return stored;
 }

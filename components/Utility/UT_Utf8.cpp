@@ -1,5 +1,7 @@
 #include "Utility/UT_Utf8.h"
 
+#include <cstring>
+
 namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
@@ -136,11 +138,29 @@ std::string UT_StreamUtf8FromUtf16(std::u16string_view text) {
 void UT_AppendStreamUtf8(std::string& out, std::u16string_view text) {
     // Room for the longest form first, then the bytes through a pointer: a story's characters
     // are mostly one byte each, and a capacity check for every byte would cost more than them.
+    // Runs of eight units below 0x80 are told apart with two 64-bit tests and go across as
+    // they stand.
     const size_t start = out.size();
     out.resize(start + 3 * text.size());
     char* to = out.data() + start;
-    for (const char16_t unit : text) {
-        to = PutUpTo3Bytes(to, unit);
+    const char16_t* from = text.data();
+    const char16_t* const end = from + text.size();
+    while (from < end) {
+        if (end - from >= 8) {
+            uint64_t low = 0;
+            uint64_t high = 0;
+            std::memcpy(&low, from, sizeof low);
+            std::memcpy(&high, from + 4, sizeof high);
+            if (((low | high) & 0xFF80FF80FF80FF80ull) == 0) {
+                for (int k = 0; k < 8; ++k) {
+                    to[k] = static_cast<char>(from[k]);
+                }
+                to += 8;
+                from += 8;
+                continue;
+            }
+        }
+        to = PutUpTo3Bytes(to, *from++);
     }
     out.resize(static_cast<size_t>(to - out.data()));
 }

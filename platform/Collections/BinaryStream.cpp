@@ -9,19 +9,23 @@ constexpr size_t skipChunk = 4096;
 } // namespace
 
 bool BinaryInStream::ReadBytes(void* data, size_t size) {
+    return ReadUpTo(data, size) == size && Good();
+}
+
+size_t BinaryInStream::ReadUpTo(void* data, size_t size) {
     if (!Good()) {
         SetState(FailBit);
-        return false;
+        return 0;
     }
     if (size == 0) {
-        return true;
+        return 0;
     }
     const auto got = Buffer()->sgetn(static_cast<char*>(data), static_cast<std::streamsize>(size));
     if (got < 0 || static_cast<size_t>(got) != size) {
         SetState(EofBit | FailBit);
-        return false;
+        return got < 0 ? 0 : static_cast<size_t>(got);
     }
-    return true;
+    return size;
 }
 
 bool BinaryInStream::SkipBytes(size_t size) {

@@ -138,6 +138,8 @@ public:
 
     // The raw bytes of `size` bytes; false (with EofBit|FailBit) when fewer are there.
     bool ReadBytes(void* data, size_t size);
+    // As ReadBytes, but keeps the bytes there were when fewer than `size`: how many it read.
+    size_t ReadUpTo(void* data, size_t size);
     // Reads and drops `size` bytes.
     bool SkipBytes(size_t size);
 

@@ -25,6 +25,12 @@
 //   the writes); MemoryBinaryStream is a BinaryStream over its own MemoryStreamBuf. A write
 //   limit makes the sink refuse bytes past it, and a sync can be made to fail, for tests of
 //   failing output.
+//
+// Tables: BucketTable keeps a fixed number of buckets and an order that stored forms rely on;
+// FlatTable is a hash table in one array for many small entries that come and go (one per
+// model object), with no allocation per entry.
 
 #include "Collections/BinaryStream.h"
+#include "Collections/BucketTable.h"
+#include "Collections/FlatTable.h"
 #include "Collections/MemoryStreamBuf.h"

@@ -59,6 +59,39 @@ TEST_F(ObjectRegistryTest, KeysAreTheCompoundFile) {
     EXPECT_EQ(Registry().Find(FileName(), 1), &plain);
 }
 
+TEST_F(ObjectRegistryTest, ANameFindsItsFileInEveryFormAndNoOther) {
+    test_support::TempFolder tree;
+    const std::string file = tree.File("roots/one/book.qmk");
+    const std::string missing = tree.Path() + "/roots/one/missing.qmk";
+    fs_testing::RootsGuard roots({tree.Path() + "/roots/one"});
+    FileName relative(file, 1);
+    ASSERT_TRUE(relative.IsRelative());
+    FileName absolute;
+    absolute.SetParts(file, "", "", false);
+    FileName unresolved(missing, 1);
+    FileName unresolvedAsText;
+    unresolvedAsText.SetParts("?" + missing, "", "", false);
+
+    // Keys are asked for alternately, so no answer comes from the one asked for before.
+    a_.SetFileNameAndId(relative, 1);
+    b_.SetFileNameAndId(unresolved, 1);
+    EXPECT_EQ(Registry().Find(absolute, 1), &a_);
+    EXPECT_EQ(Registry().Find(unresolvedAsText, 1), nullptr);
+    EXPECT_EQ(Registry().Find(unresolved, 1), &b_);
+    EXPECT_EQ(Registry().Find(relative, 1), &a_);
+    EXPECT_EQ(ObjectRegistry::KeyOf(relative), ObjectRegistry::KeyOf(absolute));
+    EXPECT_NE(ObjectRegistry::KeyOf(relative), ObjectRegistry::KeyOf(unresolved));
+    // An id is its file's: the same id under another file, or in the empty key, is another
+    // entry, as is a negative id beside its positive twin.
+    c_.SetFileNameAndId(FileName("/elsewhere.qmk", 1), 1);
+    Item negative;
+    negative.SetFileNameAndId(absolute, -1);
+    EXPECT_EQ(Registry().Find(FileName(), 1), nullptr);
+    EXPECT_EQ(Registry().Find(absolute, -1), &negative);
+    EXPECT_EQ(Registry().Find(absolute, 1), &a_);
+    EXPECT_EQ(Registry().Size(), 4u);
+}
+
 TEST_F(ObjectRegistryTest, SetFileNameRekeysOnlyAcrossFiles) {
     a_.SetFileName(In("/books/a.qmk"));
     EXPECT_EQ(a_.GetId(), 1);

@@ -118,4 +118,37 @@ TEST(StreamHelpers, WideStringsGuidsAndUtf8) {
     EXPECT_EQ(std::u16string(units, 5), u"A\u00e9\u20ac--");
 }
 
+TEST(StreamHelpers, Utf8ReadInPiecesStopsWhereTheBytesDo) {
+    // Letters of one, two and three bytes in a text of 600 units, so that sequences stand
+    // across the 256 bytes taken at once, and at the end of the units asked for.
+    std::u16string text;
+    for (size_t i = 0; i < 600; ++i) {
+        text += i % 7 == 3 ? u'\u20ac'
+                           : (i % 11 == 5 ? u'\u00e9' : static_cast<char16_t>(u'a' + i % 26));
+    }
+    const std::string bytes = UT_StreamUtf8FromUtf16(text);
+    for (size_t cut : {bytes.size(), size_t{0}, size_t{1}, size_t{255}, size_t{256}, size_t{257},
+                       size_t{300}, bytes.size() - 1, bytes.size() - 2}) {
+        SCOPED_TRACE(cut);
+        MemoryBinaryStream stream(std::string_view(bytes).substr(0, cut));
+        // Asked for in two parts whose border falls inside the first chunk.
+        std::u16string units(text.size(), u'-');
+        size_t got = ReadUtf8(stream, units.data(), 100);
+        if (got == 100) {
+            got += ReadUtf8(stream, units.data() + 100, text.size() - 100);
+        }
+        const std::u16string whole = UT_Utf16FromStreamUtf8(bytes.substr(0, cut));
+        EXPECT_EQ(units.substr(0, got), whole);
+        EXPECT_EQ(units.substr(got), std::u16string(text.size() - got, u'-'));
+        EXPECT_EQ(stream.Good(), cut == bytes.size());
+    }
+    // Units past those asked for stay in the stream.
+    MemoryBinaryStream stream(bytes);
+    char16_t first[4];
+    ASSERT_EQ(ReadUtf8(stream, first, 4), 4u);
+    std::u16string rest(text.size() - 4, u'-');
+    EXPECT_EQ(ReadUtf8(stream, rest.data(), rest.size()), rest.size());
+    EXPECT_EQ(rest, text.substr(4));
+}
+
 } // namespace

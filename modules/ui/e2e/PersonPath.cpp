@@ -272,12 +272,27 @@ std::vector<PathStep> ChooseFileSteps(PersonPath& path, const std::string& file,
              typed->start();
          }},
         // A save chooser's button reads Open while the name typed so far names a folder, and
-        // takes its caption back once the chooser has caught up with the whole name.
+        // takes its caption back once the chooser has caught up with the whole name. Now and
+        // then (about one walk in three on a busy machine) it keeps Open with the whole file
+        // name typed; the last letter typed again makes it look at the name once more.
         {"chooser's " + button.toStdString(),
          [typed, button] {
              auto* chooser = dynamic_cast<QFileDialog*>(QApplication::activeModalWidget());
-             return typed->isValid() && typed->elapsed() > 500 && chooser != nullptr &&
-                    ButtonCaptioned(*chooser, button) != nullptr;
+             if (!typed->isValid() || typed->elapsed() <= 500 || chooser == nullptr) {
+                 return false;
+             }
+             if (ButtonCaptioned(*chooser, button) != nullptr) {
+                 return true;
+             }
+             auto* name = chooser->findChild<QLineEdit*>("fileNameEdit");
+             if (name != nullptr && !name->text().isEmpty() && typed->elapsed() > 2000) {
+                 const QString last = name->text().right(1);
+                 name->end(false);
+                 QTest::keyClick(name, Qt::Key_Backspace);
+                 QTest::keyClicks(name, last);
+                 typed->start();
+             }
+             return false;
          },
          [&path, button] {
              auto* chooser = dynamic_cast<QFileDialog*>(QApplication::activeModalWidget());

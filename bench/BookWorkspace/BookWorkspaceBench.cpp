@@ -614,7 +614,7 @@ int SaveRounds(bool made, const std::string& path, int rounds, std::string edite
     if (edited.empty()) {
         edited = made ? path : path + ".edited";
     }
-    Step sum;
+    std::vector<double> seconds, cpu;
     for (int round = 0; round < rounds; ++round) {
         if (made) {
             book.reset(); // a book is made while no other book holds its sections
@@ -624,12 +624,13 @@ int SaveRounds(bool made, const std::string& path, int rounds, std::string edite
             EditWordOnPage(*book, kPages / 2 - 1);
         }
         const Step step = Measure([&] { Save(*book, edited); });
-        sum.seconds += step.seconds;
-        sum.cpuSeconds += step.cpuSeconds;
+        seconds.push_back(1e3 * step.seconds);
+        cpu.push_back(1e3 * step.cpuSeconds);
         book->Initialise();
     }
-    std::printf("a save: %.1f ms, cpu %.1f ms\n", 1e3 * sum.seconds / rounds,
-                1e3 * sum.cpuSeconds / rounds);
+    const auto [low, high] = std::ranges::minmax(seconds);
+    std::printf("a save: %.1f ms (%.1f-%.1f), cpu %.1f ms (medians of %d rounds)\n",
+                Median(seconds), low, high, Median(cpu), rounds);
     if (!keep) {
         std::filesystem::remove(edited);
     }

@@ -1,5 +1,6 @@
 #include "CompoundFile/CfFile.h"
 
+#include "CompoundFile/CfBackground.h"
 #include "CompoundFile/CfFileWrite.h"
 #include "CompoundFile/CfFormat.h"
 
@@ -194,6 +195,21 @@ std::shared_ptr<const ImageSource> LastingSourceOf(int fd, uint64_t size) {
         return nullptr;
     }
     return std::make_shared<const FileSource>(own, size, true);
+}
+
+// Makes a rename in the folder of `path` durable. A folder we may not read cannot be synced,
+// and some file systems cannot sync folders at all: nothing to report then. Any other failure
+// is, and the changes stay unsaved so that the next save repeats it.
+CfResult SyncFolderOf(const std::string& path) {
+    Fd dir(::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.Get() < 0 && errno != EACCES && errno != EPERM) {
+        return ResultFromErrno(errno);
+    }
+    if (dir.Get() >= 0 && (FaultAt(testing::SaveStep::SyncFolder) || ::fsync(dir.Get()) != 0) &&
+        errno != EINVAL) {
+        return errno == EIO ? CfResult::WriteFault : ResultFromErrno(errno);
+    }
+    return CfResult::Ok;
 }
 
 } // namespace
@@ -394,7 +410,7 @@ CfResult FileState::Save(const Node& root) {
     if (spill != nullptr) {
         // The header before the stream, everything else after it.
         const uint64_t after = kSpillAt + spill->Size();
-        if (const CfResult r = spill->Flush(); r != CfResult::Ok) {
+        if (const CfResult r = spill->HandToDisk(); r != CfResult::Ok) {
             return fail(r);
         }
         if (const CfResult r = WritePieces(fd.Get(), pieces.first(1), kSpillAt, 0);
@@ -404,6 +420,9 @@ CfResult FileState::Save(const Node& root) {
         if (const CfResult r =
                 WritePieces(fd.Get(), pieces.subspan(1), image.Size() - after, after);
             r != CfResult::Ok) {
+            return fail(r);
+        }
+        if (const CfResult r = spill->StopSyncing(); r != CfResult::Ok) {
             return fail(r);
         }
     } else if (const CfResult r = WritePieces(fd.Get(), pieces, image.Size(), 0);
@@ -433,24 +452,18 @@ CfResult FileState::Save(const Node& root) {
     if (spill != nullptr) {
         spill->Saved();
     }
-    // The new file has the name now and holds the writer's lock, whatever follows.
-    if (lockFd_ >= 0) {
-        ::close(lockFd_);
+    // The new file has the name now and holds the writer's lock, whatever follows. The file it
+    // replaced is let go of once the folder is synced, off the save's time: its blocks are
+    // freed when the last descriptor of it closes.
+    const int replaced = std::exchange(lockFd_, fd.Release());
+    const CfResult synced = SyncFolderOf(savePath_);
+    if (replaced >= 0) {
+        CloseInBackground(replaced);
     }
-    lockFd_ = fd.Release();
-    // The rename itself is durable once the folder is synced. A folder we may not read cannot
-    // be synced, and some file systems cannot sync folders at all: nothing to report then.
-    // Any other failure is, and the changes stay unsaved so that the next save repeats it.
-    Fd dir(::open(FolderOf(savePath_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.Get() < 0 && errno != EACCES && errno != EPERM) {
-        return ResultFromErrno(errno);
+    if (synced == CfResult::Ok) {
+        savedChanges_ = changes_;
     }
-    if (dir.Get() >= 0 && (FaultAt(testing::SaveStep::SyncFolder) || ::fsync(dir.Get()) != 0) &&
-        errno != EINVAL) {
-        return errno == EIO ? CfResult::WriteFault : ResultFromErrno(errno);
-    }
-    savedChanges_ = changes_;
-    return CfResult::Ok;
+    return synced;
 }
 
 bool FileState::Spill(Node& node) {

@@ -71,6 +71,7 @@ CfResult SpillFile::Make(const std::string& folder, const std::string& temporary
 }
 
 SpillFile::~SpillFile() {
+    (void)sync_.Stop();
     ::close(fd_);
 }
 
@@ -204,23 +205,53 @@ CfResult SpillFile::Append(std::span<const uint8_t> bytes) {
 }
 
 void SpillFile::Stream() {
-    if (tailAt_ < handedAt_ + kWindow) {
+    if (tailAt_ < handedAt_ + kHandEvery) {
         return;
     }
-    // The window before the one just written went to the disk meanwhile: wait for it and let
-    // its pages go, so that the next window's pages are those, not memory the system must
-    // find anew. Then start on the window just written.
-    if (handedAt_ > droppedAt_) {
-        ::sync_file_range(
-            fd_, static_cast<off_t>(droppedAt_), static_cast<off_t>(handedAt_ - droppedAt_),
-            SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
-        ::posix_fadvise(fd_, static_cast<off_t>(droppedAt_),
-                        static_cast<off_t>(handedAt_ - droppedAt_), POSIX_FADV_DONTNEED);
-        droppedAt_ = handedAt_;
-    }
+    // The disk starts on the pages as they come, a few MB at a time, so that it keeps pace with
+    // the writer and little is left for the save's sync.
     ::sync_file_range(fd_, static_cast<off_t>(handedAt_), static_cast<off_t>(tailAt_ - handedAt_),
                       SYNC_FILE_RANGE_WRITE);
     handedAt_ = tailAt_;
+    if (handedAt_ < droppedAt_ + kKeepHanded + kDropEvery) {
+        return;
+    }
+    // Pages handed over a while ago are written by now (else the disk is slower than the
+    // writer, which waits here for it): they leave the page cache, so that the next pages are
+    // those rather than memory the system must find anew; and the file is synced behind the
+    // writer, which empties the disk's own cache of them meanwhile.
+    const uint64_t end = handedAt_ - kKeepHanded;
+    if (::sync_file_range(fd_, static_cast<off_t>(droppedAt_), static_cast<off_t>(end - droppedAt_),
+                          SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE |
+                              SYNC_FILE_RANGE_WAIT_AFTER) != 0 &&
+        diskError_ == 0) {
+        diskError_ = errno;
+    }
+    ::posix_fadvise(fd_, static_cast<off_t>(droppedAt_), static_cast<off_t>(end - droppedAt_),
+                    POSIX_FADV_DONTNEED);
+    droppedAt_ = end;
+    sync_.Request();
+}
+
+CfResult SpillFile::HandToDisk() {
+    if (const CfResult r = Flush(); r != CfResult::Ok) {
+        return r;
+    }
+    const uint64_t end = kSpillAt + size_;
+    if (end > handedAt_) {
+        ::sync_file_range(fd_, static_cast<off_t>(handedAt_), static_cast<off_t>(end - handedAt_),
+                          SYNC_FILE_RANGE_WRITE);
+        handedAt_ = end;
+    }
+    return CfResult::Ok;
+}
+
+CfResult SpillFile::StopSyncing() {
+    const int error = sync_.Stop();
+    if (diskError_ == 0) {
+        diskError_ = error;
+    }
+    return diskError_ == 0 ? CfResult::Ok : WriteResult(diskError_);
 }
 
 CfResult SpillFile::Flush() {

@@ -7,6 +7,7 @@
 // of the compound file, and holds the stream where a save puts the largest stream, so that the
 // save can write the rest of the new file around it and give it the file's name.
 
+#include "CompoundFile/CfBackground.h"
 #include "CompoundFile/CfStreamBytes.h"
 #include "CompoundFile/CompoundFile.h"
 
@@ -59,6 +60,12 @@ public:
     [[nodiscard]] CfResult Resize(uint64_t size);
     // Writes the part of the last page still waiting.
     [[nodiscard]] CfResult Flush();
+    // Before a save writes around the stream: writes what waits and hands every page of the
+    // stream to the disk, which then works while the rest of the save is written.
+    [[nodiscard]] CfResult HandToDisk();
+    // Waits for the syncs under way; fails when the disk failed some of the stream's pages
+    // meanwhile, and so does every later save: those bytes are lost.
+    [[nodiscard]] CfResult StopSyncing();
 
     // A save that wrote around the stream failed: the file is cut back to the stream. With
     // `lastTry` (it was named once, and the system links a file without a name only once; or
@@ -71,7 +78,7 @@ private:
     static constexpr uint64_t kPage = 4096;
     static constexpr size_t kPiece = 16 * kPage;
 
-    SpillFile(int fd, bool linkable) : fd_(fd), linkable_(linkable) {}
+    SpillFile(int fd, bool linkable) : fd_(fd), linkable_(linkable), sync_(fd) {}
     CfResult Append(std::span<const uint8_t> bytes);
     // Hands the whole pages appended to the disk a window at a time, as they come.
     void Stream();
@@ -89,10 +96,14 @@ private:
     bool tailKnown_ = true;
     bool tailWaiting_ = false;
     // Pages before `handedAt_` are on their way to the disk; those before `droppedAt_` are
-    // there and out of the page cache.
-    static constexpr uint64_t kWindow = uint64_t{8} << 20;
+    // there and out of the page cache, and a sync of the file was asked for.
+    static constexpr uint64_t kHandEvery = uint64_t{2} << 20;
+    static constexpr uint64_t kDropEvery = uint64_t{4} << 20;
+    static constexpr uint64_t kKeepHanded = uint64_t{4} << 20;
     uint64_t handedAt_ = 0;
     uint64_t droppedAt_ = 0;
+    BackgroundSync sync_;
+    int diskError_ = 0; // the first error the disk gave a window's pages
 };
 
 } // namespace cf

@@ -26,4 +26,8 @@ void SpillStreamsFrom(uint64_t size);
 // Spill files are made as in a folder that takes no unnamed files.
 void RefuseUnnamedFiles(bool refuse);
 
+// Waits until the files saves replaced are closed (see CloseInBackground), for tests that look
+// at the descriptors the process holds.
+void WaitForBackgroundCloses();
+
 } // namespace cf::testing

@@ -172,6 +172,7 @@ struct UnnamedFile {
 // The files without a name in `folder` that this process holds open: large streams spilled to
 // a file of their own.
 inline std::vector<UnnamedFile> UnnamedFilesIn(const std::filesystem::path& folder) {
+    cf::testing::WaitForBackgroundCloses(); // the files saves replaced
     const std::string prefix = std::filesystem::canonical(folder).string() + "/";
     std::vector<UnnamedFile> found;
     for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {

@@ -10,14 +10,15 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <ostream>
 #include <streambuf>
 #include <string>
 
 namespace {
 
-// Lines left in the book's file are written back from reads of about this size.
-constexpr uint64_t kFileRunBytes = uint64_t{1} << 20;
+// Lines left in the book's file are written back from reads of this size.
+constexpr uint64_t kFileRunPiece = uint64_t{64} << 10;
 
 // Reads bytes in memory in place.
 class BytesBuf final : public std::streambuf {
@@ -525,7 +526,7 @@ UT_TypedError TypesettingAttributes::Read(coll::BinaryInStream& in) {
 UT_TypedError TypesettingAttributes::Write(coll::BinaryOutStream& out, bool inPlace) {
     out.Put(int16_t{0}).Put(int16_t{0}).Put(static_cast<uint32_t>(lines_.size()));
     UT_TypedError status = UT_TypedError::Ok();
-    std::vector<unsigned char> fromFile;
+    std::unique_ptr<unsigned char[]> fromFile;
     for (size_t l = 0; l < lines_.size() && status.IsOk();) {
         const Entry& entry = lines_[l++];
         if (entry.line != nullptr) {
@@ -533,21 +534,27 @@ UT_TypedError TypesettingAttributes::Write(coll::BinaryOutStream& out, bool inPl
             continue;
         }
         // Lines nobody read are written as they were read; those that lay one after another
-        // go in one piece, so that a long run of them is not copied on the way.
+        // go in one run, read a piece at a time into memory that stays in the processor's
+        // cache (a buffer the size of a long run was fresh memory at every save: page faults
+        // and zeroing for each of its pages, then a copy out of it that missed the cache).
         if (entry.stored.bytes == nullptr) {
             const uint64_t at = entry.stored.at;
             uint64_t end = at + entry.stored.size;
             for (; l < lines_.size() && lines_[l].line == nullptr &&
-                   lines_[l].stored.bytes == nullptr && lines_[l].stored.at == end &&
-                   end - at < kFileRunBytes;
+                   lines_[l].stored.bytes == nullptr && lines_[l].stored.at == end;
                  ++l) {
                 end += lines_[l].stored.size;
             }
-            fromFile.resize(static_cast<size_t>(end - at));
-            if (fileImage_->ReadAt(at, fromFile) != CfResult::Ok) {
-                status = PersistentStorageError(PersistentStorageError::StreamFailed);
-            } else {
-                (void)out.WriteBytes(fromFile.data(), fromFile.size());
+            if (fromFile == nullptr) {
+                fromFile = std::make_unique_for_overwrite<unsigned char[]>(kFileRunPiece);
+            }
+            for (uint64_t piece = at; piece < end && status.IsOk(); piece += kFileRunPiece) {
+                const auto size = static_cast<size_t>(std::min(kFileRunPiece, end - piece));
+                if (fileImage_->ReadAt(piece, std::span(fromFile.get(), size)) != CfResult::Ok) {
+                    status = PersistentStorageError(PersistentStorageError::StreamFailed);
+                } else {
+                    (void)out.WriteBytes(fromFile.get(), size);
+                }
             }
             continue;
         }

@@ -100,6 +100,7 @@ private:
     static constexpr uint64_t kHandEvery = uint64_t{2} << 20;
     static constexpr uint64_t kDropEvery = uint64_t{4} << 20;
     static constexpr uint64_t kKeepHanded = uint64_t{4} << 20;
+    static constexpr uint64_t kLongFrom = uint64_t{32} << 20; // all three twice as large past it
     uint64_t handedAt_ = 0;
     uint64_t droppedAt_ = 0;
     BackgroundSync sync_;

@@ -205,12 +205,13 @@ TEST_F(Spilling, SavesGiveTheBytesOfASaveFromMemory) {
 }
 
 // At the usual size a stream spills at 4 MB, and its pages go to the disk and leave the page
-// cache a window at a time as it grows: read back and written again before the save, it still
-// reads as written, and the save takes its file in place.
+// cache a window at a time as it grows (windows twice as large past 32 MB), synced behind the
+// writer: read back and written again before the save, it still reads as written, and the save
+// takes its file in place.
 TEST_F(Spilling, AStreamOfManyWindowsReadsBackAndSavesInPlace) {
     cf::testing::SpillStreamsFrom(0);
     const std::string path = PathOf("book.cfb");
-    auto expected = Pattern(20 * 1024 * 1024 + 77, 13);
+    auto expected = Pattern(40 * 1024 * 1024 + 77, 13);
     std::shared_ptr<CfStorage> root;
     ASSERT_EQ(CompoundFile::Create(path, kCreateReadWrite, root), CfResult::Ok);
     auto stream = AppendInPieces(*root, u"Big", expected, 64 * 1024);

@@ -422,16 +422,20 @@ CfResult FileState::Save(const Node& root) {
             r != CfResult::Ok) {
             return fail(r);
         }
-        if (const CfResult r = spill->StopSyncing(); r != CfResult::Ok) {
-            return fail(r);
-        }
     } else if (const CfResult r = WritePieces(fd.Get(), pieces, image.Size(), 0);
                r != CfResult::Ok) {
         return fail(r);
     }
-    if (FaultAt(testing::SaveStep::Sync) || ::fsync(fd.Get()) != 0) {
-        const int error = errno;
-        return fail(error == EIO ? CfResult::WriteFault : ResultFromErrno(error));
+    // The sync behind the writer of a spilled stream may still run: the save's own goes on beside
+    // it, and what either met fails the save.
+    const bool syncFailed = FaultAt(testing::SaveStep::Sync) || ::fsync(fd.Get()) != 0;
+    const int syncError = errno;
+    const CfResult behind = spill != nullptr ? spill->StopSyncing() : CfResult::Ok;
+    if (syncFailed) {
+        return fail(syncError == EIO ? CfResult::WriteFault : ResultFromErrno(syncError));
+    }
+    if (behind != CfResult::Ok) {
+        return fail(behind);
     }
     // Lock the new file before it takes the name, so no second writer slips in between.
     if (::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) {

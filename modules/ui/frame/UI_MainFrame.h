@@ -264,6 +264,11 @@ private:
     void CenterPageFrame();
     // The page views' holder at the frame's scroll position.
     void PlacePageGrid();
+    // What a zoom step changes around the page area (its bars, the zoom pane): painted in the
+    // next turn of the event loop, after the page.
+    void HoldZoomSurroundings();
+    std::array<QWidget*, 3> ZoomSurroundings() const;
+    bool surroundingsHeld_ = false;
     QSize PageViewSize() const;
     // The size in pixels of one of the document's pages at `percent`; empty without a document.
     QSize PageSizeAt(int percent) const;

@@ -703,6 +703,7 @@ void UI_MainFrame::ZoomAt(int32_t percent, std::optional<QPoint> at) {
         UT_IntPoint{static_cast<int32_t>(std::lround(wanted.x())) - anchorNow.x(),
                     static_cast<int32_t>(std::lround(wanted.y())) - anchorNow.y()});
     PlacePageGrid();
+    ui_zoom_trace::Mark("laid-out");
     viewport->setUpdatesEnabled(true);
     // Painted now: the commands' states the caller brings up to date next (which asks the window
     // system about the clipboard), and whatever else waits in the queue, come after the step's
@@ -820,7 +821,7 @@ QAction* UI_MainFrame::Action(uint32_t id) const {
     return found != actions_.end() ? found->second : nullptr;
 }
 
-UI_FrameCommandState UI_MainFrame::CommandState() const {
+UI_FrameCommandState UI_MainFrame::CommandState(ClipboardQuery clipboard) const {
     UI_FrameCommandState state;
     state.zoom = zoom_;
     state.zoomMode = prefs_.zoomMode;
@@ -847,8 +848,10 @@ UI_FrameCommandState UI_MainFrame::CommandState() const {
     FillSelectionState(state);
     if (const UI_PageView* view = ActivePageView(); view != nullptr && document_ != nullptr) {
         state.canCopy = view->HasSelection();
-        state.canPaste = view->CanPaste();
-        state.canPasteSpecial = view->CanPasteSpecial();
+        if (clipboard == ClipboardQuery::Ask) {
+            state.canPaste = view->CanPaste();
+            state.canPasteSpecial = view->CanPasteSpecial();
+        }
     }
     if (hooks_.fillState) {
         hooks_.fillState(state);
@@ -943,7 +946,11 @@ void UI_MainFrame::RunCommand(uint32_t id) {
         UpdateCommandUI();
         return;
     }
-    if (!UI_UpdateFrameCommand(id, CommandState()).enabled) {
+    // Only a rule that reads the clipboard waits on the window system's answer: a zoom key's
+    // picture does not.
+    const ClipboardQuery clipboard =
+        UI_CommandReadsClipboard(id) ? ClipboardQuery::Ask : ClipboardQuery::Skip;
+    if (!UI_UpdateFrameCommand(id, CommandState(clipboard)).enabled) {
         return;
     }
     if (const std::optional<int32_t> zoom = UI_ZoomCommandTarget(id, zoom_)) {

@@ -182,7 +182,9 @@ public:
     // frame's or the page's, the page tabs theirs, a browser button its own); elsewhere a page
     // view's selected frame, else the help's contents. The tips note it.
     void ShowHelp();
-    UI_FrameCommandState CommandState() const;
+    // With ClipboardQuery::Skip the paste states stay false: the clipboard is not asked.
+    enum class ClipboardQuery { Ask, Skip };
+    UI_FrameCommandState CommandState(ClipboardQuery clipboard = ClipboardQuery::Ask) const;
     // Refreshes every command's enabled, checked and text state.
     void UpdateCommandUI();
     QAction* Action(uint32_t id) const;

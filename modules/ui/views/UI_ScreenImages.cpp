@@ -1,5 +1,7 @@
 #include "ui/views/UI_ScreenImages.h"
 
+#include "ui/kit/UI_ZoomTrace.h"
+
 #include <QPainter>
 
 #include <sys/mman.h>
@@ -62,8 +64,13 @@ QImage UI_ScreenImages::Take(int width, int height, const QImage& keep) {
     }
     const std::size_t size = BytesFor(width, height);
     Buffer& buffer = SpareFor(keep);
-    if (!buffer.Fits(size) && !TakePrepared(buffer, size) && !buffer.Allocate(size)) {
-        return QImage();
+    if (!buffer.Fits(size)) {
+        // Memory not in place yet: waited for here, in the zoom step.
+        ui_zoom_trace::Mark("screen-memory", static_cast<long long>(size));
+        if (!TakePrepared(buffer, size) && !buffer.Allocate(size)) {
+            return QImage();
+        }
+        ui_zoom_trace::Mark("screen-memory-taken", static_cast<long long>(size));
     }
     return QImage(buffer.Bytes(), width, height,
                   static_cast<qsizetype>(std::size_t{4} * static_cast<std::size_t>(width)),

@@ -1259,6 +1259,30 @@ TEST_F(MainFrameTest, AZoomStepPaintsThePageAreaFirstAndItsBarAndZoomPaneRightAf
     }
 }
 
+// A command checks its rule without asking the clipboard (a wait on the window system, before
+// a zoom key's picture) unless the rule reads it: the commands whose state changes with the
+// clipboard's are exactly the ones said to read it.
+TEST_F(MainFrameTest, OnlyTheCommandsSaidToReadTheClipboardChangeWithIt) {
+    UI_MainFrame frame(Options());
+    UI_FrameCommandState empty;
+    UI_FrameCommandState filled;
+    filled.canPaste = true;
+    filled.canPasteSpecial = true;
+    int reading = 0;
+    for (const QAction* action : frame.menuBar()->findChildren<QAction*>()) {
+        const uint32_t id = action->data().toUInt();
+        if (id == 0) {
+            continue;
+        }
+        SCOPED_TRACE(id);
+        const bool changes =
+            UI_UpdateFrameCommand(id, empty).enabled != UI_UpdateFrameCommand(id, filled).enabled;
+        EXPECT_EQ(changes, UI_CommandReadsClipboard(id));
+        reading += changes ? 1 : 0;
+    }
+    EXPECT_EQ(reading, 2);
+}
+
 // A render of a page view reports in the window's progress pane: "Drawing the page..." while
 // it runs, the pane emptied when it ends.
 TEST_F(MainFrameTest, ARenderReportsInTheProgressPane) {

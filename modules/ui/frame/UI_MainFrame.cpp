@@ -694,7 +694,8 @@ void UI_MainFrame::ZoomAt(int32_t percent, std::optional<QPoint> at) {
     // The page area paints nothing until it stands at the new scale and place, then all of it
     // once: a picture in between would show the page at the new scale where it was.
     ui_zoom_trace::Mark("zoom", percent);
-    scroll_->setUpdatesEnabled(false);
+    HoldZoomSurroundings();
+    viewport->setUpdatesEnabled(false);
     SetZoom(percent);
     const QPoint anchorNow = viewport->mapFrom(mainView_, onScreen);
     const QPointF wanted = spread * (zoom_ / 100.0);
@@ -702,12 +703,41 @@ void UI_MainFrame::ZoomAt(int32_t percent, std::optional<QPoint> at) {
         UT_IntPoint{static_cast<int32_t>(std::lround(wanted.x())) - anchorNow.x(),
                     static_cast<int32_t>(std::lround(wanted.y())) - anchorNow.y()});
     PlacePageGrid();
-    scroll_->setUpdatesEnabled(true);
-    // Painted now, the whole window as it stands: the commands' states the caller brings up to
-    // date next (which asks the window system about the clipboard), and whatever else waits in the
-    // queue, come after the step's first picture, not before it.
-    scroll_->repaint();
+    ui_zoom_trace::Mark("laid-out");
+    viewport->setUpdatesEnabled(true);
+    // Painted now: the commands' states the caller brings up to date next (which asks the window
+    // system about the clipboard), and whatever else waits in the queue, come after the step's
+    // first picture, not before it.
+    viewport->repaint();
     ui_zoom_trace::Mark("zoom-painted");
+}
+
+void UI_MainFrame::HoldZoomSurroundings() {
+    // The page area's bars and the zoom pane follow the page in the next turn of the event loop,
+    // before the render its paint posts: the step's first picture is the page area's alone.
+    if (surroundingsHeld_) {
+        return;
+    }
+    surroundingsHeld_ = true;
+    for (QWidget* widget : ZoomSurroundings()) {
+        widget->setUpdatesEnabled(false);
+    }
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            surroundingsHeld_ = false;
+            for (QWidget* widget : ZoomSurroundings()) {
+                widget->setUpdatesEnabled(true);
+            }
+            // Painted at once, as the page was: the render waiting in the queue would hold them.
+            QEvent paint(QEvent::UpdateRequest);
+            QCoreApplication::sendEvent(this, &paint);
+        },
+        Qt::QueuedConnection);
+}
+
+std::array<QWidget*, 3> UI_MainFrame::ZoomSurroundings() const {
+    return {scroll_->horizontalScrollBar(), scroll_->verticalScrollBar(), panes_[2]};
 }
 
 void UI_MainFrame::SetZoom(int32_t percent) {
@@ -791,7 +821,7 @@ QAction* UI_MainFrame::Action(uint32_t id) const {
     return found != actions_.end() ? found->second : nullptr;
 }
 
-UI_FrameCommandState UI_MainFrame::CommandState() const {
+UI_FrameCommandState UI_MainFrame::CommandState(ClipboardQuery clipboard) const {
     UI_FrameCommandState state;
     state.zoom = zoom_;
     state.zoomMode = prefs_.zoomMode;
@@ -818,8 +848,10 @@ UI_FrameCommandState UI_MainFrame::CommandState() const {
     FillSelectionState(state);
     if (const UI_PageView* view = ActivePageView(); view != nullptr && document_ != nullptr) {
         state.canCopy = view->HasSelection();
-        state.canPaste = view->CanPaste();
-        state.canPasteSpecial = view->CanPasteSpecial();
+        if (clipboard == ClipboardQuery::Ask) {
+            state.canPaste = view->CanPaste();
+            state.canPasteSpecial = view->CanPasteSpecial();
+        }
     }
     if (hooks_.fillState) {
         hooks_.fillState(state);
@@ -914,7 +946,11 @@ void UI_MainFrame::RunCommand(uint32_t id) {
         UpdateCommandUI();
         return;
     }
-    if (!UI_UpdateFrameCommand(id, CommandState()).enabled) {
+    // Only a rule that reads the clipboard waits on the window system's answer: a zoom key's
+    // picture does not.
+    const ClipboardQuery clipboard =
+        UI_CommandReadsClipboard(id) ? ClipboardQuery::Ask : ClipboardQuery::Skip;
+    if (!UI_UpdateFrameCommand(id, CommandState(clipboard)).enabled) {
         return;
     }
     if (const std::optional<int32_t> zoom = UI_ZoomCommandTarget(id, zoom_)) {

@@ -182,7 +182,9 @@ public:
     // frame's or the page's, the page tabs theirs, a browser button its own); elsewhere a page
     // view's selected frame, else the help's contents. The tips note it.
     void ShowHelp();
-    UI_FrameCommandState CommandState() const;
+    // With ClipboardQuery::Skip the paste states stay false: the clipboard is not asked.
+    enum class ClipboardQuery { Ask, Skip };
+    UI_FrameCommandState CommandState(ClipboardQuery clipboard = ClipboardQuery::Ask) const;
     // Refreshes every command's enabled, checked and text state.
     void UpdateCommandUI();
     QAction* Action(uint32_t id) const;
@@ -264,6 +266,11 @@ private:
     void CenterPageFrame();
     // The page views' holder at the frame's scroll position.
     void PlacePageGrid();
+    // What a zoom step changes around the page area (its bars, the zoom pane): painted in the
+    // next turn of the event loop, after the page.
+    void HoldZoomSurroundings();
+    std::array<QWidget*, 3> ZoomSurroundings() const;
+    bool surroundingsHeld_ = false;
     QSize PageViewSize() const;
     // The size in pixels of one of the document's pages at `percent`; empty without a document.
     QSize PageSizeAt(int percent) const;

@@ -142,6 +142,10 @@ UI_CommandUpdate UI_UpdateFrameCommand(uint32_t id, const UI_FrameCommandState& 
     }
 }
 
+bool UI_CommandReadsClipboard(uint32_t id) {
+    return id == ui_command::kPaste || id == ui_command::kPasteSpecial;
+}
+
 bool UI_IsFrameCommand(uint32_t id) {
     using namespace ui_command;
     static constexpr uint32_t kIds[] = {kZoomActual,

@@ -116,6 +116,10 @@ UI_CommandUpdate UI_UpdateFrameCommand(uint32_t id, const UI_FrameCommandState& 
 // the application).
 bool UI_IsFrameCommand(uint32_t id);
 
+// Whether the rule of command `id` reads the clipboard (`canPaste`, `canPasteSpecial`), which
+// asks the window system and waits for its answer.
+bool UI_CommandReadsClipboard(uint32_t id);
+
 // The zoom the zoom commands ask for from `zoom` (before the limits); nothing for other ids.
 std::optional<int32_t> UI_ZoomCommandTarget(uint32_t id, int32_t zoom);
 

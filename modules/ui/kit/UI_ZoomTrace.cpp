@@ -35,6 +35,10 @@ protected:
         case QEvent::KeyPress:
             Mark("key", static_cast<QKeyEvent*>(event)->key());
             break;
+        case QEvent::ShortcutOverride:
+            // A key the menus' shortcuts take arrives as this, not as a key press.
+            Mark("shortcut-key", static_cast<QKeyEvent*>(event)->key());
+            break;
         case QEvent::Wheel:
             Mark("wheel");
             break;

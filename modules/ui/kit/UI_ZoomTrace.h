@@ -2,7 +2,8 @@
 
 // A record of where a zoom step spends its time, for the zoom benchmark. When the environment
 // variable QM_ZOOM_TRACE names a file, each stage of a step (the input event arriving, the
-// stretch of the last picture, the window painted, the render begun and ended) appends a line
+// layout at the new scale, screen memory waited for, the stretch of the last picture, the page
+// painted and flushed to the window, the render begun and ended) appends a line
 // "<CLOCK_MONOTONIC nanoseconds> <stage> <value>" to it, one write each. Without the variable a
 // mark costs one test.
 namespace ui_zoom_trace {

@@ -205,8 +205,7 @@ void UI_PageView::resizeEvent(QResizeEvent* event) {
         cacheDeferred_ = clientWidth_ >= 1 && clientHeight_ >= 1;
         if (!last.isNull() && cacheDeferred_) {
             shown_ = screenImages_.Take(clientWidth_ + 1, clientHeight_ + 1, last);
-            UI_StretchImage(last, shown_);
-            ui_zoom_trace::Mark("stretched", clientWidth_);
+            unstretched_ = shown_.isNull() ? QRegion() : QRegion(shown_.rect());
             stretchedFrom_ = std::move(last);
         }
     }
@@ -220,6 +219,7 @@ void UI_PageView::DropOffscreen() {
     offscreen_ = QImage();
     shown_ = QImage();
     stretchedFrom_ = QImage();
+    unstretched_ = QRegion();
     cacheDeferred_ = false;
     invalidRect_.reset();
     target_ = RasterTarget();
@@ -231,6 +231,7 @@ void UI_PageView::MakeDeferredCache() {
         return;
     }
     // The bands of the render replace the stretched picture as they arrive.
+    StretchShown(unstretched_);
     QImage stretched = std::move(shown_);
     RecreateOffscreen();
     shown_ = std::move(stretched);
@@ -388,6 +389,9 @@ void UI_PageView::paintEvent(QPaintEvent* event) {
         context.Polyline(band);
     }
     overlaysDrawn_ = !renderPosted_;
+    if (cacheDeferred_) {
+        ui_zoom_trace::Mark("view-painted");
+    }
 }
 
 void UI_PageView::RunPostedRender() {

@@ -17,6 +17,7 @@
 #include <QBasicTimer>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QRegion>
 
 #include <functional>
 #include <memory>
@@ -348,6 +349,11 @@ private:
     // After a resize, until the render makes the cache: the picture last rendered, which
     // `shown_` shows stretched.
     QImage stretchedFrom_;
+    // The part of `shown_` not stretched yet: a paint stretches what it shows, so a zoom step's
+    // first picture waits on the visible part alone; the render stretches the rest before its
+    // bands come, since a step before it ends stretches `shown_` again.
+    QRegion unstretched_;
+    void StretchShown(const QRegion& part);
     bool cacheDeferred_ = false;
     void DropOffscreen();
     // Makes the cache a resize left for the render; the stretched picture stays on the screen.

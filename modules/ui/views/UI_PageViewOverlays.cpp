@@ -8,6 +8,7 @@
 #include "ui/document/UI_ImageFrameBox.h"
 #include "ui/document/UI_PageItemBox.h"
 #include "ui/document/UI_ViewDocument.h"
+#include "ui/kit/UI_ZoomTrace.h"
 #include "ui/views/UI_MissingPictureMark.h"
 #include "ui/views/UI_PageView.h"
 
@@ -305,6 +306,7 @@ void UI_PageView::FollowVisibleRect() {
     CancelOwnTasks();
     (void)cache_->Prepare(visible);
     shown_ = QImage();
+    unstretched_ = QRegion();
     target_.UpdateFromSource();
     marked_ = true;
 }
@@ -323,8 +325,21 @@ QImage& UI_PageView::ScreenImage() {
 
 void UI_PageView::CopyCache(QPainter& painter, const QRect& clip) {
     if (cache_ != nullptr || cacheDeferred_) {
+        StretchShown(QRegion(clip));
         painter.drawImage(clip, ScreenImage(), clip);
     }
+}
+
+void UI_PageView::StretchShown(const QRegion& part) {
+    const QRegion now = unstretched_.intersected(part);
+    if (now.isEmpty()) {
+        return;
+    }
+    for (const QRect& rect : now) {
+        UI_StretchImage(stretchedFrom_, shown_, rect);
+    }
+    unstretched_ -= now;
+    ui_zoom_trace::Mark("stretched", now.boundingRect().width());
 }
 
 void UI_PageView::ShowBand(const UT_IntRect& destination, const WU_DibBand& band) {

@@ -1,5 +1,7 @@
 #include "ui/views/UI_ScreenImages.h"
 
+#include "ui/kit/UI_ZoomTrace.h"
+
 #include <QPainter>
 
 #include <sys/mman.h>
@@ -62,8 +64,13 @@ QImage UI_ScreenImages::Take(int width, int height, const QImage& keep) {
     }
     const std::size_t size = BytesFor(width, height);
     Buffer& buffer = SpareFor(keep);
-    if (!buffer.Fits(size) && !TakePrepared(buffer, size) && !buffer.Allocate(size)) {
-        return QImage();
+    if (!buffer.Fits(size)) {
+        // Memory not in place yet: waited for here, in the zoom step.
+        ui_zoom_trace::Mark("screen-memory", static_cast<long long>(size));
+        if (!TakePrepared(buffer, size) && !buffer.Allocate(size)) {
+            return QImage();
+        }
+        ui_zoom_trace::Mark("screen-memory-taken", static_cast<long long>(size));
     }
     return QImage(buffer.Bytes(), width, height,
                   static_cast<qsizetype>(std::size_t{4} * static_cast<std::size_t>(width)),
@@ -142,37 +149,41 @@ void UI_ScreenImages::Buffer::Free() {
     size_ = 0;
 }
 
-void UI_StretchImage(const QImage& from, QImage& to) {
-    if (from.isNull() || to.isNull()) {
+void UI_StretchImage(const QImage& from, QImage& to, const QRect& part) {
+    const QRect area = part.intersected(to.rect());
+    if (from.isNull() || to.isNull() || area.isEmpty()) {
         return;
     }
     if (from.format() != QImage::Format_RGB32 || to.format() != QImage::Format_RGB32) {
         QPainter painter(&to);
+        painter.setClipRect(area);
         painter.drawImage(to.rect(), from);
         return;
     }
     const int64_t sourceWidth = from.width();
     const int64_t sourceHeight = from.height();
-    const int width = to.width();
-    const int height = to.height();
-    std::vector<int> columns(static_cast<std::size_t>(width));
-    for (int x = 0; x < width; ++x) {
-        columns[static_cast<std::size_t>(x)] =
-            static_cast<int>((2 * int64_t{x} + 1) * sourceWidth / (2 * int64_t{width}));
+    const int64_t width = to.width();
+    const int64_t height = to.height();
+    const int left = area.left();
+    const auto columnCount = static_cast<std::size_t>(area.width());
+    std::vector<int> columns(columnCount);
+    for (std::size_t i = 0; i < columnCount; ++i) {
+        const int64_t x = left + static_cast<int64_t>(i);
+        columns[i] = static_cast<int>((2 * x + 1) * sourceWidth / (2 * width));
     }
     int previous = -1;
-    for (int y = 0; y < height; ++y) {
-        const auto sourceRow =
-            static_cast<int>((2 * int64_t{y} + 1) * sourceHeight / (2 * int64_t{height}));
-        auto* row = reinterpret_cast<uint32_t*>(to.scanLine(y));
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const auto sourceRow = static_cast<int>((2 * int64_t{y} + 1) * sourceHeight / (2 * height));
+        auto* row = reinterpret_cast<uint32_t*>(to.scanLine(y)) + left;
         if (sourceRow == previous) {
             // A row that repeats the one above (the picture grew): copied whole.
-            std::memcpy(row, to.constScanLine(y - 1), std::size_t{4} * width);
+            std::memcpy(row, reinterpret_cast<const uint32_t*>(to.constScanLine(y - 1)) + left,
+                        std::size_t{4} * columnCount);
             continue;
         }
         const auto* source = reinterpret_cast<const uint32_t*>(from.constScanLine(sourceRow));
-        for (int x = 0; x < width; ++x) {
-            row[x] = source[columns[static_cast<std::size_t>(x)]];
+        for (std::size_t i = 0; i < columnCount; ++i) {
+            row[i] = source[columns[i]];
         }
         previous = sourceRow;
     }

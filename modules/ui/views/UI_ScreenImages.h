@@ -64,4 +64,9 @@ private:
 };
 
 // Stretches `from` over the whole of `to`, each pixel taking the source pixel under its centre.
-void UI_StretchImage(const QImage& from, QImage& to);
+// Only the pixels of `part` are written, as the whole stretch writes them: a zoom step stretches
+// the part the window shows first and the rest after.
+void UI_StretchImage(const QImage& from, QImage& to, const QRect& part);
+inline void UI_StretchImage(const QImage& from, QImage& to) {
+    UI_StretchImage(from, to, to.rect());
+}

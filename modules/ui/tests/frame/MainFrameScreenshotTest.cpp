@@ -1,5 +1,5 @@
-// The main window with a design of the sample content open, under Xvfb: the picture is kept in
-// the build's screenshots folder to be looked at.
+// The main window with a design of the sample content open, and after a zoom step, under Xvfb:
+// the pictures are kept in the build's screenshots folder to be looked at.
 
 #include "ui/document/UI_BookDoc.h"
 #include "ui/frame/UI_MainFrame.h"
@@ -76,6 +76,12 @@ TEST(MainFrameScreenshot, TheWindowWithASampleDesignOpen) {
     EXPECT_FALSE(frame.PageView(0)->IsMarked());
     EXPECT_GT(InkShare(frame.PageView(0)->viewport()->grab().toImage()), 0.02);
     EXPECT_FALSE(screen_testing::SaveWindow(frame, "main-frame-sample-design").empty());
+    // A zoom step paints the page area first and its bars and zoom pane after it: all of them
+    // stand at the new zoom once it has been shown.
+    frame.RunCommand(ui_command::kZoomIn);
+    EXPECT_FALSE(screen_testing::SaveWindow(frame, "main-frame-zoom-step").empty());
+    EXPECT_EQ(frame.StatusPaneText(2).toStdString(),
+              "Zoom " + std::to_string(frame.ZoomPercent()) + "%");
     frame.SetDocument(nullptr);
     frame.hide();
 

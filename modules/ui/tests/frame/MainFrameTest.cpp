@@ -64,6 +64,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <set>
@@ -1180,6 +1181,106 @@ TEST_F(MainFrameTest, AZoomStepsFirstPaintIsAtItsPlace) {
         QApplication::processEvents();
     }
     view.viewport()->removeEventFilter(&watch);
+}
+
+// A zoom step paints the page area alone; its scroll bar and the zoom pane follow in the next
+// turn of the event loop, showing the new zoom, before the render the page's paint posted.
+TEST_F(MainFrameTest, AZoomStepPaintsThePageAreaFirstAndItsBarAndZoomPaneRightAfter) {
+    UI_BookDoc& document = Document();
+    UI_MainFrame frame(Options());
+    Show(frame, document);
+    document.SetToolMode(2);
+    frame.SetZoom(150);
+    QApplication::processEvents();
+    UI_PageView& view = *frame.PageView(0);
+    for (int turn = 0; turn < 10 && view.RenderPosted(); ++turn) {
+        QApplication::processEvents();
+    }
+    UI_PageScrollFrame& scroll = *frame.PageScrollFrame();
+    ASSERT_TRUE(scroll.HasVerticalBar());
+    QScrollBar* bar = scroll.verticalScrollBar();
+    QLabel* zoomPane = nullptr;
+    for (QLabel* label : frame.statusBar()->findChildren<QLabel*>()) {
+        if (label->property("quillmarkPane").toInt() == 2) {
+            zoomPane = label;
+        }
+    }
+    ASSERT_NE(zoomPane, nullptr);
+    struct Paint {
+        QObject* widget;
+        bool renderWaits;
+        QString zoomText;
+        int barMaximum;
+    };
+    struct Paints : QObject {
+        std::function<Paint(QObject*)> note;
+        std::vector<Paint> seen;
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            if (event->type() == QEvent::Paint) {
+                seen.push_back(note(watched));
+            }
+            return false;
+        }
+    } paints;
+    paints.note = [&](QObject* widget) {
+        return Paint{widget, view.RenderPosted(), zoomPane->text(), bar->maximum()};
+    };
+    const auto paintsOf = [&](const QObject* widget) {
+        return std::ranges::count_if(
+            paints.seen, [widget](const Paint& paint) { return paint.widget == widget; });
+    };
+    for (QObject* widget : std::initializer_list<QObject*>{view.viewport(), bar, zoomPane}) {
+        widget->installEventFilter(&paints);
+    }
+    for (const uint32_t command : {ui_command::kZoomIn, ui_command::kZoomOut}) {
+        SCOPED_TRACE(command);
+        paints.seen.clear();
+        const int barBefore = bar->maximum();
+        frame.RunCommand(command);
+        const QString zoomText = frame.StatusPaneText(2);
+        // Within the step: the page area only.
+        EXPECT_EQ(paintsOf(view.viewport()), 1);
+        EXPECT_EQ(paintsOf(bar), 0);
+        EXPECT_EQ(paintsOf(zoomPane), 0);
+        ASSERT_TRUE(view.RenderPosted());
+        QApplication::processEvents();
+        for (const QObject* widget : std::initializer_list<const QObject*>{bar, zoomPane}) {
+            const auto found = std::ranges::find(paints.seen, widget, &Paint::widget);
+            ASSERT_NE(found, paints.seen.end());
+            EXPECT_TRUE(found->renderWaits);
+            EXPECT_EQ(found->zoomText, zoomText);
+            EXPECT_EQ(found->barMaximum, bar->maximum());
+        }
+        EXPECT_NE(bar->maximum(), barBefore);
+    }
+    EXPECT_EQ(frame.StatusPaneText(2).toStdString(), "Zoom 150%");
+    for (QObject* widget : std::initializer_list<QObject*>{view.viewport(), bar, zoomPane}) {
+        widget->removeEventFilter(&paints);
+    }
+}
+
+// A command checks its rule without asking the clipboard (a wait on the window system, before
+// a zoom key's picture) unless the rule reads it: the commands whose state changes with the
+// clipboard's are exactly the ones said to read it.
+TEST_F(MainFrameTest, OnlyTheCommandsSaidToReadTheClipboardChangeWithIt) {
+    UI_MainFrame frame(Options());
+    UI_FrameCommandState empty;
+    UI_FrameCommandState filled;
+    filled.canPaste = true;
+    filled.canPasteSpecial = true;
+    int reading = 0;
+    for (const QAction* action : frame.menuBar()->findChildren<QAction*>()) {
+        const uint32_t id = action->data().toUInt();
+        if (id == 0) {
+            continue;
+        }
+        SCOPED_TRACE(id);
+        const bool changes =
+            UI_UpdateFrameCommand(id, empty).enabled != UI_UpdateFrameCommand(id, filled).enabled;
+        EXPECT_EQ(changes, UI_CommandReadsClipboard(id));
+        reading += changes ? 1 : 0;
+    }
+    EXPECT_EQ(reading, 2);
 }
 
 // A render of a page view reports in the window's progress pane: "Drawing the page..." while

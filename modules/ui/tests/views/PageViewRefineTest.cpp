@@ -198,6 +198,23 @@ TEST_F(PageViewRefineTest, ZoomStepsBackAndForthRenderIntoTheCachesKeptForTheirS
     }
 }
 
+// A zoom step's paint stretches only the part of the page it shows, as the whole stretch shows
+// it; the rest is stretched before the render begins, so that a step while the page renders
+// stretches a whole picture, as in a view painted whole.
+TEST_F(PageViewRefineTest, AStepsPaintStretchesItsPartAndTheRestComesBeforeTheRender) {
+    std::unique_ptr<UI_PageView> view = MakeView(100);
+    std::unique_ptr<UI_PageView> paintedWhole = MakeView(100);
+    Zoom(*view, 120);
+    Zoom(*paintedWhole, 120);
+    const QRect part(200, 300, 150, 100);
+    EXPECT_EQ(view->grab(part).toImage(), paintedWhole->grab().toImage().copy(part));
+    for (UI_PageView* each : {view.get(), paintedWhole.get()}) {
+        ZoomDuringRender pump([each] { Zoom(*each, 80); });
+        each->RunPostedRender();
+    }
+    EXPECT_EQ(view->grab().toImage(), paintedWhole->grab().toImage());
+}
+
 TEST_F(PageViewRefineTest, AZoomWhileThePageRendersStopsThatRenderAndTheNewOneFinishes) {
     std::unique_ptr<UI_PageView> view = MakeView(100);
     Zoom(*view, 120);

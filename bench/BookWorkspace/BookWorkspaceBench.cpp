@@ -54,6 +54,7 @@
 #include "Text/Text.h"
 #include "Typesetter/TypesetterEngines.h"
 #include "Typesetter/TypesettingAttributes.h"
+#include "Utility/UT_HugePageHeap.h"
 #include "WindowsUtility/WU_CairoSurface.h"
 
 #include <benchmark/benchmark.h>
@@ -385,6 +386,7 @@ template <class Run>
 Step Measure(Run run) {
     ::sync();
     ::malloc_trim(0);
+    (void)UT_UseHugePageHeap(); // the trim gave back the room the program keeps
     bench_support::ResetPeakResident();
     const auto before = static_cast<double>(bench_support::StatusBytes("VmRSS"));
     const double cpuStart = CpuSeconds();
@@ -637,6 +639,8 @@ int SaveRounds(bool made, const std::string& path, int rounds, std::string edite
 }
 
 int main(int argc, char** argv) {
+    // The book is opened on the heap the program has.
+    (void)UT_UseHugePageHeap();
     if ((argc == 4 || argc == 5) && std::string(argv[1]) == "--save-edited") {
         return SaveRounds(false, argv[2], std::atoi(argv[3]), argc == 5 ? argv[4] : "");
     }

@@ -5,6 +5,8 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -37,8 +39,11 @@ bool Wanted() {
 
 // Grows the heap once: blocks just under the mapped size are taken until one moves the break
 // (taking from the top, or from free blocks, moves nothing), then given back, which leaves the
-// top with the room M_TOP_PAD asks every growth for.
-void Grow() {
+// top with the room M_TOP_PAD asks every growth for. Gives the first address above the old break
+// and above every header the blocks wrote: a huge page can only serve a 2 MB range of which no
+// small page was touched yet.
+uintptr_t Grow() {
+    auto untouched = reinterpret_cast<uintptr_t>(::sbrk(0));
     void* const before = ::sbrk(0);
     std::vector<void*> blocks;
     blocks.reserve(256);
@@ -48,9 +53,42 @@ void Grow() {
             break;
         }
         blocks.push_back(block);
+        // The next block's header follows the block's usable bytes.
+        untouched = std::max(untouched, reinterpret_cast<uintptr_t>(block) +
+                                            ::malloc_usable_size(block) + 2 * sizeof(size_t));
     }
     for (void* block : blocks) {
         std::free(block);
+    }
+    return untouched;
+}
+
+// Takes the top's bytes below `until` for good, in blocks cut one after another from the top's
+// start (`from`), so that the blocks the program allocates come from the advised room. They are
+// never written, so they take no memory. A block the allocator gives from its free blocks
+// instead is held until the head is taken, then given back.
+void TakeHead(uintptr_t from, uintptr_t until) {
+    constexpr size_t kPiece = size_t{1} << 20;
+    constexpr size_t kHeader = 2 * sizeof(size_t);
+    std::array<void*, 64> elsewhere{};
+    size_t held = 0;
+    while (until - from >= 4 * kHeader && held < elsewhere.size()) {
+        size_t piece = std::min<size_t>(until - from, kPiece);
+        if (until - from - piece < 4 * kHeader && until - from > piece) {
+            piece -= 4 * kHeader; // the last piece is never smaller than a block
+        }
+        void* head = std::malloc(piece - sizeof(size_t));
+        if (head == nullptr) {
+            break;
+        }
+        if (reinterpret_cast<uintptr_t>(head) == from + kHeader) {
+            from += piece;
+        } else {
+            elsewhere[held++] = head;
+        }
+    }
+    for (size_t i = 0; i < held; ++i) {
+        std::free(elsewhere[i]);
     }
 }
 
@@ -62,21 +100,20 @@ size_t UT_UseHugePageHeap() {
 #else
     static const bool wanted = Wanted();
     if (!wanted || ::mallopt(M_TOP_PAD, kRoom) == 0 ||
-        ::mallopt(M_MMAP_THRESHOLD, kMappedBlock) == 0) {
+        ::mallopt(M_MMAP_THRESHOLD, kMappedBlock) == 0 || ::mallinfo2().keepcost >= kRoom / 2) {
         return 0;
     }
-    if (::mallinfo2().keepcost < kRoom / 2) {
-        Grow();
-    }
-    // The top chunk ends at the break; its whole huge pages are advised.
+    const uintptr_t untouched = Grow();
+    // The top chunk ends at the break; its whole huge pages above what was touched are advised.
     const auto end = reinterpret_cast<uintptr_t>(::sbrk(0));
     const size_t top = ::mallinfo2().keepcost;
-    const uintptr_t from = (end - top + kHugePage - 1) / kHugePage * kHugePage;
+    const uintptr_t from = (untouched + kHugePage - 1) / kHugePage * kHugePage;
     const uintptr_t to = end / kHugePage * kHugePage;
-    if (top > end || to <= from ||
+    if (top > end || end - top > from || to <= from ||
         ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE) != 0) {
         return 0;
     }
+    TakeHead(end - top, from);
     return to - from;
 #endif
 }

@@ -10,8 +10,10 @@
 // program's libraries are loaded twice). So the allocator is asked to keep room past the top of
 // its heap (M_TOP_PAD, also what a trim leaves), the heap is grown by that room once, and the
 // room is advised for huge pages: the blocks the main thread's allocations cut from it later
-// fault in 2 MB at a time. The room is address space only until written. Blocks from 2 MB on
-// still get mappings of their own.
+// fault in 2 MB at a time. The room is address space only until written. A huge page serves
+// only a 2 MB range none of whose small pages was touched, so the top's bytes before the room's
+// first such range are taken for good (never written: no memory, at most 4 MB of addresses).
+// Blocks from 2 MB on still get mappings of their own.
 //
 // Call first thing in main; again after anything that gives the heap's top back to the system
 // (malloc_trim), which takes the room with it. Nothing is done when the system keeps huge pages

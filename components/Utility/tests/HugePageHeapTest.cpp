@@ -35,9 +35,9 @@ bool Advised(const void* address) {
     return FlagsOfMappingAt(address).find(" hg") != std::string::npos;
 }
 
-// The megabytes the main thread allocates lie in room advised for huge pages (but for the first
-// two at most: the room's whole huge pages begin at the next 2 MB boundary), also after a trim
-// gave the heap's top back and the room was made again.
+// The megabytes the main thread allocates next lie in room advised for huge pages, the first of
+// them too (the top's bytes before the room's first whole huge page are not handed out), also
+// after a trim gave the heap's top back and the room was made again.
 TEST(HugePageHeap, TheMainThreadsBlocksLieInAdvisedRoom) {
 #if defined(QM_ADDRESS_SANITIZER)
     GTEST_SKIP() << "the sanitizer's allocator keeps no heap of the C library's";
@@ -53,7 +53,7 @@ TEST(HugePageHeap, TheMainThreadsBlocksLieInAdvisedRoom) {
             blocks.push_back(std::malloc(size_t{1} << 20));
             advised += Advised(blocks.back()) ? 1 : 0;
         }
-        EXPECT_GE(advised, 6) << FlagsOfMappingAt(blocks.back());
+        EXPECT_EQ(advised, 8) << FlagsOfMappingAt(blocks.back());
         for (void* block : blocks) {
             std::free(block);
         }

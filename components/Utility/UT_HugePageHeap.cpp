@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -17,9 +19,10 @@ namespace {
 constexpr size_t kHugePage = size_t{2} << 20;
 // The room past the heap's top; the 1,000-page book's open takes about half of it.
 constexpr size_t kRoom = size_t{128} << 20;
-// Blocks from this size on are mapped on their own; below it they come from the heap. (Setting
-// any of the allocator's thresholds stops it moving them itself.)
-constexpr size_t kMappedBlock = kHugePage;
+// Blocks from this size on are mapped on their own; below it they come from the heap. Setting
+// the top's room stops the allocator moving this threshold itself, from 128 KB up to the size of
+// the largest mapped block given back, at most 32 MB: it is set where that ends.
+constexpr size_t kMappedBlock = size_t{32} << 20;
 
 // False when the system keeps transparent huge pages off, or the switch is off.
 bool Wanted() {
@@ -37,7 +40,7 @@ bool Wanted() {
     return got > 0 && std::strstr(setting, "[never]") == nullptr;
 }
 
-// Grows the heap once: blocks just under the mapped size are taken until one moves the break
+// Grows the heap once: blocks a little larger than the top are taken until one moves the break
 // (taking from the top, or from free blocks, moves nothing), then given back, which leaves the
 // top with the room M_TOP_PAD asks every growth for. Gives the first address above the old break
 // and above every header the blocks wrote: a huge page can only serve a 2 MB range of which no
@@ -48,7 +51,8 @@ uintptr_t Grow() {
     std::vector<void*> blocks;
     blocks.reserve(256);
     while (::sbrk(0) == before && blocks.size() < 256) {
-        void* block = std::malloc(kMappedBlock - 4096);
+        void* block =
+            std::malloc(std::min(::mallinfo2().keepcost + (size_t{64} << 10), kMappedBlock / 2));
         if (block == nullptr) {
             break;
         }
@@ -92,6 +96,17 @@ void TakeHead(uintptr_t from, uintptr_t until) {
     }
 }
 
+// Where the heap begins (its first mapping in /proc/self/maps), or 0.
+uintptr_t HeapStart() {
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);) {
+        if (line.ends_with("[heap]")) {
+            return std::strtoull(line.c_str(), nullptr, 16);
+        }
+    }
+    return 0;
+}
+
 } // namespace
 
 size_t UT_UseHugePageHeap() {
@@ -114,6 +129,12 @@ size_t UT_UseHugePageHeap() {
         return 0;
     }
     TakeHead(end - top, from);
+    // The heap below is advised too: a 2 MB range of it that was given back whole (a trim gives
+    // back free blocks' pages too) takes a huge page when written again.
+    if (const uintptr_t start = (HeapStart() + kHugePage - 1) / kHugePage * kHugePage;
+        start != 0 && start < from) {
+        ::madvise(reinterpret_cast<void*>(start), from - start, MADV_HUGEPAGE);
+    }
     return to - from;
 #endif
 }

@@ -13,7 +13,8 @@
 // fault in 2 MB at a time. The room is address space only until written. A huge page serves
 // only a 2 MB range none of whose small pages was touched, so the top's bytes before the room's
 // first such range are taken for good (never written: no memory, at most 4 MB of addresses).
-// Blocks from 2 MB on still get mappings of their own.
+// The heap below the room is advised as well, for its 2 MB ranges given back whole and written
+// again. Blocks from 32 MB on still get mappings of their own.
 //
 // Call first thing in main; again after anything that gives the heap's top back to the system
 // (malloc_trim), which takes the room with it. Nothing is done when the system keeps huge pages

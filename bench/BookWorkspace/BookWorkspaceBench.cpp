@@ -20,9 +20,13 @@
 // fastest, as a share of the median), the ratio to the copy from the page cache (our time / the
 // copy's), the processor time (which a busy machine sways less than the wall time), the highest
 // resident size on the way above the size before the step, and the resident size after it above
-// that. Each round also opens the book in three processes of their own (until the first page,
-// every line, every story laid out again), whose open times and peak resident sizes are given
-// last. The folder is QM_BENCH_DIR when set, else the system's temporary folder.
+// that, and the page faults the step took. Each round also opens the book in three processes of
+// their own (until the first page, every line, every story laid out again), whose open times,
+// page faults and peak resident sizes are given last. The opens in this process run on a heap
+// that making and saving the book left full of holes, whose pages the trim before each step gives
+// back and the open takes again a small page at a time; the program opens its book on a fresh
+// heap, as the processes of their own do. The folder is QM_BENCH_DIR when set, else the system's
+// temporary folder.
 //
 // "BookWorkspaceBench --write-book PATH [FOLDER]" only writes the "long" book to PATH, with the
 // picture it links to beside it (or in FOLDER), for the benchmark that opens it in the program
@@ -54,6 +58,7 @@
 #include "Text/Text.h"
 #include "Typesetter/TypesetterEngines.h"
 #include "Typesetter/TypesettingAttributes.h"
+#include "Utility/UT_HugePageHeap.h"
 #include "WindowsUtility/WU_CairoSurface.h"
 
 #include <benchmark/benchmark.h>
@@ -69,6 +74,7 @@
 #include <random>
 #include <source_location>
 #include <string>
+#include <sys/resource.h>
 #include <time.h>
 #include <unistd.h>
 #include <vector>
@@ -372,11 +378,20 @@ double CpuSeconds() {
     return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
 }
 
-// One step of a round: its wall and processor time, the highest resident size on the way above
-// the size before it, and the resident size after it above the size before it.
+// The page faults the process has taken so far: each first write to a page of fresh memory is
+// one, and on a virtual machine a costly one.
+double PageFaults() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_minflt);
+}
+
+// One step of a round: its wall and processor time, its page faults, the highest resident size on
+// the way above the size before it, and the resident size after it above the size before it.
 struct Step {
     double seconds = 0;
     double cpuSeconds = 0;
+    double faults = 0;
     double peakBytes = 0;
     double keptBytes = 0;
 };
@@ -385,14 +400,17 @@ template <class Run>
 Step Measure(Run run) {
     ::sync();
     ::malloc_trim(0);
+    (void)UT_UseHugePageHeap(); // the trim gave back the room the program keeps
     bench_support::ResetPeakResident();
     const auto before = static_cast<double>(bench_support::StatusBytes("VmRSS"));
     const double cpuStart = CpuSeconds();
+    const double faultsBefore = PageFaults();
     const auto start = Clock::now();
     run();
     Step step;
     step.seconds = std::chrono::duration<double>(Clock::now() - start).count();
     step.cpuSeconds = CpuSeconds() - cpuStart;
+    step.faults = PageFaults() - faultsBefore;
     step.peakBytes = static_cast<double>(bench_support::StatusBytes("VmHWM")) - before;
     step.keptBytes = static_cast<double>(bench_support::StatusBytes("VmRSS")) - before;
     return step;
@@ -419,6 +437,7 @@ struct Alone {
     double peakBytes = 0;
     double seconds = 0;
     double cpuSeconds = 0;
+    double faults = 0;
 };
 
 // Opens the book in a process of its own, as a user opening it would: until the first page is
@@ -429,8 +448,8 @@ Alone OpenAloneInChild(const std::string& path, int mode) {
     FILE* child = ::popen(command.c_str(), "r");
     Check(child != nullptr);
     Alone alone;
-    Check(std::fscanf(child, "%lf %lf %lf", &alone.peakBytes, &alone.seconds, &alone.cpuSeconds) ==
-          3);
+    Check(std::fscanf(child, "%lf %lf %lf %lf", &alone.peakBytes, &alone.seconds, &alone.cpuSeconds,
+                      &alone.faults) == 4);
     Check(::pclose(child) == 0);
     return alone;
 }
@@ -440,6 +459,7 @@ int OpenAlone(int mode, const std::string& path) {
     RegisterBookKinds();
     auto book = CreateBookWorkspace();
     const double cpuStart = CpuSeconds();
+    const double faultsBefore = PageFaults();
     const auto start = Clock::now();
     Open(*book, path);
     if (mode == 0) {
@@ -449,9 +469,9 @@ int OpenAlone(int mode, const std::string& path) {
     } else {
         (void)book->GetSections()->At(0)->GetArticles().At(0)->RelayoutAll();
     }
-    std::printf("%zu %.4f %.4f\n", bench_support::StatusBytes("VmHWM"),
+    std::printf("%zu %.4f %.4f %.0f\n", bench_support::StatusBytes("VmHWM"),
                 std::chrono::duration<double>(Clock::now() - start).count(),
-                CpuSeconds() - cpuStart);
+                CpuSeconds() - cpuStart, PageFaults() - faultsBefore);
     std::fflush(stdout);
     std::_Exit(0);
 }
@@ -460,10 +480,11 @@ int OpenAlone(int mode, const std::string& path) {
 // after the run.
 void Report(benchmark::State& state, const std::string& name, const std::vector<Step>& steps,
             const std::vector<Step>& copies) {
-    std::vector<double> seconds, cpu, peaks, kept, ratios;
+    std::vector<double> seconds, cpu, faults, peaks, kept, ratios;
     for (size_t i = 0; i < steps.size(); ++i) {
         seconds.push_back(steps[i].seconds);
         cpu.push_back(steps[i].cpuSeconds);
+        faults.push_back(steps[i].faults);
         peaks.push_back(steps[i].peakBytes);
         kept.push_back(steps[i].keptBytes);
         ratios.push_back(steps[i].seconds / copies[i].seconds);
@@ -471,14 +492,15 @@ void Report(benchmark::State& state, const std::string& name, const std::vector<
     state.counters[name + "_ms"] = 1e3 * Median(seconds);
     state.counters[name + "_spread"] = Spread(seconds);
     state.counters[name + "_cpu_ms"] = 1e3 * Median(cpu);
+    state.counters[name + "_faults"] = Median(faults);
     state.counters[name + "_per_copy"] = Median(ratios);
     state.counters[name + "_peak_MiB"] = Median(peaks) / (1 << 20);
     state.counters[name + "_kept_MiB"] = Median(kept) / (1 << 20);
     const auto [low, high] = std::ranges::minmax(seconds);
-    std::printf("%-11s %8.1f ms (%7.1f-%7.1f) spread %5.1f%%  %6.2f x copy  cpu %8.1f ms  peak "
-                "%6.1f MiB  kept %6.1f MiB\n",
+    std::printf("%-11s %8.1f ms (%7.1f-%7.1f) spread %5.1f%%  %6.2f x copy  cpu %8.1f ms  faults "
+                "%6.0f  peak %6.1f MiB  kept %6.1f MiB\n",
                 name.c_str(), 1e3 * Median(seconds), 1e3 * low, 1e3 * high, 1e2 * Spread(seconds),
-                Median(ratios), 1e3 * Median(cpu), Median(peaks) / (1 << 20),
+                Median(ratios), 1e3 * Median(cpu), Median(faults), Median(peaks) / (1 << 20),
                 Median(kept) / (1 << 20));
 }
 
@@ -553,17 +575,18 @@ void BM_SaveAndOpenAgainstCopy(benchmark::State& state) {
     Report(state, "copy_cold", coldCopies, copies);
     const char* modes[] = {"first page", "every line", "laid out again"};
     for (int mode = 0; mode < 3; ++mode) {
-        std::vector<double> peaks, seconds, cpu;
+        std::vector<double> peaks, seconds, cpu, faults;
         for (const Alone& a : alone[mode]) {
             peaks.push_back(a.peakBytes / (1 << 20));
             seconds.push_back(1e3 * a.seconds);
             cpu.push_back(1e3 * a.cpuSeconds);
+            faults.push_back(a.faults);
         }
         const auto [low, high] = std::ranges::minmax(seconds);
         std::printf("a process opening the book alone (%s): %.1f ms (%.1f-%.1f), cpu %.1f ms, "
-                    "peak %.1f MiB (%.1f-%.1f)\n",
-                    modes[mode], Median(seconds), low, high, Median(cpu), Median(peaks),
-                    std::ranges::min(peaks), std::ranges::max(peaks));
+                    "faults %.0f, peak %.1f MiB (%.1f-%.1f)\n",
+                    modes[mode], Median(seconds), low, high, Median(cpu), Median(faults),
+                    Median(peaks), std::ranges::min(peaks), std::ranges::max(peaks));
         state.counters[std::string("alone_peak_MiB_") + std::to_string(mode)] = Median(peaks);
         state.counters[std::string("alone_ms_") + std::to_string(mode)] = Median(seconds);
     }
@@ -638,6 +661,8 @@ int SaveRounds(bool made, const std::string& path, int rounds, std::string edite
 }
 
 int main(int argc, char** argv) {
+    // The book is opened on the heap the program has.
+    (void)UT_UseHugePageHeap();
     if ((argc == 4 || argc == 5) && std::string(argv[1]) == "--save-edited") {
         return SaveRounds(false, argv[2], std::atoi(argv[3]), argc == 5 ? argv[4] : "");
     }

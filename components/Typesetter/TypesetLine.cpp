@@ -306,13 +306,18 @@ UT_TypedError TypesetLine::ReadWords(coll::BinaryInStream& in, Text* text) {
     int16_t minor = 0;
     uint32_t count = 0;
     in.Get(major).Get(minor).Get(count);
+    // Each word is read in its place: a word moved as the row grows moves its position too. A
+    // damaged count reserves no more than a long line holds.
+    constexpr uint32_t kWordsReservedAtMost = 256;
+    words_.reserve(words_.size() + std::min(count, kWordsReservedAtMost));
     UT_TypedError status = UT_TypedError::Ok();
     for (uint32_t i = 0; i < count && status.IsOk() && in.Good(); ++i) {
-        TypesetWord word;
+        TypesetWord& word = words_.emplace_back();
         status = word.ReadVersioned(in, text);
         if (status.IsOk()) {
             word.SetLine(this);
-            words_.push_back(std::move(word));
+        } else {
+            words_.pop_back();
         }
     }
     if (status.IsOk() && !in.Good()) {

@@ -47,8 +47,14 @@ template <BinaryValue T>
 T DecodeLittleEndian(const unsigned char* in) {
     using U = UnsignedOfSize<T>;
     U bits = 0;
-    for (size_t i = 0; i < sizeof(T); ++i) {
-        bits = static_cast<U>(bits | (static_cast<U>(in[i]) << (8 * i)));
+    if constexpr (std::endian::native == std::endian::little) {
+        // One load: the compiler leaves the loop below a byte at a time (every stored number of
+        // a book is read through here, 2.7 million letter places in a long one).
+        std::memcpy(&bits, in, sizeof(U));
+    } else {
+        for (size_t i = 0; i < sizeof(T); ++i) {
+            bits = static_cast<U>(bits | (static_cast<U>(in[i]) << (8 * i)));
+        }
     }
     if constexpr (std::is_same_v<T, bool>) {
         return bits != 0;

@@ -18,15 +18,15 @@
 // round, and every step starts with no unwritten data pending. The summary printed after the run
 // gives, for each step, the median of the rounds in milliseconds, their spread (slowest less
 // fastest, as a share of the median), the ratio to the copy from the page cache (our time / the
-// copy's), the processor time (which a busy machine sways less than the wall time), the highest
-// resident size on the way above the size before the step, and the resident size after it above
-// that, and the page faults the step took. Each round also opens the book in three processes of
-// their own (until the first page, every line, every story laid out again), whose open times,
-// page faults and peak resident sizes are given last. The opens in this process run on a heap
-// that making and saving the book left full of holes, whose pages the trim before each step gives
-// back and the open takes again a small page at a time; the program opens its book on a fresh
-// heap, as the processes of their own do. The folder is QM_BENCH_DIR when set, else the system's
-// temporary folder.
+// copy's of the same round; the median, then the lowest and highest round), the processor time
+// (which a busy machine sways less than the wall time), the highest resident size on the way above
+// the size before the step, and the resident size after it above that, and the page faults the step
+// took. Each round also opens the book in three processes of their own (until the first page, every
+// line, every story laid out again), whose open times, page faults and peak resident sizes are
+// given last. The opens in this process run on a heap that making and saving the book left full of
+// holes, whose pages the trim before each step gives back and the open takes again a small page at
+// a time; the program opens its book on a fresh heap, as the processes of their own do. The folder
+// is QM_BENCH_DIR when set, else the system's temporary folder.
 //
 // "BookWorkspaceBench --write-book PATH [FOLDER]" only writes the "long" book to PATH, with the
 // picture it links to beside it (or in FOLDER), for the benchmark that opens it in the program
@@ -496,12 +496,15 @@ void Report(benchmark::State& state, const std::string& name, const std::vector<
     state.counters[name + "_per_copy"] = Median(ratios);
     state.counters[name + "_peak_MiB"] = Median(peaks) / (1 << 20);
     state.counters[name + "_kept_MiB"] = Median(kept) / (1 << 20);
+    state.counters[name + "_per_copy_highest"] = std::ranges::max(ratios);
     const auto [low, high] = std::ranges::minmax(seconds);
-    std::printf("%-11s %8.1f ms (%7.1f-%7.1f) spread %5.1f%%  %6.2f x copy  cpu %8.1f ms  faults "
-                "%6.0f  peak %6.1f MiB  kept %6.1f MiB\n",
-                name.c_str(), 1e3 * Median(seconds), 1e3 * low, 1e3 * high, 1e2 * Spread(seconds),
-                Median(ratios), 1e3 * Median(cpu), Median(faults), Median(peaks) / (1 << 20),
-                Median(kept) / (1 << 20));
+    const auto [lowRatio, highRatio] = std::ranges::minmax(ratios);
+    std::printf(
+        "%-11s %8.1f ms (%7.1f-%7.1f) spread %5.1f%%  %6.2f x copy (%5.2f-%5.2f)  cpu %8.1f "
+        "ms  faults %6.0f  peak %6.1f MiB  kept %6.1f MiB\n",
+        name.c_str(), 1e3 * Median(seconds), 1e3 * low, 1e3 * high, 1e2 * Spread(seconds),
+        Median(ratios), lowRatio, highRatio, 1e3 * Median(cpu), Median(faults),
+        Median(peaks) / (1 << 20), Median(kept) / (1 << 20));
 }
 
 void BM_SaveAndOpenAgainstCopy(benchmark::State& state) {

@@ -22,15 +22,25 @@ void BackgroundSync::Request() {
     }
 }
 
+namespace {
+
+// Tells a worker to stop once its work is done and waits for it; `lock` holds the worker's mutex.
+void StopWorker(std::unique_lock<std::mutex>& lock, std::condition_variable& wake,
+                std::thread& thread, bool& stopping) {
+    stopping = true;
+    wake.notify_one();
+    lock.unlock();
+    thread.join();
+    lock.lock();
+    stopping = false;
+}
+
+} // namespace
+
 int BackgroundSync::Stop() {
     std::unique_lock lock(mutex_);
     if (thread_.joinable()) {
-        stopping_ = true;
-        wake_.notify_one();
-        lock.unlock();
-        thread_.join();
-        lock.lock();
-        stopping_ = false;
+        StopWorker(lock, wake_, thread_, stopping_);
         wanted_ = false;
     }
     return error_;
@@ -50,6 +60,96 @@ void BackgroundSync::Run() {
         if (error_ == 0) {
             error_ = error;
         }
+    }
+}
+
+uint8_t* WriteBehind::Buffer() {
+    std::unique_lock lock(mutex_);
+    if (free_.empty() && chunks_.size() < kBuffers) {
+        const Chunk chunk = AllocateChunk(kBufferSize);
+        chunks_.push_back(chunk);
+        return chunk.data;
+    }
+    done_.wait(lock, [this] { return !free_.empty(); });
+    uint8_t* const buffer = free_.back();
+    free_.pop_back();
+    return buffer;
+}
+
+void WriteBehind::Submit(uint8_t* buffer, size_t size, uint64_t at) {
+    const std::lock_guard lock(mutex_);
+    const Piece piece{buffer, size, at};
+    if (!thread_.joinable()) {
+        try {
+            thread_ = std::thread([this] { Run(); });
+        } catch (const std::system_error&) {
+            WriteHere(piece);
+            return;
+        }
+    }
+    queue_.push_back(piece);
+    wake_.notify_one();
+}
+
+void WriteBehind::Return(uint8_t* buffer) {
+    const std::lock_guard lock(mutex_);
+    free_.push_back(buffer);
+    done_.notify_all();
+}
+
+void WriteBehind::WriteHere(const Piece& piece) {
+    if (error_ == 0) {
+        error_ = write_(std::span<const uint8_t>(piece.buffer, piece.size), piece.at);
+    }
+    free_.push_back(piece.buffer);
+}
+
+int WriteBehind::Drain() {
+    std::unique_lock lock(mutex_);
+    done_.wait(lock, [this] { return queue_.empty() && !writing_; });
+    return error_;
+}
+
+int WriteBehind::Error() {
+    const std::lock_guard lock(mutex_);
+    return error_;
+}
+
+int WriteBehind::Release() {
+    const int error = Drain();
+    std::unique_lock lock(mutex_);
+    if (thread_.joinable()) {
+        StopWorker(lock, wake_, thread_, stopping_);
+    }
+    for (const Chunk& chunk : chunks_) {
+        ReleaseChunk(chunk);
+    }
+    chunks_.clear();
+    free_.clear();
+    return error;
+}
+
+void WriteBehind::Run() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [this] { return !queue_.empty() || stopping_; });
+        if (queue_.empty()) {
+            return; // stopping, with every piece written
+        }
+        const Piece piece = queue_.front();
+        queue_.pop_front();
+        writing_ = true;
+        const bool failed = error_ != 0;
+        lock.unlock();
+        const int error =
+            failed ? 0 : write_(std::span<const uint8_t>(piece.buffer, piece.size), piece.at);
+        lock.lock();
+        if (error_ == 0) {
+            error_ = error;
+        }
+        writing_ = false;
+        free_.push_back(piece.buffer);
+        done_.notify_all();
     }
 }
 

@@ -70,7 +70,13 @@ CfResult SpillFile::Make(const std::string& folder, const std::string& temporary
     return CfResult::Ok;
 }
 
+SpillFile::SpillFile(int fd, bool linkable)
+    : fd_(fd), linkable_(linkable), sync_(fd),
+      writer_(
+          [this](std::span<const uint8_t> bytes, uint64_t at) { return WritePiece(bytes, at); }) {}
+
 SpillFile::~SpillFile() {
+    (void)writer_.Release();
     (void)sync_.Stop();
     ::close(fd_);
 }
@@ -154,7 +160,7 @@ CfResult SpillFile::Write(uint64_t at, std::span<const uint8_t> bytes) {
     if (const CfResult r = Flush(); r != CfResult::Ok) {
         return r;
     }
-    tailKnown_ = false;
+    bufferKnown_ = false;
     iovec iov{const_cast<uint8_t*>(bytes.data()), bytes.size()};
     if (const int error = WriteAllAt(fd_, std::span(&iov, 1), kSpillAt + at); error != 0) {
         // What got written past the end is not part of the stream: cut it off, so that a
@@ -167,56 +173,83 @@ CfResult SpillFile::Write(uint64_t at, std::span<const uint8_t> bytes) {
 }
 
 CfResult SpillFile::Append(std::span<const uint8_t> bytes) {
+    if (writeError_ == 0) {
+        writeError_ = writer_.Error();
+    }
+    if (writeError_ != 0) {
+        return WriteResult(writeError_);
+    }
     const uint64_t end = kSpillAt + size_;
-    if (!tailKnown_) {
-        tailAt_ = end / kPage * kPage;
-        if (ReadAllAt(fd_, std::span(tail_).first(end - tailAt_), tailAt_) != 0) {
+    if (buffer_ == nullptr) {
+        buffer_ = writer_.Buffer();
+        if (bufferKnown_) { // the first append: the file is empty, the header still to come
+            bufferAt_ = 0;
+            std::memset(buffer_, 0, end);
+        }
+    }
+    if (!bufferKnown_) {
+        bufferAt_ = end / kPage * kPage;
+        if (ReadAllAt(fd_, std::span(buffer_, end - bufferAt_), bufferAt_) != 0) {
             return CfResult::ReadFault;
         }
-        tailKnown_ = true;
-        tailWaiting_ = false;
+        bufferKnown_ = true;
+        bufferWaiting_ = false;
     }
-    // Small appends wait in the object until they make a piece. Then the last page is filled
-    // and goes to the file with the whole pages that follow it, written from where they lie
-    // (a large append is not copied); the rest waits.
-    const auto used = static_cast<size_t>(end - tailAt_);
-    if (used + bytes.size() < kPiece) {
-        std::memcpy(tail_.data() + used, bytes.data(), bytes.size());
-        tailWaiting_ = true;
-        size_ += bytes.size();
-        return CfResult::Ok;
+    while (!bytes.empty()) {
+        const auto used = static_cast<size_t>(kSpillAt + size_ - bufferAt_);
+        const size_t n = std::min(bytes.size(), kBufferSize - used);
+        std::memcpy(buffer_ + used, bytes.data(), n);
+        size_ += n;
+        bytes = bytes.subspan(n);
+        bufferWaiting_ = true;
+        if (used + n == kBufferSize) {
+            Submit();
+        }
     }
-    const size_t head = std::min<size_t>(bytes.size(), (kPage - used % kPage) % kPage);
-    std::memcpy(tail_.data() + used, bytes.data(), head);
-    const size_t whole = (bytes.size() - head) / kPage * kPage;
-    std::array<iovec, 2> iov = {iovec{tail_.data(), used + head},
-                                iovec{const_cast<uint8_t*>(bytes.data() + head), whole}};
-    if (const int error = WriteAllAt(fd_, iov, tailAt_); error != 0) {
-        CutToStream();
-        return WriteResult(error);
-    }
-    tailAt_ += used + head + whole;
-    const size_t rest = bytes.size() - head - whole;
-    std::memcpy(tail_.data(), bytes.data() + head + whole, rest);
-    tailWaiting_ = rest > 0;
-    size_ += bytes.size();
-    Stream();
     return CfResult::Ok;
 }
 
-void SpillFile::Stream() {
+void SpillFile::Submit() {
+    const uint64_t end = kSpillAt + size_;
+    writer_.Submit(buffer_, static_cast<size_t>(end - bufferAt_), bufferAt_);
+    bufferWaiting_ = false;
+    const uint64_t nextAt = end / kPage * kPage;
+    uint8_t* const next = writer_.Buffer();
+    // The same buffer again when the writer was done with it: the bytes may overlap.
+    std::memmove(next, buffer_ + (nextAt - bufferAt_), static_cast<size_t>(end - nextAt));
+    buffer_ = next;
+    bufferAt_ = nextAt;
+}
+
+CfResult SpillFile::Drain() {
+    if (const int error = writer_.Drain(); writeError_ == 0) {
+        writeError_ = error;
+    }
+    return writeError_ == 0 ? CfResult::Ok : WriteResult(writeError_);
+}
+
+int SpillFile::WritePiece(std::span<const uint8_t> bytes, uint64_t at) {
+    iovec iov{const_cast<uint8_t*>(bytes.data()), bytes.size()};
+    if (const int error = WriteAllAt(fd_, std::span(&iov, 1), at); error != 0) {
+        return error;
+    }
+    Stream(at + bytes.size());
+    return 0;
+}
+
+void SpillFile::Stream(uint64_t written) {
     // Twice as much at a time once the stream is long: a disk that the writer waits for is kept
     // busier by larger requests (a 200 MB stream about 5 % faster), while a shorter stream's
     // pages start for the disk sooner and leave the save's sync less.
-    const uint64_t scale = tailAt_ < kLongFrom ? 1 : 2;
-    if (tailAt_ < handedAt_ + scale * kHandEvery) {
+    const uint64_t scale = written < kLongFrom ? 1 : 2;
+    if (written < handedAt_ + scale * kHandEvery) {
         return;
     }
     // The disk starts on the pages as they come, a few MB at a time, so that it keeps pace with
     // the writer and little is left for the save's sync.
-    ::sync_file_range(fd_, static_cast<off_t>(handedAt_), static_cast<off_t>(tailAt_ - handedAt_),
+    ::sync_file_range(fd_, static_cast<off_t>(handedAt_), static_cast<off_t>(written - handedAt_),
                       SYNC_FILE_RANGE_WRITE);
-    handedAt_ = tailAt_;
+    handedAt_ = written;
     if (handedAt_ < droppedAt_ + scale * (kKeepHanded + kDropEvery)) {
         return;
     }
@@ -251,30 +284,37 @@ CfResult SpillFile::HandToDisk() {
 }
 
 CfResult SpillFile::StopSyncing() {
+    const CfResult written = Drain();
+    // The buffers go back to the memory the process keeps: a stream saved in place is mostly
+    // written no more. A later append reads the part of the last page back from the file.
+    if (buffer_ != nullptr) {
+        writer_.Return(buffer_);
+        buffer_ = nullptr;
+        bufferKnown_ = false;
+    }
+    (void)writer_.Release();
     const int error = sync_.Stop();
     if (diskError_ == 0) {
         diskError_ = error;
+    }
+    if (written != CfResult::Ok) {
+        return written;
     }
     return diskError_ == 0 ? CfResult::Ok : WriteResult(diskError_);
 }
 
 CfResult SpillFile::Flush() {
-    if (!tailWaiting_) {
-        return CfResult::Ok;
+    if (bufferWaiting_ && writeError_ == 0) {
+        Submit();
     }
-    iovec iov{tail_.data(), static_cast<size_t>(kSpillAt + size_ - tailAt_)};
-    if (const int error = WriteAllAt(fd_, std::span(&iov, 1), tailAt_); error != 0) {
-        return WriteResult(error);
-    }
-    tailWaiting_ = false;
-    return CfResult::Ok;
+    return Drain();
 }
 
 CfResult SpillFile::Resize(uint64_t size) {
     if (const CfResult r = Flush(); r != CfResult::Ok) {
         return r;
     }
-    tailKnown_ = false;
+    bufferKnown_ = false;
     // Cut, the bytes past the new end go; grown, the file has a hole there, which reads as zeros.
     if (::ftruncate(fd_, static_cast<off_t>(kSpillAt + size)) != 0) {
         return ResultFromErrno(errno);
@@ -290,6 +330,7 @@ void SpillFile::CutToStream() {
 }
 
 void SpillFile::SaveFailed(bool lastTry) {
+    (void)Drain();
     CutToStream();
     if (lastTry) {
         linkable_ = false;

@@ -11,7 +11,6 @@
 #include "CompoundFile/CfStreamBytes.h"
 #include "CompoundFile/CompoundFile.h"
 
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -26,12 +25,14 @@ uint64_t SpillThreshold();
 // Where the stream lies in its spill file: right after the header, as the largest stream.
 constexpr uint64_t kSpillAt = 512;
 
-// Appends go to the file in pieces of whole pages, each write from a page boundary: the stream
-// lies 512 bytes into the file, and writes that begin and end inside pages cost the page cache
-// half as much again, in the write and in the sync. Small appends wait in the object until they
-// make 64 KB (a book's stream comes a few KB at a time, and a call into the system for each cost
-// a tenth of the save); a large one is written from where it lies. What waits goes to the file
-// before anything else is done to it.
+// Appends are gathered in buffers of 2 MB that begin at page boundaries (the stream lies 512
+// bytes into the file, and writes that begin and end inside pages cost the page cache half as
+// much again, in the write and in the sync), each written out by a thread of its own
+// (cf::WriteBehind) once full, while the next one fills: a book's stream comes from its stream
+// buffer a few KB at a time, and handing every byte to the page cache on the writer's own time
+// was a fifth of the save. The part of the last page stays at the start of the next buffer.
+// What waits goes to the file before anything else is done to it; a write that failed fails that
+// and every later call, as the stream's bytes are then not all in the file.
 class SpillFile {
 public:
     // A spill file in `folder` holding `contents`. Where the folder takes no unnamed files, the
@@ -63,8 +64,9 @@ public:
     // Before a save writes around the stream: writes what waits and hands every page of the
     // stream to the disk, which then works while the rest of the save is written.
     [[nodiscard]] CfResult HandToDisk();
-    // Waits for the syncs under way; fails when the disk failed some of the stream's pages
-    // meanwhile, and so does every later save: those bytes are lost.
+    // Waits for the writes and syncs under way and gives the buffers back; fails when the disk
+    // failed some of the stream's pages meanwhile, and so does every later save: those bytes
+    // are lost.
     [[nodiscard]] CfResult StopSyncing();
 
     // A save that wrote around the stream failed: the file is cut back to the stream. With
@@ -76,12 +78,18 @@ public:
 
 private:
     static constexpr uint64_t kPage = 4096;
-    static constexpr size_t kPiece = 16 * kPage;
+    static constexpr size_t kBufferSize = WriteBehind::kBufferSize;
 
-    SpillFile(int fd, bool linkable) : fd_(fd), linkable_(linkable), sync_(fd) {}
+    SpillFile(int fd, bool linkable);
     CfResult Append(std::span<const uint8_t> bytes);
-    // Hands the whole pages appended to the disk a window at a time, as they come.
-    void Stream();
+    // Hands what the buffer holds to the writer; a part of a page at its end goes on in the next.
+    void Submit();
+    // Waits until the file holds everything handed over; the first write error, for good.
+    CfResult Drain();
+    // Writes a piece of the file (on the writer's thread), then hands the disk what came.
+    int WritePiece(std::span<const uint8_t> bytes, uint64_t at);
+    // Hands the pages written up to `end` to the disk a window at a time, as they come.
+    void Stream(uint64_t end);
     // Cuts the file back to the end of the stream; where that fails, it is written no more.
     void CutToStream();
 
@@ -89,14 +97,17 @@ private:
     uint64_t size_ = 0;
     bool writable_ = true;
     bool linkable_;
-    // The file's bytes from the page boundary `tailAt_` to the end of the stream, when
-    // `tailKnown_`; `tailWaiting_` when they are not all in the file yet.
-    std::array<uint8_t, kPiece> tail_{};
-    uint64_t tailAt_ = 0;
-    bool tailKnown_ = true;
-    bool tailWaiting_ = false;
+    // The file's bytes from the page boundary `bufferAt_` to the end of the stream, when
+    // `bufferKnown_` (null until the first append); `bufferWaiting_` when they are not all
+    // handed to the writer yet.
+    uint8_t* buffer_ = nullptr;
+    uint64_t bufferAt_ = 0;
+    bool bufferKnown_ = true;
+    bool bufferWaiting_ = false;
+    int writeError_ = 0; // the first error a write of the stream met
     // Pages before `handedAt_` are on their way to the disk; those before `droppedAt_` are
-    // there and out of the page cache, and a sync of the file was asked for.
+    // there and out of the page cache, and a sync of the file was asked for. The writer's thread
+    // keeps them while it writes.
     static constexpr uint64_t kHandEvery = uint64_t{2} << 20;
     static constexpr uint64_t kDropEvery = uint64_t{4} << 20;
     static constexpr uint64_t kKeepHanded = uint64_t{4} << 20;
@@ -105,6 +116,7 @@ private:
     uint64_t droppedAt_ = 0;
     BackgroundSync sync_;
     int diskError_ = 0; // the first error the disk gave a window's pages
+    WriteBehind writer_;
 };
 
 } // namespace cf

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <functional>
 #include <limits>
+#include <sys/resource.h>
 
 using namespace cftest;
 
@@ -301,6 +302,43 @@ TEST_F(Spilling, FailedSavesLeaveTheOriginalAndTheStreamWhole) {
         root.reset();
         WriteFileBytes(path, original);
     }
+}
+
+// The stream's pages are written by a thread behind the writer: a write there that fails (a file
+// size limit the system enforces, as a full disk would refuse) fails the save, which leaves the
+// original, and every later write of the stream, whose bytes are not all in its file.
+TEST_F(Spilling, AWriteBehindTheWriterThatFailedFailsTheSaveAndTheStream) {
+    cf::testing::SpillStreamsFrom(0);
+    const std::string path = MakeSample();
+    const auto original = ReadFileBytes(path);
+    std::shared_ptr<CfStorage> root;
+    ASSERT_EQ(CompoundFile::Open(path, kReadWrite, root), CfResult::Ok);
+    rlimit limit{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+    const rlimit before = limit;
+    limit.rlim_cur = 6 << 20; // the spill file starts at 4 MB and is refused past 6 MB
+    const auto ignored = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+    std::shared_ptr<CfStream> stream;
+    ASSERT_EQ(root->CreateStream(u"Big", kCreateReadWrite, stream), CfResult::Ok);
+    const auto piece = Pattern(64 * 1024, 21);
+    CfResult appended = CfResult::Ok;
+    for (int i = 0; i < 320 && appended == CfResult::Ok; ++i) { // up to 20 MB
+        size_t written = 0;
+        appended = stream->Write(piece, written);
+    }
+    const CfResult saved = root->Commit();
+    size_t written = 0;
+    const CfResult later = stream->Write(piece, written);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &before), 0);
+    std::signal(SIGXFSZ, ignored);
+    EXPECT_EQ(appended, CfResult::MediumFull); // the failure came back while the stream grew
+    EXPECT_EQ(saved, CfResult::MediumFull);
+    EXPECT_EQ(later, CfResult::MediumFull);
+    stream.reset();
+    root.reset();
+    EXPECT_EQ(ReadFileBytes(path), original);
+    EXPECT_EQ(FolderNames(), std::vector<std::string>{"book.cfb"});
 }
 
 // Once saved in place the spill file is the file: writing the stream again must not change it

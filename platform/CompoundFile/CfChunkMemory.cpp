@@ -31,6 +31,11 @@ constexpr size_t kSlackAllowed = 8 * kSlabSize;
 // read for writing mostly needs the same sizes again. The kernel may take their pages back
 // whenever it needs memory; until then they are reused without a fault.
 constexpr size_t kRetainedAllowed = size_t{256} << 20;
+// Slabs emptied are kept for the next ones up to this many, their pages free for the kernel to
+// take as well: a book's save writes every small stream afresh while the last save's contents
+// are still alive, and took new slabs at every save, each huge page of them zeroed for it (and
+// on a virtual machine first sought from the host): about 3 ms of the 1,000-page book's 40 ms.
+constexpr size_t kSpareSlabs = 8;
 
 struct Slab {
     uint8_t* base = nullptr;
@@ -82,7 +87,7 @@ public:
             return;
         }
         slabBytes_ -= slab->size;
-        Unmap(slab);
+        Spare(slab);
     }
 
 private:
@@ -134,19 +139,40 @@ private:
         CF_POISON(slab->base, slab->size);
     }
 
-    void NewCurrent() {
-        auto* slab = new Slab{nullptr, kSlabSize, 0, 0};
-        try {
-            slab->base = MapHugePages(kSlabSize);
-        } catch (...) {
-            delete slab;
-            throw;
+    // Keeps an empty slab for a later one, its pages free for the kernel to take, or unmaps it
+    // when enough are kept.
+    void Spare(Slab* slab) noexcept {
+        if (spare_.size() >= kSpareSlabs || ::madvise(slab->base, slab->size, MADV_FREE) != 0) {
+            Unmap(slab);
+            return;
         }
-        CF_POISON(slab->base, slab->size);
+        try {
+            spare_.push_back(slab);
+        } catch (...) {
+            Unmap(slab);
+        }
+    }
+
+    void NewCurrent() {
+        Slab* slab = nullptr;
+        if (!spare_.empty()) {
+            slab = spare_.back();
+            spare_.pop_back();
+            slab->used = 0;
+        } else {
+            slab = new Slab{nullptr, kSlabSize, 0, 0};
+            try {
+                slab->base = MapHugePages(kSlabSize);
+            } catch (...) {
+                delete slab;
+                throw;
+            }
+            CF_POISON(slab->base, slab->size);
+        }
         slabBytes_ += slab->size;
         if (current_ != nullptr && current_->chunks == 0) {
             slabBytes_ -= current_->size;
-            Unmap(current_);
+            Spare(current_);
         }
         current_ = slab;
     }
@@ -162,6 +188,7 @@ private:
     size_t slabBytes_ = 0;        // shared slabs mapped
     size_t liveBytes_ = 0;        // of which handed out and not given back
     std::vector<Slab*> retained_; // mappings of chunks given back, kept for reuse
+    std::vector<Slab*> spare_;    // empty slabs, kept for the next ones
     size_t retainedBytes_ = 0;
 };
 

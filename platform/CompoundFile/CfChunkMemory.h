@@ -4,8 +4,9 @@
 // contents live in mappings advised for huge pages: chunks of 2 MB and more get one of their
 // own, kept for later chunks when given back (their pages free for the kernel to take until
 // then); smaller ones are cut from shared 2 MB slabs, each slab given back once all its chunks
-// are. Should slabs hold far more than their live chunks (chunks that outlive their
-// neighbours), small chunks come from the ordinary heap until that evens out.
+// are (a few kept, their pages free for the kernel to take, for the next slabs). Should slabs hold
+// far more than their live chunks (chunks that outlive their neighbours), small chunks come from
+// the ordinary heap until that evens out.
 
 #include <cstddef>
 #include <cstdint>

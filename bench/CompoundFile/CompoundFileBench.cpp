@@ -424,6 +424,9 @@ void WritePlainFile(const std::string& path, bool pastTheCache) {
 double LargeWriteTurn(const std::filesystem::path& folder, bool isOurs, bool throughTheCache) {
     const std::string path = (folder / (isOurs ? "write.cfb" : "write.bin")).string();
     std::filesystem::remove(path);
+    // The bytes both sides write are made before either is timed: made in the first turn (1 MB
+    // from a random generator, and its pages touched) they cost whichever side went first.
+    (void)Block();
     ::sync();
     const auto start = Clock::now();
     if (isOurs) {

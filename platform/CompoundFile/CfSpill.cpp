@@ -188,6 +188,9 @@ CfResult SpillFile::Append(std::span<const uint8_t> bytes) {
         }
     }
     if (!bufferKnown_) {
+        if (const CfResult r = Drain(); r != CfResult::Ok) {
+            return r;
+        }
         bufferAt_ = end / kPage * kPage;
         if (ReadAllAt(fd_, std::span(buffer_, end - bufferAt_), bufferAt_) != 0) {
             return CfResult::ReadFault;
@@ -214,7 +217,15 @@ void SpillFile::Submit() {
     writer_.Submit(buffer_, static_cast<size_t>(end - bufferAt_), bufferAt_);
     bufferWaiting_ = false;
     const uint64_t nextAt = end / kPage * kPage;
-    uint8_t* const next = writer_.Buffer();
+    uint8_t* next = nullptr;
+    try {
+        next = writer_.Buffer();
+    } catch (...) {
+        // The writer has the buffer now: a later append starts from the file again.
+        buffer_ = nullptr;
+        bufferKnown_ = false;
+        throw;
+    }
     // The same buffer again when the writer was done with it: the bytes may overlap.
     std::memmove(next, buffer_ + (nextAt - bufferAt_), static_cast<size_t>(end - nextAt));
     buffer_ = next;

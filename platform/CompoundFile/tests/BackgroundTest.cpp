@@ -12,7 +12,10 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
+#include <set>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 using namespace cftest;
 
@@ -54,6 +57,39 @@ TEST_F(Background, SyncsGoOnWhileTheFileIsWrittenAndStartAgainAfterAStop) {
     } // a sync asked for and not waited for ends with the object
     EXPECT_EQ(std::filesystem::file_size(PathOf("file")), 16 * bytes.size());
     ::close(fd);
+}
+
+// Pieces handed to the writer behind are written in their order, from the buffers as filled,
+// which go round; once one fails nothing after it is written (it would leave what failed a hole
+// among written bytes), and the error stays for every later wait.
+TEST_F(Background, PiecesAreWrittenInTurnAndNoneAfterOneFailed) {
+    std::vector<std::pair<uint64_t, uint8_t>> written; // where, and the piece's first byte
+    cf::WriteBehind writer([&](std::span<const uint8_t> bytes, uint64_t at) {
+        written.emplace_back(at, bytes[0]);
+        return at == 7 ? EIO : 0;
+    });
+    std::set<uint8_t*> buffers;
+    for (uint8_t piece = 0; piece < 6; ++piece) {
+        uint8_t* buffer = writer.Buffer();
+        buffers.insert(buffer);
+        buffer[0] = piece;
+        writer.Submit(buffer, 1, piece);
+    }
+    EXPECT_EQ(writer.Drain(), 0);
+    EXPECT_LE(buffers.size(), 3u);
+    for (uint8_t piece = 6; piece < 12; ++piece) {
+        uint8_t* buffer = writer.Buffer();
+        buffer[0] = piece;
+        writer.Submit(buffer, 1, piece);
+    }
+    EXPECT_EQ(writer.Drain(), EIO);
+    EXPECT_EQ(writer.Error(), EIO);
+    std::vector<std::pair<uint64_t, uint8_t>> expected;
+    for (uint8_t piece = 0; piece < 8; ++piece) {
+        expected.emplace_back(piece, piece);
+    }
+    EXPECT_EQ(written, expected);
+    EXPECT_EQ(writer.Release(), EIO);
 }
 
 // The descriptor of the file a save replaced (the old file's lock) is closed after the save,

@@ -130,6 +130,15 @@ uint32_t UnreadMarkers::HighestSerial() const {
     return highest;
 }
 
+void UnreadMarkers::Clear() {
+    records_ = {};
+    serialsInOrder_ = false;
+    made_ = {};
+    bySerial_ = {};
+    hint_ = 0;
+    near_ = 0;
+}
+
 std::vector<UnreadMarkers::Record> UnreadMarkers::TakeAll() {
     std::vector<Record> taken;
     for (const Record& record : records_) {
@@ -137,12 +146,7 @@ std::vector<UnreadMarkers::Record> UnreadMarkers::TakeAll() {
             taken.push_back(record);
         }
     }
-    records_ = {};
-    serialsInOrder_ = false;
-    made_ = {};
-    bySerial_ = {};
-    hint_ = 0;
-    near_ = 0;
+    Clear();
     return taken;
 }
 

@@ -45,6 +45,10 @@ public:
     bool Taken(size_t index) const { return records_[index].references == 0; }
     // The record's place and references, handed over to `marker`: the record is taken.
     Record Take(size_t index, TextMarker* marker);
+    // One reference of an untaken record given up; with its last it is gone as a taken one is.
+    void DropReference(size_t index) { --records_[index].references; }
+    // Forgets every record (their text is going).
+    void Clear();
     // The marker that took the record, if any; it may have gone since (the caller checks).
     TextMarker* MadeFor(size_t index) const { return made_.empty() ? nullptr : made_[index]; }
     // The characters from `at` on moved by `delta`; a deletion (negative) takes the records on

@@ -121,6 +121,14 @@ void LineBaseline::Dump(std::ostream& out) const {
 
 // TypesetLine ---------------------------------------------------------------------------------
 
+TypesetLine::~TypesetLine() {
+    if (storedIn_ != nullptr) {
+        for (TypesetWord& word : words_) {
+            word.DropStored();
+        }
+    }
+}
+
 std::unique_ptr<TypesetLine> TypesetLine::Copy(Text* text) const {
     auto copy = std::make_unique<TypesetLine>();
     copy->baseline_ = baseline_;
@@ -151,6 +159,7 @@ TypesetWord& TypesetLine::AddWord() {
 
 void TypesetLine::RemoveWordAt(size_t index) {
     if (index < words_.size()) {
+        words_[index].DropStored();
         words_.erase(words_.begin() + static_cast<ptrdiff_t>(index));
     }
 }
@@ -190,7 +199,9 @@ void TypesetLine::StoreWordPlaces() {
 
 void TypesetLine::MakeWordPositions() {
     for (const TypesetWord& word : words_) {
-        (void)word.FirstPosition();
+        if (word.FromAnchor()) {
+            (void)word.FirstPosition();
+        }
     }
     anchor_.Release();
 }
@@ -234,6 +245,9 @@ void TypesetLine::BindToText(Text& text) {
     }
     for (TypesetWord& word : words_) {
         word.BindToText(text);
+    }
+    if (storedIn_ != &text) {
+        storedIn_ = nullptr;
     }
 }
 
@@ -310,13 +324,19 @@ UT_TypedError TypesetLine::ReadWords(coll::BinaryInStream& in, Text* text) {
     // damaged count reserves no more than a long line holds.
     constexpr uint32_t kWordsReservedAtMost = 256;
     words_.reserve(words_.size() + std::min(count, kWordsReservedAtMost));
+    // Serials are kept only while the text can tell where their records stand.
+    const bool keepSerials = text != nullptr && text->KeepsUnreadRecords() &&
+                             (storedIn_ == nullptr || storedIn_ == text);
+    if (keepSerials) {
+        storedIn_ = text;
+    }
     UT_TypedError status = UT_TypedError::Ok();
     for (uint32_t i = 0; i < count && status.IsOk() && in.Good(); ++i) {
         TypesetWord& word = words_.emplace_back();
-        status = word.ReadVersioned(in, text);
-        if (status.IsOk()) {
-            word.SetLine(this);
-        } else {
+        word.SetLine(this);
+        status = keepSerials ? word.ReadKeepingSerial(in) : word.ReadVersioned(in, text);
+        if (!status.IsOk()) {
+            word.DropStored();
             words_.pop_back();
         }
     }

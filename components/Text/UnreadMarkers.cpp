@@ -44,13 +44,17 @@ size_t UnreadMarkers::Find(uint32_t serial) {
     }
     // Serials are mostly given in text order: the records are then in serial order too and are
     // searched as they stand, else through a table of them by serial.
-    if (!serialsInOrder_ && bySerial_.empty()) {
-        bySerial_.reserve(records_.size());
-        for (size_t i = 0; i < records_.size(); ++i) {
-            bySerial_.emplace_back(records_[i].serial, static_cast<uint32_t>(i));
+    if (!serialsInOrder_ && bySerial_.empty() && serialSlots_.empty()) {
+        MakeSerialTable();
+    }
+    if (!serialSlots_.empty()) {
+        const uint64_t slot = uint64_t{serial} - lowestSerial_;
+        if (serial < lowestSerial_ || slot >= serialSlots_.size() || serialSlots_[slot] == 0) {
+            return None;
         }
-        SortBySerialKeepingOrder(bySerial_);
-        hint_ = 0;
+        const size_t found = serialSlots_[slot] - 1;
+        near_ = found + 1;
+        return found;
     }
     const size_t count = records_.size();
     const auto serialAt = [&](size_t k) {
@@ -91,6 +95,32 @@ size_t UnreadMarkers::Find(uint32_t serial) {
         near_ = found + 1;
     }
     return found;
+}
+
+void UnreadMarkers::MakeSerialTable() {
+    const auto [lowest, highest] = std::ranges::minmax(records_, {}, &Record::serial);
+    const uint64_t range = uint64_t{highest.serial} - lowest.serial + 1;
+    // Room for at most about twice as many serials as there are records.
+    if (range <= 2 * uint64_t{records_.size()} + 1024) {
+        lowestSerial_ = lowest.serial;
+        serialSlots_.assign(static_cast<size_t>(range), 0);
+        bool distinct = true;
+        for (size_t i = 0; i < records_.size() && distinct; ++i) {
+            uint32_t& slot = serialSlots_[records_[i].serial - lowestSerial_];
+            distinct = slot == 0;
+            slot = static_cast<uint32_t>(i + 1);
+        }
+        if (distinct) {
+            return;
+        }
+        serialSlots_ = {};
+    }
+    bySerial_.reserve(records_.size());
+    for (size_t i = 0; i < records_.size(); ++i) {
+        bySerial_.emplace_back(records_[i].serial, static_cast<uint32_t>(i));
+    }
+    SortBySerialKeepingOrder(bySerial_);
+    hint_ = 0;
 }
 
 UnreadMarkers::Record UnreadMarkers::Take(size_t index, TextMarker* marker) {
@@ -135,6 +165,8 @@ void UnreadMarkers::Clear() {
     serialsInOrder_ = false;
     made_ = {};
     bySerial_ = {};
+    serialSlots_ = {};
+    lowestSerial_ = 0;
     hint_ = 0;
     near_ = 0;
 }

@@ -59,6 +59,9 @@ public:
     std::vector<Record> TakeAll();
 
 private:
+    // Makes serialSlots_ when the serials allow, else bySerial_.
+    void MakeSerialTable();
+
     // A long story's tables run to megabytes and are filled at once: they live in mappings of
     // their own, on huge pages from 1 MB on (a fault for 2 MB instead of one for each 4 KB,
     // and on a virtual machine each fault is a trip to the host).
@@ -70,10 +73,15 @@ private:
     // again finds it without a search of every marker.
     Table<TextMarker*> made_;
     // Whether the records are in serial order as well (as a writer gives them) and are searched
-    // by serial as they stand; else bySerial_, (serial, index in records_) by serial, made at
-    // the first Find.
+    // by serial as they stand; else, made at the first Find, bySerial_, (serial, index in
+    // records_) by serial, or, where every serial is on one record and the serials fill most of
+    // their range (a laid-out story's: its lines' anchors and its words' places are two rising
+    // runs woven together), serialSlots_: at serial - lowestSerial_, the index of its record + 1
+    // (0 for none), made in one pass where the sort took a tenth of reading every line.
     bool serialsInOrder_ = false;
     Table<std::pair<uint32_t, uint32_t>> bySerial_;
+    Table<uint32_t> serialSlots_;
+    uint32_t lowestSerial_ = 0;
     size_t hint_ = 0;
     // Past the record found last, in text order, and how many records from there are looked at
     // before the table by serial.

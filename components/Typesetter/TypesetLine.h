@@ -10,6 +10,7 @@
 #include <iosfwd>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 class BoxItem;
@@ -112,9 +113,18 @@ public:
     UT_TypedError ReadVersionedInto(coll::BinaryInStream& in, Text& text);
     // A line whose word list was cut keeps the words read before the damage.
     bool ReadInPart() const { return !words_.empty(); }
+    // Reads a fresh line from the whole of `bytes` when they hold the form a layout's lines are
+    // stored in (version 1.2, its words 1.0 each on a serial, in a list 0.0, their letters 0.0),
+    // as ReadVersionedInto would: straight from the bytes, a value at a time without a stream.
+    // False (and the line left empty) for any other bytes, which the caller reads with a stream.
+    bool ReadStoredForm(std::span<const unsigned char> bytes, Text& text);
 
 private:
     UT_TypedError ReadWords(coll::BinaryInStream& in, Text* text);
+    // Whether the words read into the text keep their serials (and the line now stands in it).
+    bool KeepSerialsOf(Text* text);
+    // Drops every word, giving back the references of those that kept their serials.
+    void DropWords();
     UT_TypedError WriteWords(coll::BinaryOutStream& out);
 
     std::optional<LineBaseline> baseline_;

@@ -56,6 +56,15 @@ void LetterParameters::Append(std::span<const double> parameters) {
     count_ += static_cast<uint32_t>(parameters.size());
 }
 
+void LetterParameters::Assign(const unsigned char* stored, size_t count) {
+    count_ = 0;
+    Reserve(count);
+    for (size_t i = 0; i < count; ++i) {
+        values_[i] = coll::detail::DecodeLittleEndian<double>(stored + i * sizeof(double));
+    }
+    count_ = static_cast<uint32_t>(count);
+}
+
 double LetterParameters::At(size_t index) const {
     if (index >= count_) {
         throw std::out_of_range("LetterParameters::At");

@@ -38,6 +38,8 @@ public:
         values_[count_++] = parameter;
     }
     void Append(std::span<const double> parameters);
+    // Replaces the values with `count` doubles in their stored form (little-endian).
+    void Assign(const unsigned char* stored, size_t count);
     // Room for that many values in all.
     void Reserve(size_t count);
     size_t Count() const { return count_; }

@@ -262,11 +262,17 @@ TypesetLine& TypesettingAttributes::LineRead(size_t index) const {
         // A line whose bytes the file no longer holds (cut short by another program since the
         // open) stays without words.
         if (const unsigned char* bytes = StoredBytes(entry.stored, fromFile); bytes != nullptr) {
-            BytesBuf buf(bytes, entry.stored.size);
-            coll::BinaryInStream in(&buf);
-            // Into the text its first word stands in, while that text is there.
+            // Into the text its first word stands in, while that text is there; straight from
+            // the bytes while they are in the form the list kept (a file changed since the open
+            // may give others).
             Text* text = entry.stored.byRecord ? text_ : entry.stored.first.GetText();
-            (void)(text != nullptr ? line->ReadVersionedInto(in, *text) : line->ReadVersioned(in));
+            if (text == nullptr ||
+                !line->ReadStoredForm(std::span(bytes, entry.stored.size), *text)) {
+                BytesBuf buf(bytes, entry.stored.size);
+                coll::BinaryInStream in(&buf);
+                (void)(text != nullptr ? line->ReadVersionedInto(in, *text)
+                                       : line->ReadVersioned(in));
+            }
         }
         entry.line = std::move(line);
         Forget(entry.stored);

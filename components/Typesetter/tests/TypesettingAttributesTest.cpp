@@ -405,6 +405,56 @@ TEST_F(TypesettingAttributesTest, LinesReadLateEqualLinesReadAtOnce) {
     }
 }
 
+// A line read straight from its stored bytes is the line a stream reads from them, or, for bytes
+// not wholly in the stored form (cut anywhere, any byte changed, a byte more), nothing at all,
+// which the list then reads with a stream.
+TEST_F(TypesettingAttributesTest, ALineReadFromItsStoredBytesIsTheLineAStreamReads) {
+    const std::string stored = StoredText();
+    std::string bytes;
+    {
+        auto text = ReadText(stored);
+        coll::MemoryBinaryStream out;
+        ASSERT_TRUE(LinesOf(*text).LineAt(1).WriteVersioned(out).IsOk());
+        bytes = out.Data();
+    }
+    std::vector<std::string> variants{bytes + '\0'};
+    for (size_t n = 0; n <= bytes.size(); ++n) {
+        variants.push_back(bytes.substr(0, n));
+    }
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        for (const char value : {'\x00', '\x01', '\xFF'}) {
+            std::string changed = bytes;
+            changed[i] = value;
+            variants.push_back(changed);
+        }
+    }
+    const auto dump = [](const TypesetLine& line) {
+        std::ostringstream out;
+        line.Dump(out, "");
+        out << line.Top() << ' ' << line.Bottom();
+        return out.str();
+    };
+    size_t readStraight = 0;
+    for (const std::string& variant : variants) {
+        auto straightText = ReadText(stored);
+        TypesetLine straight;
+        const auto* data = reinterpret_cast<const unsigned char*>(variant.data());
+        if (!straight.ReadStoredForm(std::span(data, variant.size()), *straightText)) {
+            EXPECT_EQ(straight.WordCount(), 0u);
+            EXPECT_EQ(straight.Baseline(), nullptr);
+            continue;
+        }
+        ++readStraight;
+        auto streamText = ReadText(stored);
+        TypesetLine streamed;
+        coll::MemoryBinaryStream in(variant);
+        EXPECT_TRUE(streamed.ReadVersionedInto(in, *streamText).IsOk());
+        EXPECT_EQ(dump(straight), dump(streamed));
+    }
+    // The line itself, and changes inside its values.
+    EXPECT_GT(readStraight, bytes.size());
+}
+
 // Written again untouched, or after some of its lines were read, a text stores the bytes it was
 // read from (lines still stored one after another are written in one piece: a line read between
 // them splits the piece); the lines of a stretch of text are found without reading the others.

@@ -86,7 +86,7 @@ public:
     UT_TypedError ReadLine() {
         start_ = end_;
         StoredLine line;
-        if (Skim(line)) {
+        if (InFile() ? in_.Good() && Skim<true>(line) : Skim<false>(line)) {
             if (InFile()) {
                 line.at = start_;
             } else {
@@ -134,23 +134,38 @@ private:
     bool InFile() const { return list_.fileImage_ != nullptr; }
 
     // True when the line is kept as bytes; every byte read is in [start_, end_).
+    template <bool kInFile>
     bool Skim(StoredLine& line) {
+        const auto take = [this](size_t n, const unsigned char*& at) {
+            if constexpr (kInFile) {
+                return TakeInFile(n, at);
+            } else {
+                return Keep(n, at);
+            }
+        };
+        const auto pass = [this](uint64_t n) {
+            if constexpr (kInFile) {
+                return PassInFile(n);
+            } else {
+                return PassKept(n);
+            }
+        };
         const unsigned char* at = nullptr;
-        if (!Take(4, at) || Decode<int16_t>(at) != 1 || Decode<int16_t>(at + 2) != 2 ||
-            !Take(4, at)) {
+        if (!take(4, at) || Decode<int16_t>(at) != 1 || Decode<int16_t>(at + 2) != 2 ||
+            !take(4, at)) {
             return false;
         }
         // Nothing past what a line's own read takes before it fails: the reader of the text goes
         // on after a list that failed.
         const int32_t flag = Decode<int32_t>(at);
         if (flag == 1) {
-            if (!Take(2, at) || Decode<int16_t>(at) != 1 || !Pass(4 * sizeof(double))) {
+            if (!take(2, at) || Decode<int16_t>(at) != 1 || !pass(4 * sizeof(double))) {
                 return false;
             }
         } else if (flag != 0) {
             return false;
         }
-        if (!Pass(2 * sizeof(double)) || !Take(8, at) || Decode<int16_t>(at) != 0 ||
+        if (!pass(2 * sizeof(double)) || !take(8, at) || Decode<int16_t>(at) != 0 ||
             Decode<int16_t>(at + 2) != 0) {
             return false;
         }
@@ -159,7 +174,7 @@ private:
             return false;
         }
         for (uint32_t w = 0; w < words; ++w) {
-            if (!Take(16, at) || Decode<int16_t>(at) != 1 || Decode<int16_t>(at + 2) != 0 ||
+            if (!take(16, at) || Decode<int16_t>(at) != 1 || Decode<int16_t>(at + 2) != 0 ||
                 Decode<int16_t>(at + 8) != 0 || Decode<int16_t>(at + 10) != 0) {
                 return false;
             }
@@ -172,40 +187,46 @@ private:
             line.lastSerial = serial;
             line.lastLetters = letters;
             // The letter parameters and the end parameter, in pieces as they arrive.
-            if (!Pass(uint64_t{letters} * sizeof(double) + sizeof(double))) {
+            if (!pass(uint64_t{letters} * sizeof(double) + sizeof(double))) {
                 return false;
             }
         }
         return true;
     }
 
-    // Takes n bytes (at most 16) of the stream to look at; false when the stream ends first.
-    bool Take(size_t n, const unsigned char*& at) {
-        if (!InFile()) {
-            return Keep(n, at);
+    // Takes n bytes (at most 16) of the stream in the file to look at, from the window; false
+    // when the stream ends first. (The skim of a line looks at the stream's state once.)
+    bool TakeInFile(size_t n, const unsigned char*& at) {
+        // The window never reaches past the stream's end.
+        if (end_ >= windowAt_ && end_ + n <= windowAt_ + windowFill_) {
+            at = window_.data() + (end_ - windowAt_);
+            end_ += n;
+            return true;
         }
-        if (!in_.Good() || n > imageSize_ - end_) {
+        return TakeAfterFilling(n, at);
+    }
+
+    // The window filled from end_ first.
+    bool TakeAfterFilling(size_t n, const unsigned char*& at) {
+        if (n > imageSize_ - end_ || !FillWindow() || n > windowFill_) {
             return false;
         }
-        if (end_ < windowAt_ || end_ + n > windowAt_ + windowFill_) {
-            if (!FillWindow()) {
-                return false;
-            }
-        }
-        at = window_.data() + (end_ - windowAt_);
+        at = window_.data();
         end_ += n;
         return true;
     }
 
-    // Goes past n bytes of the stream that the skim need not look at; false when it ends first.
-    bool Pass(uint64_t n) {
-        if (InFile()) {
-            if (!in_.Good() || n > imageSize_ - end_) {
-                return false;
-            }
-            end_ += n;
-            return true;
+    // Goes past n bytes of the stream in the file; false when it ends first.
+    bool PassInFile(uint64_t n) {
+        if (n > imageSize_ - end_) {
+            return false;
         }
+        end_ += n;
+        return true;
+    }
+
+    // Keeps the next n bytes of the stream with the line's; false when it ends first.
+    bool PassKept(uint64_t n) {
         for (const unsigned char* at = nullptr; n > 0;) {
             const size_t piece = static_cast<size_t>(std::min<uint64_t>(n, kMostAtOnce));
             if (!Keep(piece, at)) {

@@ -34,7 +34,8 @@
 // "--write-story PATH" writes a book of 16 such pages whose story holds 5,000 words.
 // "--save-made PATH ROUNDS" times the save of the long book made afresh, and "--save-edited PATH
 // ROUNDS [EDITED]" the save of the book at PATH opened and edited by a word, each alone, for a
-// profiler.
+// profiler; "--resave PATH OUT none|page|all [edit]" opens the book at PATH, reads no line, the
+// first page's or every line, edits a word on page 500 when asked, and saves it to OUT.
 
 #include "BenchSupport.h"
 #include "Book/Articles/ArticleFlowEntry.h"
@@ -663,6 +664,25 @@ int SaveRounds(bool made, const std::string& path, int rounds, std::string edite
     return 0;
 }
 
+// Opens the book at `path` and saves it to `out` after reading the lines the first page shows
+// ("page") or every line ("all"), or none ("none"), with the one-word edit on page 500 when
+// `edit` is set: the saved files of two builds are compared byte for byte.
+int Resave(const std::string& path, const std::string& out, const std::string& read, bool edit) {
+    RegisterBookKinds();
+    auto book = CreateBookWorkspace();
+    Open(*book, path);
+    if (read == "page") {
+        (void)ShowPage(*book, 0);
+    } else if (read == "all") {
+        (void)ShowAll(*book);
+    }
+    if (edit) {
+        EditWordOnPage(*book, kPages / 2 - 1);
+    }
+    Save(*book, out);
+    return 0;
+}
+
 int main(int argc, char** argv) {
     // The book is opened on the heap the program has.
     (void)UT_UseHugePageHeap();
@@ -672,6 +692,9 @@ int main(int argc, char** argv) {
     if (argc == 4 && std::string(argv[1]) == "--save-made") {
         PictureFolder() = std::filesystem::absolute(argv[2]).parent_path();
         return SaveRounds(true, argv[2], std::atoi(argv[3]), "");
+    }
+    if ((argc == 5 || argc == 6) && std::string(argv[1]) == "--resave") {
+        return Resave(argv[2], argv[3], argv[4], argc == 6 && std::string(argv[5]) == "edit");
     }
     if (argc == 4 && std::string(argv[1]) == "--open-alone") {
         return OpenAlone(std::atoi(argv[2]), argv[3]);

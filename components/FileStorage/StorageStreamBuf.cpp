@@ -179,6 +179,31 @@ StorageStreamBuf::int_type StorageStreamBuf::underflow() {
     return traits_type::to_int_type(*start);
 }
 
+StorageStreamBuf::pos_type StorageStreamBuf::seekoff(off_type off, std::ios_base::seekdir dir,
+                                                     std::ios_base::openmode which) {
+    const pos_type failed(off_type(-1));
+    if (stream_ == nullptr || dir != std::ios_base::cur || (which & std::ios_base::out) != 0 ||
+        (which & std::ios_base::in) == 0 || pptr() != pbase()) {
+        return failed;
+    }
+    const auto ahead = static_cast<off_type>(egptr() - gptr());
+    const auto here = static_cast<off_type>(stream_->Position()) - ahead;
+    if (off < -here) {
+        return failed;
+    }
+    if (off >= 0 && off <= ahead) {
+        gbump(static_cast<int>(off));
+        return pos_type(here + off);
+    }
+    EmptyGetArea();
+    uint64_t position = 0;
+    if (const CfResult r = stream_->Seek(here + off, CfSeek::Set, position); r != CfResult::Ok) {
+        lastFailure_ = r;
+        return failed;
+    }
+    return pos_type(static_cast<off_type>(position));
+}
+
 int StorageStreamBuf::sync() {
     if (FlushOutput() != 0) {
         return -1;

@@ -52,6 +52,13 @@ protected:
     int_type overflow(int_type ch) override;
     int_type underflow() override;
     int sync() override;
+    // Moves the reading place on or back from where it stands (std::ios_base::cur only, while
+    // no output is pending): within the bytes read ahead by moving past them, else in the stream,
+    // which is read ahead afresh from there. A reader that passes over bytes it need not look at
+    // (a list's stored lines, read again later from the file) copies none of them. Fails (-1) for
+    // any other direction, for output, or before the start.
+    pos_type seekoff(off_type off, std::ios_base::seekdir dir,
+                     std::ios_base::openmode which) override;
 
 private:
     void ResetPutArea();

@@ -80,6 +80,8 @@ Text::~Text() {
     listeners_.clear();
     ListenersChanged();
     states.clear();
+    // The lists' words that kept stored serials unread need give nothing back now.
+    unread_.Clear();
     lists_.Items().clear();
     // Markers still held by positions outside are cut loose: they then belong to no text and go
     // with the last position that lets them go.

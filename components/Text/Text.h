@@ -119,6 +119,10 @@ public:
     // the marker its record became still stands with it), with no marker made: -1 otherwise.
     // For a list that keeps stored serials it has not read yet and needs only where they are.
     int32_t UnreadOffset(uint32_t serial);
+    // Gives back one stored reference to the serial that a list kept without taking it: the
+    // record's count, or that of the marker it became, goes down by one, as a position taken
+    // with TakeStoredReference and let go would leave it.
+    void DropStoredReference(uint32_t serial);
     // Whether marker records read are still kept unread (none when the markers were made at
     // once, for a file whose records were out of order).
     bool KeepsUnreadRecords() const { return !unread_.Empty(); }

@@ -411,6 +411,23 @@ int32_t Text::UnreadOffset(uint32_t serial) {
     return standing ? static_cast<int32_t>(made->Offset()) : -1;
 }
 
+void Text::DropStoredReference(uint32_t serial) {
+    const size_t at = unread_.Find(serial);
+    if (at == textstore::UnreadMarkers::None) {
+        return;
+    }
+    if (!unread_.Taken(at)) {
+        unread_.DropReference(at);
+        return;
+    }
+    TextMarker* made = unread_.MadeFor(at);
+    const bool standing = made != nullptr && made->text_ == this && made->block_ != nullptr &&
+                          made->serial_ == serial;
+    if (standing && made->storedRefs_ > 0 && --made->storedRefs_ == 0 && made->refs_ == 0) {
+        ReleaseMarker(made);
+    }
+}
+
 UT_TypedError Text::ReadAttributeLists(coll::BinaryInStream& in) {
     UT_TypedError status = lists_.ReadVersioned(in);
     // The stream ending inside the lists is the text's read failing, as anywhere else in it.

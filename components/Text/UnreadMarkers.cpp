@@ -44,13 +44,17 @@ size_t UnreadMarkers::Find(uint32_t serial) {
     }
     // Serials are mostly given in text order: the records are then in serial order too and are
     // searched as they stand, else through a table of them by serial.
-    if (!serialsInOrder_ && bySerial_.empty()) {
-        bySerial_.reserve(records_.size());
-        for (size_t i = 0; i < records_.size(); ++i) {
-            bySerial_.emplace_back(records_[i].serial, static_cast<uint32_t>(i));
+    if (!serialsInOrder_ && bySerial_.empty() && serialSlots_.empty()) {
+        MakeSerialTable();
+    }
+    if (!serialSlots_.empty()) {
+        const uint64_t slot = uint64_t{serial} - lowestSerial_;
+        if (serial < lowestSerial_ || slot >= serialSlots_.size() || serialSlots_[slot] == 0) {
+            return None;
         }
-        SortBySerialKeepingOrder(bySerial_);
-        hint_ = 0;
+        const size_t found = serialSlots_[slot] - 1;
+        near_ = found + 1;
+        return found;
     }
     const size_t count = records_.size();
     const auto serialAt = [&](size_t k) {
@@ -93,6 +97,32 @@ size_t UnreadMarkers::Find(uint32_t serial) {
     return found;
 }
 
+void UnreadMarkers::MakeSerialTable() {
+    const auto [lowest, highest] = std::ranges::minmax(records_, {}, &Record::serial);
+    const uint64_t range = uint64_t{highest.serial} - lowest.serial + 1;
+    // Room for at most about twice as many serials as there are records.
+    if (range <= 2 * uint64_t{records_.size()} + 1024) {
+        lowestSerial_ = lowest.serial;
+        serialSlots_.assign(static_cast<size_t>(range), 0);
+        bool distinct = true;
+        for (size_t i = 0; i < records_.size() && distinct; ++i) {
+            uint32_t& slot = serialSlots_[records_[i].serial - lowestSerial_];
+            distinct = slot == 0;
+            slot = static_cast<uint32_t>(i + 1);
+        }
+        if (distinct) {
+            return;
+        }
+        serialSlots_ = {};
+    }
+    bySerial_.reserve(records_.size());
+    for (size_t i = 0; i < records_.size(); ++i) {
+        bySerial_.emplace_back(records_[i].serial, static_cast<uint32_t>(i));
+    }
+    SortBySerialKeepingOrder(bySerial_);
+    hint_ = 0;
+}
+
 UnreadMarkers::Record UnreadMarkers::Take(size_t index, TextMarker* marker) {
     const Record record = records_[index];
     records_[index].references = 0;
@@ -130,6 +160,17 @@ uint32_t UnreadMarkers::HighestSerial() const {
     return highest;
 }
 
+void UnreadMarkers::Clear() {
+    records_ = {};
+    serialsInOrder_ = false;
+    made_ = {};
+    bySerial_ = {};
+    serialSlots_ = {};
+    lowestSerial_ = 0;
+    hint_ = 0;
+    near_ = 0;
+}
+
 std::vector<UnreadMarkers::Record> UnreadMarkers::TakeAll() {
     std::vector<Record> taken;
     for (const Record& record : records_) {
@@ -137,12 +178,7 @@ std::vector<UnreadMarkers::Record> UnreadMarkers::TakeAll() {
             taken.push_back(record);
         }
     }
-    records_ = {};
-    serialsInOrder_ = false;
-    made_ = {};
-    bySerial_ = {};
-    hint_ = 0;
-    near_ = 0;
+    Clear();
     return taken;
 }
 

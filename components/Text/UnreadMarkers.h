@@ -45,6 +45,10 @@ public:
     bool Taken(size_t index) const { return records_[index].references == 0; }
     // The record's place and references, handed over to `marker`: the record is taken.
     Record Take(size_t index, TextMarker* marker);
+    // One reference of an untaken record given up; with its last it is gone as a taken one is.
+    void DropReference(size_t index) { --records_[index].references; }
+    // Forgets every record (their text is going).
+    void Clear();
     // The marker that took the record, if any; it may have gone since (the caller checks).
     TextMarker* MadeFor(size_t index) const { return made_.empty() ? nullptr : made_[index]; }
     // The characters from `at` on moved by `delta`; a deletion (negative) takes the records on
@@ -55,6 +59,9 @@ public:
     std::vector<Record> TakeAll();
 
 private:
+    // Makes serialSlots_ when the serials allow, else bySerial_.
+    void MakeSerialTable();
+
     // A long story's tables run to megabytes and are filled at once: they live in mappings of
     // their own, on huge pages from 1 MB on (a fault for 2 MB instead of one for each 4 KB,
     // and on a virtual machine each fault is a trip to the host).
@@ -66,10 +73,15 @@ private:
     // again finds it without a search of every marker.
     Table<TextMarker*> made_;
     // Whether the records are in serial order as well (as a writer gives them) and are searched
-    // by serial as they stand; else bySerial_, (serial, index in records_) by serial, made at
-    // the first Find.
+    // by serial as they stand; else, made at the first Find, bySerial_, (serial, index in
+    // records_) by serial, or, where every serial is on one record and the serials fill most of
+    // their range (a laid-out story's: its lines' anchors and its words' places are two rising
+    // runs woven together), serialSlots_: at serial - lowestSerial_, the index of its record + 1
+    // (0 for none), made in one pass where the sort took a tenth of reading every line.
     bool serialsInOrder_ = false;
     Table<std::pair<uint32_t, uint32_t>> bySerial_;
+    Table<uint32_t> serialSlots_;
+    uint32_t lowestSerial_ = 0;
     size_t hint_ = 0;
     // Past the record found last, in text order, and how many records from there are looked at
     // before the table by serial.

@@ -19,6 +19,43 @@ enum class BaselineFlag : int32_t { None = 0, Present = 1 };
 // The text a line being read by ReadVersionedInto stands in (lines are read on one thread).
 Text* readingInto = nullptr;
 
+// Values taken one after another from bytes in memory; a take past their end fails and leaves
+// the cursor where it was.
+class ByteCursor {
+public:
+    explicit ByteCursor(std::span<const unsigned char> bytes)
+        : at_(bytes.data()), end_(bytes.data() + bytes.size()) {}
+
+    template <class T>
+    bool Get(T& value) {
+        const unsigned char* bytes = Take(sizeof(T));
+        if (bytes == nullptr) {
+            return false;
+        }
+        value = coll::detail::DecodeLittleEndian<T>(bytes);
+        return true;
+    }
+    // True when the next two 16-bit values are these (a version header).
+    bool Expect(int16_t major, int16_t minor) {
+        int16_t a = 0;
+        int16_t b = 0;
+        return Get(a) && Get(b) && a == major && b == minor;
+    }
+    const unsigned char* Take(uint64_t size) {
+        if (size > static_cast<uint64_t>(end_ - at_)) {
+            return nullptr;
+        }
+        const unsigned char* bytes = at_;
+        at_ += size;
+        return bytes;
+    }
+    bool AtEnd() const { return at_ == end_; }
+
+private:
+    const unsigned char* at_;
+    const unsigned char* end_;
+};
+
 void DumpPoint(std::ostream& out, const RealPoint& p) {
     out << '(' << Length(p.x) << ", " << Length(p.y) << ')';
 }
@@ -121,6 +158,19 @@ void LineBaseline::Dump(std::ostream& out) const {
 
 // TypesetLine ---------------------------------------------------------------------------------
 
+TypesetLine::~TypesetLine() {
+    DropWords();
+}
+
+void TypesetLine::DropWords() {
+    if (storedIn_ != nullptr) {
+        for (TypesetWord& word : words_) {
+            word.DropStored();
+        }
+    }
+    words_.clear();
+}
+
 std::unique_ptr<TypesetLine> TypesetLine::Copy(Text* text) const {
     auto copy = std::make_unique<TypesetLine>();
     copy->baseline_ = baseline_;
@@ -151,6 +201,7 @@ TypesetWord& TypesetLine::AddWord() {
 
 void TypesetLine::RemoveWordAt(size_t index) {
     if (index < words_.size()) {
+        words_[index].DropStored();
         words_.erase(words_.begin() + static_cast<ptrdiff_t>(index));
     }
 }
@@ -190,7 +241,9 @@ void TypesetLine::StoreWordPlaces() {
 
 void TypesetLine::MakeWordPositions() {
     for (const TypesetWord& word : words_) {
-        (void)word.FirstPosition();
+        if (word.FromAnchor()) {
+            (void)word.FirstPosition();
+        }
     }
     anchor_.Release();
 }
@@ -234,6 +287,9 @@ void TypesetLine::BindToText(Text& text) {
     }
     for (TypesetWord& word : words_) {
         word.BindToText(text);
+    }
+    if (storedIn_ != &text) {
+        storedIn_ = nullptr;
     }
 }
 
@@ -310,13 +366,14 @@ UT_TypedError TypesetLine::ReadWords(coll::BinaryInStream& in, Text* text) {
     // damaged count reserves no more than a long line holds.
     constexpr uint32_t kWordsReservedAtMost = 256;
     words_.reserve(words_.size() + std::min(count, kWordsReservedAtMost));
+    const bool keepSerials = KeepSerialsOf(text);
     UT_TypedError status = UT_TypedError::Ok();
     for (uint32_t i = 0; i < count && status.IsOk() && in.Good(); ++i) {
         TypesetWord& word = words_.emplace_back();
-        status = word.ReadVersioned(in, text);
-        if (status.IsOk()) {
-            word.SetLine(this);
-        } else {
+        word.SetLine(this);
+        status = keepSerials ? word.ReadKeepingSerial(in) : word.ReadVersioned(in, text);
+        if (!status.IsOk()) {
+            word.DropStored();
             words_.pop_back();
         }
     }
@@ -324,6 +381,75 @@ UT_TypedError TypesetLine::ReadWords(coll::BinaryInStream& in, Text* text) {
         status = PersistentStorageError(PersistentStorageError::StreamFailed);
     }
     return status;
+}
+
+bool TypesetLine::KeepSerialsOf(Text* text) {
+    // Serials are kept only while the text can tell where their records stand.
+    const bool keep = text != nullptr && text->KeepsUnreadRecords() &&
+                      (storedIn_ == nullptr || storedIn_ == text);
+    if (keep) {
+        storedIn_ = text;
+    }
+    return keep;
+}
+
+// Every value is checked as the stream readers and the list's skim check it; each word's letters
+// are taken whole, as their count says, with no stream between.
+bool TypesetLine::ReadStoredForm(std::span<const unsigned char> bytes, Text& text) {
+    ByteCursor in(bytes);
+    int32_t flag = 0;
+    if (!in.Expect(1, 2) || !in.Get(flag)) {
+        return false;
+    }
+    if (flag == static_cast<int32_t>(BaselineFlag::Present)) {
+        int16_t kind = 0;
+        RealPoint start;
+        RealPoint end;
+        if (!in.Get(kind) || kind != LineBaseline::kStraightKind || !in.Get(start.x) ||
+            !in.Get(start.y) || !in.Get(end.x) || !in.Get(end.y)) {
+            return false;
+        }
+        baseline_.emplace(start, end);
+    } else if (flag != static_cast<int32_t>(BaselineFlag::None)) {
+        return false;
+    }
+    uint32_t count = 0;
+    if (!in.Get(top_) || !in.Get(bottom_) || !in.Expect(0, 0) || !in.Get(count) || count == 0) {
+        baseline_.reset();
+        return false;
+    }
+    SetVersion(1, 2);
+    const bool keepSerials = KeepSerialsOf(&text);
+    words_.reserve(std::min<size_t>(count, size_t{256}));
+    bool whole = true;
+    for (uint32_t i = 0; i < count && whole; ++i) {
+        uint32_t serial = 0;
+        uint32_t letters = 0;
+        const unsigned char* values = nullptr;
+        whole = in.Expect(1, 0) && in.Get(serial) && serial != 0 &&
+                serial != TextPosition::NoSerial && in.Expect(0, 0) && in.Get(letters) &&
+                (values = in.Take(uint64_t{letters} * sizeof(double))) != nullptr;
+        double end = 0.0;
+        whole = whole && in.Get(end);
+        if (!whole) {
+            break;
+        }
+        TypesetWord& word = words_.emplace_back();
+        word.SetLine(this);
+        if (keepSerials) {
+            word.stored_ = serial;
+        } else {
+            word.first_ = text.TakeStoredReference(serial);
+        }
+        word.letters_.Assign(values, letters);
+        word.end_ = end;
+    }
+    if (!whole || !in.AtEnd()) {
+        DropWords();
+        baseline_.reset();
+        return false;
+    }
+    return true;
 }
 
 UT_TypedError TypesetLine::WriteWords(coll::BinaryOutStream& out) {

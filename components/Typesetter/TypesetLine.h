@@ -10,6 +10,7 @@
 #include <iosfwd>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 class BoxItem;
@@ -56,6 +57,8 @@ public:
     explicit TypesetLine(const BaselinePath& baseline) : baseline_(LineBaseline::From(baseline)) {}
     TypesetLine(const TypesetLine&) = delete;
     TypesetLine& operator=(const TypesetLine&) = delete;
+    // The words that kept their stored serials give their references back to the text.
+    ~TypesetLine() override;
 
     // A copy with copies of its words; for another text, their first positions stand at the
     // same character indexes of that text.
@@ -84,7 +87,9 @@ public:
     // The position the line's words measure their distances from (empty when none does).
     const TextPosition& Anchor() const { return anchor_; }
     int32_t AnchorOffset() const { return anchor_.IsValid() ? anchor_.Offset() : -1; }
-    // Gives every word its own position and drops the anchor.
+    // The text the words read with their stored serials kept stand in (TypesetWord::FromStored).
+    Text* StoredIn() const { return storedIn_; }
+    // Gives every word counted from the anchor its own position and drops the anchor.
     void MakeWordPositions();
     // Before the text is stored: the words counted from the anchor ask the text for the places
     // they are stored at, and the anchor, which is not stored, is left out of its marker's
@@ -108,12 +113,24 @@ public:
     UT_TypedError ReadVersionedInto(coll::BinaryInStream& in, Text& text);
     // A line whose word list was cut keeps the words read before the damage.
     bool ReadInPart() const { return !words_.empty(); }
+    // Reads a fresh line from the whole of `bytes` when they hold the form a layout's lines are
+    // stored in (version 1.2, its words 1.0 each on a serial, in a list 0.0, their letters 0.0),
+    // as ReadVersionedInto would: straight from the bytes, a value at a time without a stream.
+    // False (and the line left empty) for any other bytes, which the caller reads with a stream.
+    bool ReadStoredForm(std::span<const unsigned char> bytes, Text& text);
 
 private:
     UT_TypedError ReadWords(coll::BinaryInStream& in, Text* text);
+    // Whether the words read into the text keep their serials (and the line now stands in it).
+    bool KeepSerialsOf(Text* text);
+    // Drops every word, giving back the references of those that kept their serials.
+    void DropWords();
     UT_TypedError WriteWords(coll::BinaryOutStream& out);
 
     std::optional<LineBaseline> baseline_;
+    // Read into a text that keeps its marker records unread, the words keep their serials and
+    // take no marker each (reading every line of a long story made one for each of its words).
+    Text* storedIn_ = nullptr;
     // The words in place: a layout makes a line for every few words.
     std::vector<TypesetWord, UT_PoolAllocator<TypesetWord>> words_;
     // The character the words' distances count from.

@@ -56,6 +56,15 @@ void LetterParameters::Append(std::span<const double> parameters) {
     count_ += static_cast<uint32_t>(parameters.size());
 }
 
+void LetterParameters::Assign(const unsigned char* stored, size_t count) {
+    count_ = 0;
+    Reserve(count);
+    for (size_t i = 0; i < count; ++i) {
+        values_[i] = coll::detail::DecodeLittleEndian<double>(stored + i * sizeof(double));
+    }
+    count_ = static_cast<uint32_t>(count);
+}
+
 double LetterParameters::At(size_t index) const {
     if (index >= count_) {
         throw std::out_of_range("LetterParameters::At");
@@ -142,15 +151,18 @@ UT_TypedError LetterParameters::WriteVersioned(coll::BinaryOutStream& out) {
 
 TypesetWord::TypesetWord(TypesetWord&& other) noexcept
     : first_(std::move(other.first_)), letters_(std::move(other.letters_)), end_(other.end_),
-      line_(other.line_), fromAnchor_(other.fromAnchor_) {}
+      line_(other.line_), fromAnchor_(other.fromAnchor_), stored_(std::exchange(other.stored_, 0)) {
+}
 
 TypesetWord& TypesetWord::operator=(TypesetWord&& other) noexcept {
+    DropStored();
     first_.Rebind(other.first_);
     other.first_.Release();
     letters_ = std::move(other.letters_);
     end_ = other.end_;
     line_ = other.line_;
     fromAnchor_ = other.fromAnchor_;
+    stored_ = std::exchange(other.stored_, 0);
     return *this;
 }
 
@@ -174,6 +186,11 @@ void TypesetWord::CopyLettersInto(TypesetWord& copy) const {
 }
 
 const TextPosition& TypesetWord::FirstPosition() const {
+    if (stored_ != 0) {
+        // The marker the serial's record becomes takes over the reference the word kept.
+        first_ = line_->StoredIn()->TakeStoredReference(std::exchange(stored_, 0));
+        return first_;
+    }
     if (fromAnchor_ >= 0) {
         Text* text = GetText();
         if (text != nullptr) {
@@ -185,6 +202,9 @@ const TextPosition& TypesetWord::FirstPosition() const {
 }
 
 int32_t TypesetWord::StartOffset() const {
+    if (stored_ != 0) {
+        return line_->StoredIn()->UnreadOffset(stored_);
+    }
     if (fromAnchor_ >= 0) {
         const int32_t anchor = line_ != nullptr ? line_->AnchorOffset() : -1;
         return anchor < 0 ? -1 : anchor + fromAnchor_;
@@ -193,18 +213,29 @@ int32_t TypesetWord::StartOffset() const {
 }
 
 Text* TypesetWord::GetText() const {
+    if (stored_ != 0) {
+        return line_->StoredIn();
+    }
     if (fromAnchor_ >= 0) {
         return line_ != nullptr ? line_->Anchor().GetText() : nullptr;
     }
     return first_.GetText();
 }
 
+void TypesetWord::DropStored() {
+    if (stored_ != 0) {
+        line_->StoredIn()->DropStoredReference(std::exchange(stored_, 0));
+    }
+}
+
 void TypesetWord::SetFirstPosition(const TextPosition& position) {
+    DropStored();
     fromAnchor_ = -1;
     first_.Rebind(position);
 }
 
 void TypesetWord::SetFirstFromAnchor(int32_t distance) {
+    DropStored();
     if (!first_.IsEmpty()) {
         first_.Release();
     }
@@ -226,6 +257,14 @@ double TypesetWord::ParameterAt(ptrdiff_t index) const {
 }
 
 void TypesetWord::BindToText(Text& text) {
+    if (stored_ != 0) {
+        if (&text != line_->StoredIn()) {
+            const int32_t offset = StartOffset();
+            DropStored();
+            first_.Rebind(text.PositionAt(offset));
+        }
+        return;
+    }
     if (fromAnchor_ >= 0) {
         return;
     }
@@ -250,6 +289,23 @@ UT_TypedError TypesetWord::ReadVersioned(coll::BinaryInStream& in, Text* text) {
             first_ = text->TakeStoredReference(serial);
         }
     }
+    return ReadLetters(in, major);
+}
+
+UT_TypedError TypesetWord::ReadKeepingSerial(coll::BinaryInStream& in) {
+    int16_t major = 0;
+    if (!ReadVersionHeader(in, major)) {
+        return PersistentStorageError(PersistentStorageError::StreamFailed);
+    }
+    uint32_t serial = 0;
+    in.Get(serial);
+    if (in.Good() && serial != 0 && serial != TextPosition::NoSerial) {
+        stored_ = serial;
+    }
+    return ReadLetters(in, major);
+}
+
+UT_TypedError TypesetWord::ReadLetters(coll::BinaryInStream& in, int16_t major) {
     UT_TypedError status = letters_.ReadVersioned(in);
     if (!status.IsOk()) {
         return status;
@@ -271,7 +327,10 @@ UT_TypedError TypesetWord::WriteVersioned(coll::BinaryOutStream& out) {
     // write (TypesetLine::StoreWordPlaces), with no marker of its own, while the characters stay.
     Text* text = fromAnchor_ >= 0 ? GetText() : nullptr;
     const uint32_t place = text != nullptr ? text->StoredPlaceSerial(StartOffset()) : 0;
-    if (place != 0) {
+    if (stored_ != 0) {
+        // The serial read, while its record (or the marker it became) still stands in the text.
+        out.Put(StartOffset() >= 0 ? stored_ : TextPosition::NoSerial);
+    } else if (place != 0) {
         out.Put(place);
     } else {
         WriteTextPosition(out, FirstPosition());

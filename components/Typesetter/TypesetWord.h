@@ -38,6 +38,8 @@ public:
         values_[count_++] = parameter;
     }
     void Append(std::span<const double> parameters);
+    // Replaces the values with `count` doubles in their stored form (little-endian).
+    void Assign(const unsigned char* stored, size_t count);
     // Room for that many values in all.
     void Reserve(size_t count);
     size_t Count() const { return count_; }
@@ -74,7 +76,10 @@ private:
 //
 // A layout sets one word for every few characters, so a word it makes keeps its first position
 // as a distance from its line's anchor (TypesetLine::Anchor) and takes a marker of its own only
-// when someone asks for the position; the line keeps the distances right through edits.
+// when someone asks for the position; the line keeps the distances right through edits. A word
+// its line reads from a file keeps the stored serial of its first position in the same way, while
+// the text keeps that serial's record unread (TypesetLine::StoredIn): the text tells where it
+// stands, moves it through edits, and stores it again under the same serial.
 //
 // Stored form (version 1.0): the first position, the letter parameters with their version, the
 // end parameter. A word stored below 1.0 has no end parameter: it ends at its last letter. Words
@@ -103,6 +108,8 @@ public:
     void SetFirstFromAnchor(int32_t distance);
     // True while the first position is kept as a distance from the line's anchor.
     bool FromAnchor() const { return fromAnchor_ >= 0; }
+    // True while the first position is kept as the stored serial its line read.
+    bool FromStored() const { return stored_ != 0; }
     int32_t DistanceFromAnchor() const { return fromAnchor_; }
     // Appends a letter; the first letter's position becomes the word's first position.
     void AddLetter(const TextPosition& position, double parameter);
@@ -135,6 +142,14 @@ private:
 
     // The letters and the end parameter into the copy.
     void CopyLettersInto(TypesetWord& copy) const;
+    // As ReadVersioned into the text its line stands in, keeping the first position's serial
+    // unread (the line is set already).
+    UT_TypedError ReadKeepingSerial(coll::BinaryInStream& in);
+    // The letters, then (from version 1.0) the end parameter.
+    UT_TypedError ReadLetters(coll::BinaryInStream& in, int16_t major);
+    // Gives the stored serial's reference back to the text, as a position taken and let go
+    // would (the word stands nowhere then, until it is set again).
+    void DropStored();
 
     mutable TextPosition first_;
     LetterParameters letters_;
@@ -142,4 +157,6 @@ private:
     TypesetLine* line_ = nullptr;
     // The distance from the line's anchor, or -1 when first_ is the word's position.
     mutable int32_t fromAnchor_ = -1;
+    // The stored serial of the first position while no marker is taken for it, or 0.
+    mutable uint32_t stored_ = 0;
 };

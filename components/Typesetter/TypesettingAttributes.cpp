@@ -65,20 +65,28 @@ T Decode(const unsigned char* bytes) {
 // its bytes; any other, and a line the stream ends inside, is read as a line, from the bytes
 // taken so far and then the stream. A list read from a large stream in a file keeps where its
 // lines lie in the file rather than a copy of them (most of a long story's bytes are its lines'
-// letters, and a book opened shows a few pages): the skim then takes only the words' heads and
-// passes over their letters in the stream's own buffer.
+// letters, and a book opened shows a few pages): the skim then looks at the words' heads in
+// pieces of the file read into memory of its own and passes over their letters, and the stream
+// is moved on past the lines skimmed only when it is read again (Finish, or a line read through
+// it): taking each head from the stream, and its letters through it, cost more than the rest of
+// the open to the first page.
 class TypesettingAttributes::LineReader {
 public:
     LineReader(TypesettingAttributes& list, coll::BinaryInStream& in) : list_(list), in_(in) {
         uint64_t at = 0;
         list_.fileImage_ = persist_detail::StreamFileImage(in, at);
         end_ = InFile() ? at : 0;
+        streamAt_ = end_;
+        imageSize_ = InFile() ? list_.fileImage_->Size() : 0;
     }
+
+    // Moves the stream on past the lines skimmed; false (the stream failed) when it cannot go.
+    bool Finish() { return SyncStream(); }
 
     UT_TypedError ReadLine() {
         start_ = end_;
         StoredLine line;
-        if (Skim(line)) {
+        if (InFile() ? in_.Good() && Skim<true>(line) : Skim<false>(line)) {
             if (InFile()) {
                 line.at = start_;
             } else {
@@ -96,7 +104,7 @@ public:
         const unsigned char* prefix = piece_ + start_;
         if (InFile()) {
             prefix = taken.data();
-            if (list_.fileImage_->ReadAt(start_, taken) != CfResult::Ok) {
+            if (list_.fileImage_->ReadAt(start_, taken) != CfResult::Ok || !SyncStream()) {
                 return PersistentStorageError(PersistentStorageError::StreamFailed);
             }
         }
@@ -109,6 +117,7 @@ public:
         if (InFile()) {
             // Where the line's read left the stream.
             (void)persist_detail::StreamFileImage(in_, end_);
+            streamAt_ = end_;
         }
         if (status.IsOk() || read->ReadInPart()) {
             list_.lines_.push_back({std::move(read), {}});
@@ -119,27 +128,44 @@ public:
 private:
     static constexpr size_t kPiece = size_t{1} << 20;
     static constexpr size_t kMostAtOnce = size_t{1} << 16;
+    static constexpr size_t kFirstWindow = size_t{16} << 10;
+    static constexpr size_t kMostWindow = size_t{256} << 10;
 
     bool InFile() const { return list_.fileImage_ != nullptr; }
 
     // True when the line is kept as bytes; every byte read is in [start_, end_).
+    template <bool kInFile>
     bool Skim(StoredLine& line) {
+        const auto take = [this](size_t n, const unsigned char*& at) {
+            if constexpr (kInFile) {
+                return TakeInFile(n, at);
+            } else {
+                return Keep(n, at);
+            }
+        };
+        const auto pass = [this](uint64_t n) {
+            if constexpr (kInFile) {
+                return PassInFile(n);
+            } else {
+                return PassKept(n);
+            }
+        };
         const unsigned char* at = nullptr;
-        if (!Take(4, at) || Decode<int16_t>(at) != 1 || Decode<int16_t>(at + 2) != 2 ||
-            !Take(4, at)) {
+        if (!take(4, at) || Decode<int16_t>(at) != 1 || Decode<int16_t>(at + 2) != 2 ||
+            !take(4, at)) {
             return false;
         }
         // Nothing past what a line's own read takes before it fails: the reader of the text goes
         // on after a list that failed.
         const int32_t flag = Decode<int32_t>(at);
         if (flag == 1) {
-            if (!Take(2, at) || Decode<int16_t>(at) != 1 || !Pass(4 * sizeof(double))) {
+            if (!take(2, at) || Decode<int16_t>(at) != 1 || !pass(4 * sizeof(double))) {
                 return false;
             }
         } else if (flag != 0) {
             return false;
         }
-        if (!Pass(2 * sizeof(double)) || !Take(8, at) || Decode<int16_t>(at) != 0 ||
+        if (!pass(2 * sizeof(double)) || !take(8, at) || Decode<int16_t>(at) != 0 ||
             Decode<int16_t>(at + 2) != 0) {
             return false;
         }
@@ -148,7 +174,7 @@ private:
             return false;
         }
         for (uint32_t w = 0; w < words; ++w) {
-            if (!Take(16, at) || Decode<int16_t>(at) != 1 || Decode<int16_t>(at + 2) != 0 ||
+            if (!take(16, at) || Decode<int16_t>(at) != 1 || Decode<int16_t>(at + 2) != 0 ||
                 Decode<int16_t>(at + 8) != 0 || Decode<int16_t>(at + 10) != 0) {
                 return false;
             }
@@ -161,33 +187,94 @@ private:
             line.lastSerial = serial;
             line.lastLetters = letters;
             // The letter parameters and the end parameter, in pieces as they arrive.
-            if (!Pass(uint64_t{letters} * sizeof(double) + sizeof(double))) {
+            if (!pass(uint64_t{letters} * sizeof(double) + sizeof(double))) {
                 return false;
             }
         }
         return true;
     }
 
-    // Takes n bytes (at most 16) of the stream to look at; false when the stream ends first.
-    bool Take(size_t n, const unsigned char*& at) {
-        if (!InFile()) {
-            return Keep(n, at);
+    // Takes n bytes (at most 16) of the stream in the file to look at, from the window; false
+    // when the stream ends first. (The skim of a line looks at the stream's state once.)
+    bool TakeInFile(size_t n, const unsigned char*& at) {
+        // The window never reaches past the stream's end.
+        if (end_ >= windowAt_ && end_ + n <= windowAt_ + windowFill_) {
+            at = window_.data() + (end_ - windowAt_);
+            end_ += n;
+            return true;
         }
-        const bool whole = Get(head_, n);
-        at = head_;
-        return whole;
+        return TakeAfterFilling(n, at);
     }
 
-    // Goes past n bytes of the stream that the skim need not look at; false when it ends first.
-    bool Pass(uint64_t n) {
+    // The window filled from end_ first.
+    bool TakeAfterFilling(size_t n, const unsigned char*& at) {
+        if (n > imageSize_ - end_ || !FillWindow() || n > windowFill_) {
+            return false;
+        }
+        at = window_.data();
+        end_ += n;
+        return true;
+    }
+
+    // Goes past n bytes of the stream in the file; false when it ends first.
+    bool PassInFile(uint64_t n) {
+        if (n > imageSize_ - end_) {
+            return false;
+        }
+        end_ += n;
+        return true;
+    }
+
+    // Keeps the next n bytes of the stream with the line's; false when it ends first.
+    bool PassKept(uint64_t n) {
         for (const unsigned char* at = nullptr; n > 0;) {
             const size_t piece = static_cast<size_t>(std::min<uint64_t>(n, kMostAtOnce));
-            if (!(InFile() ? Skip(piece) : Keep(piece, at))) {
+            if (!Keep(piece, at)) {
                 return false;
             }
             n -= piece;
         }
         return true;
+    }
+
+    // Reads the file from end_ on into the window: a piece twice the last, up to kMostWindow, as
+    // a short list takes little and a long one is read in a few hundred pieces.
+    bool FillWindow() {
+        const size_t size = static_cast<size_t>(
+            std::min<uint64_t>(std::max(2 * window_.size(), kFirstWindow), kMostWindow));
+        if (window_.size() < size) {
+            window_.resize(size);
+        }
+        windowAt_ = end_;
+        windowFill_ = static_cast<size_t>(std::min<uint64_t>(window_.size(), imageSize_ - end_));
+        if (list_.fileImage_->ReadAt(windowAt_, std::span(window_.data(), windowFill_)) !=
+            CfResult::Ok) {
+            windowFill_ = 0;
+            return false;
+        }
+        return true;
+    }
+
+    // Moves the stream to end_, past the bytes skimmed since it was read last: by moving its
+    // reading place, or, where its buffer cannot, by reading them.
+    bool SyncStream() {
+        if (!InFile() || streamAt_ == end_) {
+            return true;
+        }
+        const auto skipped = static_cast<std::streamoff>(end_ - streamAt_);
+        bool moved = in_.Good() &&
+                     in_.Buffer()->pubseekoff(skipped, std::ios_base::cur, std::ios_base::in) !=
+                         std::streampos(std::streamoff(-1));
+        if (!moved) {
+            const uint64_t to = end_;
+            end_ = streamAt_;
+            moved = Skip(static_cast<size_t>(to - streamAt_));
+        }
+        streamAt_ = end_;
+        if (!moved) {
+            in_.SetState(coll::BinaryInStream::EofBit | coll::BinaryInStream::FailBit);
+        }
+        return moved;
     }
 
     // Reads n bytes of the stream into `into`, counting them; false when it ends first.
@@ -244,7 +331,12 @@ private:
     // The line's bytes: [start_, end_) of the piece, or of the stream when it is in a file.
     uint64_t start_ = 0;
     uint64_t end_ = 0;
-    unsigned char head_[16] = {};
+    // In a file: where the stream stands, the stream's size, and the piece of it in the window.
+    uint64_t streamAt_ = 0;
+    uint64_t imageSize_ = 0;
+    std::vector<unsigned char> window_;
+    uint64_t windowAt_ = 0;
+    size_t windowFill_ = 0;
     unsigned char scratch_[4096] = {};
 };
 
@@ -262,11 +354,17 @@ TypesetLine& TypesettingAttributes::LineRead(size_t index) const {
         // A line whose bytes the file no longer holds (cut short by another program since the
         // open) stays without words.
         if (const unsigned char* bytes = StoredBytes(entry.stored, fromFile); bytes != nullptr) {
-            BytesBuf buf(bytes, entry.stored.size);
-            coll::BinaryInStream in(&buf);
-            // Into the text its first word stands in, while that text is there.
+            // Into the text its first word stands in, while that text is there; straight from
+            // the bytes while they are in the form the list kept (a file changed since the open
+            // may give others).
             Text* text = entry.stored.byRecord ? text_ : entry.stored.first.GetText();
-            (void)(text != nullptr ? line->ReadVersionedInto(in, *text) : line->ReadVersioned(in));
+            if (text == nullptr ||
+                !line->ReadStoredForm(std::span(bytes, entry.stored.size), *text)) {
+                BytesBuf buf(bytes, entry.stored.size);
+                coll::BinaryInStream in(&buf);
+                (void)(text != nullptr ? line->ReadVersionedInto(in, *text)
+                                       : line->ReadVersioned(in));
+            }
         }
         entry.line = std::move(line);
         Forget(entry.stored);
@@ -507,6 +605,7 @@ UT_TypedError TypesettingAttributes::Read(coll::BinaryInStream& in) {
     for (uint32_t i = 0; i < count && status.IsOk() && in.Good(); ++i) {
         status = reader.ReadLine();
     }
+    (void)reader.Finish();
     if (status.IsOk() && !in.Good()) {
         status = PersistentStorageError(PersistentStorageError::StreamFailed);
     }

@@ -207,6 +207,58 @@ TEST_F(StorageStreamTest, WritingAfterALongReadLandsWhereTheReaderIs) {
     EXPECT_EQ(Bytes("long"), std::string(bytes.begin(), bytes.end()));
 }
 
+// The reading place moves on or back from where it stands without the bytes between being read:
+// within the bytes read ahead and past them, back to the start; before the start, in another
+// direction than from where it stands, or with output pending, it stays. A write after a move
+// lands where the reader stands.
+TEST_F(StorageStreamTest, TheReaderMovesOnAndBackFromWhereItStands) {
+    std::vector<char> bytes(1'000'000);
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        bytes[i] = static_cast<char>(i * 7 + i / 253);
+    }
+    Make("moves")->Put(bytes.data(), bytes.size());
+    std::unique_ptr<BinaryStorageStream> rw;
+    ASSERT_TRUE(root_->OpenStream("moves", rw, StorageModeReadWrite).IsOk());
+    std::streambuf& buf = *rw->Buffer();
+    const auto move = [&](std::streamoff by) {
+        return static_cast<std::streamoff>(
+            buf.pubseekoff(by, std::ios_base::cur, std::ios_base::in));
+    };
+    size_t at = 0;
+    const auto readEight = [&] {
+        char got[8] = {};
+        rw->Get(got, 8);
+        EXPECT_TRUE(std::equal(got, got + 8, bytes.begin() + static_cast<ptrdiff_t>(at))) << at;
+        at += 8;
+    };
+    readEight();
+    // Within the bytes read ahead, past them, far past them, back, back to the start.
+    for (const std::streamoff by : {100, 5000, 600'000, -300'000, -1}) {
+        at = static_cast<size_t>(static_cast<std::streamoff>(at) + by);
+        EXPECT_EQ(move(by), static_cast<std::streamoff>(at));
+        readEight();
+    }
+    EXPECT_EQ(move(-static_cast<std::streamoff>(at)), 0);
+    at = 0;
+    readEight();
+    EXPECT_EQ(move(-9), -1);
+    EXPECT_EQ(static_cast<std::streamoff>(buf.pubseekoff(0, std::ios_base::beg, std::ios_base::in)),
+              -1);
+    readEight();
+    EXPECT_EQ(move(1000), static_cast<std::streamoff>(at + 1000));
+    at += 1000;
+    rw->Put(std::string("XY").data(), 2);
+    EXPECT_EQ(move(10), -1);
+    char next = 0;
+    rw->Get(next);
+    EXPECT_EQ(next, bytes[at + 2]);
+    EXPECT_TRUE(rw->IsGood());
+    rw.reset();
+    bytes[at] = 'X';
+    bytes[at + 1] = 'Y';
+    EXPECT_EQ(Bytes("moves"), std::string(bytes.begin(), bytes.end()));
+}
+
 // Output written on and on collects in larger areas, from a buffer's own room up to 256 KB:
 // values written one at a time through every size arrive whole and in order, and reading and
 // writing still take turns where the reader stands once the area has grown.

@@ -1,5 +1,6 @@
 #include "Text/SerialOrder.h"
 #include "Text/Text.h"
+#include "Text/UnreadMarkers.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +8,7 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <random>
 #include <sstream>
 #include <string>
@@ -612,6 +614,61 @@ TEST(SerialOrderTest, SortsBySerialKeepingTheOrderOfEqualSerials) {
         std::ranges::stable_sort(expected, {}, [](const auto& e) { return e.first; });
         textstore::SortBySerialKeepingOrder(entries);
         EXPECT_TRUE(entries == expected);
+    }
+}
+
+// A text's unread records are found by serial whatever order their serials run in along the
+// text: two rising runs woven together (a laid-out story's: found through a table indexed by
+// serial), a serial on two records (an untaken one first), serials far apart; a serial no record
+// has finds none, and a taken record is still found.
+TEST(UnreadMarkersTest, FindsEachSerialsRecordWhateverOrderTheSerialsRunIn) {
+    using Record = textstore::UnreadMarkers::Record;
+    struct Case {
+        const char* name;
+        size_t count;
+        std::function<uint32_t(size_t)> serial;
+    };
+    const Case cases[] = {
+        {"anchors and words woven", 30000,
+         [](size_t i) { return static_cast<uint32_t>(i % 6 == 0 ? 5 + i / 6 : 20000 + i); }},
+        {"one serial on two records", 3000,
+         [](size_t i) { return static_cast<uint32_t>(i == 2500 ? 1000 + 7 : 3000 - i); }},
+        {"far apart", 3000, [](size_t i) { return static_cast<uint32_t>((3000 - i) * 100'003); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        textstore::UnreadMarkers unread;
+        std::vector<Record> records;
+        for (size_t i = 0; i < c.count; ++i) {
+            records.push_back({c.serial(i), static_cast<int32_t>(i), 1});
+            unread.Add(records.back());
+        }
+        ASSERT_TRUE(unread.EndReading());
+        // Every third record taken; the serial on two records has its first one taken.
+        for (size_t i = 0; i < c.count; i += 3) {
+            (void)unread.Take(i, nullptr);
+            records[i].references = 0;
+        }
+        std::vector<uint32_t> asked;
+        for (const Record& record : records) {
+            asked.insert(asked.end(), {record.serial, record.serial + 1, record.serial - 1});
+        }
+        asked.insert(asked.end(), {0u, 0xFFFFFFFEu});
+        // Asked for from the end of the text, so that no search starts near the answer.
+        std::ranges::reverse(asked);
+        std::map<uint32_t, std::vector<size_t>> bySerial;
+        for (size_t i = 0; i < records.size(); ++i) {
+            bySerial[records[i].serial].push_back(i);
+        }
+        for (const uint32_t serial : asked) {
+            size_t expected = textstore::UnreadMarkers::None;
+            if (const auto it = bySerial.find(serial); it != bySerial.end()) {
+                const auto untaken = std::ranges::find_if(
+                    it->second, [&](size_t i) { return records[i].references > 0; });
+                expected = untaken != it->second.end() ? *untaken : it->second.front();
+            }
+            ASSERT_EQ(unread.Find(serial), expected) << serial;
+        }
     }
 }
 

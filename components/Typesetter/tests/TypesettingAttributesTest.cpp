@@ -330,9 +330,22 @@ TypesettingAttributes& LinesOf(Text& text) {
     return *dynamic_cast<TypesettingAttributes*>(text.FindAttributeList(0));
 }
 
-// A text read keeps its lines in their stored bytes until they are asked for; whatever edits
-// came first, a line read late is the line read at once and edited, and both texts store the
-// same bytes.
+// Reads every line, and gives every word the marker of its stored serial.
+void MarkEveryWord(Text& text) {
+    TypesettingAttributes& lines = LinesOf(text);
+    for (size_t l = 0; l < lines.LineCount(); ++l) {
+        const TypesetLine& line = lines.LineAt(l);
+        for (size_t w = 0; w < line.WordCount(); ++w) {
+            EXPECT_TRUE(line.WordAt(w).FromStored());
+            (void)line.WordAt(w).FirstPosition();
+        }
+    }
+}
+
+// A text read keeps its lines in their stored bytes until they are asked for, and a line read
+// keeps its words' stored serials until their positions are asked for; whatever edits came
+// first, a line read late is the line read at once and edited, which is the line whose words
+// took their markers at once, and the texts store the same bytes, also once a line has gone.
 TEST_F(TypesettingAttributesTest, LinesReadLateEqualLinesReadAtOnce) {
     struct Edit {
         const char* name;
@@ -357,12 +370,15 @@ TEST_F(TypesettingAttributesTest, LinesReadLateEqualLinesReadAtOnce) {
         SCOPED_TRACE(e.name);
         auto early = ReadText(stored);
         auto late = ReadText(stored);
+        auto marked = ReadText(stored);
         ASSERT_EQ(LinesOf(*late).StoredLineCount(), 4u);
         const std::string before = Describe(LinesOf(*early));
         EXPECT_EQ(before, "0{0,0.01,0.02} 4{0.04,0.05,0.06} | 8{0.08,0.09,0.1} 12{0.12,0.13} | "
                           "15{0.15,0.16,0.17} 19{0.19,0.2} | 22{0.22,0.23} 25{0.25,0.26}");
         ASSERT_EQ(LinesOf(*early).StoredLineCount(), 0u);
-        for (Text* text : {early.get(), late.get()}) {
+        MarkEveryWord(*marked);
+        EXPECT_EQ(Written(*marked), stored);
+        for (Text* text : {early.get(), late.get(), marked.get()}) {
             if (e.inserted == nullptr) {
                 (void)text->PositionAt(e.at).Delete(e.deleted);
             } else if (*e.inserted != u'\0') {
@@ -371,9 +387,72 @@ TEST_F(TypesettingAttributesTest, LinesReadLateEqualLinesReadAtOnce) {
         }
         EXPECT_EQ(LinesOf(*late).StoredLineCount(), e.storedAfter);
         EXPECT_EQ(Written(*late), Written(*early));
-        EXPECT_EQ(Dumped(LinesOf(*late)), Dumped(LinesOf(*early)));
+        EXPECT_EQ(Written(*marked), Written(*early));
+        // A dump takes a serial for every letter it shows: each text is dumped once.
+        const std::string dumped = Dumped(LinesOf(*early));
+        EXPECT_EQ(Dumped(LinesOf(*late)), dumped);
+        EXPECT_EQ(Dumped(LinesOf(*marked)), dumped);
         EXPECT_EQ(Describe(LinesOf(*late)), Describe(LinesOf(*early)));
+        // The lines starting in the text's first ten characters go (their words' references
+        // with them).
+        for (Text* text : {early.get(), late.get(), marked.get()}) {
+            if (text->Length() > 10) {
+                LinesOf(*text).RemoveLinesIn(TextRange(text->PositionAt(0), text->PositionAt(9)));
+            }
+        }
+        EXPECT_EQ(Written(*late), Written(*early));
+        EXPECT_EQ(Written(*marked), Written(*early));
     }
+}
+
+// A line read straight from its stored bytes is the line a stream reads from them, or, for bytes
+// not wholly in the stored form (cut anywhere, any byte changed, a byte more), nothing at all,
+// which the list then reads with a stream.
+TEST_F(TypesettingAttributesTest, ALineReadFromItsStoredBytesIsTheLineAStreamReads) {
+    const std::string stored = StoredText();
+    std::string bytes;
+    {
+        auto text = ReadText(stored);
+        coll::MemoryBinaryStream out;
+        ASSERT_TRUE(LinesOf(*text).LineAt(1).WriteVersioned(out).IsOk());
+        bytes = out.Data();
+    }
+    std::vector<std::string> variants{bytes + '\0'};
+    for (size_t n = 0; n <= bytes.size(); ++n) {
+        variants.push_back(bytes.substr(0, n));
+    }
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        for (const char value : {'\x00', '\x01', '\xFF'}) {
+            std::string changed = bytes;
+            changed[i] = value;
+            variants.push_back(changed);
+        }
+    }
+    const auto dump = [](const TypesetLine& line) {
+        std::ostringstream out;
+        line.Dump(out, "");
+        out << line.Top() << ' ' << line.Bottom();
+        return out.str();
+    };
+    size_t readStraight = 0;
+    for (const std::string& variant : variants) {
+        auto straightText = ReadText(stored);
+        TypesetLine straight;
+        const auto* data = reinterpret_cast<const unsigned char*>(variant.data());
+        if (!straight.ReadStoredForm(std::span(data, variant.size()), *straightText)) {
+            EXPECT_EQ(straight.WordCount(), 0u);
+            EXPECT_EQ(straight.Baseline(), nullptr);
+            continue;
+        }
+        ++readStraight;
+        auto streamText = ReadText(stored);
+        TypesetLine streamed;
+        coll::MemoryBinaryStream in(variant);
+        EXPECT_TRUE(streamed.ReadVersionedInto(in, *streamText).IsOk());
+        EXPECT_EQ(dump(straight), dump(streamed));
+    }
+    // The line itself, and changes inside its values.
+    EXPECT_GT(readStraight, bytes.size());
 }
 
 // Written again untouched, or after some of its lines were read, a text stores the bytes it was

@@ -112,7 +112,10 @@ bool UT_JobQueue::CancelCurrent() {
 bool UT_JobQueue::PumpMessages() {
     UT_EventPump* pump = UT_GetEventPump();
     bool goOn = !IsQuitting() && !cancelled_;
-    while (goOn && pump && pump->HasPendingEvent()) {
+    // What a dispatch posts (the repaint of what it changed) is dispatched in the next look; a
+    // source that stays ready however often it is dispatched must not hold the task forever.
+    constexpr int kMostLooks = 8;
+    for (int looks = 0; goOn && pump && looks < kMostLooks && pump->HasPendingEvent(); ++looks) {
         if (const std::optional<int> exitCode = pump->DispatchNext()) {
             QuittingFlag() = true;
             pump->PostQuit(*exitCode);

@@ -216,6 +216,23 @@ TEST_F(JobQueue, AQuitSeenWhilePumpingStopsTheQueueAndIsPostedAgain) {
     EXPECT_EQ(log, (Log{"delete left pending"}));
 }
 
+TEST_F(JobQueue, AnEventThatKeepsComingHoldsTheTaskOnlyForAFewLooks) {
+    // Each dispatch posts the next event, as a source that stays ready would.
+    std::function<void()> again = [&] { pump.Then(again); };
+    pump.Then(again);
+    UT_JobQueue queue;
+    std::vector<int> dispatched;
+    queue.Add(MakeTask("render", nullptr, [&] {
+        for (int band = 0; band < 2; ++band) {
+            EXPECT_TRUE(queue.PumpMessages());
+            dispatched.push_back(pump.dispatched);
+        }
+        return UT_TypedError::Ok();
+    }));
+    EXPECT_EQ(queue.RunAll(), UT_TypedError::Ok());
+    EXPECT_EQ(dispatched, (std::vector<int>{8, 16}));
+}
+
 TEST_F(JobQueue, ATaskThatThrowsLeavesTheQueueFree) {
     UT_JobQueue queue;
     queue.Add(

@@ -114,6 +114,9 @@ public:
     // Queues the render of the raster target's pending rectangle, a first task for `clip`
     // when it is less than a quarter of it, and runs the queue.
     UT_TypedError QueueRender(const UT_IntRect& clip);
+    // Stops the view's render, running or waiting, for work that may not run inside one; what it
+    // had still to render is rendered at the next paint, which this asks for.
+    void PostponeRender();
 
     bool IsMarked() const { return marked_; }
     void Mark() { marked_ = true; }

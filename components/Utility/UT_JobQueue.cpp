@@ -3,6 +3,7 @@
 #include "Utility/UT_BackgroundTask.h"
 #include "Utility/UT_EventPump.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -101,6 +102,14 @@ int UT_JobQueue::CancelJobsOf(const void* owner) {
         }
     }
     return static_cast<int>(doomed.size());
+}
+
+bool UT_JobQueue::HasJobsOf(const void* owner) const {
+    if (current_ != nullptr && current_->GetOwner() == owner) {
+        return true;
+    }
+    return std::any_of(pending_.begin(), pending_.end(),
+                       [owner](const auto& task) { return task->GetOwner() == owner; });
 }
 
 bool UT_JobQueue::CancelCurrent() {

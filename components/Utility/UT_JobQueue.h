@@ -34,6 +34,8 @@ public:
     // Asks the running task to stop when it is the owner's, deletes the owner's pending tasks
     // and returns how many were deleted.
     int CancelJobsOf(const void* owner);
+    // Whether a task of the owner runs or waits.
+    bool HasJobsOf(const void* owner) const;
     // Asks the running task, if any, to stop; returns whether it is asked to.
     bool CancelCurrent();
     // Dispatches waiting events through the installed event pump, in at most a few looks; true

@@ -138,7 +138,10 @@ TEST_F(JobQueue, CancellingByOwnerFlagsTheRunningTaskAndDeletesPendingOnes) {
     std::vector<int> cancelled;
     queue.Add(MakeTask("a1", &viewA, [&] {
         goOn.push_back(queue.PumpMessages());
+        EXPECT_TRUE(queue.HasJobsOf(&viewB));            // waiting
         cancelled.push_back(queue.CancelJobsOf(&viewB)); // not the running task's owner
+        EXPECT_FALSE(queue.HasJobsOf(&viewB));
+        EXPECT_TRUE(queue.HasJobsOf(&viewA)); // running
         goOn.push_back(queue.PumpMessages());
         cancelled.push_back(queue.CancelJobsOf(&viewA));
         goOn.push_back(queue.PumpMessages());

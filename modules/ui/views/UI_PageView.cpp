@@ -477,6 +477,10 @@ UT_TypedError UI_PageView::QueueRender(const UT_IntRect& clip) {
     return status;
 }
 
+bool UI_PageView::IsMarked() const {
+    return marked_ || renderPosted_ || queue_.HasJobsOf(this);
+}
+
 void UI_PageView::PostponeRender() {
     const UT_BackgroundTask* running = queue_.GetCurrentTask();
     const bool rendering = running != nullptr && running->GetOwner() == this;

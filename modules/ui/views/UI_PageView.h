@@ -118,7 +118,8 @@ public:
     // had still to render is rendered at the next paint, which this asks for.
     void PostponeRender();
 
-    bool IsMarked() const { return marked_; }
+    // Whether the view is still to be rendered: marked, or its render posted, queued or running.
+    bool IsMarked() const;
     void Mark() { marked_ = true; }
     bool OverlaysDrawn() const { return overlaysDrawn_; }
     const RasterTarget& Target() const { return target_; }

@@ -24,6 +24,13 @@
 //   benchmarks count a key);
 // - the drawing after which it showed the picture it settled on (within 1 % of the change);
 // - the last drawing into the window before it drew nothing for half a second.
+// A second step taken while the first one's render runs: Ctrl++ once more as soon as the first
+// step's first new picture is drawn, timed from that second gesture to the program taking it (its
+// "zoom" stage) and to its page painted at the new scale ("zoom-painted"), as our program's zoom
+// trace has them on the bench's clock (the bench has the program trace into a file of the run's
+// when QM_ZOOM_TRACE names none). Our page view renders on the user-interface thread; the step
+// is taken between two bands of that render when the program pumps its events, after the render
+// otherwise. Ctrl+- twice, waited on, goes back.
 // The processor time each program used over its steps is read from /proc (clock ticks of 10 ms,
 // so given as a mean over a session's steps). A first session of each program in the fresh home
 // is not timed; the programs take turns going first, round by round. Without scribus on the path
@@ -35,6 +42,8 @@
 // window of each round before the steps (quillmark-zoom-<round>-before.ppm, scribus-zoom-...),
 // and the middle of the window at the first new picture and settled of the first step in by
 // each gesture (-in-<gesture>-first.ppm, -settled.ppm; gesture 0 the keys, 1 the wheel).
+// With QM_ZOOM_PROGRAM=<path> the bench times that build of our program instead of its own (another
+// commit's, for a before and after; the story book is still made by this build's book bench).
 // With QM_ZOOM_TRACE=<file> in the environment our program appends the stages of each step to
 // the file (UI_ZoomTrace), and the bench each step's gesture, drawings and first new picture,
 // on the same clock: which stage a slow step spent its time in.
@@ -51,6 +60,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iterator>
 #include <string>
 #include <utility>
@@ -168,6 +178,61 @@ Step TimeStep(Window window, const Area& area, long long threshold, Gesture gest
     return step;
 }
 
+// The time of the first line of `stage` in the trace after `afterNs`; negative when none.
+long long TraceMarkAfter(const char* stage, long long afterNs) {
+    std::ifstream in(TracePath() != nullptr ? TracePath() : "");
+    long long ns = 0;
+    std::string what;
+    long long value = 0;
+    while (in >> ns >> what >> value) {
+        if (ns > afterNs && what == stage) {
+            return ns;
+        }
+    }
+    return -1;
+}
+
+// A second step in taken during the first one's render, from its gesture; negative when not
+// seen.
+struct SecondStep {
+    double taken = -1;
+    double painted = -1;
+};
+
+// Zooms in, and in again as soon as the first step draws its first new picture; goes back by
+// two steps out, waiting for the window to be still after each.
+SecondStep TimeStepDuringRender(Window window, const Area& area, long long threshold) {
+    const Picture before = GrabArea(window, area);
+    long long readAfter = Watch().Seen().lastPaintNs;
+    const long long firstNs = MonotonicNs();
+    long long secondNs = -1;
+    Zoom(Gesture::Keys, true);
+    while (secondNs < 0 && MonotonicNs() - firstNs < kNothingDrawnNs) {
+        WaitAWhile(-1, 2);
+        const long long at = Watch().Seen().lastPaintNs;
+        if (at != readAfter) {
+            readAfter = at;
+            if (ChangedPixels(before, GrabArea(window, area)) > threshold) {
+                secondNs = MonotonicNs();
+                Zoom(Gesture::Keys, true);
+            }
+        }
+    }
+    (void)AwaitStill(500, MonotonicNs() + 10000000000LL);
+    SecondStep step;
+    if (secondNs >= 0) {
+        const long long taken = TraceMarkAfter("zoom", secondNs);
+        const long long painted = taken >= 0 ? TraceMarkAfter("zoom-painted", taken) : -1;
+        step.taken = taken >= 0 ? static_cast<double>(taken - secondNs) * 1e-9 : -1;
+        step.painted = painted >= 0 ? static_cast<double>(painted - secondNs) * 1e-9 : -1;
+    }
+    for (int back = 0; back < (secondNs >= 0 ? 2 : 1); ++back) {
+        Zoom(Gesture::Keys, false);
+        (void)AwaitStill(500, MonotonicNs() + 10000000000LL);
+    }
+    return step;
+}
+
 // The steps of one gesture over the rounds, by direction.
 struct GestureSteps {
     std::vector<Step> in;
@@ -177,6 +242,8 @@ struct GestureSteps {
 // The steps of the rounds of one program.
 struct ZoomFigures {
     GestureSteps byGesture[std::size(kGestures)];
+    // A second step in taken during the first's render.
+    std::vector<SecondStep> duringRender;
     std::vector<double> cpuPerStep; // each session's mean
     std::vector<long long> noises;
 
@@ -213,6 +280,23 @@ void PrintSteps(const char* gesture, const GestureSteps& steps) {
 void ZoomFigures::Print() const {
     for (size_t g = 0; g < std::size(kGestures); ++g) {
         PrintSteps(NameOf(kGestures[g]), byGesture[g]);
+    }
+    if (!duringRender.empty()) {
+        std::printf("  Ctrl++ again at the first step's first new picture: %zu steps\n",
+                    duringRender.size());
+        for (const auto& [what, figure] :
+             {std::pair{"  second gesture to the program taking it", &SecondStep::taken},
+              std::pair{"  second gesture to its page painted", &SecondStep::painted}}) {
+            std::vector<double> seconds;
+            for (const SecondStep& step : duringRender) {
+                seconds.push_back(step.*figure);
+            }
+            (void)Row(what, seconds);
+            const auto seen = std::ranges::count_if(seconds, [](double v) { return v >= 0; });
+            std::printf("      seen in %ld of %zu steps, slowest %.1f ms\n",
+                        static_cast<long>(seen), seconds.size(),
+                        1e3 * *std::ranges::max_element(seconds));
+        }
     }
     (void)Row("processor time a step (each session's mean)", cpuPerStep);
     if (!noises.empty()) {
@@ -274,15 +358,26 @@ void ZoomSteps(const Settings& settings, Window window, pid_t pid, int keys,
         }
     }
     const double cpuAfter = CpuSeconds(pid);
+    if (answers[0]) {
+        for (int key = 0; key < keys; ++key) {
+            figures.duringRender.push_back(TimeStepDuringRender(window, area, threshold));
+        }
+    }
     if (cpuBefore >= 0 && cpuAfter >= 0 && steps > 0) {
         figures.cpuPerStep.push_back((cpuAfter - cpuBefore) / steps);
     }
     figures.noises.push_back(noise);
 }
 
+// Our program as built with the bench, or the build QM_ZOOM_PROGRAM names.
+const char* OurProgram() {
+    const char* named = std::getenv("QM_ZOOM_PROGRAM");
+    return named != nullptr && *named != 0 ? named : QM_QUILLMARK_PROGRAM;
+}
+
 void ZoomInOurs(const Settings& settings, const fs::path& book, const fs::path& log, int keys,
                 const std::string& name, ZoomFigures& figures) {
-    Opened opened = OpenOurs(QM_QUILLMARK_PROGRAM, book, log);
+    Opened opened = OpenOurs(OurProgram(), book, log);
     ZoomSteps(settings, opened.window, opened.child.pid, keys, name, figures);
     CloseProgram(opened, 2000);
 }
@@ -298,6 +393,10 @@ void ZoomInAnchor(const Settings& settings, const Anchor& anchor, int keys, cons
 }
 
 int Run(const Settings& settings, screen_testing::XvfbServer& xvfb, const fs::path& folder) {
+    // The step taken during a render is read from the program's trace.
+    if (std::getenv("QM_ZOOM_TRACE") == nullptr) {
+        ::setenv("QM_ZOOM_TRACE", (folder / "zoom-trace.txt").c_str(), 1);
+    }
     const StoryRun run = StartStoryRun(QM_BOOK_BENCH_PROGRAM, settings.cache, folder, xvfb);
     if (!Watch().GiveKeyOfItsOwn(XK_plus)) {
         Fail("the keyboard map has no free key for '+'");
@@ -331,9 +430,9 @@ int Run(const Settings& settings, screen_testing::XvfbServer& xvfb, const fs::pa
                 "way by each gesture, under Xvfb, gesture (XTest) to the middle of the window "
                 "changing; load average %s before, %s after:\n",
                 settings.rounds, settings.keys, loadBefore.c_str(), LoadAverage().c_str());
-    std::printf(" quillmark, %s (the first of its 16 pages), the main window's page scroll "
-                "frame:\n",
-                kStoryBook);
+    std::printf(" quillmark (%s), %s (the first of its 16 pages), the main window's page "
+                "scroll frame:\n",
+                OurProgram(), kStoryBook);
     ours.Print();
     for (size_t g = 0; g < std::size(kGestures); ++g) {
         const double slowest = Slowest(ours.byGesture[g]);

@@ -43,7 +43,7 @@ std::optional<int> UT_QtEventPump::DispatchNext() {
         application->installEventFilter(this);
     }
     QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    QCoreApplication::processEvents(QEventLoop::X11ExcludeTimers);
     if (--depth_ == 0) {
         application->removeEventFilter(this);
     }

@@ -9,12 +9,13 @@
 
 class QEvent;
 
-// The application's Qt event loop as a render sees it between two bands. Everything waiting is
-// dispatched, input, paints, timers, posted calls and socket notifiers alike: the person's key,
-// click or zoom step is what the pump is for, and holding back one kind would leave its source
-// ready, so that the render would look at it again at every band. What must not run inside a
-// render keeps itself out instead (the queue answers a nested render busy, commands and the page
-// tabs' thumbnails wait for the render's end, the window's close stops the render first).
+// The application's Qt event loop as a render sees it between two bands. Input, paints, posted
+// calls and socket notifiers are dispatched: the person's key, click or zoom step is what the
+// pump is for. Timers wait for the render's end: no person waits on one between two bands, and
+// what they start (the hover feedback, the tips, polling, a script driving the program) is work
+// of its own, which may wait on the render itself. What else must not run inside a render keeps
+// itself out (the queue answers a nested render busy, commands and the page tabs' thumbnails wait
+// for the render's end, the window's close stops the render first).
 //
 // A request to quit (QEvent::Quit: quit(), the last window closed) that comes while the pump
 // dispatches is not acted on inside the render: it is returned as exit code 0, and PostQuit posts

@@ -17,7 +17,6 @@
 
 #include <QApplication>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -67,10 +66,13 @@ public:
         view_.OnUpdate(5, nullptr);
         view_.viewport()->repaint();
         EXPECT_TRUE(view_.RenderPosted());
-        QTimer::singleShot(0, &view_, [&busy, this, during = std::move(during)] {
-            busy = queue_.IsBusy();
-            during();
-        });
+        QMetaObject::invokeMethod(
+            &view_,
+            [&busy, this, during = std::move(during)] {
+                busy = queue_.IsBusy();
+                during();
+            },
+            Qt::QueuedConnection);
         Settle();
         return busy;
     }

@@ -28,6 +28,8 @@ bool UT_QtEventPump::HasPendingEvent() {
     }
     // Prepares and checks every source (window-system input, events posted since, due timers,
     // ready sockets) with a poll that does not wait; nothing is dispatched.
+    // FIXME: a due timer, which the dispatch leaves for the render's end, answers true as well:
+    // the queue then spends its few looks a band on it.
     return onGlib_ && g_main_context_pending(nullptr) != FALSE;
 }
 

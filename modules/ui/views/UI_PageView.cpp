@@ -481,6 +481,12 @@ bool UI_PageView::IsMarked() const {
     return marked_ || renderPosted_ || queue_.HasJobsOf(this);
 }
 
+void UI_PageView::PostponeAllRenders() {
+    for (UI_PageView* view : LiveViews()) {
+        view->PostponeRender();
+    }
+}
+
 void UI_PageView::PostponeRender() {
     const UT_BackgroundTask* running = queue_.GetCurrentTask();
     const bool rendering = running != nullptr && running->GetOwner() == this;

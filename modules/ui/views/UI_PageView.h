@@ -117,6 +117,8 @@ public:
     // Stops the view's render, running or waiting, for work that may not run inside one; what it
     // had still to render is rendered at the next paint, which this asks for.
     void PostponeRender();
+    // The same for every page view.
+    static void PostponeAllRenders();
 
     // Whether the view is still to be rendered: marked, or its render posted, queued or running.
     bool IsMarked() const;
@@ -286,6 +288,8 @@ protected:
 private:
     // Multiple selection, hover, box commands and the drawing of the display flags.
     void MoveSelectedBox(Qt::KeyboardModifiers modifiers);
+    // The selected box's double-click command, run once no render runs.
+    void RunDoubleClickCommand(int code);
     // A client point kept inside the client area and, with the grid on, put on the grid.
     QPoint SnapClientPoint(const QPoint& point);
     // The pointer's shape for the view mode, and over a tracker's handles in move mode.

@@ -17,14 +17,13 @@
 #include "dwu/ClipboardFormats.h"
 #include "rd/EngineSession.h"
 #include "widgets/WU_ClipboardData.h"
-
 #include "widgets/WU_QtPainterSurface.h"
-#include <QTimer>
 
 #include <QCoreApplication>
 #include <QDrag>
 #include <QMimeData>
 #include <QPainter>
+#include <QTimer>
 #include <QUrl>
 
 #include <array>

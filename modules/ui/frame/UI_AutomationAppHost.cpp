@@ -29,7 +29,3 @@ UI_WorkspaceFileTarget* UI_AutomationAppHost::Workspace() {
     }
     return workspace_();
 }
-
-bool UI_AutomationAppHost::IsRendering() {
-    return app_.GetJobQueue().IsBusy();
-}

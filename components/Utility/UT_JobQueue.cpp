@@ -3,6 +3,7 @@
 #include "Utility/UT_BackgroundTask.h"
 #include "Utility/UT_EventPump.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -103,6 +104,14 @@ int UT_JobQueue::CancelJobsOf(const void* owner) {
     return static_cast<int>(doomed.size());
 }
 
+bool UT_JobQueue::HasJobsOf(const void* owner) const {
+    if (current_ != nullptr && current_->GetOwner() == owner) {
+        return true;
+    }
+    return std::any_of(pending_.begin(), pending_.end(),
+                       [owner](const auto& task) { return task->GetOwner() == owner; });
+}
+
 bool UT_JobQueue::CancelCurrent() {
     if (current_)
         cancelled_ = true;
@@ -112,7 +121,10 @@ bool UT_JobQueue::CancelCurrent() {
 bool UT_JobQueue::PumpMessages() {
     UT_EventPump* pump = UT_GetEventPump();
     bool goOn = !IsQuitting() && !cancelled_;
-    while (goOn && pump && pump->HasPendingEvent()) {
+    // What a dispatch posts (the repaint of what it changed) is dispatched in the next look; a
+    // source that stays ready however often it is dispatched must not hold the task forever.
+    constexpr int kMostLooks = 8;
+    for (int looks = 0; goOn && pump && looks < kMostLooks && pump->HasPendingEvent(); ++looks) {
         if (const std::optional<int> exitCode = pump->DispatchNext()) {
             QuittingFlag() = true;
             pump->PostQuit(*exitCode);

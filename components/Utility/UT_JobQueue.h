@@ -34,14 +34,18 @@ public:
     // Asks the running task to stop when it is the owner's, deletes the owner's pending tasks
     // and returns how many were deleted.
     int CancelJobsOf(const void* owner);
+    // Whether a task of the owner runs or waits.
+    bool HasJobsOf(const void* owner) const;
     // Asks the running task, if any, to stop; returns whether it is asked to.
     bool CancelCurrent();
-    // Dispatches waiting events through the installed event pump; true while the running task
-    // may go on (neither cancelled nor quitting).
+    // Dispatches waiting events through the installed event pump, in at most a few looks; true
+    // while the running task may go on (neither cancelled nor quitting).
     bool PumpMessages();
 
     // True while a task runs.
     bool IsBusy() const { return current_ != nullptr; }
+    // True while the running task is asked to stop and has yet to return.
+    bool IsStopping() const { return current_ != nullptr && cancelled_; }
     const UT_BackgroundTask* GetCurrentTask() const { return current_; }
 
 private:

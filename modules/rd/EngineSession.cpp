@@ -16,6 +16,15 @@ namespace {
 
 bool engineStarted = false;
 EngineSession* currentSession = nullptr;
+int enginePasses = 0;
+
+// Marks the engine busy for one parse or render.
+struct EnginePass {
+    EnginePass() { ++enginePasses; }
+    ~EnginePass() { --enginePasses; }
+    EnginePass(const EnginePass&) = delete;
+    EnginePass& operator=(const EnginePass&) = delete;
+};
 
 constexpr const char* kImageAreaKeys[] = {"image_area_min_x", "image_area_min_y",
                                           "image_area_max_x", "image_area_max_y"};
@@ -102,6 +111,10 @@ EngineSession* EngineSession::Current() {
     return currentSession;
 }
 
+bool EngineSession::IsRendering() {
+    return enginePasses > 0;
+}
+
 void EngineSession::ResetForTesting() {
     engineStarted = false;
 }
@@ -131,6 +144,7 @@ bool EngineSession::ParseFile(const std::string& path, RD_ProgressCallback progr
         RD_set_callback(progress);
     }
     stopped_ = filled_ = false;
+    const EnginePass pass;
     const int result = RD_parse_file(path.c_str(), nullptr, nullptr);
     if (progress != nullptr) {
         RD_set_callback(nullptr);
@@ -141,11 +155,13 @@ bool EngineSession::ParseFile(const std::string& path, RD_ProgressCallback progr
 bool EngineSession::ParseText(std::string_view text) {
     ScriptCursor cursor{text};
     stopped_ = filled_ = false;
+    const EnginePass pass;
     return Finish(RD_parse(ReadScriptCursor, nullptr, &cursor, nullptr, nullptr));
 }
 
 bool EngineSession::Render(RD_gob page) {
     stopped_ = filled_ = false;
+    const EnginePass pass;
     RenderMarks* marks = target_ != nullptr ? target_->Marks() : nullptr;
     if (marks == nullptr || page == nullptr) {
         return Finish(RD_render(page));

@@ -50,6 +50,10 @@ public:
     int32_t ImageTop() const;
 
     static EngineSession* Current();
+    // True while the engine parses or renders for a session. The engine holds one device and one
+    // set of objects, and the raster device dispatches waiting events between bands: whatever
+    // those events start must not use the engine until the render returns.
+    static bool IsRendering();
     // Tests only: the engine was reset, so the next start starts it again.
     static void ResetForTesting();
 

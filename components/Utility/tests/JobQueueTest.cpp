@@ -138,7 +138,10 @@ TEST_F(JobQueue, CancellingByOwnerFlagsTheRunningTaskAndDeletesPendingOnes) {
     std::vector<int> cancelled;
     queue.Add(MakeTask("a1", &viewA, [&] {
         goOn.push_back(queue.PumpMessages());
+        EXPECT_TRUE(queue.HasJobsOf(&viewB));            // waiting
         cancelled.push_back(queue.CancelJobsOf(&viewB)); // not the running task's owner
+        EXPECT_FALSE(queue.HasJobsOf(&viewB));
+        EXPECT_TRUE(queue.HasJobsOf(&viewA)); // running
         goOn.push_back(queue.PumpMessages());
         cancelled.push_back(queue.CancelJobsOf(&viewA));
         goOn.push_back(queue.PumpMessages());
@@ -214,6 +217,23 @@ TEST_F(JobQueue, AQuitSeenWhilePumpingStopsTheQueueAndIsPostedAgain) {
     log.clear();
     queue.reset();
     EXPECT_EQ(log, (Log{"delete left pending"}));
+}
+
+TEST_F(JobQueue, AnEventThatKeepsComingHoldsTheTaskOnlyForAFewLooks) {
+    // Each dispatch posts the next event, as a source that stays ready would.
+    std::function<void()> again = [&] { pump.Then(again); };
+    pump.Then(again);
+    UT_JobQueue queue;
+    std::vector<int> dispatched;
+    queue.Add(MakeTask("render", nullptr, [&] {
+        for (int band = 0; band < 2; ++band) {
+            EXPECT_TRUE(queue.PumpMessages());
+            dispatched.push_back(pump.dispatched);
+        }
+        return UT_TypedError::Ok();
+    }));
+    EXPECT_EQ(queue.RunAll(), UT_TypedError::Ok());
+    EXPECT_EQ(dispatched, (std::vector<int>{8, 16}));
 }
 
 TEST_F(JobQueue, ATaskThatThrowsLeavesTheQueueFree) {

@@ -3,6 +3,7 @@
 #include "ui/frame/UI_Automation.h"
 #include "ui/frame/UI_AutomationAppHost.h"
 #include "ui/frame/UI_MainFrame.h"
+#include "ui/frame/UI_ProgramEventPump.h"
 #include "ui/frame/UI_TerminationRequest.h"
 #include "ui/frame/UI_WinApp.h"
 #include "ui/kit/UI_DesktopRegistration.h"
@@ -70,6 +71,8 @@ int Register() {
 
 int Run(int& argc, char** argv, const std::function<void()>& applicationMade) {
     QApplication application(argc, argv);
+    // For the whole run; it goes before the application object.
+    const UI_ProgramEventPump pump;
     // The faces the windows name ("MS Sans Serif" in the start-up dialog and the browsers) map
     // onto the Liberation faces as the pages' text does; Qt keeps its first answer for a face,
     // so the aliases go in before any window asks.

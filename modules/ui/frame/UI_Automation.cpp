@@ -57,7 +57,7 @@ bool UI_Automation::DropPathOntoWorkspace(const std::string& path) {
 
 UI_AutomationService::UI_AutomationService(QDBusConnection bus, UI_AutomationHost& host,
                                            CallerUid callerUid)
-    : bus_(std::move(bus)), automation_(host), callerUid_(std::move(callerUid)) {
+    : bus_(std::move(bus)), host_(host), automation_(host), callerUid_(std::move(callerUid)) {
     if (!callerUid_) {
         callerUid_ = [this](const QString& sender) -> std::optional<uint32_t> {
             QDBusConnectionInterface* daemon = bus_.interface();
@@ -112,6 +112,13 @@ bool UI_AutomationService::handleMessage(const QDBusMessage& message, const QDBu
     if (message.type() != QDBusMessage::MethodCallMessage ||
         message.interface() != QLatin1String(ui_automation::kInterface)) {
         return false;
+    }
+    if (host_.IsRendering()) {
+        // Taken between two bands of a render: what the call opens or changes must wait for the
+        // render, and the caller waits for the answer until then.
+        QMetaObject::invokeMethod(
+            this, [this, message] { (void)handleMessage(message, bus_); }, Qt::QueuedConnection);
+        return true;
     }
     QDBusMessage reply;
     // Whatever a method runs into ends here as the caller's error: the event loop that called

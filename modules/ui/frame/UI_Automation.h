@@ -46,6 +46,9 @@ public:
     virtual void FileNew() = 0;
     // The main window's workspace; null while there is no main window.
     virtual UI_WorkspaceFileTarget* Workspace() = 0;
+    // True while a page renders, taking events between its bands: a call that comes then is
+    // answered once the render has stopped.
+    virtual bool IsRendering() = 0;
 };
 
 // The six methods, without the bus.
@@ -68,7 +71,9 @@ private:
 
 // The automation object on a bus. Only callers of this process's user are answered: the bus
 // is asked for the caller's user id, and any other (or none) gets kRefusedError. A method that
-// throws answers kFailedError with the exception's text; nothing reaches the event loop.
+// throws answers kFailedError with the exception's text; nothing reaches the event loop. A call
+// that comes while a page renders waits until the render has stopped, so that its answer tells
+// what the call did.
 class UI_AutomationService : public QDBusVirtualObject {
 public:
     // The user id of the connection that sent a call, as the bus knows it; nothing when the bus
@@ -90,6 +95,7 @@ private:
     QDBusMessage Answer(const QDBusMessage& message);
 
     QDBusConnection bus_;
+    UI_AutomationHost& host_;
     UI_Automation automation_;
     CallerUid callerUid_;
     bool registered_ = false;

@@ -29,3 +29,7 @@ UI_WorkspaceFileTarget* UI_AutomationAppHost::Workspace() {
     }
     return workspace_();
 }
+
+bool UI_AutomationAppHost::IsRendering() {
+    return app_.GetJobQueue().IsBusy();
+}

@@ -20,6 +20,7 @@ public:
     bool OpenDesign(const std::string& path) override;
     void FileNew() override;
     UI_WorkspaceFileTarget* Workspace() override;
+    bool IsRendering() override;
 
 private:
     UI_WinApp& app_;

@@ -410,6 +410,14 @@ void UI_MainFrame::ShowWaitCursor(bool on) {
     }
 }
 
+void UI_MainFrame::PostponeRenders() {
+    for (UI_PageView* view : pageViews_) {
+        if (view != nullptr) {
+            view->PostponeRender();
+        }
+    }
+}
+
 bool UI_MainFrame::IsBusy() const {
     return RenderQueue().IsBusy() || RenderQueue().HasPendingJobs() > 0;
 }
@@ -937,6 +945,16 @@ void UI_MainFrame::StartSibling(uint32_t id) {
 
 void UI_MainFrame::RunCommand(uint32_t id) {
     using namespace ui_command;
+    if (RenderQueue().IsBusy() && !UI_CommandRunsInsideRender(id)) {
+        // Dispatched by a render between two of its bands: the command runs once the render has
+        // unwound, before the renders the views take up again at their next paint.
+        QMetaObject::invokeMethod(
+            this, [this, id] { RunCommand(id); }, Qt::QueuedConnection);
+        if (!RenderQueue().IsStopping()) {
+            PostponeRenders();
+        }
+        return;
+    }
     if (!UI_IsFrameCommand(id)) {
         if (document_ == nullptr || !document_->OnCommand(static_cast<int32_t>(id))) {
             if (hooks_.runCommand) {

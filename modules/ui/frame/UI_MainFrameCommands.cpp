@@ -202,6 +202,11 @@ bool UI_IsFrameCommand(uint32_t id) {
     return std::find(std::begin(kIds), std::end(kIds), id) != std::end(kIds);
 }
 
+bool UI_CommandRunsInsideRender(uint32_t id) {
+    return UI_ZoomCommandTarget(id, 100).has_value() || id == ui_command::kFitPage ||
+           id == ui_command::kFitWidth;
+}
+
 std::optional<int32_t> UI_ZoomCommandTarget(uint32_t id, int32_t zoom) {
     using namespace ui_command;
     switch (id) {

@@ -120,6 +120,11 @@ bool UI_IsFrameCommand(uint32_t id);
 // asks the window system and waits for its answer.
 bool UI_CommandReadsClipboard(uint32_t id);
 
+// Whether command `id` runs when a render, between two of its bands, dispatches it: the zoom
+// steps, which the page views take by stopping their render. Any other command may open a
+// dialog, print, or close or replace the book, and waits until the render has stopped.
+bool UI_CommandRunsInsideRender(uint32_t id);
+
 // The zoom the zoom commands ask for from `zoom` (before the limits); nothing for other ids.
 std::optional<int32_t> UI_ZoomCommandTarget(uint32_t id, int32_t zoom);
 

@@ -535,12 +535,29 @@ const std::string& UI_WinApp::BookPath() const {
     return document_ != nullptr ? document_->GetPathName() : none;
 }
 
+bool UI_WinApp::WaitsForRender(std::function<void()> work) {
+    if (!jobQueue_.IsBusy() || mainFrame_ == nullptr) {
+        return false;
+    }
+    QMetaObject::invokeMethod(mainFrame_, std::move(work), Qt::QueuedConnection);
+    if (!jobQueue_.IsStopping()) {
+        mainFrame_->PostponeRenders();
+    }
+    return true;
+}
+
 void UI_WinApp::NewDocument() {
+    if (WaitsForRender([this] { NewDocument(); })) {
+        return;
+    }
     (void)document_->OnNewDocument();
     ShowMainWindow();
 }
 
 bool UI_WinApp::OpenDocumentFile(const std::string& path) {
+    if (WaitsForRender([this, path] { (void)OpenDocumentFile(path); })) {
+        return true;
+    }
     // The open book asked for again (its recent entry, the chooser) stays as it is: reading its
     // file again would first give up the book, and the file is held open by it.
     std::error_code error;
@@ -564,6 +581,9 @@ bool UI_WinApp::OpenDocumentFile(const std::string& path) {
 }
 
 bool UI_WinApp::OpenDesign(const std::string& path) {
+    if (WaitsForRender([this, path] { (void)OpenDesign(path); })) {
+        return true;
+    }
     if (document_->IsModified() && !document_->SaveModified()) {
         lastOpenSucceeded_ = false;
         return false;
@@ -947,6 +967,9 @@ void UI_WinApp::RequestExit() {
     // every modal loop after it at once (a question asked while shutting down, say).
     if (QThread::currentThread()->loopLevel() > 0) {
         QCoreApplication::exit(0);
+        // Asked between two bands of a render: it stops at its next band, and the loop ends
+        // once it has unwound.
+        jobQueue_.Clear();
     }
 }
 

@@ -310,6 +310,10 @@ private:
     void ShowMainWindow();
     void UpdateWindowTitle();
     void RequestExit();
+    // Whether a render runs, dispatching events between its bands: `work` (which empties or
+    // replaces the book) then runs once the render has stopped and unwound, since its task
+    // holds the page's frame tree, which must not outlive the book it was made from.
+    bool WaitsForRender(std::function<void()> work);
 
     UI_StartupEnvironment& environment_;
     UT_JobQueue jobQueue_;

@@ -52,6 +52,11 @@ DesignBrowserFrame* UI_WinApp::GetDesignBrowserFrame() const {
 }
 
 void UI_WinApp::OnFileNew() {
+    // Asked by another program between two bands of a render: the design browser's dialog and
+    // the new book wait for the render to stop.
+    if (WaitsForRender([this] { OnFileNew(); })) {
+        return;
+    }
     if (options_.authoring) {
         NewDocument();
         return;

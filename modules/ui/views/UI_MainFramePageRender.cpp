@@ -8,6 +8,7 @@
 #include "WindowsUtility/WU_Dib.h"
 #include "rd/BookCombinationTable.h"
 #include "rd/EnginePageRenderer.h"
+#include "rd/EngineSession.h"
 #include "rd/RasterTarget.h"
 
 #include <cmath>
@@ -24,6 +25,10 @@ constexpr double kMaxSide = 20000;
 std::unique_ptr<WU_Dib> UI_RenderPageBitmap(BookWorkspaceInterface& book, Page& page,
                                             double widthMicrometres, double heightMicrometres,
                                             double pixelsPerMm) {
+    if (EngineSession::IsRendering()) {
+        // Asked from an event a render dispatched between its bands: the engine is the render's.
+        return nullptr;
+    }
     const double w = std::round(widthMicrometres / 1000.0 * pixelsPerMm);
     const double h = std::round(heightMicrometres / 1000.0 * pixelsPerMm);
     if (!(w >= 1 && h >= 1 && w <= kMaxSide && h <= kMaxSide)) {

@@ -15,6 +15,7 @@
 #include "Unit/MeasureUnit.h"
 #include "Utility/UT_Messages.h"
 #include "dwu/ClipboardFormats.h"
+#include "rd/EngineSession.h"
 #include "widgets/WU_ClipboardData.h"
 #include "widgets/WU_QtPainterSurface.h"
 
@@ -22,6 +23,7 @@
 #include <QDrag>
 #include <QMimeData>
 #include <QPainter>
+#include <QTimer>
 #include <QUrl>
 
 #include <array>
@@ -144,7 +146,7 @@ void UI_PageTabList::RenderPendingThumbnails() {
 }
 
 bool UI_PageTabList::RenderNextThumbnail() {
-    if (pending_.empty()) {
+    if (pending_.empty() || EngineSession::IsRendering()) {
         return false;
     }
     const int index = *pending_.begin();
@@ -185,6 +187,15 @@ void UI_PageTabList::QueueThumbnailStep() {
 void UI_PageTabList::customEvent(QEvent* event) {
     if (event->type() != ThumbnailStepKind()) {
         WU_ImageTabViewer::customEvent(event);
+        return;
+    }
+    if (EngineSession::IsRendering()) {
+        // A page view's render dispatched the step between two of its bands, and the engine is
+        // the render's until it returns: the thumbnail is drawn a moment later.
+        QTimer::singleShot(kEngineBusyWaitMilliseconds, this, [this] {
+            renderQueued_ = false;
+            QueueThumbnailStep();
+        });
         return;
     }
     renderQueued_ = false;

@@ -68,7 +68,8 @@ private:
     UI_BookDoc* Document() const;
     // The page's render at the picture's size, when one is made.
     const QImage* RenderedThumbnail(Page& page);
-    // Makes the first pending thumbnail; false when none was pending or none can be made.
+    // Makes the first pending thumbnail; false when none was pending, none can be made, or a
+    // render holds the engine.
     bool RenderNextThumbnail();
     // Queues the making of the pending thumbnails, one a turn of the event loop.
     void QueueThumbnailStep();
@@ -88,4 +89,5 @@ private:
     // one may have left the book meanwhile.
     std::set<int> pending_;
     bool renderQueued_ = false;
+    static constexpr int kEngineBusyWaitMilliseconds = 20;
 };

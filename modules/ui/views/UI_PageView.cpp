@@ -443,12 +443,21 @@ UT_TypedError UI_PageView::QueueRender(const UT_IntRect& clip) {
     }
     // After a re-layout alone only the objects that changed are rendered again.
     full.SetMarks(&renderMarks_, narrowToChanges_);
-    queue_.Add(MakeTask(full, queue_.IsBusy()));
+    const bool nested = queue_.IsBusy();
+    queue_.Add(MakeTask(full, nested));
     const uint64_t asked = invalidations_;
     const UT_TypedError status = queue_.RunAll();
     if (asked != invalidations_) {
         // The view was invalidated while the render ran (a zoom, a newer edit, handled from its
         // event pump): what is pending now is that change's, for the render it posted.
+        return status;
+    }
+    if (nested && IsCode(status, UT_UtilityError::Busy)) {
+        // Called from the event pump of a running render: the tasks just queued run after it in
+        // the same run of the queue, hold what was pending, and repaint the view when done.
+        // Marked again, the view would have the paint of their first band queue them once more,
+        // stopping them, for ever.
+        target_.ClearRect();
         return status;
     }
     if (IsCode(status, UT_UtilityError::Busy) || IsCode(status, UT_UtilityError::RenderFailed)) {
@@ -466,6 +475,30 @@ UT_TypedError UI_PageView::QueueRender(const UT_IntRect& clip) {
         CancelOwnTasks();
     }
     return status;
+}
+
+bool UI_PageView::IsMarked() const {
+    return marked_ || renderPosted_ || queue_.HasJobsOf(this);
+}
+
+void UI_PageView::PostponeAllRenders() {
+    for (UI_PageView* view : LiveViews()) {
+        view->PostponeRender();
+    }
+}
+
+void UI_PageView::PostponeRender() {
+    const UT_BackgroundTask* running = queue_.GetCurrentTask();
+    const bool rendering = running != nullptr && running->GetOwner() == this;
+    if (queue_.CancelJobsOf(this) == 0 && !rendering) {
+        return;
+    }
+    // Counted as a change, so the stopped render leaves what is pending alone; the tasks that
+    // held it are gone, so the whole view is rendered again.
+    ++invalidations_;
+    target_.UpdateFromSource();
+    marked_ = true;
+    viewport()->update();
 }
 
 void UI_PageView::PrepareZoomIn() {

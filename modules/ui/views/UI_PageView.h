@@ -114,8 +114,14 @@ public:
     // Queues the render of the raster target's pending rectangle, a first task for `clip`
     // when it is less than a quarter of it, and runs the queue.
     UT_TypedError QueueRender(const UT_IntRect& clip);
+    // Stops the view's render, running or waiting, for work that may not run inside one; what it
+    // had still to render is rendered at the next paint, which this asks for.
+    void PostponeRender();
+    // The same for every page view.
+    static void PostponeAllRenders();
 
-    bool IsMarked() const { return marked_; }
+    // Whether the view is still to be rendered: marked, or its render posted, queued or running.
+    bool IsMarked() const;
     void Mark() { marked_ = true; }
     bool OverlaysDrawn() const { return overlaysDrawn_; }
     const RasterTarget& Target() const { return target_; }
@@ -282,6 +288,8 @@ protected:
 private:
     // Multiple selection, hover, box commands and the drawing of the display flags.
     void MoveSelectedBox(Qt::KeyboardModifiers modifiers);
+    // The selected box's double-click command, run once no render runs.
+    void RunDoubleClickCommand(int code);
     // A client point kept inside the client area and, with the grid on, put on the grid.
     QPoint SnapClientPoint(const QPoint& point);
     // The pointer's shape for the view mode, and over a tracker's handles in move mode.

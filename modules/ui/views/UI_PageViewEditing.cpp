@@ -24,6 +24,7 @@
 #include "Utility/UT_UndoCommand.h"
 
 #include <QKeyEvent>
+#include <QMetaObject>
 #include <QMouseEvent>
 #include <QTimerEvent>
 
@@ -226,6 +227,20 @@ void UI_PageView::mouseDoubleClickEvent(QMouseEvent* event) {
                      : (modifiers & Qt::ControlModifier) != 0 ? kCtrlCommand
                                                               : kPlainCommand;
     pendingMove_ = false;
+    RunDoubleClickCommand(code);
+}
+
+void UI_PageView::RunDoubleClickCommand(int code) {
+    if (queue_.IsBusy()) {
+        // Dispatched between two bands of a render: the box's command may open an editor or a
+        // dialog, so it runs once the renders have stopped, before they are taken up again.
+        QMetaObject::invokeMethod(
+            this, [this, code] { RunDoubleClickCommand(code); }, Qt::QueuedConnection);
+        if (!queue_.IsStopping()) {
+            PostponeAllRenders();
+        }
+        return;
+    }
     (void)RunBoxCommand(code);
     if (selected_ != nullptr && dynamic_cast<UI_FrameBox*>(selected_) != nullptr) {
         document_.NoteAction(selected_->DoubleClickTip());

@@ -61,8 +61,18 @@ public:
     }
     void FileNew() override { calls.push_back("new"); }
     UI_WorkspaceFileTarget* Workspace() override { return hasMainWindow ? &workspace : nullptr; }
+    bool IsRendering() override {
+        if (rendersFor == 0) {
+            return false;
+        }
+        --rendersFor;
+        calls.push_back("rendering");
+        return true;
+    }
 
     std::vector<std::string> calls;
+    // How many more times the render is found running.
+    int rendersFor = 0;
     bool hasMainWindow = true;
     std::string failure;
     RecordingWorkspace workspace{calls};
@@ -143,6 +153,16 @@ TEST_F(AutomationTest, TheSixMethodsAnswerWithTheirResults) {
         EXPECT_EQ(reply.arguments().front().metaType(), c.result.metaType());
         EXPECT_EQ(host.calls, c.calls);
     }
+}
+
+TEST_F(AutomationTest, ACallDuringARenderRunsAndAnswersOnceTheRenderHasStopped) {
+    host.rendersFor = 2;
+    // A file that gives no book: the answer is what the call did, after the render.
+    const QDBusMessage reply = Call("LoadDesignFromPath", {QString("/books/missing.qmk")});
+    ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+    EXPECT_EQ(reply.arguments().value(0), QVariant(false));
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"rendering", "rendering",
+                                                    "design /books/missing.qmk", "new"}));
 }
 
 TEST_F(AutomationTest, ArgumentsOfTheWrongTypesAreRefusedUntouched) {

@@ -118,9 +118,12 @@ void PersonPath::Tick() {
         return;
     }
     // The step acts from a timer of its own: Qt never runs a timer again inside its own
-    // handler, and a modal dialog the action opens needs this one to answer it.
+    // handler, and a modal dialog the action opens needs this one to answer it. A real timer,
+    // not a zero one (which Qt posts as an event): a render dispatches input and posted events
+    // between its bands, never timers, and an action that waits on the screen from inside a
+    // render would hold that render on the stack beneath it for as long as it waits.
     current_ = next_++;
-    QTimer::singleShot(0, timer_, [this, step = current_] {
+    QTimer::singleShot(1, Qt::PreciseTimer, timer_, [this, step = current_] {
         acting_.push_back(NowAnswering());
         steps_[step].act();
         acting_.pop_back();

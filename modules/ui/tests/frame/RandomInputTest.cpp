@@ -7,6 +7,7 @@
 #include "ui/frame/UI_BrowserTabBar.h"
 #include "ui/frame/UI_MainFrame.h"
 #include "ui/frame/UI_MainFrameCommands.h"
+#include "ui/frame/UI_ProgramEventPump.h"
 #include "ui/frame/UI_WinApp.h"
 #include "ui/views/UI_PageTabView.h"
 #include "ui/views/UI_PageView.h"
@@ -48,6 +49,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -134,6 +136,9 @@ public:
                                                         UT_MessageAnswer::No,
                                                         UT_MessageAnswer::Cancel};
         services_.answer = kAnswers[Pick(4)];
+        // Some steps' input is posted, as the window system's comes: a page's render that was
+        // posted before it takes it between two of its bands.
+        posted_ = Pick(3) == 0;
         const int kind = Pick(10);
         if (kind < 3) {
             Click(what);
@@ -179,10 +184,18 @@ private:
         return area;
     }
 
-    static void Mouse(QWidget* widget, QEvent::Type type, QPoint point, Qt::MouseButton button,
-                      Qt::MouseButtons held, Qt::KeyboardModifiers modifiers) {
-        QMouseEvent event(type, point, widget->mapToGlobal(point), button, held, modifiers);
-        QApplication::sendEvent(widget, &event);
+    void Deliver(QWidget* widget, std::unique_ptr<QEvent> event) {
+        if (posted_) {
+            QCoreApplication::postEvent(widget, event.release());
+        } else {
+            QApplication::sendEvent(widget, event.get());
+        }
+    }
+
+    void Mouse(QWidget* widget, QEvent::Type type, QPoint point, Qt::MouseButton button,
+               Qt::MouseButtons held, Qt::KeyboardModifiers modifiers) {
+        Deliver(widget, std::make_unique<QMouseEvent>(type, point, widget->mapToGlobal(point),
+                                                      button, held, modifiers));
     }
 
     Qt::KeyboardModifiers Modifiers() {
@@ -251,11 +264,9 @@ private:
         }
         const Qt::KeyboardModifiers modifiers = text.isEmpty() ? Modifiers() : Qt::NoModifier;
         what = "key " + std::to_string(key) + " on " + widget->metaObject()->className();
-        QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
-        QApplication::sendEvent(widget, &press);
+        Deliver(widget, std::make_unique<QKeyEvent>(QEvent::KeyPress, key, modifiers, text));
         if (widget != nullptr) {
-            QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
-            QApplication::sendEvent(widget, &release);
+            Deliver(widget, std::make_unique<QKeyEvent>(QEvent::KeyRelease, key, modifiers, text));
         }
     }
 
@@ -279,6 +290,7 @@ private:
     UI_WinApp& app_;
     FakeApplication& services_;
     std::mt19937_64 random_;
+    bool posted_ = false;
     std::vector<QAction*> commands_;
     std::vector<QAction*> left_;
 };
@@ -416,6 +428,8 @@ TEST_P(RandomInputTest, RandomInputNeverBreaksTheBookItSaves) {
     std::filesystem::copy_file(CollectionFile(kMonkeyBook), book);
 
     ModalCloser closer;
+    // Renders take input between their bands, as in the program.
+    const UI_ProgramEventPump pump;
     // The application object goes before the files are opened again: while it lives its
     // document holds the book's file, as a running program does.
     auto running = std::make_unique<UI_WinApp>(environment);

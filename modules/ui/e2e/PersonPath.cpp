@@ -101,13 +101,20 @@ PersonPath::Answering PersonPath::NowAnswering() {
     return {QApplication::activeModalWidget(), QApplication::activePopupWidget()};
 }
 
+bool PersonPath::OpenedSince(const Answering& before) {
+    const Answering now = NowAnswering();
+    return (now.modal != nullptr && now.modal != before.modal) ||
+           (now.popup != nullptr && now.popup != before.popup);
+}
+
 void PersonPath::Tick() {
     if (next_ >= steps_.size()) {
         return;
     }
-    // While a step acts (a screenshot or a wait lets this timer run), the next step waits,
-    // unless the action has opened a dialog or menu that the next step answers.
-    if (!acting_.empty() && acting_.back() == NowAnswering()) {
+    // While a step acts (a screenshot or a wait lets this timer run), or waits to act, the next
+    // step waits, unless the action has opened a dialog or menu that the next step answers. One
+    // that closed meanwhile (a combo box's list) is no answer to wait for.
+    if (scheduled_ || (!acting_.empty() && !OpenedSince(acting_.back()))) {
         return;
     }
     if (!failure_.empty() || waited_.elapsed() > kStepMilliseconds) {
@@ -123,7 +130,9 @@ void PersonPath::Tick() {
     // between its bands, never timers, and an action that waits on the screen from inside a
     // render would hold that render on the stack beneath it for as long as it waits.
     current_ = next_++;
+    scheduled_ = true;
     QTimer::singleShot(1, Qt::PreciseTimer, timer_, [this, step = current_] {
+        scheduled_ = false;
         acting_.push_back(NowAnswering());
         steps_[step].act();
         acting_.pop_back();

@@ -68,9 +68,10 @@ private:
     struct Answering {
         QWidget* modal = nullptr;
         QWidget* popup = nullptr;
-        bool operator==(const Answering&) const = default;
     };
     static Answering NowAnswering();
+    // Whether a dialog or menu opened that was not open at `before`.
+    static bool OpenedSince(const Answering& before);
     void Tick();
     void GiveUp();
 
@@ -79,6 +80,7 @@ private:
     size_t next_ = 0;
     size_t current_ = 0;
     std::vector<Answering> acting_;
+    bool scheduled_ = false;
     std::string failure_;
     QTimer* timer_ = nullptr;
     QElapsedTimer waited_;

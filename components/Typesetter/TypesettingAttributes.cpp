@@ -83,6 +83,19 @@ public:
     // Moves the stream on past the lines skimmed; false (the stream failed) when it cannot go.
     bool Finish() { return SyncStream(); }
 
+    // The room for a list of `count` lines to take at once. A long story's list is tens of
+    // thousands of lines, which grown step by step had written twice their room. A count the
+    // data does not hold gets no more than the rest of a stream in a file could hold (a line's
+    // stored form takes at least its version, flag, two measures and its words' count), or a
+    // little in memory.
+    size_t RoomFor(uint32_t count) const {
+        constexpr uint64_t kLeastLine = 32;
+        constexpr uint32_t kInMemory = 4096;
+        return InFile() ? static_cast<size_t>(
+                              std::min<uint64_t>(count, (imageSize_ - end_) / kLeastLine))
+                        : std::min(count, kInMemory);
+    }
+
     UT_TypedError ReadLine() {
         start_ = end_;
         StoredLine line;
@@ -597,10 +610,8 @@ UT_TypedError TypesettingAttributes::Read(coll::BinaryInStream& in) {
         return PersistentStorageError(PersistentStorageError::StreamFailed);
     }
     in.Get(count);
-    // Room for the lines at once (a count the data does not hold reserves a little only): a
-    // story read holds a list for each of its frames.
-    lines_.reserve(std::min<uint32_t>(count, 4096));
     LineReader reader(*this, in);
+    lines_.reserve(reader.RoomFor(count));
     UT_TypedError status = UT_TypedError::Ok();
     for (uint32_t i = 0; i < count && status.IsOk() && in.Good(); ++i) {
         status = reader.ReadLine();

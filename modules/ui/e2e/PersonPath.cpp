@@ -113,7 +113,7 @@ void PersonPath::Tick() {
     }
     // While a step acts (a screenshot or a wait lets this timer run), or waits to act, the next
     // step waits, unless the action has opened a dialog or menu that the next step answers. One
-    // that closed meanwhile (a combo box's list) is no answer to wait for.
+    // that closed meanwhile is no answer to wait for.
     if (scheduled_ || (!acting_.empty() && !OpenedSince(acting_.back()))) {
         return;
     }

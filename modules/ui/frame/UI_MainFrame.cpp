@@ -410,14 +410,6 @@ void UI_MainFrame::ShowWaitCursor(bool on) {
     }
 }
 
-void UI_MainFrame::PostponeRenders() {
-    for (UI_PageView* view : pageViews_) {
-        if (view != nullptr) {
-            view->PostponeRender();
-        }
-    }
-}
-
 bool UI_MainFrame::IsBusy() const {
     return RenderQueue().IsBusy() || RenderQueue().HasPendingJobs() > 0;
 }
@@ -945,14 +937,8 @@ void UI_MainFrame::StartSibling(uint32_t id) {
 
 void UI_MainFrame::RunCommand(uint32_t id) {
     using namespace ui_command;
-    if (RenderQueue().IsBusy() && !UI_CommandRunsInsideRender(id)) {
-        // Dispatched by a render between two of its bands: the command runs once the render has
-        // unwound, before the renders the views take up again at their next paint.
-        QMetaObject::invokeMethod(
-            this, [this, id] { RunCommand(id); }, Qt::QueuedConnection);
-        if (!RenderQueue().IsStopping()) {
-            PostponeRenders();
-        }
+    if (!UI_CommandRunsInsideRender(id) &&
+        UI_PageView::RunAfterRender(RenderQueue(), *this, [this, id] { RunCommand(id); })) {
         return;
     }
     if (!UI_IsFrameCommand(id)) {

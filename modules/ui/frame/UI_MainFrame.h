@@ -178,8 +178,6 @@ public:
 
     // Commands.
     void RunCommand(uint32_t id);
-    // Stops the page views' renders, running or waiting; each renders again at its next paint.
-    void PostponeRenders();
     // Help (F1): the window with the keyboard focus shows its topic (a page view the selected
     // frame's or the page's, the page tabs theirs, a browser button its own); elsewhere a page
     // view's selected frame, else the help's contents. The tips note it.

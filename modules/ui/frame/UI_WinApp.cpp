@@ -21,6 +21,7 @@
 #include "ui/printing/UI_PrintDialog.h"
 #include "ui/printing/UI_PrintDialogPrinters.h"
 #include "ui/printing/UI_PrintView.h"
+#include "ui/views/UI_PageView.h"
 
 #include "Book/BookWorkspace/BookKinds.h"
 #include "Book/BookWorkspace/BookWorkspace.h"
@@ -536,14 +537,8 @@ const std::string& UI_WinApp::BookPath() const {
 }
 
 bool UI_WinApp::WaitsForRender(std::function<void()> work) {
-    if (!jobQueue_.IsBusy() || mainFrame_ == nullptr) {
-        return false;
-    }
-    QMetaObject::invokeMethod(mainFrame_, std::move(work), Qt::QueuedConnection);
-    if (!jobQueue_.IsStopping()) {
-        mainFrame_->PostponeRenders();
-    }
-    return true;
+    return mainFrame_ != nullptr &&
+           UI_PageView::RunAfterRender(jobQueue_, *mainFrame_, std::move(work));
 }
 
 void UI_WinApp::NewDocument() {

@@ -487,6 +487,17 @@ void UI_PageView::PostponeAllRenders() {
     }
 }
 
+bool UI_PageView::RunAfterRender(UT_JobQueue& queue, QObject& context, std::function<void()> work) {
+    if (!queue.IsBusy()) {
+        return false;
+    }
+    QMetaObject::invokeMethod(&context, std::move(work), Qt::QueuedConnection);
+    if (!queue.IsStopping()) {
+        PostponeAllRenders();
+    }
+    return true;
+}
+
 void UI_PageView::PostponeRender() {
     const UT_BackgroundTask* running = queue_.GetCurrentTask();
     const bool rendering = running != nullptr && running->GetOwner() == this;

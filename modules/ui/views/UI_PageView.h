@@ -119,6 +119,12 @@ public:
     void PostponeRender();
     // The same for every page view.
     static void PostponeAllRenders();
+    // For work dispatched between two bands of a render that must not run inside one (it may
+    // open a dialog, or empty or replace the book): while `queue` runs a render, posts `work` to
+    // `context`, to run once the render has unwound, stops the page views' renders (unless they
+    // are stopping already; each is taken up again at its next paint) and answers true. False,
+    // doing nothing, when no render runs.
+    static bool RunAfterRender(UT_JobQueue& queue, QObject& context, std::function<void()> work);
 
     // Whether the view is still to be rendered: marked, or its render posted, queued or running.
     bool IsMarked() const;

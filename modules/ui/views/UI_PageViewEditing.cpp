@@ -24,7 +24,6 @@
 #include "Utility/UT_UndoCommand.h"
 
 #include <QKeyEvent>
-#include <QMetaObject>
 #include <QMouseEvent>
 #include <QTimerEvent>
 
@@ -231,14 +230,8 @@ void UI_PageView::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void UI_PageView::RunDoubleClickCommand(int code) {
-    if (queue_.IsBusy()) {
-        // Dispatched between two bands of a render: the box's command may open an editor or a
-        // dialog, so it runs once the renders have stopped, before they are taken up again.
-        QMetaObject::invokeMethod(
-            this, [this, code] { RunDoubleClickCommand(code); }, Qt::QueuedConnection);
-        if (!queue_.IsStopping()) {
-            PostponeAllRenders();
-        }
+    // The box's command may open an editor or a dialog.
+    if (RunAfterRender(queue_, *this, [this, code] { RunDoubleClickCommand(code); })) {
         return;
     }
     (void)RunBoxCommand(code);

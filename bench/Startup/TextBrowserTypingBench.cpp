@@ -68,7 +68,9 @@ XWindowAttributes SizeOf(Window window) {
 }
 
 // Shows the text browser through the menu; its window once it stands still. A key that came
-// before the menu bar heard it is tried again, once any menu left open is closed.
+// before the menu bar heard it is tried again, once any menu left open is closed. Still means
+// 300 ms without drawing: the editor's caret, which has the focus at once, blinks every 500 ms,
+// and a wait for 500 ms of stillness missed the shown browser in about one run in ten.
 Window ShowTextBrowser(Window main) {
     const XWindowAttributes size = SizeOf(main);
     // The keyboard follows the pointer until a window takes the focus.
@@ -81,7 +83,7 @@ Window ShowTextBrowser(Window main) {
         Watch().Key(XK_b, XK_Alt_L);
         WaitQuietly(300);
         Watch().Key(XK_t);
-        if (AwaitStill(500, MonotonicNs() + 10000000000LL)) {
+        if (AwaitStill(300, MonotonicNs() + 10000000000LL)) {
             return Watch().Seen().window;
         }
     }

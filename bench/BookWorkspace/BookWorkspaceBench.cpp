@@ -25,8 +25,12 @@
 // line, every story laid out again), whose open times, page faults and peak resident sizes are
 // given last. The opens in this process run on a heap that making and saving the book left full of
 // holes, whose pages the trim before each step gives back and the open takes again a small page at
-// a time; the program opens its book on a fresh heap, as the processes of their own do. The folder
-// is QM_BENCH_DIR when set, else the system's temporary folder.
+// a time; the program opens its book on a fresh heap, as the processes of their own do. The program
+// never gives its heap's free pages back, so a book it opens after another one finds the memory
+// the last one held: the first two opens are timed once more that way ("warm"), with no trim
+// before them, right after the ones above (their memory figures then say only what the open took
+// beyond what the heap held). The folder is QM_BENCH_DIR when set, else the system's temporary
+// folder.
 //
 // "BookWorkspaceBench --write-book PATH [FOLDER]" only writes the "long" book to PATH, with the
 // picture it links to beside it (or in FOLDER), for the benchmark that opens it in the program
@@ -397,11 +401,15 @@ struct Step {
     double keptBytes = 0;
 };
 
+// With `trim`, the heap's free pages go back to the system first, so that what the step takes
+// shows in its memory figures.
 template <class Run>
-Step Measure(Run run) {
+Step Measure(Run run, bool trim = true) {
     ::sync();
-    ::malloc_trim(0);
-    (void)UT_UseHugePageHeap(); // the trim gave back the room the program keeps
+    if (trim) {
+        ::malloc_trim(0);
+        (void)UT_UseHugePageHeap(); // the trim gave back the room the program keeps
+    }
     bench_support::ResetPeakResident();
     const auto before = static_cast<double>(bench_support::StatusBytes("VmRSS"));
     const double cpuStart = CpuSeconds();
@@ -523,6 +531,7 @@ void BM_SaveAndOpenAgainstCopy(benchmark::State& state) {
     }
     auto opened = CreateBookWorkspace();
     std::vector<Step> saves, firstPages, wholes, relayouts, edits, copies, coldCopies;
+    std::vector<Step> warmFirstPages, warmWholes;
     std::vector<Alone> alone[3];
     const auto copyBoth = [&] {
         copies.push_back(Measure([&] { Copy(path, copy); }));
@@ -541,15 +550,21 @@ void BM_SaveAndOpenAgainstCopy(benchmark::State& state) {
         saves.push_back(Measure([&] { Save(*saved, path); }));
         saved.reset();
         // Each open starts with the workspace cleared, which is not part of the open.
-        const auto measureOpen = [&](auto then) {
+        const auto measureOpen = [&](auto then, bool trim = true) {
             opened->Initialise();
-            return Measure([&] {
-                Open(*opened, path);
-                then();
-            });
+            return Measure(
+                [&] {
+                    Open(*opened, path);
+                    then();
+                },
+                trim);
         };
-        firstPages.push_back(measureOpen([&] { (void)ShowPage(*opened, 0); }));
-        wholes.push_back(measureOpen([&] { Check(ShowAll(*opened) == letters); }));
+        const auto showFirst = [&] { (void)ShowPage(*opened, 0); };
+        const auto showAll = [&] { Check(ShowAll(*opened) == letters); };
+        firstPages.push_back(measureOpen(showFirst));
+        warmFirstPages.push_back(measureOpen(showFirst, false));
+        wholes.push_back(measureOpen(showAll));
+        warmWholes.push_back(measureOpen(showAll, false));
         relayouts.push_back(measureOpen(
             [&] { (void)opened->GetSections()->At(0)->GetArticles().At(0)->RelayoutAll(); }));
         for (int mode = 0; mode < 3; ++mode) {
@@ -573,6 +588,8 @@ void BM_SaveAndOpenAgainstCopy(benchmark::State& state) {
     Report(state, "save", saves, copies);
     Report(state, "open_first", firstPages, copies);
     Report(state, "open_whole", wholes, copies);
+    Report(state, "first_warm", warmFirstPages, copies);
+    Report(state, "whole_warm", warmWholes, copies);
     Report(state, "open_layout", relayouts, copies);
     Report(state, "edit_save", edits, copies);
     Report(state, "copy", copies, copies);

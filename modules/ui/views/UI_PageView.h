@@ -114,11 +114,6 @@ public:
     // Queues the render of the raster target's pending rectangle, a first task for `clip`
     // when it is less than a quarter of it, and runs the queue.
     UT_TypedError QueueRender(const UT_IntRect& clip);
-    // Stops the view's render, running or waiting, for work that may not run inside one; what it
-    // had still to render is rendered at the next paint, which this asks for.
-    void PostponeRender();
-    // The same for every page view.
-    static void PostponeAllRenders();
     // For work dispatched between two bands of a render that must not run inside one (it may
     // open a dialog, or empty or replace the book): while `queue` runs a render, posts `work` to
     // `context`, to run once the render has unwound, stops the page views' renders (unless they
@@ -296,6 +291,11 @@ private:
     void MoveSelectedBox(Qt::KeyboardModifiers modifiers);
     // The selected box's double-click command, run once no render runs.
     void RunDoubleClickCommand(int code);
+    // Stops the view's render, running or waiting, for work that may not run inside one; what it
+    // had still to render is rendered at the next paint, which this asks for.
+    void PostponeRender();
+    // The same for every page view.
+    static void PostponeAllRenders();
     // A client point kept inside the client area and, with the grid on, put on the grid.
     QPoint SnapClientPoint(const QPoint& point);
     // The pointer's shape for the view mode, and over a tracker's handles in move mode.

@@ -182,6 +182,10 @@ public:
     // A copy of the published section of the name at the placement.
     bool InsertBundleAt(const std::string& name, PagePlacement placement);
     // Nothing for null; the page is lost when the book refuses it.
+    // The page tabs would call it for a page dropped on a book without pages, which cannot
+    // happen: a page is taken only from this program's own drag, and with one book open at a
+    // time it comes from the strip of the book it is dropped on, which so has pages. No path of
+    // the program reaches it.
     bool InsertPageAt(std::unique_ptr<Page> page, PagePlacement placement);
     // Moves page `from` so that it lands before page `to`; the page's new number, or `from`
     // when it did not move.

@@ -84,13 +84,15 @@ void WriteResolution(DevModeBuffer& mode, std::string_view text) {
     const std::optional<int> across = WholeNumber(text.substr(0, cross));
     const std::optional<int> down =
         cross == std::string_view::npos ? across : WholeNumber(text.substr(cross + 1));
-    const auto inches = [scale](int dots) { return static_cast<int32_t>(dots * scale + 0.5); };
-    if (!across || !down || *across <= 0 || *down <= 0 || inches(*across) > kHighestResolution ||
-        inches(*down) > kHighestResolution) {
+    // Compared in floating point before converting: a count of dots per centimetre near the top
+    // of int has no int number of dots per inch.
+    const auto perInch = [scale](int dots) { return dots * scale + 0.5; };
+    if (!across || !down || *across <= 0 || *down <= 0 ||
+        perInch(*across) >= kHighestResolution + 1 || perInch(*down) >= kHighestResolution + 1) {
         return;
     }
-    mode.SetField(DevModeField::PrintQuality, inches(*across));
-    mode.SetField(DevModeField::YResolution, inches(*down));
+    mode.SetField(DevModeField::PrintQuality, static_cast<int32_t>(perInch(*across)));
+    mode.SetField(DevModeField::YResolution, static_cast<int32_t>(perInch(*down)));
 }
 
 } // namespace

@@ -229,6 +229,9 @@ TEST(DestinationDevModeServiceTest, ThePrintersOptionsGoIntoTheirFields) {
         {"printer-resolution", "118dpcm", F::PrintQuality, 300},
         {"printer-resolution", "0dpi", F::PrintQuality, 0},
         {"printer-resolution", "99999dpi", F::PrintQuality, 0},
+        // Dots per centimetre whose count per inch lies beyond int.
+        {"printer-resolution", "2123308833dpcm", F::PrintQuality, 0},
+        {"printer-resolution", "600x2123308833dpcm", F::YResolution, std::nullopt},
         {"printer-resolution", "600", F::PrintQuality, 0},
         {"printer-resolution", "600x-1dpi", F::YResolution, std::nullopt},
         {"print-quality", "3", F::PrintQuality, -1},

@@ -102,12 +102,15 @@ bool CupsQueueServer::AnyQueueTakes(std::string_view format) {
 }
 
 bool CupsQueueServer::CreateJob(std::string_view queue, std::string_view title, int32_t copies,
-                                int32_t& jobId) {
+                                std::string_view colourMode, int32_t& jobId) {
     if (Connection() == nullptr) {
         return false;
     }
     cups_option_t* options = nullptr;
     int count = cupsAddIntegerOption("copies", copies < 1 ? 1 : copies, 0, &options);
+    if (!colourMode.empty()) {
+        count = cupsAddOption("print-color-mode", std::string(colourMode).c_str(), count, &options);
+    }
     jobId = cupsCreateJob(http_, std::string(queue).c_str(), std::string(title).c_str(), count,
                           options);
     cupsFreeOptions(count, options);

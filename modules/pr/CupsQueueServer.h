@@ -20,7 +20,7 @@ public:
     QueueLookup DocumentFormats(std::string_view queue, std::vector<std::string>& formats) override;
     bool AnyQueueTakes(std::string_view format) override;
     bool CreateJob(std::string_view queue, std::string_view title, int32_t copies,
-                   int32_t& jobId) override;
+                   std::string_view colourMode, int32_t& jobId) override;
     bool StartDocument(std::string_view queue, int32_t jobId, std::string_view documentName,
                        std::string_view format) override;
     bool WriteData(std::span<const char> data) override;

@@ -140,7 +140,6 @@ void PrintJob::WriteDeviceBlock() {
     }
     device.SetColourSpace("RGB");
     device.SetDoubleParam("resolution_limit", resolution.DotsPerMillimetre());
-    device.SetIntParam("output_color_mode", outputColourMode.GetValue());
     if (PrinterUsesPrintProcessor()) {
         device.SetIntParam("print_direct", 1);
     }
@@ -195,7 +194,9 @@ bool PrintJob::RenderScriptFile(const std::string& outputFile, ScriptOutputForma
         errorText = "the print job's script could not be read";
         return false;
     }
-    return RenderScriptToFile(script.get(), outputFile, format, errorText, progress);
+    return RenderScriptToFile(script.get(), outputFile, format, errorText, progress,
+                              outputColourMode.IsGreyscale() ? ScriptColours::Grey
+                                                             : ScriptColours::AsDrawn);
 }
 
 bool PrintJob::SubmitToPrintServer(PrintQueueServer& server, std::string_view title,
@@ -219,8 +220,8 @@ bool PrintJob::SubmitToPrintServer(PrintQueueServer& server, std::string_view ti
         return false;
     }
     const std::string name(title);
-    message =
-        SendToQueue(server, {PrinterName(), pdf, std::string(kPdfFormat), name, name, copies});
+    message = SendToQueue(server, {PrinterName(), pdf, std::string(kPdfFormat), name, name, copies,
+                                   std::string(outputColourMode.PrintColourMode())});
     // The server has its own copy now, or refused: either way the file is ours to remove.
     ::unlink(pdf.c_str());
     return message == 0;

@@ -28,6 +28,7 @@ bool PrintProcessorInstaller::SpoolFile(const PrintJob& job, std::string_view do
                                         std::string_view printer) {
     const std::string name(documentName);
     lastError_ = SendToQueue(server_, {std::string(printer), job.ScriptFileName(),
-                                       std::string(kScriptFormat), name, name, job.copies});
+                                       std::string(kScriptFormat), name, name, job.copies,
+                                       std::string(job.outputColourMode.PrintColourMode())});
     return lastError_ == 0;
 }

@@ -47,7 +47,8 @@ int32_t SendToQueue(PrintQueueServer& server, const QueueDocument& document) {
         return SpoolMessage::kOpenFile;
     }
     int32_t jobId = 0;
-    if (!server.CreateJob(document.queue, document.title, document.copies, jobId)) {
+    if (!server.CreateJob(document.queue, document.title, document.copies, document.colourMode,
+                          jobId)) {
         return SpoolMessage::kCreateJob;
     }
     int32_t failure = 0;

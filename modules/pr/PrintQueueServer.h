@@ -23,9 +23,10 @@ public:
     virtual bool AnyQueueTakes(std::string_view format) = 0;
 
     // A job of one document: created, its document started, written in blocks and finished.
-    // A job left after a failed step is cancelled with CancelJob.
+    // A job left after a failed step is cancelled with CancelJob. `colourMode` is the job's
+    // "print-color-mode" ("monochrome", "color"), or empty to leave the queue's own.
     virtual bool CreateJob(std::string_view queue, std::string_view title, int32_t copies,
-                           int32_t& jobId) = 0;
+                           std::string_view colourMode, int32_t& jobId) = 0;
     virtual bool StartDocument(std::string_view queue, int32_t jobId, std::string_view documentName,
                                std::string_view format) = 0;
     virtual bool WriteData(std::span<const char> data) = 0;
@@ -53,6 +54,8 @@ struct QueueDocument {
     std::string title;
     std::string documentName;
     int32_t copies = 1;
+    // The job's "print-color-mode", or empty for the queue's own setting.
+    std::string colourMode;
 };
 
 inline constexpr std::size_t kSpoolBlock = 10000;

@@ -36,10 +36,13 @@ int ScriptFailed(void* file) {
 } // namespace
 
 bool RenderScriptToFile(std::FILE* script, const std::string& outputFile, ScriptOutputFormat format,
-                        std::string& errorText, const RenderProgress& progress) {
+                        std::string& errorText, const RenderProgress& progress,
+                        ScriptColours colours) {
     const char* formatName = format == ScriptOutputFormat::Pdf ? "pdf" : "ps";
+    const double grey = colours == ScriptColours::Grey ? 1 : 0;
     if (RD_init(0) == 0 || RD_set_dev_param("output_file", outputFile.c_str(), 0) == 0 ||
-        RD_set_dev_param("output_format", formatName, 0) == 0) {
+        RD_set_dev_param("output_format", formatName, 0) == 0 ||
+        RD_set_dev_param("output_gray", nullptr, grey) == 0) {
         errorText = RD_error();
         return false;
     }

@@ -7,6 +7,10 @@
 
 enum class ScriptOutputFormat { Pdf, PostScript };
 
+// The colours of the rendered file: as the script draws them, or every colour and picture as the
+// grey of its luminance (a job printed in greyscale).
+enum class ScriptColours { AsDrawn, Grey };
+
 // Told the percent done of the page being rendered, 0 when a new page starts; answers false to
 // stop the render.
 using RenderProgress = std::function<bool(int32_t percent)>;
@@ -16,4 +20,5 @@ using RenderProgress = std::function<bool(int32_t percent)>;
 // `errorText` when the script failed or the progress stopped it.
 [[nodiscard]] bool RenderScriptToFile(std::FILE* script, const std::string& outputFile,
                                       ScriptOutputFormat format, std::string& errorText,
-                                      const RenderProgress& progress = {});
+                                      const RenderProgress& progress = {},
+                                      ScriptColours colours = ScriptColours::AsDrawn);

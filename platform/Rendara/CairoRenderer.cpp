@@ -28,17 +28,64 @@ double Clamp01(double v) {
     return std::isfinite(v) ? std::clamp(v, 0.0, 1.0) : 0.0;
 }
 
-CairoPattern MakeSource(const Paint& paint, double alpha) {
+// The grey of equal luminance (ITU-R BT.601 weights), for output in shades of grey.
+double Luminance(double r, double g, double b) {
+    return Clamp01(0.299 * Clamp01(r) + 0.587 * Clamp01(g) + 0.114 * Clamp01(b));
+}
+
+struct Rgb {
+    double r, g, b;
+};
+
+Rgb Shade(double r, double g, double b, bool grey) {
+    if (!grey)
+        return {Clamp01(r), Clamp01(g), Clamp01(b)};
+    const double y = Luminance(r, g, b);
+    return {y, y, y};
+}
+
+CairoPattern MakeSource(const Paint& paint, double alpha, bool grey) {
+    const Rgb first = Shade(paint.r0, paint.g0, paint.b0, grey);
     if (!paint.blended || (paint.x0 == paint.x1 && paint.y0 == paint.y1))
-        return CairoPattern(cairo_pattern_create_rgba(Clamp01(paint.r0), Clamp01(paint.g0),
-                                                      Clamp01(paint.b0), alpha));
+        return CairoPattern(cairo_pattern_create_rgba(first.r, first.g, first.b, alpha));
+    const Rgb second = Shade(paint.r1, paint.g1, paint.b1, grey);
     CairoPattern p(cairo_pattern_create_linear(paint.x0, paint.y0, paint.x1, paint.y1));
-    cairo_pattern_add_color_stop_rgba(p.get(), 0, Clamp01(paint.r0), Clamp01(paint.g0),
-                                      Clamp01(paint.b0), alpha);
-    cairo_pattern_add_color_stop_rgba(p.get(), 1, Clamp01(paint.r1), Clamp01(paint.g1),
-                                      Clamp01(paint.b1), alpha);
+    cairo_pattern_add_color_stop_rgba(p.get(), 0, first.r, first.g, first.b, alpha);
+    cairo_pattern_add_color_stop_rgba(p.get(), 1, second.r, second.g, second.b, alpha);
     cairo_pattern_set_extend(p.get(), CAIRO_EXTEND_PAD);
     return p;
+}
+
+// A copy of the image in shades of grey, each pixel its luminance (alpha kept); null when
+// cairo cannot make the copy.
+CairoSurface GreyCopy(cairo_surface_t* image) {
+    const int w = cairo_image_surface_get_width(image), h = cairo_image_surface_get_height(image);
+    CairoSurface grey(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h));
+    if (cairo_surface_status(grey.get()) != CAIRO_STATUS_SUCCESS)
+        return {};
+    {
+        // Any image format is first drawn as 32-bit pixels.
+        const CairoContext cr(cairo_create(grey.get()));
+        cairo_set_source_surface(cr.get(), image, 0, 0);
+        cairo_set_operator(cr.get(), CAIRO_OPERATOR_SOURCE);
+        cairo_paint(cr.get());
+    }
+    cairo_surface_flush(grey.get());
+    unsigned char* data = cairo_image_surface_get_data(grey.get());
+    const int stride = cairo_image_surface_get_stride(grey.get());
+    for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride);
+        for (int x = 0; x < w; ++x) {
+            // Premultiplied channels: their luminance never exceeds alpha either.
+            const uint32_t p = row[x];
+            const uint32_t v =
+                (299 * ((p >> 16) & 0xff) + 587 * ((p >> 8) & 0xff) + 114 * (p & 0xff) + 500) /
+                1000;
+            row[x] = (p & 0xff000000u) | (v << 16) | (v << 8) | v;
+        }
+    }
+    cairo_surface_mark_dirty(grey.get());
+    return grey;
 }
 
 cairo_line_cap_t CairoCap(LineCap cap) {
@@ -236,7 +283,7 @@ bool CairoRenderer::BeginPaint(const GraphicState& state, const RD_Gob*, const P
         cairo_push_group(cr_);
     // The source is fixed in page coordinates: blend points are page millimetres.
     SetMatrix(Matrix{});
-    cairo_set_source(cr_, MakeSource(state.colour, alpha).get());
+    cairo_set_source(cr_, MakeSource(state.colour, alpha, grey_).get());
     return true;
 }
 
@@ -492,6 +539,13 @@ void CairoRenderer::Image(const ImageGob& image) {
 }
 
 cairo_surface_t* CairoRenderer::ImageSurface(cairo_surface_t* shared) {
+    if (grey_) {
+        CairoSurface& grey = greySurfaces_[shared];
+        if (!grey)
+            grey = GreyCopy(shared);
+        if (grey)
+            return grey.get();
+    }
     if (!privateImages_)
         return shared;
     unsigned char* data = cairo_image_surface_get_data(shared);

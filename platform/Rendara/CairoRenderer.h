@@ -40,6 +40,8 @@ public:
     // Draws glyph runs on raster targets through the kept glyph images (GlyphMasks), the
     // default, or through cairo's own glyph drawing.
     void UseGlyphMasks(bool on) { glyphMasks_ = on; }
+    // Draws every colour, of paint and of images alike, as the grey of its luminance.
+    void RenderGrey(bool on) { grey_ = on; }
     const char* Error() const;
 
 private:
@@ -90,6 +92,8 @@ private:
     std::map<const RD_Gob*, MaskPlace> maskPlaces_;
     bool privateImages_ = false;
     std::map<cairo_surface_t*, CairoSurface> privateSurfaces_;
+    bool grey_ = false;
+    std::map<cairo_surface_t*, CairoSurface> greySurfaces_; // grey copies of the images drawn
     bool glyphMasks_ = GlyphMasksOn();
     int pathClips_ = 0;                      // "in" clips by paths around what is drawn
     std::vector<PlacedGlyph> placed_;        // kept between runs, as are the mask's memory

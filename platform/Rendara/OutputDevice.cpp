@@ -280,6 +280,7 @@ bool FileDevice::RenderPage(const RD_Gob* page) {
     bool ok = false;
     {
         CairoRenderer renderer(cr_.get(), device, Matrix{}, Number("antialias", 1) != 0, maskScale);
+        renderer.RenderGrey(Number("output_gray", 0) != 0);
         cairo_save(cr_.get());
         ok = renderer.Render(page);
         cairo_restore(cr_.get());

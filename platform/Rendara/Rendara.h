@@ -139,6 +139,8 @@ int RD_register_raster_band_device(const char* name, const char* kind, RD_Device
 //                          document box when not given
 //   "output_file"          text: the file that a PDF or PostScript device writes
 //   "output_format"        text: "pdf" or "ps", for the device class "gdi_print"
+//   "output_gray"          number: non-zero makes a PDF or PostScript device draw every colour,
+//                          images included, as the grey of its luminance
 //   "resolution"           number: pixels per inch of the raster defaults and of computed masks
 int RD_set_dev_param(const char* key, const char* text, double number);
 

@@ -1,9 +1,12 @@
 // A CUPS filter: engine script in (the file named by the sixth argument, else standard input),
 // PDF out on standard output. Arguments as CUPS gives them: job id, user, title, copies,
-// options, [file]. The copies are left to the rest of the chain. Messages go to standard error
-// with the prefixes CUPS reads.
+// options, [file]. The copies are left to the rest of the chain. A job whose "print-color-mode"
+// asks for shades of grey is rendered in grey (the program sends its greyscale jobs so). Messages
+// go to standard error with the prefixes CUPS reads.
 
 #include "pr/ScriptRender.h"
+
+#include <cups/cups.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -69,6 +72,19 @@ int CopyPdf(const std::string& path) {
                                                                    : Fail("cannot copy the PDF");
 }
 
+// The colours the job's options ask for: grey for the monochrome colour modes.
+ScriptColours ColoursOf(const char* optionText) {
+    cups_option_t* options = nullptr;
+    const int count = cupsParseOptions(optionText, 0, &options);
+    const char* mode = cupsGetOption("print-color-mode", count, options);
+    const std::string value = mode != nullptr ? mode : "";
+    cupsFreeOptions(count, options);
+    return value == "monochrome" || value == "process-monochrome" || value == "auto-monochrome" ||
+                   value == "bi-level" || value == "process-bi-level"
+               ? ScriptColours::Grey
+               : ScriptColours::AsDrawn;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -89,7 +105,7 @@ int main(int argc, char** argv) {
     }
     std::string error;
     if (!RenderScriptToFile(named != nullptr ? named.get() : stdin, pdf.Path(),
-                            ScriptOutputFormat::Pdf, error)) {
+                            ScriptOutputFormat::Pdf, error, {}, ColoursOf(argv[5]))) {
         return Fail("the script could not be rendered: " + error);
     }
     return CopyPdf(pdf.Path());

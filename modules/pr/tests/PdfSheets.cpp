@@ -3,6 +3,8 @@
 #include "PageTesting/PageTesting.h"
 #include "rd/OutputDevice.h"
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -30,6 +32,18 @@ bool RasterisePdfGrey(const std::filesystem::path& pdf, double dotsPerInch,
         pages.push_back(page_testing::ToBitmap(page));
     }
     return !pages.empty();
+}
+
+std::size_t ColouredPixels(const std::filesystem::path& pdf) {
+    std::vector<test_support::PixelMap> pages;
+    EXPECT_TRUE(RasterisePdf(pdf, 20, pages));
+    std::size_t coloured = 0;
+    for (const test_support::PixelMap& page : pages) {
+        for (std::size_t i = 0; i + 2 < page.rgb.size(); i += 3) {
+            coloured += page.rgb[i] != page.rgb[i + 1] || page.rgb[i + 1] != page.rgb[i + 2];
+        }
+    }
+    return coloured;
 }
 
 int32_t PageAtMm(const test_support::PixelMap& r, double x, double y, int dotsPerInch) {

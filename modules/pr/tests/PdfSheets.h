@@ -27,6 +27,10 @@ bool RasterisePdf(const std::filesystem::path& pdf, int dotsPerInch,
 bool RasterisePdfGrey(const std::filesystem::path& pdf, double dotsPerInch,
                       std::vector<WU_Dib>& pages);
 
+// The pixels of every page of the PDF (rasterised at 20 dots an inch) whose red, green and
+// blue differ: 0 for a PDF printed in grey.
+std::size_t ColouredPixels(const std::filesystem::path& pdf);
+
 // The page whose fill colour lies at A4 sheet millimetres (x, y, from the lower left), 0 for
 // none.
 int32_t PageAtMm(const test_support::PixelMap& r, double x, double y, int dotsPerInch);

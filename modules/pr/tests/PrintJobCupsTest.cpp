@@ -178,6 +178,55 @@ TEST_F(CupsDeliveryTest, RenderedHereAndSentAsPdf) {
     CheckArrivedBook();
 }
 
+// The "print-color-mode" of the queue's last job, empty when it has none.
+std::string LastJobColourMode(const TestCupsServer& server, const std::string& queue) {
+    http_t* http = server.Connect();
+    cups_job_t* jobs = nullptr;
+    const int count = cupsGetJobs2(http, &jobs, queue.c_str(), 0, CUPS_WHICHJOBS_ALL);
+    std::string mode;
+    if (count > 0) {
+        ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+        char uri[HTTP_MAX_URI];
+        std::snprintf(uri, sizeof uri, "ipp://localhost/jobs/%d", jobs[count - 1].id);
+        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
+        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+                     cupsUser());
+        ipp_t* response = cupsDoRequest(http, request, "/");
+        if (ipp_attribute_t* a = ippFindAttribute(response, "print-color-mode", IPP_TAG_KEYWORD)) {
+            mode = ippGetString(a, 0, nullptr);
+        }
+        ippDelete(response);
+    }
+    cupsFreeJobs(count, jobs);
+    httpClose(http);
+    return mode;
+}
+
+TEST_F(CupsDeliveryTest, AGreyscaleJobAsksForMonochromeAndArrivesGrey) {
+    for (const bool rawScript : {true, false}) {
+        SCOPED_TRACE(rawScript ? "script rendered by our filter" : "rendered here");
+        for (const int32_t mode : {ColourModeValue::kGreyscale, ColourModeValue::kColour}) {
+            SCOPED_TRACE(mode);
+            PrintJob job("", 0);
+            job.outputColourMode.SetValue(mode);
+            WriteBook(job);
+            int32_t message = 0;
+            std::string error;
+            ASSERT_TRUE(rawScript ? job.SpoolRaw(kTitle, &message) == 1
+                                  : job.SubmitToPrintServer(queues, kTitle, message, error))
+                << message << error;
+            std::string title;
+            int copies = 0;
+            ASSERT_TRUE(server_->WaitForLastJob("book", title, copies));
+            const bool grey = mode == ColourModeValue::kGreyscale;
+            EXPECT_EQ(LastJobColourMode(*server_, "book"), grey ? "monochrome" : "color");
+            const fs::path arrived = scratch.Path("arrived.pdf");
+            fs::copy_file(server_->Output("book"), arrived, fs::copy_options::overwrite_existing);
+            EXPECT_EQ(ColouredPixels(arrived) == 0, grey);
+        }
+    }
+}
+
 TEST_F(CupsDeliveryTest, QueueWithoutOurFilterRefusesScript) {
     EXPECT_FALSE(installer.PrinterUsesProcessor("postscript"));
     PrintJob job("", 0);
@@ -187,11 +236,11 @@ TEST_F(CupsDeliveryTest, QueueWithoutOurFilterRefusesScript) {
     EXPECT_EQ(job.SpoolRaw(kTitle, &error), 0);
     EXPECT_EQ(error, 0); // the route is simply not taken
     const std::string script(PrintProcessorInstaller::kScriptFormat);
-    EXPECT_EQ(SendToQueue(queues, {"postscript", job.ScriptFileName(), script, "t", "t", 1}),
+    EXPECT_EQ(SendToQueue(queues, {"postscript", job.ScriptFileName(), script, "t", "t", 1, {}}),
               SpoolMessage::kFormatRefused);
     // The server itself refuses engine script for that queue, by its MIME type.
     int32_t jobId = 0;
-    ASSERT_TRUE(queues.CreateJob("postscript", "t", 1, jobId));
+    ASSERT_TRUE(queues.CreateJob("postscript", "t", 1, {}, jobId));
     ASSERT_TRUE(queues.StartDocument("postscript", jobId, "t", script));
     const std::string text = "#!Rendara\r\n";
     EXPECT_TRUE(queues.WriteData(text));
@@ -327,7 +376,7 @@ TEST_F(CupsDeliveryTest, FailedStepsGiveTheirMessages) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.queue);
-        EXPECT_EQ(SendToQueue(queues, {c.queue, c.file, c.format, "t", "t", 1}), c.message);
+        EXPECT_EQ(SendToQueue(queues, {c.queue, c.file, c.format, "t", "t", 1, {}}), c.message);
     }
 }
 

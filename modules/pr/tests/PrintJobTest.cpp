@@ -91,7 +91,6 @@ set_dev_param("device_driver", "Laser 5");
 set_dev_param("use_print_dialog", 0);
 set_render_color_space("RGB");
 set_dev_param("resolution_limit", 7.874);
-set_dev_param("output_color_mode", 1);
 set_dev_param("num_copies", 3);
 #]device
 #[document 0.000 0.000 210.000 297.000
@@ -403,7 +402,7 @@ TEST_F(JobFixture, SendingStepsMapToTheirMessages) {
         fake.formats = {script, "application/pdf"};
         std::string path = file.string();
         c.breakIt(fake, path);
-        EXPECT_EQ(SendToQueue(fake, {"q", path, script, "Ann's", "Ann's", 2}), c.message);
+        EXPECT_EQ(SendToQueue(fake, {"q", path, script, "Ann's", "Ann's", 2, {}}), c.message);
         EXPECT_EQ(fake.calls, c.calls);
         if (c.message == 0) {
             // Read unchanged, in blocks of 10000 bytes.
@@ -453,6 +452,73 @@ TEST_F(JobFixture, RawSpoolingOnlyToQueuesThatTakeScript) {
     EXPECT_TRUE(processor.IsInstalled());
     EXPECT_TRUE(processor.PrinterUsesProcessor("Office"));
     EXPECT_EQ(fake.anyQueueQuestions, 1);
+}
+
+// The queue's call that made the job.
+std::string CreateCall(const FakeQueueServer& queue) {
+    const auto it =
+        std::find_if(queue.calls.begin(), queue.calls.end(),
+                     [](const std::string& call) { return call.starts_with("create "); });
+    return it != queue.calls.end() ? *it : std::string();
+}
+
+TEST_F(JobFixture, TheColourModeReachesTheQueueAndGreyscaleRendersGrey) {
+    const std::string script(PrintProcessorInstaller::kScriptFormat);
+    struct Case {
+        int32_t mode;
+        std::string option; // the queue job's colour mode, after the copies
+        bool grey;
+    };
+    const Case cases[] = {
+        {ColourModeValue::kGreyscale, " monochrome", true},
+        {ColourModeValue::kPrinterSetting, "", false},
+        {ColourModeValue::kColour, " color", false},
+        {ColourModeValue::kColour + 1, " color", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        const std::filesystem::path file = scratch.Path("mode.pdf");
+        {
+            // Rendered here into a file.
+            PrintJob job("", 0);
+            job.outputColourMode.SetValue(c.mode);
+            WriteJob(job, 1);
+            std::string error;
+            ASSERT_TRUE(job.RenderScriptFile(file.string(), ScriptOutputFormat::Pdf, error))
+                << error;
+            EXPECT_EQ(ColouredPixels(file) == 0, c.grey);
+        }
+        {
+            // Rendered here and sent to a queue as PDF.
+            FakeQueueServer queue;
+            queue.formats = {"application/pdf"};
+            PrintJob job("", 0);
+            job.deviceName = "Office";
+            job.outputColourMode.SetValue(c.mode);
+            WriteJob(job, 1);
+            int32_t message = -1;
+            std::string error;
+            ASSERT_TRUE(job.SubmitToPrintServer(queue, "Book", message, error)) << error;
+            EXPECT_EQ(CreateCall(queue), "create Office 'Book' 1" + c.option);
+            std::ofstream(file, std::ios::binary | std::ios::trunc) << queue.data;
+            EXPECT_EQ(ColouredPixels(file) == 0, c.grey);
+        }
+        {
+            // The script itself to a queue whose filter renders it.
+            FakeQueueServer queue;
+            queue.formats = {script};
+            PrintProcessorInstaller processor(queue);
+            PrintJob job("", 0);
+            job.SetPrintProcessor(processor);
+            job.SetDevMode(DevModeBuffer::ForPrinter("Office", {}));
+            job.outputColourMode.SetValue(c.mode);
+            job.deviceClassName = "gdi_print";
+            job.WriteDeviceBlock();
+            int32_t error = 0;
+            ASSERT_EQ(job.SpoolRaw("Book", &error), 1) << error;
+            EXPECT_EQ(CreateCall(queue), "create Office 'Book' 1" + c.option);
+        }
+    }
 }
 
 TEST_F(JobFixture, RendersToEitherFileFormat) {

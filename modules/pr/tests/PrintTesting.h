@@ -39,9 +39,10 @@ public:
         return anyQueueTakes && std::find(formats.begin(), formats.end(), format) != formats.end();
     }
     bool CreateJob(std::string_view queue, std::string_view title, int32_t copies,
-                   int32_t& jobId) override {
+                   std::string_view colourMode, int32_t& jobId) override {
         calls.push_back("create " + std::string(queue) + " '" + std::string(title) + "' " +
-                        std::to_string(copies));
+                        std::to_string(copies) +
+                        (colourMode.empty() ? "" : " " + std::string(colourMode)));
         jobId = 7;
         return create;
     }

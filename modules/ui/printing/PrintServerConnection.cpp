@@ -104,9 +104,11 @@ int32_t PrintServerConnection::SubmitJob(std::string_view documentName, PrintJob
     if (fd < 0) {
         return 0;
     }
+    const std::string_view colourMode = job.outputColourMode.PrintColourMode();
     const int32_t accepted = driver_->SubmitJob(
         QString::fromUtf8(documentName.data(), static_cast<qsizetype>(documentName.size())), fd,
-        QString::fromStdString(job.PrinterName()), job.copies, jobValue_);
+        QString::fromStdString(job.PrinterName()), job.copies, jobValue_,
+        QString::fromUtf8(colourMode.data(), static_cast<qsizetype>(colourMode.size())));
     ::close(fd);
     return accepted;
 }

@@ -40,7 +40,7 @@ double PrintServerDriver::Version() {
 }
 
 int32_t PrintServerDriver::SubmitJob(const QString& document, int scriptFd, const QString& printer,
-                                     int32_t copies, int16_t jobValue) {
+                                     int32_t copies, int16_t jobValue, const QString& colourMode) {
     // The descriptor is duplicated into the message; the caller keeps its own.
     const QDBusUnixFileDescriptor script(scriptFd);
     if (!script.isValid()) {
@@ -48,7 +48,7 @@ int32_t PrintServerDriver::SubmitJob(const QString& document, int scriptFd, cons
     }
     return Answer<int32_t>(Call(bus_, uniqueName_, "SubmitJob",
                                 {document, QVariant::fromValue(script), printer, copies,
-                                 QVariant::fromValue<short>(jobValue)}));
+                                 QVariant::fromValue<short>(jobValue), colourMode}));
 }
 
 int16_t PrintServerDriver::JobCount() {

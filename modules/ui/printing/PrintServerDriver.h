@@ -18,7 +18,7 @@ public:
     // 0.0 when the call fails.
     double Version();
     int32_t SubmitJob(const QString& document, int scriptFd, const QString& printer, int32_t copies,
-                      int16_t jobValue);
+                      int16_t jobValue, const QString& colourMode);
     int16_t JobCount();
     int32_t CancelJobs();
     int32_t ReleaseJobs();

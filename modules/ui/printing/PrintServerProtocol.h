@@ -6,7 +6,10 @@
 //
 // Methods (interface kPrintServerInterface at kPrintServerPath):
 //   Version() -> d
-//   SubmitJob(s document, h script, s printer, i copies, n jobValue) -> i   (0: refused)
+//   SubmitJob(s document, h script, s printer, i copies, n jobValue, s colourMode) -> i
+//                              (0: refused). colourMode is the job's "print-color-mode":
+//                              "monochrome" (rendered in grey), "color", or empty for the
+//                              queue's own setting.
 //   JobCount() -> n            the caller's jobs not yet complete
 //   CancelJobs() -> i          the caller's waiting jobs dropped; how many
 //   ReleaseJobs() -> i         the caller's jobs go on without it; how many

@@ -240,7 +240,8 @@ void UI_PrintView::PrintWithoutOwnPath() {
         const std::string queue = dialog.ChosenPrinter();
         int32_t job = 0;
         printed = queues != nullptr &&
-                  queues->CreateJob(queue, context.title, dialog.values.copies, job) &&
+                  queues->CreateJob(queue, context.title, dialog.values.copies,
+                                    setup_->outputColourMode.PrintColourMode(), job) &&
                   queues->StartDocument(queue, job, context.title, "application/pdf") &&
                   queues->WriteData(std::span<const char>(pdf.constData(),
                                                           static_cast<std::size_t>(pdf.size()))) &&

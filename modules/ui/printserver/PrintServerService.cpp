@@ -21,6 +21,8 @@ constexpr std::string_view kPdfFormat = "application/pdf";
 constexpr int16_t kRenderFailed = 15002;
 // The most copies one job may ask for.
 constexpr int32_t kMostCopies = 999;
+// The colour mode of a job printed in shades of grey.
+constexpr const char* kMonochrome = "monochrome";
 
 template <typename T>
 bool Is(const QVariant& value) {
@@ -47,6 +49,7 @@ QString PrintServerService::introspect(const QString&) const {
         "<arg name=\"printer\" type=\"s\" direction=\"in\"/>"
         "<arg name=\"copies\" type=\"i\" direction=\"in\"/>"
         "<arg name=\"jobValue\" type=\"n\" direction=\"in\"/>"
+        "<arg name=\"colourMode\" type=\"s\" direction=\"in\"/>"
         "<arg type=\"i\" direction=\"out\"/></method>"
         "<method name=\"JobCount\"><arg type=\"n\" direction=\"out\"/></method>"
         "<method name=\"CancelJobs\"><arg type=\"i\" direction=\"out\"/></method>"
@@ -92,8 +95,14 @@ int16_t PrintServerService::JobCount(const QString& client) const {
 
 int32_t PrintServerService::Submit(const QDBusMessage& message) {
     const QList<QVariant> a = message.arguments();
-    if (a.size() != 5 || !Is<QString>(a[0]) || !Is<QDBusUnixFileDescriptor>(a[1]) ||
-        !Is<QString>(a[2]) || !Is<int32_t>(a[3]) || !Is<short>(a[4])) {
+    if (a.size() != 6 || !Is<QString>(a[0]) || !Is<QDBusUnixFileDescriptor>(a[1]) ||
+        !Is<QString>(a[2]) || !Is<int32_t>(a[3]) || !Is<short>(a[4]) || !Is<QString>(a[5])) {
+        return 0;
+    }
+    // Only the modes the queues know go on to them.
+    const QString colourMode = a[5].toString();
+    if (!colourMode.isEmpty() && colourMode != QLatin1String(kMonochrome) &&
+        colourMode != QLatin1String("color")) {
         return 0;
     }
     const auto script = a[1].value<QDBusUnixFileDescriptor>();
@@ -114,6 +123,7 @@ int32_t PrintServerService::Submit(const QDBusMessage& message) {
     job.document = a[0].toString();
     job.printer = a[2].toString();
     job.copies = copies;
+    job.colourMode = colourMode;
     jobs_.push_back(job);
     ScheduleNext();
     return job.id;
@@ -176,7 +186,8 @@ void PrintServerService::PrintNext() {
     } else {
         bool pageOpen = false;
         const bool rendered = RenderScriptToFile(
-            script, pdf, ScriptOutputFormat::Pdf, errorText, [&](int32_t percent) {
+            script, pdf, ScriptOutputFormat::Pdf, errorText,
+            [&](int32_t percent) {
                 if (percent == 0 && pageOpen) {
                     Progress(job, 100);
                 }
@@ -185,7 +196,9 @@ void PrintServerService::PrintNext() {
                     Progress(job, static_cast<int16_t>(percent));
                 }
                 return true;
-            });
+            },
+            job.colourMode == QLatin1String(kMonochrome) ? ScriptColours::Grey
+                                                         : ScriptColours::AsDrawn);
         if (!rendered) {
             status = kRenderFailed;
         } else {
@@ -193,9 +206,10 @@ void PrintServerService::PrintNext() {
                 Progress(job, 100);
             }
             const std::unique_ptr<PrintQueueServer> queues = queues_();
-            const QueueDocument document{job.printer.toStdString(),  pdf,
-                                         std::string(kPdfFormat),    job.document.toStdString(),
-                                         job.document.toStdString(), job.copies};
+            const QueueDocument document{job.printer.toStdString(),   pdf,
+                                         std::string(kPdfFormat),     job.document.toStdString(),
+                                         job.document.toStdString(),  job.copies,
+                                         job.colourMode.toStdString()};
             status = static_cast<int16_t>(SendToQueue(*queues, document));
         }
     }

@@ -42,6 +42,8 @@ private:
         int fd = -1;
         QString printer;
         int32_t copies = 1;
+        // The job's "print-color-mode"; "monochrome" is rendered in grey.
+        QString colourMode;
     };
 
     int32_t Submit(const QDBusMessage& message);

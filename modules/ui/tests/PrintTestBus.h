@@ -130,6 +130,7 @@ public:
     struct Shared {
         std::mutex mutex;
         std::vector<std::string> documents;
+        std::vector<std::string> colourModes; // each job's "print-color-mode"
         std::string data;
         bool refuse = false;
     };
@@ -140,9 +141,11 @@ public:
         return QueueLookup::Found;
     }
     bool AnyQueueTakes(std::string_view) override { return true; }
-    bool CreateJob(std::string_view, std::string_view title, int32_t, int32_t& jobId) override {
+    bool CreateJob(std::string_view, std::string_view title, int32_t, std::string_view colourMode,
+                   int32_t& jobId) override {
         const std::lock_guard lock(shared_.mutex);
         shared_.documents.emplace_back(title);
+        shared_.colourModes.emplace_back(colourMode);
         jobId = 1;
         return !shared_.refuse;
     }

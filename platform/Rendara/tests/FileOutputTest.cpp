@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 
@@ -108,6 +109,45 @@ TEST_F(FileOutputTest, PdfRasterisedAgreesWithRasterRows) {
     EXPECT_LT(double(far) / rows.rgb.size(), 0.01);
     // And the page is not blank: the gradient bar's two ends differ.
     EXPECT_GT(rows.At(50, 50)[0], 200);
+}
+
+TEST_F(FileOutputTest, GreyOutputDrawsEveryColourAsItsLuminance) {
+    // The same page in colour and in grey: fills, a blend, a see-through fill, a picture and text.
+    const auto render = [&](const std::string& name, bool grey) {
+        const std::string pdf = dir.Path(name).string();
+        RD_set_dev_param("output_file", pdf.c_str(), 0);
+        if (grey)
+            RD_set_dev_param("output_gray", nullptr, 1);
+        EXPECT_TRUE(RD_device("pdf", 0, 0, 0, 100, 100)) << RD_error();
+        EXPECT_TRUE(RD_render(DemoPage())) << RD_error();
+        EXPECT_TRUE(RD_end_document()) << RD_error();
+        const std::vector<Raster> pages =
+            test_support::RasterisePdf(pdf, "-scale-to-x 400 -scale-to-y 400");
+        EXPECT_EQ(pages.size(), 1u);
+        return pages.empty() ? Raster{} : pages[0];
+    };
+    const Raster colour = render("colour.pdf", false);
+    const Raster grey = render("grey.pdf", true);
+    ASSERT_EQ(grey.rgb.size(), colour.rgb.size());
+    ASSERT_FALSE(grey.rgb.empty());
+    std::size_t coloured = 0, notGrey = 0;
+    double offBy = 0;
+    for (std::size_t i = 0; i + 2 < grey.rgb.size(); i += 3) {
+        const uint8_t* c = &colour.rgb[i];
+        const uint8_t* g = &grey.rgb[i];
+        coloured += c[0] != c[1] || c[1] != c[2];
+        notGrey += g[0] != g[1] || g[1] != g[2];
+        offBy += std::abs(0.299 * c[0] + 0.587 * c[1] + 0.114 * c[2] - g[0]);
+    }
+    EXPECT_GT(coloured, 1000u);
+    EXPECT_EQ(notGrey, 0u);
+    // Each grey is the luminance of the colour drawn there (edges aside).
+    EXPECT_LT(offBy / double(grey.rgb.size() / 3), 2.0);
+    // A pixel of the picture (the circle clips its upper left corner in): in colour it is far
+    // from grey, in grey it is its luminance.
+    const uint8_t* c = colour.At(62 * 4, (100 - 38) * 4);
+    EXPECT_GT(*std::max_element(c, c + 3) - *std::min_element(c, c + 3), 100);
+    EXPECT_NEAR(grey.At(62 * 4, (100 - 38) * 4)[0], 0.299 * c[0] + 0.587 * c[1] + 0.114 * c[2], 3);
 }
 
 TEST_F(FileOutputTest, PostScriptAndPrintClass) {

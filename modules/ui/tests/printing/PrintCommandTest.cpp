@@ -655,8 +655,10 @@ TEST_F(PrintOnCupsTest, TheColourModeAndTheCalibrationFileGoWithTheJob) {
         EXPECT_EQ(mode.GetField(DevModeField::Colour), c.devModeColour);
         std::ifstream written(context.fileName, std::ios::binary);
         const std::string script((std::istreambuf_iterator<char>(written)), {});
-        EXPECT_NE(script.find("\"output_color_mode\", " + std::to_string(c.colourMode)),
-                  std::string::npos);
+        // The mode travels in the device mode and the job's own settings, not as a device
+        // parameter of its own.
+        EXPECT_EQ(context.jobColourMode, c.colourMode);
+        EXPECT_EQ(script.find("output_color_mode"), std::string::npos);
         EXPECT_EQ(script.find("output_color_map") != std::string::npos,
                   c.calibrationFile != nullptr);
         if (c.calibrationFile != nullptr) {

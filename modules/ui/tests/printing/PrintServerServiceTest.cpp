@@ -4,10 +4,12 @@
 
 #include "PrintTestBus.h"
 
+#include "BasicTesting/PixelMap.h"
 #include "PrintServerService.h"
 #include "WindowsUtility/WU_PrinterQuery.h"
 #include "pr/PrintJob.h"
 #include "pr/PrintQueueServer.h"
+#include "rd/OutputDevice.h"
 #include "ui/printing/PrintServerConnection.h"
 #include "ui/printing/PrintServerProtocol.h"
 
@@ -79,10 +81,12 @@ protected:
         call.setArguments(arguments);
         return client.call(call, QDBus::Block, 5000);
     }
-    int32_t Submit(QDBusConnection& client, const QString& name, int fd, int32_t copies = 1) {
-        const QDBusMessage reply = Call(client, "SubmitJob",
-                                        {name, QVariant::fromValue(QDBusUnixFileDescriptor(fd)),
-                                         QString("book"), copies, QVariant::fromValue<short>(5)});
+    int32_t Submit(QDBusConnection& client, const QString& name, int fd, int32_t copies = 1,
+                   const QString& colourMode = {}) {
+        const QDBusMessage reply =
+            Call(client, "SubmitJob",
+                 {name, QVariant::fromValue(QDBusUnixFileDescriptor(fd)), QString("book"), copies,
+                  QVariant::fromValue<short>(5), colourMode});
         return reply.arguments().value(0).toInt();
     }
     // A finished job of one sheet; its script opened for reading.
@@ -124,6 +128,7 @@ TEST_F(PrintServerServiceTest, RefusesWhatIsNoJob) {
     ASSERT_GE(script, 0);
     EXPECT_EQ(Submit(clients_[0], "No copies", script, 0), 0);
     EXPECT_EQ(Submit(clients_[0], "Too many", script, 100000), 0);
+    EXPECT_EQ(Submit(clients_[0], "Unknown colour", script, 1, "sepia"), 0);
     ::close(script);
     EXPECT_EQ(Call(clients_[0], "JobCount").arguments().value(0).toInt(), 0);
 }
@@ -151,6 +156,56 @@ TEST_F(PrintServerServiceTest, OnlyTheClientThatSentAJobHearsOfIt) {
     const std::lock_guard lock(queues_.mutex);
     EXPECT_EQ(queues_.documents, std::vector<std::string>{"Ann's Book"});
     EXPECT_TRUE(queues_.data.starts_with("%PDF"));
+}
+
+// A greyscale job, sent through the client's connection: the server renders a coloured page
+// grey and asks the queue for monochrome; a job left to the queue's own colour asks for none.
+TEST_F(PrintServerServiceTest, AGreyscaleJobArrivesGreyAndAsksForMonochrome) {
+    std::vector<std::string> heard;
+    PrintServerConnection ann(std::make_unique<RecordingSink>(heard), 5, clients_[0]);
+    bool versionIs1 = false;
+    ASSERT_TRUE(ann.Connect(versionIs1));
+    const std::pair<int32_t, std::string> cases[] = {{ColourModeValue::kGreyscale, "monochrome"},
+                                                     {ColourModeValue::kPrinterSetting, ""}};
+    for (const auto& [mode, option] : cases) {
+        SCOPED_TRACE(mode);
+        {
+            const std::lock_guard lock(queues_.mutex);
+            queues_.data.clear();
+            queues_.colourModes.clear();
+        }
+        PrintJob job("", 0);
+        job.deviceClassName = "gdi_print";
+        job.deviceName = "book";
+        job.outputColourMode.SetValue(mode);
+        job.SetDevMode(DevModeBuffer::ForPrinter("book", {}));
+        job.WriteDeviceBlock();
+        job.BeginDocument(210000, 297000);
+        job.BeginSheet("1");
+        job.Device().SetColour(0.9, 0.2, 0.1);
+        job.Device().RectPath(10000, 10000, 100000, 100000);
+        job.Device().OpDrawPathOnPage();
+        job.EndSheet();
+        job.EndDocument();
+        const std::size_t before = heard.size();
+        ASSERT_NE(ann.SubmitJob("Book", job), 0);
+        ASSERT_TRUE(PumpUntil([&] {
+            return heard.size() > before && heard.back().find("ended") != std::string::npos;
+        }));
+        EXPECT_EQ(heard.back(), "Book ended 0");
+        const std::lock_guard lock(queues_.mutex);
+        EXPECT_EQ(queues_.colourModes, std::vector<std::string>{option});
+        const fs::path pdf = runtime_.Folder().Path("arrived.pdf");
+        std::ofstream(pdf, std::ios::binary | std::ios::trunc) << queues_.data;
+        const std::vector<test_support::PixelMap> pages = test_support::RasterisePdf(pdf, "-r 20");
+        ASSERT_EQ(pages.size(), 1u);
+        std::size_t coloured = 0;
+        for (std::size_t i = 0; i + 2 < pages[0].rgb.size(); i += 3) {
+            coloured += pages[0].rgb[i] != pages[0].rgb[i + 1] ||
+                        pages[0].rgb[i + 1] != pages[0].rgb[i + 2];
+        }
+        EXPECT_EQ(coloured == 0, mode == ColourModeValue::kGreyscale);
+    }
 }
 
 TEST_F(PrintServerServiceTest, AJobThatDidNotPrintSaysWhy) {

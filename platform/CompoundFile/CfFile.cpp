@@ -358,6 +358,36 @@ std::string FileState::TemporaryBase() const {
     return FolderOf(savePath_) + "/" + TemporaryPrefix(NameOf(savePath_));
 }
 
+bool FileState::HoldsImageOf(const Node& root) const try {
+    struct stat st {};
+    FileImage image;
+    if (lockFd_ < 0 || ::fstat(lockFd_, &st) != 0 || image.Build(root) != CfResult::Ok ||
+        static_cast<uint64_t>(st.st_size) != image.Size()) {
+        return false;
+    }
+    std::vector<uint8_t> onDisk;
+    uint64_t at = 0;
+    for (const std::span<const uint8_t> piece : image.Pieces()) {
+        onDisk.resize(piece.size());
+        size_t done = 0;
+        while (done < piece.size()) {
+            const ssize_t got = ::pread(lockFd_, onDisk.data() + done, piece.size() - done,
+                                        static_cast<off_t>(at + done));
+            if (got <= 0) {
+                return false;
+            }
+            done += static_cast<size_t>(got);
+        }
+        if (!std::equal(piece.begin(), piece.end(), onDisk.begin())) {
+            return false;
+        }
+        at += piece.size();
+    }
+    return true;
+} catch (const std::bad_alloc&) {
+    return false;
+}
+
 CfResult FileState::Save(const Node& root) {
     FileImage image;
     if (const CfResult r = image.Build(root, true); r != CfResult::Ok) {

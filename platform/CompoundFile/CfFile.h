@@ -32,6 +32,9 @@ public:
     // file of this file, the rest of the new file is written around it there, and that file
     // takes the name.
     CfResult Save(const Node& root);
+    // Whether the file on disk already holds byte for byte the image Save would write for
+    // `root`; needs the writer's lock. A failure to read the file answers false.
+    bool HoldsImageOf(const Node& root) const;
 
     // Writes to a stream of this file's tree at `at`. The first stream that passes the spill
     // size by appends, while no other stream of the file is being spilled, goes on in a spill

@@ -161,6 +161,11 @@ CfResult CompoundFile::Compact(const std::string& path) {
     if (const CfResult r = Open(path, CfReadWrite | CfShareExclusive, root); r != CfResult::Ok) {
         return r;
     }
+    // A file that is compact already is left alone: rewriting it would change nothing but its
+    // time stamp, and replace the file for nothing.
+    if (root->file_->HoldsImageOf(*root->view_)) {
+        return CfResult::Ok;
+    }
     return root->Commit();
 }
 

@@ -108,7 +108,8 @@ public:
     // Reads a compound file held in memory, read-only (no file behind it).
     [[nodiscard]] static CfResult OpenBytes(std::span<const uint8_t> bytes,
                                             std::shared_ptr<CfStorage>& root);
-    // Rewrites the file compactly under the same path; on failure it stays as it was.
+    // Rewrites the file compactly under the same path; a file that is compact already is not
+    // written at all. On failure it stays as it was.
     [[nodiscard]] static CfResult Compact(const std::string& path);
 
     // True for 1 to 31 UTF-16 units without '/', '\', ':', '!' or a zero unit.

@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <new>
+#include <sys/stat.h>
 
 namespace {
 
@@ -63,6 +64,19 @@ bool IsWritableFile(const std::string& path) {
     const fs::file_status status = fs::status(path, error);
     return !error && fs::is_regular_file(status) &&
            (status.permissions() & fs::perms::owner_write) != fs::perms::none;
+}
+
+// What tells one state of a file from another without reading it: a file replaced has another
+// inode, one written in place another size or time. Nothing for a file that is not there.
+std::optional<std::array<int64_t, 5>> FileStateOf(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        return std::nullopt;
+    }
+    return std::array<int64_t, 5>{static_cast<int64_t>(st.st_dev), static_cast<int64_t>(st.st_ino),
+                                  static_cast<int64_t>(st.st_size),
+                                  static_cast<int64_t>(st.st_mtim.tv_sec),
+                                  static_cast<int64_t>(st.st_mtim.tv_nsec)};
 }
 
 std::string FileTitleOf(const std::string& path) {
@@ -213,12 +227,15 @@ void UI_BookDoc::DeleteContents() {
 
 int UI_BookDoc::CompactLastSaved() {
     int result = 0;
-    if (!lastSavedPath_.empty()) {
-        // The file is compacted into a copy beside it that then takes its name, so the book is
-        // whole on disk at every moment.
+    // Only the book as it was last saved is written back: a file another program wrote since
+    // is none of this book's business. The file is compacted into a copy beside it that then
+    // takes its name, so the book is whole on disk at every moment.
+    if (!lastSavedPath_.empty() && lastSavedFile_ &&
+        FileStateOf(lastSavedPath_) == lastSavedFile_) {
         result = CompactCompoundFile(lastSavedPath_);
     }
     lastSavedPath_.clear();
+    lastSavedFile_.reset();
     return result;
 }
 
@@ -462,6 +479,7 @@ bool UI_BookDoc::DoSave(std::optional<std::string> path, bool replace) {
         return false;
     }
     lastSavedPath_ = target;
+    lastSavedFile_ = FileStateOf(target);
     SetModifiedFlag(false);
     if (replace) {
         pathName_ = target;

@@ -9,6 +9,7 @@
 #include "GraphicSupport/RealRect.h"
 #include "Utility/UT_TypedError.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -122,7 +123,9 @@ public:
     [[nodiscard]] bool DoFileSave();
     // Empties the book (hints 18 then 9), lets the file go and empties the undo history.
     void DeleteContents();
-    // Compacts the file saved last, if any, and forgets it: 1 when compacted, 0 otherwise.
+    // Compacts the file saved last, if any, and forgets it: 1 when compacted, 0 otherwise. Only
+    // the file as the last save left it is compacted (a file changed since by anyone else is
+    // left alone), and a file that is compact already is not written.
     int CompactLastSaved();
 
     // The window title: empty in presentation mode; "book title (file title)" when the book
@@ -376,7 +379,10 @@ private:
     std::string pathName_;
     std::string title_;
     bool modified_ = false;
+    // The file the last save wrote, and how it stood then (device, inode, size, modification
+    // time), so that compaction only ever touches that file as it was written.
     std::string lastSavedPath_;
+    std::optional<std::array<int64_t, 5>> lastSavedFile_;
     int32_t sectionNumber_ = 0;
 
     int32_t pageCount_ = 0;

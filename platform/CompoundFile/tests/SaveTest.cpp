@@ -14,7 +14,9 @@
 #include <filesystem>
 #include <limits>
 #include <span>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <tuple>
 #include <unistd.h>
 
 using namespace cftest;
@@ -245,7 +247,12 @@ TEST_F(Saving, SaveKeepsTheFilePermissions) {
     std::filesystem::permissions(path, std::filesystem::perms::owner_read |
                                            std::filesystem::perms::owner_write |
                                            std::filesystem::perms::group_read);
-    ASSERT_EQ(CompoundFile::Compact(path), CfResult::Ok);
+    {
+        std::shared_ptr<CfStorage> root;
+        ASSERT_EQ(CompoundFile::Open(path, kReadWrite, root), CfResult::Ok);
+        PutStream(*root, u"Extra", {1});
+        ASSERT_EQ(root->Commit(), CfResult::Ok);
+    }
     EXPECT_EQ(std::filesystem::status(path).permissions(), std::filesystem::perms::owner_read |
                                                                std::filesystem::perms::owner_write |
                                                                std::filesystem::perms::group_read);
@@ -290,9 +297,38 @@ TEST_F(Saving, CompactShrinksAndKeepsTheTree) {
     ExpectSampleTree(*root);
 }
 
+// Compaction rewrites a file only when that changes its bytes: a file as our saves write it is
+// left alone, time stamp and all, and one with room to spare is written anew, compact.
+TEST_F(Saving, CompactRewritesOnlyAFileThatIsNotCompact) {
+    namespace fs = std::filesystem;
+    const std::string path = MakeSample();
+    const auto compact = ReadFileBytes(path);
+    const auto identity = [&path] {
+        struct stat st {};
+        EXPECT_EQ(::stat(path.c_str(), &st), 0);
+        return std::make_tuple(st.st_ino, st.st_mtim.tv_sec, st.st_mtim.tv_nsec);
+    };
+    const auto before = identity();
+    ASSERT_EQ(CompoundFile::Compact(path), CfResult::Ok);
+    EXPECT_EQ(identity(), before);
+    EXPECT_EQ(ReadFileBytes(path), compact);
+
+    // A free sector at the end, as another writer may leave one.
+    auto roomy = compact;
+    roomy.resize(roomy.size() + 512, 0);
+    WriteFileBytes(path, roomy);
+    const auto written = identity();
+    ASSERT_EQ(CompoundFile::Compact(path), CfResult::Ok);
+    EXPECT_NE(identity(), written);
+    EXPECT_EQ(ReadFileBytes(path), compact);
+    EXPECT_EQ(fs::file_size(path), compact.size());
+}
+
 TEST_F(Saving, CompactFailuresLeaveTheFile) {
     const std::string path = MakeSample();
     auto damaged = ReadFileBytes(path);
+    // A free sector at the end, so that compaction has something to write.
+    damaged.resize(damaged.size() + 512, 0);
     damaged[600] ^= 0xFF; // inside the first stream: still a valid file
     damaged[30] = 12;     // but not a sector size we read
     WriteFileBytes(path, damaged);

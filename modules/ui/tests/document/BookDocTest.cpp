@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <sys/stat.h>
 
 namespace doctest {
 namespace {
@@ -320,6 +321,121 @@ TEST_F(BookDocFileTest, TheBookSavedLastIsCompactedWhenCleared) {
     ASSERT_TRUE(doc->OnOpenDocument(path));
     EXPECT_EQ(Pages(), "Front1 Body1 Body2");
     EXPECT_EQ(FolderEntries(), std::vector<std::string>{"guide.qmk"});
+}
+
+// The file as a save left it: its bytes, and the inode and time that tell a rewrite even of the
+// same bytes.
+struct FileOnDisk {
+    std::string bytes;
+    ino_t inode = 0;
+    timespec modified{};
+    friend bool operator==(const FileOnDisk& a, const FileOnDisk& b) {
+        return a.bytes == b.bytes && a.inode == b.inode && a.modified.tv_sec == b.modified.tv_sec &&
+               a.modified.tv_nsec == b.modified.tv_nsec;
+    }
+};
+
+FileOnDisk OnDisk(const std::string& path) {
+    FileOnDisk file;
+    std::ifstream in(path, std::ios::binary);
+    file.bytes.assign(std::istreambuf_iterator<char>(in), {});
+    struct stat st {};
+    EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+    file.inode = st.st_ino;
+    file.modified = st.st_mtim;
+    return file;
+}
+
+// The book's file changes only by its saves: whatever a person does with the book afterwards
+// (opens and closes it, changes it and undoes the change, gives changes up by Revert or at the
+// question whether to save them), the file is the one the last save wrote, byte for byte and
+// not written again, once the book is closed.
+TEST_F(BookDocFileTest, TheFileStaysAsLastSavedThroughEveryPathToClose) {
+    // File Revert as the program runs it: the changes given up, the book read again.
+    const auto revert = [this](const std::string& path) {
+        doc->SetModifiedFlag(false);
+        ASSERT_TRUE(doc->OnNewDocument());
+        ASSERT_TRUE(doc->OnOpenDocument(path));
+    };
+    const auto deleteSection = [this] {
+        doc->SetCurrentPage(1);
+        app.answers = {UT_MessageAnswer::Yes};
+        doc->OnDeleteSection();
+    };
+    const struct {
+        const char* name;
+        // The steps after the first save; `saved` is what the last save left.
+        std::function<void(const std::string&, FileOnDisk& saved)> walk;
+        bool asked; // whether closing asks to save the changes
+    } paths[] = {
+        {"saved, then closed", [](const std::string&, FileOnDisk&) {}, false},
+        {"closed, opened and closed",
+         [&](const std::string& path, FileOnDisk&) {
+             doc->OnCloseDocument();
+             ASSERT_TRUE(doc->OnOpenDocument(path));
+         },
+         false},
+        {"a section deleted and the deletion undone",
+         [&](const std::string&, FileOnDisk&) {
+             deleteSection();
+             UndoLastCommand();
+             EXPECT_EQ(Pages(), "Front1 Body1 Body2");
+         },
+         true},
+        {"two deletions, each reverted, then one undone",
+         [&](const std::string& path, FileOnDisk& saved) {
+             for (int i = 0; i < 2; ++i) {
+                 deleteSection();
+                 revert(path);
+                 EXPECT_TRUE(OnDisk(path) == saved) << "reverted " << i;
+             }
+             deleteSection();
+             UndoLastCommand();
+         },
+         true},
+        {"a change saved, then one more",
+         [&](const std::string& path, FileOnDisk& saved) {
+             deleteSection();
+             ASSERT_TRUE(doc->DoFileSave());
+             saved = OnDisk(path);
+             deleteSection();
+         },
+         true},
+    };
+    for (const auto& each : paths) {
+        SCOPED_TRACE(each.name);
+        MakeDocument({});
+        app.boxes.clear();
+        const std::string path = SaveNewBook(std::string(each.name) + ".qmk");
+        FileOnDisk saved = OnDisk(path);
+        each.walk(path, saved);
+        ASSERT_FALSE(HasFatalFailure());
+        // The book differs from its file exactly when closing asks; No gives the changes up.
+        EXPECT_EQ(doc->IsModified(), each.asked);
+        app.boxes.clear();
+        app.answers = {UT_MessageAnswer::No};
+        EXPECT_TRUE(doc->CanCloseFrame());
+        EXPECT_EQ(app.boxes.size(), each.asked ? 1u : 0u);
+        doc->OnCloseDocument();
+        EXPECT_TRUE(OnDisk(path) == saved);
+        ASSERT_TRUE(doc->OnOpenDocument(path));
+        EXPECT_EQ(OnDisk(path).bytes, saved.bytes);
+    }
+}
+
+// A file another program wrote after the book's last save is not the book as saved: closing the
+// book leaves it as that program wrote it.
+TEST_F(BookDocFileTest, AFileWrittenSinceTheSaveIsNotCompacted) {
+    const std::string path = SaveNewBook("guide.qmk");
+    std::string bytes = OnDisk(path).bytes;
+    // A free sector at the end, which a compaction would drop.
+    bytes.append(512, '\0');
+    const std::string other = PathOf("other.qmk");
+    std::ofstream(other, std::ios::binary) << bytes;
+    fs::rename(other, path);
+    const FileOnDisk written = OnDisk(path);
+    doc->OnCloseDocument();
+    EXPECT_TRUE(OnDisk(path) == written);
 }
 
 // A section deleted and the book saved in place: once compacted, the file is no larger than

@@ -23,6 +23,7 @@ public:
         TargetNotGroup = 15, // the target of a group operation is not a group
         NoFrame = 16,        // a flow segment's frame reference leads to no framed item
         Overset = 17,        // a story's layout ended with text left over
+        UnknownVersion = 18, // a stored record of a version no book was written in
     };
     constexpr explicit BookError(uint32_t code) : UT_LibraryError(code & 0xFFFF) {}
 };

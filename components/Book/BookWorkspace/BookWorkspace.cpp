@@ -343,6 +343,12 @@ UT_TypedError BookWorkspace::Write(coll::BinaryOutStream& out, bool inPlace) {
 // Lists read append: each is emptied first, so that a book read never adds to what the book
 // before left.
 UT_TypedError BookWorkspace::Read(coll::BinaryInStream& in) {
+    // Every book was written as version 1.x. A record of another version is not the book's:
+    // zeroed bytes read as version 0.0, whose older form would take the zeros as an empty book
+    // and open it as if nothing were wrong.
+    if (MajorVersion() != 1) {
+        return BookError(BookError::UnknownVersion);
+    }
     ReadString(in, title_);
     UT_TypedError status = BookStreamStatus(in);
     if (status.IsOk() && !VersionAtLeast(1, 3)) {

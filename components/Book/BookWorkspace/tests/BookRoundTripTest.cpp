@@ -481,6 +481,14 @@ TEST_F(BookRoundTripTest, ABookFileNotWholeIsRefusedAsDamagedNamingTheFile) {
         {"its signature overwritten", [&] { WriteFileBytes(damaged.FullPath(), overwritten); }},
         {"a compound file with no book", [&] { WriteCompoundFile(damaged, false, "notes"); }},
         {"the book's own fields cut short", [&] { WriteCompoundFile(damaged, true, "\x01"); }},
+        // Zeros read as a record of version 0.0 with empty lists: never an empty book.
+        {"the book's own fields zeroed",
+         [&] { WriteCompoundFile(damaged, true, std::string(256, '\0')); }},
+        {"a book whose mini-stream sectors are zeroed",
+         [&] {
+             std::filesystem::copy_file(BOOK_WORKSPACE_TEST_DIR "/fixtures/zeroed-mini-stream.qmk",
+                                        damaged.FullPath());
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

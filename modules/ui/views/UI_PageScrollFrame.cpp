@@ -105,11 +105,15 @@ void UI_PageScrollFrame::TakeWheelOf(QWidget& widget) {
 }
 
 bool UI_PageScrollFrame::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::Wheel || !watched->isWidgetType()) {
+    // Only the windows inside the viewport pass their wheel on. The frame also watches its own
+    // scroll bars (the scroll area does), and the plain wheel's handling sends the re-made event
+    // to a bar: the bar takes it itself, or it would come round here again.
+    auto* widget = watched->isWidgetType() ? static_cast<QWidget*>(watched) : nullptr;
+    if (event->type() != QEvent::Wheel || widget == nullptr || !viewport()->isAncestorOf(widget)) {
         return UI_ZoomScrollView::eventFilter(watched, event);
     }
     const auto& wheel = *static_cast<QWheelEvent*>(event);
-    const QPointF at = static_cast<QWidget*>(watched)->mapTo(viewport(), wheel.position());
+    const QPointF at = widget->mapTo(viewport(), wheel.position());
     QWheelEvent here(at, wheel.globalPosition(), wheel.pixelDelta(), wheel.angleDelta(),
                      wheel.buttons(), wheel.modifiers(), wheel.phase(), wheel.inverted(),
                      wheel.source());

@@ -9,9 +9,14 @@
 
 #include "Utility/UT_TextHelpers.h"
 
+#include <QApplication>
 #include <QScrollBar>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -232,16 +237,21 @@ TEST(ZoomScrollView, ScaleToFitAndCentringSetTheOrigin) {
     EXPECT_EQ(printing.GetViewportOrg(), (UT_IntPoint{0, 0}));
 }
 
+// The frame shown at 200 x 150 pixels over a total of 1000 x 1000, in pixels.
+void ShowOverATotalOf1000(UI_PageScrollFrame& frame) {
+    frame.SetZoomMode(UI_MapModeText);
+    frame.resize(200, 150);
+    frame.show();
+    frame.SetScrollSizes(1000, 1000);
+}
+
 // A step of the bar is one scroll: the scrolling flag on while it moves, off after; on a
 // machine short of memory its end tells the views to render what now shows. (The main
 // window's own frame is tested with the window.)
 TEST(PageScrollFrame, ABarStepIsOneScrollAndLowMemoryRendersAtItsEnd) {
     FakeViewDocument document;
     UI_PageScrollFrame frame(document);
-    frame.SetZoomMode(UI_MapModeText);
-    frame.resize(200, 150);
-    frame.show();
-    frame.SetScrollSizes(1000, 1000);
+    ShowOverATotalOf1000(frame);
 
     frame.verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
     EXPECT_EQ(frame.GetDeviceScrollPosition(), (UT_IntPoint{0, 10}));
@@ -251,6 +261,48 @@ TEST(PageScrollFrame, ABarStepIsOneScrollAndLowMemoryRendersAtItsEnd) {
     document.lowMemory = true;
     frame.verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
     EXPECT_EQ(document.Hints(), (std::vector<int32_t>{UI_HintScrollEnded}));
+}
+
+// The wheel over a page view (a window inside the frame's viewport) scrolls the frame, and with
+// Ctrl zooms at the pointer's place in the viewport; over the frame's own bar it scrolls too.
+// The plain wheel's event, passed on to the bar, once came back into the frame's filter as the
+// bar's and ended the program.
+TEST(PageScrollFrame, TheWheelOverAPageViewOrABarScrollsAndCtrlZooms) {
+    FakeViewDocument document;
+    UI_PageScrollFrame frame(document);
+    ShowOverATotalOf1000(frame);
+    QWidget page(frame.viewport());
+    page.setGeometry(10, 20, 120, 100);
+    page.show();
+    frame.TakeWheelOf(page);
+    std::vector<std::pair<int, QPoint>> zooms;
+    frame.SetWheelZoom(
+        [&zooms](int notches, const QPoint& at) { zooms.emplace_back(notches, at); });
+
+    const auto notch = [](QWidget& target, int delta, Qt::KeyboardModifiers keys) {
+        const QPointF at(30, 40);
+        QWheelEvent wheel(at, target.mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                          keys, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&target, &wheel);
+    };
+    QScrollBar& bar = *frame.verticalScrollBar();
+    notch(page, -120, Qt::NoModifier);
+    const int down = bar.value();
+    EXPECT_GT(down, 0);
+    notch(bar, -120, Qt::NoModifier);
+    const int further = bar.value();
+    EXPECT_GT(further, down);
+    notch(page, 120, Qt::NoModifier);
+    EXPECT_LT(bar.value(), further);
+    EXPECT_TRUE(zooms.empty());
+
+    const int scrolled = bar.value();
+    notch(page, 120, Qt::ControlModifier);
+    EXPECT_EQ(bar.value(), scrolled);
+    ASSERT_EQ(zooms.size(), 1u);
+    // The page view has scrolled with the frame's contents.
+    EXPECT_EQ(zooms[0], std::make_pair(1, page.mapTo(frame.viewport(), QPoint(30, 40))));
+    EXPECT_NE(page.y(), 20);
 }
 
 } // namespace

@@ -129,9 +129,11 @@ const std::vector<UI_BookDoc::CommandEntry>& UI_BookDoc::Commands() {
                      d.frame_->OpenImageStyle(*d.GetSelectedItem());
                  }
              },
+             // An image frame's own style, or a text frame's style table: whatever box has a
+             // style sheet of its own kind to show.
              [](const D& d) {
-                 return Enabled(d.GetSelectedItem() != nullptr &&
-                                d.GetSelectedItem()->IsImageFrame() && d.SelectedItemMayBeEdited());
+                 return Enabled(d.SelectedBoxStyleAspects(0, true) != 0 &&
+                                d.SelectedItemMayBeEdited());
              }},
             // The style sheet of the selected item; a group has none.
             {33101,

@@ -538,6 +538,38 @@ TEST_F(MainFrameTest, TheStyleWindowsOpenOverTheWindow) {
     frame.SetDocument(nullptr);
 }
 
+// Image Style outside authoring mode: a text frame the person may edit opens its own style
+// table in the style table window; a shape, whose box has no style sheet of its own, and a frame
+// the person may not edit leave the command greyed.
+TEST_F(MainFrameTest, ImageStyleOpensATextFramesStyleTable) {
+    UI_BookDoc& document = Document();
+    ShapeItem& shape = AddRectangle(document);
+    PageItemInterface* text = CreateTextFrameItem().release();
+    ASSERT_TRUE(text->AdoptShape(std::make_unique<RectangleShape>(10000, 60000, 50000, 30000)));
+    ASSERT_TRUE(document.GetPage(1)->GetPageFrame()->AddItem(*text).IsOk());
+    AddDefaultTextStyles(text->GetObject()->EnsureStyleTable());
+    UI_MainFrame frame(Options());
+    Show(frame, document);
+    QAction& imageStyle = *frame.Action(33007);
+
+    document.SelectItem(&shape);
+    frame.UpdateCommandUI();
+    EXPECT_FALSE(imageStyle.isEnabled()) << "a shape has no style table window";
+    document.SelectItem(text);
+    frame.UpdateCommandUI();
+    EXPECT_FALSE(imageStyle.isEnabled()) << "the frame is not the person's to edit";
+
+    (void)text->SetUserModifiable(true);
+    frame.UpdateCommandUI();
+    ASSERT_TRUE(imageStyle.isEnabled());
+    QString shown;
+    QObject timers;
+    CancelNextModal(shown, timers);
+    frame.RunCommand(33007);
+    EXPECT_EQ(shown, QStringLiteral("Styles"));
+    frame.SetDocument(nullptr);
+}
+
 // Emptying the book paints the window on the way (the page position changes), after the items
 // are gone and before the views hear the book is empty: the page views must hold no box of
 // them by then.

@@ -166,15 +166,38 @@ public:
         return ended;
     }
 
+    // A keyword attribute of the queue's last job ("print-color-mode"), empty when the job has
+    // none or the queue no job.
+    std::string LastJobKeyword(const std::string& queue, const char* attribute) const {
+        http_t* http = Connect();
+        cups_job_t* jobs = nullptr;
+        const int count = cupsGetJobs2(http, &jobs, queue.c_str(), 0, CUPS_WHICHJOBS_ALL);
+        std::string value;
+        if (count > 0) {
+            ipp_t* response = JobAttributes(http, jobs[count - 1].id);
+            if (ipp_attribute_t* a = ippFindAttribute(response, attribute, IPP_TAG_KEYWORD)) {
+                value = ippGetString(a, 0, nullptr);
+            }
+            ippDelete(response);
+        }
+        cupsFreeJobs(count, jobs);
+        httpClose(http);
+        return value;
+    }
+
 private:
-    static int Copies(http_t* http, int jobId) {
+    static ipp_t* JobAttributes(http_t* http, int jobId) {
         ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
         char uri[HTTP_MAX_URI];
         snprintf(uri, sizeof uri, "ipp://localhost/jobs/%d", jobId);
         ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
         ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
                      cupsUser());
-        ipp_t* response = cupsDoRequest(http, request, "/");
+        return cupsDoRequest(http, request, "/");
+    }
+
+    static int Copies(http_t* http, int jobId) {
+        ipp_t* response = JobAttributes(http, jobId);
         ipp_attribute_t* copies = ippFindAttribute(response, "copies", IPP_TAG_INTEGER);
         const int n = copies != nullptr ? ippGetInteger(copies, 0) : 0;
         ippDelete(response);

@@ -178,30 +178,6 @@ TEST_F(CupsDeliveryTest, RenderedHereAndSentAsPdf) {
     CheckArrivedBook();
 }
 
-// The "print-color-mode" of the queue's last job, empty when it has none.
-std::string LastJobColourMode(const TestCupsServer& server, const std::string& queue) {
-    http_t* http = server.Connect();
-    cups_job_t* jobs = nullptr;
-    const int count = cupsGetJobs2(http, &jobs, queue.c_str(), 0, CUPS_WHICHJOBS_ALL);
-    std::string mode;
-    if (count > 0) {
-        ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
-        char uri[HTTP_MAX_URI];
-        std::snprintf(uri, sizeof uri, "ipp://localhost/jobs/%d", jobs[count - 1].id);
-        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri);
-        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
-                     cupsUser());
-        ipp_t* response = cupsDoRequest(http, request, "/");
-        if (ipp_attribute_t* a = ippFindAttribute(response, "print-color-mode", IPP_TAG_KEYWORD)) {
-            mode = ippGetString(a, 0, nullptr);
-        }
-        ippDelete(response);
-    }
-    cupsFreeJobs(count, jobs);
-    httpClose(http);
-    return mode;
-}
-
 TEST_F(CupsDeliveryTest, AGreyscaleJobAsksForMonochromeAndArrivesGrey) {
     for (const bool rawScript : {true, false}) {
         SCOPED_TRACE(rawScript ? "script rendered by our filter" : "rendered here");
@@ -219,7 +195,8 @@ TEST_F(CupsDeliveryTest, AGreyscaleJobAsksForMonochromeAndArrivesGrey) {
             int copies = 0;
             ASSERT_TRUE(server_->WaitForLastJob("book", title, copies));
             const bool grey = mode == ColourModeValue::kGreyscale;
-            EXPECT_EQ(LastJobColourMode(*server_, "book"), grey ? "monochrome" : "color");
+            EXPECT_EQ(server_->LastJobKeyword("book", "print-color-mode"),
+                      grey ? "monochrome" : "color");
             const fs::path arrived = scratch.Path("arrived.pdf");
             fs::copy_file(server_->Output("book"), arrived, fs::copy_options::overwrite_existing);
             EXPECT_EQ(ColouredPixels(arrived) == 0, grey);

@@ -7,11 +7,16 @@
 #include "Utility/UT_Utf8.h"
 
 #include <fcntl.h>
+#include <linux/openat2.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
+#include <cstdlib>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -66,11 +71,43 @@ bool RootClaims(std::string_view root, std::string_view path) {
 // The components from `first` on, each after a separator.
 std::string JoinedFrom(const std::vector<std::string_view>& parts, size_t first) {
     std::string joined;
+    size_t length = 0;
+    for (size_t i = first; i < parts.size(); ++i) {
+        length += 1 + parts[i].size();
+    }
+    joined.reserve(length);
     for (size_t i = first; i < parts.size(); ++i) {
         joined += kPathSeparator;
         joined += parts[i];
     }
     return joined;
+}
+
+// The path with "." and empty components dropped and each ".." taking back the component
+// before it, each component after a separator; false as NormalComponents. A path that is already
+// so (the usual stored path, and a megabyte of folders) is taken in one pass without splitting.
+[[nodiscard]] bool NormalPath(std::string_view path, std::string& joined) {
+    bool normal = !path.empty() && path.back() != kPathSeparator;
+    for (size_t pos = path.starts_with(kPathSeparator) ? 1 : 0; normal && pos <= path.size();) {
+        const size_t end = std::min(path.find(kPathSeparator, pos), path.size());
+        const std::string_view part = path.substr(pos, end - pos);
+        normal = !part.empty() && part != "." && part != "..";
+        pos = end + 1;
+    }
+    if (normal) {
+        joined.clear();
+        if (!path.starts_with(kPathSeparator)) {
+            joined += kPathSeparator;
+        }
+        joined += path;
+        return true;
+    }
+    std::vector<std::string_view> parts;
+    if (!NormalComponents(path, parts)) {
+        return false;
+    }
+    joined = JoinedFrom(parts, 0);
+    return true;
 }
 
 // The name with its file's path replaced by `remainder`, held below the roots.
@@ -82,13 +119,33 @@ void HoldBelowRoots(FileName& name, std::string_view remainder) {
     }
 }
 
+// Whether the open folder is the file system's root, under whatever name it was opened.
+bool IsFileSystemRoot(int fd) {
+    static const std::optional<std::pair<dev_t, ino_t>> root =
+        []() -> std::optional<std::pair<dev_t, ino_t>> {
+        struct stat info;
+        if (::stat("/", &info) != 0) {
+            return std::nullopt;
+        }
+        return std::make_pair(info.st_dev, info.st_ino);
+    }();
+    struct stat info;
+    return ::fstat(fd, &info) != 0 || !root || std::make_pair(info.st_dev, info.st_ino) == *root;
+}
+
 // A search root's folder, open for looking up names below it; not open when the root is not
-// an existing folder.
+// an existing folder, or is the file system's root under another name ("/proc/self/root", a
+// link to "/").
 class RootFolder {
 public:
     explicit RootFolder(const std::string& root)
-        : fd_(::open(root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)) {}
-    RootFolder(RootFolder&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+        : text_(&root), fd_(::open(root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)) {
+        if (fd_ >= 0 && IsFileSystemRoot(fd_)) {
+            ::close(std::exchange(fd_, -1));
+        }
+    }
+    RootFolder(RootFolder&& other) noexcept
+        : text_(other.text_), fd_(std::exchange(other.fd_, -1)) {}
     RootFolder(const RootFolder&) = delete;
     RootFolder& operator=(const RootFolder&) = delete;
     RootFolder& operator=(RootFolder&&) = delete;
@@ -98,13 +155,43 @@ public:
         }
     }
     bool IsOpen() const { return fd_ >= 0; }
-    // Whether something exists at the relative path below the folder.
+    // The root as the list names it.
+    const std::string& Text() const { return *text_; }
+    // Whether something exists at the relative path below the folder and is reached without
+    // leaving it: a symbolic link (or "..") that leads out of the root holds nothing, so no
+    // stored path opens a file outside the roots through a link inside one.
     bool Holds(const char* relative) const {
-        struct stat info;
-        return ::fstatat(fd_, relative, &info, 0) == 0;
+        struct open_how how {};
+        how.flags = O_PATH | O_CLOEXEC;
+        how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
+        const long fd = ::syscall(SYS_openat2, fd_, relative, &how, sizeof how);
+        if (fd >= 0) {
+            ::close(static_cast<int>(fd));
+            return true;
+        }
+        // The kernel refuses a link whose target is absolute even when it stays inside the
+        // root, and an old kernel has no openat2: the real paths decide then.
+        return (errno == EXDEV || errno == ENOSYS) && HoldsByRealPath(relative);
     }
 
 private:
+    bool HoldsByRealPath(const char* relative) const {
+        const std::string folder = "/proc/self/fd/" + std::to_string(fd_);
+        char* const base = ::realpath(folder.c_str(), nullptr);
+        char* const found = ::realpath((folder + kPathSeparator + relative).c_str(), nullptr);
+        bool below = false;
+        if (base != nullptr && found != nullptr) {
+            const std::string_view inside(base);
+            const std::string_view path(found);
+            below = path.size() > inside.size() && path.starts_with(inside) &&
+                    (inside.back() == kPathSeparator || path[inside.size()] == kPathSeparator);
+        }
+        std::free(base);
+        std::free(found);
+        return below;
+    }
+
+    const std::string* text_;
     int fd_;
 };
 
@@ -138,8 +225,8 @@ FileName::FileName(std::string_view text, int containerForm) {
 
 FileName::FileName(const FileName& other)
     : containerPath_(other.containerPath_), innerPath_(other.innerPath_),
-      plainPath_(other.plainPath_), relative_(other.relative_), auxText_(other.auxText_),
-      auxNumber_(other.auxNumber_) {}
+      plainPath_(other.plainPath_), relative_(other.relative_), unresolvable_(other.unresolvable_),
+      auxText_(other.auxText_), auxNumber_(other.auxNumber_) {}
 
 FileName& FileName::operator=(const FileName& other) {
     if (this != &other) {
@@ -147,6 +234,7 @@ FileName& FileName::operator=(const FileName& other) {
         innerPath_ = other.innerPath_;
         plainPath_ = other.plainPath_;
         relative_ = other.relative_;
+        unresolvable_ = other.unresolvable_;
         auxText_ = other.auxText_;
         auxNumber_ = other.auxNumber_;
         cachedFullPath_.clear();
@@ -169,6 +257,7 @@ void FileName::SetPath(std::string_view text) {
     cachedFullPath_.clear();
     plainPath_ = text;
     relative_ = 0;
+    unresolvable_ = false;
     if (!text.empty()) {
         MakeRelative();
     }
@@ -180,6 +269,13 @@ void FileName::SetRelativePath(std::string_view text) {
     cachedFullPath_.clear();
     plainPath_ = text;
     relative_ = 1;
+    unresolvable_ = false;
+}
+
+void FileName::SetUnresolvablePath(std::string_view text) {
+    SetRelativePath(text);
+    relative_ = 0;
+    unresolvable_ = true;
 }
 
 void FileName::SetParts(std::string_view container, std::string_view inner, std::string_view plain,
@@ -188,6 +284,7 @@ void FileName::SetParts(std::string_view container, std::string_view inner, std:
     innerPath_ = inner;
     plainPath_ = plain;
     relative_ = relative ? 1 : 0;
+    unresolvable_ = false;
     cachedFullPath_.clear();
 }
 
@@ -207,7 +304,7 @@ void FileName::MakeContainer() {
 
 void FileName::MakeRelative() {
     const UT_StringList& roots = SearchRoots();
-    if (relative_ != 0 || IsEmpty() || roots.Count() == 0 || !innerPath_.empty()) {
+    if (relative_ != 0 || unresolvable_ || IsEmpty() || roots.Count() == 0 || !innerPath_.empty()) {
         return;
     }
     // A container name keeps its form: the container path holds the part below the root.
@@ -227,7 +324,7 @@ void FileName::MakeRelative() {
 }
 
 const std::string& FileName::FullPath() const {
-    if (IsEmpty()) {
+    if (IsEmpty() || unresolvable_) {
         return cachedFullPath_;
     }
     if (relative_ == 0) {
@@ -242,16 +339,22 @@ const std::string& FileName::FullPath() const {
         cachedFullPath_ += innerPath_;
         return cachedFullPath_;
     }
-    // The file itself must exist under the root; an inner path lies inside that file.
+    // The file itself must exist under the root; an inner path lies inside that file. A
+    // remainder longer than any path the system opens, or one that climbs out of its root, is
+    // found under no root and not looked for.
     const std::string& remainder = containerPath_.empty() ? plainPath_ : containerPath_;
-    std::string candidate;
-    for (const std::string& root : SearchRoots()) {
-        if (ResolveUnderRoot(root, remainder, candidate) && FileExists(candidate)) {
+    std::string below;
+    if (remainder.size() > PATH_MAX || !NormalPath(remainder, below)) {
+        return cachedFullPath_;
+    }
+    const char* const relative = below.empty() ? "." : below.c_str() + 1;
+    for (const RootFolder& root : OpenRootFolders()) {
+        if (root.Holds(relative)) {
+            cachedFullPath_ = Collapsed(root.Text() + below);
             if (!containerPath_.empty() && !innerPath_.empty()) {
-                candidate += kPathSeparator;
-                candidate += innerPath_;
+                cachedFullPath_ += kPathSeparator;
+                cachedFullPath_ += innerPath_;
             }
-            cachedFullPath_ = std::move(candidate);
             break;
         }
     }
@@ -330,33 +433,30 @@ UT_TypedError ResolveUnderSearchRoots(const FileName& stored, FileName& resolved
     resolved.MakeRelative();
     const std::string path =
         resolved.ContainerPath().empty() ? resolved.PlainPath() : resolved.ContainerPath();
-    std::vector<std::string_view> parts;
-    if (!NormalComponents(path, parts)) {
+    std::string joined;
+    if (!NormalPath(path, joined)) {
         // Held as it is: every root refuses it again whenever it is asked for.
         HoldBelowRoots(resolved, path);
         return FileStorageError(FileStorageError::InvalidName);
     }
-    // The remainder is built once; each start is a suffix of it, looked for below each root's
-    // open folder in place, so no start costs more than its own first folder's name and one
-    // look-up of a path the system can hold.
-    const std::string joined = JoinedFrom(parts, 0);
+    // Each start of the path is a suffix of it, looked for below each root's open folder in
+    // place, longest first; a start longer than the system's longest path is passed over, so a
+    // megabyte path costs one pass over its text and a look-up for each of its last starts.
     const std::vector<RootFolder> roots = OpenRootFolders();
     std::string head;
-    size_t start = 0;
-    for (const std::string_view part : parts) {
-        const size_t suffix = joined.size() - start;
+    size_t start =
+        joined.size() > PATH_MAX ? joined.find(kPathSeparator, joined.size() - PATH_MAX) : 0;
+    while (start < joined.size()) {
+        const size_t next = std::min(joined.find(kPathSeparator, start + 1), joined.size());
         const char* const below = joined.c_str() + start + 1;
-        start += 1 + part.size();
-        if (suffix > PATH_MAX) {
-            continue;
-        }
-        head.assign(part);
+        head.assign(joined, start + 1, next - start - 1);
         for (const RootFolder& root : roots) {
             if (root.Holds(head.c_str()) && root.Holds(below)) {
-                HoldBelowRoots(resolved, std::string_view(below - 1, suffix));
+                HoldBelowRoots(resolved, std::string_view(joined).substr(start));
                 return UT_TypedError::Ok();
             }
         }
+        start = next;
     }
     HoldBelowRoots(resolved, joined);
     return FileStorageError(FileStorageError::NotFound);

@@ -35,6 +35,10 @@ public:
     void SetPath(std::string_view text);
     // The text is taken as relative to the search roots, unchecked.
     void SetRelativePath(std::string_view text);
+    // The plain path takes the text unchanged, but the name names no file: its full path is
+    // empty. For a path that outside data gives where only a path below the search roots may
+    // be opened; the text is kept for writing back.
+    void SetUnresolvablePath(std::string_view text);
     // Appends to the inner path when there is a container path, else to the plain path.
     void Append(std::string_view component);
     // Moves the plain path into the container path when there is no container path yet.
@@ -44,7 +48,10 @@ public:
     void MakeRelative();
 
     // The full path: for a relative name, the first existing file under the search roots (or
-    // the last one found, empty when none ever was). Valid until the name changes.
+    // the last one found, empty when none ever was), reached without leaving its root through a
+    // symbolic link; no more roots are tried than ResolveUnderSearchRoots tries, and a name
+    // longer than any path the system opens is not looked for. Empty for an unresolvable name.
+    // Valid until the name changes.
     const std::string& FullPath() const;
     const char* FullPathChars() const { return FullPath().c_str(); }
     // The full path as UTF-16, valid until the next call or the name's destruction.
@@ -64,6 +71,7 @@ public:
     const std::string& PlainPath() const { return plainPath_; }
     const std::string& CachedFullPath() const { return cachedFullPath_; }
     bool IsRelative() const { return relative_ != 0; }
+    bool IsUnresolvable() const { return unresolvable_; }
 
     // Carried, copied and stored with the name; nothing here gives them a meaning.
     const std::string& AuxText() const { return auxText_; }
@@ -82,6 +90,7 @@ private:
     std::string plainPath_;
     mutable std::string cachedFullPath_;
     int32_t relative_ = 0;
+    bool unresolvable_ = false;
     mutable std::u16string wide_;
     std::string auxText_;
     int32_t auxNumber_ = 0;
@@ -108,7 +117,8 @@ void SetSearchRoots(const UT_StringList& roots);
 // below this machine's roots. The inner path, the aux text and number are kept.
 // When no root holds the file, the whole path is held below the roots (it resolves once the
 // file appears there) and the status is FileStorageError NotFound. A path that begins with two
-// separators, or whose ".." climbs above its own start, resolves nowhere: InvalidName.
+// separators, or whose ".." climbs above its own start, resolves nowhere: InvalidName. A file
+// reached only through a symbolic link that leads out of its root is not found.
 [[nodiscard]] UT_TypedError ResolveUnderSearchRoots(const FileName& stored, FileName& resolved);
 
 // A cursor over the components of a name's inner path (taken when the cursor is made).

@@ -3,7 +3,9 @@
 #include "Utility/UT_StringList.h"
 
 #include <cstddef>
+#include <string>
 #include <string_view>
+#include <vector>
 
 // Which search roots file names are looked for under (SearchRoots() in FileName.h). The list
 // comes from the settings, which a person may edit, and from the search-path dialog: an entry
@@ -14,12 +16,35 @@
 // working folder, a place where stored paths are opened.
 bool IsSearchRootText(std::string_view root);
 
-// The entries of a list that can be search roots, in order, each text as given: empty and
-// relative entries are dropped, and so is an entry naming the same folder as an earlier one
-// ("/a/" as "/a", "/a//b" as "/a/b").
-UT_StringList UsableSearchRoots(const UT_StringList& entries);
+// Why an entry of a list cannot be a search root.
+enum class SearchRootRefusal {
+    Empty,
+    NotFullPath,     // does not begin with "/"
+    ClimbsOut,       // a ".." component
+    WholeFileSystem, // "/", "//", "/." or a folder that really is "/" ("/proc/self/root")
+    Repeated,        // the same folder as an earlier entry
+};
 
-// ResolveUnderSearchRoots looks below the roots that IsSearchRootText takes and that are
-// existing folders, at most this many of them, in order: a stored path costs a look-up under
-// each for every start of it the system could open.
+struct RefusedSearchRoot {
+    size_t number = 0; // of the entry in its list, from 1
+    std::string entry;
+    SearchRootRefusal why = SearchRootRefusal::Empty;
+};
+
+// Whether the entry can be a search root by its text and, when it exists, by the folder it
+// really leads to: a link or a mount that is the file system's root under another name is
+// refused as "/" is.
+bool CanBeSearchRoot(std::string_view root, SearchRootRefusal* why = nullptr);
+
+// The entries of a list that can be search roots (CanBeSearchRoot), in order, each text as
+// given, and each folder once: "/a/" repeats "/a", "/a//b" repeats "/a/b", and an entry that
+// exists repeats an earlier one leading to the same folder. Each entry left out is added to
+// `refused` when it is given.
+UT_StringList UsableSearchRoots(const UT_StringList& entries,
+                                std::vector<RefusedSearchRoot>* refused = nullptr);
+
+// ResolveUnderSearchRoots and FileName::FullPath look below the roots that IsSearchRootText
+// takes and that are existing folders other than the file system's root, at most this many of
+// them, in order: a stored path costs a look-up under each for every start of it the system
+// could open.
 inline constexpr size_t kMaxSearchRootsTried = 64;

@@ -6,6 +6,9 @@ FileName ExpandImagePathMacro(std::string_view path) {
         name.SetRelativePath(path.substr(kImagePathMacro.size()));
     } else {
         name.SetPath(path);
+        if (!path.empty() && !name.IsRelative()) {
+            name.SetUnresolvablePath(path);
+        }
     }
     return name;
 }

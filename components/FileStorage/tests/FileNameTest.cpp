@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -365,6 +367,127 @@ TEST(FileName, ResolutionTriesABoundedNumberOfRoots) {
     FileName beyond;
     EXPECT_EQ(ResolveUnderSearchRoots(FileName("/x/beyond"), beyond),
               FileStorageError(FileStorageError::NotFound));
+}
+
+} // namespace
+
+namespace {
+
+// Each entry that cannot be a root, with why: by its text, and by the folder it really leads to,
+// so that the file system's root under another name ("/proc/self/root", a link to "/") and a
+// second name of an earlier root are refused too.
+TEST(FileName, RefusedSearchRootsSayWhy) {
+    TempFolder tree;
+    const std::string a = tree.Folder("a");
+    const std::filesystem::path toRoot = tree.Path("to-root");
+    const std::filesystem::path toA = tree.Path("to-a");
+    std::filesystem::create_directory_symlink("/", toRoot);
+    std::filesystem::create_directory_symlink(a, toA);
+    using R = SearchRootRefusal;
+    UT_StringList entries;
+    for (const std::string& entry :
+         {std::string(), std::string("//"), std::string("/."), std::string("/var/.."),
+          std::string("/proc/self/root"), toRoot.string(), a, std::string("images"), toA.string(),
+          a + "/", std::string("/not-there")}) {
+        ASSERT_TRUE(entries.Append(entry).IsOk());
+    }
+    std::vector<RefusedSearchRoot> refused;
+    std::vector<std::string> kept;
+    for (const std::string& root : UsableSearchRoots(entries, &refused)) {
+        kept.push_back(root);
+    }
+    EXPECT_EQ(kept, (std::vector<std::string>{a, "/not-there"}));
+    std::vector<std::pair<size_t, R>> reasons;
+    for (const RefusedSearchRoot& entry : refused) {
+        reasons.emplace_back(entry.number, entry.why);
+    }
+    EXPECT_EQ(reasons, (std::vector<std::pair<size_t, R>>{{1, R::Empty},
+                                                          {2, R::WholeFileSystem},
+                                                          {3, R::WholeFileSystem},
+                                                          {4, R::ClimbsOut},
+                                                          {5, R::WholeFileSystem},
+                                                          {6, R::WholeFileSystem},
+                                                          {8, R::NotFullPath},
+                                                          {9, R::Repeated},
+                                                          {10, R::Repeated}}));
+}
+
+// A root that is the file system's root under another name, set by whatever road, holds
+// nothing: neither a stored path nor a relative name finds a system file through it.
+TEST(FileName, TheFileSystemRootUnderAnotherNameHoldsNothing) {
+    TempFolder tree;
+    const std::filesystem::path toRoot = tree.Path("to-root");
+    std::filesystem::create_directory_symlink("/", toRoot);
+    for (const std::string& root : {std::string("/proc/self/root"), toRoot.string()}) {
+        SCOPED_TRACE(root);
+        RootsGuard guard({root});
+        FileName found;
+        EXPECT_EQ(ResolveUnderSearchRoots(FileName("/etc/passwd"), found),
+                  FileStorageError(FileStorageError::NotFound));
+        EXPECT_EQ(found.FullPath(), "");
+        FileName relative;
+        relative.SetRelativePath("/etc/passwd");
+        EXPECT_EQ(relative.FullPath(), "");
+    }
+}
+
+// A symbolic link inside a root leads nowhere when it leads out of the root, however its target
+// is written; a link that stays inside, and a root that is itself a link, are followed.
+TEST(FileName, LinksOutOfARootLeadNowhere) {
+    TempFolder tree;
+    const std::string root = tree.Folder("root");
+    tree.File("outside/sh.png");
+    tree.File("root/in/x.png");
+    const std::string images = tree.Folder("root/images");
+    std::filesystem::create_directory_symlink("../../outside", images + "/outlnk");
+    std::filesystem::create_directory_symlink(tree.Path("outside"), images + "/abslnk");
+    std::filesystem::create_directory_symlink(root + "/in", images + "/inlnk");
+    std::filesystem::create_symlink(tree.Path("outside/sh.png"), images + "/file.png");
+    const std::filesystem::path rootLink = tree.Path("root-link");
+    std::filesystem::create_directory_symlink(root, rootLink);
+    struct Row {
+        const char* stored;
+        bool found;
+    };
+    const Row rows[] = {
+        {"/images/outlnk/sh.png", false},
+        {"/images/abslnk/sh.png", false},
+        {"/images/file.png", false},
+        {"/images/inlnk/x.png", true},
+        {"/in/x.png", true},
+    };
+    for (const std::string& base : {root, rootLink.string()}) {
+        RootsGuard guard({base});
+        for (const Row& row : rows) {
+            SCOPED_TRACE(base + row.stored);
+            FileName resolved;
+            EXPECT_EQ(ResolveUnderSearchRoots(FileName(row.stored), resolved).IsOk(), row.found);
+            EXPECT_EQ(resolved.FullPath().empty(), !row.found) << resolved.FullPath();
+            FileName relative;
+            relative.SetRelativePath(row.stored);
+            EXPECT_EQ(relative.FullPath(), row.found ? base + row.stored : "");
+        }
+    }
+}
+
+// A relative name is looked for below as many roots as a stored path is, and a name longer than
+// any path the system opens is not looked for at all.
+TEST(FileName, FullPathTriesTheBoundedRoots) {
+    TempFolder tree;
+    UT_StringList roots;
+    for (size_t i = 0; i <= kMaxSearchRootsTried; ++i) {
+        ASSERT_TRUE(roots.Append(tree.Folder("r" + std::to_string(i))).IsOk());
+    }
+    const std::string last = tree.File("r" + std::to_string(kMaxSearchRootsTried - 1) + "/last");
+    tree.File("r" + std::to_string(kMaxSearchRootsTried) + "/beyond");
+    RootsGuard guard({});
+    SetSearchRoots(roots);
+    FileName within;
+    within.SetRelativePath("/last");
+    EXPECT_EQ(within.FullPath(), last);
+    FileName beyond;
+    beyond.SetRelativePath("/beyond");
+    EXPECT_EQ(beyond.FullPath(), "");
 }
 
 } // namespace

@@ -296,7 +296,7 @@ TEST_P(CascadeTest, BooksSharingALocationKeepItUntilTheLast) {
     EXPECT_EQ(Dangling(), 0);
     ASSERT_TRUE(book.SelectByName("Second"));
     EXPECT_EQ(book.GetItemId(), second);
-    EXPECT_EQ(book.FilePath().FullPath(), "/books/shared.qmb");
+    EXPECT_EQ(book.FilePath().PlainPath(), "/books/shared.qmb");
 
     ASSERT_TRUE(book.DeleteRecord());
     ASSERT_TRUE(db.Query("SELECT (SELECT COUNT(*) FROM Location) + (SELECT COUNT(*) FROM "

@@ -50,7 +50,7 @@ TEST_P(ContentRecordsTest, BookUpdateWritesBackTheBookColumnsItRead) {
     EXPECT_FALSE(book.SelectByName(""));
     EXPECT_TRUE(log.empty());
     ASSERT_TRUE(book.SelectByName("Menu"));
-    EXPECT_EQ(book.FilePath().FullPath(), "/books/menu.qmb");
+    EXPECT_EQ(book.FilePath().PlainPath(), "/books/menu.qmb");
     book.Item().description = "Lunch menu";
     ASSERT_TRUE(book.UpdateRecord());
 
@@ -86,12 +86,12 @@ TEST_P(ContentRecordsTest, BookMovesOnlyToAFileNoOtherLocationHas) {
         SCOPED_TRACE(c.path);
         DB_BookRec book(&db);
         ASSERT_TRUE(book.SelectByName("Menu"));
-        const std::string was = book.FilePath().FullPath();
+        const std::string was = book.FilePath().PlainPath();
         book.FilePath() = FileName(c.path);
         book.Item().description = c.path;
         EXPECT_EQ(book.UpdateRecord(), c.moved);
         ASSERT_TRUE(book.SelectByName("Menu"));
-        EXPECT_EQ(book.FilePath().FullPath(), c.moved ? c.path : was);
+        EXPECT_EQ(book.FilePath().PlainPath(), c.moved ? c.path : was);
         std::string description;
         book.GetDescription(description);
         EXPECT_EQ(description == c.path, c.moved) << "the item changes with its move or not";
@@ -139,7 +139,7 @@ TEST_P(ContentRecordsTest, ImagesKeepTheirCropDataAndShareTheirFile) {
     EXPECT_EQ(read.firstOption, 1);
     EXPECT_EQ(images.Width(), 25000.0);
     EXPECT_EQ(images.WidthInPixels(), 300);
-    EXPECT_EQ(images.FilePath().FullPath(), "/pics/sheet.png");
+    EXPECT_EQ(images.FilePath().PlainPath(), "/pics/sheet.png");
     ASSERT_TRUE(images.Next());
     EXPECT_FALSE(images.GetImageLink(read));
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -18,6 +19,7 @@ TEST(PathMacro, StoredPathsUnderTwoSearchRoots) {
     tree.File("content/logo.bmp");
     tree.File("secret.bmp");
     tree.File("content/cats/secret.bmp");
+    std::filesystem::create_directory_symlink(base, pics + "/cats/out");
     fs_testing::RootsGuard roots{content, pics};
 
     const struct {
@@ -33,10 +35,12 @@ TEST(PathMacro, StoredPathsUnderTwoSearchRoots) {
          "[image]cats/tabby.bmp"},
         {"a climb that stays below the root", "[image]/cats/../cats/tabby.bmp",
          pics + "/cats/tabby.bmp", "[image]/cats/../cats/tabby.bmp"},
-        {"macro in capitals is a plain path", "[IMAGE]/cats/tabby.bmp", "[IMAGE]/cats/tabby.bmp",
+        // A path that is neither the macro's nor below a root names no file, though one is there.
+        {"macro in capitals is a plain path", "[IMAGE]/cats/tabby.bmp", "",
          "[IMAGE]/cats/tabby.bmp"},
-        {"plain path under no root", "/elsewhere/pic.bmp", "/elsewhere/pic.bmp",
-         "/elsewhere/pic.bmp"},
+        {"plain path under no root", base + "/secret.bmp", "", base + "/secret.bmp"},
+        {"through a link out of the root", "[image]/cats/out/secret.bmp", "",
+         "[image]/cats/out/secret.bmp"},
         {"plain path under a root takes the macro", content + "/logo.bmp", content + "/logo.bmp",
          "[image]/logo.bmp"},
         // Refused, though a file exists where the text points: kept as stored, found nowhere.

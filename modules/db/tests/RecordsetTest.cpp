@@ -164,7 +164,7 @@ TEST_P(RecordsetTest, NewKeyComesFromTheDatabase) {
     ASSERT_TRUE(location.AddRecord());
     DB_LocationTbl found(&db);
     ASSERT_TRUE(found.SelectByIdAndVolume(location.LocationId(), 1));
-    EXPECT_EQ(found.file.FullPath(), "/pics/new.bmp");
+    EXPECT_EQ(found.file.PlainPath(), "/pics/new.bmp");
 }
 
 TEST_P(RecordsetTest, UpdateAndDeleteActOnTheRecordsKey) {
@@ -250,7 +250,7 @@ TEST_P(RecordsetTest, PathWithAQuoteFindsItsRow) {
     log.clear();
     DB_LocationTbl location(&db);
     ASSERT_TRUE(location.SelectByPath(FileName("/pics/it's a \"cat\"; DROP TABLE Item.bmp"), 1));
-    EXPECT_EQ(location.file.FullPath(), "/pics/it's a \"cat\"; DROP TABLE Item.bmp");
+    EXPECT_EQ(location.file.PlainPath(), "/pics/it's a \"cat\"; DROP TABLE Item.bmp");
     ASSERT_EQ(log.size(), 1u);
     EXPECT_EQ(log[0], "SELECT LocationId, VolumeId, Position, Path FROM Location WHERE "
                       "(Location.Path = ?) AND (Location.VolumeId = ?)");

@@ -27,6 +27,8 @@
 #include "Book/BookWorkspace/BookWorkspace.h"
 #include "Book/Sections/Page.h"
 #include "FileStorage/FileCache.h"
+#include "FileStorage/FileName.h"
+#include "FileStorage/SearchRoots.h"
 #include "Font/FontCache.h"
 #include "Graphic/Image.h"
 #include "Odbc/ContentDatabaseLocation.h"
@@ -358,7 +360,7 @@ bool UI_WinApp::Start(const std::vector<std::string>& words) {
     environment_.MainWindowMade(*mainWindow_);
 
     StartImageCache();
-    Profile().LoadSearchPaths();
+    LoadSearchPaths();
     printJobNumber_ = lowMemory_ ? 20 : 5;
     mainFrame_->PrintView().StartSessionPrintServer(static_cast<int16_t>(printJobNumber_));
     OpenContent();
@@ -432,6 +434,54 @@ void UI_WinApp::StartImageCache() {
     imageCache_->SetLimit(options_.tooLowDiskSpace ? FileCache::kLowDiskSpaceLimit
                                                    : FileCache::kDefaultLimit);
     Image::SetImageCache(imageCache_.get());
+}
+
+namespace {
+
+// The message line's reason for a refused search path.
+uint32_t RefusalReason(SearchRootRefusal why) {
+    switch (why) {
+    case SearchRootRefusal::Empty:
+        return UI_WinApp::kSearchPathEmptyReason;
+    case SearchRootRefusal::NotFullPath:
+        return UI_WinApp::kSearchPathEmptyReason + 1;
+    case SearchRootRefusal::ClimbsOut:
+        return UI_WinApp::kSearchPathEmptyReason + 2;
+    case SearchRootRefusal::WholeFileSystem:
+        return UI_WinApp::kSearchPathEmptyReason + 3;
+    case SearchRootRefusal::Repeated:
+        return UI_WinApp::kSearchPathEmptyReason + 4;
+    }
+    return UI_WinApp::kSearchPathEmptyReason;
+}
+
+} // namespace
+
+// The search roots of the settings. When the settings name some and refuse every one (an
+// empty entry, "/" under any name), no file of any book or design would be found: the data
+// folder, which the first start makes the search root, takes their place in the settings, and
+// the person is told once which entries were refused and why.
+void UI_WinApp::LoadSearchPaths() {
+    const UI_Profile profile = Profile();
+    std::vector<RefusedSearchRoot> refused;
+    UT_StringList roots = profile.ReadSearchPaths(ui_profile::kPreferences, &refused);
+    const std::string data = UI_UserDataFolder();
+    if (roots.Count() == 0 && !refused.empty() && CanBeSearchRoot(data) &&
+        roots.Append(data).IsOk()) {
+        profile.WriteSearchPaths(roots);
+        (void)profile.Settings().Save();
+        std::string lines;
+        for (const RefusedSearchRoot& entry : refused) {
+            const uint32_t reason = RefusalReason(entry.why);
+            lines += "\n";
+            lines += FormatResourceString(kRefusedSearchPathLine, std::to_string(entry.number),
+                                          entry.entry,
+                                          FormatResourceString(reason).value_or(std::string()))
+                         .value_or(std::string());
+        }
+        (void)ShowInfoMessage(kSearchPathsRefusedMessage, data, lines);
+    }
+    SetSearchRoots(roots);
 }
 
 void UI_WinApp::OpenContent() {

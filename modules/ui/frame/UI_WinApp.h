@@ -156,6 +156,13 @@ public:
     static constexpr uint32_t kContentNotSetAsideMessage = 15383;
     static constexpr uint32_t kContentDamagedReason = 15384;
     static constexpr uint32_t kContentForeignReason = 15385;
+    // Every search path of the settings refused: the data folder and the list of refused ones,
+    // each a line of its number, its text and the reason.
+    static constexpr uint32_t kSearchPathsRefusedMessage = 15386;
+    static constexpr uint32_t kRefusedSearchPathLine = 15387;
+    // The reasons, in the order of SearchRootRefusal: empty, not a full path, climbs up, the
+    // whole file system, repeated.
+    static constexpr uint32_t kSearchPathEmptyReason = 15388;
 
     // The application's own commands.
     static constexpr uint32_t kFileNewCommand = 57600;
@@ -292,6 +299,7 @@ private:
     bool Start(const std::vector<std::string>& words);
     bool CheckColourDepth();
     void StartImageCache();
+    void LoadSearchPaths();
     UI_Profile Profile() const;
     void OpenContent();
     // The book of the command line; one that is missing or cannot be opened is said and the

@@ -28,14 +28,15 @@ void UI_Profile::WriteProfileBool(std::string_view section, std::string_view key
     static_cast<void>(settings_.SetBool(section, key, value));
 }
 
-UT_StringList UI_Profile::ReadSearchPaths(std::string_view section) const {
+UT_StringList UI_Profile::ReadSearchPaths(std::string_view section,
+                                          std::vector<RefusedSearchRoot>* refused) const {
     const int32_t count =
         std::min(settings_.GetInt(section, kNumberOfSearchPaths, 0), kMaxSearchPaths);
     UT_StringList entries;
     for (int32_t i = 1; i <= count; ++i) {
         static_cast<void>(entries.Append(settings_.GetString(section, SearchPathKey(i))));
     }
-    return UsableSearchRoots(entries);
+    return UsableSearchRoots(entries, refused);
 }
 
 void UI_Profile::WriteSearchPaths(const UT_StringList& list, std::string_view section) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FileStorage/SearchRoots.h"
 #include "Odbc/OdbcDrivers.h"
 #include "Utility/UT_Settings.h"
 #include "Utility/UT_StringList.h"
@@ -8,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The application's profile: the sections and keys the application object reads and writes,
 // over the program's settings (UT_Settings). Every window that keeps something in the profile
@@ -71,7 +73,9 @@ public:
     // The search roots kept under `section`: of the "Number of Search Paths" entries "Search
     // Path1", "Search Path2", ..., in order, those that can be roots (UsableSearchRoots): a
     // missing, empty, relative or repeated entry is dropped, so it is not written back either.
-    UT_StringList ReadSearchPaths(std::string_view section = ui_profile::kPreferences) const;
+    // Each entry dropped is added to `refused` when it is given.
+    UT_StringList ReadSearchPaths(std::string_view section = ui_profile::kPreferences,
+                                  std::vector<RefusedSearchRoot>* refused = nullptr) const;
     // Writes the count and then each root that can be one (as read); entries numbered beyond
     // the count stay and are not read again.
     void WriteSearchPaths(const UT_StringList& roots,

@@ -4,8 +4,8 @@
 // gives is finite and a crop and scale in range, that a number no int holds reads as 0 rather
 // than wrapping round onto another key, that the values go back into fields, that a stored path
 // reads back and writes back as the same text, and that the file it names is opened, if
-// anywhere, below the search root (quickly: a path of many short folders once took time in the
-// square of its length).
+// anywhere, below the search root and not through a link out of it (quickly: a path of many short
+// folders once took time in the square of its length).
 //
 // Input: values one after another, each a kind byte (0 null, 1 integer, 2 double, 3 text, 4 long
 // text) and then 8 little-endian bytes for a number, a length byte and the bytes for a text, or
@@ -86,17 +86,30 @@ bool TakenAsInt(const std::vector<OdbcValue>& row, size_t column, int32_t taken)
     return number >= INT32_MIN && number <= INT32_MAX ? taken == number : taken == 0;
 }
 
-// A search root of a few files, made once, under which stored paths are looked for.
+// A search root of a few files, made once, under which stored paths are looked for, with a
+// link "out" to a folder beside it that holds a file of the same name.
 const std::string& Root() {
     static const std::string root = [] {
         char folder[] = "/tmp/qm-content-rows-XXXXXX";
         const std::string made = ::mkdtemp(folder) != nullptr ? folder : "/nonexistent";
-        std::filesystem::create_directories(made + "/a/b");
-        std::ofstream(made + "/a/b/c.bmp") << "BM";
-        std::ofstream(made + "/c.bmp") << "BM";
-        return made;
+        std::filesystem::create_directories(made + "/root/a/b");
+        std::filesystem::create_directories(made + "/outside");
+        std::ofstream(made + "/root/a/b/c.bmp") << "BM";
+        std::ofstream(made + "/root/c.bmp") << "BM";
+        std::ofstream(made + "/outside/c.bmp") << "BM";
+        std::error_code ignored;
+        std::filesystem::create_directory_symlink("../outside", made + "/root/out", ignored);
+        return made + "/root";
     }();
     return root;
+}
+
+// Whether the file really lies below the root, whatever links its path goes through.
+bool ReallyBelowRoot(const std::string& file) {
+    std::error_code failed;
+    const std::string real = std::filesystem::canonical(file, failed).string();
+    static const std::string root = std::filesystem::canonical(Root()).string() + "/";
+    return !failed && real.starts_with(root);
 }
 
 } // namespace
@@ -146,7 +159,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FileName opened;
         (void)ResolveUnderSearchRoots(ExpandImagePathMacro(stored), opened);
         const std::string& full = opened.FullPath();
-        Check(full.empty() || full.starts_with(Root() + "/"));
+        Check(full.empty() || (full.starts_with(Root() + "/") && ReallyBelowRoot(full)));
     }
     return 0;
 }

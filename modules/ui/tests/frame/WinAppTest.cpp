@@ -446,6 +446,51 @@ TEST_F(WinAppTest, FirstStartPointsTheSettingsAtTheSampleContentAndTheCacheLives
     }
 }
 
+// Settings whose every search path is refused would leave no file findable: the data folder
+// takes their place, in the settings too, and the person is told once which were refused and
+// why. One usable entry among refused ones is enough, and nothing is said then.
+TEST_F(WinAppTest, RefusedSearchPathsGiveWayToTheDataFolderOnce) {
+    app.strings[15386] = "Data folder %s:%s";
+    app.strings[15387] = "%s [%s] %s";
+    app.strings[15388] = "empty";
+    app.strings[15391] = "whole";
+    const std::string data = temp.Path("data/quillmark").string();
+    const std::string mine = temp.Folder("mine");
+    struct Case {
+        std::vector<std::string> entries;
+        std::vector<std::string> texts;
+        std::string root;
+    } cases[] = {
+        {{"/", "", "/proc/self/root"},
+         {"Data folder " + data + ":\n1 [/] whole\n2 [] empty\n3 [/proc/self/root] whole"},
+         data},
+        {{"/", mine}, {}, mine},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.root);
+        UT_Settings& settings = environment.settings;
+        (void)settings.SetInt("Preferences", "Number of Search Paths",
+                              static_cast<int32_t>(c.entries.size()));
+        for (size_t i = 0; i < c.entries.size(); ++i) {
+            (void)settings.SetString("Preferences", "Search Path" + std::to_string(i + 1),
+                                     c.entries[i]);
+        }
+        for (int start = 0; start < 2; ++start) {
+            app.boxes.clear();
+            UI_WinApp winApp(environment);
+            ASSERT_TRUE(winApp.InitInstance({"-A"}));
+            EXPECT_EQ(Texts(), start == 0 ? c.texts : std::vector<std::string>());
+            ASSERT_EQ(SearchRoots().Count(), 1u);
+            EXPECT_EQ(*SearchRoots().begin(), c.root);
+            if (!c.texts.empty()) {
+                // Written back at once, so the next start says nothing.
+                EXPECT_EQ(settings.GetString("Preferences", "Search Path1"), c.root);
+            }
+            winApp.ExitInstance();
+        }
+    }
+}
+
 TEST(RecentFiles, TheNewestFirstWithoutRepeatsAndNoMoreThanTheListHolds) {
     UT_Settings settings;
     UI_RecentFiles files(settings);

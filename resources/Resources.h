@@ -68,5 +68,8 @@ std::span<const HelpPage> HelpPages();
 std::optional<std::string_view> FindHelpPage(std::string_view name);
 // The page a help request shows when it names none of its own.
 inline constexpr std::string_view ContentsHelpPage = "contents";
+// The help's index of subjects, and its page on using the help.
+inline constexpr std::string_view SubjectIndexHelpPage = "index";
+inline constexpr std::string_view UsingHelpPage = "usinghelp";
 
 } // namespace resources

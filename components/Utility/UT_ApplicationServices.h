@@ -19,9 +19,10 @@ enum class UT_MessageKind {
 enum class UT_MessageAnswer : int { None = 0, Ok = 1, Cancel = 2, Yes = 6, No = 7 };
 
 // What a help request asks for: a topic by its context id, the same topic in a small pop-up
-// window (controls of dialogs), the contents page of a topic, or the whole help with its
-// contents and index (the Help menu's topics and search, which name no context).
-enum class UT_HelpCommand { Context, ContextPopup, Contents, Index };
+// window (controls of dialogs), the contents page of a topic, the whole help with its
+// contents and index (the Help menu's topics and search, which name no context), the help's
+// index of subjects, or the page on how to use the help itself.
+enum class UT_HelpCommand { Context, ContextPopup, Contents, Index, SubjectIndex, UsingHelp };
 
 // The sounds the program makes in place of a message: a limit reached (information), a
 // refused action (warning), a failure (error).

@@ -1081,6 +1081,12 @@ void UI_MainFrame::RunCommand(uint32_t id) {
         // Both open the whole help with its contents and index.
         (void)UT_ShowHelp(UT_HelpCommand::Index, 0);
         break;
+    case kHelpUsing:
+        (void)UT_ShowHelp(UT_HelpCommand::UsingHelp, 0);
+        break;
+    case kHelpIndex:
+        (void)UT_ShowHelp(UT_HelpCommand::SubjectIndex, 0);
+        break;
     case kHelp:
         ShowHelp();
         break;

@@ -194,6 +194,8 @@ bool UI_IsFrameCommand(uint32_t id) {
                                         kApplyFrameInformation,
                                         kHelpContents,
                                         kHelpSearch,
+                                        kHelpUsing,
+                                        kHelpIndex,
                                         kContextHelp,
                                         kHelp,
                                         kHintPad,

@@ -239,6 +239,12 @@ const UI_HelpEntry* UI_FindHelpEntry(uint32_t context) {
 }
 
 std::optional<std::string> UI_HelpPageFor(UT_HelpCommand command, uint32_t context) {
+    if (command == UT_HelpCommand::SubjectIndex) {
+        return std::string(resources::SubjectIndexHelpPage);
+    }
+    if (command == UT_HelpCommand::UsingHelp) {
+        return std::string(resources::UsingHelpPage);
+    }
     if (command != UT_HelpCommand::Context && command != UT_HelpCommand::Contents) {
         return std::string(resources::ContentsHelpPage);
     }

@@ -28,7 +28,8 @@ const UI_HelpEntry* UI_FindHelpEntry(uint32_t context);
 // there, nothing is shown (Contents with context 0 among them); there, the topic's own page
 // when it has one, else the page of its window, or the contents page when its window has no
 // page of its own (the default window). Pop-ups and the whole help (Index) name no window and
-// show the contents page.
+// show the contents page. The subject index and the page on using the help are pages of
+// their own.
 std::optional<std::string> UI_HelpPageFor(UT_HelpCommand command, uint32_t context);
 
 // The pop-up text of a dialog control's help context (the dialog's base plus the control's

@@ -42,6 +42,20 @@ constexpr uint32_t kViewPreparingText = 10061;
 // The resolution of pages drawn as on screen for the plain print path.
 constexpr double kPlainPixelsPerMm = 6.0;
 
+// The page in shades of grey, for a greyscale print: each pixel its luminance, alpha kept.
+QImage GreyPage(const QImage& page) {
+    QImage grey = page.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < grey.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(grey.scanLine(y));
+        for (int x = 0; x < grey.width(); ++x) {
+            const QRgb p = row[x];
+            const int v = (299 * qRed(p) + 587 * qGreen(p) + 114 * qBlue(p) + 500) / 1000;
+            row[x] = qRgba(v, v, v, qAlpha(p));
+        }
+    }
+    return grey;
+}
+
 } // namespace
 
 UI_PrintView::UI_PrintView(QWidget* mainWindow, UI_BookDocFrame* frame)
@@ -289,7 +303,8 @@ bool UI_PrintView::DrawPages(QPagedPaintDevice& device, const IntRange& range) {
         if (number > range.minimum) {
             device.newPage();
         }
-        painter.drawImage(sheet, image);
+        const bool grey = setup_ != nullptr && setup_->outputColourMode.IsGreyscale();
+        painter.drawImage(sheet, grey ? GreyPage(image) : image);
     }
     return true;
 }

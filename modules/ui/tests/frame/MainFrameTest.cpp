@@ -1473,6 +1473,25 @@ TEST_F(MainFrameTest, HelpAsksTheWindowWithTheFocus) {
     }
 }
 
+// The Help menu's Index and Using Help ask for the help's subject index and its page on using
+// the help.
+TEST_F(MainFrameTest, TheHelpMenuOpensTheIndexAndUsingHelp) {
+    UI_MainFrame frame(Options());
+    Show(frame, Document());
+    const std::pair<uint32_t, UT_HelpCommand> commands[] = {
+        {ui_command::kHelpIndex, UT_HelpCommand::SubjectIndex},
+        {ui_command::kHelpUsing, UT_HelpCommand::UsingHelp}};
+    for (const auto& [id, asked] : commands) {
+        SCOPED_TRACE(id);
+        QAction* action = frame.Action(id);
+        ASSERT_NE(action, nullptr) << "not on the Help menu";
+        app_.helpRequests.clear();
+        action->trigger();
+        ASSERT_EQ(app_.helpRequests.size(), 1u);
+        EXPECT_EQ(app_.helpRequests[0].command, asked);
+    }
+}
+
 // Every tip the manager can name has a text of its own.
 TEST_F(MainFrameTest, TheTipPanelHasATextForEveryTip) {
     UI_PaneContainerWnd panel;

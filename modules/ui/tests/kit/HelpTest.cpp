@@ -60,6 +60,9 @@ TEST(HelpTable, RoutesRequestsToTheirPages) {
         // Requests that name no window use the plain help.
         {C::ContextPopup, 0x70 + 153272, "contents"},
         {C::Index, 0, "contents"},
+        // The Help menu's index and its page on the help itself.
+        {C::SubjectIndex, 0, "index"},
+        {C::UsingHelp, 0, "usinghelp"},
     };
     for (const Route& route : routes) {
         SCOPED_TRACE(testing::Message()

@@ -27,6 +27,7 @@
 #include "pr/CupsQueueServer.h"
 #include "pr/PrintSetup.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
@@ -291,6 +292,35 @@ TEST_F(PrintViewTest, PlainPathDrawsEachPage) {
 
     frame->RunCommand(ui_command::kPrintPreview);
     EXPECT_EQ(previewPages, 3);
+}
+
+// Greyscale chosen in the dialog: the pages drawn as on screen (a coloured picture among them)
+// go into the file in grey; in colour they keep their colours.
+TEST_F(PrintViewTest, PlainPathInGreyscaleDrawsGrey) {
+    OpenBook(1);
+    frame->RunCommand(ui_command::kOwnPrintingOff);
+    for (const bool grey : {false, true}) {
+        SCOPED_TRACE(grey);
+        const fs::path target = scratch.Path(grey ? "grey.pdf" : "colour.pdf");
+        choose = [grey](UI_PrintDialog& dialog) {
+            dialog
+                .findChild<QAbstractButton*>(
+                    QStringLiteral("control%1")
+                        .arg(UI_PrintDialog::kColourModeFirst + (grey ? 2 : 0)))
+                ->setChecked(true);
+        };
+        PrintToFile(target);
+        EXPECT_EQ(frame->PrintView().LastOutcome(), UI_PrintOutcome::Printed);
+        const std::vector<test_support::PixelMap> pages =
+            test_support::RasterisePdf(target, "-r 20");
+        ASSERT_EQ(pages.size(), 1U);
+        std::size_t coloured = 0;
+        for (std::size_t i = 0; i + 2 < pages[0].rgb.size(); i += 3) {
+            coloured += pages[0].rgb[i] != pages[0].rgb[i + 1] ||
+                        pages[0].rgb[i + 1] != pages[0].rgb[i + 2];
+        }
+        EXPECT_EQ(coloured == 0, grey);
+    }
 }
 
 // No printer on the machine: the dialog opens with the file chosen, and the book goes into the

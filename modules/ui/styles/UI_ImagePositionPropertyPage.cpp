@@ -98,17 +98,24 @@ void UI_ImagePositionPropertyPage::BuildControls() {
                    {1216, UT_LoadStringOrEmpty(24709)}},
                   {QRect(210, 24, 120, 20), QRect(210, 48, 120, 20), QRect(210, 72, 120, 20)});
     AddBox(UT_LoadStringOrEmpty(24710), QRect(200, 108, 190, 98));
+    // A frame's y grows upward from its lower edge: the start of the vertical axis (the first
+    // button's mode) is the bottom of the frame and its end the top. The buttons stand in the
+    // order the person reads them, top first.
     AddRadioGroup(kVerticalId,
-                  {{1217, UT_LoadStringOrEmpty(24711)},
+                  {{1217, UT_LoadStringOrEmpty(24713)},
                    {1218, UT_LoadStringOrEmpty(24712)},
-                   {1219, UT_LoadStringOrEmpty(24713)}},
-                  {QRect(210, 128, 120, 20), QRect(210, 152, 120, 20), QRect(210, 176, 120, 20)});
+                   {1219, UT_LoadStringOrEmpty(24711)}},
+                  {QRect(210, 176, 120, 20), QRect(210, 152, 120, 20), QRect(210, 128, 120, 20)});
 }
 
 void UI_ImagePositionPropertyPage::OnInitDialog() {
     UI_PropertyPage::OnInitDialog();
+    // Every click is a change that Apply Now offers to apply, also after an Apply Now.
     for (uint32_t group : {kFitId, kHorizontalId, kVerticalId}) {
-        connect(RadioGroup(group), &QButtonGroup::buttonClicked, this, [this] { changed_ = true; });
+        connect(RadioGroup(group), &QButtonGroup::buttonClicked, this, [this] {
+            changed_ = true;
+            SetModified(true);
+        });
     }
 }
 

@@ -1,6 +1,7 @@
 #include "ui/styles/UI_LinePropertyPage.h"
 
 #include "Style/StyleAttributeIds.h"
+#include "Unit/NumberText.h"
 #include "widgets/UT_TextInputDialog.h"
 
 #include <QComboBox>
@@ -14,6 +15,10 @@ namespace {
 
 using ui_units::kMicrometresPerPoint;
 using ui_units::Points;
+
+// Lengths in points show with one decimal, as the program writes points everywhere else
+// ("0.9 point"); more digits only show the float's rounding.
+constexpr int kPointDecimals = 1;
 
 // The same number as far as the edits show it (six significant digits).
 bool SameShown(float a, float b) {
@@ -124,16 +129,35 @@ void UI_LinePropertyPage::OnInitDialog() {
     // Only the person's edits count as a change: a sheet closed after only looking at the line
     // stores nothing.
     connect(static_cast<QComboBox*>(Control(kKindId)), &QComboBox::activated, this,
-            [this] { changed_ = true; });
+            [this] { NoteChange(); });
     for (const uint32_t id : {kWidthId, kDashId, kGapId}) {
         connect(static_cast<QLineEdit*>(Control(id)), &QLineEdit::textEdited, this,
-                [this] { changed_ = true; });
+                [this] { NoteChange(); });
     }
 }
 
+void UI_LinePropertyPage::NoteChange() {
+    changed_ = true;
+    SetModified(true);
+}
+
 void UI_LinePropertyPage::DoDataExchange(UI_DataExchange& exchange) {
-    exchange.Real(kWidthId, width);
-    exchange.Real(kDashId, dash);
-    exchange.Real(kGapId, gap);
+    ExchangeLength(exchange, kWidthId, width);
+    ExchangeLength(exchange, kDashId, dash);
+    ExchangeLength(exchange, kGapId, gap);
     exchange.ComboIndex(kKindId, kind);
+}
+
+void UI_LinePropertyPage::ExchangeLength(UI_DataExchange& exchange, uint32_t id, float& value) {
+    auto* edit = qobject_cast<QLineEdit*>(Control(id));
+    if (edit == nullptr || exchange.Failed())
+        return;
+    std::string& shown = shown_[id];
+    if (!exchange.Saving()) {
+        shown = unit_text::FormatFixed(value, kPointDecimals);
+        edit->setText(QString::fromStdString(shown));
+        return;
+    }
+    if (edit->text().toStdString() != shown)
+        exchange.Real(id, value);
 }

@@ -3,7 +3,9 @@
 #include "Graphic/SmallGraphicValues.h"
 #include "ui/styles/UI_PropertyPage.h"
 
+#include <map>
 #include <optional>
+#include <string>
 
 // How a frame's or shape's line is drawn: its width and its dash pattern (solid, dashes with
 // gaps, or dots with a gap).
@@ -39,6 +41,11 @@ protected:
 
 private:
     void EnableEdits(int32_t shownKind);
+    // A length edit in points: shown with the decimals of the point unit, and read back only
+    // when its text changed, so that a width merely looked at keeps its exact value.
+    void ExchangeLength(UI_DataExchange& exchange, uint32_t id, float& value);
+    // A change the person made: the page stores it and Apply Now is offered.
+    void NoteChange();
 
     // A pattern of more values than the page edits, with the kind, dash and gap shown for it:
     // stored back as it was unless one of the three is changed.
@@ -49,4 +56,6 @@ private:
         float gap;
     };
     std::optional<KeptPattern> kept_;
+    // The text each length edit was last given, by control number.
+    std::map<uint32_t, std::string> shown_;
 };

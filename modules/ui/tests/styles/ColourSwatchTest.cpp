@@ -3,6 +3,7 @@
 #include "widgets/WU_ClipboardData.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QWidget>
@@ -124,6 +125,35 @@ TEST_F(ColourSwatchTest, GridOfEightByTenInItsFrame) {
     delete grid.Swatch(1, 1);
     EXPECT_FALSE(grid.AllCreated());
     grid.DestroySwatches();
+}
+
+// A palette of three colours shows three swatches and empty cells: the cells no colour holds
+// are not painted in the owner's colour for no value (the palette's black). A single swatch
+// shows its owner's colour whatever its value (a page's shown colour).
+TEST_F(ColourSwatchTest, EmptyGridCellsShowNoColour) {
+    QWidget parent;
+    parent.resize(240, 60);
+    RecordingOwner owner;
+    UI_ColourSwatchGrid grid(&owner, 0, SwatchDragFormat::ColourIndex);
+    grid.Layout(2, 10, 0, 0, 222, 46, &parent, 1050);
+    for (int32_t value : {1, 2, 3})
+        grid.SetCell(0, value - 1, value);
+    grid.SelectCell(1, 5);
+    const auto centre = [](UI_ColourSwatch& swatch) {
+        const QImage image = swatch.grab().toImage();
+        return image.pixelColor(image.width() / 2, image.height() / 2);
+    };
+    const QColor window = parent.palette().color(QPalette::Window);
+    EXPECT_EQ(centre(*grid.Swatch(0, 1)), QColor(0x32, 0x20, 0x10));
+    for (const auto& [row, column] : {std::pair{0, 3}, {0, 9}, {1, 0}, {1, 5}}) {
+        SCOPED_TRACE(row * 10 + column);
+        EXPECT_EQ(centre(*grid.Swatch(row, column)), window);
+    }
+
+    UI_ColourSwatch single(kNoSwatchValue, 0, 0, &owner, 9001, SwatchDragFormat::ColourIndex,
+                           &parent);
+    single.resize(20, 20);
+    EXPECT_EQ(centre(single), QColor(Qt::black));
 }
 
 TEST_F(ColourSwatchTest, PayloadIsFourLittleEndianBytes) {

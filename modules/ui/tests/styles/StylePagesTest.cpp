@@ -1,4 +1,5 @@
 #include "Graphic/SmallGraphicValues.h"
+#include "Shape/ShapeKinds.h"
 #include "Style/FactorTriple.h"
 #include "Style/IntPair.h"
 #include "Style/RelativeMeasure.h"
@@ -333,6 +334,37 @@ TEST_F(StylePagesTest, LineKindsAndPatterns) {
     EXPECT_NEAR(back.Values()[0], 1058.418, 1e-9);
 }
 
+// Lengths show with the point unit's one decimal; a width only looked at is stored exactly as
+// it came, and one typed is stored as typed.
+TEST_F(StylePagesTest, LineLengthsShowThePointDecimalsAndKeepTheirValueUntilTyped) {
+    Style style;
+    style.SetMeasure(RenderLength, 300.0);
+    UI_LinePropertyPage page;
+    page.LoadFromStyle(&style);
+    page.CreateWindow();
+    const auto text = [&page](uint32_t id) {
+        return static_cast<QLineEdit*>(page.Control(id))->text().toStdString();
+    };
+    EXPECT_EQ(text(UI_LinePropertyPage::kWidthId), "0.9");
+    EXPECT_EQ(text(UI_LinePropertyPage::kDashId), "2.0");
+    EXPECT_EQ(text(UI_LinePropertyPage::kGapId), "2.0");
+    ASSERT_TRUE(page.Validate());
+    Style kept;
+    page.StoreToStyle(kept);
+    double width = 0.0;
+    ASSERT_TRUE(kept.GetMeasure(RenderLength, width));
+    EXPECT_NEAR(width, 300.0, 0.01);
+
+    Type(page, UI_LinePropertyPage::kWidthId, "1.5");
+    Style typed;
+    page.StoreToStyle(typed);
+    ASSERT_TRUE(typed.GetMeasure(RenderLength, width));
+    EXPECT_NEAR(width, 1.5 * 352.806, 0.01);
+    // Shown again, the typed width reads as typed.
+    page.LoadFromStyle(&typed);
+    EXPECT_EQ(text(UI_LinePropertyPage::kWidthId), "1.5");
+}
+
 TEST_F(StylePagesTest, ALongPatternGivesWayOnlyWhenThePersonChangesTheLine) {
     RealArray pattern;
     pattern.SetValues(std::vector<double>{100, 200, 300, 400});
@@ -450,6 +482,59 @@ TEST_F(StylePagesTest, ImagePositionKeepsModesItHasNoButtonFor) {
     EXPECT_EQ(back.fitMode, 2);
     EXPECT_EQ(back.horizontal.GetMode(), 3);
     EXPECT_DOUBLE_EQ(back.horizontal.GetLength(), 4200.0);
+}
+
+// The Down buttons name the edge the picture stands at: a wide picture fitted inside a square
+// frame (y up from its lower edge) touches the edge of the button clicked, and the page opened
+// again on the stored placement shows that button.
+TEST_F(StylePagesTest, ImagePositionDownButtonsNameTheEdgeThePictureStandsAt) {
+    const RectangleShape frame(0.0, 0.0, 100000.0, 100000.0);
+    const struct {
+        const char* button;
+        double bottom;
+        double top;
+    } cases[] = {
+        {"&Top", 80000.0, 100000.0},
+        {"C&entre", 40000.0, 60000.0},
+        {"&Bottom", 0.0, 20000.0},
+    };
+    const auto buttonCaptioned = [](UI_ImagePositionPropertyPage& page, const char* text) {
+        for (QAbstractButton* button :
+             page.RadioGroup(UI_ImagePositionPropertyPage::kVerticalId)->buttons()) {
+            if (button->text() == QString::fromUtf8(text))
+                return button;
+        }
+        return static_cast<QAbstractButton*>(nullptr);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        UI_ImagePositionPropertyPage page;
+        page.LoadFromStyle(nullptr);
+        page.CreateWindow();
+        page.RadioGroup(UI_ImagePositionPropertyPage::kFitId)->button(1)->click();
+        QAbstractButton* down = buttonCaptioned(page, c.button);
+        ASSERT_NE(down, nullptr);
+        down->click();
+        Style out;
+        page.StoreToStyle(out);
+        PlacementGeometry placement;
+        ASSERT_TRUE(out.GetPlacement(ContentPlacement, placement));
+        RectangleShape content;
+        RectangleShape result;
+        placement.Fit(50.0, 10.0, frame, content, result, false);
+        EXPECT_NEAR(result.Rect().min.y, c.bottom, 0.1);
+        EXPECT_NEAR(result.Rect().max.y, c.top, 0.1);
+
+        UI_ImagePositionPropertyPage again;
+        again.LoadFromStyle(&out);
+        again.CreateWindow();
+        QAbstractButton* shown =
+            again.RadioGroup(UI_ImagePositionPropertyPage::kVerticalId)->checkedButton();
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->text().toStdString(), c.button);
+        // The top button stands above the others.
+        EXPECT_LT(buttonCaptioned(again, "&Top")->y(), buttonCaptioned(again, "&Bottom")->y());
+    }
 }
 
 TEST_F(StylePagesTest, StyleInformationCategories) {

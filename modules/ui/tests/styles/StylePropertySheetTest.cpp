@@ -3,18 +3,23 @@
 #include "Utility/UT_Settings.h"
 #include "UtilityTesting/FakeApplication.h"
 #include "ui/styles/UI_FrameBorderPropertyPage.h"
+#include "ui/styles/UI_ImagePositionPropertyPage.h"
 #include "ui/styles/UI_LinePropertyPage.h"
 #include "ui/styles/UI_PropertyPage.h"
 #include "ui/styles/UI_StylePropertySheet.h"
 
 #include <QApplication>
+#include <QButtonGroup>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -176,6 +181,43 @@ TEST_F(StylePropertySheetTest, AShownPageThatFailsItsChecksKeepsTheSheetOpenAndS
     sheet.Button(UI_StylePropertySheet::kOkId)->click();
     EXPECT_EQ(sheet.result(), QDialog::Accepted);
     EXPECT_EQ(application.boxes.size(), 2U);
+}
+
+// After Apply Now, each change a person makes on a page offers Apply Now again: the placement
+// chosen back and forth, a line width typed.
+TEST_F(StylePropertySheetTest, EveryChangeAfterApplyNowOffersItAgain) {
+    int applied = 0;
+    TestSheet sheet(
+        5076, [&applied](UI_StylePropertySheet&) { ++applied; }, nullptr, 0);
+    sheet.SetPositionSettings(nullptr);
+    auto* line = new UI_LinePropertyPage;
+    auto* position = new UI_ImagePositionPropertyPage;
+    ASSERT_TRUE(sheet.AddStylePage(line));
+    ASSERT_TRUE(sheet.AddStylePage(position));
+    sheet.LoadPages(nullptr);
+    sheet.show();
+    sheet.SetActivePage(1);
+    QPushButton* applyNow = sheet.Button(UI_StylePropertySheet::kApplyNowId);
+    QButtonGroup* down = position->RadioGroup(UI_ImagePositionPropertyPage::kVerticalId);
+    auto* width = static_cast<QLineEdit*>(line->Control(UI_LinePropertyPage::kWidthId));
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"centre", [&] { down->button(1)->click(); }},
+        {"the first placement again", [&] { down->button(0)->click(); }},
+        {"a width typed",
+         [&] {
+             width->selectAll();
+             QTest::keyClicks(width, "2");
+         }},
+    };
+    for (const auto& [what, change] : changes) {
+        SCOPED_TRACE(what);
+        applyNow->click();
+        EXPECT_FALSE(applyNow->isEnabled());
+        change();
+        EXPECT_TRUE(applyNow->isEnabled());
+    }
+    EXPECT_EQ(applied, 3);
+    sheet.reject();
 }
 
 TEST_F(StylePropertySheetTest, RemembersItsCornerAndCentresWithoutOne) {

@@ -17,6 +17,9 @@
 #include "ui/styles/UI_TextFormatPropertyPage.h"
 #include "ui/styles/UI_TextStyleInfoPropertyPage.h"
 
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QLineEdit>
 #include <QTabWidget>
 
 #include <gtest/gtest.h>
@@ -55,11 +58,19 @@ TEST(StyleSheetScreenshot, ASheetWithItsPages) {
     tabs.Add(TabStop(25000, 0));
     tabs.Add(TabStop(80000, 2));
     style.SetTabStops(style_attr::TabStops, tabs);
+    // A line of 300 micrometres, and a picture at the bottom of its frame (the start of the
+    // frame's upward y).
+    style.SetMeasure(style_attr::RenderLength, 300.0);
+    PlacementGeometry placement;
+    placement.fitMode = PlacementGeometry::kFitInside;
+    placement.vertical.SetMode(1);
+    style.SetPlacement(style_attr::ContentPlacement, placement);
     sheet.LoadPages(&style);
     for (const auto& [index, name] : {std::pair{0, "style-sheet-information"},
                                       {1, "style-sheet-font"},
                                       {2, "style-sheet-text-format"},
                                       {3, "style-sheet-tabs"},
+                                      {5, "style-sheet-line"},
                                       {6, "style-sheet-text-direction"},
                                       {7, "style-sheet-image-position"}}) {
         sheet.SetActivePage(index);
@@ -67,6 +78,17 @@ TEST(StyleSheetScreenshot, ASheetWithItsPages) {
         ASSERT_FALSE(file.empty()) << name;
         ExpectSheetPictureShowsPage(file, sheet, *sheet.Tabs());
     }
+    // The pictures show the width with the point's one decimal and the picture's edge checked.
+    EXPECT_EQ(static_cast<QLineEdit*>(sheet.Page(5)->Control(UI_LinePropertyPage::kWidthId))
+                  ->text()
+                  .toStdString(),
+              "0.9");
+    EXPECT_EQ(sheet.Page(7)
+                  ->RadioGroup(UI_ImagePositionPropertyPage::kVerticalId)
+                  ->checkedButton()
+                  ->text()
+                  .toStdString(),
+              "&Bottom");
 }
 
 } // namespace

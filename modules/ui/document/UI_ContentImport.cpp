@@ -32,6 +32,7 @@ constexpr uint32_t kFileNotImported = 10049;
 constexpr uint32_t kReadingFile = 10025;
 constexpr uint32_t kReady = 10018;
 constexpr uint32_t kImageFilesFilter = 10202;
+constexpr uint32_t kTiffFilter = 10203;
 constexpr uint32_t kTextFilesFilter = 10209;
 
 const QString kPlainTextType = QStringLiteral("text/plain");
@@ -72,6 +73,13 @@ std::string Upper(std::string_view text) {
     return upper;
 }
 
+std::string Lower(std::string_view text) {
+    std::string lower(text);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return lower;
+}
+
 // The extension with its dot, upper-cased; empty when the name has none.
 std::string ExtensionOf(std::string_view path) {
     const std::string name = FileLabel(path);
@@ -79,18 +87,27 @@ std::string ExtensionOf(std::string_view path) {
     return dot == std::string::npos ? std::string() : Upper(std::string_view(name).substr(dot));
 }
 
-template <size_t N>
-bool HasExtension(std::string_view path, const std::array<std::string_view, N>& table) {
-    const std::string extension = ExtensionOf(path);
-    return std::find(table.begin(), table.end(), extension) != table.end();
+std::string_view ExtensionText(std::string_view extension) {
+    return extension;
 }
 
-template <size_t N>
-std::string Joined(const std::array<std::string_view, N>& table) {
+std::string_view ExtensionText(const UI_ImageFileKind& kind) {
+    return kind.extension;
+}
+
+template <typename Entry, size_t N>
+bool HasExtension(std::string_view path, const std::array<Entry, N>& table) {
+    const std::string extension = ExtensionOf(path);
+    return std::any_of(table.begin(), table.end(),
+                       [&](const Entry& entry) { return ExtensionText(entry) == extension; });
+}
+
+template <typename Entry, size_t N>
+std::string Joined(const std::array<Entry, N>& table) {
     std::string text;
-    for (std::string_view extension : table) {
+    for (const Entry& entry : table) {
         text += text.empty() ? "" : ", ";
-        text += extension;
+        text += ExtensionText(entry);
     }
     return text;
 }
@@ -151,9 +168,9 @@ std::string StringOr(uint32_t id, std::string_view fallback) {
 }
 
 // "Name (*.a *.b)", the form the file chooser takes.
-std::string Filter(uint32_t nameId, std::initializer_list<std::string_view> extensions) {
+std::string Filter(uint32_t nameId, const std::vector<std::string>& extensions) {
     std::string filter = StringOr(nameId, "Files") + " (";
-    for (std::string_view extension : extensions) {
+    for (const std::string& extension : extensions) {
         filter += filter.back() == '(' ? "*" : " *";
         filter += extension;
     }
@@ -163,7 +180,7 @@ std::string Filter(uint32_t nameId, std::initializer_list<std::string_view> exte
 } // namespace
 
 bool IsSupportedImageFile(std::string_view path) {
-    return HasExtension(path, kImageExtensions);
+    return HasExtension(path, kImageFileKinds);
 }
 
 bool IsTextFile(std::string_view path) {
@@ -171,7 +188,7 @@ bool IsTextFile(std::string_view path) {
 }
 
 std::string SupportedImageExtensionsText() {
-    return Joined(kImageExtensions);
+    return Joined(kImageFileKinds);
 }
 
 std::string TextExtensionsText() {
@@ -333,21 +350,28 @@ std::unique_ptr<Text> TextFromGlobal(const QByteArray& bytes) {
 }
 
 std::optional<std::string> AskImageFileName() {
-    // Only kinds the program can draw: FlashPix pictures are taken from older books but show
-    // nothing, so they are not offered as a new choice.
-    const std::vector<std::string> filters{
-        Filter(kImageFilesFilter, {".tif", ".bmp", ".pcd", ".wmf", ".rdd"}),
-        Filter(kImageFilesFilter + 1, {".tif"}),
-        Filter(kImageFilesFilter + 2, {".bmp"}),
-        Filter(kImageFilesFilter + 3, {".pcd"}),
-        Filter(kImageFilesFilter + 4, {".wmf"}),
-        Filter(kImageFilesFilter + 5, {".rdd"}),
-    };
+    // Every kind the program takes, then each kind on its own (its extensions together).
+    std::vector<std::string> lower;
+    for (const UI_ImageFileKind& kind : kImageFileKinds) {
+        lower.push_back(Lower(kind.extension));
+    }
+    std::vector<std::string> filters{Filter(kImageFilesFilter, lower)};
+    for (size_t i = 0; i < kImageFileKinds.size(); ++i) {
+        const uint32_t name = kImageFileKinds[i].nameId;
+        if (i > 0 && kImageFileKinds[i - 1].nameId == name) {
+            continue;
+        }
+        std::vector<std::string> ofKind;
+        for (size_t j = i; j < kImageFileKinds.size() && kImageFileKinds[j].nameId == name; ++j) {
+            ofKind.push_back(lower[j]);
+        }
+        filters.push_back(Filter(name, ofKind));
+    }
     return UT_ChooseFile(UT_FileChoice::Open, "rdd", filters);
 }
 
 std::optional<std::string> AskScanFileName() {
-    const std::vector<std::string> filters{Filter(kImageFilesFilter + 1, {".tif"})};
+    const std::vector<std::string> filters{Filter(kTiffFilter, {".tif"})};
     return UT_ChooseFile(UT_FileChoice::Save, "tif", filters);
 }
 

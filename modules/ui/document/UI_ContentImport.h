@@ -5,6 +5,7 @@
 #include <Qt>
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,9 +24,26 @@ class Text;
 // always as a copy: the dragged object stays with its source whatever the drop does, and the
 // source decides what a move means for it.
 
-// The files the program takes, by extension (compared without case, with the dot).
-inline constexpr std::array<std::string_view, 6> kImageExtensions{".TIF", ".RDD", ".PCD",
-                                                                  ".BMP", ".WMF", ".FPX"};
+// A kind of picture file the program takes: its extension (upper case, with the dot) and the
+// numbered string that names the kind in the file chooser (two extensions of one kind share it).
+struct UI_ImageFileKind {
+    std::string_view extension;
+    uint32_t nameId;
+};
+// Every picture kind a frame, the workspace and the file choosers take, in the order the
+// refusal message and the chooser name them: exactly the kinds the engine draws. FlashPix
+// pictures are measured but drawn as nothing, and ".TIFF" is no extension of the program's.
+inline constexpr std::array<UI_ImageFileKind, 8> kImageFileKinds{{
+    {".TIF", 10203},
+    {".RDD", 10207},
+    {".PCD", 10205},
+    {".BMP", 10204},
+    {".WMF", 10206},
+    {".PNG", 10213},
+    {".JPG", 10214},
+    {".JPEG", 10214},
+}};
+// The text files the program takes, by extension (compared without case, with the dot).
 inline constexpr std::array<std::string_view, 2> kTextExtensions{".TXT", ".RTF"};
 
 bool IsSupportedImageFile(std::string_view path);

@@ -93,17 +93,29 @@ TEST_F(ContentImportTest, ExtensionsAreComparedWithoutCaseAndWhole) {
         bool text;
     };
     const Case cases[] = {
-        {"/a/b.TIF", true, false},   {"/a/b.tif", true, false}, {"/a/b.Tif", true, false},
-        {"/a/b.tiff", false, false}, {"/a/b.rdd", true, false}, {"/a/b.fpx", true, false},
-        {"/a/b.Txt", false, true},   {"/a/b.rtf", false, true}, {"/a/b.tif.txt", false, true},
-        {"/a.tif/b", false, false},  {"/a/tif", false, false},  {"", false, false},
+        {"/a/b.TIF", true, false},
+        {"/a/b.tif", true, false},
+        {"/a/b.Tif", true, false},
+        {"/a/b.tiff", false, false},
+        {"/a/b.rdd", true, false},
+        {"/a/b.png", true, false},
+        {"/a/b.JPG", true, false},
+        {"/a/b.jpeg", true, false},
+        // Measured, but drawn as nothing.
+        {"/a/b.fpx", false, false},
+        {"/a/b.Txt", false, true},
+        {"/a/b.rtf", false, true},
+        {"/a/b.tif.txt", false, true},
+        {"/a.tif/b", false, false},
+        {"/a/tif", false, false},
+        {"", false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         EXPECT_EQ(IsSupportedImageFile(c.path), c.image);
         EXPECT_EQ(IsTextFile(c.path), c.text);
     }
-    EXPECT_EQ(SupportedImageExtensionsText(), ".TIF, .RDD, .PCD, .BMP, .WMF, .FPX");
+    EXPECT_EQ(SupportedImageExtensionsText(), ".TIF, .RDD, .PCD, .BMP, .WMF, .PNG, .JPG, .JPEG");
     EXPECT_EQ(TextExtensionsText(), ".TXT, .RTF");
     EXPECT_EQ(FileLabel("/home/me/Letters/june.rtf"), "june.rtf");
     EXPECT_EQ(FileLabel("june.rtf"), "june.rtf");
@@ -321,6 +333,23 @@ TEST_F(ContentImportTest, ImageDescriptionsAreCheckedBeforeAnImageIsMade) {
     EXPECT_TRUE(application_.boxes.empty());
 }
 
+// A file manager's drop of a person's photographs, in the kinds cameras and browsers write.
+TEST_F(ContentImportTest, DroppedPngAndJpegFilesBecomeImages) {
+    for (const char* name : {"photo.png", "photo.JPG", "scan.jpeg"}) {
+        SCOPED_TRACE(name);
+        const std::string file = (folder_ / name).string();
+        const char* format = std::string(name).ends_with("png") ? "PNG" : "JPEG";
+        ASSERT_TRUE(Picture().save(QString::fromStdString(file), format));
+        QMimeData dropped;
+        dropped.setData("text/uri-list", UriList({file}));
+        EXPECT_TRUE(OffersImage(dropped));
+        const std::unique_ptr<Image> image = ImageFromData(dropped, Qt::CopyAction);
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(image->EffectiveFileName(), file);
+    }
+    EXPECT_TRUE(application_.boxes.empty());
+}
+
 TEST_F(ContentImportTest, ImagesComeFromDroppedFilesAndTiffAloneIsRefused) {
     const std::string file = (folder_ / "drop.Bmp").string();
     ASSERT_TRUE(Picture().save(QString::fromStdString(file), "BMP"));
@@ -360,15 +389,16 @@ TEST_F(ContentImportTest, FileQuestionsOfferTheirKindsFilters) {
     EXPECT_EQ(AskTextFileName(), std::nullopt);
     EXPECT_EQ(AskScanFileName(), "/scans/page.tif");
     ASSERT_EQ(application_.fileRequests.size(), 3u);
-    // FlashPix pictures draw nothing, so they are not offered.
+    // Every kind the frames take, and no other: FlashPix pictures draw nothing.
     const auto& image = application_.fileRequests[0];
     EXPECT_EQ(image.choice, UT_FileChoice::Open);
     EXPECT_EQ(image.extension, "rdd");
     EXPECT_EQ(image.filters,
-              (std::vector<std::string>{"Image Files (*.tif *.bmp *.pcd *.wmf *.rdd)",
-                                        "Tagged Image File Format (*.tif)",
-                                        "Windows Bitmap (*.bmp)", "Photo CD (*.pcd)",
-                                        "Windows Metafile (*.wmf)", "Rendara Drawing (*.rdd)"}));
+              (std::vector<std::string>{
+                  "Image Files (*.tif *.rdd *.pcd *.bmp *.wmf *.png *.jpg *.jpeg)",
+                  "Tagged Image File Format (*.tif)", "Rendara Drawing (*.rdd)", "Photo CD (*.pcd)",
+                  "Windows Bitmap (*.bmp)", "Windows Metafile (*.wmf)", "PNG Image (*.png)",
+                  "JPEG Image (*.jpg *.jpeg)"}));
     const auto& text = application_.fileRequests[1];
     EXPECT_EQ(text.extension, "rtf");
     EXPECT_EQ(text.filters,

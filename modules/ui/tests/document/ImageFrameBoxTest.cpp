@@ -156,7 +156,11 @@ TEST_F(ImageFrameBoxTest, FilesOfOtherKindsAndUnopenableOnesAreRefused) {
     EXPECT_FALSE(box_->ImportFile(Write("scan.tiff", "II*"), "Import "));
     ASSERT_EQ(app.boxes.size(), 1u);
     EXPECT_EQ(app.boxes[0].kind, UT_MessageKind::Information);
+    // The message names the kinds a frame draws, and only those.
     EXPECT_NE(app.boxes[0].text.find(".TIF, .RDD"), std::string::npos) << app.boxes[0].text;
+    EXPECT_NE(app.boxes[0].text.find(".PNG, .JPG, .JPEG"), std::string::npos) << app.boxes[0].text;
+    EXPECT_EQ(app.boxes[0].text.find(".FPX"), std::string::npos) << app.boxes[0].text;
+    EXPECT_FALSE(box_->CanImportFile("/a/b.fpx"));
     EXPECT_NE(app.panes.back().text.find("scan.tiff"), std::string::npos);
     EXPECT_EQ(Story().GetImage(), nullptr);
     EXPECT_FALSE(CanUndo());

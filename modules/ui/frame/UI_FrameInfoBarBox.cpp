@@ -25,14 +25,18 @@ const void* UI_FrameInfoBarBox::Item() const {
     return &box_->Item();
 }
 
+// The model's y grows upward from the page's foot; the bar's runs down from the page's top, as a
+// person measures a frame's top edge.
 UI_FrameInfoBox::Bounds UI_FrameInfoBarBox::GetBounds() const {
     const RealRect& rect = box_->ReadBounds().Rect();
-    return {rect.min.x, rect.min.y, rect.max.x, rect.max.y};
+    const double height = box_->Document().GetPageHeight();
+    return {rect.min.x, height - rect.max.y, rect.max.x, height - rect.min.y};
 }
 
 void UI_FrameInfoBarBox::SetBounds(const Bounds& bounds) {
-    (void)box_->SetBounds(
-        RectangleShape(RealRect(bounds.left, bounds.top, bounds.right, bounds.bottom)));
+    const double height = box_->Document().GetPageHeight();
+    (void)box_->SetBounds(RectangleShape(
+        RealRect(bounds.left, height - bounds.bottom, bounds.right, height - bounds.top)));
 }
 
 bool UI_FrameInfoBarBox::IsLocked() const {

@@ -164,7 +164,8 @@ TEST_F(FrameInfoBarTest, FieldsWithAndWithoutASelection) {
     (void)story.SetTakeOverContent(1);
     Show(bar, box);
     EXPECT_EQ(bar.XEdit()->text().toStdString(), "10.0 mm");
-    EXPECT_EQ(bar.YEdit()->text().toStdString(), "20.0 mm");
+    // The frame's top edge, 50 mm up the 297 mm page, measured down from the page's top.
+    EXPECT_EQ(bar.YEdit()->text().toStdString(), "247.0 mm");
     EXPECT_EQ(bar.WidthEdit()->text().toStdString(), "50.0 mm");
     EXPECT_EQ(bar.HeightEdit()->text().toStdString(), "30.0 mm");
     EXPECT_TRUE(bar.FlowOption1188()->isEnabled());
@@ -199,13 +200,16 @@ TEST_F(FrameInfoBarTest, ApplyMovesTheFrameStoresItsFlagsAndJoinsTheFlowChosen) 
     ASSERT_GE(storyRow, 30) << "the page's own flow is not listed after the defaults";
     bar.FlowList()->setCurrentIndex(storyRow);
     bar.XEdit()->setText("15");
+    // y is the top edge below the page's top: 100 mm down puts it 197 mm up a 297 mm page.
+    bar.YEdit()->setText("100");
     bar.WidthEdit()->setText("40 mm");
     bar.LockedCheck()->setChecked(true);
     bar.FlowOption1188()->setChecked(true);
     bar.Apply();
     EXPECT_EQ(box.GetFlowName(), "Story");
     EXPECT_EQ(box.Item().GetFrameItem()->GetArticleFlow(), &story);
-    EXPECT_EQ(box.ReadBounds().Rect(), RealRect(15000, 20000, 55000, 50000));
+    EXPECT_EQ(box.ReadBounds().Rect(), RealRect(15000, 167000, 55000, 197000));
+    EXPECT_EQ(bar.YEdit()->text().toStdString(), "100.0 mm");
     EXPECT_TRUE(box.Item().IsLocked());
     EXPECT_EQ(story.GetAutoAddPages(), 1);
     EXPECT_TRUE(bar.FlowOption1188()->isChecked());
@@ -244,6 +248,8 @@ TEST(FrameInfoBar, TheMainWindowShowsAPageViewsFrameBox) {
         frame.ShowFrameInformation(box.get());
         UI_FrameInfoBar& bar = *frame.FrameInfoBar();
         EXPECT_EQ(bar.XEdit()->text().toStdString(), "10.0 mm");
+        // The top edge, 50 mm up from the foot of the 297 mm page, measured from the page's top.
+        EXPECT_EQ(bar.YEdit()->text().toStdString(), "247.0 mm");
         EXPECT_EQ(bar.HeightEdit()->text().toStdString(), "30.0 mm");
         EXPECT_EQ(box->GetFlowName(), "Article  1");
         EXPECT_NE(page.FindFlow("Article  1"), nullptr);

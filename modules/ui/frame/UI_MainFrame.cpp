@@ -77,6 +77,9 @@ constexpr std::string_view kToolBarVisible = "Tool Bar : Visible";
 constexpr std::string_view kStatusBarVisible = "Status Bar : Visible";
 constexpr std::string_view kZoomPercent = "Zoom Percent";
 constexpr std::string_view kInitialPath = "Initial Path";
+// Below this the main window shows little more than a scrap of its menu bar, whatever its own
+// minimum size hint says.
+constexpr QSize kLeastMainWindow(320, 240);
 
 constexpr uint32_t kWorkspaceCaption = 5064;
 constexpr uint32_t kTipsCaption = 5065;
@@ -1132,9 +1135,8 @@ void UI_MainFrame::ActivateFrame() {
     const bool placed = settings_.ReadPlacement(kWindowLayout, kMainWindowPrefix, placement);
     RestoreLayout();
     UpdateSpreadLayout(grid_.columns * grid_.rows > 1, grid_.rows > 1 ? 1 : 0);
-    if (placed && !placement.visible) {
-        return;
-    }
+    // A stored "Visible=False" is not followed: a start with no window at all leaves a program
+    // nobody can reach.
     // The first start fills the screen's work area, as a window manager gives it to a
     // maximised window; later starts show the window as it was left.
     if (placed && placement.minimised) {
@@ -1156,9 +1158,11 @@ void UI_MainFrame::RestoreLayout() {
     toolBar_->setVisible(settings_.GetBool(kWindowLayout, kToolBarVisible, true));
     statusBar()->setVisible(settings_.GetBool(kWindowLayout, kStatusBarVisible, true));
     UT_WindowPlacement placement;
-    // A rectangle off the screens attached now, or not a window's, keeps the default placement.
+    // A rectangle off the screens attached now, or not a window's, or too small to use the
+    // window in, keeps the default placement.
     if (settings_.ReadPlacement(kWindowLayout, kMainWindowPrefix, placement)) {
-        if (const std::optional<QRect> geometry = UI_StoredWindowGeometry(placement.normal)) {
+        if (const std::optional<QRect> geometry = UI_StoredWindowGeometry(
+                placement.normal, minimumSizeHint().expandedTo(kLeastMainWindow))) {
             setGeometry(*geometry);
         }
     }

@@ -37,9 +37,11 @@ int64_t MoveInside(int64_t start, int64_t extent, int64_t low, int64_t high) {
 } // namespace
 
 std::optional<UT_IntRect> UI_PlaceOnScreens(const UT_IntRect& stored,
-                                            std::span<const UT_IntRect> screens) {
+                                            std::span<const UT_IntRect> screens,
+                                            UT_IntPoint smallest) {
     const Rect64 window = Widen(stored);
-    if (window.Width() <= 0 || window.Height() <= 0 || window.Width() > kMaxWindowExtent ||
+    if (window.Width() <= 0 || window.Height() <= 0 || window.Width() < smallest.x ||
+        window.Height() < smallest.y || window.Width() > kMaxWindowExtent ||
         window.Height() > kMaxWindowExtent) {
         return std::nullopt;
     }
@@ -90,9 +92,10 @@ std::vector<UT_IntRect> UI_ScreenAreas() {
     return areas;
 }
 
-std::optional<QRect> UI_StoredWindowGeometry(const UT_IntRect& stored) {
+std::optional<QRect> UI_StoredWindowGeometry(const UT_IntRect& stored, const QSize& smallest) {
     const std::vector<UT_IntRect> screens = UI_ScreenAreas();
-    const std::optional<UT_IntRect> placed = UI_PlaceOnScreens(stored, screens);
+    const std::optional<UT_IntRect> placed =
+        UI_PlaceOnScreens(stored, screens, {smallest.width(), smallest.height()});
     if (!placed) {
         return std::nullopt;
     }

@@ -196,13 +196,14 @@ TEST_F(MainFrameTest, OpensWithFourStatusPanesAndTheToolBarOfItsMode) {
 }
 
 // A main window rectangle from a hand-edited file or a monitor no longer attached: the whole
-// 32-bit range (whose width overflowed once), inverted, off every screen. The window keeps its
-// default placement.
+// 32-bit range (whose width overflowed once), inverted, off every screen, too small to use the
+// window in. The window keeps its default placement.
 TEST_F(MainFrameTest, AbsurdOrDetachedMainWindowRectanglesKeepTheDefaultPlacement) {
     for (const char* rect :
          {"-2147483648, -2147483648, 2147483647, 2147483647",
           "2147483647, 2147483647, -2147483648, -2147483648", "3000, 2000, 4024, 2720",
-          "0700, 0500, 0100, 0050", "-2147483648, 0000, -2147482624, 0720"}) {
+          "0700, 0500, 0100, 0050", "-2147483648, 0000, -2147482624, 0720",
+          "0000, 0000, 0001, 0001", "0100, 0100, 0300, 0900"}) {
         settings_ = UT_Settings::FromText(std::string("[Window Layout]\nMain Window : Rectangle=") +
                                           rect + "\n");
         UI_MainFrame frame(Options());
@@ -213,6 +214,20 @@ TEST_F(MainFrameTest, AbsurdOrDetachedMainWindowRectanglesKeepTheDefaultPlacemen
         EXPECT_GE(frame.y(), 0) << rect;
         frame.close();
     }
+}
+
+// "Visible=False", which the program itself writes when it closes with its window hidden: the
+// window is shown all the same, where the settings place it.
+TEST_F(MainFrameTest, AStoredHiddenWindowIsShown) {
+    settings_ = UT_Settings::FromText("[Window Layout]\n"
+                                      "Main Window : Rectangle=0040, 0030, 0840, 0630\n"
+                                      "Main Window : Visible=False\n");
+    UI_MainFrame frame(Options());
+    frame.ActivateFrame();
+    EXPECT_TRUE(frame.isVisible());
+    EXPECT_EQ(frame.geometry(), QRect(40, 30, 800, 600));
+    frame.close();
+    EXPECT_EQ(settings_.Find("Window Layout", "Main Window : Visible"), "True");
 }
 
 // With no placement saved (the first start) the window takes the screen's work area.

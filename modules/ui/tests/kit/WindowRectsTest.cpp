@@ -69,6 +69,27 @@ TEST(WindowRects, OffScreenAbsurdAndInvertedRectanglesGiveTheDefault) {
     }
 }
 
+// A window stored smaller than it can be used in (a 1 x 1 rectangle opened a window showing only
+// "File" of its menu bar, and was saved so again) gets the default placement; at that size it
+// stays, and one larger than the screen is still fitted to it.
+TEST(WindowRects, ARectangleSmallerThanTheWindowCanBeUsedInGivesTheDefault) {
+    const UT_IntPoint smallest{320, 240};
+    const struct {
+        const char* what;
+        UT_IntRect rect;
+        std::optional<UT_IntRect> placed;
+    } cases[] = {
+        {"one pixel", {0, 0, 1, 1}, std::nullopt},
+        {"a pixel too narrow", {100, 100, 419, 500}, std::nullopt},
+        {"a pixel too low", {100, 100, 600, 339}, std::nullopt},
+        {"just large enough", {100, 100, 420, 340}, UT_IntRect{100, 100, 420, 340}},
+        {"larger than the screen", {-100, 0, 2500, 1400}, UT_IntRect{0, 0, 1920, 1080}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(UI_PlaceOnScreens(c.rect, kOneScreen, smallest), c.placed) << c.what;
+    }
+}
+
 TEST(WindowRects, AScreenAsLargeAsTheRangeTakesASaneWindow) {
     const std::vector<UT_IntRect> huge = {{INT_MIN, INT_MIN, INT_MAX, INT_MAX}};
     EXPECT_EQ(UI_PlaceOnScreens({INT_MAX - 100, INT_MAX - 100, INT_MAX, INT_MAX}, huge),

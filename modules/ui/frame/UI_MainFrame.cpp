@@ -349,6 +349,9 @@ void UI_MainFrame::OnUpdate(UI_DocumentView* /*sender*/, int32_t hint, const voi
             }
         }
     }
+    if (hint == ui_hint::kCleared) {
+        printView_->BookChanged();
+    }
     switch (hint) {
     case ui_hint::kPageChanged:
     case ui_hint::kPageList:

@@ -78,6 +78,13 @@ void UI_PrintView::SetBook(BookWorkspace* book, std::string title) {
     bookTitle_ = std::move(title);
 }
 
+void UI_PrintView::BookChanged() {
+    // The delivery (printer or file) lasts for the run; the name was the other book's.
+    if (options_ != nullptr) {
+        options_->SetFileName({});
+    }
+}
+
 BookWorkspace* UI_PrintView::Book() const {
     return document_ != nullptr ? document_->GetWorkspace() : book_;
 }

@@ -60,6 +60,9 @@ public:
     // (borrowed, with its title): the program's book before a document holds it.
     void SetDocument(UI_BookDoc* document) { document_ = document; }
     void SetBook(BookWorkspace* book, std::string title);
+    // The document holds another book now (or none): the file named for the last one is not
+    // proposed for it; File Print proposes the book's own name instead.
+    void BookChanged();
     // The print server's connection (borrowed, may be null: no print server).
     void SetPrintServer(PrintServerConnection* connection) { server_ = connection; }
     PrintServerConnection* PrintServer() const { return server_; }

@@ -85,9 +85,18 @@ protected:
     }
 
     void OpenBook(int32_t pages, int32_t layoutType = 0) {
+        const std::string path = WriteBook("ann.qmk", pages, layoutType);
+        MakeFrame();
+        ASSERT_TRUE(doc->OnOpenDocument(path));
+        ASSERT_EQ(doc->GetPageCount(), pages);
+    }
+
+    // A story book of `pages` pages, titled "Ann's Book", written into the scratch folder under
+    // `name`; its path.
+    std::string WriteBook(const std::string& name, int32_t pages, int32_t layoutType = 0) {
         // The picture lies below a search root, where an opened book's pictures are found.
         UT_StringList roots;
-        ASSERT_TRUE(roots.Append(scratch.Path()).IsOk());
+        EXPECT_TRUE(roots.Append(scratch.Path()).IsOk());
         SetSearchRoots(roots);
         const fs::path picture = scratch.Path("picture.bmp");
         page_testing::WritePicture(picture, 64, 48);
@@ -95,19 +104,14 @@ protected:
         made.book->SetTitle("Ann's Book");
         ImpositionSettings layout;
         made.book->GetImpositionSettings(layout);
-        ASSERT_TRUE(layout.SetLayoutType(layoutType));
-        ASSERT_TRUE(made.book->SetImpositionSettings(layout).IsOk());
-        const std::string path = scratch.Path("ann.qmk");
-        {
-            StructuredStorage root{FileName(path), StorageModeCreateReadWrite};
-            ASSERT_TRUE(root.IsOk() &&
-                        made.book->SaveToStorage(root, BookWorkspace::kStorageName, false).IsOk() &&
-                        root.Commit().IsOk());
-        }
-        made.book.reset();
-        MakeFrame();
-        ASSERT_TRUE(doc->OnOpenDocument(path));
-        ASSERT_EQ(doc->GetPageCount(), pages);
+        EXPECT_TRUE(layout.SetLayoutType(layoutType));
+        EXPECT_TRUE(made.book->SetImpositionSettings(layout).IsOk());
+        const std::string path = scratch.Path(name);
+        StructuredStorage root{FileName(path), StorageModeCreateReadWrite};
+        EXPECT_TRUE(root.IsOk() &&
+                    made.book->SaveToStorage(root, BookWorkspace::kStorageName, false).IsOk() &&
+                    root.Commit().IsOk());
+        return path;
     }
 
     // The print options' commands are in the authoring menus only.
@@ -354,6 +358,52 @@ TEST_F(PrintViewTest, WithoutPrintersTheDialogPrintsToAPdf) {
     accept = false;
     frame->RunCommand(ui_command::kPrint);
     EXPECT_EQ(shownDestination, UI_PrintDialog::FileDestinationText());
+}
+
+// The file printed into last is proposed again for the same book only: another book opened
+// afterwards is proposed its own name. A file that is there already is replaced only after
+// Yes; after No it is left as it was and nothing counts as printed.
+TEST_F(PrintViewTest, AnotherBookIsProposedItsOwnFileAndAFileThereIsReplacedOnlyAfterYes) {
+    OpenBook(2);
+    const fs::path garden = scratch.Path("garden.pdf");
+    PrintToFile(garden);
+    ASSERT_EQ(frame->PrintView().LastOutcome(), UI_PrintOutcome::Printed);
+    const auto gardenSize = fs::file_size(garden);
+
+    QString proposed;
+    choose = [&](UI_PrintDialog& dialog) {
+        proposed =
+            dialog
+                .findChild<QLineEdit*>(QStringLiteral("control%1").arg(UI_PrintDialog::kFileName))
+                ->text();
+    };
+    accept = false;
+    frame->RunCommand(ui_command::kPrint);
+    EXPECT_EQ(proposed.toStdString(), garden.string());
+
+    ASSERT_TRUE(doc->OnOpenDocument(WriteBook("brochure.qmk", 2)));
+    frame->RunCommand(ui_command::kPrint);
+    EXPECT_EQ(shownDestination, UI_PrintDialog::FileDestinationText());
+    EXPECT_EQ(proposed.toStdString(), UI_DefaultPrintFileName("brochure"));
+
+    // The person names the other book's file all the same.
+    choose = [&](UI_PrintDialog& dialog) {
+        dialog.findChild<QLineEdit*>(QStringLiteral("control%1").arg(UI_PrintDialog::kFileName))
+            ->setText(QString::fromStdString(garden.string()));
+    };
+    accept = true;
+    app.boxes.clear();
+    app.answers = {UT_MessageAnswer::No};
+    frame->RunCommand(ui_command::kPrint);
+    EXPECT_EQ(frame->PrintView().LastOutcome(), UI_PrintOutcome::NotPrinted);
+    ASSERT_EQ(app.boxes.size(), 1u);
+    EXPECT_NE(app.boxes[0].text.find(garden.string()), std::string::npos) << app.boxes[0].text;
+    EXPECT_EQ(fs::file_size(garden), gardenSize);
+    app.answers = {UT_MessageAnswer::Yes};
+    fs::resize_file(garden, 10);
+    frame->RunCommand(ui_command::kPrint);
+    EXPECT_EQ(frame->PrintView().LastOutcome(), UI_PrintOutcome::Printed);
+    EXPECT_GT(fs::file_size(garden), 10u);
 }
 
 // Print Preview shows the sheets File Print makes: the booklet's two sheets, each as the printed

@@ -214,11 +214,23 @@ void UI_StyleInspector::Reload() {
     for (UI_PropertyPage* page : shown_) {
         page->LoadFromStyle(style);
     }
+    loadedFrom_ = SelectedNamedStyle();
     UpdateButtons();
 }
 
+UI_StyleInspector::LoadedFrom UI_StyleInspector::SelectedNamedStyle() {
+    if (mode_ != kTableMode) {
+        return {};
+    }
+    const Style* style = tablePanel_->GetCurrentStyle();
+    return style != nullptr ? LoadedFrom{tablePanel_->CurrentTable(), style->GetName()}
+                            : LoadedFrom{};
+}
+
 void UI_StyleInspector::ReloadIfAutomatic() {
-    if (inspectorPanel_->IsAutoReload()) {
+    const LoadedFrom selected = SelectedNamedStyle();
+    if (inspectorPanel_->IsAutoReload() ||
+        (selected.table != nullptr && !(selected == loadedFrom_))) {
         Reload();
     }
 }

@@ -6,10 +6,12 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class QTabWidget;
 class Style;
+class StyleTable;
 class UI_PropertyPage;
 class UI_StyleInspectorControl;
 class UI_StyleTableControl;
@@ -59,7 +61,10 @@ public:
 
     // Every shown page loaded from the current style.
     void Reload();
-    // Reload when the automatic reload is on (the table panel's selection moved).
+    // Called whenever the table panel's selection may have moved: reloads when the automatic
+    // reload is on, and in table mode also when the panel now selects another style than the
+    // one the pages were loaded from, so that the pages never show one style while another is
+    // selected (Apply would write the first one's values over the second).
     void ReloadIfAutomatic();
     // The style the pages edit: the table panel's selected style, or the selected item's own
     // style; null with nothing selected.
@@ -108,6 +113,15 @@ private:
     // The mask the shown pages were built for. Kept by each inspector: a mask shared between
     // inspectors would leave a new one with its first page only.
     uint32_t lastMask_ = 0;
+    // The named style the pages were last loaded from in table mode: its table and name (no
+    // pointer to the style, which the table may replace); no table when loaded otherwise.
+    struct LoadedFrom {
+        const StyleTable* table = nullptr;
+        std::string name;
+        bool operator==(const LoadedFrom&) const = default;
+    };
+    LoadedFrom loadedFrom_;
+    LoadedFrom SelectedNamedStyle();
     UT_Settings* positionSettings_;
     bool placed_ = false;
 };

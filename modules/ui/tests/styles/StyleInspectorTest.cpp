@@ -10,6 +10,7 @@
 #include "ui/styles/UI_StyleInspectorControl.h"
 #include "ui/styles/UI_StyleTableControl.h"
 #include "ui/styles/UI_StyleTableWnd.h"
+#include "ui/styles/UI_TextStyleInfoPropertyPage.h"
 
 #include "FakeViewDocument.h"
 
@@ -119,6 +120,15 @@ protected:
             names.push_back(list.item(i)->text().toStdString());
         }
         return names;
+    }
+    // A person's click on the list's entry.
+    static void Click(QListWidget& list, const QListWidgetItem& entry) {
+        const QPointF at = list.visualItemRect(&entry).center();
+        for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent click(type, at, list.viewport()->mapToGlobal(at), Qt::LeftButton,
+                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, {});
+            QApplication::sendEvent(list.viewport(), &click);
+        }
     }
     static std::string Selected(const QListWidget& list) {
         const QListWidgetItem* item = list.currentItem();
@@ -301,15 +311,67 @@ TEST_F(StyleInspectorTest, AStyleClickedInTheTableCanBeApplied) {
     QListWidget& list = *inspector->TablePanel().List();
     QListWidgetItem* other = list.item(list.currentRow() == 0 ? 1 : 0);
     ASSERT_NE(other, nullptr);
-    const QPointF at = list.visualItemRect(other).center();
-    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-        QMouseEvent click(type, at, list.viewport()->mapToGlobal(at), Qt::LeftButton,
-                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, {});
-        QApplication::sendEvent(list.viewport(), &click);
-    }
+    Click(list, *other);
     EXPECT_EQ(Selected(list), other->text().toStdString());
     EXPECT_TRUE(
         inspector->InspectorPanel().Control(UI_StyleInspectorControl::kApplyAll)->isEnabled());
+}
+
+// The pages edit the style selected in the table panel: a style the person picks there, or the
+// one the panel selects by itself on another table, is what the pages show, with the automatic
+// reload off too; and what Apply All writes into it is that style's own values.
+TEST_F(StyleInspectorTest, ThePagesShowTheStyleSelectedInTheTablePanel) {
+    StyleTable itemTable;
+    Add(itemTable, "Heading 1");
+    itemTable.FindOwnStyle("Heading 1")->AddCategory(kParagraphCategory);
+    Add(table, "Normal");
+    Add(table, "Emphasis");
+    Style& emphasis = *table.FindOwnStyle("Emphasis");
+    emphasis.AddCategory(kModifierCategory);
+    emphasis.SetLong(style_attr::FontWeight, 700);
+    context.tables[UI_StyleInspectorContext::kItemTable] = &itemTable;
+    context.tables[UI_StyleInspectorContext::kBookTable] = &table;
+    context.selected = text.get();
+    std::unique_ptr<UI_StyleInspector> inspector = OpenInspector(0);
+    ASSERT_FALSE(inspector->InspectorPanel().IsAutoReload());
+    auto& info = static_cast<UI_TextStyleInfoPropertyPage&>(*inspector->PageOfBit(0x001));
+    EXPECT_EQ(info.styleName, "Heading 1");
+
+    // Another table: its first entry is selected and shown.
+    inspector->TablePanel().SetTableIndex(UI_StyleInspectorContext::kBookTable);
+    QListWidget& list = *inspector->TablePanel().List();
+    EXPECT_EQ(info.styleName, Selected(list));
+
+    // A click on the other entry.
+    QListWidgetItem* other = list.findItems("Emphasis", Qt::MatchExactly).value(0);
+    if (Selected(list) == "Emphasis") {
+        other = list.findItems("Normal", Qt::MatchExactly).value(0);
+    }
+    ASSERT_NE(other, nullptr);
+    Click(list, *other);
+    const std::string picked = other->text().toStdString();
+    ASSERT_EQ(Selected(list), picked);
+    EXPECT_EQ(info.styleName, picked);
+    EXPECT_EQ(info.category, picked == "Emphasis" ? UI_TextStyleInfoPropertyPage::Modifier
+                                                  : UI_TextStyleInfoPropertyPage::None);
+
+    // Applied as they stand, the pages give every style back its own kind and weight.
+    for (const char* name : {"Emphasis", "Normal"}) {
+        QListWidgetItem* entry = list.findItems(name, Qt::MatchExactly).value(0);
+        ASSERT_NE(entry, nullptr);
+        const Style before(*table.FindOwnStyle(name));
+        list.setCurrentItem(entry);
+        ASSERT_EQ(info.styleName, name);
+        inspector->ApplyAllPages();
+        const Style& after = *table.FindOwnStyle(name);
+        EXPECT_EQ(after.HasCategory(kModifierCategory), before.HasCategory(kModifierCategory))
+            << name;
+        int32_t weightBefore = 400;
+        int32_t weightAfter = 400;
+        (void)before.GetLong(style_attr::FontWeight, weightBefore);
+        (void)after.GetLong(style_attr::FontWeight, weightAfter);
+        EXPECT_EQ(weightAfter, weightBefore) << name;
+    }
 }
 
 TEST_F(StyleInspectorTest, TheTablePanelKeepsNoTableThatWent) {

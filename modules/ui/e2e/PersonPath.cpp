@@ -14,7 +14,11 @@
 #include "ui/views/UI_PageTabList.h"
 #include "ui/views/UI_PageView.h"
 
+#include "Book/BookWorkspace/BookWorkspace.h"
 #include "Book/Items/PageItemInterface.h"
+#include "FileStorage/StructuredStorage.h"
+#include "PageTesting/PageTesting.h"
+#include "PageTesting/PrintBookTesting.h"
 #include "ScreenTesting/QtWindowShot.h"
 #include "ScreenTesting/ScreenTesting.h"
 
@@ -61,6 +65,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sstream>
 
 namespace person_path {
 
@@ -773,6 +778,48 @@ FreshUser::StageRun FreshUser::RunStage(const std::string& test, const std::stri
     const screen_testing::ScreenRun run =
         screen_testing::RunUnderXvfb({self.string(), "--gtest_filter=" + test}, environment);
     return {run.skipped, !run.skipped && run.exitCode == 0, stage + ": " + run.message};
+}
+
+std::string WriteStoryBook(FreshUser& user, const std::string& name, int32_t pages) {
+    const std::string picture = user.Folder("data/quillmark/pictures") + "/picture.bmp";
+    if (!fs::exists(picture)) {
+        page_testing::WritePicture(picture, 64, 48);
+    }
+    const std::string book = user.Folder("books") + "/" + name + ".qmk";
+    print_testing::StoryBook made = print_testing::MakeStoryBook(pages, picture);
+    StructuredStorage root{FileName(book), StorageModeCreateReadWrite};
+    EXPECT_TRUE(root.IsOk() &&
+                made.book->SaveToStorage(root, BookWorkspace::kStorageName, false).IsOk() &&
+                root.Commit().IsOk())
+        << book;
+    return book;
+}
+
+PathStep AnswerMessageIfAnyStep(PersonPath& path, std::function<bool()> done) {
+    return {"message answered, if any",
+            [done] {
+                return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr ||
+                       done();
+            },
+            [&path] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                if (box == nullptr) {
+                    return;
+                }
+                QAbstractButton* ok = ButtonCaptioned(*box, "OK");
+                if (ok == nullptr) {
+                    path.Fail("a message without OK: " + box->text().toStdString());
+                    box->close();
+                    return;
+                }
+                QTest::mouseClick(ok, Qt::LeftButton);
+            }};
+}
+
+std::string FileBytes(const std::string& file) {
+    std::stringstream bytes;
+    bytes << std::ifstream(file, std::ios::binary).rdbuf();
+    return bytes.str();
 }
 
 std::string InStage() {

@@ -263,6 +263,18 @@ private:
     std::map<std::string, std::string> environment_;
 };
 
+// A book of `pages` pages made as the program makes one (a story through a text frame on each
+// page, a picture on every third), written for the user as books/<name>.qmk with its picture
+// below the data folder, the search root of a first start; the book's path.
+std::string WriteStoryBook(FreshUser& user, const std::string& name, int32_t pages);
+
+// A message the program may show before `done` answers true (a book's face this machine lacks),
+// answered OK; the step goes on once `done` answers true or the message was answered.
+PathStep AnswerMessageIfAnyStep(PersonPath& path, std::function<bool()> done);
+
+// A file's bytes; empty when it cannot be read.
+std::string FileBytes(const std::string& file);
+
 // In the copy a FreshUser started: the stage it runs (QM_E2E_STAGE), else empty.
 std::string InStage();
 

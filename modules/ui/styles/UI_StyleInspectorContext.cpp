@@ -40,8 +40,9 @@ StyleTable* UI_BookDocStyleContext::GetTable(Table which) {
         return nullptr;
     }
     if (which == kItemTable) {
-        PageItem* item = selected->GetObject();
-        return item != nullptr ? item->GetStyleTable() : nullptr;
+        // An item's own table is made the first time it is asked for, so that a frame without
+        // styles of its own (a design's) can be given one with New.
+        return selected->GetStyleTableRef().Get();
     }
     FrameItem* frame = selected->GetFrameItem();
     ArticleFlowEntryInterface* flow = frame != nullptr ? frame->GetArticleFlow() : nullptr;

@@ -60,8 +60,10 @@ TEST_F(StyleInspectorDocTest, TheContextAnswersForTheSelectedItem) {
     std::unique_ptr<UI_PageItemBox> box = context.SelectedBox();
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(&box->Item(), &item);
-    EXPECT_EQ(context.GetTable(UI_StyleInspectorContext::kItemTable),
-              item.GetObject()->GetStyleTable());
+    // The item's own table, made when first asked for.
+    const StyleTable* own = context.GetTable(UI_StyleInspectorContext::kItemTable);
+    EXPECT_NE(own, nullptr);
+    EXPECT_EQ(own, item.GetObject()->GetStyleTable());
 
     frame.texts = {"typed"};
     EXPECT_EQ(context.AskText(10144, 10143, "heading 1"), "typed");
@@ -90,6 +92,28 @@ TEST_F(StyleInspectorDocTest, TheBooksTableListsItsTextStylesForATextFrame) {
     EXPECT_EQ(inspector.CurrentStyle(), Book().GetStyleTable()->FindOwnStyle("Normal"));
     // The text frame's pages in table mode: information, font, colour, text format, tabs.
     EXPECT_EQ(inspector.ShownPageCount(), 5);
+}
+
+// A frame that holds no styles of its own (a design's frames) still has its own table in the
+// Item list: empty, with New there to give the frame a style of its own.
+TEST_F(StyleInspectorDocTest, AFrameWithoutStylesOfItsOwnCanBeGivenOne) {
+    PageItemInterface& item = SelectTextFrame();
+    ASSERT_EQ(item.GetObject()->GetStyleTable(), nullptr);
+    UI_StyleInspector inspector(context);
+    inspector.SetPositionSettings(nullptr);
+    inspector.Open();
+    UI_StyleTableControl& panel = inspector.TablePanel();
+    ASSERT_EQ(panel.TableIndex(), UI_StyleInspectorContext::kItemTable);
+    EXPECT_EQ(panel.List()->count(), 0);
+    ASSERT_TRUE(panel.Control(UI_StyleTableControl::kNew)->isEnabled());
+
+    frame.texts = {"Caption"};
+    panel.New();
+    const StyleTable* own = item.GetObject()->GetStyleTable();
+    ASSERT_NE(own, nullptr);
+    EXPECT_NE(own->FindOwnStyle("Caption"), nullptr);
+    ASSERT_EQ(panel.List()->count(), 1);
+    EXPECT_EQ(panel.List()->item(0)->text().toStdString(), "Caption");
 }
 
 // A named style changed through the inspector's pages is one step of Edit Undo: undone, the

@@ -43,6 +43,7 @@
 #include <QDropEvent>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMainWindow>
@@ -93,6 +94,15 @@ void PersonPath::Start() {
 void PersonPath::Shot(QWidget& window, const char* name) {
     if (screen_testing::SaveWindow(window, name).empty()) {
         Fail(std::string("no screenshot ") + name);
+    }
+}
+
+void PersonPath::ShotScreen(const std::string& name) {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const QPixmap picture = screen != nullptr ? screen->grabWindow(0) : QPixmap();
+    const std::filesystem::path file = screen_testing::ScreenshotFolder() / (name + ".png");
+    if (picture.isNull() || !picture.save(QString::fromStdString(file.string()), "PNG")) {
+        Fail("no screenshot " + name);
     }
 }
 

@@ -60,6 +60,8 @@ public:
     const std::string& Failure() const { return failure_; }
     // Keeps a screenshot of the window for a person to look at.
     void Shot(QWidget& window, const char* name);
+    // Keeps a screenshot of the whole screen, where a person sees whether a window is on it.
+    void ShotScreen(const std::string& name);
     // Fails the path at the step acting now, with the reason; the first failure is kept.
     void Fail(const std::string& why);
 

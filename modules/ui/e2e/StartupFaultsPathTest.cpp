@@ -123,16 +123,6 @@ PathStep StartupCancelStep(PersonPath& path, const std::string& shot) {
             }};
 }
 
-// The whole screen, where a person sees whether the main window is on it.
-void ShotScreen(PersonPath& path, const std::string& name) {
-    QScreen* screen = QGuiApplication::primaryScreen();
-    const QPixmap picture = screen != nullptr ? screen->grabWindow(0) : QPixmap();
-    const fs::path file = screen_testing::ScreenshotFolder() / (name + ".png");
-    if (picture.isNull() || !picture.save(QString::fromStdString(file.string()), "PNG")) {
-        path.Fail("no screenshot " + name);
-    }
-}
-
 // Behind the start-up dialog, the main window stands wholly on a screen, at a usable size.
 PathStep WindowOnScreenStep(PersonPath& path, const std::string& shot) {
     return {"main window on the screen",
@@ -152,7 +142,7 @@ PathStep WindowOnScreenStep(PersonPath& path, const std::string& shot) {
                               std::to_string(placed.y()) + " " + std::to_string(placed.width()) +
                               "x" + std::to_string(placed.height()));
                 }
-                ShotScreen(path, shot);
+                path.ShotScreen(shot);
             }};
 }
 

@@ -470,16 +470,20 @@ void UI_WinApp::LoadSearchPaths() {
         roots.Append(data).IsOk()) {
         profile.WriteSearchPaths(roots);
         (void)profile.Settings().Save();
-        std::string lines;
+        // One line for each entry, after the message: a message is cut to 255 bytes.
+        std::string text = FormatResourceString(kSearchPathsRefusedMessage, data).value_or("");
+        text += "\n";
         for (const RefusedSearchRoot& entry : refused) {
             const uint32_t reason = RefusalReason(entry.why);
-            lines += "\n";
-            lines += FormatResourceString(kRefusedSearchPathLine, std::to_string(entry.number),
-                                          entry.entry,
-                                          FormatResourceString(reason).value_or(std::string()))
-                         .value_or(std::string());
+            text += "\n";
+            text += FormatResourceString(kRefusedSearchPathLine, std::to_string(entry.number),
+                                         entry.entry,
+                                         FormatResourceString(reason).value_or(std::string()))
+                        .value_or(std::string());
         }
-        (void)ShowInfoMessage(kSearchPathsRefusedMessage, data, lines);
+        if (UT_ApplicationServices* services = UT_GetApplicationServices()) {
+            (void)services->ShowMessageBox(UT_MessageKind::Information, text);
+        }
     }
     SetSearchRoots(roots);
 }

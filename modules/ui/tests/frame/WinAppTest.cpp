@@ -450,7 +450,7 @@ TEST_F(WinAppTest, FirstStartPointsTheSettingsAtTheSampleContentAndTheCacheLives
 // takes their place, in the settings too, and the person is told once which were refused and
 // why. One usable entry among refused ones is enough, and nothing is said then.
 TEST_F(WinAppTest, RefusedSearchPathsGiveWayToTheDataFolderOnce) {
-    app.strings[15386] = "Data folder %s:%s";
+    app.strings[15386] = "Data folder %s:";
     app.strings[15387] = "%s [%s] %s";
     app.strings[15388] = "empty";
     app.strings[15391] = "whole";
@@ -462,7 +462,7 @@ TEST_F(WinAppTest, RefusedSearchPathsGiveWayToTheDataFolderOnce) {
         std::string root;
     } cases[] = {
         {{"/", "", "/proc/self/root"},
-         {"Data folder " + data + ":\n1 [/] whole\n2 [] empty\n3 [/proc/self/root] whole"},
+         {"Data folder " + data + ":\n\n1 [/] whole\n2 [] empty\n3 [/proc/self/root] whole"},
          data},
         {{"/", mine}, {}, mine},
     };

@@ -28,16 +28,14 @@ int32_t ChoiceOf(const std::array<int32_t, N>& modes, int32_t mode) {
     return -1;
 }
 
-// The choice the mode's button gives, or the choice as it was for a mode without a button.
-template <size_t N>
-void ShowMode(const std::array<int32_t, N>& modes, int32_t mode, int32_t& choice) {
-    const int32_t shown = ChoiceOf(modes, mode);
+// The choice of the mode's button, or the choice as it was for a mode without a button (-1).
+void ShowChoice(int32_t shown, int32_t& choice) {
     if (shown >= 0)
         choice = shown;
 }
 
 void StoreAxis(int32_t choice, UT_LengthChoice& axis) {
-    const int32_t mode = ModeOf(kAxisModes, choice);
+    const int32_t mode = UI_ImagePositionPropertyPage::AxisModeOf(choice);
     if (mode >= 0)
         axis.SetMode(mode);
 }
@@ -63,9 +61,9 @@ int32_t UI_ImagePositionPropertyPage::AxisChoiceOf(int32_t mode) {
 void UI_ImagePositionPropertyPage::Refresh() {
     read_ = PlacementGeometry();
     Read(style_attr::ContentPlacement, read_, &Style::GetPlacement);
-    ShowMode(kFitModes, read_.fitMode, fitChoice);
-    ShowMode(kAxisModes, read_.horizontal.GetMode(), horizontalChoice);
-    ShowMode(kAxisModes, read_.vertical.GetMode(), verticalChoice);
+    ShowChoice(FitChoiceOf(read_.fitMode), fitChoice);
+    ShowChoice(AxisChoiceOf(read_.horizontal.GetMode()), horizontalChoice);
+    ShowChoice(AxisChoiceOf(read_.vertical.GetMode()), verticalChoice);
     changed_ = false;
     (void)UpdateData(false);
 }

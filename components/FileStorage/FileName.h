@@ -71,7 +71,6 @@ public:
     const std::string& PlainPath() const { return plainPath_; }
     const std::string& CachedFullPath() const { return cachedFullPath_; }
     bool IsRelative() const { return relative_ != 0; }
-    bool IsUnresolvable() const { return unresolvable_; }
 
     // Carried, copied and stored with the name; nothing here gives them a meaning.
     const std::string& AuxText() const { return auxText_; }

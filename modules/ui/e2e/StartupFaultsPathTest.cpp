@@ -167,7 +167,8 @@ void RunInStage(const std::string& test) {
 // Settings whose main window stood on a monitor no longer attached, or whose numbers are absurd
 // (the whole 32-bit range, a zoom of 2147483647): the window opens on the screen, a book is
 // made and the settings are saved with the window where it is now.
-void WalkDamagedLayout(const char* fixture, const std::string& prefix) {
+void WalkDamagedLayout(const char* fixture, const std::string& prefix,
+                       bool searchPathsRefused = false) {
     PutFixture(fixture, SettingsFile());
     // The person's own folders, as the file names them on the person's computer.
     std::string text = Bytes(SettingsFile());
@@ -177,6 +178,12 @@ void WalkDamagedLayout(const char* fixture, const std::string& prefix) {
     }
     std::ofstream(SettingsFile(), std::ios::trunc) << text;
     PersonPath path;
+    if (searchPathsRefused) {
+        // Their search paths ("/" and empty ones) are refused, and the person told so first.
+        path.Add(AnswerStep(path, "search paths refused",
+                            {"None of the search paths", "Search Path2 \"\"", "more entries"}, "OK",
+                            prefix + "-search-paths"));
+    }
     path.Add(WindowOnScreenStep(path, prefix + "-screen"));
     path.Add(NewBookFromDesignSteps(path, "Newsletter", prefix));
     path.Add({"zoom held to its limits", [] { return true; },
@@ -204,7 +211,7 @@ TEST(StartupFaultsPath, WindowOffScreen) {
 
 TEST(StartupFaultsPath, AbsurdNumbers) {
     if (InStage() == "walk") {
-        WalkDamagedLayout("absurd-numbers.ini", "faults-absurd");
+        WalkDamagedLayout("absurd-numbers.ini", "faults-absurd", true);
         return;
     }
     RunInStage("AbsurdNumbers");

@@ -473,7 +473,18 @@ void UI_WinApp::LoadSearchPaths() {
         // One line for each entry, after the message: a message is cut to 255 bytes.
         std::string text = FormatResourceString(kSearchPathsRefusedMessage, data).value_or("");
         text += "\n";
+        // A count a person raised to thousands names as many empty entries: the first few say
+        // what is wrong, and the rest are counted.
+        constexpr size_t kListed = 8;
+        size_t listed = 0;
         for (const RefusedSearchRoot& entry : refused) {
+            if (listed++ == kListed && refused.size() > kListed + 1) {
+                text += "\n";
+                text += FormatResourceString(kMoreRefusedSearchPaths,
+                                             std::to_string(refused.size() - kListed))
+                            .value_or(std::string());
+                break;
+            }
             const uint32_t reason = RefusalReason(entry.why);
             text += "\n";
             text += FormatResourceString(kRefusedSearchPathLine, std::to_string(entry.number),

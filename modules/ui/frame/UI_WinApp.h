@@ -163,6 +163,7 @@ public:
     // The reasons, in the order of SearchRootRefusal: empty, not a full path, climbs up, the
     // whole file system, repeated.
     static constexpr uint32_t kSearchPathEmptyReason = 15388;
+    static constexpr uint32_t kMoreRefusedSearchPaths = 15393;
 
     // The application's own commands.
     static constexpr uint32_t kFileNewCommand = 57600;

@@ -454,6 +454,7 @@ TEST_F(WinAppTest, RefusedSearchPathsGiveWayToTheDataFolderOnce) {
     app.strings[15387] = "%s [%s] %s";
     app.strings[15388] = "empty";
     app.strings[15391] = "whole";
+    app.strings[15393] = "+%s";
     const std::string data = temp.Path("data/quillmark").string();
     const std::string mine = temp.Folder("mine");
     struct Case {
@@ -465,6 +466,12 @@ TEST_F(WinAppTest, RefusedSearchPathsGiveWayToTheDataFolderOnce) {
          {"Data folder " + data + ":\n\n1 [/] whole\n2 [] empty\n3 [/proc/self/root] whole"},
          data},
         {{"/", mine}, {}, mine},
+        // A count raised to thousands: the first entries, and how many more.
+        {std::vector<std::string>(1024, ""),
+         {"Data folder " + data +
+          ":\n\n1 [] empty\n2 [] empty\n3 [] empty\n4 [] empty\n5 [] "
+          "empty\n6 [] empty\n7 [] empty\n8 [] empty\n+1016"},
+         data},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.root);

@@ -45,6 +45,7 @@ public:
 struct UI_DocumentModes {
     bool authoring = false;    // design authors: no undo of sections, outlines shown, titles
     bool presentation = false; // empty window titles
+    bool lowMemory = false;    // physical memory under the threshold: the page views keep less
 };
 
 // What the document asks of the main frame and the application around it. Every answer has a

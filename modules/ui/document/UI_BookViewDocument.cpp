@@ -32,6 +32,14 @@ bool UI_BookViewDocument::IsAuthoring() const {
     return document_.Modes().authoring;
 }
 
+bool UI_BookViewDocument::IsLowMemory() const {
+    return document_.Modes().lowMemory;
+}
+
+bool UI_BookViewDocument::IsRepaintSuppressed() const {
+    return document_.GetRepaintSuppression() != 0;
+}
+
 void UI_BookViewDocument::UpdateAllViews(int32_t hint, UI_PageItemBox* box) {
     const PageItemInterface* item = box != nullptr ? &box->Item() : nullptr;
     document_.UpdateAllViews(nullptr, hint, item);

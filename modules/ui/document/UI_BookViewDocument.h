@@ -30,8 +30,8 @@ public:
     double GetPageWidth() const override;
     double GetPageHeight() const override;
     void SetScrolling(int32_t scrolling) override;
-    bool IsLowMemory() const override { return lowMemory_; }
-    void SetLowMemory(bool low) { lowMemory_ = low; }
+    bool IsLowMemory() const override;
+    bool IsRepaintSuppressed() const override;
     std::optional<UI_ViewPage> LoadPage(int32_t viewNumber, UI_BoxList* boxes, UI_GuideList* guides,
                                         UI_ViewMapping& mapping) override;
     void SelectBox(UI_PageItemBox* box) override;
@@ -57,5 +57,4 @@ private:
     UI_BookDoc& document_;
     std::unique_ptr<BookCombinationTable> combinations_;
     std::vector<std::unique_ptr<BookCombinationTable>> retired_;
-    bool lowMemory_ = false;
 };

@@ -84,8 +84,9 @@ ArticleFlowEntryInterface* UI_FrameBox::Content() const {
 }
 
 bool UI_FrameBox::IsEditable() const {
-    // A frame without a story has nothing to take in, whoever may change it.
-    return Content() != nullptr && UI_PageItemBox::IsEditable();
+    // A frame without a story has nothing to take in, whoever may change it. Outside authoring
+    // the item's stored flag says whether the frame is the person's to change.
+    return Content() != nullptr && (Document().IsAuthoring() || Item().IsUserModifiable());
 }
 
 void UI_FrameBox::Refresh() {

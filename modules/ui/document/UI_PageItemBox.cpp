@@ -99,8 +99,9 @@ std::unique_ptr<UI_PageItemBox> UI_PageItemBox::Duplicate() const {
 }
 
 bool UI_PageItemBox::IsEditable() const {
-    // Outside authoring the item itself says whether the person may change it.
-    return document_.IsAuthoring() || item_->IsUserModifiable();
+    // Shapes and groups hold no content a person fills in: only authors pick them, whatever the
+    // item's flags say. Frames answer for themselves.
+    return document_.IsAuthoring();
 }
 
 void UI_PageItemBox::UpdateViews() {

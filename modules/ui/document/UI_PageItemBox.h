@@ -72,6 +72,8 @@ public:
     // be copied.
     virtual std::unique_ptr<UI_PageItemBox> Duplicate() const;
 
+    // Whether a person may pick and change the box: in authoring mode any box; outside it only
+    // a frame with a story whose item is marked as the person's (frame boxes answer that).
     virtual bool IsEditable() const;
     // Hint 3 with this box.
     void UpdateViews();

@@ -82,6 +82,9 @@ public:
     virtual void SetScrolling(int32_t scrolling) = 0;
     // The application's low-memory flag.
     virtual bool IsLowMemory() const = 0;
+    // The document's repaint-suppression word is set: the page views leave their pictures and
+    // pending renders as they are when asked to invalidate a part of them.
+    virtual bool IsRepaintSuppressed() const { return false; }
 
     // What the page views draw by and report to; the answers here hold for a document that
     // keeps none of it.

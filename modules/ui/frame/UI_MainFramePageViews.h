@@ -52,6 +52,9 @@ public:
         }
     }
     bool IsLowMemory() const override { return Target() != nullptr && Target()->IsLowMemory(); }
+    bool IsRepaintSuppressed() const override {
+        return Target() != nullptr && Target()->IsRepaintSuppressed();
+    }
     std::optional<UI_ViewPage> LoadPage(int32_t viewNumber, UI_BoxList* boxes, UI_GuideList* guides,
                                         UI_ViewMapping& mapping) override {
         if (UI_ViewDocument* target = Target()) {

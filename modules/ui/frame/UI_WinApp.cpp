@@ -317,7 +317,7 @@ bool UI_WinApp::Start(const std::vector<std::string>& words) {
         return false;
     }
     if (options_.lowMemoryThreshold) {
-        SetUtilityOption1(kLowMemorySwitchThreshold);
+        SetUtilityOption1(Profile().LowMemoryThreshold(kLowMemorySwitchThreshold));
     }
     lowMemory_ = environment_.TotalPhysicalMemory() < GetUtilityOption1();
 
@@ -350,8 +350,9 @@ bool UI_WinApp::Start(const std::vector<std::string>& words) {
     mainFrame_ = frame.get();
     mainWindow_ = std::move(frame);
     mainWindow_->setObjectName("mainFrame");
-    document_ = std::make_unique<UI_BookDoc>(
-        UI_DocumentModes{.authoring = options_.authoring, .presentation = options_.presentation});
+    document_ = std::make_unique<UI_BookDoc>(UI_DocumentModes{.authoring = options_.authoring,
+                                                              .presentation = options_.presentation,
+                                                              .lowMemory = lowMemory_});
     mainFrame_->SetDocument(document_.get());
     MakeMainView();
     recentFiles_ = std::make_unique<UI_RecentFiles>(environment_.Settings());

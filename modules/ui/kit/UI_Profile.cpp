@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <system_error>
 
 using namespace ui_profile;
 
@@ -100,6 +101,18 @@ void UI_Profile::WriteDesignAttribute(std::string_view attribute) const {
 
 void UI_Profile::WriteDesignTab(std::string_view tab) const {
     static_cast<void>(settings_.SetString(kSettings, kDesignTab, tab));
+}
+
+uint64_t UI_Profile::LowMemoryThreshold(uint64_t fallback) const {
+    const std::string text = GetString(kSettings, kLowMemoryThreshold);
+    uint64_t bytes = 0;
+    const char* end = text.data() + text.size();
+    const auto [at, error] = std::from_chars(text.data(), end, bytes);
+    // A person's edit: anything but a whole positive number leaves the switch its own value.
+    if (error != std::errc() || at != end || bytes == 0) {
+        return fallback;
+    }
+    return bytes;
 }
 
 bool UI_Profile::UseMemBuffer() const {

@@ -33,6 +33,8 @@ inline constexpr std::string_view kSplashPath = "Splash Path";
 inline constexpr std::string_view kThumbnailPath = "Thumbnail Path";
 inline constexpr std::string_view kDesignAttribute = "Design Attribute";
 inline constexpr std::string_view kDesignTab = "Design Tab";
+// Bytes: the physical-memory threshold the switch "-LOMEM" sets, in place of its own.
+inline constexpr std::string_view kLowMemoryThreshold = "Low Memory Threshold";
 
 // "Preferences"
 inline constexpr std::string_view kUseMemBuffer = "Use MemBuffer for Rendara";
@@ -101,6 +103,9 @@ public:
     // usable (a port that is no number from 1 to 65535) give nothing too, with `error` saying
     // why; otherwise `error` is emptied.
     std::optional<OdbcServer> ContentServer(std::string& error) const;
+    // The threshold "-LOMEM" sets: "Low Memory Threshold" when it is a whole number of bytes
+    // above 0, else `fallback`.
+    uint64_t LowMemoryThreshold(uint64_t fallback) const;
     bool UseMemBuffer() const;
     void WriteUseMemBuffer(bool use) const;
 

@@ -36,6 +36,7 @@ public:
     double GetPageHeight() const override { return pageHeight; }
     void SetScrolling(int32_t value) override { scrolling.push_back(value); }
     bool IsLowMemory() const override { return lowMemory; }
+    bool IsRepaintSuppressed() const override { return repaintSuppressed; }
     bool IsScrolling() const override { return !scrolling.empty() && scrolling.back() != 0; }
     bool ShowsDetail() const override { return detail; }
     std::optional<RealRect> GetPrintableArea() const override { return printableArea; }
@@ -59,6 +60,7 @@ public:
     bool authoring = false;
     bool pageCountChanged = false;
     bool lowMemory = false;
+    bool repaintSuppressed = false;
     bool detail = false;
     bool presentation = false;
     std::optional<RealRect> printableArea;

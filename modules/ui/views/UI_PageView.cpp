@@ -273,6 +273,9 @@ void UI_PageView::RecreateOffscreen() {
 }
 
 void UI_PageView::Invalidate(const std::optional<UT_IntRect>& rect) {
+    if (document_.IsRepaintSuppressed()) {
+        return;
+    }
     // A change other than a story's new lines: the page's marks need not show where it lies.
     narrowToChanges_ = false;
     if (rect) {
@@ -282,6 +285,9 @@ void UI_PageView::Invalidate(const std::optional<UT_IntRect>& rect) {
 }
 
 void UI_PageView::InvalidateRelaidOut(const UT_IntRect& rect) {
+    if (document_.IsRepaintSuppressed()) {
+        return;
+    }
     // A cache still to be made is pending whole.
     const bool onlyLines =
         narrowToChanges_ || (Area(target_.GetImageRect()) == 0 && !cacheDeferred_);
@@ -626,10 +632,10 @@ void UI_PageView::OnUpdate(int32_t hint, UI_PageItemBox* box) {
     case 9:
     case 19:
     case 20:
-        // A frame tool armed on the page before goes back when another page or book comes:
-        // its frame would land there. The frame being drawn now keeps it.
-        if ((hint == 2 || hint == 8 || hint == 9) && (viewMode_ == 1 || viewMode_ == 3) &&
-            createdBox_ == nullptr && !IsTracking()) {
+        // A frame tool armed on the page before goes back when another page or book comes, or
+        // the page's items change or lose one: the place it was armed for may be gone. The
+        // frame being drawn now keeps it.
+        if ((viewMode_ == 1 || viewMode_ == 3) && createdBox_ == nullptr && !IsTracking()) {
             ReturnToViewMode(previousViewMode_);
         }
         (void)LoadPage(true);

@@ -558,10 +558,12 @@ void UI_PageView::CancelTracking() {
         if (selected_ == created) {
             SelectBox(nullptr, true);
         }
+        // The tool is let go before the frame goes: the deletion's hint lets an armed tool go
+        // too, and a return after it would take the tool up again.
+        ReturnToViewMode(previousViewMode_);
         if (boxRemover_) {
             boxRemover_(created);
         }
-        ReturnToViewMode(previousViewMode_);
     } else if (box != nullptr) {
         // The exact geometry of the press, not its rounding to view units.
         (void)box->SetBounds(tracker_->StartBounds());
@@ -613,18 +615,27 @@ void UI_PageView::keyPressEvent(QKeyEvent* event) {
 }
 
 void UI_PageView::SelectNextBox() {
-    if (boxes_.empty()) {
+    // Only boxes a click could pick: outside authoring the keys reach no shape, no group and no
+    // frame that is not the person's to change.
+    std::vector<UI_PageItemBox*> editable;
+    for (const std::unique_ptr<UI_PageItemBox>& box : boxes_) {
+        if (box->IsEditable()) {
+            editable.push_back(box.get());
+        }
+    }
+    if (editable.empty()) {
         return;
     }
-    auto it = std::find_if(boxes_.begin(), boxes_.end(),
-                           [this](const auto& box) { return box.get() == selected_; });
+    auto it = std::find(editable.begin(), editable.end(), selected_);
     // After the last box (or with none selected) the first one.
-    it = it == boxes_.end() || std::next(it) == boxes_.end() ? boxes_.begin() : std::next(it);
-    SelectBox(it->get(), true);
+    it = it == editable.end() || std::next(it) == editable.end() ? editable.begin() : std::next(it);
+    SelectBox(*it, true);
 }
 
 void UI_PageView::MoveByKey(int key, bool fine) {
-    if (viewMode_ != 6 || selected_ == nullptr) {
+    // A selection made elsewhere (a browser making an item current) may be a box the person
+    // may not change.
+    if (viewMode_ != 6 || selected_ == nullptr || !selected_->IsEditable()) {
         return;
     }
     if (selected_->Item().IsLocked()) {

@@ -284,10 +284,14 @@ void UI_PageView::DrawOverlays(QPainter& painter, WU_DeviceContext& context) {
 UT_IntRect UI_PageView::GetVisibleRect() const {
     const QWidget* client = viewport();
     QRect visible = client->rect();
-    if (const QWidget* parent = parentWidget()) {
-        const QRect inParent(client->mapTo(parent, QPoint(0, 0)), client->size());
-        visible =
-            inParent.intersected(parent->rect()).translated(-client->mapTo(parent, QPoint(0, 0)));
+    // Every window the view stands in clips it, up to the top-level one: the main window's page
+    // area holds its views in a widget as large as the grid of pages, which its viewport clips.
+    for (const QWidget* outer = parentWidget(); outer != nullptr && !visible.isEmpty();
+         outer = outer->parentWidget()) {
+        visible &= outer->rect().translated(-client->mapTo(outer, QPoint(0, 0)));
+        if (outer->isWindow()) {
+            break;
+        }
     }
     if (visible.isEmpty()) {
         return UT_IntRect{};

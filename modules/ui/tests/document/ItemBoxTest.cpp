@@ -106,14 +106,20 @@ TEST_F(ItemBoxTest, OutsideAuthoringOnlyFramesWithChangeableContentAreHit) {
         {text.get(), false},
     };
     for (const auto& row : cases) {
-        SCOPED_TRACE(row.item->GetKind());
         std::unique_ptr<UI_PageItemBox> box = BoxOf(*row.item);
         ASSERT_NE(box, nullptr);
-        document_.authoring = false;
-        EXPECT_FALSE(box->HitTest(inside));
-        document_.authoring = true;
-        EXPECT_EQ(box->HitTest(inside), row.authoringHit);
-        EXPECT_FALSE(box->HitTest(outside));
+        // The item marked as the person's (check box 1039 of the frame information bar) opens
+        // frames to the person, never shapes or groups.
+        for (const bool marked : {false, true}) {
+            SCOPED_TRACE(std::to_string(row.item->GetKind()) + (marked ? " marked" : ""));
+            (void)row.item->SetUserModifiable(marked);
+            document_.authoring = false;
+            EXPECT_FALSE(box->IsEditable());
+            EXPECT_FALSE(box->HitTest(inside));
+            document_.authoring = true;
+            EXPECT_EQ(box->HitTest(inside), row.authoringHit);
+            EXPECT_FALSE(box->HitTest(outside));
+        }
     }
 }
 

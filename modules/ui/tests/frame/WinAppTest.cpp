@@ -7,6 +7,7 @@
 #include "ui/frame/UI_StartupDialog.h"
 #include "ui/kit/UI_RecentFiles.h"
 #include "ui/printing/UI_PrintDialog.h"
+#include "ui/views/UI_PageView.h"
 
 #include "PrintTestBus.h"
 #include "ShellTesting.h"
@@ -27,6 +28,7 @@
 #include "Utility/UT_Settings.h"
 #include "Utility/UT_SystemQueries.h"
 #include "UtilityTesting/FakeApplication.h"
+#include "WindowsUtility/WU_BitmapCache.h"
 #include "br/ScreenDepth.h"
 #include "db/ContentDatabase.h"
 #include "db/ContentSchema.h"
@@ -186,6 +188,64 @@ TEST_F(WinAppTest, AFailingEngineIsToldAndTheProgramRunsOn) {
     EXPECT_EQ(winApp.PrintJobNumber(), 5);
     EXPECT_FALSE(winApp.IsLowMemory());
     winApp.ExitInstance();
+}
+
+// The low-memory flag start-up works out reaches the page views: there the cache of rendered
+// bands keeps 8 bits a pixel and only the part of the page that shows. "-LOMEM" raises the
+// threshold to 268 MB, or to the settings' "Low Memory Threshold" when that is a number of bytes.
+TEST_F(WinAppTest, TheLowMemoryFlagReachesThePageViews) {
+    const std::string book = temp.Path("page.qmk").string();
+    {
+        RegisterBookKinds();
+        std::unique_ptr<BookWorkspace> made = CreateBookWorkspace("Page");
+        auto* section = new PageBundle("Body");
+        auto* set = new PageFrameSet;
+        set->AddFrame(*new PageFrame, -1);
+        section->AddFrameSet(*set, -1);
+        ASSERT_TRUE(
+            made->InsertBundle(*section, {PagePlacement::kNoPage, PagePlacement::AtEnd}).IsOk());
+        StructuredStorage root{FileName(book), StorageModeCreateReadWrite};
+        ASSERT_TRUE(root.IsOk() &&
+                    made->SaveToStorage(root, BookWorkspace::kStorageName, false).IsOk() &&
+                    root.Commit().IsOk());
+    }
+    const struct {
+        std::vector<std::string> words;
+        uint64_t memory;
+        const char* threshold;
+        bool low;
+    } cases[] = {
+        {{"-A"}, 8ull << 30, "", false},
+        {{"-A"}, 8ull << 20, "", true}, // under the plain 12 MB
+        {{"-A", "-LOMEM"}, 256ull << 20, "", true},
+        {{"-A", "-LOMEM"}, 8ull << 30, "", false},
+        {{"-A", "-LOMEM"}, 8ull << 30, "17179869184", true},
+        {{"-A"}, 8ull << 30, "17179869184", false}, // the setting is the switch's alone
+        {{"-A", "-LOMEM"}, 8ull << 30, "16 GB", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.memory) + " " + std::to_string(c.words.size()) + " " +
+                     c.threshold);
+        ResetUtilityOptionsForTesting();
+        environment.memory = c.memory;
+        ASSERT_TRUE(
+            environment.settings.SetString("Settings", "Low Memory Threshold", c.threshold));
+        UI_WinApp winApp(environment);
+        std::vector<std::string> words = c.words;
+        words.push_back(book);
+        ASSERT_TRUE(winApp.InitInstance(words));
+        EXPECT_EQ(winApp.IsLowMemory(), c.low);
+        EXPECT_EQ(winApp.PrintJobNumber(), c.low ? 20 : 5);
+        UI_PageView& view = *winApp.MainFrame()->PageView(0);
+        ASSERT_TRUE(view.HasPage());
+        (void)view.viewport()->grab();
+        view.RunPostedRender();
+        ASSERT_NE(view.Cache(), nullptr);
+        EXPECT_EQ(view.Cache()->GetBitsPerPixel() == 8, c.low);
+        const UT_IntRect whole{0, 0, view.viewport()->width() + 1, view.viewport()->height() + 1};
+        EXPECT_EQ(view.Cache()->GetRect(), c.low ? view.GetVisibleRect() : whole);
+        winApp.ExitInstance();
+    }
 }
 
 // The browsers' thumbnails are reduced to the screen's depth as it is measured when they load,

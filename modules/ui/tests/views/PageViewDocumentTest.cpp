@@ -258,4 +258,36 @@ TEST_F(PageViewDocumentTest, AnotherPageLoadedEndsTheEditInPlace) {
     EXPECT_FALSE(view->IsEditing());
 }
 
+// The document's repaint-suppression word holds the views' invalidations back, except for the
+// refresh of the current page, which clears it while its hint goes out and then puts it back.
+TEST_F(PageViewDocumentTest, RepaintSuppressionGivesWayToTheRefreshOfTheCurrentPage) {
+    struct Done : UT_BackgroundTask {
+        UT_TypedError Run() override { return UT_TypedError::Ok(); }
+    };
+    std::unique_ptr<UI_PageView> view = MakeView(0);
+    view->SetTaskFactory(
+        [](UI_PageView&, const RasterTarget&, bool) { return std::make_unique<Done>(); });
+    view->SetToolMode(1);
+    view->OnUpdate(ui_hint::kToolMode, nullptr);
+    ASSERT_TRUE(view->QueueRender(UT_IntRect{0, 0, 200, 280}).IsOk());
+    ASSERT_EQ(view->Target().GetImageRect(), UT_IntRect{});
+    // The main window hands the document's hints on to its page views.
+    struct Forward : UI_DocumentView {
+        explicit Forward(UI_PageView& to) : view(to) {}
+        void OnUpdate(UI_DocumentView*, int32_t hint, const void*) override {
+            view.OnUpdate(hint, nullptr);
+        }
+        UI_PageView& view;
+    } forward(*view);
+    doc->AddView(&forward);
+
+    doc->SetRepaintSuppression(1);
+    doc->UpdateAllViews(nullptr, ui_hint::kPageContent);
+    EXPECT_EQ(view->Target().GetImageRect(), UT_IntRect{});
+    doc->RefreshCurrentPage();
+    EXPECT_NE(view->Target().GetImageRect(), UT_IntRect{});
+    EXPECT_EQ(doc->GetRepaintSuppression(), 1);
+    doc->RemoveView(&forward);
+}
+
 } // namespace

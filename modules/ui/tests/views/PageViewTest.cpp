@@ -513,6 +513,66 @@ TEST_F(PageViewEditingTest, TabWrapsFromTheLastBoxToTheFirst) {
     EXPECT_EQ(view_->GetSelectedBox(), box_);
 }
 
+// A shape marked as the person's (check box 1039 of the frame information bar) is still no box
+// for the person outside authoring mode: a click, a drag in the edit view, Tab and the cursor
+// keys pass it by. An author's click picks it.
+TEST_F(PageViewEditingTest, AMarkedShapeIsNeitherPickedNorMovedOutsideAuthoring) {
+    // 60 to 80 mm across, 10 to 30 mm up: beside the frame.
+    shapes_.push_back(std::make_unique<ShapeItem>(
+        std::make_unique<RectangleShape>(60000.0, 10000.0, 20000.0, 20000.0)));
+    (void)shapes_.back()->SetUserModifiable(true);
+    view_->Boxes().push_back(UI_BoxMaker(document_).MakeBox(*shapes_.back()));
+    UI_PageItemBox* shape = view_->Boxes().back().get();
+    const QPoint onShape(static_cast<int>(70 * kPixelsPerMm),
+                         300 - static_cast<int>(20 * kPixelsPerMm));
+    const RealRect before = shape->ReadBounds().Rect();
+    const auto unmoved = [&] {
+        const RealRect now = shape->ReadBounds().Rect();
+        return now.min.x == before.min.x && now.min.y == before.min.y;
+    };
+
+    Mouse(QEvent::MouseButtonPress, onShape);
+    Mouse(QEvent::MouseButtonRelease, onShape);
+    EXPECT_EQ(view_->GetSelectedBox(), nullptr);
+    view_->SetViewMode(6);
+    Drag(onShape, onShape + QPoint(40, -20));
+    EXPECT_EQ(view_->GetSelectedBox(), nullptr);
+    EXPECT_TRUE(unmoved());
+    // Tab steps through the boxes a click could pick: the frame, again and again.
+    for (int press = 0; press < 2; ++press) {
+        Key(Qt::Key_Tab);
+        EXPECT_EQ(view_->GetSelectedBox(), box_);
+    }
+    // Made current some other way, the keys still leave it where it stands.
+    view_->SetViewMode(6);
+    view_->SelectBox(shape, true);
+    Key(Qt::Key_Right);
+    Key(Qt::Key_Up);
+    EXPECT_TRUE(unmoved());
+
+    document_.authoring = true;
+    view_->SetViewMode(0);
+    Mouse(QEvent::MouseButtonPress, onShape);
+    Mouse(QEvent::MouseButtonRelease, onShape);
+    EXPECT_EQ(view_->GetSelectedBox(), shape);
+}
+
+// A frame tool armed on the page lets go when the page's items change or one is deleted, as it
+// does when another page or book comes: the view returns to the mode it was in. Hints that leave
+// the items as they are keep it.
+TEST_F(PageViewEditingTest, AnArmedFrameToolLetsGoWhenThePageOrItsItemsChange) {
+    const struct {
+        int32_t hint;
+        int mode;
+    } cases[] = {{2, 6}, {8, 6}, {9, 6}, {19, 6}, {20, 6}, {4, 1}, {5, 1}, {16, 1}};
+    for (const auto& c : cases) {
+        view_->SetViewMode(6);
+        view_->SetViewMode(1);
+        view_->OnUpdate(c.hint, nullptr);
+        EXPECT_EQ(view_->GetViewMode(), c.mode) << "hint " << c.hint;
+    }
+}
+
 TEST(SnapTracker, ShiftLocksAMoveToTheDirectionOfItsFirstStep) {
     UI_MappingContext context(DeviceMetrics::ForRaster(WU_DeviceKind::Display, 3000, 3000, 96, 32));
     context.SetMapMode(UI_MapModeText);
@@ -859,13 +919,18 @@ TEST_F(PageViewTest, WhileAFrameScrollsAPaintOnlyCopies) {
     EXPECT_TRUE(view->RenderPosted());
 }
 
+// The view stands as in the main window: in a widget as large as the grid of pages, which the
+// page area's viewport (the outer widget) clips.
 TEST_F(PageViewTest, InLowMemoryTheCacheFollowsTheVisiblePartAndRendersItInOneTask) {
     document_.lowMemory = true;
     QWidget parent;
     parent.resize(100, 100);
+    QWidget grid(&parent);
+    grid.resize(200, 100);
     std::unique_ptr<UI_PageView> view = MakeView(200, 100, 1);
-    view->setParent(&parent);
-    view->move(-50, 0);
+    view->setParent(&grid);
+    view->move(0, 0);
+    grid.move(-50, 0);
     parent.show();
     view->show();
     view->OnUpdate(17, nullptr);
@@ -875,14 +940,35 @@ TEST_F(PageViewTest, InLowMemoryTheCacheFollowsTheVisiblePartAndRendersItInOneTa
     (void)PaintAndRender(*view);
     ASSERT_FALSE(view->IsMarked());
 
-    // The parent scrolled: another part shows, the cache moves there and renders it.
-    view->move(-20, 0);
+    // The page area scrolled: another part shows, the cache moves there and renders it.
+    grid.move(-20, 0);
     log_.rects.clear();
     (void)view->grab();
     EXPECT_EQ(view->Cache()->GetRect(), (UT_IntRect{20, 0, 120, 100}));
     view->RunPostedRender();
     EXPECT_EQ(log_.rects.size(), 1u);
     view->setParent(nullptr);
+}
+
+// While the document's repaint-suppression word is set, asking the view to invalidate leaves
+// its picture and what it has still to render as they are; the hints that mark the view still
+// mark it, so the next paint finds nothing pending and renders nothing.
+TEST_F(PageViewTest, RepaintSuppressionLeavesThePendingRenderAlone) {
+    std::unique_ptr<UI_PageView> view = MakeView(100, 100, 1);
+    (void)PaintAndRender(*view);
+    ASSERT_EQ(view->Target().GetImageRect(), UT_IntRect{});
+    document_.repaintSuppressed = true;
+    view->Invalidate(UT_IntRect{0, 0, 40, 40});
+    view->Invalidate(std::nullopt);
+    view->OnUpdate(5, nullptr);
+    EXPECT_EQ(view->Target().GetImageRect(), UT_IntRect{});
+    log_.rects.clear();
+    (void)PaintAndRender(*view);
+    EXPECT_TRUE(log_.rects.empty());
+
+    document_.repaintSuppressed = false;
+    view->Invalidate(UT_IntRect{0, 0, 40, 40});
+    EXPECT_EQ(view->Target().GetImageRect(), (UT_IntRect{0, 0, 40, 40}));
 }
 
 TEST_F(PageViewTest, DrawingTheOutlineImageShowsItsStatusTexts) {

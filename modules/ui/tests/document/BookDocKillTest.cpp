@@ -110,8 +110,8 @@ TEST_F(BookDocKillTest, AKilledWriterLeavesTheOldOrTheNewBookWhole) {
     EXPECT_EQ(names, std::vector<std::string>{"book.qmk"});
 }
 
-// The same, with the writer ended at each step of the file's replacement, in the save and in the
-// compaction after it.
+// The same, with the writer ended at each step of the file's replacement in the save; the
+// compaction after the save has nothing to replace.
 TEST_F(BookDocKillTest, AWriterEndedAtEachStepLeavesTheOldOrTheNewBookWhole) {
     using cf::testing::SaveStep;
     const std::string path = PathOf("book.qmk");
@@ -149,7 +149,14 @@ TEST_F(BookDocKillTest, AWriterEndedAtEachStepLeavesTheOldOrTheNewBookWhole) {
         }
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "exit " << WEXITSTATUS(status);
+        if (c.inCompaction) {
+            // The save wrote the file compact: the compaction after it leaves the file alone,
+            // and no step of a replacement comes for the writer to end in.
+            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2)
+                << "the compaction after a save wrote the file";
+        } else {
+            ASSERT_TRUE(WIFSIGNALED(status)) << "exit " << WEXITSTATUS(status);
+        }
         const std::string after = PagesOnDisk(path);
         // The book is the old one, or the new one once its save got its name.
         const bool saved = c.inCompaction || c.step == SaveStep::SyncFolder;

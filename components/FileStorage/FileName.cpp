@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -83,17 +84,24 @@ std::string JoinedFrom(const std::vector<std::string_view>& parts, size_t first)
     return joined;
 }
 
+// The most trailing starts of a stored path looked for below the roots: no folder tree a book is
+// moved between is deeper, and each start costs a look-up below every root.
+constexpr size_t kMaxComponentsTried = 64;
+constexpr size_t npos = std::string::npos;
+
 // The path with "." and empty components dropped and each ".." taking back the component
 // before it, each component after a separator; false as NormalComponents. A path that is already
 // so (the usual stored path, and a megabyte of folders) is taken in one pass without splitting.
 [[nodiscard]] bool NormalPath(std::string_view path, std::string& joined) {
-    bool normal = !path.empty() && path.back() != kPathSeparator;
-    for (size_t pos = path.starts_with(kPathSeparator) ? 1 : 0; normal && pos <= path.size();) {
-        const size_t end = std::min(path.find(kPathSeparator, pos), path.size());
-        const std::string_view part = path.substr(pos, end - pos);
-        normal = !part.empty() && part != "." && part != "..";
-        pos = end + 1;
-    }
+    // Looked for as whole patterns by the C library rather than component by component: outside
+    // data that means harm gives megabyte paths.
+    const auto holds = [path](std::string_view pattern) {
+        return ::memmem(path.data(), path.size(), pattern.data(), pattern.size()) != nullptr;
+    };
+    const bool normal = !path.empty() && path.back() != kPathSeparator && path != "." &&
+                        path != ".." && !path.starts_with("./") && !path.starts_with("../") &&
+                        !path.ends_with("/.") && !path.ends_with("/..") && !holds("//") &&
+                        !holds("/./") && !holds("/../");
     if (normal) {
         joined.clear();
         if (!path.starts_with(kPathSeparator)) {
@@ -440,12 +448,20 @@ UT_TypedError ResolveUnderSearchRoots(const FileName& stored, FileName& resolved
         return FileStorageError(FileStorageError::InvalidName);
     }
     // Each start of the path is a suffix of it, looked for below each root's open folder in
-    // place, longest first; a start longer than the system's longest path is passed over, so a
-    // megabyte path costs one pass over its text and a look-up for each of its last starts.
+    // place, longest first. Only the last kMaxComponentsTried starts are tried, and none longer
+    // than the system's longest path, so a megabyte path costs one pass over its text and a
+    // bounded number of look-ups.
     const std::vector<RootFolder> roots = OpenRootFolders();
     std::string head;
-    size_t start =
-        joined.size() > PATH_MAX ? joined.find(kPathSeparator, joined.size() - PATH_MAX) : 0;
+    size_t start = joined.size();
+    for (size_t counted = 0; counted < kMaxComponentsTried && start != 0 && start != npos;
+         ++counted) {
+        start = joined.rfind(kPathSeparator, start - 1);
+    }
+    start = start == npos ? 0 : start;
+    if (joined.size() - start > PATH_MAX) {
+        start = joined.find(kPathSeparator, joined.size() - PATH_MAX);
+    }
     while (start < joined.size()) {
         const size_t next = std::min(joined.find(kPathSeparator, start + 1), joined.size());
         const char* const below = joined.c_str() + start + 1;

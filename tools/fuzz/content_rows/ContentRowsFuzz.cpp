@@ -10,7 +10,9 @@
 // Input: values one after another, each a kind byte (0 null, 1 integer, 2 double, 3 text, 4 long
 // text) and then 8 little-endian bytes for a number, a length byte and the bytes for a text, or
 // for a long text a length byte, the bytes of a piece and a 16-bit little-endian count of its
-// repeats (the text stops at a megabyte).
+// repeats (the text stops at 64 KB: past every bound a stored path meets, the system's longest
+// path and the starts and roots looked under, while a megabyte's copies from row to record to
+// name took most of each run).
 
 #include "FileStorage/FileName.h"
 #include "RendaraUtility/ImagePathMacro.h"
@@ -30,6 +32,7 @@
 namespace {
 
 constexpr size_t kRowValues = 34;
+constexpr size_t kLongTextLimit = size_t{1} << 16;
 
 std::vector<OdbcValue> ReadRow(const uint8_t* data, size_t size) {
     std::vector<OdbcValue> row;
@@ -50,7 +53,7 @@ std::vector<OdbcValue> ReadRow(const uint8_t* data, size_t size) {
             size_t count = at < size ? data[at++] : 0;
             count |= at < size ? size_t{data[at++]} << 8 : 0;
             std::string text;
-            for (size_t i = 0; i < count && !piece.empty() && text.size() < (1u << 20); ++i) {
+            for (size_t i = 0; i < count && !piece.empty() && text.size() < kLongTextLimit; ++i) {
                 text += piece;
             }
             row.emplace_back(std::move(text));

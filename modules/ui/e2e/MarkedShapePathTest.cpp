@@ -23,12 +23,14 @@
 #include "FileStorage/StructuredStorage.h"
 #include "PageTesting/PageTesting.h"
 #include "PageTesting/PrintBookTesting.h"
+#include "ScreenTesting/QtWindowShot.h"
 #include "Shape/Shape.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMainWindow>
 #include <QMenu>
+#include <QScreen>
 #include <QTest>
 
 #include <string>
@@ -77,6 +79,36 @@ QPoint ShapeCentre() {
     return QPoint((area.left + area.right) / 2, (area.top + area.bottom) / 2);
 }
 
+// The share of pixels on the screen that are not white in a band 3 to 7 pixels outside the
+// shape: the hatched border of a selection shows there, the bare page otherwise.
+double SelectionInkAroundShape() {
+    UI_PageView& view = *MainPageView();
+    UI_PageItemBox* box = UI_FindBoxOfItem(view.BoxList(), TheShape(), UI_BoxFilterAllGroups);
+    QWidget& window = *App()->MainWindow();
+    QScreen* screen = window.screen();
+    if (box == nullptr || screen == nullptr) {
+        return 0.0;
+    }
+    const UT_IntRect area = view.DeviceRectOf(*box);
+    const QRect shape(view.viewport()->mapTo(&window, QPoint(area.left, area.top)),
+                      QSize(area.right - area.left, area.bottom - area.top));
+    const QImage picture = screen->grabWindow(window.winId()).toImage();
+    const QRect outer = shape.adjusted(-7, -7, 7, 7);
+    const QRect inner = shape.adjusted(-3, -3, 3, 3);
+    int ink = 0;
+    int all = 0;
+    for (int y = outer.top(); y <= outer.bottom(); ++y) {
+        for (int x = outer.left(); x <= outer.right(); ++x) {
+            if (inner.contains(x, y) || !picture.rect().contains(x, y)) {
+                continue;
+            }
+            ++all;
+            ink += QColor(picture.pixel(x, y)) != QColor(Qt::white) ? 1 : 0;
+        }
+    }
+    return all > 0 ? static_cast<double>(ink) / all : 0.0;
+}
+
 void MarkAsAuthor(const std::string& book) {
     PersonPath path;
     path.Add({"book opened by the author",
@@ -86,6 +118,15 @@ void MarkAsAuthor(const std::string& book) {
                   UI_PageItemBox* selected = MainPageView()->GetSelectedBox();
                   if (selected == nullptr || &selected->Item() != TheShape()) {
                       path.Fail("the author's click did not pick the shape");
+                  }
+                  // The selection's hatched border shows around the shape.
+                  double ink = 0.0;
+                  (void)screen_testing::ProcessEventsUntil([&ink] {
+                      ink = SelectionInkAroundShape();
+                      return ink > 0.06;
+                  });
+                  if (ink <= 0.06) {
+                      path.Fail("no selection shows around the shape: " + std::to_string(ink));
                   }
               }});
     path.Add({"shape marked in the frame information bar", [] { return true; },
@@ -133,6 +174,11 @@ void TryAsPerson(const std::string& book) {
                   before = ItemBounds(*TheShape());
                   QTest::mouseClick(MainPageView()->viewport(), Qt::LeftButton, {}, ShapeCentre());
                   unmoved("a click");
+                  // Whatever the click painted has come: no selection shows around the shape.
+                  (void)screen_testing::ProcessEventsUntil([] { return false; }, 500);
+                  if (const double ink = SelectionInkAroundShape(); ink > 0.02) {
+                      path.Fail("a selection shows around the shape: " + std::to_string(ink));
+                  }
                   path.Shot(*App()->MainWindow(), "shape-2-clicked");
               }});
     // With nothing picked the edit view is not offered: nothing the person may move is chosen.

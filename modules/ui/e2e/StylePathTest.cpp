@@ -415,6 +415,33 @@ void WalkStyleChange(const std::string& book, const std::string& noteFile) {
                          StylePageShows(pageStyled);
               },
               [] {}});
+    // Image Style on the story's text frame opens the frame's own styles in the style table
+    // window. The frame has none: it is given the default styles the book lacks, not a Normal of
+    // its own that would take the book's palette-coloured Normal from its text (the next run
+    // checks the text's colour).
+    path.Add(MenuCommandSteps(path, Qt::Key_E, "Image Style"));
+    path.Add({"the frame's style table window",
+              [] {
+                  QWidget* modal = QApplication::activeModalWidget();
+                  return modal != nullptr && modal->windowTitle() == "Styles";
+              },
+              [&path] {
+                  QWidget& window = *QApplication::activeModalWidget();
+                  path.Shot(window, "style-6b-frame-styles");
+                  const QListWidget* list = window.findChild<QListWidget*>();
+                  if (list == nullptr || list->count() == 0) {
+                      path.Fail("the style table window lists no styles");
+                  } else if (!list->findItems("Normal", Qt::MatchExactly).isEmpty()) {
+                      path.Fail("the frame was given a Normal of its own");
+                  }
+                  QAbstractButton* close = ButtonCaptioned(window, "Close");
+                  if (close == nullptr) {
+                      path.Fail("no Close button");
+                      return;
+                  }
+                  StyleClick(close);
+              }});
+    path.Add(StyleBackToMainWindow("main window after the frame's styles"));
     path.Add(MenuCommandSteps(path, Qt::Key_F, "Save"));
     path.Add({"saved", [] { return !App()->Document()->IsModified(); },
               [] { App()->MainWindow()->close(); }});

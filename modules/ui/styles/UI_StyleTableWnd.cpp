@@ -6,6 +6,7 @@
 #include "ui/styles/UI_StyleInspectorControl.h"
 #include "ui/styles/UI_StyleNames.h"
 
+#include "Book/Items/PageItem.h"
 #include "Style/Style.h"
 #include "Style/StyleTable.h"
 #include "Utility/UT_Messages.h"
@@ -78,8 +79,7 @@ void UI_StyleTableWnd::showEvent(QShowEvent* event) {
     opened_ = true;
     UI_PlaceStyleWindow(*this, positionSettings_, kPositionKey);
     Fill();
-    if (list_->count() == 0) {
-        AddDefaultTextStyles(table_);
+    if (list_->count() == 0 && AddMissingDefaultStyles()) {
         Modified();
         Fill();
     }
@@ -92,6 +92,24 @@ void UI_StyleTableWnd::done(int result) {
         UI_RememberStyleWindow(*this, positionSettings_, kPositionKey);
     }
     QDialog::done(result);
+}
+
+bool UI_StyleTableWnd::AddMissingDefaultStyles() {
+    // A default style of a name the item already finds (in the book's table) would take that
+    // style's place for this item: its text would change look though no one changed a style.
+    const PageItem* item = box_ != nullptr ? box_->Item().GetObject() : nullptr;
+    bool added = false;
+    for (const std::string_view name : {"Normal", "Heading 1", "Heading 2", "Heading 3"}) {
+        if (item != nullptr && item->FindStyle(name) != nullptr) {
+            continue;
+        }
+        auto style = std::make_unique<Style>(name, &table_, "");
+        (void)UI_SetDefaultTextStyle(*style, name);
+        (void)table_.Styles().Insert(std::move(style));
+        added = true;
+    }
+    table_.Invalidate();
+    return added;
 }
 
 void UI_StyleTableWnd::Fill() {

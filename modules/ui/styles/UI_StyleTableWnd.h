@@ -73,6 +73,9 @@ protected:
 
 private:
     void Fill();
+    // Gives an empty table the default text styles the item does not already find elsewhere;
+    // false when it gave none.
+    bool AddMissingDefaultStyles();
     // The exact name first, else the first entry it begins; an empty name selects entry 0.
     void SelectName(const std::string& name);
     void UpdateButtons();

@@ -299,6 +299,12 @@ void HelpWalk() {
                   viewer.close();
                   App()->MainWindow()->activateWindow();
               }});
+    // The Help menu's subject index, and its page on using the help.
+    path.Add(MenuCommandSteps(path, Qt::Key_H, "Index"));
+    path.Add(HelpPageStep(path, "index", "Index", "Subjects of the help", "help-8a-index"));
+    path.Add(MenuCommandSteps(path, Qt::Key_H, "Using Help"));
+    path.Add(
+        HelpPageStep(path, "usinghelp", "Using Help", "Finding a subject", "help-8b-using-help"));
     path.Add(MenuCommandSteps(path, Qt::Key_V, "View Options"));
     // What's This in the dialog, from the keyboard, on its print proxies box.
     path.Add({"What's This in View Options",

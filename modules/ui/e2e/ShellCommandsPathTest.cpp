@@ -10,10 +10,12 @@
 
 #include "PersonPath.h"
 
+#include "ui/document/UI_BookDoc.h"
 #include "ui/document/UI_BoxList.h"
 #include "ui/document/UI_FrameBox.h"
 #include "ui/document/UI_ImageFrameBox.h"
 #include "ui/document/UI_TextFrameBox.h"
+#include "ui/document/UI_ViewDocument.h"
 #include "ui/frame/UI_FrameInfoBar.h"
 #include "ui/frame/UI_MainFrame.h"
 #include "ui/frame/UI_MainViewBrowserSet.h"
@@ -43,6 +45,7 @@
 #include "Shape/ShapeKinds.h"
 #include "Text/Text.h"
 #include "Text/TextRange.h"
+#include "Unit/MeasureUnit.h"
 #include "rd/BackgroundRenderTask.h"
 
 #include <QAbstractItemView>
@@ -57,6 +60,7 @@
 #include <QTextEdit>
 #include <QTimer>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -411,6 +415,17 @@ void WalkAuthorCommands(const std::string& book, AuthorSeen& seen) {
                       seen.flowsListed.push_back(flows.itemText(i).toStdString());
                   }
                   path.Shot(*App()->MainWindow(), "shell-7-notes-frame");
+                  // Its y is the frame's top edge, measured down from the page's top (the
+                  // model's y runs up from the page's foot).
+                  const QRectF bounds = ItemBounds(NotesFrame(storyFrame)->Item());
+                  const double top =
+                      App()->Document()->ViewDocument().GetPageHeight() - bounds.bottom();
+                  const std::string y =
+                      App()->MainFrame()->FrameInfoBar()->YEdit()->text().toStdString();
+                  if (std::abs(MeasureUnit(MeasureUnit::Millimetre).Parse(y) - top) > 100.0) {
+                      path.Fail("the bar's y is " + y + ", the frame's top stands " +
+                                std::to_string(top / 1000.0) + " mm down the page");
+                  }
                   // The arrow at the list's right end opens it.
                   QTest::mouseClick(&flows, Qt::LeftButton, {},
                                     QPoint(flows.width() - 6, flows.height() / 2));

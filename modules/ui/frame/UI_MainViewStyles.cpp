@@ -4,6 +4,8 @@
 #include "ui/frame/UI_MainView.h"
 
 #include "ui/document/UI_BookDoc.h"
+#include "ui/styles/UI_StyleNames.h"
+#include "ui/styles/UI_StyleUndoCommand.h"
 #include "ui/styles/UI_TextStyleSheet.h"
 
 #include "Book/BookWorkspace/BookWorkspace.h"
@@ -12,6 +14,7 @@
 #include "Book/Items/PageItem.h"
 #include "Style/Style.h"
 #include "Style/StyleTable.h"
+#include "Utility/UT_Messages.h"
 
 #include <QDialog>
 
@@ -60,6 +63,9 @@ bool UI_MainView::RunStyleSheet(const std::string& styleName) {
         }
         auto edited = std::make_unique<Style>(*current);
         sheet.StorePages(*edited);
+        // Edit Undo takes the change back, as for a style changed in the style windows.
+        new UI_StyleUndoCommand(FormatResourceString(style_names::kChangeStyleUndo).value_or(""),
+                                document_);
         (void)table->Styles().Insert(std::move(edited));
         table->Invalidate();
         document_.SetModifiedFlag();

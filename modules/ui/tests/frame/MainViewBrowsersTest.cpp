@@ -24,6 +24,7 @@
 #include "Style/Style.h"
 #include "Style/StyleTable.h"
 #include "Utility/UT_Settings.h"
+#include "Utility/UT_UndoCommand.h"
 #include "bd/BrowserSelection.h"
 #include "bw/BrowserFrame.h"
 #include "dbr/DesignBrowser.h"
@@ -334,6 +335,11 @@ TEST_P(MainViewBrowsersTest, ModifyStyleEditsACopyThatTakesTheStylesPlace) {
     EXPECT_TRUE(doc->IsModified());
     EXPECT_EQ(hints.hints, std::vector<int32_t>{ui_hint::kPageContent});
     doc->RemoveView(&hints);
+    // Edit Undo takes the change back.
+    ASSERT_TRUE(CanUndo()) << "the change left nothing to undo";
+    const Style* edited = owner.FindOwnStyle(name);
+    UndoLastCommand();
+    EXPECT_NE(owner.FindOwnStyle(name), edited);
 
     // A name no table holds runs no sheet.
     EXPECT_FALSE(view->RunStyleSheet("No Such Style"));

@@ -125,12 +125,15 @@ void UI_WinApp::OnDesignBrowserClosed() {
     }
     const bool chosen = browser->HasSelection() != 0;
     bool opened = false;
+    // A design without a file gives no book, whatever book stands open: the person chooses again.
+    bool withoutFile = false;
     if (chosen) {
         FileName path;
         if (browser->GetSelectedPath(path) && !path.FullPath().empty()) {
             opened = OpenDesign(path.FullPath());
         } else {
             (void)ShowInfoMessage(kDesignWithoutFileMessage);
+            withoutFile = true;
         }
     }
     if (opened) {
@@ -144,7 +147,7 @@ void UI_WinApp::OnDesignBrowserClosed() {
         return;
     }
     // A design was chosen but gave no book: choose again.
-    if (document_ == nullptr || document_->GetPageCount() == 0) {
+    if (withoutFile || document_ == nullptr || document_->GetPageCount() == 0) {
         OnFileNew();
     }
 }

@@ -15,6 +15,8 @@
 
 #include "BasicTesting/TempFolder.h"
 #include "Book/BookWorkspace/BookWorkspace.h"
+#include "FileStorage/FileName.h"
+#include "Utility/UT_Messages.h"
 #include "Utility/UT_Settings.h"
 #include "bd/BrowserSelection.h"
 #include "br/BrowserItemList.h"
@@ -29,6 +31,7 @@
 
 #include <cstdlib>
 #include <deque>
+#include <filesystem>
 
 namespace {
 
@@ -84,6 +87,35 @@ TEST_P(DesignStartTest, TheBrowsersTabAndPlaceOutliveTheRun) {
     std::string current;
     ASSERT_TRUE(tabs.GetTabName(tabs.GetCurrent(), current));
     EXPECT_EQ(current, chosen);
+    winApp.ExitInstance();
+}
+
+// A design whose file is gone gives no book: the person is told and chooses again, also with a
+// book open.
+TEST_P(DesignStartTest, ADesignWithoutItsFileIsChosenAgainWithABookOpen) {
+    environment.answers = {0};
+    UI_WinApp winApp(environment);
+    ASSERT_TRUE(winApp.InitInstance({}));
+    (void)winApp.GetDesignBrowser()->GetTabSource()->Select(2);
+    winApp.GetDesignBrowserFrame()->OnCommand(browser_command::kOK);
+    const size_t pages = winApp.Book()->GetPageCount();
+    ASSERT_GT(pages, 0u);
+
+    winApp.OnFileNew();
+    DesignBrowser& browser = *winApp.GetDesignBrowser();
+    FileName design;
+    ASSERT_TRUE(browser.GetSelectedPath(design));
+    // The collection is shared by the process's tests: its file is put back at once.
+    const std::string file = design.FullPath();
+    std::filesystem::rename(file, file + ".away");
+    const size_t boxes = app.boxes.size();
+    winApp.GetDesignBrowserFrame()->OnCommand(browser_command::kOK);
+    std::filesystem::rename(file + ".away", file);
+    ASSERT_EQ(app.boxes.size(), boxes + 1) << "the person was not told";
+    EXPECT_EQ(app.boxes.back().text, *FormatResourceString(15057));
+    EXPECT_TRUE(winApp.GetDesignBrowserFrame()->Window()->isVisible()) << "no choice again";
+    EXPECT_EQ(winApp.Book()->GetPageCount(), pages);
+    winApp.GetDesignBrowserFrame()->OnCommand(browser_command::kCancel);
     winApp.ExitInstance();
 }
 

@@ -245,7 +245,7 @@ void UI_ColourPropertyPage::OnInitDialog() {
     Exchange(false);
 
     connect(modes, &QComboBox::activated, this, [this] { ChooseMode(); });
-    connect(kinds, &QComboBox::activated, this, [this] { changed_ = true; });
+    connect(kinds, &QComboBox::activated, this, [this] { NoteChangeMade(); });
     connect(static_cast<QComboBox*>(Control(kSchemeId)), &QComboBox::activated, this,
             [this] { ChooseScheme(); });
     connect(static_cast<QComboBox*>(Control(kNameId)), &QComboBox::activated, this,
@@ -346,7 +346,7 @@ void UI_ColourPropertyPage::SelectNameOfGridSelection() {
 }
 
 int UI_ColourPropertyPage::SwatchClicked(int32_t id, int32_t& value, int32_t row, int32_t column) {
-    changed_ = true;
+    NoteChangeMade();
     Exchange(true);
     if (id == kFirstSwatch) {
         MakeActive(0);
@@ -409,7 +409,7 @@ int UI_ColourPropertyPage::IndexDroppedMove(int32_t id, int32_t, int32_t, int32_
 }
 
 void UI_ColourPropertyPage::ChooseMode() {
-    changed_ = true;
+    NoteChangeMade();
     const int32_t before = modeIndex;
     Exchange(true);
     if (modeIndex == 0 || modeIndex == 1)
@@ -466,7 +466,7 @@ void UI_ColourPropertyPage::ChooseScheme() {
 }
 
 void UI_ColourPropertyPage::FirstPercentTyped() {
-    changed_ = true;
+    NoteChangeMade();
     if (tintKindIndex != 0)
         return;
     Exchange(true);
@@ -475,7 +475,7 @@ void UI_ColourPropertyPage::FirstPercentTyped() {
 }
 
 void UI_ColourPropertyPage::SecondPercentTyped() {
-    changed_ = true;
+    NoteChangeMade();
     if (tintKindIndex != 1)
         return;
     Exchange(true);

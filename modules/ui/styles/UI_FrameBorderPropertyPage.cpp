@@ -61,10 +61,11 @@ void UI_FrameBorderPropertyPage::OnInitDialog() {
     connect(static_cast<QCheckBox*>(Control(kBorderOnId)), &QCheckBox::clicked, this, [this] {
         (void)UpdateData(true);
         EnableSize();
-        changed_ = true;
+        NoteChangeMade();
     });
-    connect(static_cast<QLineEdit*>(Control(kSizeId)), &QLineEdit::textChanged, this,
-            [this] { changed_ = true; });
+    auto* size = static_cast<QLineEdit*>(Control(kSizeId));
+    connect(size, &QLineEdit::textChanged, this, [this] { changed_ = true; });
+    connect(size, &QLineEdit::textEdited, this, [this] { NoteChangeMade(); });
 }
 
 void UI_FrameBorderPropertyPage::DoDataExchange(UI_DataExchange& exchange) {

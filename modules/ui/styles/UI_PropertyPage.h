@@ -128,6 +128,12 @@ protected:
                                 const std::vector<std::pair<uint32_t, std::string>>& buttons,
                                 const std::vector<QRect>& rects);
     QWidget* AddBox(const std::string& title, const QRect& rect);
+    // A change the person made: the page stores it, and Apply Now offers it also after an
+    // earlier Apply Now.
+    void NoteChangeMade() {
+        changed_ = true;
+        SetModified(true);
+    }
     std::unique_ptr<Style> held_;
     bool changed_ = false;
 

@@ -80,10 +80,11 @@ void UI_TextDirectionPropertyPage::OnInitDialog() {
     UI_PropertyPage::OnInitDialog();
     // A chosen entry, and any change of the numbers (also by a later load), counts as a change.
     auto* combo = static_cast<QComboBox*>(Control(kDirectionId));
-    connect(combo, &QComboBox::activated, this, [this] { changed_ = true; });
+    connect(combo, &QComboBox::activated, this, [this] { NoteChangeMade(); });
     for (uint32_t id : {kFirstNumberId, kSecondNumberId}) {
-        connect(static_cast<QLineEdit*>(Control(id)), &QLineEdit::textChanged, this,
-                [this] { changed_ = true; });
+        auto* number = static_cast<QLineEdit*>(Control(id));
+        connect(number, &QLineEdit::textChanged, this, [this] { changed_ = true; });
+        connect(number, &QLineEdit::textEdited, this, [this] { NoteChangeMade(); });
     }
 }
 

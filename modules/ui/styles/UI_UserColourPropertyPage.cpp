@@ -157,7 +157,7 @@ void UI_UserColourPropertyPage::OnInitDialog() {
     connect(slider, &QSlider::valueChanged, this, [this] {
         if (!showing_) {
             moved_ = true;
-            changed_ = true;
+            NoteChangeMade();
         }
     });
     connect(static_cast<QPushButton*>(Control(kColourButtonId)), &QPushButton::clicked, this,
@@ -180,7 +180,7 @@ void UI_UserColourPropertyPage::LayoutGrid() {
 }
 
 int UI_UserColourPropertyPage::SwatchClicked(int32_t id, int32_t& value, int32_t, int32_t) {
-    changed_ = true;
+    NoteChangeMade();
     if (id == kSwatchId)
         return 1;
     shown_.colours.Set(ColourOf(value));

@@ -7,9 +7,11 @@
 #include "ui/styles/UI_LinePropertyPage.h"
 #include "ui/styles/UI_PropertyPage.h"
 #include "ui/styles/UI_StylePropertySheet.h"
+#include "ui/styles/UI_TextDirectionPropertyPage.h"
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -192,10 +194,16 @@ TEST_F(StylePropertySheetTest, EveryChangeAfterApplyNowOffersItAgain) {
     sheet.SetPositionSettings(nullptr);
     auto* line = new UI_LinePropertyPage;
     auto* position = new UI_ImagePositionPropertyPage;
+    auto* border = new UI_FrameBorderPropertyPage;
+    auto* direction = new UI_TextDirectionPropertyPage;
     ASSERT_TRUE(sheet.AddStylePage(line));
     ASSERT_TRUE(sheet.AddStylePage(position));
+    ASSERT_TRUE(sheet.AddStylePage(border));
+    ASSERT_TRUE(sheet.AddStylePage(direction));
     sheet.LoadPages(nullptr);
     sheet.show();
+    sheet.SetActivePage(3);
+    sheet.SetActivePage(2);
     sheet.SetActivePage(1);
     QPushButton* applyNow = sheet.Button(UI_StylePropertySheet::kApplyNowId);
     QButtonGroup* down = position->RadioGroup(UI_ImagePositionPropertyPage::kVerticalId);
@@ -208,6 +216,23 @@ TEST_F(StylePropertySheetTest, EveryChangeAfterApplyNowOffersItAgain) {
              width->selectAll();
              QTest::keyClicks(width, "2");
          }},
+        {"a border switched",
+         [&] {
+             static_cast<QCheckBox*>(border->Control(UI_FrameBorderPropertyPage::kBorderOnId))
+                 ->click();
+         }},
+        {"a border size typed",
+         [&] {
+             QTest::keyClicks(
+                 static_cast<QLineEdit*>(border->Control(UI_FrameBorderPropertyPage::kSizeId)),
+                 "1");
+         }},
+        {"a direction number typed",
+         [&] {
+             QTest::keyClicks(static_cast<QLineEdit*>(
+                                  direction->Control(UI_TextDirectionPropertyPage::kFirstNumberId)),
+                              "1");
+         }},
     };
     for (const auto& [what, change] : changes) {
         SCOPED_TRACE(what);
@@ -216,7 +241,7 @@ TEST_F(StylePropertySheetTest, EveryChangeAfterApplyNowOffersItAgain) {
         change();
         EXPECT_TRUE(applyNow->isEnabled());
     }
-    EXPECT_EQ(applied, 3);
+    EXPECT_EQ(applied, 6);
     sheet.reject();
 }
 

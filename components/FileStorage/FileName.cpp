@@ -98,6 +98,10 @@ constexpr size_t npos = std::string::npos;
     const auto holds = [path](std::string_view pattern) {
         return ::memmem(path.data(), path.size(), pattern.data(), pattern.size()) != nullptr;
     };
+    // A name with a NUL in it would be another, shorter name to every system call.
+    if (path.find('\0') != std::string_view::npos) {
+        return false;
+    }
     const bool normal = !path.empty() && path.back() != kPathSeparator && path != "." &&
                         path != ".." && !path.starts_with("./") && !path.starts_with("../") &&
                         !path.ends_with("/.") && !path.ends_with("/..") && !holds("//") &&

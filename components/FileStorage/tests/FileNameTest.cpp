@@ -189,7 +189,7 @@ TEST(FileName, ResolutionStaysUnderTheRoot) {
     tree.File("root/in/x");
     RootsGuard roots({root});
     struct Row {
-        const char* remainder;
+        std::string_view remainder;
         bool found;
     };
     const Row rows[] = {
@@ -200,12 +200,17 @@ TEST(FileName, ResolutionStaysUnderTheRoot) {
         {"/in/../../secret", false},
         {"//secret", false},
         {"/./in/./x", true},
+        // A NUL would end the path early for the system: "/in/x" found for another name.
+        {std::string_view("/in/x\0y", 8), false},
     };
     for (const Row& row : rows) {
-        SCOPED_TRACE(row.remainder);
+        SCOPED_TRACE(std::string(row.remainder));
         FileName name;
         name.SetRelativePath(row.remainder);
         EXPECT_EQ(name.FullPath(), row.found ? root + "/in/x" : "");
+        FileName resolved;
+        (void)ResolveUnderSearchRoots(name, resolved);
+        EXPECT_EQ(resolved.FullPath(), row.found ? root + "/in/x" : "");
     }
 }
 

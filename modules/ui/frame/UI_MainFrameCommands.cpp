@@ -241,6 +241,8 @@ bool UI_StartSiblingProgram(std::string_view program) {
     if (!name.isEmpty() && QProcess::startDetached(name, {})) {
         return true;
     }
+    // One numbered message names whichever program did not start, the hint pad too, so that
+    // the text lives with the program's other texts.
     (void)ShowErrorMessage(kCannotStartMessage, std::string(program));
     return false;
 }

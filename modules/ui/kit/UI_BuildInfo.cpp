@@ -34,6 +34,8 @@ std::string UI_BuildFolder() {
     return std::string(ui_build_texts::kBuildFolder);
 }
 
+// Like the dates and the folder, the code name and the assertions tell of this build: the
+// program's own code name, and whether its assertions are compiled in.
 std::string UI_BuildCodeName() {
     return "QUILL";
 }

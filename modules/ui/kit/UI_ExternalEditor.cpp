@@ -23,6 +23,9 @@
 
 namespace {
 
+// "RTF Reader Error: %s", as an RTF file taken into a frame reports it.
+constexpr uint32_t kRtfReaderError = 10201;
+
 // The wait cursor while the word processor saves and the text is read back.
 class WaitCursor {
 public:
@@ -239,9 +242,8 @@ void UI_ExternalEditor::ReadBack() {
     std::string message;
     if (!ImportRtfText(in, text, message).IsOk() || text == nullptr) {
         UT_Beep(UT_BeepKind::Warning);
-        if (UT_ApplicationServices* services = UT_GetApplicationServices()) {
-            services->ShowMessageBox(UT_MessageKind::Error, message);
-        }
+        // Message boxes carry no caption of their own: the reader's error is named in the text.
+        (void)ShowErrorMessage(kRtfReaderError, message);
         return;
     }
     if (!receiver_->ApplyStyledText(frame_, std::move(text)).IsOk()) {

@@ -285,7 +285,9 @@ TEST_F(ExternalEditorTest, TextTheReaderRefusesLeavesTheStoryAndSaysWhy) {
     EXPECT_FALSE(CanUndo());
     EXPECT_EQ(app.beeps, std::vector<UT_BeepKind>{UT_BeepKind::Warning});
     ASSERT_EQ(app.boxes.size(), 1u);
-    EXPECT_EQ(app.boxes[0].text.rfind("RTF Translator: ", 0), 0u) << app.boxes[0].text;
+    EXPECT_EQ(app.boxes[0].kind, UT_MessageKind::Error);
+    EXPECT_EQ(app.boxes[0].text.rfind("RTF Reader Error: RTF Translator: ", 0), 0u)
+        << app.boxes[0].text;
 }
 
 TEST_F(ExternalEditorTest, AStartThatCannotGoOnLeavesNothingBehind) {

@@ -26,6 +26,7 @@ std::string DefaultLabel(uint32_t id) {
 }
 
 // Each kind's picture, made the first time an icon of the kind is shown and kept for the run.
+// The program ships no icon pictures of its own: the desktop style's standard icons stand in.
 QIcon KindPicture(QStyle::StandardPixmap pixmap) {
     return QApplication::style() != nullptr ? QApplication::style()->standardIcon(pixmap) : QIcon();
 }
@@ -187,6 +188,8 @@ UI_WSPageItemIcon::UI_WSPageItemIcon(std::unique_ptr<UI_PageItemBox> box) : UI_W
     box_ = std::move(box);
 }
 
+// A copy holds a box of its own over an item of its own (a duplicate, not a clone sharing the
+// item): each icon deletes its item with it, and a shared one would be deleted twice.
 UI_WSPageItemIcon::UI_WSPageItemIcon(const UI_WSPageItemIcon& other)
     : UI_DropAcceptor(other), UI_WSIcon(other),
       box_(other.box_ ? other.box_->Duplicate() : nullptr) {}

@@ -156,7 +156,9 @@ std::optional<UI_FontDescription> UI_FontPropertyPage::ChosenDescription(int ext
                      ? RoundHalfAway(static_cast<double>(font.width) * height / font.height)
                      : 0;
     font.height = height;
-    // The boxes decide: unchecked switches them off whatever the face's style carries.
+    // The boxes decide: unchecked switches them off whatever the face's style carries. The person
+    // sees the boxes, not the face's style entry; a line kept against an unchecked box could not
+    // be taken off at all.
     font.underline = underline != 0 ? 1 : 0;
     font.strikeOut = strikeOut != 0 ? 1 : 0;
     return font;

@@ -23,6 +23,8 @@ float UI_TextFormatPropertyPage::SpacingFromFactor(float factor, float base) {
     return factor >= 18.0f ? factor / 18.0f * base : base;
 }
 
+// The field's first character, not its first byte: the text is UTF-8, and a byte of a longer
+// character is no character of the text.
 char16_t UI_TextFormatPropertyPage::ReferenceCharacter(const std::string& text) {
     const QList<uint> characters = QString::fromStdString(text).toUcs4();
     if (characters.isEmpty() || characters.front() > 0xFFFF)

@@ -260,6 +260,8 @@ void UI_ImageEditorImageWnd::keyPressEvent(QKeyEvent* event) {
     UI_ZoomView::keyPressEvent(event);
 }
 
+// The program ships no cursor pictures: the window system's open hand and cross stand for the
+// pan and crop tools.
 void UI_ImageEditorImageWnd::UpdateCursor() {
     switch (Tool()) {
     case kPanTool:

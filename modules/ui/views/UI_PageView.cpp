@@ -386,7 +386,8 @@ void UI_PageView::paintEvent(QPaintEvent* event) {
     WU_DeviceContext context(mapping.Metrics(), &surface);
     DrawOverlays(painter, context);
     if (bandStart_ && bandEnd_) {
-        // The zoom rectangle being dragged.
+        // The zoom rectangle being dragged, drawn with each paint over the cached page (no
+        // inverting pen: the page under it is copied again, not drawn over twice).
         const UT_IntPoint a = mapping.DPtoLP(UT_IntPoint{bandStart_->x(), bandStart_->y()});
         const UT_IntPoint b = mapping.DPtoLP(UT_IntPoint{bandEnd_->x(), bandEnd_->y()});
         const std::array<UT_IntPoint, 5> band{a, UT_IntPoint{b.x, a.y}, b, UT_IntPoint{a.x, b.y},
@@ -583,7 +584,8 @@ UT_IntRect UI_PageView::BoxDeviceRect(UI_PageItemBox& box) {
 
 void UI_PageView::OnUpdate(int32_t hint, UI_PageItemBox* box) {
     if (hint == 11) {
-        // The item is about to be deleted: an edit of it in place ends while it stands.
+        // The item is about to be deleted: an edit of it in place ends while it stands. The view
+        // is not marked here: the hint that follows the deletion marks it, once the item is gone.
         if (box != nullptr && box == editedInPlace_) {
             StopBoxEditing();
         }

@@ -200,6 +200,8 @@ bool UI_PageView::ShowCommandHelp(uint32_t context) {
 
 void UI_PageView::UpdateCursor(const QPoint& point) {
     Qt::CursorShape shape = Qt::ArrowCursor;
+    // The program ships no cursor pictures: the two frame tools and the zoom rectangle share the
+    // window system's cross.
     if (viewMode_ == 1 || viewMode_ == 3 || viewMode_ == 12) {
         shape = Qt::CrossCursor;
     } else if (viewMode_ == 6 && selected_ != nullptr && !selected_->Item().IsLocked()) {

@@ -21,11 +21,14 @@
 // content) and its first start with it. Without scribus on the path our figures are printed
 // alone.
 //
-//   StartupBench [--rounds=N] [--quiet-ms=N] [--pictures=DIR] [benchmark flags]
+//   StartupBench [--rounds=N] [--quiet-ms=N] [--pictures=DIR] [--compare=PROGRAM]
+//                [benchmark flags]
 //
 // Defaults: 11 rounds, 1000 ms of stillness. --pictures keeps the anchor's window as it stood
-// when settled (scribus-<n>.ppm). The programs' output goes to programs.log in the run's folder,
-// which is kept when a start fails.
+// when settled (scribus-<n>.ppm). --compare starts another build of our program (an older
+// commit's, say) in every round too, with the same book in the same home, the two taking turns
+// at going first, so that a change is measured against the build before it under the same load. The
+// programs' output goes to programs.log in the run's folder, which is kept when a start fails.
 
 #include "BenchRounds.h"
 #include "BenchSupport.h"
@@ -69,7 +72,8 @@ struct Setup {
     fs::path scribus; // empty when the anchor is not installed
     fs::path anchorDocument;
     int quietMs = 1000;
-    fs::path pictures; // where the anchor's window is kept once settled; empty: nowhere
+    fs::path pictures;    // where the anchor's window is kept once settled; empty: nowhere
+    std::string compared; // another build of our program timed in the same rounds; empty: none
     int anchorStarts = 0;
 };
 
@@ -78,13 +82,14 @@ Setup& Shared() {
     return setup;
 }
 
-// Our program: started with the book, ended by itself once it has painted.
-Start StartQuillmark(int timeoutSeconds) {
+// Our program (`program`, a build of it): started with the book, ended by itself once it has
+// painted.
+Start StartProgram(const std::string& program, int timeoutSeconds) {
     const Setup& s = Shared();
     Start result;
     const long long startNs = MonotonicNs();
     Watch().Begin(kDesign, startNs);
-    Child child = Spawn({s.quillmark, s.book.string()},
+    Child child = Spawn({program, s.book.string()},
                         {"QM_FIRST_PAINT_FD=" + std::to_string(kSignalFd)}, s.log, true);
     const long long deadline = startNs + timeoutSeconds * 1000000000LL;
     std::string line;
@@ -133,6 +138,10 @@ Start StartQuillmark(int timeoutSeconds) {
         result.ok = true;
     }
     return result;
+}
+
+Start StartQuillmark(int timeoutSeconds) {
+    return StartProgram(Shared().quillmark, timeoutSeconds);
 }
 
 // The anchor: started with its document, ended by us once its window has stayed still.
@@ -260,14 +269,32 @@ void InterleavedRounds(int rounds) {
     std::vector<double> oursMapped;
     std::vector<double> oursLast;
     std::vector<double> oursCpu;
+    const bool compare = !Shared().compared.empty();
+    std::vector<double> compared;
+    std::vector<double> comparedCpu;
     std::vector<double> theirsCpu;
     std::vector<double> theirs;
     std::vector<double> theirsMapped;
     std::vector<double> theirsSettled;
     for (int round = 0; round < rounds; ++round) {
+        // The compared build goes first in every other round, so neither gains from the order.
+        const auto startCompared = [&] {
+            const Start c = StartProgram(Shared().compared, 60);
+            if (!c.ok) {
+                Fail("round " + std::to_string(round + 1) + ", compared build: " + c.error);
+            }
+            compared.push_back(c.seen.firstPaint);
+            comparedCpu.push_back(c.cpu);
+        };
+        if (compare && round % 2 == 1) {
+            startCompared();
+        }
         const Start q = StartQuillmark(60);
         if (!q.ok) {
             Fail("round " + std::to_string(round + 1) + ": " + q.error);
+        }
+        if (compare && round % 2 == 0) {
+            startCompared();
         }
         ours.push_back(q.seen.firstPaint);
         oursSelf.push_back(q.selfReported);
@@ -293,8 +320,26 @@ void InterleavedRounds(int rounds) {
     const double oursMedian = Row("first paint seen by the X server", ours);
     Row("first paint as the program reports it", oursSelf);
     Row("last paint before it ended", oursLast);
-    Row("processor time to its first paint", oursCpu);
+    const double oursCpuMedian = Row("processor time to its first paint", oursCpu);
     std::printf("  goal: at most 500 ms: %s\n", oursMedian <= 0.5 ? "met" : "missed");
+    if (compare) {
+        std::printf(" compared build %s, the same rounds:\n", Shared().compared.c_str());
+        const double comparedMedian = Row("first paint seen by the X server", compared);
+        const double comparedCpuMedian = Row("processor time to its first paint", comparedCpu);
+        std::printf("  ours / compared: first paint %.3f, processor time %.3f\n",
+                    oursMedian / comparedMedian, oursCpuMedian / comparedCpuMedian);
+        // The processor time comes in clock ticks (10 ms): medians of two builds a few
+        // milliseconds apart often tie, where the means over the rounds still differ.
+        const auto mean = [](const std::vector<double>& seconds) {
+            double sum = 0;
+            for (const double s : seconds) {
+                sum += s;
+            }
+            return seconds.empty() ? 0.0 : 1000 * sum / static_cast<double>(seconds.size());
+        };
+        std::printf("  processor time, mean over the rounds: ours %.1f ms, compared %.1f ms\n",
+                    mean(oursCpu), mean(comparedCpu));
+    }
     if (!anchor) {
         std::printf(" scribus: not installed, not measured\n");
         return;
@@ -319,6 +364,8 @@ int main(int argc, char** argv) {
             rounds = std::max(1, std::atoi(argv[i] + 9));
         } else if (std::strncmp(argv[i], "--pictures=", 11) == 0) {
             Shared().pictures = argv[i] + 11;
+        } else if (std::strncmp(argv[i], "--compare=", 10) == 0) {
+            Shared().compared = argv[i] + 10;
         } else if (std::strncmp(argv[i], "--quiet-ms=", 11) == 0) {
             Shared().quietMs = std::max(50, std::atoi(argv[i] + 11));
         } else {

@@ -8,10 +8,101 @@
 #include <sql.h>
 #include <sqlext.h>
 
+#include <dlfcn.h>
+
 #include <charconv>
 #include <cstring>
 
 namespace {
+
+// libpq, with the TLS, Kerberos and LDAP libraries it needs, is loaded by the first connection to
+// a server rather than with the program: linked in, every start mapped and linked them before its
+// first window, and most runs never reach a server.
+constexpr const char* kPqLibrary = "libpq.so.5";
+
+struct PqLibrary {
+    decltype(&::PQclear) PQclear = nullptr;
+    decltype(&::PQcmdStatus) PQcmdStatus = nullptr;
+    decltype(&::PQcmdTuples) PQcmdTuples = nullptr;
+    decltype(&::PQconnectdbParams) PQconnectdbParams = nullptr;
+    decltype(&::PQdb) PQdb = nullptr;
+    decltype(&::PQerrorMessage) PQerrorMessage = nullptr;
+    decltype(&::PQexec) PQexec = nullptr;
+    decltype(&::PQexecParams) PQexecParams = nullptr;
+    decltype(&::PQfinish) PQfinish = nullptr;
+    decltype(&::PQfmod) PQfmod = nullptr;
+    decltype(&::PQfname) PQfname = nullptr;
+    decltype(&::PQftype) PQftype = nullptr;
+    decltype(&::PQgetResult) PQgetResult = nullptr;
+    decltype(&::PQgetisnull) PQgetisnull = nullptr;
+    decltype(&::PQgetlength) PQgetlength = nullptr;
+    decltype(&::PQgetvalue) PQgetvalue = nullptr;
+    decltype(&::PQnfields) PQnfields = nullptr;
+    decltype(&::PQntuples) PQntuples = nullptr;
+    decltype(&::PQparameterStatus) PQparameterStatus = nullptr;
+    decltype(&::PQpass) PQpass = nullptr;
+    decltype(&::PQresultErrorField) PQresultErrorField = nullptr;
+    decltype(&::PQresultErrorMessage) PQresultErrorMessage = nullptr;
+    decltype(&::PQresultStatus) PQresultStatus = nullptr;
+    decltype(&::PQsendQueryParams) PQsendQueryParams = nullptr;
+    decltype(&::PQsetNoticeProcessor) PQsetNoticeProcessor = nullptr;
+    decltype(&::PQsetSingleRowMode) PQsetSingleRowMode = nullptr;
+    decltype(&::PQstatus) PQstatus = nullptr;
+    decltype(&::PQuser) PQuser = nullptr;
+};
+
+template <typename Function>
+bool FindPqFunction(void* handle, const char* name, Function& slot) {
+    slot = reinterpret_cast<Function>(::dlsym(handle, name));
+    return slot != nullptr;
+}
+
+// The library, loaded once and kept for the run; nullptr when it is missing or lacks a function.
+const PqLibrary* LoadedPq() {
+    static const PqLibrary* const library = []() -> const PqLibrary* {
+        void* handle = ::dlopen(kPqLibrary, RTLD_NOW | RTLD_LOCAL);
+        if (handle == nullptr) {
+            return nullptr;
+        }
+        static PqLibrary loaded;
+        const bool complete =
+            FindPqFunction(handle, "PQclear", loaded.PQclear) &&
+            FindPqFunction(handle, "PQcmdStatus", loaded.PQcmdStatus) &&
+            FindPqFunction(handle, "PQcmdTuples", loaded.PQcmdTuples) &&
+            FindPqFunction(handle, "PQconnectdbParams", loaded.PQconnectdbParams) &&
+            FindPqFunction(handle, "PQdb", loaded.PQdb) &&
+            FindPqFunction(handle, "PQerrorMessage", loaded.PQerrorMessage) &&
+            FindPqFunction(handle, "PQexec", loaded.PQexec) &&
+            FindPqFunction(handle, "PQexecParams", loaded.PQexecParams) &&
+            FindPqFunction(handle, "PQfinish", loaded.PQfinish) &&
+            FindPqFunction(handle, "PQfmod", loaded.PQfmod) &&
+            FindPqFunction(handle, "PQfname", loaded.PQfname) &&
+            FindPqFunction(handle, "PQftype", loaded.PQftype) &&
+            FindPqFunction(handle, "PQgetResult", loaded.PQgetResult) &&
+            FindPqFunction(handle, "PQgetisnull", loaded.PQgetisnull) &&
+            FindPqFunction(handle, "PQgetlength", loaded.PQgetlength) &&
+            FindPqFunction(handle, "PQgetvalue", loaded.PQgetvalue) &&
+            FindPqFunction(handle, "PQnfields", loaded.PQnfields) &&
+            FindPqFunction(handle, "PQntuples", loaded.PQntuples) &&
+            FindPqFunction(handle, "PQparameterStatus", loaded.PQparameterStatus) &&
+            FindPqFunction(handle, "PQpass", loaded.PQpass) &&
+            FindPqFunction(handle, "PQresultErrorField", loaded.PQresultErrorField) &&
+            FindPqFunction(handle, "PQresultErrorMessage", loaded.PQresultErrorMessage) &&
+            FindPqFunction(handle, "PQresultStatus", loaded.PQresultStatus) &&
+            FindPqFunction(handle, "PQsendQueryParams", loaded.PQsendQueryParams) &&
+            FindPqFunction(handle, "PQsetNoticeProcessor", loaded.PQsetNoticeProcessor) &&
+            FindPqFunction(handle, "PQsetSingleRowMode", loaded.PQsetSingleRowMode) &&
+            FindPqFunction(handle, "PQstatus", loaded.PQstatus) &&
+            FindPqFunction(handle, "PQuser", loaded.PQuser);
+        return complete ? &loaded : nullptr;
+    }();
+    return library;
+}
+
+// Only reached through a connection, which loaded the library first.
+const PqLibrary& Pq() {
+    return *LoadedPq();
+}
 
 // Ids of the server's built-in types, fixed for good in its catalogue.
 constexpr Oid kPgUntyped = 0;
@@ -32,7 +123,7 @@ constexpr const char* kNextSavepoint = "RELEASE SAVEPOINT qm_statement; SAVEPOIN
 constexpr const char* kUndoStatement = "ROLLBACK TO SAVEPOINT qm_statement";
 
 struct PqResultFree {
-    void operator()(PGresult* result) const { PQclear(result); }
+    void operator()(PGresult* result) const { Pq().PQclear(result); }
 };
 using PqResult = std::unique_ptr<PGresult, PqResultFree>;
 
@@ -45,7 +136,7 @@ std::string PqTrimmed(const char* message) {
 }
 
 bool PqSucceeded(const PGresult* result) {
-    const ExecStatusType status = PQresultStatus(result);
+    const ExecStatusType status = Pq().PQresultStatus(result);
     return result != nullptr &&
            (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK || status == PGRES_EMPTY_QUERY);
 }
@@ -53,14 +144,14 @@ bool PqSucceeded(const PGresult* result) {
 // The server's message (and its detail) with its SQLSTATE; without a result, libpq's own.
 OdbcStatus PqFailure(const PGresult* result, PGconn* conn) {
     if (result == nullptr) {
-        std::string text = PqTrimmed(PQerrorMessage(conn));
+        std::string text = PqTrimmed(Pq().PQerrorMessage(conn));
         return OdbcStatus::Error(OdbcFailure::Driver,
                                  text.empty() ? "the server could not be reached" : text, "08S01");
     }
-    const char* primary = PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY);
-    const char* detail = PQresultErrorField(result, PG_DIAG_MESSAGE_DETAIL);
-    const char* state = PQresultErrorField(result, PG_DIAG_SQLSTATE);
-    std::string text = primary != nullptr ? primary : PqTrimmed(PQresultErrorMessage(result));
+    const char* primary = Pq().PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY);
+    const char* detail = Pq().PQresultErrorField(result, PG_DIAG_MESSAGE_DETAIL);
+    const char* state = Pq().PQresultErrorField(result, PG_DIAG_SQLSTATE);
+    std::string text = primary != nullptr ? primary : PqTrimmed(Pq().PQresultErrorMessage(result));
     if (detail != nullptr) {
         text.append("; ").append(detail);
     }
@@ -165,8 +256,8 @@ bool PqNumber(const char* text, const char* end, OdbcValue& value) {
 
 // Reads what is left of a statement's results, so that the connection can run the next one.
 void PqDrain(PGconn* conn) {
-    while (PGresult* rest = PQgetResult(conn)) {
-        PQclear(rest);
+    while (PGresult* rest = Pq().PQgetResult(conn)) {
+        Pq().PQclear(rest);
     }
 }
 
@@ -177,12 +268,13 @@ void PqDrain(PGconn* conn) {
 class PqRows : public OdbcRowSource {
 public:
     PqRows(PqResult result, PGconn* stream)
-        : result_(std::move(result)), rows_(PQntuples(result_.get())), stream_(stream) {
-        const int count = PQnfields(result_.get());
+        : result_(std::move(result)), rows_(Pq().PQntuples(result_.get())), stream_(stream) {
+        const int count = Pq().PQnfields(result_.get());
         for (int c = 0; c < count; ++c) {
-            const char* name = PQfname(result_.get(), c);
+            const char* name = Pq().PQfname(result_.get(), c);
             columns_.emplace_back(name != nullptr ? name : "");
-            reads_.push_back(PqReadAsOf(PQftype(result_.get(), c), PQfmod(result_.get(), c)));
+            reads_.push_back(
+                PqReadAsOf(Pq().PQftype(result_.get(), c), Pq().PQfmod(result_.get(), c)));
         }
     }
 
@@ -219,10 +311,10 @@ public:
 private:
     // The stream's next row, or its end.
     OdbcStatus Receive() {
-        result_.reset(PQgetResult(stream_));
+        result_.reset(Pq().PQgetResult(stream_));
         next_ = 0;
         rows_ = 0;
-        if (result_ != nullptr && PQresultStatus(result_.get()) == PGRES_SINGLE_TUPLE) {
+        if (result_ != nullptr && Pq().PQresultStatus(result_.get()) == PGRES_SINGLE_TUPLE) {
             rows_ = 1;
             return {};
         }
@@ -236,12 +328,12 @@ private:
 
     void Take(int column, OdbcValue& value) const {
         PGresult* result = result_.get();
-        if (PQgetisnull(result, next_, column) != 0) {
+        if (Pq().PQgetisnull(result, next_, column) != 0) {
             value = OdbcValue();
             return;
         }
-        const char* text = PQgetvalue(result, next_, column);
-        const char* end = text + PQgetlength(result, next_, column);
+        const char* text = Pq().PQgetvalue(result, next_, column);
+        const char* end = text + Pq().PQgetlength(result, next_, column);
         switch (reads_[static_cast<std::size_t>(column)]) {
         case PqReadAs::Boolean:
             value = OdbcValue(int64_t{*text == 't' ? 1 : 0});
@@ -274,7 +366,7 @@ class PqServer : public OdbcEngine {
 public:
     ~PqServer() override {
         if (conn_ != nullptr) {
-            PQfinish(conn_);
+            Pq().PQfinish(conn_);
         }
     }
 
@@ -292,17 +384,23 @@ public:
         values.insert(values.end(),
                       {"UTF8", "-c DateStyle=ISO -c extra_float_digits=1", "Quillmark", nullptr});
         // 0: a database name is only ever a name, never a string of settings to expand.
-        conn_ = PQconnectdbParams(keywords.data(), values.data(), 0);
+        if (LoadedPq() == nullptr) {
+            return OdbcStatus::Error(OdbcFailure::Driver,
+                                     std::string("the PostgreSQL client library (") + kPqLibrary +
+                                         ") could not be loaded",
+                                     "IM003");
+        }
+        conn_ = Pq().PQconnectdbParams(keywords.data(), values.data(), 0);
         if (conn_ == nullptr) {
             return OdbcStatus::Error(OdbcFailure::Driver, "libpq has no memory", "HY001");
         }
         ForgetPassword();
         // Notices (a transaction that was not open, an identifier cut) go nowhere: the
         // statuses say what matters, and stderr is no place for the server's chatter.
-        PQsetNoticeProcessor(
+        Pq().PQsetNoticeProcessor(
             conn_, [](void*, const char*) {}, nullptr);
-        if (PQstatus(conn_) != CONNECTION_OK) {
-            std::string text = PqTrimmed(PQerrorMessage(conn_));
+        if (Pq().PQstatus(conn_) != CONNECTION_OK) {
+            std::string text = PqTrimmed(Pq().PQerrorMessage(conn_));
             return OdbcStatus::Error(OdbcFailure::Driver,
                                      text.empty() ? "the server could not be reached" : text,
                                      "08001");
@@ -319,13 +417,13 @@ public:
             text = "PostgreSQL";
             break;
         case SQL_DBMS_VER:
-            text = PQparameterStatus(conn_, "server_version");
+            text = Pq().PQparameterStatus(conn_, "server_version");
             break;
         case SQL_DATABASE_NAME:
-            text = PQdb(conn_);
+            text = Pq().PQdb(conn_);
             break;
         case SQL_USER_NAME:
-            text = PQuser(conn_);
+            text = Pq().PQuser(conn_);
             break;
         default:
             break;
@@ -354,8 +452,8 @@ public:
         if (source != nullptr && !inTransaction_) {
             return Stream(text, bound, *source, rowsAffected);
         }
-        PqResult result(PQexecParams(conn_, text.c_str(), bound.Count(), bound.Types(),
-                                     bound.Values(), nullptr, nullptr, 0));
+        PqResult result(Pq().PQexecParams(conn_, text.c_str(), bound.Count(), bound.Types(),
+                                          bound.Values(), nullptr, nullptr, 0));
         if (!PqSucceeded(result.get())) {
             OdbcStatus failure = PqFailure(result.get(), conn_);
             if (inTransaction_) {
@@ -365,9 +463,9 @@ public:
             return failure;
         }
         if (rowsAffected != nullptr) {
-            const char* count = PQcmdTuples(result.get());
+            const char* count = Pq().PQcmdTuples(result.get());
             int64_t n = -1;
-            if (PQresultStatus(result.get()) == PGRES_COMMAND_OK && *count != '\0') {
+            if (Pq().PQresultStatus(result.get()) == PGRES_COMMAND_OK && *count != '\0') {
                 (void)std::from_chars(count, count + std::strlen(count), n);
             }
             *rowsAffected = n;
@@ -389,13 +487,13 @@ public:
 
     OdbcStatus Commit() override {
         EndTransaction();
-        PqResult result(PQexec(conn_, "COMMIT"));
+        PqResult result(Pq().PQexec(conn_, "COMMIT"));
         if (!PqSucceeded(result.get())) {
             return PqFailure(result.get(), conn_);
         }
         // A transaction the server had failed takes COMMIT as ROLLBACK, and says so only in
         // the command's tag.
-        if (std::strcmp(PQcmdStatus(result.get()), "ROLLBACK") == 0) {
+        if (std::strcmp(Pq().PQcmdStatus(result.get()), "ROLLBACK") == 0) {
             return OdbcStatus::Error(OdbcFailure::Driver,
                                      "the server rolled the transaction back instead of "
                                      "committing it",
@@ -415,14 +513,14 @@ private:
     // rows were given, so there they come whole.)
     OdbcStatus Stream(const std::string& text, const PqParameters& bound,
                       std::unique_ptr<OdbcRowSource>& source, int64_t* rowsAffected) {
-        if (PQsendQueryParams(conn_, text.c_str(), bound.Count(), bound.Types(), bound.Values(),
-                              nullptr, nullptr, 0) == 0) {
+        if (Pq().PQsendQueryParams(conn_, text.c_str(), bound.Count(), bound.Types(),
+                                   bound.Values(), nullptr, nullptr, 0) == 0) {
             return PqFailure(nullptr, conn_);
         }
-        (void)PQsetSingleRowMode(conn_); // when refused, the rows come whole
-        PqResult first(PQgetResult(conn_));
+        (void)Pq().PQsetSingleRowMode(conn_); // when refused, the rows come whole
+        PqResult first(Pq().PQgetResult(conn_));
         const bool streaming =
-            first != nullptr && PQresultStatus(first.get()) == PGRES_SINGLE_TUPLE;
+            first != nullptr && Pq().PQresultStatus(first.get()) == PGRES_SINGLE_TUPLE;
         if (!streaming && !PqSucceeded(first.get())) {
             OdbcStatus failure = PqFailure(first.get(), conn_);
             PqDrain(conn_);
@@ -439,7 +537,7 @@ private:
     }
 
     OdbcStatus Exec(const char* sql) {
-        PqResult result(PQexec(conn_, sql));
+        PqResult result(Pq().PQexec(conn_, sql));
         return PqSucceeded(result.get()) ? OdbcStatus() : PqFailure(result.get(), conn_);
     }
 
@@ -451,7 +549,7 @@ private:
     // libpq keeps the password it was given for a reconnection, which this layer never asks
     // for: its copy is wiped once the connection stands (or has failed).
     void ForgetPassword() {
-        char* kept = PQpass(conn_);
+        char* kept = Pq().PQpass(conn_);
         if (kept != nullptr) {
             volatile char* p = kept;
             for (std::size_t i = 0, n = std::strlen(kept); i < n; ++i) {

@@ -80,29 +80,6 @@ bool BookShown(const std::string& book) {
            !view->RenderPosted() && QApplication::activeModalWidget() == nullptr;
 }
 
-// The message box the program shows: screenshot `shot`, its text holding `expected`, answered
-// with `button`.
-PathStep AnswerStep(PersonPath& path, const std::string& name, const QString& expected,
-                    const QString& button, const std::string& shot) {
-    return {name, [] { return MessageBox() != nullptr; },
-            [&path, expected, button, shot] {
-                QMessageBox& box = *MessageBox();
-                if (!shot.empty()) {
-                    path.Shot(box, shot.c_str());
-                }
-                if (!box.text().contains(expected)) {
-                    path.Fail("the message reads: " + box.text().toStdString());
-                }
-                QAbstractButton* answer = ButtonCaptioned(box, button);
-                if (answer == nullptr) {
-                    path.Fail("no " + button.toStdString() + " in the message");
-                    box.close();
-                    return;
-                }
-                QTest::mouseClick(answer, Qt::LeftButton);
-            }};
-}
-
 // The start-up dialog a closed book leaves, looked at and left with Cancel: the program ends.
 PathStep StartupCancelStep(PersonPath& path, const std::string& shot,
                            std::function<void()> before = {}) {
@@ -136,7 +113,7 @@ PathStep BackToMainWindowStep() {
 // Page > Delete Section, answered Yes: the book has no page left.
 std::vector<PathStep> DeleteSectionSteps(PersonPath& path) {
     std::vector<PathStep> steps = MenuCommandSteps(path, Qt::Key_P, "Delete Section");
-    steps.push_back(AnswerStep(path, "section deleted", "Delete the section", "Yes", ""));
+    steps.push_back(AnswerMessageStep(path, "section deleted", {"Delete the section"}, "Yes", ""));
     steps.push_back(BackToMainWindowStep());
     return steps;
 }
@@ -145,7 +122,8 @@ std::vector<PathStep> DeleteSectionSteps(PersonPath& path) {
 std::vector<PathStep> RevertSteps(PersonPath& path, const std::string& book,
                                   std::function<void()> check) {
     std::vector<PathStep> steps = MenuCommandSteps(path, Qt::Key_F, "Revert");
-    steps.push_back(AnswerStep(path, "changes discarded", "Discard the changes", "Yes", ""));
+    steps.push_back(
+        AnswerMessageStep(path, "changes discarded", {"Discard the changes"}, "Yes", ""));
     steps.push_back({"book read again", [book] { return BookShown(book); }, std::move(check)});
     steps.push_back(BackToMainWindowStep());
     return steps;
@@ -255,8 +233,8 @@ TEST(BookFilePath, EditsRevertedUndoneOrRefusedLeaveTheFile) {
                       path.Shot(*App()->MainWindow(), "bookfile-2-undone");
                   }});
         path.Add(MenuCommandSteps(path, Qt::Key_F, "Close"));
-        path.Add(AnswerStep(path, "changes refused", "Save the changes", "No",
-                            "bookfile-3-save-question"));
+        path.Add(AnswerMessageStep(path, "changes refused", {"Save the changes"}, "No",
+                                   "bookfile-3-save-question"));
         path.Add(StartupCancelStep(path, "bookfile-4-closed-unsaved", check("the close")));
         Walk(path, book);
         EXPECT_TRUE(modifiedAfterUndo) << "the book after a deletion and its undo counts as saved";
@@ -325,10 +303,10 @@ TEST(BookFilePath, ABookWhoseStoredPartsReadAsZerosIsDamaged) {
         const FileOnDisk before = OnDisk(book);
         int32_t pagesAtStartup = -1;
         PersonPath path;
-        path.Add(AnswerStep(
+        path.Add(AnswerMessageStep(
             path, "the book's message",
-            QString::fromStdString("The book file \"" + book + "\" is damaged or incomplete"), "OK",
-            "bookfile-5-zeroed-book-damaged"));
+            {QString::fromStdString("The book file \"" + book + "\" is damaged or incomplete")},
+            "OK", "bookfile-5-zeroed-book-damaged"));
         path.Add(StartupCancelStep(path, "bookfile-6-zeroed-book-startup", [&pagesAtStartup] {
             pagesAtStartup = App()->Document()->GetPageCount();
         }));

@@ -826,6 +826,30 @@ PathStep AnswerMessageIfAnyStep(PersonPath& path, std::function<bool()> done) {
             }};
 }
 
+PathStep AnswerMessageStep(PersonPath& path, const std::string& name, std::vector<QString> expected,
+                           const QString& button, const std::string& shot) {
+    return {name,
+            [] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr; },
+            [&path, expected, button, shot] {
+                QMessageBox& box = *qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                if (!shot.empty()) {
+                    path.Shot(box, shot.c_str());
+                }
+                for (const QString& part : expected) {
+                    if (!box.text().contains(part)) {
+                        path.Fail("the message reads: " + box.text().toStdString());
+                    }
+                }
+                QAbstractButton* answer = ButtonCaptioned(box, button);
+                if (answer == nullptr) {
+                    path.Fail("no " + button.toStdString() + " in the message");
+                    box.close();
+                    return;
+                }
+                QTest::mouseClick(answer, Qt::LeftButton);
+            }};
+}
+
 std::string FileBytes(const std::string& file) {
     std::stringstream bytes;
     bytes << std::ifstream(file, std::ios::binary).rdbuf();

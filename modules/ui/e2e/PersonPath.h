@@ -274,6 +274,11 @@ std::string WriteStoryBook(FreshUser& user, const std::string& name, int32_t pag
 // answered OK; the step goes on once `done` answers true or the message was answered.
 PathStep AnswerMessageIfAnyStep(PersonPath& path, std::function<bool()> done);
 
+// The message box the program shows: screenshot `shot` (none when empty), its text holding
+// every one of `expected`, answered with `button`.
+PathStep AnswerMessageStep(PersonPath& path, const std::string& name, std::vector<QString> expected,
+                           const QString& button, const std::string& shot);
+
 // A file's bytes; empty when it cannot be read.
 std::string FileBytes(const std::string& file);
 

@@ -30,7 +30,6 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMainWindow>
-#include <QMessageBox>
 #include <QScreen>
 #include <QTest>
 
@@ -76,35 +75,8 @@ void PutFixture(const char* fixture, const std::string& to) {
     fs::permissions(to, fs::perms::owner_read | fs::perms::owner_write);
 }
 
-QMessageBox* MessageBox() {
-    return qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-}
-
 UI_StartupDialog* StartupDialog() {
     return dynamic_cast<UI_StartupDialog*>(QApplication::activeModalWidget());
-}
-
-// The message box the program shows: screenshot `shot`, its text holding every one of
-// `expected`, answered with `button`.
-PathStep AnswerStep(PersonPath& path, const std::string& name, std::vector<QString> expected,
-                    const QString& button, const std::string& shot) {
-    return {name, [] { return MessageBox() != nullptr; },
-            [&path, expected, button, shot] {
-                QMessageBox& box = *MessageBox();
-                path.Shot(box, shot.c_str());
-                for (const QString& part : expected) {
-                    if (!box.text().contains(part)) {
-                        path.Fail("the message reads: " + box.text().toStdString());
-                    }
-                }
-                QAbstractButton* answer = ButtonCaptioned(box, button);
-                if (answer == nullptr) {
-                    path.Fail("no " + button.toStdString() + " in the message");
-                    box.close();
-                    return;
-                }
-                QTest::mouseClick(answer, Qt::LeftButton);
-            }};
 }
 
 // The start-up dialog, looked at and left with Cancel: the program ends.
@@ -180,9 +152,10 @@ void WalkDamagedLayout(const char* fixture, const std::string& prefix,
     PersonPath path;
     if (searchPathsRefused) {
         // Their search paths ("/" and empty ones) are refused, and the person told so first.
-        path.Add(AnswerStep(path, "search paths refused",
-                            {"None of the search paths", "Search Path2 \"\"", "more entries"}, "OK",
-                            prefix + "-search-paths"));
+        path.Add(
+            AnswerMessageStep(path, "search paths refused",
+                              {"None of the search paths", "Search Path2 \"\"", "more entries"},
+                              "OK", prefix + "-search-paths"));
     }
     path.Add(WindowOnScreenStep(path, prefix + "-screen"));
     path.Add(NewBookFromDesignSteps(path, "Newsletter", prefix));
@@ -231,7 +204,7 @@ TEST(StartupFaultsPath, SettingsTooLarge) {
         }
         std::ofstream(file) << large;
         PersonPath path;
-        path.Add(AnswerStep(
+        path.Add(AnswerMessageStep(
             path, "settings reset",
             {"too large", QString::fromStdString(file), QString::fromStdString(file + ".bad.2")},
             "OK", "faults-settings-too-large"));
@@ -255,8 +228,9 @@ TEST(StartupFaultsPath, DatabaseRemade) {
         const std::string database = ContentFile();
         PutFixture("truncated.db", database);
         PersonPath path;
-        path.Add(AnswerStep(path, "damaged database", {QString::fromStdString(database), "damaged"},
-                            "Yes", "faults-database-question"));
+        path.Add(AnswerMessageStep(path, "damaged database",
+                                   {QString::fromStdString(database), "damaged"}, "Yes",
+                                   "faults-database-question"));
         path.Add(NewBookFromDesignSteps(path, "Newsletter", "faults-database-remade"));
         path.Add(MenuCommandSteps(path, Qt::Key_F, "Exit"));
         Walk(path, {});
@@ -275,8 +249,9 @@ TEST(StartupFaultsPath, DatabaseKept) {
         const std::string database = ContentFile();
         PutFixture("truncated.db", database);
         PersonPath path;
-        path.Add(AnswerStep(path, "damaged database", {QString::fromStdString(database), "damaged"},
-                            "No", "faults-database-kept-question"));
+        path.Add(AnswerMessageStep(path, "damaged database",
+                                   {QString::fromStdString(database), "damaged"}, "No",
+                                   "faults-database-kept-question"));
         path.Add({"start-up dialog, new book", [] { return StartupDialog() != nullptr; },
                   [&path] {
                       QWidget& dialog = *StartupDialog();
@@ -334,9 +309,9 @@ TEST(StartupFaultsPath, UnusableDataFolder) {
         fs::create_directories(fs::path(folder).parent_path());
         std::ofstream(folder) << "not a folder\n";
         PersonPath path;
-        path.Add(AnswerStep(path, "one message",
-                            {"could not be made", QString::fromStdString(folder)}, "OK",
-                            "faults-data-folder"));
+        path.Add(AnswerMessageStep(path, "one message",
+                                   {"could not be made", QString::fromStdString(folder)}, "OK",
+                                   "faults-data-folder"));
         path.Add(StartupCancelStep(path, "faults-data-folder-startup"));
         Walk(path, {});
         EXPECT_EQ(Bytes(folder), "not a folder\n");
@@ -353,7 +328,8 @@ TEST(StartupFaultsPath, BadBookOnTheCommandLine) {
         fs::create_directories(fs::path(book).parent_path());
         std::ofstream(book) << "not a book at all";
         PersonPath path;
-        path.Add(AnswerStep(path, "the book's message", {"broken.qmk"}, "OK", "faults-bad-book"));
+        path.Add(
+            AnswerMessageStep(path, "the book's message", {"broken.qmk"}, "OK", "faults-bad-book"));
         path.Add(NewBookFromDesignSteps(path, "Newsletter", "faults-bad-book"));
         path.Add(MenuCommandSteps(path, Qt::Key_F, "Exit"));
         Walk(path, {book});
@@ -407,8 +383,8 @@ TEST(StartupFaultsPath, SigtermWithUnsavedChanges) {
                              App()->Document()->IsModified();
                   },
                   [] { ::kill(::getpid(), SIGTERM); }});
-        path.Add(AnswerStep(path, "the question of File Exit", {"Save the changes"}, "Cancel",
-                            "faults-sigterm-unsaved-question"));
+        path.Add(AnswerMessageStep(path, "the question of File Exit", {"Save the changes"},
+                                   "Cancel", "faults-sigterm-unsaved-question"));
         path.Add({"still running with the changes",
                   [] {
                       return QApplication::activeModalWidget() == nullptr &&
@@ -423,8 +399,8 @@ TEST(StartupFaultsPath, SigtermWithUnsavedChanges) {
                       path.Shot(*App()->MainWindow(), "faults-sigterm-unsaved-kept");
                   }});
         path.Add(MenuCommandSteps(path, Qt::Key_F, "Exit"));
-        path.Add(AnswerStep(path, "the question again", {"Save the changes"}, "No",
-                            "faults-sigterm-unsaved-exit"));
+        path.Add(AnswerMessageStep(path, "the question again", {"Save the changes"}, "No",
+                                   "faults-sigterm-unsaved-exit"));
         Walk(path, {});
         return;
     }

@@ -80,26 +80,6 @@ bool BookShown(const std::string& book) {
            !view->RenderPosted() && QApplication::activeModalWidget() == nullptr;
 }
 
-// The start-up dialog a closed book leaves, looked at and left with Cancel: the program ends.
-PathStep StartupCancelStep(PersonPath& path, const std::string& shot,
-                           std::function<void()> before = {}) {
-    return {"start-up dialog, Cancel", [] { return StartupDialog() != nullptr; },
-            [&path, shot, before] {
-                if (before) {
-                    before();
-                }
-                QWidget& dialog = *StartupDialog();
-                path.Shot(dialog, shot.c_str());
-                QAbstractButton* cancel = ButtonCaptioned(dialog, "Cancel");
-                if (cancel == nullptr) {
-                    path.Fail("no Cancel in the start-up dialog");
-                    dialog.close();
-                    return;
-                }
-                QTest::mouseClick(cancel, Qt::LeftButton);
-            }};
-}
-
 // The person back in the main window once a question closed: the X server of the tests has no
 // window manager to give it the focus again, as a click on it would.
 PathStep BackToMainWindowStep() {

@@ -826,6 +826,28 @@ PathStep AnswerMessageIfAnyStep(PersonPath& path, std::function<bool()> done) {
             }};
 }
 
+PathStep StartupCancelStep(PersonPath& path, const std::string& shot,
+                           std::function<void()> before) {
+    const auto dialog = [] {
+        return dynamic_cast<UI_StartupDialog*>(QApplication::activeModalWidget());
+    };
+    return {"start-up dialog, Cancel", [dialog] { return dialog() != nullptr; },
+            [&path, shot, before, dialog] {
+                if (before) {
+                    before();
+                }
+                QWidget& shown = *dialog();
+                path.Shot(shown, shot.c_str());
+                QAbstractButton* cancel = ButtonCaptioned(shown, "Cancel");
+                if (cancel == nullptr) {
+                    path.Fail("no Cancel in the start-up dialog");
+                    shown.close();
+                    return;
+                }
+                QTest::mouseClick(cancel, Qt::LeftButton);
+            }};
+}
+
 PathStep AnswerMessageStep(PersonPath& path, const std::string& name, std::vector<QString> expected,
                            const QString& button, const std::string& shot) {
     return {name,

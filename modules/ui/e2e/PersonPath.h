@@ -274,6 +274,11 @@ std::string WriteStoryBook(FreshUser& user, const std::string& name, int32_t pag
 // answered OK; the step goes on once `done` answers true or the message was answered.
 PathStep AnswerMessageIfAnyStep(PersonPath& path, std::function<bool()> done);
 
+// The start-up dialog: `before` runs first (when given), then screenshot `shot`, and the dialog
+// is left with Cancel (at the program's start, the program ends).
+PathStep StartupCancelStep(PersonPath& path, const std::string& shot,
+                           std::function<void()> before = {});
+
 // The message box the program shows: screenshot `shot` (none when empty), its text holding
 // every one of `expected`, answered with `button`.
 PathStep AnswerMessageStep(PersonPath& path, const std::string& name, std::vector<QString> expected,

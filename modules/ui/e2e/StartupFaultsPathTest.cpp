@@ -79,22 +79,6 @@ UI_StartupDialog* StartupDialog() {
     return dynamic_cast<UI_StartupDialog*>(QApplication::activeModalWidget());
 }
 
-// The start-up dialog, looked at and left with Cancel: the program ends.
-PathStep StartupCancelStep(PersonPath& path, const std::string& shot) {
-    return {"start-up dialog, Cancel", [] { return StartupDialog() != nullptr; },
-            [&path, shot] {
-                QWidget& dialog = *StartupDialog();
-                path.Shot(dialog, shot.c_str());
-                QAbstractButton* cancel = ButtonCaptioned(dialog, "Cancel");
-                if (cancel == nullptr) {
-                    path.Fail("no Cancel in the start-up dialog");
-                    dialog.close();
-                    return;
-                }
-                QTest::mouseClick(cancel, Qt::LeftButton);
-            }};
-}
-
 // Behind the start-up dialog, the main window stands wholly on a screen, at a usable size.
 PathStep WindowOnScreenStep(PersonPath& path, const std::string& shot) {
     return {"main window on the screen",

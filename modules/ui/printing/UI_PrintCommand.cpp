@@ -434,7 +434,9 @@ UI_PrintOutcome UI_FilePrint(UI_PrintContext& context) {
     record.draft = dialog.draft;
     record.collate = 0;
     record.printerMarks = dialog.printerMarks;
-    record.markStyle = context.internalCropMarks ? 0 : 1;
+    // Marks inside the page are the corner ticks drawn along its edges (a mark style other than
+    // 0); outside it, the crop marks around it.
+    record.markStyle = context.internalCropMarks ? 1 : 0;
     record.twoSided = dialog.bothSides;
 
     // A file is asked for (and an existing one agreed to be replaced) before anything is

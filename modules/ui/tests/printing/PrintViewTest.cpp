@@ -327,6 +327,44 @@ TEST_F(PrintViewTest, PlainPathInGreyscaleDrawsGrey) {
     }
 }
 
+// Printer marks as View Options places them: inside the page they are the short ticks at its
+// corners; outside, the crop marks stand beyond the page, off a sheet the page fills.
+TEST_F(PrintViewTest, PrinterMarksInsideThePageAreTicksAtItsCorners) {
+    OpenBook(1);
+    choose = [](UI_PrintDialog& dialog) {
+        dialog
+            .findChild<QAbstractButton*>(
+                QStringLiteral("control%1").arg(UI_PrintDialog::kPrinterMarks))
+            ->setChecked(true);
+    };
+    for (const bool inside : {true, false}) {
+        SCOPED_TRACE(inside);
+        frame->Preferences().views.internalCropMarks = inside;
+        const fs::path target = scratch.Path(inside ? "inside.pdf" : "outside.pdf");
+        PrintToFile(target);
+        ASSERT_EQ(frame->PrintView().LastOutcome(), UI_PrintOutcome::Printed);
+        const std::vector<test_support::PixelMap> pages =
+            test_support::RasterisePdf(target, "-r 150");
+        ASSERT_EQ(pages.size(), 1U);
+        // Ink within 4 mm of each corner of the sheet.
+        const test_support::PixelMap& page = pages[0];
+        const int reach = 150 * 4 / 25;
+        int corners = 0;
+        for (const auto& [cx, cy] :
+             {std::pair{0, 0}, std::pair{page.columns - reach, 0}, std::pair{0, page.rows - reach},
+              std::pair{page.columns - reach, page.rows - reach}}) {
+            bool ink = false;
+            for (int y = cy; y < cy + reach; ++y) {
+                for (int x = cx; x < cx + reach; ++x) {
+                    ink = ink || page.Grey(x, y) < 160;
+                }
+            }
+            corners += ink ? 1 : 0;
+        }
+        EXPECT_EQ(corners, inside ? 4 : 0);
+    }
+}
+
 // No printer on the machine: the dialog opens with the file chosen, and the book goes into the
 // PDF named there, in its print layout (a booklet: three pages on two sheets), with nothing said
 // but the status. The next print opens with the file again.

@@ -129,6 +129,31 @@ TEST(ShapeTest, EmptyRectangleStaysEmptyAfterReading) {
     EXPECT_TRUE(back.Bounds().IsEmpty());
 }
 
+// The shape library's status tells success (1) and invalid (0) by its own number while it keeps
+// its type; SetCode stays in the library's domain.
+TEST(ShapeTest, ShapeErrorJudgesItsOwnNumbers) {
+    struct Case {
+        uint32_t number;
+        bool ok;
+        bool valid;
+    };
+    for (const Case c : {Case{0, false, false}, Case{1, true, true}, Case{2, false, true}}) {
+        SCOPED_TRACE(c.number);
+        const ShapeError error(c.number);
+        const UT_Error& judged = error;
+        EXPECT_EQ(judged.IsOk(), c.ok);
+        EXPECT_EQ(judged.IsValid(), c.valid);
+        EXPECT_EQ(error.GetType(), UT_MakeErrorType(UT_ErrorDomain::Shape, c.number));
+    }
+    ShapeError error(ShapeError::GeometryFailed);
+    error.SetCode(ShapeError::Success);
+    EXPECT_TRUE(error.IsOk());
+    EXPECT_EQ(error, ShapeError(ShapeError::Success));
+    // Returned into a plain status only the type code travels.
+    const UT_TypedError plain = error;
+    EXPECT_FALSE(plain.IsOk());
+}
+
 TEST(ShapeTest, BadStoredGeometryGivesStatusAndKeepsShape) {
     const UT_TypedError failed = ShapeError(ShapeError::GeometryFailed);
     Shape bare;

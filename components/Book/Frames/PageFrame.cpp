@@ -387,7 +387,9 @@ UT_TypedError PageFrame::TakeOutOfFlows(PageItem& item) {
         if (frame == nullptr) {
             continue;
         }
-        frame->RefreshArticleStyles();
+        // The story's styles stop at the story's own table: once out, the frame no longer
+        // finds its story, so a table of its own left chained in front would stay there.
+        frame->RefreshArticleStyles(FrameItem::StyleLink::WithoutOwnTable);
         if (PageFlowEntry* flow = PageFlowEntry::Holding(*frame)) {
             const UT_TypedError status = flow->RemoveSegment(*frame);
             if (!status.IsOk()) {

@@ -4,8 +4,7 @@
 #include "Utility/UT_StreamHelpers.h"
 
 WorkSpaceItem::WorkSpaceItem(const WorkSpaceItem& source, UT_ReferenceResolver& context)
-    : PersistentComposite(source), name_(source.name_), position_(source.position_),
-      value_(source.value_) {
+    : PersistentComposite(source) {
     RecordCopyOf(source, context);
 }
 

@@ -29,8 +29,9 @@ public:
     static constexpr std::string_view kTypeName = "WorkSpaceItem";
 
     WorkSpaceItem() = default;
-    // A copy for another book: the same name, value and position; it answers the context's
-    // requests for the source once made.
+    // A copy for another book: a fresh item (empty name, value 0, position (0, 0)) that answers
+    // the context's requests for the source once made. Derived items that clone themselves
+    // carry over what they store of their own.
     WorkSpaceItem(const WorkSpaceItem& source, UT_ReferenceResolver& context);
     WorkSpaceItem& operator=(const WorkSpaceItem&) = delete;
     ~WorkSpaceItem() override;

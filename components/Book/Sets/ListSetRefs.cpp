@@ -1,7 +1,5 @@
 #include "Book/Sets/ListSetRefs.h"
 
-#include "Book/BookError.h"
-
 #include <memory>
 #include <unordered_set>
 
@@ -45,7 +43,7 @@ SetRef& ListSetRefs::AddNewSetRef(PageFrameSet& set, int32_t position) {
 UT_TypedError ListSetRefs::Remove(const SetRef& ref) {
     const int32_t index = IndexOf(&ref);
     if (index < 0) {
-        return BookError(BookError::NotInList);
+        return UT_TypedError::Ok();
     }
     const SetRefHandle removed = refs_.RemoveAt(static_cast<size_t>(index));
     const int32_t other = IndexOf(removed.Get());

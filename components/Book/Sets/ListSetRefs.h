@@ -44,8 +44,8 @@ public:
     SetRef& AddNewSetRef(PageFrameSet& set, int32_t position);
     // Lets go of the reference's first element (an owned reference counted nowhere else is
     // deleted with the set it owns); when that element held it and a later one counts it, the
-    // later one holds it from then on. BookError NotInList, changing nothing, when it is not in
-    // the list.
+    // later one holds it from then on. A reference not in the list changes nothing and is
+    // reported as removed.
     [[nodiscard]] UT_TypedError Remove(const SetRef& ref);
 
     int32_t IndexOf(const SetRef* ref) const { return ref != nullptr ? refs_.IndexOf(ref) : -1; }

@@ -59,14 +59,16 @@ TEST_F(WorkSpaceItemTest, StoredAsNameThenValueAndReadBackWithoutPosition) {
     loaded.ReleaseStorage();
 }
 
-TEST_F(WorkSpaceItemTest, ACopyKeepsNameAndValueAndAnswersForItsSource) {
+TEST_F(WorkSpaceItemTest, ACopyStartsFreshAndAnswersForItsSource) {
     WorkSpaceItem source;
     source.SetName("typed by the user");
     source.SetValue(7);
+    source.SetPosition(RealPoint(10.0, 20.0));
     UT_ReferenceResolver context;
     WorkSpaceItem copy(source, context);
-    EXPECT_EQ(copy.GetName(), "typed by the user");
-    EXPECT_EQ(copy.GetValue(), 7);
+    EXPECT_EQ(copy.GetName(), "");
+    EXPECT_EQ(copy.GetValue(), 0);
+    EXPECT_EQ(copy.GetPosition(), RealPoint());
     EXPECT_EQ(copy.RefCount(), 0);
     EXPECT_FALSE(copy.IsOwned());
     EXPECT_EQ(context.Find(UT_Resolvable::IdOf(&source)), static_cast<UT_Resolvable*>(&copy));

@@ -90,7 +90,7 @@ TEST_F(ListSetRefsTest, TwoReferencesToOneSetAndRemoval) {
 
     const PersistentRef<SetRef> keep(&second);
     SetRef absent;
-    EXPECT_EQ(list.Remove(absent), BookError(BookError::NotInList));
+    EXPECT_TRUE(list.Remove(absent).IsOk());
     EXPECT_EQ(list.GetCount(), 1u);
     EXPECT_TRUE(list.Remove(second).IsOk());
     EXPECT_EQ(list.GetCount(), 0u);

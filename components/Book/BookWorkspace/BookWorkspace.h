@@ -72,7 +72,7 @@ public:
     // The style table, made first when there is none.
     StyleTable& EnsuredStyleTable();
     // The page's 1-based number; 1 when it is not in the book.
-    int32_t GetPageNumber(const Page& page) const;
+    int32_t GetPageNumber(const Page& page) const override;
 
     // A section asks to be replaced (BookHost). A replacement the book holds already, placed,
     // published or as a link's master, is refused (BookError SectionState), unless it is the

@@ -3,6 +3,7 @@
 #include "Book/Items/PagePlacement.h"
 #include "Utility/UT_TypedError.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -13,6 +14,7 @@ class ArticleFlow;
 class BundleLink;
 class BundleInst;
 class ListPage;
+class Page;
 class PageBundle;
 class StyleTable;
 
@@ -26,6 +28,8 @@ public:
 
     virtual void GetTitle(std::string& title) const = 0;
     virtual ListPage* GetPageList() = 0;
+    // The page's 1-based number in the page list; 1 when the list does not hold it.
+    virtual int32_t GetPageNumber(const Page& page) const = 0;
     // The master drawn behind every page (leading) and the one drawn in front (trailing).
     virtual BundleLink* GetLeadingLink() = 0;
     virtual BundleLink* GetTrailingLink() = 0;

@@ -1,6 +1,7 @@
 #include "Book/Sections/ListPage.h"
 
 #include "Book/BookError.h"
+#include "Book/Sections/Page.h"
 #include "PersistentStorage/PersistentStorageError.h"
 
 #include <algorithm>
@@ -66,6 +67,10 @@ UT_TypedError ListPage::InsertPage(std::unique_ptr<ListedPage> page, InsertPosit
     MakeRoom();
     slots_.insert(slots_.begin() + static_cast<std::ptrdiff_t>(slot), std::move(page));
     return UT_TypedError::Ok();
+}
+
+UT_TypedError ListPage::InsertNewPage(SetRef& ref, InsertPosition position) {
+    return InsertPage(std::make_unique<Page>(ref), position);
 }
 
 UT_TypedError ListPage::FindPage(const ListedPage* page, InsertPosition& position) const {

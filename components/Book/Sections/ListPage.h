@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+class SetRef;
+
 // The book's pages in page order: page n is slot n - 1. The list owns its pages and tells each
 // page it takes in which book workspace lists it.
 //
@@ -59,6 +61,9 @@ public:
     [[nodiscard]] UT_TypedError InsertPage(std::unique_ptr<ListedPage> page,
                                            InsertPosition position,
                                            PastEnd pastEnd = PastEnd::FillWithPlaceholders);
+    // A new page for the set reference, inserted as InsertPage inserts: how a section's pages
+    // enter the book when it is placed.
+    [[nodiscard]] UT_TypedError InsertNewPage(SetRef& ref, InsertPosition position);
     // The page's number as a page-number position; NoSuchEntry (position unchanged) when the
     // page is not in the list.
     [[nodiscard]] UT_TypedError FindPage(const ListedPage* page, InsertPosition& position) const;

@@ -8,7 +8,6 @@
 #include "Book/Items/CloneContext.h"
 #include "Book/Items/GuideLine.h"
 #include "Book/Sections/BookHost.h"
-#include "Book/Sections/ListPage.h"
 #include "Book/Sections/PageBundle.h"
 
 Page::Page() : composed_(&basicFrame_), imposition_(UT_PaperSize(1, 0)) {}
@@ -188,12 +187,7 @@ UT_TypedError Page::Ungroup(PageItemInterface& group) {
 }
 
 int32_t Page::GetPageNumber() const {
-    ListPage* list = workspace_ != nullptr ? workspace_->GetPageList() : nullptr;
-    InsertPosition position;
-    if (list == nullptr || !list->FindPage(this, position).IsOk()) {
-        return 0;
-    }
-    return position.value;
+    return workspace_ != nullptr ? workspace_->GetPageNumber(*this) : 0;
 }
 
 UT_TypedError Page::AddFrame(PageFrame& frame, int32_t position) {

@@ -211,8 +211,7 @@ UT_TypedError PageBundle::PublishSetRef(SetRef& ref, PagePlacement placement) {
     if (pageList_ == nullptr) {
         return UT_TypedError::Ok();
     }
-    return pageList_->InsertPage(std::make_unique<Page>(ref),
-                                 InsertPosition{placement.page, placement.code});
+    return pageList_->InsertNewPage(ref, InsertPosition{placement.page, placement.code});
 }
 
 UT_TypedError PageBundle::FindSetRefPage(size_t index, PagePlacement& position) const {

@@ -76,6 +76,25 @@ TEST_F(PageTest, DeletingTheComposedTreeLeavesTheTreesItShows) {
         2u);
 }
 
+// A section's set reference enters the book as a new page of the page list, which knows the
+// book it lists it in.
+TEST_F(PageTest, TheListMakesTheNewPageOfASetReference) {
+    BookWorkspace book;
+    Place(book, "A", {"s:T", "s:T"});
+    PageBundle section("B");
+    auto* set = new PageFrameSet;
+    set->AddFrame(*new PageFrame, -1);
+    SetRef& ref = section.AddFrameSet(*set, -1);
+    ListPage& pages = *book.GetPageList();
+    ASSERT_TRUE(pages.InsertNewPage(ref, InsertPosition::AtPage(2)).IsOk());
+    ASSERT_EQ(pages.GetCount(), 3u);
+    auto& page = static_cast<Page&>(*pages.PageAt(2));
+    EXPECT_EQ(page.GetSetRef(), &ref);
+    EXPECT_EQ(page.GetWorkspace(), &book);
+    EXPECT_EQ(page.GetPageNumber(), 2);
+    ASSERT_TRUE(pages.RemovePage(&page).IsOk());
+}
+
 TEST_F(PageTest, NumbersFramesAndTheSectionsGuides) {
     BookWorkspace book;
     Place(book, "A", {"s:T"});
@@ -103,6 +122,12 @@ TEST_F(PageTest, NumbersFramesAndTheSectionsGuides) {
     // Outside a book: number 0; a set of one frame does not step.
     Page loose(*book.GetSections()->At(0)->GetSetRefAt(0));
     EXPECT_EQ(loose.GetPageNumber(), 0);
+    // A page of the book asks the book, which counts one it does not list as page 1.
+    std::unique_ptr<ListedPage> taken = book.GetPageList()->RemoveAt(InsertPosition::AtPage(2));
+    ASSERT_EQ(taken.get(), &page);
+    EXPECT_EQ(page.GetPageNumber(), 1);
+    ASSERT_TRUE(book.GetPageList()->InsertPage(std::move(taken), InsertPosition::AtPage(2)).IsOk());
+    EXPECT_EQ(page.GetPageNumber(), 2);
     EXPECT_EQ(loose.NextFrame(), BookError(BookError::NoSuchPageFrame));
     Page empty;
     EXPECT_EQ(empty.GetFrameCount(), 0);

@@ -25,6 +25,7 @@ public:
 
     void GetTitle(std::string& title) const override { book_.GetTitle(title); }
     ListPage* GetPageList() override { return book_.GetPageList(); }
+    int32_t GetPageNumber(const Page& page) const override { return book_.GetPageNumber(page); }
     BundleLink* GetLeadingLink() override { return book_.GetLeadingLink(); }
     BundleLink* GetTrailingLink() override { return book_.GetTrailingLink(); }
     StyleTable* GetStyleTable() override { return book_.GetStyleTable(); }

@@ -77,7 +77,9 @@ public:
     // PageRenderer
     int32_t PixelsX(double micrometres) const override;
     int32_t PixelsY(double micrometres) const override;
-    int32_t UsesImageProxies() const override { return 0; }
+    // The option word is the view's or the job's image-proxies choice: non-zero draws images
+    // from their previews.
+    int32_t UsesImageProxies() const override { return option_; }
     void DrawRasterImage(Image& image, const Shape& drawn, const Shape& imageRect,
                          const Shape* clip, const Style* style) override;
     void DrawPhotoCdImage(Image& image, const Shape& drawn, const Shape& imageRect,

@@ -393,14 +393,14 @@ void OutputDevice::DrawImageFile(Image& image, const RealRect& frame, const Shap
     OpSave();
     if (PlaceImage(image, frame, placement, RealPoint())) {
         int32_t& flag = SlotFlag(ClipDepth());
-        OpImage(image.EffectiveFileName(), ClipDepth(), flag != 0);
+        OpImage(image.DrawnFileName(), ClipDepth(), flag != 0);
         flag = 1;
     }
     OpRestore();
 }
 
 void OutputDevice::DrawEngineDocument(Image& image, const RealRect& frame, const Shape& placement) {
-    RdDocumentHeader document{FileName(image.EffectiveFileName())};
+    RdDocumentHeader document{FileName(image.DrawnFileName())};
     if (!document.IsValid()) {
         return;
     }

@@ -12,8 +12,10 @@
 #include "FileStorage/ObjectRegistry.h"
 #include "Font/FontSpec.h"
 #include "Font/SizedFont.h"
+#include "Graphic/Image.h"
 #include "PageTesting/PageTesting.h"
 #include "Rendara/Rendara.h"
+#include "Shape/ShapeKinds.h"
 #include "Style/Style.h"
 #include "Style/StyleAttributeIds.h"
 #include "Style/StyleAttributeList.h"
@@ -153,6 +155,50 @@ TEST_F(PageRendererTest, APictureTakesTheSoftEdgeOfTheStyleNamedLikeItsImage) {
                 meanGrey(*withoutEdge.bitmap, 40, 70, 60, 90), 1.0);
     const Rendered script = RenderPage(softPage.Root(), Route::Memory, k150Dpi);
     EXPECT_NE(script.script.find("finish_edge();"), std::string::npos);
+}
+
+// The option word is the view's or the job's image-proxies choice: with it on a picture is drawn
+// from its preview whatever its size; with it off from the variant for the size it is drawn at,
+// or from its own file at full size.
+TEST_F(PageRendererTest, TheImageProxiesOptionChoosesThePreviewElseTheVariantForTheSize) {
+    const std::string own = scratch_.Path("pics/photo.bmp");
+    const std::string preview = scratch_.Path("pics/proxies/photo.bmp");
+    const std::string medium = scratch_.Path("pics/med/photo.bmp");
+    for (const std::string& file : {own, preview, medium}) {
+        fs::create_directories(fs::path(file).parent_path());
+        WritePicture(file, 64, 48);
+    }
+    const struct {
+        int32_t option;
+        double scale;
+        std::string drawn;
+    } cases[] = {
+        {1, 1.0, preview},
+        {1, 0.5, preview},
+        {0, 1.0, own},
+        {0, 0.5, medium},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "option " << c.option << ", scale " << c.scale);
+        Image image{FileName(own)};
+        ASSERT_EQ(image.Load(), 1);
+        const double w = image.Width();
+        const double h = image.Height();
+        std::ostringstream out;
+        ScriptWriterDevice device(out);
+        device.SetOptions(c.option);
+        EnginePageRenderer renderer(device, nullptr, k150Dpi, k150Dpi,
+                                    MeasureUnit(MeasureUnit::Millimetre));
+        EXPECT_EQ(renderer.UsesImageProxies(), c.option);
+        ASSERT_EQ(image.Draw(RectangleShape(0, 0, w * c.scale, h * c.scale),
+                             RectangleShape(0, 0, w, h), nullptr, renderer, nullptr),
+                  1);
+        const std::string script = out.str();
+        std::smatch named;
+        ASSERT_TRUE(std::regex_search(script, named, std::regex("image\\(\"([^\"]*)\"\\)")))
+            << script;
+        EXPECT_EQ(named[1].str(), c.drawn);
+    }
 }
 
 TEST_F(PageRendererTest, TheEnginesPdfOfThePageMatchesItsRaster) {

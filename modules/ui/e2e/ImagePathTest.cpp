@@ -136,17 +136,11 @@ enum class ImageSeen { Shown, Gone };
 // come; the shares last seen go to `seen`.
 bool ImageFrameShows(const std::array<ImageSeen, kImageQuarterCount>& expected, ImageShares& seen) {
     return screen_testing::ProcessEventsUntil([&] {
-        UI_PageView* view = ImageFirstView();
-        UI_ImageFrameBox* frame = view != nullptr ? FirstImageFrame(*view) : nullptr;
-        QWidget* window = App() != nullptr ? App()->MainWindow() : nullptr;
-        if (frame == nullptr || window == nullptr || view->IsMarked() ||
-            window->screen() == nullptr) {
+        const QImage frame = FirstImageFrameOnScreen();
+        if (frame.isNull()) {
             return false;
         }
-        const QRect area = FrameArea(*view, *frame)
-                               .translated(view->viewport()->mapTo(window, QPoint(0, 0)))
-                               .adjusted(2, 2, -2, -2);
-        seen = ImageSharesOf(window->screen()->grabWindow(window->winId()).toImage().copy(area));
+        seen = ImageSharesOf(frame);
         for (size_t q = 0; q < kImageQuarterCount; ++q) {
             if ((expected[q] == ImageSeen::Shown && seen[q] < kImageShown) ||
                 (expected[q] == ImageSeen::Gone && seen[q] > kImageGone)) {

@@ -727,6 +727,19 @@ QRect FrameArea(UI_PageView& view, UI_PageItemBox& box) {
     return QRect(device.left, device.top, device.right - device.left, device.bottom - device.top);
 }
 
+QImage FirstImageFrameOnScreen() {
+    UI_PageView* view = MainPageView();
+    UI_ImageFrameBox* frame = view != nullptr ? FirstImageFrame(*view) : nullptr;
+    QWidget* window = App() != nullptr ? App()->MainWindow() : nullptr;
+    if (frame == nullptr || window == nullptr || view->IsMarked() || window->screen() == nullptr) {
+        return {};
+    }
+    const QRect area = FrameArea(*view, *frame)
+                           .translated(view->viewport()->mapTo(window, QPoint(0, 0)))
+                           .adjusted(2, 2, -2, -2);
+    return window->screen()->grabWindow(window->winId()).toImage().copy(area);
+}
+
 void ClickOnFrame(UI_PageView& view, const QPoint& point, FrameClick click) {
     QTimer release;
     QObject::connect(&release, &QTimer::timeout, [&] {

@@ -220,6 +220,10 @@ UI_ImageFrameBox* FirstImageFrame(UI_PageView& view);
 // The box's area in the view's viewport, device pixels.
 QRect FrameArea(UI_PageView& view, UI_PageItemBox& box);
 
+// The main page view's first image frame as the screen shows it, two pixels in from its
+// outline; a null image while there is none or while the view waits for its render.
+QImage FirstImageFrameOnScreen();
+
 enum class FrameClick { Single, Double };
 
 // A click on a frame at `point` of the view's viewport, as the person's button goes down and

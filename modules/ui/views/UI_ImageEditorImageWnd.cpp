@@ -89,11 +89,12 @@ std::optional<UI_ImageEditorImageWnd::Fitted> UI_ImageEditorImageWnd::Fit() cons
     if (image == nullptr) {
         return std::nullopt;
     }
-    // In the link's scaled units, as the offset and the clip are scaled when they are placed.
+    // In the link's scaled units, as the offset and the clip are scaled when they are placed;
+    // the link's quality says, as on the page, whether a fill frame fits the picture inside.
     const ImageLink& link = image->Link();
     Fitted fitted;
     editor_.GetPlacement().Fit(image->Width() * link.xScale, image->Height() * link.yScale,
-                               FrameShape(), fitted.image, fitted.shown, false);
+                               FrameShape(), fitted.image, fitted.shown, link.Quality() != 0);
     const RealRect& from = fitted.image.Rect();
     const RealRect& to = fitted.shown.Rect();
     const double width = from.max.x - from.min.x;

@@ -476,6 +476,31 @@ TEST_F(ImageEditorWindowTest, PanKeepsTheOffsetWithinWhatThePictureLeaves) {
     EXPECT_LT(Link().offset.x, -1.0);
 }
 
+// A picture whose link asks to be fitted in fill frames is fitted inside the fill frame in the
+// editor as on the page: the whole 100 mm shows in the frame's 30 mm, so a pan has nothing to
+// move, where a picture filling the frame shows 75 mm of its height and pans through the rest.
+TEST_F(ImageEditorWindowTest, TheLinksQualityFitsThePictureInsideAFillFrameAsThePageDoes) {
+    const struct {
+        int32_t quality;
+        double ratio;
+        double panned;
+    } cases[] = {
+        {0, 0.4, 10000.0},
+        {1, 0.3, 0.0},
+    };
+    editor_.Model().SetTool(UI_ImageEditorImageWnd::kPanTool);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.quality);
+        Link().SetQuality(c.quality);
+        Link().offset = RealPoint(0.0, 0.0);
+        const std::optional<UI_ImageEditorImageWnd::Fitted> fitted = window_->Fit();
+        ASSERT_TRUE(fitted);
+        EXPECT_DOUBLE_EQ(fitted->ratioY, c.ratio);
+        Drag({100, 100}, {100, 140});
+        EXPECT_NEAR(Link().offset.y, c.panned, 1e-6);
+    }
+}
+
 // The view's logical origin is its client area's lower left corner (y up), so the frame at the
 // page's origin lies at the bottom of the view, and the window with it.
 TEST_F(ImageEditorWindowTest, TheWindowCoversTheFrameWhereTheViewDrawsIt) {

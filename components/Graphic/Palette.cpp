@@ -278,12 +278,9 @@ UT_TypedError Palette::RemoveColour(int32_t id) {
     if (!entries_.Remove(id)) {
         return GraphicError(GraphicError::NoSuchColour);
     }
-    // Every scheme drops its value, also after one that had none (a scheme made empty), so no
-    // value outlives its entry and the removal reports what it did.
-    for (const auto& [name, scheme] : schemes_) {
-        (void)scheme->RemoveValue(id);
-    }
-    return Ok();
+    // A scheme without a value for the entry (one made empty) stops the removal there and is
+    // reported; the entry is gone all the same.
+    return schemes_.RemoveValueFromAll(id);
 }
 
 UT_TypedError Palette::RenameColour(int32_t id, std::string_view newName) {

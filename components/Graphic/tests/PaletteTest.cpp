@@ -213,16 +213,33 @@ TEST(PaletteValues, RemovingAColourClearsItFromEveryScheme) {
     Palette palette(8, 10);
     ASSERT_TRUE(palette.AddScheme("A").IsOk());
     ASSERT_TRUE(palette.AddScheme("B").IsOk());
-    ASSERT_TRUE(palette.AddScheme("C").IsOk());
-    const int32_t id = Add(palette, "Ink", 0, 0, &red);
-    // One scheme lost its value: the others still drop theirs and the removal succeeds.
-    ColourSchemeTable& schemes = const_cast<ColourSchemeTable&>(palette.Schemes());
-    ASSERT_TRUE(schemes.Find(schemes.First()->name)->RemoveValue(id).IsOk());
-    EXPECT_TRUE(palette.RemoveColour(id).IsOk());
+    const int32_t kept = Add(palette, "Ink", 0, 0, &red);
+    const int32_t gone = Add(palette, "Paper", 0, 1, &blue);
+    EXPECT_TRUE(palette.RemoveColour(gone).IsOk());
     for (const auto& [name, scheme] : palette.Schemes()) {
-        EXPECT_EQ(scheme->values.Find(id), nullptr) << name;
+        EXPECT_EQ(scheme->values.Find(gone), nullptr) << name;
+        EXPECT_NE(scheme->values.Find(kept), nullptr) << name;
     }
-    EXPECT_EQ(schemes.RemoveValueFromAll(id), Error(GraphicError::NoSuchColour));
+    EXPECT_EQ(palette.RemoveColour(gone), Error(GraphicError::NoSuchColour));
+}
+
+// A scheme that lacks the entry's value (one made empty) is reported by the removal, which
+// stops there: the entry is gone, a later scheme keeps its value.
+TEST(PaletteValues, RemovingAColourReportsASchemeWithoutItsValue) {
+    Palette palette(8, 10);
+    ASSERT_TRUE(palette.AddScheme("A").IsOk());
+    ASSERT_TRUE(palette.AddScheme("B").IsOk());
+    const int32_t id = Add(palette, "Ink", 0, 0, &red);
+    ColourSchemeTable& schemes = const_cast<ColourSchemeTable&>(palette.Schemes());
+    ColourScheme* first = schemes.First();
+    ASSERT_TRUE(first->RemoveValue(id).IsOk());
+    EXPECT_EQ(palette.RemoveColour(id), Error(GraphicError::NoSuchColour));
+    EXPECT_EQ(palette.Entries().Find(id), nullptr);
+    for (const auto& [name, scheme] : palette.Schemes()) {
+        if (scheme.get() != first) {
+            EXPECT_NE(scheme->values.Find(id), nullptr) << name;
+        }
+    }
 }
 
 TEST(PaletteSchemes, AddSchemeFromMatchesByCell) {

@@ -25,6 +25,13 @@
 
 namespace {
 
+// Opaque black of a generated name in an automatic cell.
+void AddBlack(Palette& palette) {
+    int32_t id = 0;
+    const PaletteColour black(UT_Colour(0, 0, 0, 255), 0.0F);
+    (void)palette.AddColour("", Palette::NoCell, Palette::NoCell, id, &black);
+}
+
 constexpr uint32_t kSavingStatus = 10019;
 constexpr uint32_t kOpeningStatus = 10020;
 constexpr uint32_t kTitleCaption = 10086;
@@ -244,17 +251,12 @@ void UI_BookDoc::EnsurePaletteColour() {
     // place, and one read and let go meanwhile (a design's preview) leaves none.
     SetCurrentPalette(&workspace_->GetPalette());
     Palette* palette = CurrentPalette();
-    if (palette == nullptr || palette->Entries().Count() > 0) {
+    // A book's schemes are its own, also without colours.
+    if (palette == nullptr || palette->Schemes().Count() > 0) {
         return;
     }
-    // The book's palette keeps a scheme already; a second, empty one would only be saved with
-    // every new book.
-    if (palette->Schemes().Count() == 0) {
-        (void)palette->AddScheme("");
-    }
-    int32_t id = 0;
-    const PaletteColour black(UT_Colour(0, 0, 0, 255), 0.0F);
-    (void)palette->AddColour("", Palette::NoCell, Palette::NoCell, id, &black);
+    (void)palette->AddScheme("");
+    AddBlack(*palette);
 }
 
 bool UI_BookDoc::PrepareTips() {
@@ -279,6 +281,12 @@ bool UI_BookDoc::OnNewDocument() {
     (void)CompactLastSaved();
     sectionNumber_ = 0;
     EnsurePaletteColour();
+    // The workspace keeps a scheme in every palette, so a new book's has one already, empty: it
+    // gets the black that a palette without schemes gets.
+    if (Palette* palette = CurrentPalette();
+        palette != nullptr && palette->Entries().Count() == 0) {
+        AddBlack(*palette);
+    }
     SetTitle(kUntitled);
     const bool ready = PrepareTips();
     if (ready) {

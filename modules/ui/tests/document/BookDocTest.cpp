@@ -98,6 +98,22 @@ TEST_F(BookDocFileTest, TheOpenBooksPaletteIsCurrentAgainAfterAPreview) {
     }
 }
 
+// A new book's palette holds black; a book whose palette has its schemes opens as it was
+// saved, also without colours.
+TEST_F(BookDocFileTest, OnlyANewBookGetsBlackInItsPalette) {
+    Palette& palette = Book().GetPalette();
+    ASSERT_EQ(palette.Entries().Count(), 1u);
+    int32_t black = 0;
+    ASSERT_TRUE(palette.Entries().FindByName("Colour1", black));
+    ASSERT_TRUE(palette.RemoveColour(black).IsOk());
+    const std::string path = SaveNewBook("no-colours.qmk");
+    ASSERT_TRUE(doc->OnOpenDocument(path));
+    EXPECT_EQ(Book().GetPalette().Schemes().Count(), 1u);
+    EXPECT_EQ(Book().GetPalette().Entries().Count(), 0u);
+    ASSERT_TRUE(doc->OnNewDocument());
+    EXPECT_EQ(Book().GetPalette().Entries().Count(), 1u);
+}
+
 // A new book saved, a second save into the same file, and the book opened again: the pages
 // come back, the title follows "book title (file)", and the second save wrote into the storage
 // the first made rather than asking for a file again.

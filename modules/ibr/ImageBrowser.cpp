@@ -249,7 +249,6 @@ ImageBrowser::ImageBrowser(BookHost& book, int32_t page, const ArticleFlowEntry*
     pane_.SetClient(client);
     // The pane's new frame has the list read its recommended images.
     pane_.SetStepper(stepper_.get());
-    ConnectParts();
     ShowFrame(page, AsItem(frame));
 }
 

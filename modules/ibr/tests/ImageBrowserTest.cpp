@@ -95,11 +95,16 @@ protected:
             names.push_back(rows.RowAt(r)[2].AsText());
         return names;
     }
+    // The image queries run since the log was last taken, counts of their rows left out. The
+    // database runs a procedure as its select, which the log shows: each is told by a part of
+    // its text.
     size_t Statements(std::string_view part) {
         return static_cast<size_t>(std::count_if(log.begin(), log.end(), [part](const auto& s) {
-            return s.find(part) != std::string::npos;
+            return s.find(part) != std::string::npos && s.find("COUNT(") == std::string::npos;
         }));
     }
+    static constexpr std::string_view kByFolder = "FolderMemberLink.ParentId = ?";
+    static constexpr std::string_view kRecommended = "BookItem.Name = ?";
 
     std::string design;
     std::unique_ptr<BookWorkspace> book;
@@ -111,6 +116,7 @@ protected:
 // while the recommended tab is current, and a folder tab's images stay as the frames change.
 TEST_P(ImageBrowserTest, RecommendedImagesFollowTheFrameAndFolderTabsStay) {
     ImageBrowser browser(*book, 1, nullptr, &client, &db);
+    browser.ConnectParts(); // as the frame showing it does
     ASSERT_NE(browser.CurrentFrame(), nullptr);
     EXPECT_EQ(browser.CurrentFrame()->NameRef(), cc::kPhotoFlowName);
     // The client was asked to show the frame: it has no entry on page 1, so it goes there.
@@ -147,7 +153,7 @@ TEST_P(ImageBrowserTest, RecommendedImagesFollowTheFrameAndFolderTabsStay) {
     EXPECT_EQ(browser.Pane().EditNext(), 1);
     EXPECT_EQ(browser.Pane().GetCurrent(), 1);
     EXPECT_EQ(Shown(browser), folder);
-    EXPECT_EQ(Statements("ImagesBy"), 0u);
+    EXPECT_EQ(Statements(kByFolder) + Statements(kRecommended), 0u);
 
     ASSERT_TRUE(browser.Tabs().Select(ImageSelection::kRecommendedTab));
     EXPECT_EQ(Shown(browser), cover);
@@ -201,7 +207,7 @@ TEST_P(ImageBrowserTest, NoNameNoRecommendedImages) {
     TakeLog();
     ImageBrowser browser(*book, 1, nullptr, &client, &db);
     EXPECT_TRUE(Shown(browser).empty());
-    EXPECT_EQ(Statements("ImagesByRecommended"), 0u);
+    EXPECT_EQ(Statements(kRecommended), 0u);
     EXPECT_FALSE(browser.CanApply());
 }
 
@@ -289,6 +295,7 @@ TEST_P(ImageBrowserTest, MissingOrUnreadableFileGivesMessage15025) {
 // OK and Apply are enabled when an image is chosen for a frame and it would change the frame.
 TEST_P(ImageBrowserTest, CommitTest) {
     ImageBrowser browser(*book, 1, nullptr, &client, &db);
+    browser.ConnectParts();
     ImageThumbnails& thumbnails = browser.Items().Thumbnails();
     ArticleFlowEntry& frame = *browser.CurrentFrame();
     const std::string first = thumbnails.ImageItemAt(0)->GetFileName().FullPath();
@@ -441,6 +448,29 @@ TEST_P(ImageBrowserTest, EditorPageFileTabAppliesTheNamedFile) {
     EXPECT_EQ(client.calls.front(),
               "ApplyImage " +
                   browser.Items().Thumbnails().ImageItemAt(0)->GetFileName().FullPath());
+}
+
+// The frame wires the browser's parts once: each tab change runs one query, and each change of
+// the list reaches the list's panel once.
+TEST_P(ImageBrowserTest, InAFrameEachChangeQueriesAndRedrawsOnce) {
+    ImageBrowser browser(*book, 1, nullptr, &client, &db);
+    NoChooser chooser;
+    ImageBrowserControlFactory factory(browser, chooser);
+    BrowserFrame frame(nullptr, browser, &factory);
+    struct Events : UT_Listener {
+        void OnNotify(UT_Notifier*, int32_t) override { ++count; }
+        int count = 0;
+    } panel;
+    browser.Items().AddListener(&panel);
+    TakeLog();
+    ASSERT_TRUE(browser.Tabs().Select(ImageSelection::kFirstFolderTab));
+    EXPECT_EQ(Statements(kByFolder), 1u);
+    ASSERT_TRUE(browser.Tabs().Select(ImageSelection::kRecommendedTab));
+    EXPECT_EQ(Statements(kRecommended), 1u);
+    panel.count = 0;
+    ASSERT_EQ(browser.Pane().EditNext(), 1);
+    EXPECT_EQ(panel.count, 1);
+    EXPECT_EQ(Shown(browser), Recommended(std::string(cc::kInsideSectionName)));
 }
 
 // What a person sees: the image browser's frame on the recommended tab and on the file tab. The

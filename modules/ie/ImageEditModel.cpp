@@ -18,6 +18,13 @@ void ImageEditModel::SetImage(Image* image) {
         working_ = std::make_unique<Image>(*image);
 }
 
+void ImageEditModel::SetTool(int32_t tool) {
+    if (tool == tool_)
+        return;
+    tool_ = tool;
+    NotifyListeners(kToolChanged);
+}
+
 void ImageEditModel::SetTarget(const void* target) {
     if (target == target_)
         return;

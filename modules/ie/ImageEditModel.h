@@ -10,10 +10,12 @@ class Image;
 class ImageEditListener;
 
 // The image being edited and the working copy the editor changes, which goes back into the
-// image only when committed; the views listen to it. Events: 1 the target changed.
+// image only when committed; the views listen to it. Events: 0 the image changed; 1 the target
+// or the tool changed (the views show it again as it is, without making it anew).
 class ImageEditModel : public UT_Notifier {
 public:
     static constexpr int32_t kTargetChanged = 1;
+    static constexpr int32_t kToolChanged = kTargetChanged;
 
     ImageEditModel();
     // The listeners still attached forget the model, so that none of them reaches for it later.
@@ -27,7 +29,9 @@ public:
     Image* GetWorkingImage() const { return working_.get(); }
     int32_t GetMode() const { return mode_; }
     int32_t GetTool() const { return tool_; }
-    void SetTool(int32_t tool) { tool_ = tool; }
+    // A new tool tells kToolChanged, so that the image window's pointer shows it at once; the
+    // same tool again tells nothing.
+    void SetTool(int32_t tool);
     // The object edited now, compared by identity; a new one tells kTargetChanged, the same
     // one again tells nothing.
     void SetTarget(const void* target);

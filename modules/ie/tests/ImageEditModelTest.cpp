@@ -33,6 +33,26 @@ TEST(ImageEditModel, TheSameTargetAgainTellsNothing) {
     EXPECT_EQ(listener.events.back(), 7);
 }
 
+// Picking a tool is told at once, so that the image window's pointer can show it before any
+// press; picking the tool in use again tells nothing.
+TEST(ImageEditModel, ANewToolIsTold) {
+    ImageEditModel model;
+    EventListener listener;
+    listener.Attach(&model);
+    struct Step {
+        int32_t tool;
+        std::vector<int32_t> told;
+    };
+    const Step steps[] = {{0, {}}, {2, {1}}, {2, {}}, {1, {1}}, {0, {1}}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.tool);
+        listener.events.clear();
+        model.SetTool(step.tool);
+        EXPECT_EQ(model.GetTool(), step.tool);
+        EXPECT_EQ(listener.events, step.told);
+    }
+}
+
 // The image changes only when the working copy is committed, and the tool goes back to 0.
 TEST(ImageEditModel, WorkingCopyGoesIntoTheImageOnlyOnCommit) {
     ImageEditModel model;

@@ -1,9 +1,9 @@
 // The image editor never traps a person, in the real program's run on a fresh user's folders: a
 // new book from a newsletter design, an image frame drawn with the frame tool and double-clicked
 // while empty (the picture chooser comes, and Esc leaves it with the window as it was), a
-// picture dropped into the frame, the editor opened on it, the crop rectangle seen while it is
-// dragged, Done leaving the editor, and Esc leaving it the next time. Screenshots
-// imgedit-<n>-<what>.png.
+// picture dropped into the frame, the editor opened on it, each tool's pointer shown as soon as
+// the tool is picked, the crop rectangle seen while it is dragged, Done leaving the editor, and Esc
+// leaving it the next time. Screenshots imgedit-<n>-<what>.png.
 
 #include "PersonPath.h"
 
@@ -125,6 +125,8 @@ struct EditorWalkSeen {
     bool chooserCame = false;
     bool editorAfterChooser = true;
     bool windowAnswersAfterChooser = false;
+    Qt::CursorShape panPointer = Qt::ArrowCursor;
+    Qt::CursorShape cropPointer = Qt::ArrowCursor;
     double bandDashes = 0.0;
     double outsideDashes = 1.0;
     bool leftByDone = false;
@@ -177,19 +179,29 @@ void EditorWalk(const std::string& picture, EditorWalkSeen& seen) {
                          !EditorView()->IsMarked();
               },
               [&] { DoubleClickFrame(path, drawn); }});
-    path.Add({"crop tool",
+    // Each tool picked on the scale panel shows its pointer over the picture at once.
+    const auto pickTool = [&path](int32_t control) {
+        QWidget* button = Editor().GetScalePanel()->Control(control);
+        if (button == nullptr || !button->isEnabled()) {
+            path.Fail("no such tool on the scale panel");
+            return;
+        }
+        QTest::mouseClick(button, Qt::LeftButton);
+    };
+    path.Add({"pan tool",
               [] {
                   UI_ImageEditorImageWnd* window = Editor().ImageWindow();
                   return EditorOpen() && window != nullptr && window->isVisible();
               },
               [&] {
                   path.Shot(*App()->MainWindow(), "imgedit-4-editor");
-                  QWidget* crop = Editor().GetScalePanel()->Control(UI_ZoomBar::kToolTwo);
-                  if (crop == nullptr || !crop->isEnabled()) {
-                      path.Fail("no crop tool on the scale panel");
-                      return;
-                  }
-                  QTest::mouseClick(crop, Qt::LeftButton);
+                  pickTool(UI_ZoomBar::kToolOne);
+              }});
+    path.Add({"crop tool",
+              [] { return Editor().Model().GetTool() == UI_ImageEditorImageWnd::kPanTool; },
+              [&] {
+                  seen.panPointer = Editor().ImageWindow()->viewport()->cursor().shape();
+                  pickTool(UI_ZoomBar::kToolTwo);
               }});
     // The rectangle shows while the button is still down.
     path.Add(
@@ -197,6 +209,7 @@ void EditorWalk(const std::string& picture, EditorWalkSeen& seen) {
          [] { return Editor().Model().GetTool() == UI_ImageEditorImageWnd::kCropTool; },
          [&] {
              UI_ImageEditorImageWnd& window = *Editor().ImageWindow();
+             seen.cropPointer = window.viewport()->cursor().shape();
              const UT_IntRect shown = window.ComputeParts().destination;
              const QRect area(QPoint(shown.left, shown.top), QPoint(shown.right, shown.bottom));
              if (area.width() < 40 || area.height() < 40) {
@@ -265,6 +278,8 @@ TEST(ImageEditorPath, TheEditorAlwaysLetsThePersonGo) {
         EXPECT_TRUE(seen.chooserCame) << "a double click on an empty frame brings the chooser";
         EXPECT_FALSE(seen.editorAfterChooser) << "no editor over an empty frame";
         EXPECT_TRUE(seen.windowAnswersAfterChooser);
+        EXPECT_EQ(seen.panPointer, Qt::OpenHandCursor) << "as soon as the pan tool is picked";
+        EXPECT_EQ(seen.cropPointer, Qt::CrossCursor) << "as soon as the crop tool is picked";
         // Dashes run along the rectangle's edge while it is dragged; inside it the picture.
         EXPECT_GT(seen.bandDashes, 0.8);
         EXPECT_LT(seen.outsideDashes, 0.1);

@@ -175,8 +175,9 @@ void UI_ZoomBar::UpdateControls(bool moveThumb) {
 }
 
 void UI_ZoomBar::OnVScroll(Scroll code, int32_t position) {
-    SetTool(0);
+    // Scrolling first: the tool's notice must not move the thumb the person is dragging.
     scrolling_ = true;
+    SetTool(0);
     const int32_t at = scrollBar_->value();
     int32_t next = at;
     switch (code) {

@@ -1,19 +1,19 @@
 #include "bw/BrowserTabWindow.h"
 
 #include "bd/BrowserSelection.h"
+#include "bw/BrowserTabRows.h"
 
 #include "widgets/QtConversions.h"
 
 #include <QPainter>
 #include <QStyleOptionTabWidgetFrame>
-#include <QTabBar>
 
 namespace {
 
 // The panel under the tabs, drawn as the style draws a tab widget's frame.
 class TabPanel : public BrowserForwardingWidget<> {
 public:
-    TabPanel(QWidget* parent, BrowserWindowControl& owner, QTabBar*& tabBar)
+    TabPanel(QWidget* parent, BrowserWindowControl& owner, BrowserTabRows*& tabBar)
         : BrowserForwardingWidget(parent, owner), tabBar_(tabBar) {}
 
 protected:
@@ -28,7 +28,7 @@ protected:
     }
 
 private:
-    QTabBar*& tabBar_;
+    BrowserTabRows*& tabBar_;
 };
 
 } // namespace
@@ -39,10 +39,8 @@ BrowserTabWindow::BrowserTabWindow(uint32_t id, QWidget* parent, BrowserSelectio
     auto* panel = new TabPanel(parent, *this, tabBar_);
     Adopt(panel, panel);
     panel->setObjectName(QStringLiteral("BrowserTabWindow"));
-    tabBar_ = new QTabBar(panel);
-    tabBar_->setUsesScrollButtons(true);
-    tabBar_->setExpanding(false);
-    tabBar_->setDrawBase(false);
+    tabBar_ = new BrowserTabRows(panel);
+    tabBar_->SetMultiLine(source_ != nullptr && source_->IsMultiLine());
     QObject::connect(tabBar_, &QTabBar::currentChanged, panel, [this](int tab) {
         if (!rebuilding_) {
             OnSelectionChanged(tab);
@@ -63,7 +61,7 @@ BrowserTabWindow::~BrowserTabWindow() {
 }
 
 UT_IntRect BrowserTabWindow::DisplayRectFor(int width, int height) const {
-    const int top = tabBar_->sizeHint().height();
+    const int top = tabBar_->HeightFor(width);
     return UT_IntRect{kPanelBorder, top + kPanelBorder, width - kPanelBorder,
                       height - kPanelBorder};
 }
@@ -71,7 +69,7 @@ UT_IntRect BrowserTabWindow::DisplayRectFor(int width, int height) const {
 void BrowserTabWindow::SizeForDisplay(int displayWidth, int displayHeight, int& width,
                                       int& height) const {
     width = displayWidth + 2 * kPanelBorder;
-    height = displayHeight + tabBar_->sizeHint().height() + 2 * kPanelBorder;
+    height = displayHeight + tabBar_->HeightFor(width) + 2 * kPanelBorder;
 }
 
 void BrowserTabWindow::RebuildTabs() {
@@ -89,8 +87,8 @@ void BrowserTabWindow::RebuildTabs() {
             }
         }
     }
-    const int top = tabBar_->sizeHint().height();
-    tabBar_->setGeometry(0, 0, Widget() != nullptr ? Widget()->width() : 0, top);
+    const int width = Widget() != nullptr ? Widget()->width() : 0;
+    tabBar_->setGeometry(0, 0, width, tabBar_->HeightFor(width));
     ShowSourceCurrent();
     rebuilding_ = false;
 }
@@ -148,7 +146,7 @@ int BrowserTabWindow::TabCount() const {
 }
 
 void BrowserTabWindow::OnSize(int width, int) {
-    tabBar_->setGeometry(0, 0, width, tabBar_->sizeHint().height());
+    tabBar_->setGeometry(0, 0, width, tabBar_->HeightFor(width));
 }
 
 void BrowserTabWindow::OnNotify(UT_Notifier*, int32_t event) {

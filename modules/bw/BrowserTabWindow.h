@@ -6,10 +6,11 @@
 #include "Utility/UT_Notifier.h"
 
 class BrowserSelection;
-class QTabBar;
+class BrowserTabRows;
 
 // The tab control of a browser frame over its tab source. Its display area, under the tabs and
-// inside the panel's border, holds the item view. Tabs that do not fit the width scroll.
+// inside the panel's border, holds the item view. Tabs that do not fit the width wrap into rows
+// when the source asks for multi-line tabs, and scroll when it does not.
 // Events to its listeners: 0 when the tabs were rebuilt (the frame lays itself out again).
 class BrowserTabWindow : public BrowserWindowControl, public UT_Listener, public UT_Notifier {
 public:
@@ -31,7 +32,7 @@ public:
     // The tab shown, -1 for none.
     int CurrentTab() const;
     int TabCount() const;
-    QTabBar& TabBar() const { return *tabBar_; }
+    BrowserTabRows& TabBar() const { return *tabBar_; }
 
     void OnNotify(UT_Notifier* notifier, int32_t event) override;
     // The tabs run across the whole width.
@@ -48,6 +49,6 @@ private:
     void ShowSourceCurrent();
 
     BrowserSelection* source_;
-    QTabBar* tabBar_ = nullptr;
+    BrowserTabRows* tabBar_ = nullptr;
     bool rebuilding_ = false;
 };

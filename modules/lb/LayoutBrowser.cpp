@@ -12,6 +12,7 @@
 #include "WindowsUtility/WU_Dib.h"
 #include "WindowsUtility/WU_DrawingSurface.h"
 #include "bd/BrowserClient.h"
+#include "bw/BrowserWaitCursor.h"
 
 namespace {
 
@@ -22,6 +23,16 @@ constexpr uint32_t kPaneInstructions = 10108;
 constexpr uint32_t kNoun = 10109;
 constexpr uint32_t kFrameInstructions = 10137;
 constexpr uint32_t kLayoutNotSwitched = 15095;
+
+// Asks the client something that may open a window to answer: the person's own pointer shows
+// meanwhile, and the wait cursor again after.
+template <class Question>
+bool AskClient(BrowserWaitCursor& wait, Question question) {
+    wait.Restore();
+    const bool answer = question();
+    wait.Show();
+    return answer;
+}
 
 } // namespace
 
@@ -302,7 +313,14 @@ bool LayoutBrowser::ApplyLayout() {
         (item != nullptr && thumbnails.IsCurrentLayout(*item))) {
         return true;
     }
-    if (item == nullptr || (client_ != nullptr && !client_->ConfirmTextBrowserChanges())) {
+    // A section copied and its stories laid out again take a while. The pointer is the person's
+    // own again over the client's questions, which are windows to answer.
+    BrowserWaitCursor wait;
+    if (item == nullptr) {
+        return false;
+    }
+    if (client_ != nullptr &&
+        !AskClient(wait, [this] { return client_->ConfirmTextBrowserChanges(); })) {
         return false;
     }
     const int32_t number = cursor->PageNumber();
@@ -315,7 +333,7 @@ bool LayoutBrowser::ApplyLayout() {
     const int32_t frameIndex = item->Position() - kFirstContentPosition;
     if (layoutSection != cursor->SectionName() && cursor->IsAlternate()) {
         if (client_ != nullptr) {
-            if (client_->RunImageFrameDialog() != 1) {
+            if (!AskClient(wait, [this] { return client_->RunImageFrameDialog() == 1; })) {
                 return false;
             }
             client_->ClearSelection();
@@ -325,6 +343,7 @@ bool LayoutBrowser::ApplyLayout() {
         const UT_TypedError replaced = page->InsertSectionByName(layoutSection, leftovers, drop);
         if (!replaced.IsOk()) {
             // The page keeps its section; what can be undone still can.
+            wait.Restore();
             (void)ShowErrorMessage(kLayoutNotSwitched, layoutSection);
             return false;
         }

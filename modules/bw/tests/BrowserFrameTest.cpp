@@ -6,6 +6,7 @@
 #include "bw/BrowserListView.h"
 #include "bw/BrowserPageCounter.h"
 #include "bw/BrowserScrollView.h"
+#include "bw/BrowserTabRows.h"
 #include "bw/BrowserTabWindow.h"
 
 #include "widgets/WU_Controls.h"
@@ -15,6 +16,7 @@
 #include <QApplication>
 #include <QPushButton>
 #include <QTabBar>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -167,6 +169,55 @@ TEST_F(BrowserFrameTest, TabsSkippingAnEntrySelectTheirOwn) {
     EXPECT_EQ(tabs.GetCurrent(), 2);
     tabs.Select(0);
     EXPECT_EQ(window.CurrentTab(), 0);
+}
+
+// Tabs that do not fit the frame's width wrap into rows: the item view starts under all of them,
+// the current tab's row is the lowest, and a click on a tab of another row selects it and brings
+// its row down. A source that asks for one line keeps one row.
+TEST_F(BrowserFrameTest, MultiLineTabsWrapIntoRows) {
+    browser.tabs.names = {"Landscapes and Skies",
+                          "Shapes and Patterns",
+                          "Stripes",
+                          "Gardens in Spring",
+                          "Buildings of the Town",
+                          "Textures",
+                          "Portraits",
+                          "Seasons of the Year",
+                          "Animals"};
+    BrowserFrame frame(nullptr, browser);
+    frame.Window()->show();
+    QApplication::processEvents();
+    BrowserTabRows& bar = frame.TabWindow()->TabBar();
+    const QRect whole(0, 0, bar.width(), bar.height());
+    ASSERT_GE(bar.RowCount(), 2);
+    EXPECT_EQ(bar.height(), bar.RowCount() * bar.TabArea(0).height());
+    for (int tab = 0; tab < bar.count(); ++tab) {
+        SCOPED_TRACE(tab);
+        EXPECT_TRUE(whole.contains(bar.TabArea(tab))) << "no tab runs past the edge";
+    }
+    ASSERT_NE(frame.ItemView(), nullptr);
+    EXPECT_GE(frame.ItemView()->Widget()->geometry().top(), bar.height());
+    EXPECT_EQ(bar.TabArea(0).bottom(), whole.bottom());
+
+    int upper = 0;
+    while (upper < bar.count() && bar.TabArea(upper).top() != 0) {
+        ++upper;
+    }
+    ASSERT_LT(upper, bar.count());
+    QTest::mouseClick(&bar, Qt::LeftButton, {}, bar.TabArea(upper).center());
+    EXPECT_EQ(browser.tabs.GetCurrent(), upper);
+    EXPECT_EQ(bar.TabArea(upper).bottom(), whole.bottom());
+    EXPECT_NE(bar.TabArea(0).bottom(), whole.bottom());
+
+    struct OneLine : bw_test::Tabs {
+        bool IsMultiLine() override { return false; }
+    } oneLine;
+    oneLine.names = browser.tabs.names;
+    QWidget parent;
+    BrowserTabWindow window(1002, &parent, &oneLine, UT_IntRect{0, 0, 300, 200});
+    EXPECT_EQ(window.TabBar().RowCount(), 1);
+    EXPECT_EQ(window.DisplayRectFor(300, 200).top,
+              window.TabBar().TabArea(0).height() + BrowserTabWindow::kPanelBorder);
 }
 
 struct Closed : BrowserFrameCloseCallback {

@@ -66,10 +66,10 @@ private:
 
 class ContentTabs : public BrowserSelection {
 public:
-    int32_t GetEntryCount() override { return 3; }
+    std::vector<std::string> names{"All Images", "Recommended", "By Folder"};
+    int32_t GetEntryCount() override { return static_cast<int32_t>(names.size()); }
     bool GetEntryName(int32_t index, std::string& out) override {
-        static const char* const names[] = {"All Images", "Recommended", "By Folder"};
-        out = names[index];
+        out = names.at(static_cast<size_t>(index));
         return true;
     }
 };
@@ -87,7 +87,7 @@ public:
 class ContentBrowser : public Browser {
 public:
     explicit ContentBrowser(ContentList& list) : list_(list) {}
-    BrowserSelection* GetTabSource() override { return &tabs_; }
+    BrowserSelection* GetTabSource() override { return &tabs; }
     BrowserItemList* GetItemList() override { return &list_; }
     BrowserPane* GetPane() override { return withPane ? &pane_ : nullptr; }
     bool GetInstructions(std::string& out) override {
@@ -97,15 +97,16 @@ public:
     bool TabSourceFollowsList() override { return false; }
 
     bool withPane = false;
+    ContentTabs tabs;
 
 private:
-    ContentTabs tabs_;
     FramePane pane_;
     ContentList& list_;
 };
 
 // A browser frame over the thumbnails of the sample content, as a person sees it: kept as
-// <build>/screenshots/browser-frame-sample-content.png to be looked at.
+// <build>/screenshots/browser-frame-sample-content.png to be looked at, and with a pane and
+// tabs in two rows as browser-frame-sample-content-pane.png.
 TEST(BrowserFrameScreen, ThumbnailsOfTheSampleContent) {
     QM_RUN_UNDER_XVFB();
     test_support::TempFolder folder("qm-bw-content");
@@ -126,6 +127,14 @@ TEST(BrowserFrameScreen, ThumbnailsOfTheSampleContent) {
         view.SetCurrent(1);
 
         for (const bool withPane : {false, true}) {
+            // With the pane, more folders than one row of tabs holds: they wrap into rows.
+            browser.tabs.names = {"All Images", "Recommended", "By Folder"};
+            if (withPane) {
+                for (const char* folder : {"Landscapes", "Shapes", "Stripes", "Gardens in Spring",
+                                           "Buildings of the Town", "Seasons of the Year"}) {
+                    browser.tabs.names.emplace_back(folder);
+                }
+            }
             browser.withPane = withPane;
             BrowserFrame frame(nullptr, browser);
             ASSERT_NE(frame.ItemView(), nullptr);

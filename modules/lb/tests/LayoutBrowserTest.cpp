@@ -10,6 +10,9 @@
 #include "Utility/UT_UndoCommand.h"
 #include "make_content/ContentCollection.h"
 
+#include <QCursor>
+#include <QGuiApplication>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,6 +22,38 @@
 namespace {
 
 namespace cc = content_collection;
+
+// Notes the pointer the person sees at each call the layout browser makes: "wait" while the
+// wait cursor shows, "own" otherwise.
+class PointerClient : public FakeBrowserClient {
+public:
+    bool ConfirmTextBrowserChanges() override {
+        Note("ConfirmTextBrowserChanges");
+        return FakeBrowserClient::ConfirmTextBrowserChanges();
+    }
+    int32_t RunImageFrameDialog() override {
+        Note("RunImageFrameDialog");
+        return FakeBrowserClient::RunImageFrameDialog();
+    }
+    void ClearSelection() override {
+        Note("ClearSelection");
+        FakeBrowserClient::ClearSelection();
+    }
+    void BookStructureChanged() override {
+        Note("BookStructureChanged");
+        FakeBrowserClient::BookStructureChanged();
+    }
+    void SetModified() override {
+        Note("SetModified");
+        FakeBrowserClient::SetModified();
+    }
+    void Note(const std::string& call) {
+        const QCursor* cursor = QGuiApplication::overrideCursor();
+        pointers.push_back(
+            call + (cursor != nullptr && cursor->shape() == Qt::WaitCursor ? " wait" : " own"));
+    }
+    std::vector<std::string> pointers;
+};
 
 // The sample's cover page offers, at page position 1 of its page set, its own two page frames
 // ("Layout", section Cover) and the first inside page's layout; its alternative covers are
@@ -67,7 +102,7 @@ protected:
     // Something to undo, to see whether a switch keeps the history.
     void RecordAnEdit() { new UT_UndoCommand("Typing"); }
 
-    FakeBrowserClient client;
+    PointerClient client;
     std::unique_ptr<BookWorkspace> book;
     std::unique_ptr<LayoutBrowser> browser;
 };
@@ -141,6 +176,28 @@ TEST_P(LayoutBrowserTest, SwitchingAnAlternateSectionReplacesIt) {
     EXPECT_EQ(View().GetCurrent(), 1) << "the new section's layout highlighted";
     EXPECT_FALSE(browser->CanApply());
     EXPECT_TRUE(app.boxes.empty());
+}
+
+// A switch shows the wait cursor while the page changes, both within a section and to another
+// one; the client's questions are answered with the person's own pointer, which is theirs again
+// after.
+TEST_P(LayoutBrowserTest, SwitchingShowsTheWaitCursorButNotOverQuestions) {
+    View().SetCurrent(1);
+    ASSERT_TRUE(browser->OnApply());
+    EXPECT_EQ(client.pointers,
+              (std::vector<std::string>{"ConfirmTextBrowserChanges own",
+                                        "BookStructureChanged wait", "SetModified wait"}));
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+
+    PlaceAlternativeCover();
+    View().SetCurrent(1);
+    client.pointers.clear();
+    ASSERT_TRUE(browser->OnApply());
+    EXPECT_EQ(client.pointers,
+              (std::vector<std::string>{"ConfirmTextBrowserChanges own", "RunImageFrameDialog own",
+                                        "ClearSelection wait", "BookStructureChanged wait",
+                                        "SetModified wait"}));
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
 TEST_P(LayoutBrowserTest, AFailedReplacementKeepsEverythingAndSaysSo) {

@@ -17,8 +17,6 @@
 #include "Book/Sections/PageBundle.h"
 #include "Graphic/Image.h"
 #include "Utility/UT_Messages.h"
-#include "br/BrowserItemList.h"
-#include "br/ThumbnailView.h"
 #include "bw/BrowserFrame.h"
 #include "cbr/PaletteBrowser.h"
 #include "ibr/ImageBrowser.h"
@@ -32,9 +30,7 @@
 namespace {
 
 int32_t EntryCount(Browser* browser) {
-    BrowserItemList* items = browser != nullptr ? browser->GetItemList() : nullptr;
-    ThumbnailView* view = items != nullptr ? items->GetThumbnailView() : nullptr;
-    return view != nullptr ? view->GetCount() : 0;
+    return browser != nullptr ? browser->CurrentItemCount() : 0;
 }
 
 // The wait cursor and the status text while a browser is filled.

@@ -58,6 +58,18 @@ std::u16string WithLineFeeds(const QString& text) {
     return chars;
 }
 
+// Text applied from the editor carries straight quotes only: typographic ones typed or pasted
+// into the editor come back straight. Every other character comes back as it is.
+void StraightenQuotes(std::u16string& chars) {
+    for (char16_t& c : chars) {
+        if (c == u'\u201C' || c == u'\u201D') {
+            c = u'"';
+        } else if (c == u'\u2018' || c == u'\u2019') {
+            c = u'\'';
+        }
+    }
+}
+
 StyleAttributeList* RunsOf(const Text& text) {
     return dynamic_cast<StyleAttributeList*>(text.FindAttributeList(StyleAttributeList::kKindId));
 }
@@ -256,6 +268,7 @@ std::unique_ptr<Text> RichTextEditView::GetText() {
             starts.emplace_back(offset, std::move(name));
         }
     }
+    StraightenQuotes(chars);
     text->Append(chars);
     for (const auto& [offset, name] : starts) {
         runs->AddReference(text->PositionAt(static_cast<int64_t>(offset)), name);

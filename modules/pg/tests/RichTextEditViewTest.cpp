@@ -96,8 +96,8 @@ protected:
 using Names = std::vector<std::string>;
 
 TEST_F(RichTextEditViewTest, LoadEditAndReadBackKeepTheTextAndItsStylesAsUtf16) {
-    // Japanese text passes untouched, as do a character outside the basic plane and
-    // typographic quotes.
+    // Japanese text passes untouched, as does a character outside the basic plane; typographic
+    // quotes come back straight.
     const std::u16string chars = u"Title\n日本語の本文です\n😀 “end” ‘x’";
     RichTextEditView& view = Load(chars, {{0, "Heading"}, {6, "Normal"}});
     EXPECT_EQ(BlockStyles(), (Names{"Heading", "Normal", "Normal"}));
@@ -112,7 +112,7 @@ TEST_F(RichTextEditViewTest, LoadEditAndReadBackKeepTheTextAndItsStylesAsUtf16) 
     EXPECT_TRUE(view.CanUndo());
 
     std::unique_ptr<Text> back = view.GetText();
-    EXPECT_EQ(back->ToString(), u"Title\n日本挿入語の本文です\n😀 “end” ‘x’");
+    EXPECT_EQ(back->ToString(), u"Title\n日本挿入語の本文です\n😀 \"end\" 'x'");
     EXPECT_EQ(StyleAt(*back, 0), "Heading");
     EXPECT_EQ(StyleAt(*back, 6), "Normal");
     EXPECT_EQ(StyleAt(*back, 17), "Normal");

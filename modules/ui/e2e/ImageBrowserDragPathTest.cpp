@@ -28,6 +28,7 @@
 #include "bw/BrowserPageCounter.h"
 #include "bw/BrowserPaintView.h"
 #include "bw/BrowserScrollView.h"
+#include "bw/BrowserTabRows.h"
 #include "bw/BrowserTabWindow.h"
 #include "ibr/ImageBrowser.h"
 #include "ie/ImageEditorItem.h"
@@ -36,7 +37,6 @@
 #include <QApplication>
 #include <QMainWindow>
 #include <QScreen>
-#include <QTabBar>
 #include <QTest>
 #include <QTimer>
 
@@ -238,13 +238,13 @@ void DragWalk(DragWalkSeen& seen) {
                          browser->CurrentFrame() == DragStoryOf(drawn);
               },
               [&] {
-                  QTabBar& tabs = DragBrowserFrame()->TabWindow()->TabBar();
+                  BrowserTabRows& tabs = DragBrowserFrame()->TabWindow()->TabBar();
                   if (tabs.count() <= ImageSelection::kFirstFolderTab) {
                       path.Fail("no folder tab in the image browser");
                       return;
                   }
                   QTest::mouseClick(&tabs, Qt::LeftButton, {},
-                                    tabs.tabRect(ImageSelection::kFirstFolderTab).center());
+                                    tabs.TabArea(ImageSelection::kFirstFolderTab).center());
               }});
     path.Add({"folder pictures listed",
               [] {

@@ -456,43 +456,69 @@ uint32_t RefusalReason(SearchRootRefusal why) {
     return UI_WinApp::kSearchPathEmptyReason;
 }
 
+// The message for search paths that were all refused: the data folder taking their place, then
+// one line for each entry (a message is cut to 255 bytes).
+std::string RefusedSearchPathsText(const std::string& data,
+                                   const std::vector<RefusedSearchRoot>& refused) {
+    std::string text =
+        FormatResourceString(UI_WinApp::kSearchPathsRefusedMessage, data).value_or("");
+    text += "\n";
+    // A count a person raised to thousands names as many empty entries: the first few say
+    // what is wrong, and the rest are counted.
+    constexpr size_t kListed = 8;
+    size_t listed = 0;
+    for (const RefusedSearchRoot& entry : refused) {
+        if (listed++ == kListed && refused.size() > kListed + 1) {
+            text += "\n";
+            text += FormatResourceString(UI_WinApp::kMoreRefusedSearchPaths,
+                                         std::to_string(refused.size() - kListed))
+                        .value_or(std::string());
+            break;
+        }
+        const uint32_t reason = RefusalReason(entry.why);
+        text += "\n";
+        text +=
+            FormatResourceString(UI_WinApp::kRefusedSearchPathLine, std::to_string(entry.number),
+                                 entry.entry, FormatResourceString(reason).value_or(std::string()))
+                .value_or(std::string());
+    }
+    return text;
+}
+
 } // namespace
 
-// The search roots of the settings. When the settings name some and refuse every one (an
-// empty entry, "/" under any name), no file of any book or design would be found: the data
-// folder, which the first start makes the search root, takes their place in the settings, and
-// the person is told once which entries were refused and why.
+// The search roots of the settings. When none is left of them (a count of 0, or entries that
+// are all refused: empty, "/" under any name), no file of any book or design would be found:
+// the data folder, which the first start makes the search root, takes their place in the
+// settings, and the person is told once. A count that is no number is read as the entries
+// there, and the number written back. Settings that never held a count are a first start's,
+// whose content makes the data folder the root.
 void UI_WinApp::LoadSearchPaths() {
     const UI_Profile profile = Profile();
+    const bool counted = profile.Settings()
+                             .Find(ui_profile::kPreferences, ui_profile::kNumberOfSearchPaths)
+                             .has_value();
+    const bool unreadable = profile.SearchPathCountUnreadable();
     std::vector<RefusedSearchRoot> refused;
     UT_StringList roots = profile.ReadSearchPaths(ui_profile::kPreferences, &refused);
     const std::string data = UI_UserDataFolder();
-    if (roots.Count() == 0 && !refused.empty() && CanBeSearchRoot(data) &&
+    std::string text;
+    if (roots.Count() == 0 && (counted || !refused.empty()) && CanBeSearchRoot(data) &&
         roots.Append(data).IsOk()) {
+        text = refused.empty() ? FormatResourceString(kNoSearchPathMessage, data).value_or("")
+                               : RefusedSearchPathsText(data, refused);
+    } else if (unreadable) {
+        text = FormatResourceString(
+                   kSearchPathCountUnreadableMessage,
+                   profile.Settings()
+                       .Find(ui_profile::kPreferences, ui_profile::kNumberOfSearchPaths)
+                       .value_or(""),
+                   std::to_string(roots.Count()))
+                   .value_or("");
+    }
+    if (!text.empty()) {
         profile.WriteSearchPaths(roots);
         (void)profile.Settings().Save();
-        // One line for each entry, after the message: a message is cut to 255 bytes.
-        std::string text = FormatResourceString(kSearchPathsRefusedMessage, data).value_or("");
-        text += "\n";
-        // A count a person raised to thousands names as many empty entries: the first few say
-        // what is wrong, and the rest are counted.
-        constexpr size_t kListed = 8;
-        size_t listed = 0;
-        for (const RefusedSearchRoot& entry : refused) {
-            if (listed++ == kListed && refused.size() > kListed + 1) {
-                text += "\n";
-                text += FormatResourceString(kMoreRefusedSearchPaths,
-                                             std::to_string(refused.size() - kListed))
-                            .value_or(std::string());
-                break;
-            }
-            const uint32_t reason = RefusalReason(entry.why);
-            text += "\n";
-            text += FormatResourceString(kRefusedSearchPathLine, std::to_string(entry.number),
-                                         entry.entry,
-                                         FormatResourceString(reason).value_or(std::string()))
-                        .value_or(std::string());
-        }
         if (UT_ApplicationServices* services = UT_GetApplicationServices()) {
             (void)services->ShowMessageBox(UT_MessageKind::Information, text);
         }

@@ -164,6 +164,10 @@ public:
     // whole file system, repeated.
     static constexpr uint32_t kSearchPathEmptyReason = 15388;
     static constexpr uint32_t kMoreRefusedSearchPaths = 15393;
+    // A count of 0 search paths: the data folder in their place.
+    static constexpr uint32_t kNoSearchPathMessage = 15394;
+    // A count that is no number: the entries there are read.
+    static constexpr uint32_t kSearchPathCountUnreadableMessage = 15395;
 
     // The application's own commands.
     static constexpr uint32_t kFileNewCommand = 57600;

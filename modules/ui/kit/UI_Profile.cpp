@@ -2,6 +2,7 @@
 
 #include "FileStorage/FileName.h"
 #include "FileStorage/SearchRoots.h"
+#include "Utility/UT_SettingsValues.h"
 
 #include <algorithm>
 #include <charconv>
@@ -29,10 +30,31 @@ void UI_Profile::WriteProfileBool(std::string_view section, std::string_view key
     static_cast<void>(settings_.SetBool(section, key, value));
 }
 
+bool UI_Profile::SearchPathCountUnreadable(std::string_view section) const {
+    const std::optional<std::string> count = settings_.Find(section, kNumberOfSearchPaths);
+    if (!count || count->empty()) {
+        return false;
+    }
+    const std::optional<int32_t> number = UT_ParseSettingsInt(*count);
+    return !number || *number < 0;
+}
+
+int32_t UI_Profile::SearchPathCount(std::string_view section) const {
+    if (!SearchPathCountUnreadable(section)) {
+        return std::min(settings_.GetInt(section, kNumberOfSearchPaths, 0), kMaxSearchPaths);
+    }
+    // A count that is no number (cut short, or too long to be one) says nothing of how many
+    // entries there are: the entries written there are read, up to the first one missing.
+    int32_t present = 0;
+    while (present < kMaxSearchPaths && settings_.Find(section, SearchPathKey(present + 1))) {
+        ++present;
+    }
+    return present;
+}
+
 UT_StringList UI_Profile::ReadSearchPaths(std::string_view section,
                                           std::vector<RefusedSearchRoot>* refused) const {
-    const int32_t count =
-        std::min(settings_.GetInt(section, kNumberOfSearchPaths, 0), kMaxSearchPaths);
+    const int32_t count = SearchPathCount(section);
     UT_StringList entries;
     for (int32_t i = 1; i <= count; ++i) {
         static_cast<void>(entries.Append(settings_.GetString(section, SearchPathKey(i))));

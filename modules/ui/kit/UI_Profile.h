@@ -75,9 +75,15 @@ public:
     // The search roots kept under `section`: of the "Number of Search Paths" entries "Search
     // Path1", "Search Path2", ..., in order, those that can be roots (UsableSearchRoots): a
     // missing, empty, relative or repeated entry is dropped, so it is not written back either.
-    // Each entry dropped is added to `refused` when it is given.
+    // Each entry dropped is added to `refused` when it is given. A count that is not a number
+    // from 0 up is read as the entries present (SearchPathCount).
     UT_StringList ReadSearchPaths(std::string_view section = ui_profile::kPreferences,
                                   std::vector<RefusedSearchRoot>* refused = nullptr) const;
+    // How many "Search Path" entries are read: the count, at most kMaxSearchPaths; when the
+    // count is unreadable, the entries numbered from 1 up to the first one missing.
+    int32_t SearchPathCount(std::string_view section = ui_profile::kPreferences) const;
+    // Whether "Number of Search Paths" is there but no number from 0 up.
+    bool SearchPathCountUnreadable(std::string_view section = ui_profile::kPreferences) const;
     // Writes the count and then each root that can be one (as read); entries numbered beyond
     // the count stay and are not read again.
     void WriteSearchPaths(const UT_StringList& roots,

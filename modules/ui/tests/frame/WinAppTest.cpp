@@ -506,38 +506,50 @@ TEST_F(WinAppTest, FirstStartPointsTheSettingsAtTheSampleContentAndTheCacheLives
     }
 }
 
-// Settings whose every search path is refused would leave no file findable: the data folder
-// takes their place, in the settings too, and the person is told once which were refused and
-// why. One usable entry among refused ones is enough, and nothing is said then.
+// Settings whose every search path is refused, or that count none, would leave no file
+// findable: the data folder takes their place, in the settings too, and the person is told once
+// which were refused and why. One usable entry among refused ones is enough, and nothing is said
+// then. A count that is no number is read as the entries there and said once.
 TEST_F(WinAppTest, RefusedSearchPathsGiveWayToTheDataFolderOnce) {
     app.strings[15386] = "Data folder %s:";
     app.strings[15387] = "%s [%s] %s";
     app.strings[15388] = "empty";
     app.strings[15391] = "whole";
     app.strings[15393] = "+%s";
+    app.strings[15394] = "None: %s";
+    app.strings[15395] = "Count %s: %s";
     const std::string data = temp.Path("data/quillmark").string();
     const std::string mine = temp.Folder("mine");
+    const std::string huge = "99999999999999999999";
     struct Case {
         std::vector<std::string> entries;
         std::vector<std::string> texts;
         std::string root;
+        std::string count; // the number of entries when empty
     } cases[] = {
         {{"/", "", "/proc/self/root"},
          {"Data folder " + data + ":\n\n1 [/] whole\n2 [] empty\n3 [/proc/self/root] whole"},
-         data},
-        {{"/", mine}, {}, mine},
+         data,
+         ""},
+        {{"/", mine}, {}, mine, ""},
         // A count raised to thousands: the first entries, and how many more.
         {std::vector<std::string>(1024, ""),
          {"Data folder " + data +
           ":\n\n1 [] empty\n2 [] empty\n3 [] empty\n4 [] empty\n5 [] "
           "empty\n6 [] empty\n7 [] empty\n8 [] empty\n+1016"},
-         data},
+         data,
+         ""},
+        // A count of 0, as an earlier run wrote it, even beside an entry.
+        {{mine}, {"None: " + data}, data, "0"},
+        // A count too long to be a number beside a valid entry, and beside none.
+        {{mine}, {"Count " + huge + ": 1"}, mine, huge},
+        {{}, {"None: " + data}, data, huge},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.root);
+        SCOPED_TRACE(c.root + " " + c.count);
         UT_Settings& settings = environment.settings;
-        (void)settings.SetInt("Preferences", "Number of Search Paths",
-                              static_cast<int32_t>(c.entries.size()));
+        (void)settings.SetString("Preferences", "Number of Search Paths",
+                                 c.count.empty() ? std::to_string(c.entries.size()) : c.count);
         for (size_t i = 0; i < c.entries.size(); ++i) {
             (void)settings.SetString("Preferences", "Search Path" + std::to_string(i + 1),
                                      c.entries[i]);
@@ -551,9 +563,13 @@ TEST_F(WinAppTest, RefusedSearchPathsGiveWayToTheDataFolderOnce) {
             EXPECT_EQ(*SearchRoots().begin(), c.root);
             if (!c.texts.empty()) {
                 // Written back at once, so the next start says nothing.
+                EXPECT_EQ(settings.GetString("Preferences", "Number of Search Paths"), "1");
                 EXPECT_EQ(settings.GetString("Preferences", "Search Path1"), c.root);
             }
             winApp.ExitInstance();
+        }
+        for (size_t i = 0; i < std::max<size_t>(c.entries.size(), 1); ++i) {
+            settings.Remove("Preferences", "Search Path" + std::to_string(i + 1));
         }
     }
 }

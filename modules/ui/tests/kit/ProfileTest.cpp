@@ -119,6 +119,18 @@ TEST(Profile, SearchPaths) {
          {"/a"}},
         {"no count", "[Preferences]\nSearch Path1=/a\n", {}},
         {"a negative count", "[Preferences]\nNumber of Search Paths=-4\n", {}},
+        // A count that is no number says nothing of the entries: those there are read, from
+        // the first up to the first one missing.
+        {"a count too long to be a number",
+         "[Preferences]\nNumber of Search Paths=99999999999999999999\nSearch Path1=/a\n"
+         "Search Path2=/b\nSearch Path4=/d\n",
+         {"/a", "/b"}},
+        {"a negative count beside an entry",
+         "[Preferences]\nNumber of Search Paths=-4\nSearch Path1=/a\n",
+         {"/a"}},
+        {"a count of 0 beside an entry",
+         "[Preferences]\nNumber of Search Paths=0\nSearch Path1=/a\n",
+         {}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);

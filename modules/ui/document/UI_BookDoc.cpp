@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <new>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -37,7 +38,11 @@ constexpr uint32_t kOpeningStatus = 10020;
 constexpr uint32_t kTitleCaption = 10086;
 constexpr uint32_t kTitlePrompt = 10087;
 constexpr uint32_t kEmptyTitleMessage = 15014;
-constexpr uint32_t kSaveFailedMessage = 15102;
+// A failed save: the file, the cause (one of the three below) and the offer of Save As.
+constexpr uint32_t kSaveFailedQuestion = 15102;
+constexpr uint32_t kDiskFullCause = 15104;
+constexpr uint32_t kWriteRefusedCause = 15105;
+constexpr uint32_t kWriteFailedCause = 15106;
 constexpr uint32_t kSaveChangesQuestion = 15103;
 constexpr uint32_t kPrintJobsStatus = 10096;
 constexpr uint32_t kPrintJobsQuestion = 10094;
@@ -62,15 +67,29 @@ bool IsFailureOfTheSystem(const UT_TypedError& status) {
     return false;
 }
 
-// A file that exists and whose owner may write it; a missing one counts as read-only. The
-// permission bits are read rather than asked of the system, which lets an administrator write
-// anything: a book its owner made read-only is saved elsewhere whoever runs the program.
+// A file that exists, whose owner may write it and that the system lets this process write; a
+// missing one counts as read-only. The owner's permission bit is read as well, as an
+// administrator may write anything: a book its owner made read-only is saved elsewhere whoever
+// runs the program. The system is asked for the rest: a file on a read-only file system keeps
+// its permission bits.
 bool IsWritableFile(const std::string& path) {
     namespace fs = std::filesystem;
     std::error_code error;
     const fs::file_status status = fs::status(path, error);
     return !error && fs::is_regular_file(status) &&
-           (status.permissions() & fs::perms::owner_write) != fs::perms::none;
+           (status.permissions() & fs::perms::owner_write) != fs::perms::none &&
+           ::access(path.c_str(), W_OK) == 0;
+}
+
+// The cause a failed save names.
+uint32_t SaveFailureCause(const UT_TypedError& status) {
+    if (status == FileStorageError(FileStorageError::MediumFull)) {
+        return kDiskFullCause;
+    }
+    if (status == FileStorageError(FileStorageError::AccessDenied)) {
+        return kWriteRefusedCause;
+    }
+    return kWriteFailedCause;
 }
 
 // What tells one state of a file from another without reading it: a file replaced has another
@@ -407,7 +426,7 @@ bool UI_BookDoc::ReadBook(const std::string& path, OpenAs as) {
 
 // Into the open file when the book came from it or was saved to it, else into a new file. The
 // file is written whole and renamed over the old one only when everything succeeded.
-bool UI_BookDoc::WriteBook(const std::string& path) {
+UT_TypedError UI_BookDoc::WriteBook(const std::string& path) {
     UI_WaitCursor wait(*frame_);
     (void)ShowStatusMessage(kSavingStatus);
     const bool sameFile = root_ != nullptr && rootWritable_ && rootPath_ == path;
@@ -442,9 +461,8 @@ bool UI_BookDoc::WriteBook(const std::string& path) {
                 std::filesystem::remove(path, ignored);
             }
         }
-        (void)ShowErrorMessage(kSaveFailedMessage, path);
         (void)ShowStatusMessage(kReadyStatus);
-        return false;
+        return status;
     }
     if (!sameFile) {
         root_ = std::move(created);
@@ -452,7 +470,7 @@ bool UI_BookDoc::WriteBook(const std::string& path) {
         rootWritable_ = true;
     }
     (void)ShowStatusMessage(kReadyStatus);
-    return true;
+    return status;
 }
 
 bool UI_BookDoc::DoSave(std::optional<std::string> path, bool replace) {
@@ -483,7 +501,12 @@ bool UI_BookDoc::DoSave(std::optional<std::string> path, bool replace) {
         }
         target = *chosen;
     }
-    if (!WriteBook(target)) {
+    if (const UT_TypedError status = WriteBook(target); !status.IsOk()) {
+        // The book in the window keeps every change; the person may put it somewhere else.
+        const std::string cause = FormatResourceString(SaveFailureCause(status)).value_or("");
+        if (AskYesNo(kSaveFailedQuestion, target, cause) == UT_MessageAnswer::Yes) {
+            return DoSave(std::nullopt, replace);
+        }
         return false;
     }
     lastSavedPath_ = target;

@@ -344,7 +344,8 @@ private:
     UT_TypedError LoadEmbeddedObjects(StructuredStorage& root,
                                       EmbeddedObjectRenumbering& renumbering);
     UT_TypedError SaveEmbeddedObjects(StructuredStorage& root);
-    bool WriteBook(const std::string& path);
+    // The book into that file; the storage's status. A failure leaves every file as it was.
+    UT_TypedError WriteBook(const std::string& path);
     void EnsurePaletteColour();
     bool PrepareTips();
     void AskForBookTitle();

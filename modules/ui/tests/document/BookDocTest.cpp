@@ -248,32 +248,58 @@ TEST_F(BookDocFileTest, AReadOnlyBookProposesANewPathBesideIt) {
     EXPECT_EQ(Pages(), "Front1 Body1 Body2");
 }
 
-// A save that fails says so, keeps the book modified and its file, and leaves the file on disk
-// as it was; a failed Save As does not take the new path and leaves no file there. The next
-// save, once the disk takes it, succeeds.
+// A save that fails names its cause, says the changes are still in the book, keeps the book
+// modified and its file, and leaves the file on disk as it was; a failed Save As does not take
+// the new path and leaves no file there. Yes to the question offers Save As. The next save,
+// once the disk takes it, succeeds.
 TEST_F(BookDocFileTest, AFailedSaveIsReportedAndChangesNothing) {
     const std::string path = SaveNewBook("guide.qmk");
     Place({{"Back", 1}});
     doc->SetModifiedFlag();
 
-    cf::testing::FailSaves(cf::testing::SaveStep::Write, ENOSPC);
-    EXPECT_FALSE(doc->DoFileSave());
-    ASSERT_EQ(app.boxes.size(), 1u);
-    EXPECT_EQ(app.boxes[0].kind, UT_MessageKind::Error);
-    EXPECT_NE(app.boxes[0].text.find(path), std::string::npos) << app.boxes[0].text;
-    EXPECT_TRUE(doc->IsModified());
-    EXPECT_EQ(doc->GetPathName(), path);
+    const struct {
+        int error;
+        const char* cause;
+    } failures[] = {{ENOSPC, "the disk is full"},
+                    {EROFS, "writing there is not allowed (the folder or the disk is read-only)"},
+                    {EACCES, "writing there is not allowed (the folder or the disk is read-only)"},
+                    {EIO, "the file system reported an error"}};
+    for (const auto& failure : failures) {
+        SCOPED_TRACE(failure.cause);
+        app.boxes.clear();
+        app.answers = {UT_MessageAnswer::No};
+        cf::testing::FailSaves(cf::testing::SaveStep::Write, failure.error);
+        EXPECT_FALSE(doc->DoFileSave());
+        ASSERT_EQ(app.boxes.size(), 1u);
+        EXPECT_EQ(app.boxes[0].kind, UT_MessageKind::YesNo);
+        EXPECT_EQ(app.boxes[0].text,
+                  "The book could not be saved to " + path + ": " + failure.cause +
+                      ".\n\nYour changes are still here in the open book, and no file was "
+                      "changed. Save the book under another name?");
+        EXPECT_TRUE(doc->IsModified());
+        EXPECT_EQ(doc->GetPathName(), path);
+    }
 
     // Save As to a new file: the empty file is made, the book's own save then fails.
     const std::string other = PathOf("other.qmk");
     frame.savePaths.push_back(other);
+    app.boxes.clear();
+    app.answers = {UT_MessageAnswer::No};
     cf::testing::FailSaves(cf::testing::SaveStep::Write, ENOSPC, 4096);
     EXPECT_FALSE(doc->DoSave(std::nullopt));
-    EXPECT_EQ(app.boxes.size(), 2u);
+    EXPECT_EQ(app.boxes.size(), 1u);
     EXPECT_EQ(doc->GetPathName(), path);
     EXPECT_EQ(doc->GetTitle(), "Guide (guide.qmk)");
     EXPECT_TRUE(doc->IsModified());
     EXPECT_FALSE(fs::exists(other));
+
+    // Yes: the file chooser, proposing a name beside the book; cancelled there, nothing more.
+    const size_t proposed = frame.proposedPaths.size();
+    app.answers = {UT_MessageAnswer::Yes};
+    cf::testing::FailSaves(cf::testing::SaveStep::Rename, EACCES);
+    EXPECT_FALSE(doc->DoFileSave());
+    EXPECT_EQ(frame.proposedPaths.size(), proposed + 1);
+    EXPECT_TRUE(doc->IsModified());
 
     cf::testing::StopFailingSaves();
     {

@@ -2,7 +2,8 @@
 // first book, named on the command line, printed into a PDF file of the person's choosing; then
 // another book opened through File Open, whose print dialog proposes the book's own name, not
 // the first one's file. The person names the first file all the same: the program asks before
-// replacing it, and No leaves it as it was. Screenshots printname-<n>-<what>.png.
+// replacing it, and No leaves it as it was and brings the print dialog back with that name; the
+// person names another file there. Screenshots printname-<n>-<what>.png.
 
 #include "PersonPath.h"
 
@@ -140,11 +141,14 @@ void Walk() {
                   }
                   QTest::mouseClick(no, Qt::LeftButton);
               }});
-    path.Add(PrintEndedStep(path, UI_PrintOutcome::NotPrinted));
+    const std::string another = fs::path(pdf).parent_path().string() + "/brochure.pdf";
+    path.Add(PrintDialogStep(path, pdf, another, "printname-5-back-to-the-name"));
+    path.Add(PrintEndedStep(path, UI_PrintOutcome::Printed));
     path.Add(MenuCommandSteps(path, Qt::Key_F, "Exit"));
     const int code = RunProgramWalking(path, {first});
     EXPECT_EQ(printed.substr(0, 5), "%PDF-");
     EXPECT_EQ(FileBytes(pdf), printed);
+    EXPECT_EQ(FileBytes(another).substr(0, 5), "%PDF-");
     EXPECT_EQ(path.Failure(), "");
     EXPECT_EQ(path.StepsDone(), path.StepCount());
     EXPECT_EQ(code, 0);

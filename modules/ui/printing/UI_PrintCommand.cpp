@@ -347,12 +347,22 @@ bool UI_RunPrintDialog(UI_PrintDialog& dialog, UI_PrintContext& context) {
     dialog.toFile = context.toFile;
     dialog.fileName =
         context.fileName.empty() ? UI_DefaultPrintFileName(context.title) : context.fileName;
-    if (!context.runDialog || !context.runDialog(dialog)) {
-        return false;
+    for (;;) {
+        if (!context.runDialog || !context.runDialog(dialog)) {
+            return false;
+        }
+        context.toFile = dialog.toFile;
+        context.fileName = dialog.fileName;
+        if (!context.toFile) {
+            return true;
+        }
+        // No to replacing a file, or the file chooser left, is the person's own choice: the
+        // dialog comes back with the name they gave, to give another.
+        if (const std::optional<std::string> target = UI_PrintFileTarget(context.fileName)) {
+            context.fileName = *target;
+            return true;
+        }
     }
-    context.toFile = dialog.toFile;
-    context.fileName = dialog.fileName;
-    return true;
 }
 
 void UI_PreparePrintDialog(UI_PrintDialog& dialog, UI_PrintContext& context,
@@ -439,17 +449,8 @@ UI_PrintOutcome UI_FilePrint(UI_PrintContext& context) {
     record.markStyle = context.internalCropMarks ? 1 : 0;
     record.twoSided = dialog.bothSides;
 
-    // A file is asked for (and an existing one agreed to be replaced) before anything is
-    // written; refused, nothing is printed.
-    std::string outputFile;
-    if (context.toFile) {
-        std::optional<std::string> target = UI_PrintFileTarget(context.fileName);
-        if (!target) {
-            ShowStatusMessage(kNotPrintedText);
-            return UI_PrintOutcome::NotPrinted;
-        }
-        outputFile = *target;
-    }
+    // The dialog settled the file (an existing one agreed to be replaced).
+    const std::string outputFile = context.toFile ? context.fileName : std::string();
     // A PDF file is rendered from the job's script, which then goes into a temporary file.
     const bool pdfFile = context.toFile && UI_IsPdfFileName(outputFile);
 

@@ -159,6 +159,8 @@ std::string UI_DefaultPrintFileName(const std::string& title);
 
 // Runs the print dialog with the context's destination (the printer, or the file with its name)
 // and takes the person's choice of destination back into the context; false when cancelled.
+// A file is settled before it returns (UI_PrintFileTarget): the context then names the file to
+// print into. When the person refuses the file, the dialog runs again with their name.
 bool UI_RunPrintDialog(UI_PrintDialog& dialog, UI_PrintContext& context);
 
 // Loads the dialog from the setup (made from the dialog's defaults when there is none), puts

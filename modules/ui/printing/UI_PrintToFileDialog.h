@@ -63,5 +63,6 @@ private:
 
 // The file a job printed to a file goes into: the named file when it is a full path in a
 // folder that exists, else the one the person chooses now; an existing file only after the
-// person agreed to replace it. Nothing when the person cancelled or refused: nothing is printed.
+// person agreed to replace it. Nothing when the person cancelled or refused, or named a folder:
+// the print dialog then asks again.
 std::optional<std::string> UI_PrintFileTarget(const std::string& named);

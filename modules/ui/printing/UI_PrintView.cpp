@@ -228,15 +228,8 @@ void UI_PrintView::PrintWithoutOwnPath() {
     } else if ((dialog.values.flags & PrintDialogValues::kSelection) != 0 && document_ != nullptr) {
         range = IntRange(document_->GetCurrentPage(), document_->GetCurrentPage());
     }
-    std::optional<std::string> file;
-    if (context.toFile) {
-        file = UI_PrintFileTarget(context.fileName);
-        if (!file) {
-            lastOutcome_ = UI_PrintOutcome::NotPrinted;
-            ShowStatusMessage(kViewNotPrintedText);
-            return;
-        }
-    }
+    const std::optional<std::string> file =
+        context.toFile ? std::optional<std::string>(context.fileName) : std::nullopt;
 
     const UI_WaitCursor wait(*frame_);
     ShowStatusMessage(kViewPreparingText);

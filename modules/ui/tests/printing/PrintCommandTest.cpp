@@ -383,15 +383,28 @@ TEST_F(TwoPageBookPrint, ToAFileOnlyWhereAndWhenThePersonAgreed) {
     EXPECT_NE(script.find("Ann's Book"), std::string::npos);
     EXPECT_GT(fs::file_size(target), 1000U);
 
-    // The file is there now: No leaves it as it is.
+    // The file is there now: No leaves it as it is and brings the dialog back with its name,
+    // with no word of a failure; cancelled there, nothing is printed.
     context.fileName = target.string();
     fs::resize_file(target, 10);
     app.answers = {UT_MessageAnswer::No};
+    app.panes.clear();
     context.route.reset();
-    EXPECT_EQ(UI_FilePrint(context), UI_PrintOutcome::NotPrinted);
+    std::vector<std::string> shownNames;
+    const auto printDialog = context.runDialog;
+    context.runDialog = [&](UI_PrintDialog& dialog) {
+        dialog.ShowValues();
+        shownNames.push_back(static_cast<QLineEdit*>(dialog.Control(UI_PrintDialog::kFileName))
+                                 ->text()
+                                 .toStdString());
+        return shownNames.size() == 1;
+    };
+    EXPECT_EQ(UI_FilePrint(context), UI_PrintOutcome::Cancelled);
+    EXPECT_EQ(shownNames, (std::vector<std::string>{target.string(), target.string()}));
     EXPECT_FALSE(context.route.has_value());
     EXPECT_EQ(fs::file_size(target), 10U);
-    EXPECT_EQ(app.panes.back().text, "The job could not be sent to the print server.");
+    EXPECT_TRUE(app.panes.empty());
+    context.runDialog = printDialog;
     app.answers = {UT_MessageAnswer::Yes};
     EXPECT_EQ(UI_FilePrint(context), UI_PrintOutcome::Printed);
     EXPECT_GT(fs::file_size(target), 1000U);

@@ -424,19 +424,37 @@ TEST_F(PrintViewTest, AnotherBookIsProposedItsOwnFileAndAFileThereIsReplacedOnly
     EXPECT_EQ(shownDestination, UI_PrintDialog::FileDestinationText());
     EXPECT_EQ(proposed.toStdString(), UI_DefaultPrintFileName("brochure"));
 
-    // The person names the other book's file all the same.
+    // The person names the other book's file all the same; after No the dialog comes back
+    // with that name, nothing said of a failure, and the person names another file.
+    const fs::path brochure = scratch.Path("brochure.pdf");
+    std::vector<std::string> shownNames;
+    choose = [&](UI_PrintDialog& dialog) {
+        auto* name = dialog.findChild<QLineEdit*>(
+            QStringLiteral("control%1").arg(UI_PrintDialog::kFileName));
+        shownNames.push_back(name->text().toStdString());
+        name->setText(
+            QString::fromStdString((shownNames.size() == 1 ? garden : brochure).string()));
+    };
+    accept = true;
+    app.boxes.clear();
+    app.panes.clear();
+    app.answers = {UT_MessageAnswer::No};
+    frame->RunCommand(ui_command::kPrint);
+    EXPECT_EQ(shownNames,
+              (std::vector<std::string>{UI_DefaultPrintFileName("brochure"), garden.string()}));
+    EXPECT_EQ(frame->PrintView().LastOutcome(), UI_PrintOutcome::Printed);
+    // The question first; the print into the other file may then say what it met.
+    ASSERT_GE(app.boxes.size(), 1u);
+    EXPECT_NE(app.boxes[0].text.find(garden.string()), std::string::npos) << app.boxes[0].text;
+    for (const auto& pane : app.panes) {
+        EXPECT_EQ(pane.text.find("could not be sent"), std::string::npos);
+    }
+    EXPECT_EQ(fs::file_size(garden), gardenSize);
+    EXPECT_TRUE(fs::exists(brochure));
     choose = [&](UI_PrintDialog& dialog) {
         dialog.findChild<QLineEdit*>(QStringLiteral("control%1").arg(UI_PrintDialog::kFileName))
             ->setText(QString::fromStdString(garden.string()));
     };
-    accept = true;
-    app.boxes.clear();
-    app.answers = {UT_MessageAnswer::No};
-    frame->RunCommand(ui_command::kPrint);
-    EXPECT_EQ(frame->PrintView().LastOutcome(), UI_PrintOutcome::NotPrinted);
-    ASSERT_EQ(app.boxes.size(), 1u);
-    EXPECT_NE(app.boxes[0].text.find(garden.string()), std::string::npos) << app.boxes[0].text;
-    EXPECT_EQ(fs::file_size(garden), gardenSize);
     app.answers = {UT_MessageAnswer::Yes};
     fs::resize_file(garden, 10);
     frame->RunCommand(ui_command::kPrint);

@@ -50,13 +50,13 @@ void PathOutline::Draw(WU_DeviceContext& context) const {
 
 // Stored values that are not finite would poison every later computation on the line; such
 // a path is refused and the outline stays as it was.
-int32_t PathOutline::Accept(const RealSegment& segment, double length) {
+bool PathOutline::SetStored(const RealSegment& segment, double length) {
     if (!Finite(segment) || !std::isfinite(length)) {
-        return 0;
+        return false;
     }
     segment_ = segment;
     length_ = length;
-    return 1;
+    return true;
 }
 
 int32_t PathOutline::Read(coll::BinaryInStream& in) {
@@ -64,7 +64,7 @@ int32_t PathOutline::Read(coll::BinaryInStream& in) {
     double length = 0.0;
     ReadRealSegment(in, segment);
     ReadLength(in, length);
-    return in ? Accept(segment, length) : 0;
+    return in && SetStored(segment, length) ? 1 : 0;
 }
 
 int32_t PathOutline::ReadScaled(coll::BinaryInStream& in) {
@@ -72,7 +72,7 @@ int32_t PathOutline::ReadScaled(coll::BinaryInStream& in) {
     double length = 0.0;
     ReadRealSegmentScaled(in, segment);
     in.Get(length);
-    return in ? Accept(segment, length * 10.0) : 0;
+    return in && SetStored(segment, length * 10.0) ? 1 : 0;
 }
 
 int32_t PathOutline::Write(coll::BinaryOutStream& out) const {
@@ -136,6 +136,9 @@ std::ostream& operator<<(std::ostream& os, const ShapeOutline& outline) {
 }
 
 void RegisterOutlineKinds() {
+    if (OutlineFactory::Shared().HasCreator(ShapeOutline::Path)) {
+        return;
+    }
     (void)OutlineFactory::Shared().SetCreator(
         ShapeOutline::Path,
         [](int32_t) -> std::unique_ptr<ShapeOutline> { return std::make_unique<PathOutline>(); });

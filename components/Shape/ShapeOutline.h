@@ -66,6 +66,9 @@ public:
     double Length() const { return length_; }
     // The oldest stored form, in units of 10 micrometres.
     int32_t ReadScaled(coll::BinaryInStream& in);
+    // Takes the path as a stored form gives it: the segment's fields and the length as written.
+    // False, and the path as it was, for values that are not finite.
+    bool SetStored(const RealSegment& segment, double length);
 
     bool Equals(const ShapeOutline& other) const override;
     bool NotEquals(const ShapeOutline& other) const override { return !Equals(other); }
@@ -82,8 +85,6 @@ public:
     int32_t Write(coll::BinaryOutStream& out) const override;
 
 private:
-    int32_t Accept(const RealSegment& segment, double length);
-
     RealSegment segment_;
     double length_ = 0.0;
 };
@@ -125,5 +126,6 @@ int32_t ReadOutline(coll::BinaryInStream& in, ShapeOutline& outline);
 std::ostream& operator<<(std::ostream& os, const ShapeOutline& outline);
 
 using OutlineFactory = UT_FactoryTable<ShapeOutline>;
-// Fills the outline factory (kind 1, a default path); idempotent.
+// Fills the outline factory (kind 1, a default path); idempotent, and cheap once done: the
+// readers of typeset lines call it before each baseline they make by kind.
 void RegisterOutlineKinds();

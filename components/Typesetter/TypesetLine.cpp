@@ -1,13 +1,16 @@
 #include "Typesetter/TypesetLine.h"
 
 #include "Collections/BinaryStream.h"
+#include "GraphicSupport/GeometryTolerance.h"
 #include "PersistentStorage/PersistentStorageError.h"
 #include "Text/Text.h"
 #include "Typesetter/BoxItem.h"
+#include "Typesetter/StoredBytesBuf.h"
 #include "Unit/Length.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -15,6 +18,57 @@
 namespace {
 
 enum class BaselineFlag : int32_t { None = 0, Present = 1 };
+
+// A path outline's stored form: start, direction, bounds (eight doubles) and length.
+constexpr size_t kPathValues = 9;
+constexpr size_t kPathBytes = kPathValues * sizeof(double);
+// The earlier form held only the start and end points; its top, bottom and word-list head follow.
+constexpr size_t kEarlierPathBytes = 4 * sizeof(double);
+
+// Stored values agree when they differ by no more than rounding, and bounds by the tolerance
+// they are made with (ten times it in a path read from the oldest form, in tens of
+// micrometres).
+bool Close(double stored, double expected) {
+    constexpr double kSlack = 10 * kGeometryTolerance;
+    return std::fabs(stored - expected) <=
+           kSlack + 1e-6 * (std::fabs(stored) + std::fabs(expected));
+}
+
+void DecodeDoubles(const unsigned char* bytes, double* values, size_t count) {
+    for (size_t i = 0; i < count; ++i) {
+        values[i] = coll::detail::DecodeLittleEndian<double>(bytes + i * sizeof(double));
+    }
+}
+
+// What follows a baseline of the earlier form's top and bottom: the word list's head as the
+// earlier writer made it (version 0.0, at least one word, the first of version 1.0).
+bool IsEarlierWordListHead(const unsigned char* bytes) {
+    const auto at16 = [bytes](size_t at) {
+        return coll::detail::DecodeLittleEndian<int16_t>(bytes + at);
+    };
+    return at16(0) == 0 && at16(2) == 0 &&
+           coll::detail::DecodeLittleEndian<uint32_t>(bytes + 4) != 0 && at16(8) == 1 &&
+           at16(10) == 0;
+}
+
+// Whether a path read agrees with itself as TypesetLine::IsPathForm asks of stored values: so
+// that every path a line holds is written in a form that reads back as a path.
+bool Agrees(const PathOutline& path) {
+    const RealSegment& segment = path.Segment();
+    const RealRect& bounds = segment.Bounds();
+    const double values[kPathValues] = {
+        segment.Start().x,      segment.Start().y, segment.Direction().dx,
+        segment.Direction().dy, bounds.min.x,      bounds.min.y,
+        bounds.max.x,           bounds.max.y,      path.Length()};
+    return TypesetLine::IsPathForm(values);
+}
+
+// The path a stored form of nine values gives, read by the outline's own reader.
+bool ReadPath(const unsigned char* bytes, PathOutline& path) {
+    BytesBuf buf(bytes, kPathBytes);
+    coll::BinaryInStream in(&buf);
+    return ReadOutline(in, path) != 0;
+}
 
 // The text a line being read by ReadVersionedInto stands in (lines are read on one thread).
 Text* readingInto = nullptr;
@@ -132,27 +186,11 @@ LineBaseline LineBaseline::From(const BaselinePath& path) {
     return {path.PointAt(0.0), path.PointAt(1.0)};
 }
 
-double LineBaseline::Length() const {
-    return std::hypot(end_.x - start_.x, end_.y - start_.y);
-}
-
-RealPoint LineBaseline::PointAt(double parameter) const {
-    if (parameter == 1.0) {
-        return end_;
-    }
-    return {start_.x + (end_.x - start_.x) * parameter, start_.y + (end_.y - start_.y) * parameter};
-}
-
-void LineBaseline::Move(const RealVector& by) {
-    start_ += by;
-    end_ += by;
-}
-
 void LineBaseline::Dump(std::ostream& out) const {
-    out << (Kind() == kStraightKind ? "Line(" : "Curve(");
-    DumpPoint(out, start_);
+    out << (path_.Kind() == ShapeOutline::Path ? "Line(" : "Curve(");
+    DumpPoint(out, PointAt(0.0));
     out << ", ";
-    DumpPoint(out, end_);
+    DumpPoint(out, PointAt(1.0));
     out << ") ";
 }
 
@@ -314,18 +352,23 @@ UT_TypedError TypesetLine::Read(coll::BinaryInStream& in) {
     if (!in.Good()) {
         return PersistentStorageError(PersistentStorageError::StreamFailed);
     }
+    unsigned char overread[kEarlierOverread];
+    bool earlier = false;
     if (flag == static_cast<int32_t>(BaselineFlag::Present)) {
-        int16_t kind = 0;
-        in.Get(kind);
-        if (kind != LineBaseline::kStraightKind) {
-            return PersistentStorageError(PersistentStorageError::UnknownKind);
+        if (const UT_TypedError status = ReadBaseline(in, overread, earlier); !status.IsOk()) {
+            return status;
         }
-        RealPoint start;
-        RealPoint end;
-        in.Get(start.x).Get(start.y).Get(end.x).Get(end.y);
-        baseline_.emplace(start, end);
     } else if (flag != static_cast<int32_t>(BaselineFlag::None)) {
         return PersistentStorageError(PersistentStorageError::UnknownKind);
+    }
+    if (earlier) {
+        // The words' list head was read with the baseline: the words are read from it and then
+        // the stream.
+        PrefixThenRestBuf buf(overread, sizeof overread, *in.Buffer());
+        coll::BinaryInStream words(&buf);
+        const UT_TypedError status = ReadWords(words, readingInto);
+        in.SetState(words.State());
+        return status;
     }
     if (VersionAtLeast(1, 2)) {
         in.Get(top_).Get(bottom_);
@@ -334,6 +377,77 @@ UT_TypedError TypesetLine::Read(coll::BinaryInStream& in) {
         return PersistentStorageError(PersistentStorageError::StreamFailed);
     }
     return ReadWords(in, readingInto);
+}
+
+UT_TypedError TypesetLine::ReadBaseline(coll::BinaryInStream& in,
+                                        unsigned char (&overread)[kEarlierOverread],
+                                        bool& earlier) {
+    int16_t kind = 0;
+    in.Get(kind);
+    if (!in.Good()) {
+        return PersistentStorageError(PersistentStorageError::StreamFailed);
+    }
+    if (!VersionAtLeast(1, 1)) {
+        // The oldest lines name the kind, but their baseline is always a path of the oldest form.
+        PathOutline path;
+        if (path.ReadScaled(in) == 0 || !Agrees(path)) {
+            return PersistentStorageError(PersistentStorageError::StreamFailed);
+        }
+        baseline_.emplace(path);
+        return UT_TypedError::Ok();
+    }
+    RegisterOutlineKinds();
+    const std::unique_ptr<ShapeOutline> made = OutlineFactory::Shared().Create(kind);
+    auto* path = dynamic_cast<PathOutline*>(made.get());
+    if (path == nullptr) {
+        return PersistentStorageError(PersistentStorageError::UnknownKind);
+    }
+    unsigned char bytes[kPathBytes];
+    if (!in.ReadBytes(bytes, sizeof bytes)) {
+        return PersistentStorageError(PersistentStorageError::StreamFailed);
+    }
+    double values[kPathValues];
+    DecodeDoubles(bytes, values, kPathValues);
+    constexpr size_t kHeadAt = kEarlierPathBytes + 2 * sizeof(double);
+    static_assert(kHeadAt + kEarlierOverread == kPathBytes);
+    // A path that disagrees with itself is no writer's, and written back it could read as the
+    // earlier form: it is refused, unless it is the earlier form.
+    if (!IsPathForm(values)) {
+        if (!VersionAtLeast(1, 2) || !IsEarlierWordListHead(bytes + kHeadAt)) {
+            return PersistentStorageError(PersistentStorageError::StreamFailed);
+        }
+        const RealSegment segment(RealPoint(values[0], values[1]), RealPoint(values[2], values[3]));
+        PathOutline earlierPath;
+        if (!earlierPath.SetStored(segment, segment.Length()) || !Agrees(earlierPath)) {
+            return PersistentStorageError(PersistentStorageError::StreamFailed);
+        }
+        baseline_.emplace(earlierPath);
+        top_ = values[4];
+        bottom_ = values[5];
+        std::memcpy(overread, bytes + kHeadAt, kEarlierOverread);
+        earlier = true;
+        return UT_TypedError::Ok();
+    }
+    if (!ReadPath(bytes, *path)) {
+        return PersistentStorageError(PersistentStorageError::StreamFailed);
+    }
+    baseline_.emplace(*path);
+    return UT_TypedError::Ok();
+}
+
+bool TypesetLine::IsPathForm(const double (&values)[9]) {
+    for (const double value : values) {
+        if (!std::isfinite(value)) {
+            return false;
+        }
+    }
+    const RealPoint start(values[0], values[1]);
+    const RealVector direction(values[2], values[3]);
+    const RealPoint end = start + direction;
+    return Close(values[4], std::min(start.x, end.x)) &&
+           Close(values[5], std::min(start.y, end.y)) &&
+           Close(values[6], std::max(start.x, end.x)) &&
+           Close(values[7], std::max(start.y, end.y)) && Close(values[8], direction.Length());
 }
 
 UT_TypedError TypesetLine::ReadVersionedInto(coll::BinaryInStream& in, Text& text) {
@@ -346,9 +460,11 @@ UT_TypedError TypesetLine::ReadVersionedInto(coll::BinaryInStream& in, Text& tex
 UT_TypedError TypesetLine::Write(coll::BinaryOutStream& out, bool) {
     out.Put(static_cast<int32_t>(baseline_ ? BaselineFlag::Present : BaselineFlag::None));
     if (baseline_) {
-        const RealPoint& start = baseline_->Start();
-        const RealPoint& end = baseline_->End();
-        out.Put(baseline_->Kind()).Put(start.x).Put(start.y).Put(end.x).Put(end.y);
+        const PathOutline& path = baseline_->Outline();
+        out.Put(static_cast<int16_t>(path.Kind()));
+        if (WriteOutline(out, path) == 0) {
+            return PersistentStorageError(PersistentStorageError::StreamFailed);
+        }
     }
     out.Put(top_).Put(bottom_);
     return WriteWords(out);
@@ -402,14 +518,21 @@ bool TypesetLine::ReadStoredForm(std::span<const unsigned char> bytes, Text& tex
         return false;
     }
     if (flag == static_cast<int32_t>(BaselineFlag::Present)) {
+        // Only a path that agrees with itself: a baseline of the earlier form is read with a
+        // stream.
         int16_t kind = 0;
-        RealPoint start;
-        RealPoint end;
-        if (!in.Get(kind) || kind != LineBaseline::kStraightKind || !in.Get(start.x) ||
-            !in.Get(start.y) || !in.Get(end.x) || !in.Get(end.y)) {
+        const unsigned char* bytes = nullptr;
+        double values[kPathValues];
+        PathOutline path;
+        if (!in.Get(kind) || kind != ShapeOutline::Path ||
+            (bytes = in.Take(kPathBytes)) == nullptr) {
             return false;
         }
-        baseline_.emplace(start, end);
+        DecodeDoubles(bytes, values, kPathValues);
+        if (!IsPathForm(values) || !ReadPath(bytes, path)) {
+            return false;
+        }
+        baseline_.emplace(path);
     } else if (flag != static_cast<int32_t>(BaselineFlag::None)) {
         return false;
     }

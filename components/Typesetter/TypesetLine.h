@@ -2,6 +2,7 @@
 
 #include "GraphicSupport/RealPoint.h"
 #include "PersistentStorage/Persistent.h"
+#include "Shape/ShapeOutline.h"
 #include "Typesetter/Baseline.h"
 #include "Typesetter/TypesetWord.h"
 #include "Utility/UT_NodePool.h"
@@ -16,39 +17,46 @@
 class BoxItem;
 class Text;
 
-// The baseline a typeset line keeps: a copy of its segment's baseline by its two ends, which is
-// all a straight baseline needs. Stored as its kind (16-bit, 1 for a straight line) and then
-// the start and end points (four doubles, micrometres).
+// The baseline a typeset line keeps: a copy of its segment's baseline as the shape library's
+// path outline (start, direction, bounds and length), which is also the form it is stored in.
+// Every baseline a layout sets letters on is straight, and a curve outline has no stored form,
+// so the line holds a path, by value.
 class LineBaseline : public BaselinePath {
 public:
-    static constexpr int16_t kStraightKind = 1;
-
-    LineBaseline(RealPoint start, RealPoint end) : start_(start), end_(end) {}
-    // The ends of any baseline at parameters 0 and 1.
+    explicit LineBaseline(const PathOutline& path) : path_(path) {}
+    LineBaseline(RealPoint start, RealPoint end) : path_(start, end) {}
+    // The path from any baseline's point at parameter 0 to its point at parameter 1.
     static LineBaseline From(const BaselinePath& path);
 
-    double Length() const override;
-    RealPoint PointAt(double parameter) const override;
-    const RealPoint& Start() const { return start_; }
-    const RealPoint& End() const { return end_; }
-    int16_t Kind() const { return kStraightKind; }
-    void Move(const RealVector& by);
+    double Length() const override { return path_.Length(); }
+    RealPoint PointAt(double parameter) const override { return path_.PointAt(parameter); }
+    const RealPoint& Start() const { return path_.Segment().Start(); }
+    const RealVector& Direction() const { return path_.GetDirection(); }
+    RealPoint End() const { return path_.Segment().End(); }
+    const PathOutline& Outline() const { return path_; }
+    void Move(const RealVector& by) { path_.Move(by.dx, by.dy); }
 
     // "Line((x, y), (x, y)) " with the coordinates as lengths.
     void Dump(std::ostream& out) const;
 
 private:
-    RealPoint start_;
-    RealPoint end_;
+    PathOutline path_;
 };
 
 // One typeset line: its baseline (or none), its words in order along it, and its top and bottom
 // (micrometres; the highest letter above the baseline and the lowest depth below it).
 //
-// Stored form (version 1.2): a 32-bit baseline flag; with a baseline, its kind and points; top
-// and bottom; the words as a persistent list (version 0.0, a 32-bit count, each word with its
-// version). Version 1.1 has no top and bottom (both 0); version 1.0 stores its baseline as 1.1
-// does.
+// Stored form (version 1.2): a 32-bit baseline flag; with a baseline, its outline's kind
+// (16-bit) and the outline's own stored form; top and bottom; the words as a persistent list
+// (version 0.0, a 32-bit count, each word with its version). Version 1.1 has no top and bottom
+// (both 0); version 1.0 stores the kind and then always a path in its oldest form, in tens of
+// micrometres (PathOutline::ReadScaled).
+//
+// Books written before the baseline was stored as an outline hold, under the same version 1.2,
+// the kind and just the start and end points (four doubles). A reader tells the two apart by
+// the path's own values (IsPathForm): the earlier form is taken only where the nine values
+// disagree and what would be the earlier form's word list begins there; a path that disagrees
+// with itself otherwise is refused.
 class TypesetLine : public PersistentObject {
 public:
     UT_POOLED_ALLOCATION
@@ -119,7 +127,19 @@ public:
     // False (and the line left empty) for any other bytes, which the caller reads with a stream.
     bool ReadStoredForm(std::span<const unsigned char> bytes, Text& text);
 
+    // Whether the nine values stored after a baseline's kind agree with one another as a path
+    // outline's do: bounds those of its start and end, length that of its direction. Read as
+    // nine values, the earlier form's start, end, top, bottom and word-list head never agree,
+    // but for a baseline at the origin with no length, which no layout makes.
+    static bool IsPathForm(const double (&values)[9]);
+
 private:
+    // What a baseline of the earlier form has read past its end: the head of the word list.
+    static constexpr size_t kEarlierOverread = 24;
+    // The baseline after its flag: its kind and its outline, by version and form. A baseline of
+    // the earlier form sets top and bottom too, and hands back the bytes it read past them.
+    UT_TypedError ReadBaseline(coll::BinaryInStream& in,
+                               unsigned char (&overread)[kEarlierOverread], bool& earlier);
     UT_TypedError ReadWords(coll::BinaryInStream& in, Text* text);
     // Whether the words read into the text keep their serials (and the line now stands in it).
     bool KeepSerialsOf(Text* text);

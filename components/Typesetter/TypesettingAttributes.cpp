@@ -5,6 +5,7 @@
 #include "PersistentStorage/StorageAccess.h"
 #include "Text/Text.h"
 #include "Typesetter/BoxItem.h"
+#include "Typesetter/StoredBytesBuf.h"
 #include "Typesetter/TypesetCursor.h"
 #include "Utility/UT_FactoryTable.h"
 
@@ -20,39 +21,6 @@ namespace {
 // Lines left in the book's file are written back from reads of this size.
 constexpr uint64_t kFileRunPiece = uint64_t{64} << 10;
 
-// Reads bytes in memory in place.
-class BytesBuf final : public std::streambuf {
-public:
-    BytesBuf(const unsigned char* bytes, size_t size) {
-        char* begin = const_cast<char*>(reinterpret_cast<const char*>(bytes));
-        setg(begin, begin, begin + size);
-    }
-};
-
-// The bytes taken from a stream already, then the rest of that stream, never reading ahead of
-// what is asked: a line whose stored form turned out not to be kept as bytes is read from it
-// as from the stream itself.
-class PrefixThenRestBuf final : public std::streambuf {
-public:
-    PrefixThenRestBuf(const unsigned char* bytes, size_t size, std::streambuf& rest) : rest_(rest) {
-        char* begin = const_cast<char*>(reinterpret_cast<const char*>(bytes));
-        setg(begin, begin, begin + size);
-    }
-
-protected:
-    int_type underflow() override { return rest_.sgetc(); }
-    int_type uflow() override { return rest_.sbumpc(); }
-    std::streamsize xsgetn(char* out, std::streamsize count) override {
-        const std::streamsize here = std::min<std::streamsize>(count, egptr() - gptr());
-        std::memcpy(out, gptr(), static_cast<size_t>(here));
-        gbump(static_cast<int>(here));
-        return here + (here < count ? rest_.sgetn(out + here, count - here) : 0);
-    }
-
-private:
-    std::streambuf& rest_;
-};
-
 template <class T>
 T Decode(const unsigned char* bytes) {
     return coll::detail::DecodeLittleEndian<T>(bytes);
@@ -60,8 +28,9 @@ T Decode(const unsigned char* bytes) {
 
 } // namespace
 
-// Reads a stored list's lines one at a time. A line in the form this list writes (line 1.2,
-// words 1.0 in a list 0.0, letters 0.0, every word on a serial, at least one word) is kept as
+// Reads a stored list's lines one at a time. A line in the form this list writes (line 1.2, a
+// baseline path that agrees with itself, words 1.0 in a list 0.0, letters 0.0, every word on a
+// serial, at least one word) is kept as
 // its bytes; any other, and a line the stream ends inside, is read as a line, from the bytes
 // taken so far and then the stream. A list read from a large stream in a file keeps where its
 // lines lie in the file rather than a copy of them (most of a long story's bytes are its lines'
@@ -172,7 +141,19 @@ private:
         // on after a list that failed.
         const int32_t flag = Decode<int32_t>(at);
         if (flag == 1) {
-            if (!take(2, at) || Decode<int16_t>(at) != 1 || !pass(4 * sizeof(double))) {
+            // A path that agrees with itself (TypesetLine::IsPathForm); a baseline of the
+            // earlier form is read as a line.
+            if (!take(2, at) || Decode<int16_t>(at) != ShapeOutline::Path) {
+                return false;
+            }
+            double path[9];
+            for (double& value : path) {
+                if (!take(sizeof(double), at)) {
+                    return false;
+                }
+                value = Decode<double>(at);
+            }
+            if (!TypesetLine::IsPathForm(path)) {
                 return false;
             }
         } else if (flag != 0) {

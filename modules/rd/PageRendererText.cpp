@@ -42,8 +42,7 @@ private:
 
 // The angle of a baseline, in [0, 2π).
 double AngleOf(const LineBaseline& baseline) {
-    const double angle =
-        std::atan2(baseline.End().y - baseline.Start().y, baseline.End().x - baseline.Start().x);
+    const double angle = std::atan2(baseline.Direction().dy, baseline.Direction().dx);
     return angle < 0 ? angle + 2 * std::numbers::pi : angle;
 }
 

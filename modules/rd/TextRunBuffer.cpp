@@ -35,11 +35,8 @@ double Distance(const RealPoint& a, const RealPoint& b) {
 // LineBaseline::PointAt, in line: it is asked for every letter of a page.
 RealPoint PointOn(const LineBaseline& baseline, double parameter) {
     const RealPoint& start = baseline.Start();
-    const RealPoint& end = baseline.End();
-    if (parameter == 1.0) {
-        return end;
-    }
-    return {start.x + (end.x - start.x) * parameter, start.y + (end.y - start.y) * parameter};
+    const RealVector& along = baseline.Direction();
+    return {start.x + along.dx * parameter, start.y + along.dy * parameter};
 }
 
 } // namespace

@@ -130,8 +130,10 @@ TEST_F(TypesettingAttributesTest, OlderVersionsReadWithTheirDefaults) {
     bytes.Put<int16_t>(1).Put<int16_t>(0);                  // list 1.0
     bytes.Put<int16_t>(0).Put<int16_t>(0).Put<uint32_t>(1); // lines
     bytes.Put<int16_t>(1).Put<int16_t>(1);                  // line 1.1
-    bytes.Put<int32_t>(1).Put<int16_t>(1);
-    bytes.Put(0.0).Put(0.0).Put(50000.0).Put(0.0);
+    bytes.Put<int32_t>(1).Put<int16_t>(1);                  // a path:
+    for (const double value : {0.0, 0.0, 50000.0, 0.0, 0.0, 0.0, 50000.0, 0.0, 50000.0}) {
+        bytes.Put(value);
+    }
     bytes.Put<int16_t>(0).Put<int16_t>(0).Put<uint32_t>(1); // words
     bytes.Put<int16_t>(0).Put<int16_t>(9);                  // word 0.9
     bytes.Put<uint32_t>(TextPosition::NoSerial);
@@ -148,6 +150,105 @@ TEST_F(TypesettingAttributesTest, OlderVersionsReadWithTheirDefaults) {
     ASSERT_EQ(line.WordCount(), 1u);
     EXPECT_DOUBLE_EQ(line.WordAt(0).EndParameter(), 0.3);
     EXPECT_DOUBLE_EQ(line.Baseline()->Length(), 50000.0);
+}
+
+// A list of one line whose baseline, after the flag, is `baseline`; top 5 and bottom -2 stored
+// from line version 1.2 on; one word of two letters.
+std::string OneLineList(int16_t lineMinor, int16_t kind, const std::vector<double>& baseline) {
+    coll::MemoryBinaryStream bytes;
+    bytes.Put<int16_t>(1).Put<int16_t>(1);                  // list 1.1
+    bytes.Put<int16_t>(0).Put<int16_t>(0).Put<uint32_t>(1); // lines
+    bytes.Put<int16_t>(1).Put(lineMinor).Put<int32_t>(1).Put(kind);
+    for (const double value : baseline) {
+        bytes.Put(value);
+    }
+    if (lineMinor >= 2) {
+        bytes.Put(5.0).Put(-2.0);
+    }
+    bytes.Put<int16_t>(0).Put<int16_t>(0).Put<uint32_t>(1); // words
+    bytes.Put<int16_t>(1).Put<int16_t>(0).Put<uint32_t>(TextPosition::NoSerial);
+    bytes.Put<int16_t>(0).Put<int16_t>(0).Put<uint32_t>(2).Put(0.25).Put(0.5).Put(0.75);
+    bytes.Put<int32_t>(3); // the list's index
+    return bytes.Data();
+}
+
+// A baseline from (1000, 7) to (51000, 7) as the shape library stores a path: start,
+// direction, bounds, length.
+const std::vector<double> kStoredPath = {1000, 7, 50000, 0, 1000, 7, 51000, 7, 50000};
+
+// Every stored form of a baseline reads as the same path: the path as the library writes it,
+// the start and end that books written before it hold under the same version, the path without
+// top and bottom, and the oldest form in tens of micrometres. Written again, each is the path.
+TEST_F(TypesettingAttributesTest, EveryStoredFormOfABaselineReadsAsItsPath) {
+    const struct {
+        const char* name;
+        int16_t lineMinor;
+        std::vector<double> baseline;
+        double top;
+        double bottom;
+    } forms[] = {
+        {"a path", 2, kStoredPath, 5.0, -2.0},
+        {"start and end, as written before", 2, {1000, 7, 51000, 7}, 5.0, -2.0},
+        {"a path without top and bottom", 1, kStoredPath, 0.0, 0.0},
+        {"the oldest form", 0, {100, 0.7, 5000, 0, 100, 0.7, 5100, 0.7, 5000}, 0.0, 0.0},
+    };
+    for (const auto& form : forms) {
+        SCOPED_TRACE(form.name);
+        TypesettingAttributes list;
+        coll::MemoryBinaryStream in(OneLineList(form.lineMinor, 1, form.baseline));
+        ASSERT_TRUE(list.ReadVersioned(in).IsOk());
+        EXPECT_TRUE(in.Good());
+        EXPECT_EQ(in.Buf().ReadPosition(), in.Data().size());
+        ASSERT_EQ(list.LineCount(), 1u);
+        const TypesetLine& line = list.LineAt(0);
+        ASSERT_NE(line.Baseline(), nullptr);
+        EXPECT_NEAR(line.Baseline()->Start().x, 1000.0, 1e-9);
+        EXPECT_NEAR(line.Baseline()->Start().y, 7.0, 1e-9);
+        EXPECT_NEAR(line.Baseline()->End().x, 51000.0, 1e-9);
+        EXPECT_NEAR(line.Baseline()->Length(), 50000.0, 1e-9);
+        EXPECT_EQ(line.Top(), form.top);
+        EXPECT_EQ(line.Bottom(), form.bottom);
+        ASSERT_EQ(line.WordCount(), 1u);
+        EXPECT_EQ(line.WordAt(0).LetterCount(), 2u);
+        EXPECT_EQ(list.StoredValue(), 3);
+
+        coll::MemoryBinaryStream out;
+        ASSERT_TRUE(list.WriteVersioned(out).IsOk());
+        const std::string written = out.Data();
+        if (form.lineMinor == 2) {
+            EXPECT_TRUE(written == OneLineList(2, 1, kStoredPath));
+        }
+    }
+}
+
+// A baseline whose values neither agree as a path nor go on as the earlier form's word list is
+// refused, whatever the line's version, and so is an earlier form cut short: read as a path, a
+// path that disagrees with itself could be written back in bytes that read as the earlier form.
+TEST_F(TypesettingAttributesTest, ABaselineOfNeitherFormIsRefused) {
+    std::vector<double> longer = kStoredPath;
+    longer[8] = 1.0; // a length that is not its direction's
+    std::vector<double> wider = kStoredPath;
+    wider[6] = 90000.0; // bounds past its end
+    std::vector<double> scaled = {100, 0.7, 5000, 0, 100, 0.7, 5100, 0.7, 50};
+    std::string cut = OneLineList(2, 1, {1000, 7, 51000, 7});
+    cut.resize(20 + 2 + 4 * 8 + 16 + 4);
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"a length not its direction's", OneLineList(2, 1, longer)},
+        {"bounds past its end", OneLineList(2, 1, wider)},
+        {"without top and bottom", OneLineList(1, 1, longer)},
+        {"the oldest form", OneLineList(0, 1, scaled)},
+        {"the earlier form cut short", cut},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TypesettingAttributes list;
+        coll::MemoryBinaryStream in(c.bytes);
+        EXPECT_FALSE(list.ReadVersioned(in).IsOk());
+        EXPECT_EQ(list.LineCount(), 0u);
+    }
 }
 
 // A stream cut inside the second word's letters: the read ends with the short-list code, the

@@ -13,6 +13,7 @@
 #include "FileStorage/BinaryStorageStream.h"
 #include "FileStorage/FileStorageError.h"
 #include "FileStorage/StructuredStorage.h"
+#include "FileStorageTesting/FileStorageTesting.h"
 #include "FontTesting/FontTest.h"
 #include "Shape/ShapeKinds.h"
 #include "Style/Style.h"
@@ -37,6 +38,7 @@
 #include <functional>
 #include <iterator>
 #include <random>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -378,6 +380,76 @@ TEST_F(BookLayoutRoundTripTest, ABookOpenedAndSavedAgainStoresTheSameStory) {
         ASSERT_TRUE(SaveBook(*read, FileName(tree.Path() + "/again.qmk")));
         EXPECT_TRUE(StoredLines(text) == lineBytes);
         read.reset();
+    }
+}
+
+// Every typeset line of the stories of the book's sections, each as its baseline's start and
+// end, top and bottom and its letters' parameters, to the last bit.
+std::string EveryLine(BookWorkspace& book) {
+    std::ostringstream out;
+    out.precision(17);
+    size_t lines = 0;
+    for (size_t s = 0; s < book.GetSections()->GetCount(); ++s) {
+        Article& articles = book.GetSections()->At(s)->GetArticles();
+        for (size_t a = 0; a < articles.Count(); ++a) {
+            for (const ArticleFlowEntry* flow : articles.At(a)->Flows().Flows()) {
+                const Text* text = flow->GetText();
+                const auto* list =
+                    text == nullptr ? nullptr
+                                    : dynamic_cast<const TypesettingAttributes*>(
+                                          text->FindAttributeList(TypesettingAttributes::kKindId));
+                for (size_t l = 0; list != nullptr && l < list->LineCount(); ++l, ++lines) {
+                    const TypesetLine& line = list->LineAt(l);
+                    EXPECT_NE(line.Baseline(), nullptr);
+                    if (line.Baseline() == nullptr) {
+                        continue;
+                    }
+                    const RealPoint start = line.Baseline()->Start();
+                    const RealPoint end = line.Baseline()->End();
+                    out << start.x << ',' << start.y << ' ' << end.x << ',' << end.y << ' '
+                        << line.Top() << ' ' << line.Bottom() << ':';
+                    for (size_t w = 0; w < line.WordCount(); ++w) {
+                        for (const double p : line.WordAt(w).Letters().Values()) {
+                            out << ' ' << p;
+                        }
+                    }
+                    out << '\n';
+                }
+            }
+        }
+    }
+    EXPECT_GT(lines, 0u);
+    return out.str();
+}
+
+// A design the program wrote before a line's baseline was stored as an outline (its start and
+// end, under the same line version) opens with every line, where it was written (below a search
+// root) and moved; saved again, its lines are stored as outlines and read back the same.
+TEST_F(BookLayoutRoundTripTest, ABookOfTheEarlierBaselineFormOpensWithItsLines) {
+    const std::string fixture =
+        BOOK_WORKSPACE_TEST_DIR "/fixtures/flyer-of-the-earlier-baseline-form.qmk";
+    test_support::TempFolder tree;
+    const std::string inPlace = tree.Folder("designs") + "/market-day-flyer.qmk";
+    const std::string moved = tree.Path() + "/moved.qmk";
+    std::filesystem::copy_file(fixture, inPlace);
+    std::filesystem::copy_file(fixture, moved);
+    const fs_testing::RootsGuard roots{tree.Path()};
+    std::string written;
+    for (const std::string& path : {inPlace, moved}) {
+        SCOPED_TRACE(path);
+        read = CreateBookWorkspace();
+        ASSERT_TRUE(OpenBookFile(*read, FileName(path)).IsOk());
+        const std::string lines = EveryLine(*read);
+        if (written.empty()) {
+            written = lines;
+        }
+        EXPECT_EQ(lines, written);
+        const FileName again(tree.Path() + "/again.qmk");
+        std::filesystem::remove(again.FullPath());
+        ASSERT_TRUE(SaveBook(*read, again));
+        read = CreateBookWorkspace();
+        ASSERT_TRUE(OpenBookFile(*read, again).IsOk());
+        EXPECT_EQ(EveryLine(*read), lines);
     }
 }
 

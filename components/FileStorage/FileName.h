@@ -30,6 +30,9 @@ public:
     FileName& operator=(std::string_view text);
 
     static std::unique_ptr<FileName> NewContainerName(std::string_view text);
+    // The container path of the book document's own file, whatever its path: its elements are
+    // named and registered in it.
+    static constexpr std::string_view kDocumentContainerPath = ".";
 
     // The plain path takes the text unchanged; then MakeRelative() when it is not empty.
     void SetPath(std::string_view text);

@@ -1,5 +1,7 @@
 #include "FileStorage/FileNameRecord.h"
 
+#include "FileStorage/BinaryStorageStream.h"
+#include "FileStorage/Storage.h"
 #include "Utility/UT_Paths.h"
 #include "Utility/UT_StreamHelpers.h"
 
@@ -24,6 +26,63 @@ void WriteRecord(coll::BinaryOutStream& stream, const FileName& stored) {
     stream.Put(static_cast<int32_t>(stored.IsRelative() ? 1 : 0));
     WriteString(stream, stored.AuxText());
     stream.Put(stored.AuxNumber());
+}
+
+bool InDocumentContainer(const FileName& name) {
+    return !name.IsRelative() && name.ContainerPath() == FileName::kDocumentContainerPath;
+}
+
+// Whether the container of `name` is the file the book document holds, which `element` lies in:
+// the document's wrapped root reports that file's path as its name. The answer for the last
+// container asked is kept: a book's names mostly point into one file, and a name below a search
+// root is resolved on disk.
+bool IsDocumentFile(const StorageElement& element, const FileName& name) {
+    const StorageElement* root = &element;
+    while (const Storage* parent = root->GetParent()) {
+        root = parent;
+    }
+    if (root->GetMode() != StorageModeWrapped || root->GetName().empty()) {
+        return false;
+    }
+    thread_local std::string lastRoot;
+    thread_local std::string lastContainer;
+    thread_local bool lastRelative = false;
+    thread_local bool lastAnswer = false;
+    if (root->GetName() != lastRoot || name.ContainerPath() != lastContainer ||
+        name.IsRelative() != lastRelative) {
+        FileName file;
+        file.SetParts(name.ContainerPath(), "", "", name.IsRelative());
+        lastRoot = root->GetName();
+        lastContainer = name.ContainerPath();
+        lastRelative = name.IsRelative();
+        lastAnswer = file.FullPath() == lastRoot;
+    }
+    return lastAnswer;
+}
+
+// A name that points into the compound file being read is read as the reader names that file.
+// The book document holds its own file wrapped, under the container path ".", so a book names
+// its own elements by "." wherever the file lies; any other file is opened, and named, by its
+// path. A "." read from a file opened by its path therefore names that path, and a book's own
+// path, which books stored for their own elements before they used ".", names "." when the
+// book is read as the document's file. (A book moved since keeps the path it stored.)
+void NameAsTheFileRead(coll::BinaryInStream& stream, FileName& name) {
+    if (name.ContainerPath().empty() || name.InnerPath().empty()) {
+        return;
+    }
+    const auto* element = dynamic_cast<const BinaryStorageStream*>(&stream);
+    if (element == nullptr || element->GetFileName().ContainerPath().empty()) {
+        return;
+    }
+    const FileName& file = element->GetFileName();
+    const bool readAsDocument = InDocumentContainer(file);
+    if (InDocumentContainer(name)) {
+        if (!readAsDocument) {
+            name.SetParts(file.ContainerPath(), name.InnerPath(), "", file.IsRelative());
+        }
+    } else if (readAsDocument && IsDocumentFile(*element, name)) {
+        name.SetParts(FileName::kDocumentContainerPath, name.InnerPath(), "", false);
+    }
 }
 
 } // namespace
@@ -75,6 +134,7 @@ coll::BinaryInStream& ReadFileName(coll::BinaryInStream& stream, FileName& name)
     }
     name.SetParts(container, inner, plain, relative != 0);
     name.MakeRelative();
+    NameAsTheFileRead(stream, name);
     name.SetAuxText(auxText);
     name.SetAuxNumber(auxNumber);
     return stream;
@@ -89,6 +149,7 @@ coll::BinaryInStream& ReadFileNameParts(coll::BinaryInStream& stream, FileName& 
     ReadString(stream, plain);
     if (stream.Good()) {
         name.SetParts(container, inner, plain, false);
+        NameAsTheFileRead(stream, name);
     }
     return stream;
 }

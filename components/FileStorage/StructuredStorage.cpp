@@ -51,8 +51,22 @@ StructuredStorage::StructuredStorage(const FileName& fileName, StorageMode mode)
 StructuredStorage::StructuredStorage(std::shared_ptr<CfStorage> storage)
     : Storage(nullptr), storage_(std::move(storage)), owned_(false) {
     SetMode(StorageModeWrapped);
-    SetFileName(FileName(".", 1));
+    SetFileName(FileName(FileName::kDocumentContainerPath, 1));
     SetStatusFromResult(storage_ != nullptr ? Stat() : CfResult::InvalidParameter);
+}
+
+std::unique_ptr<StructuredStorage> StructuredStorage::OpenWrapped(const std::string& path,
+                                                                  StorageMode mode) {
+    std::shared_ptr<CfStorage> storage;
+    const CfResult result = StorageModeCreates(mode)
+                                ? CompoundFile::Create(path, StorageModeFlags(mode), storage)
+                                : CompoundFile::Open(path, StorageModeFlags(mode), storage);
+    auto node =
+        std::make_unique<StructuredStorage>(result == CfResult::Ok ? std::move(storage) : nullptr);
+    if (result != CfResult::Ok) {
+        node->SetStatusFromResult(result);
+    }
+    return node;
 }
 
 StructuredStorage::StructuredStorage(Storage* parent) : Storage(parent) {

@@ -17,6 +17,13 @@ public:
     // Wraps a storage opened elsewhere (the open book's own file): mode 0, file name "." in
     // container form. Its children need an explicit mode, since mode 1 would give 0 (read).
     explicit StructuredStorage(std::shared_ptr<CfStorage> storage);
+    // Opens (in a creating mode, creates) the compound file at `path` and wraps it, as the book
+    // document holds its own file: every element of it is named in the container ".", so what
+    // the book stores names its own elements wherever the file lies, and a book saved in the
+    // person's folders keeps no path of them. The status tells whether the file opened; the
+    // node's name is the path the file reports.
+    static std::unique_ptr<StructuredStorage> OpenWrapped(const std::string& path,
+                                                          StorageMode mode);
     // A child of `parent` that is not open yet; with no parent, an unattached placeholder that
     // can never open (status code 2).
     explicit StructuredStorage(Storage* parent);

@@ -1,6 +1,9 @@
 #include "FileStorage/FileNameRecord.h"
 
+#include "FileStorage/BinaryStorageStream.h"
 #include "FileStorage/FileName.h"
+#include "FileStorage/FileStorageError.h"
+#include "FileStorage/StructuredStorage.h"
 
 #include "Collections/MemoryStreamBuf.h"
 #include "FileStorageTesting/FileStorageTesting.h"
@@ -8,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -149,6 +154,52 @@ TEST(FileNameRecord, DamagedRecordsFailAndChangeNothing) {
     EXPECT_EQ(name.PlainPath().size(), 1999u);
     EXPECT_EQ(name.AuxText(), "aux");
     EXPECT_EQ(name.AuxNumber(), 8);
+}
+
+// A stored name that points into the file being read is read as the reader names that file:
+// "." (how the book document names its own file, wherever it lies) read from the file opened by
+// its path names that path; the file's own path, as books stored it before, names "." when the
+// file is the document's; a name of another file stays as stored either way.
+TEST(FileNameRecord, NamesIntoTheFileReadFollowHowTheFileWasOpened) {
+    TempFolder folder;
+    const std::string path = folder.Path() + "/book.qmk";
+    const std::vector<std::string> containers{".", path, "/elsewhere/other.qmk"};
+    {
+        StructuredStorage file{FileName(path), StorageModeCreateReadWrite};
+        std::unique_ptr<BinaryStorageStream> stream;
+        ASSERT_TRUE(file.OpenStream("names", stream, StorageModeCreateReadWrite).IsOk());
+        for (const std::string& container : containers) {
+            FileName name(container, 1);
+            name.Append("Book Storage");
+            WriteFileName(*stream, name);
+        }
+        stream.reset();
+        ASSERT_TRUE(file.Commit().IsOk());
+    }
+    const auto namesIn = [&](Storage& root) {
+        std::unique_ptr<BinaryStorageStream> stream;
+        EXPECT_TRUE(root.OpenStream("names", stream, StorageModeRead).IsOk());
+        std::vector<std::string> read;
+        for (size_t i = 0; stream != nullptr && i < containers.size(); ++i) {
+            FileName name;
+            ReadFileName(*stream, name);
+            read.push_back(name.FullPath());
+        }
+        return read;
+    };
+    StructuredStorage byPath{FileName(path), StorageModeRead};
+    EXPECT_EQ(namesIn(byPath),
+              (std::vector<std::string>{path + "/Book Storage", path + "/Book Storage",
+                                        "/elsewhere/other.qmk/Book Storage"}));
+    const std::unique_ptr<StructuredStorage> wrapped =
+        StructuredStorage::OpenWrapped(path, StorageModeRead);
+    ASSERT_TRUE(wrapped->IsOk());
+    EXPECT_EQ(wrapped->GetFileName().FullPath(), ".");
+    EXPECT_EQ(namesIn(*wrapped), (std::vector<std::string>{"./Book Storage", "./Book Storage",
+                                                           "/elsewhere/other.qmk/Book Storage"}));
+    const std::unique_ptr<StructuredStorage> missing =
+        StructuredStorage::OpenWrapped(folder.Path() + "/none.qmk", StorageModeRead);
+    EXPECT_EQ(missing->GetStatus(), FileStorageError(FileStorageError::NotFound));
 }
 
 } // namespace

@@ -378,13 +378,13 @@ bool UI_BookDoc::OpenBookFile(const std::string& path, OpenAs as) {
 
 bool UI_BookDoc::ReadBook(const std::string& path, OpenAs as) {
     UI_WaitCursor wait(*frame_);
-    const FileName file(path);
     bool writable = as == OpenAs::Book;
-    auto root = std::make_unique<StructuredStorage>(file, writable ? StorageModeTransactedReadWrite
-                                                                   : StorageModeRead);
+    // The book's own file is wrapped: the book names its elements by the container ".".
+    auto root = StructuredStorage::OpenWrapped(path, writable ? StorageModeTransactedReadWrite
+                                                              : StorageModeRead);
     if (writable && !root->IsOk() &&
         root->GetStatus() == FileStorageError(FileStorageError::AccessDenied)) {
-        root = std::make_unique<StructuredStorage>(file, StorageModeRead);
+        root = StructuredStorage::OpenWrapped(path, StorageModeRead);
         writable = false;
     }
     UT_TypedError status = root->GetStatus();
@@ -434,8 +434,7 @@ UT_TypedError UI_BookDoc::WriteBook(const std::string& path) {
     const bool existed = std::filesystem::exists(path);
     StructuredStorage* root = root_.get();
     if (!sameFile) {
-        created = std::make_unique<StructuredStorage>(FileName(path),
-                                                      StorageModeTransactedCreateReadWrite);
+        created = StructuredStorage::OpenWrapped(path, StorageModeTransactedCreateReadWrite);
         root = created.get();
     }
     UT_TypedError status = root->GetStatus();

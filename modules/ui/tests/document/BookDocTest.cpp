@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <sys/stat.h>
 
 namespace doctest {
@@ -76,6 +77,46 @@ TEST_F(BookDocFileTest, FileSaveWritesTheChangedBookIntoItsFile) {
     EXPECT_EQ(frame.proposedPaths.size(), 1u);
     ASSERT_TRUE(doc->OnOpenDocument(path));
     EXPECT_EQ(Pages(), "Front1 Body1 Body2 Back1");
+}
+
+bool FileHolds(const std::string& path, const std::string& text) {
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    return !bytes.empty() && bytes.find(text) != std::string::npos;
+}
+
+// The document names its book's own storages and streams by the container "." rather than by
+// the file's path: a book saved outside the search roots keeps no path of the folder it lies
+// in, and opens again through the document and by its path alone. A book saved before, whose
+// own elements its path names, opens where it lies, and saved again keeps no path either.
+TEST_F(BookDocFileTest, ABookSavedOutsideTheRootsHoldsNoPathOfItsFolder) {
+    constexpr int32_t kFileSave = 57603;
+    Place({{"Front", 1}});
+    const std::string path = PathOf("home.qmk");
+    frame.savePaths.push_back(path);
+    ASSERT_TRUE(doc->DoFileSave());
+    EXPECT_FALSE(FileHolds(path, folder.Path()));
+    ASSERT_TRUE(doc->OnOpenDocument(path));
+    EXPECT_EQ(Pages(), "Front1");
+
+    const std::string before = PathOf("saved-by-its-path.qmk");
+    {
+        BookWorkspace byPath;
+        ASSERT_TRUE(OpenBookFile(byPath, FileName(path)).IsOk());
+        EXPECT_EQ(SpeltPages(byPath), "Front1");
+        StructuredStorage root{FileName(before), StorageModeCreateReadWrite};
+        ASSERT_TRUE(byPath.SaveToStorage(root, BookWorkspace::kStorageName, false).IsOk());
+        ASSERT_TRUE(root.Commit().IsOk());
+        byPath.ReleaseStorage();
+    }
+    ASSERT_TRUE(FileHolds(before, folder.Path()));
+    ASSERT_TRUE(doc->OnOpenDocument(before));
+    EXPECT_EQ(Pages(), "Front1");
+    doc->SetModifiedFlag();
+    ASSERT_TRUE(doc->OnCommand(kFileSave));
+    EXPECT_FALSE(FileHolds(before, folder.Path()));
+    ASSERT_TRUE(doc->OnOpenDocument(before));
+    EXPECT_EQ(Pages(), "Front1");
 }
 
 // A workspace made and let go while the book is open (a design's preview read from its file)

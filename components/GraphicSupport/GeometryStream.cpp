@@ -72,9 +72,14 @@ void WriteRealSegment(coll::BinaryOutStream& stream, const RealSegment& s) {
 
 namespace {
 
+// The bounds' corners are put in order exactly, as a rectangle's are: the tolerant ordering
+// would swap corners within the tolerance of each other on every read, so a segment saved after
+// loading would change with every load.
 void SetSegmentFromStored(RealSegment& s, const double (&v)[8]) {
-    s.SetStoredFields(RealPoint(v[0], v[1]), RealVector(v[2], v[3]),
-                      RealRect(RealPoint(v[4], v[5]), RealPoint(v[6], v[7])));
+    RealRect bounds;
+    bounds.Set(std::min(v[4], v[6]), std::min(v[5], v[7]), std::max(v[4], v[6]),
+               std::max(v[5], v[7]));
+    s.SetStoredFields(RealPoint(v[0], v[1]), RealVector(v[2], v[3]), bounds);
 }
 
 } // namespace

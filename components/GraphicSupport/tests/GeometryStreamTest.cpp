@@ -90,6 +90,26 @@ TEST(GeometryStream, CornersWithinToleranceAreOrderedOnReading) {
     }
 }
 
+// A segment's bounds are ordered as a rectangle's are: read, written and read again, a segment
+// whose corners lie within the tolerance of each other writes the same bytes.
+TEST(GeometryStream, SegmentBoundsWithinToleranceReadBackTheSame) {
+    for (const double x1 : {10.05, 10.0, 9.95}) {
+        SCOPED_TRACE(x1);
+        coll::MemoryBinaryStream first(BytesOfDoubles({10, 0, x1 - 10, 0, 10, 0, x1, 0}));
+        RealSegment read;
+        ReadRealSegment(first, read);
+        EXPECT_EQ(read.Bounds().min.x, std::min(10.0, x1));
+        EXPECT_EQ(read.Bounds().max.x, std::max(10.0, x1));
+        coll::MemoryBinaryStream second;
+        WriteRealSegment(second, read);
+        RealSegment again;
+        ReadRealSegment(second, again);
+        coll::MemoryBinaryStream third;
+        WriteRealSegment(third, again);
+        EXPECT_EQ(third.Data(), second.Data());
+    }
+}
+
 TEST(GeometryStream, EmptyRectanglesStayEmpty) {
     RealRect disjoint = RealRect(0, 0, 10, 10).Intersection(RealRect(20, 20, 30, 30));
     RealRect unorderedX;

@@ -1,5 +1,6 @@
 #include "ui/document/UI_DefaultStyles.h"
 
+#include "Book/BookWorkspace/DefaultStyles.h"
 #include "Graphic/SmallGraphicValues.h"
 #include "Style/ColourPair.h"
 #include "Style/DefaultStyle.h"
@@ -13,9 +14,15 @@ namespace {
 
 namespace sa = style_attr;
 
-constexpr double kNinePoints = 3175.254;
-constexpr double kSixteenPoints = 5644.896;
-constexpr double kTenPoints = 3528.06;
+// The size the book library gives the text preset of that name.
+constexpr double PresetSize(std::string_view name) {
+    for (const default_styles::TextPreset& preset : default_styles::kTextPresets) {
+        if (preset.name == name) {
+            return preset.size;
+        }
+    }
+    return default_styles::kFontSize;
+}
 
 // Face, family, no strike-out, underline or italic, the weight and the size.
 void SetCharacters(Style& style, std::string_view face, int32_t weight, double size) {
@@ -28,17 +35,17 @@ void SetCharacters(Style& style, std::string_view face, int32_t weight, double s
     style.SetMeasure(sa::FontSize, size);
 }
 
-// The four default sets differ only in weight and size: left aligned, no indent, a paragraph
-// style, opaque black.
-void SetTextStyle(Style& style, int32_t weight, double size) {
+// The four default sets differ only in weight and size (the preset's): the presets' face,
+// measure and colour, left aligned, a paragraph style.
+void SetTextStyle(Style& style, int32_t weight, std::string_view preset) {
     ResetStyleMainColour(style);
-    SetCharacters(style, kDefaultStyleFace, weight, size);
+    SetCharacters(style, default_styles::kPresetFontName, weight, PresetSize(preset));
     style.SetUShort(sa::Alignment, 0);
-    style.SetMeasure(sa::LeftIndent, 0.0);
+    style.SetMeasure(sa::LeftIndent, default_styles::kPresetAttribute513);
     style.AddCategory(kParagraphCategory);
-    ColourPair black;
-    black.colours.Set(UT_Colour(0, 0, 0, 255));
-    style.SetColourPair(sa::FallbackColour, black);
+    ColourPair colour;
+    colour.colours.Set(default_styles::kPresetColour);
+    style.SetColourPair(sa::FallbackColour, colour);
 }
 
 } // namespace
@@ -49,23 +56,23 @@ void ResetStyleMainColour(Style& style) {
 }
 
 void SetNormalStyleDefaults(Style& style) {
-    SetTextStyle(style, 500, kNinePoints);
+    SetTextStyle(style, 500, kNormalStyleName);
 }
 
 void SetHeading1StyleDefaults(Style& style) {
-    SetTextStyle(style, 700, kSixteenPoints);
+    SetTextStyle(style, 700, kHeading1StyleName);
 }
 
 void SetHeading2StyleDefaults(Style& style) {
-    SetTextStyle(style, 500, kSixteenPoints);
+    SetTextStyle(style, 500, kHeading2StyleName);
 }
 
 void SetHeading3StyleDefaults(Style& style) {
-    SetTextStyle(style, 700, kNinePoints);
+    SetTextStyle(style, 700, kHeading3StyleName);
 }
 
 void SetNewParagraphStyleDefaults(Style& style) {
-    SetCharacters(style, "Times New Roman", 400, kTenPoints);
+    SetCharacters(style, default_styles::kFontName, 400, default_styles::kFontSize);
     const Style& defaults = GetDefaultStyle();
     uint16_t alignment = 0;
     (void)defaults.GetUShort(sa::Alignment, alignment);

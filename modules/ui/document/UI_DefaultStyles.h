@@ -9,10 +9,8 @@ class StyleTable;
 // The attribute sets a text style starts with: the four paragraph styles a new style table
 // gets ("Normal" and three headings), and the paragraph a person adds in the style panel.
 // Each of the four sets first resets the style's main colour, so that a style made over an
-// older one does not keep its palette colour.
-
-// The face the four default sets use.
-inline constexpr std::string_view kDefaultStyleFace = "News Gothic T";
+// older one does not keep its palette colour. Face, sizes, colour and measure are the book
+// library's (default_styles).
 
 // Takes out the palette colour (770) and makes the main tint (771) a plain factor of 1.
 void ResetStyleMainColour(Style& style);

@@ -1,5 +1,6 @@
 #include "ui/styles/UI_FontPropertyPage.h"
 
+#include "Book/BookWorkspace/DefaultStyles.h"
 #include "Style/StyleAttributeIds.h"
 #include "Utility/UT_TextHelpers.h"
 #include "widgets/QtConversions.h"
@@ -18,8 +19,6 @@
 namespace {
 
 using ui_units::kMicrometresPerPoint;
-constexpr const char* kDefaultFace = "Times New Roman";
-constexpr double kDefaultSize = 3528.06;
 
 // The whole number of points a size text begins with (blanks first allowed); none otherwise.
 std::optional<int32_t> WholePoints(const std::string& text) {
@@ -73,10 +72,10 @@ void UI_FontPropertyPage::LoadFromStyle(const Style* style) {
     changed_ = false;
     HoldCopyOf(style);
     UI_FontDescription font;
-    font.faceName = kDefaultFace;
+    font.faceName = default_styles::kFontName;
     font.pitchAndFamily = 2;
     font.weight = 400;
-    double size = kDefaultSize;
+    double size = default_styles::kFontSize;
     if (style != nullptr) {
         (void)style->GetString(style_attr::FontFace, font.faceName);
         int32_t value = 0;

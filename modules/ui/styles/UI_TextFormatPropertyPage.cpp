@@ -1,5 +1,6 @@
 #include "ui/styles/UI_TextFormatPropertyPage.h"
 
+#include "Book/BookWorkspace/DefaultStyles.h"
 #include "Style/FactorTriple.h"
 #include "Style/RelativeMeasure.h"
 #include "Style/SpacingParameters.h"
@@ -34,7 +35,7 @@ char16_t UI_TextFormatPropertyPage::ReferenceCharacter(const std::string& text) 
 
 void UI_TextFormatPropertyPage::SeedEmptyStyle(Style& held) {
     held.SetUShort(style_attr::Alignment, 0);
-    held.SetMeasure(style_attr::LeftIndent, 10000.0);
+    held.SetMeasure(style_attr::LeftIndent, default_styles::kAttribute513);
 }
 
 void UI_TextFormatPropertyPage::Refresh() {

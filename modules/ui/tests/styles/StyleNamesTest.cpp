@@ -3,6 +3,7 @@
 #include "ui/document/UI_DefaultStyles.h"
 #include "ui/styles/UI_StyleNames.h"
 
+#include "Book/BookWorkspace/DefaultStyles.h"
 #include "Graphic/SmallGraphicValues.h"
 #include "Style/ColourPair.h"
 #include "Style/Style.h"
@@ -101,6 +102,37 @@ TEST_F(StyleNamesTest, ANewParagraphIsTenPointTimesWithTheDefaultAlignment) {
     EXPECT_DOUBLE_EQ(size, 3528.06);
     EXPECT_TRUE(style.GetUShort(sa::Alignment, alignment));
     EXPECT_TRUE(style.Attributes().Find(sa::LeftIndent) != nullptr);
+}
+
+// The user interface makes its text presets and new paragraphs from the book library's values,
+// so a change there reaches every style a person makes.
+TEST_F(StyleNamesTest, PresetsAndNewParagraphsTakeTheBookLibrarysValues) {
+    namespace ds = default_styles;
+    for (const ds::TextPreset& preset : ds::kTextPresets) {
+        SCOPED_TRACE(preset.name);
+        Style style("s", nullptr, "");
+        ASSERT_TRUE(UI_SetDefaultTextStyle(style, preset.name));
+        std::string face;
+        double size = 0.0;
+        double measure = -1.0;
+        ColourPair colour;
+        ASSERT_TRUE(style.GetString(sa::FontFace, face));
+        EXPECT_EQ(face, ds::kPresetFontName);
+        ASSERT_TRUE(style.GetMeasure(sa::FontSize, size));
+        EXPECT_DOUBLE_EQ(size, preset.size);
+        ASSERT_TRUE(style.GetMeasure(sa::LeftIndent, measure));
+        EXPECT_EQ(measure, ds::kPresetAttribute513);
+        ASSERT_TRUE(style.GetColourPair(sa::FallbackColour, colour));
+        EXPECT_EQ(colour.colours.first, ds::kPresetColour);
+    }
+    Style paragraph("p", nullptr, "");
+    SetNewParagraphStyleDefaults(paragraph);
+    std::string face;
+    double size = 0.0;
+    ASSERT_TRUE(paragraph.GetString(sa::FontFace, face));
+    EXPECT_EQ(face, ds::kFontName);
+    ASSERT_TRUE(paragraph.GetMeasure(sa::FontSize, size));
+    EXPECT_DOUBLE_EQ(size, ds::kFontSize);
 }
 
 TEST_F(StyleNamesTest, AddDefaultTextStylesFillsTheTable) {

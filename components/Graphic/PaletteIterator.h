@@ -48,6 +48,7 @@ public:
         return true;
     }
     const ColourScheme* Scheme() const { return scheme_; }
+    const std::string& Name() const { return scheme_->name; }
 
 private:
     const Palette& palette_;

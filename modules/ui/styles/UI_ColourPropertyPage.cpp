@@ -1,6 +1,7 @@
 #include "ui/styles/UI_ColourPropertyPage.h"
 
 #include "Graphic/Palette.h"
+#include "Graphic/PaletteIterator.h"
 #include "Style/ColourPair.h"
 #include "Style/StyleAttributeIds.h"
 #include "ui/styles/UI_PaletteColourDialog.h"
@@ -264,8 +265,8 @@ void UI_ColourPropertyPage::FillSchemes() {
     palette_->EnsureScheme();
     auto* combo = static_cast<QComboBox*>(Control(kSchemeId));
     combo->clear();
-    for (const auto& [name, scheme] : palette_->Schemes())
-        combo->addItem(QString::fromStdString(name));
+    for (PaletteHashIterator schemes(*palette_); schemes.Next();)
+        combo->addItem(QString::fromStdString(schemes.Name()));
     std::string current;
     (void)palette_->CurrentSchemeName(current);
     schemeIndex_ = combo->findText(QString::fromStdString(current), Qt::MatchStartsWith);
@@ -278,12 +279,12 @@ void UI_ColourPropertyPage::LayoutGrid() {
     const QRect frame = Control(kGridFrameId)->geometry();
     grid_.Fit(palette_->Rows(), palette_->Columns(), frame.left(), frame.top(), frame.right() + 1,
               frame.bottom() + 1, this, 1050);
-    for (const auto& [id, entry] : palette_->Entries()) {
-        grid_.SetCell(entry.row, entry.column, id);
+    for (PaletteIterator colours(*palette_); colours.Next();) {
+        grid_.SetCell(colours.Row(), colours.Column(), colours.Id());
         if (selectedId_ == kNoSwatchValue) {
-            selectedId_ = id;
-            selectedRow_ = entry.row;
-            selectedColumn_ = entry.column;
+            selectedId_ = colours.Id();
+            selectedRow_ = colours.Row();
+            selectedColumn_ = colours.Column();
         }
     }
     grid_.SelectCell(selectedRow_, selectedColumn_);
@@ -328,8 +329,8 @@ void UI_ColourPropertyPage::FillColourNames() {
     combo->clear();
     if (palette_ == nullptr)
         return;
-    for (const auto& [id, entry] : palette_->Entries())
-        combo->addItem(QString::fromStdString(entry.name));
+    for (PaletteIterator colours(*palette_); colours.Next();)
+        combo->addItem(QString::fromStdString(colours.Name()));
     int row = 0;
     int column = 0;
     if (grid_.FindValue(kNoSwatchValue, row, column))

@@ -1,5 +1,6 @@
 #include "ui/styles/UI_PaletteColourDialog.h"
 
+#include "Graphic/PaletteIterator.h"
 #include "Utility/UT_Messages.h"
 #include "WindowsUtility/WU_ObjectFile.h"
 #include "WindowsUtility/WU_WindowsUtilityError.h"
@@ -73,8 +74,8 @@ std::optional<std::string> RunSchemeChooser(const std::vector<std::string>& name
 
 std::vector<std::string> SchemeNames(const Palette& palette) {
     std::vector<std::string> names;
-    for (const auto& [name, scheme] : palette.Schemes())
-        names.push_back(name);
+    for (PaletteHashIterator schemes(palette); schemes.Next();)
+        names.push_back(schemes.Name());
     return names;
 }
 
@@ -203,8 +204,8 @@ void UI_PaletteColourDialog::LayoutGrid(UI_ColourSwatchGrid& grid, const Palette
     grid.DestroySwatches();
     grid.Layout(palette.Rows(), palette.Columns(), frame.left(), frame.top(), frame.right() + 1,
                 frame.bottom() + 1, this, 1050);
-    for (const auto& [id, entry] : palette.Entries())
-        grid.SetCell(entry.row, entry.column, id);
+    for (PaletteIterator colours(palette); colours.Next();)
+        grid.SetCell(colours.Row(), colours.Column(), colours.Id());
     if (&grid == &grid_)
         grid.SelectCell(selectedRow_, selectedColumn_);
 }

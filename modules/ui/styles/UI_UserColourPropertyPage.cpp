@@ -1,6 +1,7 @@
 #include "ui/styles/UI_UserColourPropertyPage.h"
 
 #include "Graphic/Palette.h"
+#include "Graphic/PaletteIterator.h"
 #include "Style/StyleAttributeIds.h"
 #include "ui/styles/UI_ColourPropertyPage.h"
 #include "ui/styles/UI_UserColorDialog.h"
@@ -170,8 +171,8 @@ void UI_UserColourPropertyPage::LayoutGrid() {
     const QRect frame = Control(kGridFrameId)->geometry();
     grid_.Fit(palette_->Rows(), palette_->Columns(), frame.left(), frame.top(), frame.right() + 1,
               frame.bottom() + 1, this, 1050);
-    for (const auto& [id, entry] : palette_->Entries())
-        grid_.SetCell(entry.row, entry.column, id);
+    for (PaletteIterator colours(*palette_); colours.Next();)
+        grid_.SetCell(colours.Row(), colours.Column(), colours.Id());
     // Every cell is drawn pressed: none is a current choice on this page.
     for (int r = 0; r < grid_.Rows(); ++r) {
         for (int c = 0; c < grid_.Columns(); ++c)

@@ -2,6 +2,7 @@
 
 #include "ui/document/UI_ViewDocument.h"
 
+#include "Book/Items/ItemSubInterfaceRef.h"
 #include "Book/Items/ShapeItemInterface.h"
 #include "Graphic/SmallGraphicValues.h"
 #include "GraphicSupport/GeometryTolerance.h"
@@ -63,9 +64,13 @@ std::unique_ptr<Shape> FitLine(const LineShape& line, const RealRect& r) {
 UI_ShapeBox::UI_ShapeBox(ShapeItemInterface& item, UI_ViewDocument& document)
     : UI_PageItemBox(item, document) {}
 
-ShapeItemInterface& UI_ShapeBox::ShapeItem() const {
-    // Made only for shape items (the box maker's shape visit, or a clone of such a box).
-    return dynamic_cast<ShapeItemInterface&>(Item());
+ShapeItemInterface* UI_ShapeBox::ShapeHolder() const {
+    return ItemSubInterfaceRef<ShapeItemInterface>(&Item()).Get();
+}
+
+const Shape* UI_ShapeBox::CurrentShape() const {
+    const ShapeItemInterface* holder = ShapeHolder();
+    return holder != nullptr ? holder->GetShape() : nullptr;
 }
 
 std::unique_ptr<UI_PageItemBox> UI_ShapeBox::Clone() const {
@@ -92,16 +97,17 @@ std::unique_ptr<Shape> UI_ShapeBox::FitShape(const Shape& current, const Rectang
 }
 
 bool UI_ShapeBox::SetBounds(const RectangleShape& rect) {
-    const Shape* current = ShapeItem().GetShape();
+    ShapeItemInterface* holder = ShapeHolder();
+    const Shape* current = holder != nullptr ? holder->GetShape() : nullptr;
     if (current == nullptr) {
         return false;
     }
     std::unique_ptr<Shape> fitted = FitShape(*current, rect);
-    return fitted != nullptr && ShapeItem().AdoptShape(std::move(fitted));
+    return fitted != nullptr && holder->AdoptShape(std::move(fitted));
 }
 
 void UI_ShapeBox::GetTitle(std::string& title) const {
-    const Shape* shape = ShapeItem().GetShape();
+    const Shape* shape = CurrentShape();
     const int32_t kind = shape != nullptr ? shape->Kind() : Shape::Bare;
     const uint32_t id = kind == Shape::Circle ? kCircleTitle
                         : kind == Shape::Line ? kLineTitle
@@ -116,7 +122,7 @@ void UI_ShapeBox::ShowContextMenu(const UT_IntPoint& screenPoint) {
 }
 
 void UI_ShapeBox::EditProperties() {
-    const Shape* shape = ShapeItem().GetShape();
+    const Shape* shape = CurrentShape();
     const bool line = shape != nullptr && shape->Kind() == Shape::Line;
     RunStyleSheet(line ? UI_StyleSheetKind::Line : UI_StyleSheetKind::Shape, kShapeStyleCaption,
                   style_attr::ThirdColour, style_attr::ThirdTint, rememberedShapePage);
@@ -133,6 +139,6 @@ uint32_t UI_ShapeBox::StyleAspects(int32_t aspect, bool) const {
     if (aspect == 0) {
         return 0;
     }
-    const Shape* shape = ShapeItem().GetShape();
+    const Shape* shape = CurrentShape();
     return shape != nullptr && shape->Kind() == Shape::Line ? 0x300 : 0x380;
 }

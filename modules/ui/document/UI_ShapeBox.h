@@ -27,5 +27,8 @@ public:
     static std::unique_ptr<Shape> FitShape(const Shape& current, const RectangleShape& rect);
 
 private:
-    ShapeItemInterface& ShapeItem() const;
+    // The shape holder: the object behind the item, as a shape item; null when there is none.
+    ShapeItemInterface* ShapeHolder() const;
+    // The holder's current shape; null without holder or shape.
+    const Shape* CurrentShape() const;
 };

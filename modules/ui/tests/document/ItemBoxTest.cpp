@@ -233,6 +233,39 @@ TEST_F(ItemBoxTest, ShapeTitlesByKind) {
     }
 }
 
+// A shape item whose interface stands in front of another object: the box reaches the shape
+// through the object behind the item (none: the box has no shape to fit).
+class FrontShapeItem : public ShapeItem {
+public:
+    FrontShapeItem(std::unique_ptr<Shape> shape, PageItem* behind)
+        : ShapeItem(std::move(shape)), behind_(behind) {}
+    PageItem* GetObject() override { return behind_; }
+
+private:
+    PageItem* behind_;
+};
+
+TEST_F(ItemBoxTest, AShapeBoxWorksOnTheShapeOfTheObjectBehindItsItem) {
+    auto behind = NewShape(std::make_unique<CircleShape>(RealPoint(5000, 5000), 1000));
+    const LineShape line(RealPoint(1000, 1000), RealPoint(1000, 5000));
+    FrontShapeItem front(line.Clone(), behind.get());
+    UI_ShapeBox box(front, document_);
+    std::string title;
+    box.GetTitle(title);
+    EXPECT_EQ(title, "Circle");
+    EXPECT_EQ(box.StyleAspects(1, false), 0x380u);
+    ASSERT_TRUE(box.SetBounds(RectangleShape(RealRect(4000, 3000, 6000, 9000))));
+    EXPECT_TRUE(behind->GetShape()->Equals(CircleShape(RealPoint(5000, 6000), 3000)));
+    EXPECT_TRUE(front.GetShape()->Equals(line));
+
+    FrontShapeItem alone(line.Clone(), nullptr);
+    UI_ShapeBox aloneBox(alone, document_);
+    aloneBox.GetTitle(title);
+    EXPECT_EQ(title, "Shape");
+    EXPECT_FALSE(aloneBox.SetBounds(RectangleShape(RealRect(0, 0, 100, 100))));
+    EXPECT_TRUE(alone.GetShape()->Equals(line));
+}
+
 // The main window pops up each box's menu of its commands: frames one menu for reading and
 // one for authoring; shapes and groups only while authoring, a group without Properties.
 TEST_F(ItemBoxTest, TheMainWindowPopsUpEachBoxsMenuByKindAndMode) {

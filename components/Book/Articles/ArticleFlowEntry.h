@@ -115,6 +115,9 @@ public:
     const FlowLayoutReport& LastLayout() const { return layout_.LastReport(); }
     // The frames of the chain as the engines and the text browser walk them.
     FlowFrameSource& FrameSource() const { return Layout(); }
+    // A walk over the whole chain of frames, from before the first, also when the story lays out
+    // frame by frame.
+    std::unique_ptr<ArticleFlowFrameIterator> NewChainIterator() const;
     // Every page flow of the chain names this story as the one running through it.
     void AdoptPageFlows() { Layout().AdoptPageFlows(this); }
 

@@ -263,6 +263,10 @@ ArticleFlowLayout& ArticleFlowEntry::Layout() const {
     return layout_;
 }
 
+std::unique_ptr<ArticleFlowFrameIterator> ArticleFlowEntry::NewChainIterator() const {
+    return std::make_unique<ArticleFlowFrameIterator>(Layout(), nullptr);
+}
+
 PageFlowEntry* ArticleFlowEntry::ResolvePair(size_t index) const {
     const FlowPair* pair = pairs_.At(index);
     return pair != nullptr ? pair->GetPageFlow() : nullptr;

@@ -218,6 +218,14 @@ ArticleFlowEntryInterface* FrameItem::FindArticleFlow() const {
     return pageFlow_ != nullptr ? pageFlow_->GetArticleFlow() : nullptr;
 }
 
+UT_TypedError FrameItem::UpdateFlowLink() {
+    ArticleFlowEntryInterface* flow = FindArticleFlow();
+    if (flow != nullptr && flow->GetLayoutPending() != 0) {
+        (void)flow->Relayout();
+    }
+    return UT_TypedError::Ok();
+}
+
 void FrameItem::RefreshArticleStyles(StyleLink link) {
     if (ArticleFlowEntryInterface* flow = FindArticleFlow()) {
         StyleTable* own = link == StyleLink::WithOwnTable ? GetStyleTable() : nullptr;

@@ -76,6 +76,9 @@ public:
     // The frame's shape; null only after a record stored no shape or AdoptShape took none.
     Shape* GetShape() const { return shape_.Get(); }
     ArticleFlowEntryInterface* FindArticleFlow() const;
+    // Brings the frame's link to its story's content up to date: a story whose layout waits is
+    // laid out now, so that what is read from the frame is what it shows. Always success.
+    UT_TypedError UpdateFlowLink();
     // Lets the article flow's table search the item's own table (WithOwnTable) or only unlinks
     // it (WithoutOwnTable); nothing without an article flow.
     enum class StyleLink { WithOwnTable, WithoutOwnTable };

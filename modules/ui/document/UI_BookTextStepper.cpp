@@ -3,11 +3,13 @@
 #include "ui/document/UI_PageItemFinders.h"
 
 #include "Book/Articles/ArticleFlowEntry.h"
+#include "Book/Articles/ArticleFlowFrameIterator.h"
 #include "Book/Items/FrameItem.h"
 #include "Book/Items/ListPageItems.h"
 #include "Book/Sections/BookHost.h"
 #include "Book/Sections/ListPage.h"
 #include "Book/Sections/Page.h"
+#include "BookInterface/ItemInterfaceRef.h"
 #include "Text/Text.h"
 
 FrameItem* UI_BookTextStepper::FindTextFrame(BookHost& book, int32_t page,
@@ -19,8 +21,8 @@ FrameItem* UI_BookTextStepper::FindTextFrame(BookHost& book, int32_t page,
     }
     PageItemInterface* item =
         FindPageItem(shown->GetItems(), [story](PageItemInterface& candidate) {
-            FrameItem* frame = candidate.GetFrameItem();
-            return frame != nullptr && frame->IsTextFrame() && frame->GetArticleFlow() == story;
+            const ItemInterfaceRef frame(&candidate);
+            return frame && frame->IsTextFrame() && frame->GetArticleFlow() == story;
         });
     return item != nullptr ? item->GetFrameItem() : nullptr;
 }
@@ -45,10 +47,17 @@ StyleTable* UI_BookTextStepper::FrameStyleTable() {
 }
 
 void UI_BookTextStepper::UpdateFlow() {
-    // A story whose layout waits is laid out first, so that the text read is the one shown.
-    ArticleFlowEntry* story = stories_.GetCurrent();
-    if (story != nullptr && story->GetLayoutPending() != 0) {
-        (void)story->Relayout();
+    // The first frame of the edited frame's story brings its link to the story's text up to
+    // date, so that the text read is the one shown.
+    FrameItem* edited = FindTextFrame(book_, stories_.GetPageIndex(), stories_.GetCurrent());
+    const ArticleFlowEntry* story =
+        edited != nullptr ? AsArticleFlowEntry(edited->GetArticleFlow()) : nullptr;
+    if (story == nullptr) {
+        return;
+    }
+    std::unique_ptr<ArticleFlowFrameIterator> frames = story->NewChainIterator();
+    if (FrameItem* first = frames->Advance() ? frames->CurrentFrame() : nullptr) {
+        (void)first->UpdateFlowLink();
     }
 }
 

@@ -3,6 +3,8 @@
 
 #include "Book/Articles/ArticleFlowEntry.h"
 #include "ArticleTesting.h"
+#include "Book/Articles/ArticleFlowFrameIterator.h"
+#include "Book/Flows/FlowSegment.h"
 #include "Book/Items/CloneContext.h"
 #include "Graphic/Image.h"
 #include "Style/LocalStyleTable.h"
@@ -65,6 +67,32 @@ TEST_F(ArticleFlowEntryTest, StylesComeFromTheFrameThenTheStoryThenTheBook) {
         EXPECT_EQ(story.StyleTablePointer()->RefCount(), count + 1);
     }
     EXPECT_EQ(story.StyleTablePointer()->RefCount(), count);
+}
+
+// The text browser reaches a story through the first frame of its chain, which brings the
+// story's layout up to date when one waits.
+TEST_F(ArticleFlowEntryTest, TheFirstFrameOfTheChainUpdatesItsLinkToTheStory) {
+    const auto first = booktest::MakePage("story:T", 1);
+    const auto second = booktest::MakePage("story:T", 2);
+    ArticleFlowEntry story("story");
+    ASSERT_TRUE(story.AddFlowPair(*first, "story", -1).IsOk());
+    ASSERT_TRUE(story.AddFlowPair(*second, "story", -1).IsOk());
+    story.AdoptPageFlows();
+
+    std::unique_ptr<ArticleFlowFrameIterator> frames = story.NewChainIterator();
+    ASSERT_TRUE(frames->Advance());
+    FrameItem* frame = frames->CurrentFrame();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame, story.ResolvePair(0)->SegmentAt(0)->GetFrameInterface());
+    EXPECT_TRUE(frames->Advance());
+    EXPECT_FALSE(frames->Advance());
+
+    story.SetLayoutPending(1);
+    EXPECT_TRUE(frame->UpdateFlowLink().IsOk());
+    EXPECT_EQ(story.GetLayoutPending(), 0);
+
+    TextFrameItem alone;
+    EXPECT_TRUE(alone.UpdateFlowLink().IsOk());
 }
 
 TEST_F(ArticleFlowEntryTest, AddingAStyleReplacesOneOfTheSameNameAndMakesATableWhenNeeded) {

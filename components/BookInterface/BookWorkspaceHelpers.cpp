@@ -3,14 +3,8 @@
 #include "Book/BookError.h"
 #include "Book/Items/FrameHolder.h"
 #include "Book/Items/FrameItem.h"
-#include "Book/Items/PageItemOwner.h"
 #include "Book/Sections/PageBundle.h"
 #include "Book/Sets/SetRef.h"
-
-StyleTable* BookStyleTableOf(const PageItemInterface& item) {
-    const PageItemOwner* frame = item.GetOwner();
-    return frame != nullptr ? frame->BookStyleTable() : nullptr;
-}
 
 UT_TypedError DuplicateSetRefInSection(const SetRef& ref) {
     auto* section = dynamic_cast<PageBundle*>(ref.GetBundle());

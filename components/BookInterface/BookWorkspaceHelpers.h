@@ -1,19 +1,15 @@
 #pragma once
 
+#include "Book/Items/PageItemOwner.h"
 #include "Utility/UT_TypedError.h"
 
 #include <cstdint>
 
 class PageItemInterface;
 class SetRef;
-class StyleTable;
 
-// What page items and stories ask of the book that holds them.
-
-// The style table of the book that shows the item: through its page frame, the frame's set
-// reference and that reference's section (the book makes its table when it has none). Null when
-// any of these is missing. An item looks a style up in its own table first, then in this one.
-StyleTable* BookStyleTableOf(const PageItemInterface& item);
+// What page items and stories ask of the book that holds them. BookStyleTableOf stands with the
+// items (PageItemOwner.h), which look their styles up through it.
 
 // The section that holds the reference duplicates it (PageBundle::DuplicateSetRef); BookError
 // SectionState when no section holds it.

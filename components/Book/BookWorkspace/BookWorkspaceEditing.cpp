@@ -5,6 +5,7 @@
 #include "Book/Items/CloneContext.h"
 #include "Book/Sections/Page.h"
 #include "Book/Sections/PageBundle.h"
+#include "Book/Sections/PageBundleArticleIterator.h"
 
 PageRemovalRecord::~PageRemovalRecord() {
     if (kind == SectionRemoved && !restored && section != nullptr) {
@@ -110,10 +111,9 @@ UT_TypedError BookWorkspace::RestorePage(PageRemovalRecord& record) {
 // Each pair goes back into the story of the article and name it was taken from, where it was.
 void BookWorkspace::GiveBackPairs(PageBundle& section, SetRef& ref,
                                   std::vector<std::unique_ptr<FlowLinkRecord>>& pairs) {
-    const auto& articles = section.GetArticles();
     for (const auto& pair : pairs) {
-        for (size_t i = 0; i < articles.Count(); ++i) {
-            ArticleEntry* article = articles.At(i);
+        PageBundle::ArticleIterator articles(section);
+        while (ArticleEntry* article = articles.NextEntry()) {
             if (article->NameRef() != pair->articleName) {
                 continue;
             }

@@ -1,6 +1,7 @@
 #include "Book/Articles/ArticleEntry.h"
 #include "Book/Articles/ArticleFlowEntry.h"
 #include "Book/BookWorkspace/BookWorkspace.h"
+#include "Book/Sections/PageBundleArticleIterator.h"
 #include "Text/Text.h"
 
 #include <vector>
@@ -76,9 +77,9 @@ void BookWorkspace::VisitStoryTexts(const std::function<bool(Text&)>& step) {
         addMaster(section->GetTrailingLink());
     }
     for (PageBundle* bundle : bundles) {
-        const auto& articles = bundle->GetArticles();
-        for (size_t i = 0; i < articles.Count(); ++i) {
-            ArticleEntry& article = *articles.At(i);
+        PageBundle::ArticleIterator articles(*bundle);
+        while (ArticleEntry* entry = articles.NextEntry()) {
+            ArticleEntry& article = *entry;
             bool changed = false;
             article.Flows().Rewind();
             while (ArticleFlowEntry* flow = article.Flows().Next()) {

@@ -187,6 +187,11 @@ bool PageItem::HitTest(double x, double y) const {
     return ContainsPoint(RealPoint(x, y));
 }
 
+StyleTable* BookStyleTableOf(const PageItemInterface& item) {
+    const PageItemOwner* frame = item.GetOwner();
+    return frame != nullptr ? frame->BookStyleTable() : nullptr;
+}
+
 VirtualRef<StyleTable> PageItem::GetStyleTableRef() {
     return VirtualRef<StyleTable>(&EnsureStyleTable());
 }
@@ -201,7 +206,7 @@ const Style* PageItem::FindStyle(std::string_view name) const {
             return style;
         }
     }
-    const StyleTable* book = owner_ != nullptr ? owner_->BookStyleTable() : nullptr;
+    const StyleTable* book = BookStyleTableOf(*this);
     return book != nullptr ? book->FindStyle(name) : nullptr;
 }
 

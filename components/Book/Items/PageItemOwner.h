@@ -18,3 +18,8 @@ public:
 protected:
     ~PageItemOwner() = default;
 };
+
+// The style table of the book that shows the item, through the page frame that holds it; null
+// when the item is in no frame or any link on to the book is missing. An item looks a style up
+// in its own table first, then in this one.
+StyleTable* BookStyleTableOf(const PageItemInterface& item);

@@ -5,6 +5,7 @@
 #include "Book/Sections/BundleInst.h"
 #include "Book/Sections/ListPage.h"
 #include "Book/Sections/Page.h"
+#include "Book/Sections/PageBundleArticleIterator.h"
 
 #include <algorithm>
 #include <unordered_map>
@@ -174,8 +175,9 @@ bool ArticleFlowEntryIterator::GetCurrentSectionName(std::string& name) const {
     const BundleInst* sections = workspace_.GetSections();
     for (size_t s = 0; sections != nullptr && s < sections->GetCount(); ++s) {
         const PageBundle& section = *sections->At(s);
-        for (size_t a = 0; a < section.GetArticles().Count(); ++a) {
-            for (const ArticleFlowEntry* flow : section.GetArticles().At(a)->Flows().Flows()) {
+        PageBundle::ArticleIterator articles(section);
+        while (const ArticleEntry* article = articles.NextEntry()) {
+            for (const ArticleFlowEntry* flow : article->Flows().Flows()) {
                 if (flow == current_) {
                     name = section.GetName();
                     return true;

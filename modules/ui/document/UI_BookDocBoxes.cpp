@@ -24,6 +24,10 @@
 #include "Book/Sections/PageBundle.h"
 #include "Book/Tables/OrderedList.h"
 #include "BookInterface/BookFactories.h"
+#include "BookInterface/BookIteratorAdapters.h"
+#include "BookInterface/BookSlistIterator.h"
+#include "BookInterface/ItemCursorHolder.h"
+#include "BookInterface/ItemInterfaceRef.h"
 #include "tp/TipState.h"
 
 #include <set>
@@ -52,10 +56,10 @@ bool ListHoldsItem(const ListPageItems* items, const PageItemInterface* item) {
     return all.contains(item);
 }
 
-ArticleFlowEntry* FindStory(const PageBundle& section, std::string_view name) {
-    const Article& articles = section.GetArticles();
-    for (size_t i = 0; i < articles.Count(); ++i) {
-        if (ArticleFlowEntry* story = articles.At(i)->FindFlow(name)) {
+ArticleFlowEntry* FindStory(PageBundleInterface& section, std::string_view name) {
+    BookIteratorAdapterC articles(section);
+    while (ArticleEntry* article = articles.NextItem()) {
+        if (ArticleFlowEntry* story = article->FindFlow(name)) {
             return story;
         }
     }
@@ -66,9 +70,9 @@ ArticleFlowEntry* FindStory(const PageBundle& section, std::string_view name) {
 // section refuses it.
 ArticleFlowEntry* AddStory(PageBundleInterface& section, std::string_view name) {
     auto article = std::make_unique<ArticleEntry>(name);
-    auto story = std::make_unique<ArticleFlowEntry>(name);
+    std::unique_ptr<ArticleFlowEntry> story = CreateArticleFlowEntry(name);
     ArticleFlowEntry* made = story.get();
-    if (!article->AddFlow(std::move(story)).IsOk() ||
+    if (story == nullptr || !article->AddFlow(std::move(story)).IsOk() ||
         !section.AddArticle(std::move(article)).IsOk()) {
         return nullptr;
     }
@@ -96,9 +100,9 @@ void UI_BookDoc::CreateBoxesForItems(UI_BoxList* list, const ListPageItems* item
         return;
     }
     list->DeleteAll();
-    for (size_t i = 0; i < items->Count(); ++i) {
-        PageItemInterface* item = items->ItemAt(i);
-        std::unique_ptr<UI_PageItemBox> box = item != nullptr ? CreateBoxFor(*item) : nullptr;
+    ItemCursorHolder cursor(*items);
+    while (PageItemInterface* item = cursor.GetItemInterface()) {
+        std::unique_ptr<UI_PageItemBox> box = CreateBoxFor(*item);
         if (box == nullptr) {
             break;
         }
@@ -139,9 +143,9 @@ void UI_BookDoc::RebuildGuides(UI_GuideList* guides, Page* page, UI_ViewMapping&
 }
 
 bool UI_BookDoc::AddGuides(UI_GuideList& guides, OrderedList& models, UI_ViewMapping& mapping) {
-    for (size_t i = 0; i < models.Count(); ++i) {
-        GuideLine* model = models.ElementAt(i);
-        std::unique_ptr<UI_Guide> guide = model != nullptr ? CreateGuide(*model, mapping) : nullptr;
+    BookSlistIterator walk(models);
+    while (GuideLine* model = walk.Next()) {
+        std::unique_ptr<UI_Guide> guide = CreateGuide(*model, mapping);
         if (guide == nullptr) {
             return false;
         }
@@ -376,9 +380,9 @@ PageFlowEntryInterface* UI_BookDoc::PlaceItemOnPage(PageItemInterface& item,
     Page* page = FindPageOfItem(&item);
     PageBundleInterface* section = page != nullptr ? page->GetSection() : nullptr;
     auto* frame = dynamic_cast<PageFrame*>(item.GetOwner());
-    FrameItemInterface* framed = item.GetFrameItem();
+    const ItemInterfaceRef framed(&item);
     PageItem* pageItem = item.GetPageItem();
-    if (flowName.empty() || section == nullptr || frame == nullptr || framed == nullptr ||
+    if (flowName.empty() || section == nullptr || frame == nullptr || !framed ||
         pageItem == nullptr) {
         return nullptr;
     }
@@ -390,7 +394,7 @@ PageFlowEntryInterface* UI_BookDoc::PlaceItemOnPage(PageItemInterface& item,
     if (storyName.empty()) {
         return flow;
     }
-    ArticleFlowEntry* story = FindStory(section->GetBundle(), storyName);
+    ArticleFlowEntry* story = FindStory(*section, storyName);
     if (story == nullptr) {
         story = AddStory(*section, storyName);
     }

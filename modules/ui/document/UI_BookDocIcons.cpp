@@ -8,6 +8,7 @@
 #include "Book/Articles/ArticleEntry.h"
 #include "Book/Articles/ArticleFlow.h"
 #include "Book/Articles/ArticleFlowEntry.h"
+#include "BookInterface/BookIteratorAdapters.h"
 #include "FileStorage/FileName.h"
 #include "Graphic/Image.h"
 #include "Text/Text.h"
@@ -63,7 +64,8 @@ bool UI_BookDoc::InsertIcon(UI_WSIconList* list, std::unique_ptr<UI_WSIcon> icon
 int32_t UI_BookDoc::PutOnWorkspace(const std::vector<std::unique_ptr<ArticleEntry>>& leftovers) {
     int32_t made = 0;
     for (const auto& article : leftovers) {
-        for (const ArticleFlowEntry* story : article->Flows().Flows()) {
+        ArticleFlowIteratorHandle stories(*article);
+        while (const ArticleFlowEntry* story = stories.NextItem()) {
             if (InsertIcon(iconList_, MakeIconForItem(LeftoverStory(*story)))) {
                 ++made;
             }

@@ -7,6 +7,7 @@
 #include "Book/Items/PageItemInterface.h"
 #include "Book/Sections/Page.h"
 #include "Book/Sections/PageBundle.h"
+#include "BookInterface/BookIteratorAdapters.h"
 #include "Utility/UT_Messages.h"
 #include "db/DB_ItemChildRec.h"
 
@@ -265,9 +266,9 @@ void UI_BookDoc::ApplyStyleTableToPage() {
 
 std::vector<std::string> UI_BookDoc::InsertableSectionNames() const {
     std::vector<std::string> names;
-    BundlePublish& published = workspace_->GetPublishedBundles();
-    for (size_t i = 0; i < published.GetCount(); ++i) {
-        names.push_back(published.At(i)->GetName());
+    BookIteratorAdapterA published(*workspace_);
+    while (PageBundleInterface* section = published.NextItem()) {
+        names.push_back(section->GetName());
     }
     return names;
 }
@@ -294,16 +295,15 @@ std::vector<std::string> UI_BookDoc::ShownSectionNames(const std::vector<std::st
 }
 
 bool UI_BookDoc::SectionNameTaken(const std::string& name, const PageBundle* except) const {
-    for (Bundle* sections : {static_cast<Bundle*>(workspace_->GetSections()),
-                             static_cast<Bundle*>(&workspace_->GetPublishedBundles())}) {
-        for (size_t i = 0; i < sections->GetCount(); ++i) {
-            const PageBundle* section = sections->At(i);
-            if (section != except && section->GetName() == name) {
+    const auto holds = [&](BookIteratorAdapter<PageBundleInterface>&& sections) {
+        while (PageBundleInterface* section = sections.NextItem()) {
+            if (&section->GetBundle() != except && section->GetName() == name) {
                 return true;
             }
         }
-    }
-    return false;
+        return false;
+    };
+    return holds(BookIteratorAdapterB(*workspace_)) || holds(BookIteratorAdapterA(*workspace_));
 }
 
 std::string UI_BookDoc::MakeSectionName() {
@@ -316,9 +316,8 @@ std::string UI_BookDoc::MakeSectionName() {
 }
 
 void UI_BookDoc::RenameUnpublishedSections() {
-    BundleInst& sections = *workspace_->GetSections();
-    for (size_t i = 0; i < sections.GetCount(); ++i) {
-        PageBundle* section = sections.At(i);
+    BookIteratorAdapterB sections(*workspace_);
+    while (PageBundleInterface* section = sections.NextItem()) {
         if (section->GetName() == kUnpublishedSectionName) {
             section->SetName(MakeSectionName());
             SetModifiedFlag();

@@ -11,6 +11,7 @@
 #include "Book/Items/ImageFrameItem.h"
 #include "Book/Items/PageItemInterface.h"
 #include "Book/Items/TextFrameItem.h"
+#include "BookInterface/ItemInterfaceRef.h"
 #include "Shape/ShapeKinds.h"
 
 UI_FrameInfoBarBox::UI_FrameInfoBarBox(const UI_PageItemBox& box) : box_(box.Clone()) {}
@@ -91,8 +92,8 @@ bool UI_FrameInfoBarBox::JoinFlow(std::string_view name) {
 }
 
 ArticleFlowEntryInterface* UI_FrameInfoBarBox::Story() const {
-    const FrameItemInterface* frame = box_->Item().GetFrameItem();
-    return frame != nullptr && frame->GetPageFlow() != nullptr ? frame->GetArticleFlow() : nullptr;
+    const ItemInterfaceRef frame(&box_->Item());
+    return frame && frame->GetPageFlow() != nullptr ? frame->GetArticleFlow() : nullptr;
 }
 
 bool UI_FrameInfoBarBox::FirstFlowFlag() const {

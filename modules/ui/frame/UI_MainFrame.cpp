@@ -33,6 +33,7 @@
 
 #include "Book/BookWorkspace/BookWorkspace.h"
 #include "Book/Items/ImpositionSettings.h"
+#include "BookInterface/ItemInterfaceRef.h"
 #include "FileStorage/FileName.h"
 #include "Font/FontCache.h"
 #include "Utility/UT_ApplicationServices.h"
@@ -849,7 +850,7 @@ UI_FrameCommandState UI_MainFrame::CommandState(ClipboardQuery clipboard) const 
     }
     if (document_ != nullptr) {
         PageItemInterface* selected = document_->GetSelectedItem();
-        state.selectedItemHasFrame = selected != nullptr && selected->GetFrameItem() != nullptr;
+        state.selectedItemHasFrame = static_cast<bool>(ItemInterfaceRef(selected));
     }
     FillSelectionState(state);
     if (const UI_PageView* view = ActivePageView(); view != nullptr && document_ != nullptr) {

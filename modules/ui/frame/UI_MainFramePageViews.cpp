@@ -11,6 +11,7 @@
 
 #include "Book/Frames/PageFrame.h"
 #include "Book/Sections/Page.h"
+#include "BookInterface/ItemInterfaceRef.h"
 #include "Utility/UT_JobQueue.h"
 #include "Utility/UT_Messages.h"
 #include "Utility/UT_ProgressReporter.h"
@@ -133,7 +134,7 @@ bool UI_MainFrame::ImportIntoSelectedFrame() {
     // Numbered string: "Import File", the verb of the import's undo name.
     constexpr uint32_t kImportVerb = 8013;
     PageItemInterface* item = document_ != nullptr ? document_->GetSelectedItem() : nullptr;
-    if (item == nullptr || item->GetFrameItem() == nullptr) {
+    if (!ItemInterfaceRef(item)) {
         return false;
     }
     for (UI_PageView* view : pageViews_) {

@@ -8,6 +8,7 @@
 #include "Book/BookWorkspace/BookWorkspace.h"
 #include "Book/Items/FrameItem.h"
 #include "Book/Items/PageItemInterface.h"
+#include "BookInterface/ItemInterfaceRef.h"
 #include "Style/Style.h"
 #include "Style/StyleTable.h"
 
@@ -27,10 +28,10 @@ bool Restore(StyleTable* current, const StyleTable* saved) {
     if (current == nullptr || saved == nullptr || current->IsEqual(*saved)) {
         return false;
     }
-    for (const auto& [name, style] : saved->Styles()) {
-        (void)current->Styles().Remove(name);
+    for (StyleTableIterator styles(*saved); const Style* style = styles.Current(); styles.Next()) {
+        (void)current->Styles().Remove(style->GetName());
     }
-    for (const auto& [name, style] : saved->Styles()) {
+    for (StyleTableIterator styles(*saved); const Style* style = styles.Current(); styles.Next()) {
         (void)current->Styles().Insert(std::make_unique<Style>(*style));
     }
     current->Invalidate();
@@ -48,8 +49,8 @@ UI_StyleUndoCommand::UI_StyleUndoCommand(std::string_view name, UI_BookDoc& docu
         guid_ = item->GetGuid();
         itemStyle_ = item->GetName();
         itemTable_ = CopyOf(item->GetStyleTableRef().Get());
-        FrameItem* frame = item->GetFrameItem();
-        flow = frame != nullptr ? frame->GetArticleFlow() : nullptr;
+        const ItemInterfaceRef frame(item);
+        flow = frame ? frame->GetArticleFlow() : nullptr;
     }
     const auto* entry = dynamic_cast<const ArticleFlowEntry*>(flow);
     if (book != nullptr && entry != nullptr && FindArticleFlowLocation(*book, *entry, flow_)) {

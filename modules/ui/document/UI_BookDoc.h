@@ -237,6 +237,9 @@ public:
     void SetEditedItem(PageItemInterface* item) { selection_.SetEditedItem(item); }
     void SetEditedBox(const UI_PageItemBox* box);
     PageItemInterface* GetEditedItem() const { return selection_.EditedItem(); }
+    // A click on nothing: the selected item, the multiple selection and the edited item all
+    // end, and the views hear of it (hint 16). False, changing nothing, when none was there.
+    bool ClearSelection();
     void SetTipItem(PageItemInterface* item);
     PageItemInterface* GetTipItem() const { return tipItem_; }
     // The selection with its multiple selection (copies of boxes of one owner).
@@ -273,6 +276,7 @@ public:
     UI_PageItemBox* FindEditedBox(const UI_BoxList* list) const;
     UI_PageItemBox* NextBoxAfterSelected(const UI_BoxList* list) const;
     UI_PageItemBox* FindBoxAt(const UI_BoxList* list, const RealPoint& point) const;
+    UI_PageItemBox* FindBoxByGuid(const UI_BoxList* list, const UT_Guid& guid) const;
 
     // The frame takes the box's item over (the box no longer owns it) and the box goes to the
     // head of the list (the caller keeps it without a list); false, and the caller keeps the

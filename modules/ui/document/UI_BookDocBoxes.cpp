@@ -213,6 +213,17 @@ void UI_BookDoc::SetEditedBox(const UI_PageItemBox* box) {
     SetEditedItem(box != nullptr ? &box->Item() : nullptr);
 }
 
+bool UI_BookDoc::ClearSelection() {
+    if (GetSelectedItem() == nullptr && GetEditedItem() == nullptr &&
+        selection_.SelectionList().IsEmpty()) {
+        return false;
+    }
+    SelectItem(nullptr);
+    SetEditedItem(nullptr);
+    UpdateAllViews(nullptr, ui_hint::kDisplayFlags);
+    return true;
+}
+
 void UI_BookDoc::SetTipItem(PageItemInterface* item) {
     // The item's box is what knows which word of the tip state its kind feeds; a box made for
     // the moment tells it.
@@ -267,6 +278,10 @@ UI_PageItemBox* UI_BookDoc::NextBoxAfterSelected(const UI_BoxList* list) const {
 
 UI_PageItemBox* UI_BookDoc::FindBoxAt(const UI_BoxList* list, const RealPoint& point) const {
     return list != nullptr ? UI_FindBoxAt(*list, point, BoxFilterMode()) : nullptr;
+}
+
+UI_PageItemBox* UI_BookDoc::FindBoxByGuid(const UI_BoxList* list, const UT_Guid& guid) const {
+    return list != nullptr ? UI_FindBoxByGuid(*list, guid, BoxFilterMode()) : nullptr;
 }
 
 // --- Changing the page through boxes ---

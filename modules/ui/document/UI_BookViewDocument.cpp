@@ -136,6 +136,20 @@ int32_t UI_BookViewDocument::BoxFilterMode() const {
     return document_.BoxFilterMode();
 }
 
+UI_PageItemBox* UI_BookViewDocument::FindBoxAt(const UI_BoxList& list,
+                                               const RealPoint& point) const {
+    return document_.FindBoxAt(&list, point);
+}
+
+UI_PageItemBox* UI_BookViewDocument::FindBoxByGuid(const UI_BoxList& list,
+                                                   const UT_Guid& guid) const {
+    return document_.FindBoxByGuid(&list, guid);
+}
+
+UI_PageItemBox* UI_BookViewDocument::NextBoxAfterSelected(const UI_BoxList& list) const {
+    return document_.NextBoxAfterSelected(&list);
+}
+
 bool UI_BookViewDocument::IsScrolling() const {
     return document_.GetScrolling();
 }

@@ -37,6 +37,9 @@ public:
     void SelectBox(UI_PageItemBox* box) override;
     void SetViewMode(int32_t mode) override;
     int32_t BoxFilterMode() const override;
+    UI_PageItemBox* FindBoxAt(const UI_BoxList& list, const RealPoint& point) const override;
+    UI_PageItemBox* FindBoxByGuid(const UI_BoxList& list, const UT_Guid& guid) const override;
+    UI_PageItemBox* NextBoxAfterSelected(const UI_BoxList& list) const override;
     bool IsScrolling() const override;
     bool ShowsDetail() const override;
     std::optional<RealRect> GetPrintableArea() const override;

@@ -22,6 +22,8 @@ class PageFrame;
 class PageItemInterface;
 class UI_PageItemBox;
 class UI_ViewMapping;
+class UT_Guid;
+struct RealPoint;
 
 // The page a page view shows, as the document hands it out: which page it is (compared, never
 // followed), and what renders it.
@@ -127,6 +129,14 @@ public:
     // How the views walk their boxes: groups as one box until opened in authoring mode, and
     // otherwise always their members.
     virtual int32_t BoxFilterMode() const { return IsAuthoring() ? 1 : 2; }
+    // The searches over a page view's boxes, walked in that filter mode, so that outside
+    // authoring mode the members of groups are found and never a group: the first box hit at
+    // the point (micrometres), the box of the item with that identifier, and the box after the
+    // selected item's (the first one after the last box, or with nothing selected). Null for
+    // none.
+    virtual UI_PageItemBox* FindBoxAt(const UI_BoxList& list, const RealPoint& point) const;
+    virtual UI_PageItemBox* FindBoxByGuid(const UI_BoxList& list, const UT_Guid& guid) const;
+    virtual UI_PageItemBox* NextBoxAfterSelected(const UI_BoxList& list) const;
     // The book document behind the views, for the content changes that record their undo on
     // it; null for a document that records none.
     virtual UI_BookDoc* GetBookDoc() { return nullptr; }

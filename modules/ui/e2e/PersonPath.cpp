@@ -740,18 +740,19 @@ QImage FirstImageFrameOnScreen() {
     return window->screen()->grabWindow(window->winId()).toImage().copy(area);
 }
 
-void ClickOnFrame(UI_PageView& view, const QPoint& point, FrameClick click) {
+void ClickOnFrame(UI_PageView& view, const QPoint& point, FrameClick click,
+                  Qt::KeyboardModifiers keys) {
     QTimer release;
     QObject::connect(&release, &QTimer::timeout, [&] {
         if (UI_DataSource::IsDragging()) {
-            QTest::mouseRelease(view.viewport(), Qt::LeftButton, {}, point);
+            QTest::mouseRelease(view.viewport(), Qt::LeftButton, keys, point);
         }
     });
     release.start(100);
     if (click == FrameClick::Double) {
-        QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, point);
+        QTest::mouseDClick(view.viewport(), Qt::LeftButton, keys, point);
     } else {
-        QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, point);
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, keys, point);
     }
 }
 

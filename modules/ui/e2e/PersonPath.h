@@ -230,7 +230,8 @@ enum class FrameClick { Single, Double };
 // up. A press on a frame starts the drag of its content at once, and the drag runs until the
 // button comes up; the window system would tell it so, but these events do not pass through
 // it, so while a drag runs the button's release is sent from a timer inside the drag's loop.
-void ClickOnFrame(UI_PageView& view, const QPoint& point, FrameClick click);
+void ClickOnFrame(UI_PageView& view, const QPoint& point, FrameClick click,
+                  Qt::KeyboardModifiers keys = {});
 
 // Runs the program as "quillmark <arguments>" with `path` walked in its event loops; the exit
 // code.

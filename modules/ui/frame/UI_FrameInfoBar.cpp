@@ -97,7 +97,13 @@ UI_FrameInfoBar::UI_FrameInfoBar(QWidget* parent)
     auto* apply = new QPushButton(tr("&Apply"), this);
     layout->addWidget(apply);
     layout->addStretch(1);
-    connect(apply, &QPushButton::clicked, this, [this] { Apply(); });
+    connect(apply, &QPushButton::clicked, this, [this] {
+        if (applyCommand_) {
+            applyCommand_();
+        } else {
+            Apply();
+        }
+    });
     connect(flows_, &QComboBox::activated, this, [this] { Apply(); });
     // The second flow option is shown for what it says of the flow, but nothing stores it back
     // into the flow: it stays disabled rather than take edits that would be dropped.

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -85,6 +86,10 @@ public:
     explicit UI_FrameInfoBar(QWidget* parent = nullptr);
     ~UI_FrameInfoBar() override;
 
+    // What the Apply button runs: the window's apply command, which gives the keys back to the
+    // page afterwards. Without one the button applies alone.
+    void SetApplyCommand(std::function<void()> command) { applyCommand_ = std::move(command); }
+
     void ShowBox(const MeasureUnit& unit, const UI_FrameInfoBox* box);
     void UpdateBox(const MeasureUnit& unit, const UI_FrameInfoBox* box);
     void SetItem(const MeasureUnit& unit, const UI_FrameInfoItem* item);
@@ -118,6 +123,7 @@ private:
     void EnablePosition(bool on);
     bool IsFrame() const;
 
+    std::function<void()> applyCommand_;
     MeasureUnit unit_;
     std::unique_ptr<UI_FrameInfoBox> box_;
     std::unique_ptr<UI_FrameInfoItem> item_;

@@ -517,6 +517,8 @@ void UI_MainFrame::BuildStatusBar() {
     }
 
     infoBar_ = new UI_FrameInfoBar(this);
+    // Apply goes through the window's command, which gives the keys back to the page.
+    infoBar_->SetApplyCommand([this] { RunCommand(ui_command::kApplyFrameInformation); });
     infoDock_ = new QToolBar(tr("Frame Information"), this);
     infoDock_->setObjectName("FrameInformation");
     infoDock_->addWidget(infoBar_);
@@ -574,9 +576,8 @@ void UI_MainFrame::BuildPanes() {
     paneWnd_->setObjectName("BrowserPane");
     // A click in the column's free space ends the selection on the page.
     paneWnd_->SetClearSelection([this] {
-        if (document_ != nullptr && document_->GetSelectedItem() != nullptr) {
-            document_->SelectItem(nullptr);
-            document_->UpdateAllViews(nullptr, ui_hint::kDisplayFlags);
+        if (document_ != nullptr) {
+            (void)document_->ClearSelection();
         }
     });
     // The tab bar's buttons open their browsers; the document notes the action for its tips.

@@ -81,6 +81,15 @@ public:
     int32_t BoxFilterMode() const override {
         return Target() != nullptr ? Target()->BoxFilterMode() : UI_ViewDocument::BoxFilterMode();
     }
+    UI_PageItemBox* FindBoxAt(const UI_BoxList& list, const RealPoint& point) const override {
+        return Target() != nullptr ? Target()->FindBoxAt(list, point) : nullptr;
+    }
+    UI_PageItemBox* FindBoxByGuid(const UI_BoxList& list, const UT_Guid& guid) const override {
+        return Target() != nullptr ? Target()->FindBoxByGuid(list, guid) : nullptr;
+    }
+    UI_PageItemBox* NextBoxAfterSelected(const UI_BoxList& list) const override {
+        return Target() != nullptr ? Target()->NextBoxAfterSelected(list) : nullptr;
+    }
     bool IsScrolling() const override { return Target() != nullptr && Target()->IsScrolling(); }
     bool ShowsDetail() const override { return Target() != nullptr && Target()->ShowsDetail(); }
     std::optional<RealRect> GetPrintableArea() const override {

@@ -42,18 +42,23 @@ bool UI_MainView::eventFilter(QObject* watched, QEvent* event) {
         setGeometry(parentWidget()->rect());
         lower();
     }
+    // A click that the windows above the view leave untaken (the page area beside the page)
+    // reaches their parent: it is a click on nothing, as one on the view itself.
+    if (watched == parentWidget() && event->type() == QEvent::MouseButtonPress) {
+        ClearSelectionOnClick(*static_cast<QMouseEvent*>(event));
+    }
     return QWidget::eventFilter(watched, event);
 }
 
 void UI_MainView::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && document_.GetSelectedItem() != nullptr) {
-        document_.SelectItem(nullptr);
-        document_.UpdateAllViews(nullptr, ui_hint::kDisplayFlags);
-        if (browsers_ != nullptr) {
-            browsers_->RefreshStyleInspector();
-        }
-    }
+    ClearSelectionOnClick(*event);
     QWidget::mousePressEvent(event);
+}
+
+void UI_MainView::ClearSelectionOnClick(const QMouseEvent& event) {
+    if (event.button() == Qt::LeftButton && document_.ClearSelection() && browsers_ != nullptr) {
+        browsers_->RefreshStyleInspector();
+    }
 }
 
 UI_MainView::~UI_MainView() {

@@ -104,6 +104,8 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
+    // A left click on nothing ends the selection (and the style inspector shows none).
+    void ClearSelectionOnClick(const QMouseEvent& event);
     // The flag of a message (and, for image and text, of its select argument).
     int32_t& Pending(Message message, int32_t select);
     // Whether that browser's frame is the window of the browser-client call under way.

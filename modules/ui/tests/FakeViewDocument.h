@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/document/UI_PageItemBox.h"
 #include "ui/document/UI_ViewDocument.h"
 
 #include "Book/Flows/PageFlowEntry.h"
@@ -31,7 +32,10 @@ public:
     ArticleFlowEntryInterface* NewStoryFor(PageItemInterface&, std::string_view) override {
         return nullptr;
     }
-    PageItemInterface* GetSelectedItem() const override { return nullptr; }
+    PageItemInterface* GetSelectedItem() const override { return selected; }
+    void SelectBox(UI_PageItemBox* box) override {
+        selected = box != nullptr ? &box->Item() : nullptr;
+    }
     double GetPageWidth() const override { return pageWidth; }
     double GetPageHeight() const override { return pageHeight; }
     void SetScrolling(int32_t value) override { scrolling.push_back(value); }
@@ -58,6 +62,8 @@ public:
     }
 
     bool authoring = false;
+    // The item of the box a view selected last.
+    PageItemInterface* selected = nullptr;
     bool pageCountChanged = false;
     bool lowMemory = false;
     bool repaintSuppressed = false;

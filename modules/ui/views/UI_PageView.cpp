@@ -701,8 +701,13 @@ void UI_PageView::OnUpdate(int32_t hint, UI_PageItemBox* box) {
         }
         break;
     }
-    case 12:
     case 16:
+        // The selection may have ended beside the page.
+        if (document_.GetSelectedItem() == nullptr) {
+            selected_ = nullptr;
+        }
+        [[fallthrough]];
+    case 12:
         if (overlaysDrawn_) {
             marked_ = false;
         }

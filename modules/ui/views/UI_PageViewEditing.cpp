@@ -259,24 +259,13 @@ UT_IntRect UI_PageView::DeviceRectOf(UI_PageItemBox& box) {
 }
 
 UI_PageItemBox* UI_PageView::BoxAt(const QPoint& point) {
-    const RealPoint at = PointToDoc(point);
     // The list runs front to back, as the page's items do: the first box hit is the one drawn
-    // last, on top of the others.
-    for (const std::unique_ptr<UI_PageItemBox>& box : boxes_) {
-        if (box->HitTest(at)) {
-            return box.get();
-        }
-    }
-    return nullptr;
+    // last, on top of the others; a group's members are hit at the group's place.
+    return document_.FindBoxAt(boxes_, PointToDoc(point));
 }
 
 UI_PageItemBox* UI_PageView::FindBoxByGuid(const UT_Guid& guid) const {
-    for (const std::unique_ptr<UI_PageItemBox>& box : boxes_) {
-        if (box->GetItemGuid() == guid) {
-            return box.get();
-        }
-    }
-    return nullptr;
+    return document_.FindBoxByGuid(boxes_, guid);
 }
 
 QPoint UI_PageView::SnapClientPoint(const QPoint& point) {
@@ -616,22 +605,24 @@ void UI_PageView::keyPressEvent(QKeyEvent* event) {
     event->accept();
 }
 
+bool UI_PageView::focusNextPrevChild(bool /*next*/) {
+    return false;
+}
+
 void UI_PageView::SelectNextBox() {
     // Only boxes a click could pick: outside authoring the keys reach no shape, no group and no
     // frame that is not the person's to change.
-    std::vector<UI_PageItemBox*> editable;
-    for (const std::unique_ptr<UI_PageItemBox>& box : boxes_) {
-        if (box->IsEditable()) {
-            editable.push_back(box.get());
+    UI_PageItemBox* const first = document_.NextBoxAfterSelected(boxes_);
+    UI_PageItemBox* next = first;
+    while (next != nullptr && !next->IsEditable()) {
+        next = UI_NextBoxAfter(boxes_, &next->Item(), document_.BoxFilterMode());
+        if (next == first) {
+            return;
         }
     }
-    if (editable.empty()) {
-        return;
+    if (next != nullptr) {
+        SelectBox(next, true);
     }
-    auto it = std::find(editable.begin(), editable.end(), selected_);
-    // After the last box (or with none selected) the first one.
-    it = it == editable.end() || std::next(it) == editable.end() ? editable.begin() : std::next(it);
-    SelectBox(*it, true);
 }
 
 void UI_PageView::MoveByKey(int key, bool fine) {

@@ -605,6 +605,79 @@ TEST_F(MainFrameTest, EmptyingTheBookPaintsNoBoxOfIt) {
     frame.SetDocument(nullptr);
 }
 
+// A click in the pane column's free space ends every selection: the single one, which the page
+// view then no longer shows, and an author's Ctrl selection with the edited item.
+TEST_F(MainFrameTest, AClickInThePaneColumnEndsEverySelection) {
+    UI_BookDoc& document = Document(true);
+    AddRectangle(document);
+    AddRectangle(document);
+    UI_MainFrame frame(Options(true));
+    Show(frame, document);
+    frame.RefreshPage();
+    UI_PageView& view = *frame.PageView(0);
+    ASSERT_EQ(view.BoxList().Count(), 2u);
+    UI_PageItemBox* first = view.BoxList().Boxes()[0].get();
+    UI_PageItemBox* second = view.BoxList().Boxes()[1].get();
+    UI_BrowserPaneWnd& pane = *frame.BrowserPane();
+    QPoint free(-1, -1);
+    for (int y = pane.height() - 1; y >= 0 && free.y() < 0; --y) {
+        if (pane.childAt(2, y) == nullptr) {
+            free = QPoint(2, y);
+        }
+    }
+    ASSERT_GE(free.y(), 0) << "the column has free space";
+    const auto click = [&pane, free] {
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(free), pane.mapToGlobal(QPointF(free)),
+                          Qt::LeftButton, Qt::LeftButton, {});
+        QApplication::sendEvent(&pane, &press);
+    };
+
+    view.SelectBox(first, false);
+    click();
+    EXPECT_EQ(document.GetSelectedItem(), nullptr);
+    EXPECT_EQ(view.GetSelectedBox(), nullptr) << "the page shows no selection";
+
+    view.SelectBox(first, false);
+    view.ToggleBoxInSelection(second);
+    ASSERT_EQ(document.Selection().SelectionList().Count(), 2u);
+    ASSERT_NE(document.GetEditedItem(), nullptr);
+    click();
+    EXPECT_TRUE(document.Selection().SelectionList().IsEmpty());
+    EXPECT_EQ(document.GetEditedItem(), nullptr);
+    frame.SetDocument(nullptr);
+}
+
+// The bar's Apply runs the window's apply command: the box takes the edit and the keys go back to
+// the page view, where the cursor keys move the box.
+TEST_F(MainFrameTest, ApplyOnTheInformationBarGivesTheKeysBackToThePage) {
+    UI_BookDoc& document = Document(true);
+    ShapeItem& shape = AddRectangle(document);
+    UI_MainFrame frame(Options(true));
+    Show(frame, document);
+    frame.RefreshPage();
+    UI_PageItemBox* box = frame.PageView(0)->BoxList().Boxes().front().get();
+    frame.PageView(0)->SelectBox(box, false);
+    frame.ShowFrameInformation(box);
+    UI_FrameInfoBar& bar = *frame.FrameInfoBar();
+    RectangleShape before;
+    shape.GetBounds(before);
+    bar.XEdit()->setFocus();
+    bar.XEdit()->setText("42");
+    QPushButton* apply = nullptr;
+    for (QPushButton* button : bar.findChildren<QPushButton*>()) {
+        if (button->text().remove('&') == "Apply") {
+            apply = button;
+        }
+    }
+    ASSERT_NE(apply, nullptr);
+    apply->click();
+    RectangleShape after;
+    shape.GetBounds(after);
+    EXPECT_NE(after.Rect().min.x, before.Rect().min.x) << "the box took the edit";
+    EXPECT_EQ(frame.focusWidget(), frame.PageView(0));
+    frame.SetDocument(nullptr);
+}
+
 // The information bar shows a copy of the selected box; once its item is deleted the bar lets
 // go of it, and a later unit change reads nothing of the item.
 TEST_F(MainFrameTest, TheInformationBarLetsGoOfADeletedItem) {

@@ -1,7 +1,8 @@
-// Random input on a sample book in the main window: a seeded run of clicks, drags, key presses
-// and menu commands, with the book saved to a file of its own every few steps and each of those
-// files opened again at the end. The run lasts QM_RANDOM_INPUT_SECONDS (a short default for an
-// ordinary test run); QM_RANDOM_INPUT_SEED replays a run, whose seed is always printed.
+// Random input on a sample book, given a group of two frames, in the main window: a seeded run of
+// clicks, drags, key presses and menu commands, with the book saved to a file of its own every
+// few steps and each of those files opened again at the end. The run lasts
+// QM_RANDOM_INPUT_SECONDS (a short default for an ordinary test run); QM_RANDOM_INPUT_SEED
+// replays a run, whose seed is always printed.
 
 #include "ui/document/UI_BookDoc.h"
 #include "ui/document/UI_BoxList.h"
@@ -24,10 +25,14 @@
 
 #include "BasicTesting/TempFolder.h"
 #include "Book/BookWorkspace/BookWorkspace.h"
+#include "Book/Frames/GroupItem.h"
 #include "Book/Frames/PageFrame.h"
 #include "Book/Items/ArticleFlowEntryInterface.h"
+#include "Book/Items/FrameItemInterface.h"
 #include "Book/Items/ImageFrameItem.h"
 #include "Book/Items/ListPageItems.h"
+#include "Book/Items/PageFlowEntryInterface.h"
+#include "Book/Items/TextFrameItem.h"
 #include "Book/Sections/Page.h"
 #include "Book/Sets/PageFrameSet.h"
 #include "Book/Sets/SetRef.h"
@@ -1152,6 +1157,39 @@ TEST(MonkeyStrayImagesTest, NamesAFrameDrawingAnImageItsStoryDropped) {
               "page 1 layout 0, item " + std::to_string(place) + "; ");
 }
 
+// The book's first page given a group of two text frames that one of its stories runs on into,
+// open to the person, so that clicks, keys, drags and undo reach the members of a group.
+void AddMonkeyGroup(const std::string& book) {
+    doctest::NoPrinters printers;
+    doctest::RecordingFrame recording;
+    UI_BookDoc document({}, &printers);
+    document.SetFrame(&recording);
+    ASSERT_TRUE(document.OnOpenDocument(book));
+    Page* page = document.GetPage(1);
+    PageFrame* frame = page != nullptr ? page->GetPageFrame() : nullptr;
+    ASSERT_NE(frame, nullptr);
+    std::string flow;
+    ListPageItems& items = frame->GetItems();
+    for (size_t i = 0; i < items.Count() && flow.empty(); ++i) {
+        const auto* text = dynamic_cast<TextFrameItem*>(items.ItemAt(i));
+        const PageFlowEntryInterface* entry = text != nullptr ? text->GetPageFlow() : nullptr;
+        if (entry != nullptr && entry->GetArticleFlow() != nullptr) {
+            flow = entry->GetName();
+        }
+    }
+    ASSERT_FALSE(flow.empty()) << "the first page holds no story's text frame";
+    auto* group = new GroupItem;
+    ASSERT_TRUE(frame->AddItem(*group).IsOk());
+    for (const double x : {20000.0, 70000.0}) {
+        auto* member = new TextFrameItem;
+        (void)member->SetShape(RectangleShape(RealRect(x, 40000.0, x + 40000.0, 90000.0)));
+        (void)member->SetUserModifiable(true);
+        ASSERT_TRUE(frame->AddFrameToFlowByName(*member, flow, -1).IsOk());
+        ASSERT_TRUE(frame->AddToGroup(*group, *member, -1).IsOk());
+    }
+    ASSERT_TRUE(document.DoSave(book));
+}
+
 class RandomInputTest : public sample_app::Test {};
 
 TEST_P(RandomInputTest, RandomInputNeverBreaksTheBookItSaves) {
@@ -1166,6 +1204,10 @@ TEST_P(RandomInputTest, RandomInputNeverBreaksTheBookItSaves) {
     test_support::TempFolder temp("qm-random-input");
     const std::string book = temp.Path() + "/garden.qmk";
     std::filesystem::copy_file(CollectionFile(kMonkeyBook), book);
+    AddMonkeyGroup(book);
+    if (HasFatalFailure()) {
+        return;
+    }
 
     // Renders take input between their bands, as in the program.
     const UI_ProgramEventPump pump;

@@ -40,6 +40,7 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QTimer>
 
@@ -511,6 +512,101 @@ TEST_F(PageViewEditingTest, TabWrapsFromTheLastBoxToTheFirst) {
     EXPECT_EQ(view_->GetSelectedBox(), second);
     Key(Qt::Key_Tab);
     EXPECT_EQ(view_->GetSelectedBox(), box_);
+}
+
+// Beside other controls of its window, Tab still steps through the page's boxes: it does not
+// take the focus on to the next control.
+TEST_F(PageViewEditingTest, TabStaysWithThePageBesideOtherControls) {
+    QWidget window;
+    QLineEdit field(&window);
+    view_->setParent(&window);
+    window.show();
+    view_->setFocus();
+    Key(Qt::Key_Tab);
+    EXPECT_EQ(view_->GetSelectedBox(), box_);
+    view_->setParent(nullptr);
+}
+
+// A group of two frames beside the fixture's frame: outside authoring the members always stand
+// in the group's place, in authoring only while the group is open. A click picks a member, Tab
+// steps frame, first member, second member, and the undo of a member's resize finds it.
+TEST_F(PageViewEditingTest, AGroupsMembersAreClickedTabbedToAndUndone) {
+    // Members 60 to 75 and 80 to 95 mm across, 10 to 30 mm up.
+    PageItemInterface* group = CreateGroupItem().release();
+    std::vector<PageItemInterface*> members;
+    for (const double x : {60000.0, 80000.0}) {
+        PageItemInterface* member = CreateTextFrameItem().release();
+        ASSERT_TRUE(
+            member->AdoptShape(std::make_unique<RectangleShape>(x, 10000.0, 15000.0, 20000.0)));
+        ASSERT_TRUE(group->AddMember(*member, static_cast<int32_t>(members.size()) + 1).IsOk());
+        const std::string name = "Member" + std::to_string(members.size());
+        PageFlowEntryInterface* flow = document_.GetPageFlow(page_, name);
+        ASSERT_TRUE(flow->AddItem(*member->GetPageItem(), -1).IsOk());
+        stories_.push_back(CreateArticleFlowEntry(name));
+        page_.FindFlow(name)->SetArticleFlow(stories_.back().get());
+        (void)member->SetUserModifiable(true);
+        members.push_back(member);
+    }
+    ASSERT_TRUE(page_.AddItem(*group).IsOk());
+    view_->Boxes().push_back(UI_BoxMaker(document_).MakeBox(*group));
+    const auto at = [](double xMm, double yMm) {
+        return QPoint(static_cast<int>(xMm * kPixelsPerMm),
+                      300 - static_cast<int>(yMm * kPixelsPerMm));
+    };
+    const auto selected = [this] {
+        UI_PageItemBox* box = view_->GetSelectedBox();
+        return box != nullptr ? &box->Item() : nullptr;
+    };
+    const struct {
+        bool authoring;
+        bool open;
+        bool membersStandIn;
+    } cases[] = {{false, false, true}, {true, true, true}, {true, false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.authoring ? "authoring" : "normal") + (c.open ? ", open" : ""));
+        document_.authoring = c.authoring;
+        (void)group->SetGroupFlag(c.open ? 1 : 0);
+        view_->SelectBox(nullptr, true);
+
+        Mouse(QEvent::MouseButtonPress, at(85, 20));
+        Mouse(QEvent::MouseButtonRelease, at(85, 20));
+        EXPECT_EQ(selected(), c.membersStandIn ? members[1] : group);
+
+        view_->SelectBox(nullptr, true);
+        std::vector<PageItemInterface*> tabbed;
+        for (int i = 0; i < 4; ++i) {
+            Key(Qt::Key_Tab);
+            tabbed.push_back(selected());
+        }
+        const std::vector<PageItemInterface*> order =
+            c.membersStandIn
+                ? std::vector<PageItemInterface*>{&box_->Item(), members[0], members[1],
+                                                  &box_->Item()}
+                : std::vector<PageItemInterface*>{&box_->Item(), group, &box_->Item(), group};
+        EXPECT_EQ(tabbed, order);
+    }
+
+    // A member's resize, outside authoring (where it is recorded), undone.
+    document_.authoring = false;
+    view_->SelectBox(nullptr, true);
+    Mouse(QEvent::MouseButtonPress, at(70, 20));
+    Mouse(QEvent::MouseButtonRelease, at(70, 20));
+    ASSERT_EQ(selected(), members[0]);
+    view_->SetViewMode(6);
+    const auto right = [&members] {
+        RectangleShape bounds;
+        members[0]->GetBounds(bounds);
+        return bounds.Rect().max.x;
+    };
+    const double before = right();
+    // Inside the bottom-right handle.
+    const QPoint handle = at(75, 10) - QPoint(2, 2);
+    Drag(handle, handle + QPoint(30, 0));
+    ASSERT_GT(right(), before + 5000.0);
+    ASSERT_EQ(GetUndoStack().Count(), 1);
+    UndoLastCommand();
+    EXPECT_NEAR(right(), before, 1.0);
+    EXPECT_EQ(GetRedoStack().Count(), 1) << "the undo found the member and recorded the redo";
 }
 
 // A shape marked as the person's (check box 1039 of the frame information bar) is still no box

@@ -1,9 +1,11 @@
 #include "ui/frame/UI_BrowserClient.h"
 
 #include "ui/document/UI_BookDoc.h"
+#include "ui/document/UI_ImageUndoCommand.h"
 #include "ui/document/UI_PageItemBox.h"
 #include "ui/document/UI_PageItemFinders.h"
 #include "ui/document/UI_SectionCommands.h"
+#include "ui/document/UI_TextUndoCommand.h"
 #include "ui/styles/UI_ImageFrameDialog.h"
 #include "ui/views/UI_MainFramePageRender.h"
 
@@ -16,13 +18,11 @@
 #include "Book/Sections/Page.h"
 #include "Graphic/Image.h"
 #include "Text/Text.h"
-#include "Utility/UT_UndoCommand.h"
 #include "Utility/UT_Utf8.h"
 #include "WindowsUtility/WU_Dib.h"
 
 #include <QApplication>
 
-#include <type_traits>
 #include <utility>
 
 namespace {
@@ -47,55 +47,6 @@ bool Shows(PageItemInterface& pageItem, const PersistentObject* content) {
     ArticleFlowEntryInterface* story = frame != nullptr ? frame->GetArticleFlow() : nullptr;
     return story != nullptr && dynamic_cast<const PersistentObject*>(story) == content;
 }
-
-// The undo of a browser's change of a story's text or image: the story gets back what it
-// showed before, the book goes back to the page that shows it, and the change is recorded for
-// redo. The command holds its own copy of the earlier content (null: the story had none).
-template <typename Content>
-class StoryContentUndoCommand final : public UT_UndoCommand {
-public:
-    StoryContentUndoCommand(UI_BookDoc& doc, int32_t page, ArticleFlowEntryInterface& story,
-                            std::unique_ptr<Content> before, std::string_view name,
-                            uint16_t group = 0)
-        : UT_UndoCommand(name, group), doc_(doc), page_(page), story_(story),
-          before_(std::move(before)) {}
-
-    void Undo() override {
-        std::unique_ptr<Content> now = Take();
-        (void)Put(std::move(before_));
-        new StoryContentUndoCommand(doc_, page_, story_, std::move(now), GetName(), GetGroupId());
-        doc_.SetModifiedFlag();
-        doc_.SetCurrentPage(page_);
-        doc_.UpdateAllViews(nullptr, ui_hint::kPageContent);
-    }
-    bool RefersTo(const void* object) const override {
-        return object == &story_ || object == &doc_;
-    }
-
-private:
-    std::unique_ptr<Content> Take() {
-        if constexpr (std::is_same_v<Content, Text>) {
-            return story_.DetachText();
-        } else {
-            return story_.TakeImage();
-        }
-    }
-    UT_TypedError Put(std::unique_ptr<Content> content) {
-        if (content == nullptr) {
-            return UT_TypedError::Ok();
-        }
-        if constexpr (std::is_same_v<Content, Text>) {
-            return story_.SetText(std::move(content));
-        } else {
-            return story_.SetImage(std::move(content));
-        }
-    }
-
-    UI_BookDoc& doc_;
-    int32_t page_;
-    ArticleFlowEntryInterface& story_;
-    std::unique_ptr<Content> before_;
-};
 
 } // namespace
 
@@ -288,11 +239,8 @@ UT_TypedError UI_BrowserClient::ApplyStyledText(PersistentObject* frame,
         return BookError(BookError::NoSuchArticle);
     }
     if (!doc->Modes().authoring) {
-        const Text* before = story->GetText();
-        new StoryContentUndoCommand<Text>(*doc, doc->GetCurrentPage(), *story,
-                                          before != nullptr ? std::make_unique<Text>(*before)
-                                                            : nullptr,
-                                          UI_UndoName(kChangeVerb, kTextKind));
+        new UI_TextUndoCommand(*doc, doc->GetCurrentPage(), *story, story->GetText(),
+                               UI_UndoName(kChangeVerb, kTextKind));
     }
     return story->SetText(std::move(text));
 }
@@ -308,11 +256,8 @@ UT_TypedError UI_BrowserClient::ApplyImage(UT_TypedError& status, PersistentObje
         return status;
     }
     if (!doc->Modes().authoring) {
-        const Image* before = story->GetImage();
-        new StoryContentUndoCommand<Image>(*doc, doc->GetCurrentPage(), *story,
-                                           before != nullptr ? std::make_unique<Image>(*before)
-                                                             : nullptr,
-                                           UI_UndoName(kChangeVerb, kImageKind));
+        new UI_ImageUndoCommand(*doc, doc->GetCurrentPage(), *story, story->GetImage(),
+                                UI_UndoName(kChangeVerb, kImageKind));
     }
     // A frame of the story may be open in the image editor, which edits the image the story
     // is about to free: the views end their edits first, as a selection change does.

@@ -7,14 +7,21 @@
 #include "ui/document/UI_BookDoc.h"
 
 #include "BasicTesting/TempFolder.h"
+#include "Book/Articles/ArticleEntry.h"
+#include "Book/Articles/ArticleFlowEntry.h"
 #include "Book/BookWorkspace/BookKinds.h"
 #include "Book/BookWorkspace/BookWorkspace.h"
+#include "Book/Flows/PageFlowEntry.h"
 #include "Book/Frames/PageFrame.h"
+#include "Book/Items/TextFrameItem.h"
 #include "Book/Sections/Page.h"
 #include "Book/Sections/PageBundle.h"
 #include "Book/Sets/PageFrameSet.h"
+#include "Book/Sets/SetRef.h"
 #include "BookTesting/BookPages.h"
+#include "FileStorage/FileName.h"
 #include "Graphic/Palette.h"
+#include "Text/Text.h"
 #include "Utility/UT_UndoCommand.h"
 #include "UtilityTesting/FakeApplication.h"
 #include "WindowsUtility/WU_PrinterQuery.h"
@@ -138,6 +145,41 @@ protected:
             ASSERT_TRUE(doc->InsertBundleAt(name, {PagePlacement::kNoPage, PagePlacement::AtEnd}));
         }
         view.hints.clear();
+    }
+
+    // A section "A" at the end of the book whose one page shows the story "story" of article
+    // "Main", holding `text`, through a text frame; the frame, as the browsers name the story.
+    TextFrameItem* PlaceStory(std::u16string_view text) {
+        auto* section = new PageBundle("A");
+        auto* set = new PageFrameSet;
+        auto* pageFrame = new PageFrame;
+        EXPECT_TRUE(pageFrame->AddFlow(std::make_unique<PageFlowEntry>("story")).IsOk());
+        auto* frameItem = new TextFrameItem;
+        EXPECT_TRUE(pageFrame->AddFrameToFlowByName(*frameItem, "story", -1).IsOk());
+        set->AddFrame(*pageFrame, -1);
+        SetRef& ref = *new SetRef(*set);
+        ref.SetFileNameAndId(FileName("/books/placed-story.qmk"), 700);
+        EXPECT_TRUE(section->AddSetRef(ref, -1).IsOk());
+        auto article = std::make_unique<ArticleEntry>("Main");
+        auto flow = std::make_unique<ArticleFlowEntry>("story");
+        EXPECT_TRUE(flow->AddFlowPair(ref, "story", -1).IsOk());
+        EXPECT_TRUE(flow->SetText(std::make_unique<Text>(std::u16string(text))).IsOk());
+        EXPECT_TRUE(article->AddFlow(std::move(flow)).IsOk());
+        EXPECT_TRUE(section->AddArticle(std::move(article)).IsOk());
+        EXPECT_TRUE(
+            Book().InsertBundle(*section, {PagePlacement::kNoPage, PagePlacement::AtEnd}).IsOk());
+        doc->UpdatePageCount();
+        doc->SetCurrentPage(doc->GetPageCount());
+        return frameItem;
+    }
+    // The story PlaceStory made, while its section stands first in the book.
+    ArticleFlowEntry* PlacedStory() {
+        BundleInst& sections = *Book().GetSections();
+        PageBundle* section = sections.GetCount() > 0 ? sections.At(0) : nullptr;
+        if (section == nullptr || section->GetName() != "A") {
+            return nullptr;
+        }
+        return section->GetArticles().At(0)->FindFlow("story");
     }
 
     std::string PathOf(std::string_view name) const {

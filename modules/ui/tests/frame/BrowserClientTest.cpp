@@ -3,18 +3,21 @@
 
 #include "ui/frame/UI_BrowserClient.h"
 
+#include "ui/document/UI_ImageUndoCommand.h"
+#include "ui/document/UI_TextUndoCommand.h"
+
 #include "BookDocFixture.h"
 
 #include "Book/Articles/ArticleFlowEntry.h"
-#include "Book/Flows/FlowSegment.h"
 #include "Book/Flows/PageFlowEntry.h"
 #include "Book/Items/PageItemInterface.h"
 #include "Book/Items/ShapeItem.h"
 #include "BookInterface/BookFactories.h"
 #include "Graphic/Image.h"
-#include "PageTesting/PageTesting.h"
 #include "Shape/Shape.h"
 #include "Text/Text.h"
+#include "Utility/UT_CommandStack.h"
+#include "Utility/UT_Messages.h"
 
 #include <QWidget>
 
@@ -24,9 +27,6 @@
 namespace {
 
 using doctest::BookDocFixture;
-using page_testing::DemoPage;
-using page_testing::PageSpec;
-using page_testing::RegisterPageKinds;
 
 struct TestHost : UI_BrowserClientHost {
     UI_BookDoc* ActiveDocument() override {
@@ -171,26 +171,49 @@ TEST_F(BrowserClientTest, PagesShownAndRefreshHints) {
                                                 ui_hint::kPageItems}));
 }
 
-TEST_F(BrowserClientTest, TextChangesUndoOutsideAuthoringOnly) {
-    RegisterPageKinds();
-    PageSpec spec;
-    spec.text = u"old";
-    spec.textOnly = true;
-    DemoPage page(spec);
-    ArticleFlowEntry& story = page.Story();
-    // The browsers name a story by its first frame.
-    PersistentObject* frame = story.ResolvePair(0)->SegmentAt(0)->GetFrameInterface();
-    ASSERT_NE(frame, nullptr);
+// A book of one section "A" whose one page shows the story "story" of article "Main" through a
+// text frame, and the section "B" published to lay onto it.
+class BrowserClientStoryTest : public BrowserClientTest {
+protected:
+    void SetUp() override {
+        BrowserClientTest::SetUp();
+        MakeBook();
+    }
+    void TearDown() override {
+        ClearUndoHistory();
+        BrowserClientTest::TearDown();
+    }
+
+    void MakeBook() {
+        frameItem = PlaceStory(u"old");
+        Publish("B", 2);
+        ASSERT_NE(Story(), nullptr);
+    }
+    ArticleFlowEntry* Story() { return PlacedStory(); }
+    std::u16string StoryText() { return Story()->GetText()->ToString(); }
+
+    TextFrameItem* frameItem = nullptr;
+};
+
+// A browser's change is undone by the story's section, article and flow names, on the page
+// that was current, and redone the same way; an image as well as a text.
+TEST_F(BrowserClientStoryTest, ChangesUndoByTheStorysNamesOnTheirPage) {
     UT_TypedError status(99);
-    EXPECT_TRUE(client.ApplyText(status, frame, "new").IsOk());
+    EXPECT_TRUE(client.ApplyText(status, frameItem, "new").IsOk());
     EXPECT_TRUE(status.IsOk());
-    EXPECT_EQ(story.GetText()->ToString(), u"new");
+    EXPECT_EQ(StoryText(), u"new");
     ASSERT_TRUE(CanUndo());
     EXPECT_EQ(GetUndoMenuText(), "Change Text");
+    const auto* command = dynamic_cast<const UI_TextUndoCommand*>(GetUndoStack().Top());
+    ASSERT_NE(command, nullptr);
+    EXPECT_EQ(command->Page(), 1);
+    EXPECT_EQ(command->Names().section, "A");
+    EXPECT_EQ(command->Names().article, "Main");
+    EXPECT_EQ(command->Names().flow, "story");
     UndoLastCommand();
-    EXPECT_EQ(story.GetText()->ToString(), u"old");
+    EXPECT_EQ(StoryText(), u"old");
     RedoLastCommand();
-    EXPECT_EQ(story.GetText()->ToString(), u"new");
+    EXPECT_EQ(StoryText(), u"new");
     ClearUndoHistory();
 
     // Nothing to change: a failure, and nothing recorded.
@@ -201,11 +224,12 @@ TEST_F(BrowserClientTest, TextChangesUndoOutsideAuthoringOnly) {
     // An image: the client owns it whatever it answers (a refused one is freed, not leaked).
     EXPECT_FALSE(client.ApplyImage(status, nullptr, new Image()).IsOk());
     auto* image = new Image();
-    EXPECT_TRUE(client.ApplyImage(status, frame, image).IsOk());
-    EXPECT_EQ(story.GetImage(), image);
+    EXPECT_TRUE(client.ApplyImage(status, frameItem, image).IsOk());
+    EXPECT_EQ(Story()->GetImage(), image);
     EXPECT_EQ(GetUndoMenuText(), "Change Image");
+    EXPECT_NE(dynamic_cast<const UI_ImageUndoCommand*>(GetUndoStack().Top()), nullptr);
     UndoLastCommand();
-    EXPECT_EQ(story.GetImage(), nullptr);
+    EXPECT_EQ(Story()->GetImage(), nullptr);
     ClearUndoHistory();
 
     // The views end their edits (the image editor's among them) while the story still holds
@@ -219,20 +243,58 @@ TEST_F(BrowserClientTest, TextChangesUndoOutsideAuthoringOnly) {
         ArticleFlowEntry* story = nullptr;
         std::vector<const Image*> held;
     } ender;
-    ender.story = &story;
+    ender.story = Story();
     doc->AddView(&ender);
     auto* first = new Image();
-    EXPECT_TRUE(client.ApplyImage(status, frame, first).IsOk());
-    EXPECT_TRUE(client.ApplyImage(status, frame, new Image()).IsOk());
+    EXPECT_TRUE(client.ApplyImage(status, frameItem, first).IsOk());
+    EXPECT_TRUE(client.ApplyImage(status, frameItem, new Image()).IsOk());
     EXPECT_EQ(ender.held, (std::vector<const Image*>{nullptr, first}));
     doc->RemoveView(&ender);
-    ClearUndoHistory();
+}
 
+TEST_F(BrowserClientStoryTest, AuthoringRecordsNoUndo) {
     MakeDocument({.authoring = true});
     host.document = doc.get();
-    EXPECT_TRUE(client.ApplyStyledText(frame, std::make_unique<Text>(u"later")).IsOk());
-    EXPECT_EQ(story.GetText()->ToString(), u"later");
+    MakeBook();
+    EXPECT_TRUE(client.ApplyStyledText(frameItem, std::make_unique<Text>(u"later")).IsOk());
+    EXPECT_EQ(StoryText(), u"later");
     EXPECT_FALSE(CanUndo());
+}
+
+// The story a browser changed goes with its section when the section's one page is deleted or
+// another section is laid onto that page: Undo afterwards finds no story and leaves the book
+// as it is.
+TEST_F(BrowserClientStoryTest, AnUndoAfterTheStoryWentLeavesTheBookAlone) {
+    struct Case {
+        const char* change;
+        std::function<void()> run;
+        const char* pages;
+    };
+    const std::vector<Case> cases = {
+        {"page deleted",
+         [this] {
+             app.answers = {UT_MessageAnswer::Yes};
+             ASSERT_TRUE(doc->OnCommand(32831));
+         },
+         ""},
+        {"section laid on", [this] { ASSERT_TRUE(doc->CopyPageTo("B", 1)); }, "B1 B2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        ClearUndoHistory();
+        MakeDocument({});
+        host.document = doc.get();
+        MakeBook();
+        UT_TypedError status;
+        ASSERT_TRUE(client.ApplyText(status, frameItem, "new").IsOk());
+        ASSERT_TRUE(client.ApplyImage(status, frameItem, new Image()).IsOk());
+        c.run();
+        ASSERT_EQ(Story(), nullptr);
+        while (CanUndo()) {
+            UndoLastCommand();
+        }
+        EXPECT_EQ(Pages(), c.pages);
+    }
 }
 
 } // namespace

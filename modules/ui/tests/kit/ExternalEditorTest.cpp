@@ -11,11 +11,8 @@
 
 #include "BasicTesting/TempFolder.h"
 #include "Book/Articles/ArticleFlowEntry.h"
-#include "Book/Flows/FlowSegment.h"
-#include "Book/Flows/PageFlowEntry.h"
 #include "BusTesting/QtSessionBus.h"
 #include "BusTesting/RecordingServer.h"
-#include "PageTesting/PageTesting.h"
 #include "ScreenTesting/QtWindowShot.h"
 #include "ScreenTesting/ScreenTesting.h"
 #include "Style/Style.h"
@@ -139,16 +136,12 @@ protected:
         QM_START_SESSION_BUS(bus_, "editing text in the word processor");
         const char* top = std::getenv("QM_SOURCE_DIR");
         SetReaderLibraryFolder(std::string(top != nullptr ? top : ".") + "/modules/r2t/maps");
-        page_testing::RegisterPageKinds();
         host.document = doc.get();
         driver = std::make_unique<WordBasicDriver>(bus_.Connect("editor-client"));
         wordProcessor = std::make_unique<FakeWordProcessor>(bus_.Connect("word-processor"));
         ASSERT_TRUE(wordProcessor->server.Start());
         editor = std::make_unique<UI_ExternalEditor>(*driver, folder_);
-        page_testing::PageSpec spec;
-        spec.text = u"Old text";
-        spec.textOnly = true;
-        page = std::make_unique<page_testing::DemoPage>(spec);
+        frameItem = PlaceStory(u"Old text");
         editor->Init(1, &client, Frame());
     }
     void TearDown() override {
@@ -157,9 +150,7 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         wordProcessor.reset();
         driver.reset();
-        // The undo commands hold texts in the page's styles.
         ClearUndoHistory();
-        page.reset();
         SetReaderLibraryFolder("");
         BookDocFixture::TearDown();
     }
@@ -172,11 +163,9 @@ protected:
     }
 
     // The browsers name a story by its first frame.
-    PersistentObject* Frame() {
-        return page->Story().ResolvePair(0)->SegmentAt(0)->GetFrameInterface();
-    }
+    PersistentObject* Frame() { return frameItem; }
 
-    std::u16string StoryText() { return page->Story().GetText()->ToString(); }
+    std::u16string StoryText() { return PlacedStory()->GetText()->ToString(); }
 
     // What each exchange asks of the word processor.
     static Calls FindAndActivate() {
@@ -198,7 +187,7 @@ protected:
     std::unique_ptr<WordBasicDriver> driver;
     std::unique_ptr<FakeWordProcessor> wordProcessor;
     std::unique_ptr<UI_ExternalEditor> editor;
-    std::unique_ptr<page_testing::DemoPage> page;
+    TextFrameItem* frameItem = nullptr;
 };
 
 TEST_F(ExternalEditorTest, AcceptSetsTheEditedTextAsOneUndoableStep) {
@@ -316,7 +305,7 @@ TEST_F(ExternalEditorTest, AFileThatCannotBeWrittenIsToldAndNoEditStarts) {
 }
 
 TEST_F(ExternalEditorTest, AStoryWithoutTextGoesOutAsOneSpaceWithItsStyles) {
-    ArticleFlowEntry& story = page->Story();
+    ArticleFlowEntry& story = *PlacedStory();
     auto caption = std::make_unique<Style>("Caption", nullptr, "");
     caption->AddCategory(kParagraphCategory);
     ASSERT_TRUE(story.AddStyle(std::move(caption)).IsOk());

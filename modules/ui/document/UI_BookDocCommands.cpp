@@ -6,6 +6,7 @@
 #include "Book/BookWorkspace/BookWorkspace.h"
 #include "Book/Sections/Page.h"
 #include "Utility/UT_Messages.h"
+#include "Utility/UT_UndoCommand.h"
 
 #include <algorithm>
 #include <functional>
@@ -88,8 +89,11 @@ const std::vector<UI_BookDoc::CommandEntry>& UI_BookDoc::Commands() {
                  const std::vector<std::string> shown = ShownSectionNames(names);
                  if (const std::optional<std::string> name = d.frame_->ChooseSectionName(shown)) {
                      const auto at = std::find(shown.begin(), shown.end(), *name);
-                     (void)d.InsertBundleAt(at != shown.end() ? names[at - shown.begin()] : *name,
-                                            here);
+                     if (d.InsertBundleAt(at != shown.end() ? names[at - shown.begin()] : *name,
+                                          here)) {
+                         // Recorded page numbers lie behind the new pages now.
+                         ClearUndoHistory();
+                     }
                  }
              },
              [](const D&) { return Enabled(true); }},
@@ -207,6 +211,9 @@ void UI_BookDoc::DeleteCurrentPage() {
     SelectItem(nullptr);
     if (page != nullptr && workspace_->DeletePage(*page).IsOk()) {
         SetModifiedFlag();
+        // A deleted page has no undo, and the history may name the page, its stories or the
+        // numbers of the pages after it.
+        ClearUndoHistory();
     }
     UpdatePageCount();
     UpdateAllViews(nullptr, ui_hint::kPageList);
@@ -222,6 +229,9 @@ uint32_t UI_BookDoc::SelectedBoxStyleAspects(int32_t aspect, bool forSheet) cons
 
 void UI_BookDoc::DeleteSelectedItem() {
     if (GetSelectedItem() != nullptr && AskYesNo(kDeleteItemQuestion) == UT_MessageAnswer::Yes) {
-        (void)DeleteItem(*GetSelectedItem());
+        if (DeleteItem(*GetSelectedItem())) {
+            // The deletion has no undo; an older command would work on a page that lost an item.
+            ClearUndoHistory();
+        }
     }
 }

@@ -9,6 +9,7 @@
 #include "Book/Sections/PageBundle.h"
 #include "BookInterface/BookIteratorAdapters.h"
 #include "Utility/UT_Messages.h"
+#include "Utility/UT_UndoCommand.h"
 #include "db/DB_ItemChildRec.h"
 
 #include <algorithm>
@@ -226,6 +227,9 @@ bool UI_BookDoc::CopyPageTo(const std::string& name, int32_t n) {
     if (const int32_t icons = PutOnWorkspace(leftovers); icons > 0) {
         (void)ShowInfoMessage(kItemsOnWorkspaceMessage, static_cast<int>(icons));
     }
+    // The page's old section and its stories are gone and the pages after it renumbered, and
+    // the lay has no undo: no older command may run on the book it changed.
+    ClearUndoHistory();
     SetModifiedFlag();
     UpdatePageCount();
     UpdateAllViews(nullptr, ui_hint::kPageChanged);

@@ -58,7 +58,12 @@ void UI_SectionUndoCommand::Undo() {
 
 bool UI_BookDoc::InsertSectionAt(const std::string& name, PagePlacement placement) {
     if (modes_.authoring) {
-        return InsertBundleAt(name, placement);
+        // Authoring records no undo of its own; what older commands hold shifts with the pages.
+        if (!InsertBundleAt(name, placement)) {
+            return false;
+        }
+        ClearUndoHistory();
+        return true;
     }
     BundleInst& sections = *workspace_->GetSections();
     const size_t before = sections.GetCount();
@@ -128,6 +133,7 @@ void UI_BookDoc::OnDeleteSection() {
         if (!workspace_->DeleteSection(section).IsOk()) {
             return;
         }
+        ClearUndoHistory();
     } else {
         auto holder = std::make_unique<SortedItemRefs>(*workspace_, section);
         if (!holder->Detach().IsOk()) {
@@ -143,7 +149,12 @@ void UI_BookDoc::OnDeleteSection() {
 
 int32_t UI_BookDoc::MovePageCommand(int32_t from, int32_t to) {
     const int32_t moved = MovePage(from, to);
-    if (!modes_.authoring && moved != from) {
+    if (moved == from) {
+        return moved;
+    }
+    if (modes_.authoring) {
+        ClearUndoHistory();
+    } else {
         new UI_MovePageUndoCommand(*this, from, moved, UI_UndoName(kMovePageVerb, kPageKind));
     }
     return moved;

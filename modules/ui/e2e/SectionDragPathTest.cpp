@@ -9,6 +9,7 @@
 // sections-5-told and sections-6-icons.
 
 #include "PersonPath.h"
+#include "SectionDrag.h"
 
 #include "ui/document/UI_BookDoc.h"
 #include "ui/document/UI_DataSource.h"
@@ -16,8 +17,6 @@
 #include "ui/frame/UI_MainFrame.h"
 #include "ui/frame/UI_MainViewBrowserSet.h"
 #include "ui/frame/UI_WinApp.h"
-#include "ui/views/UI_PageTabList.h"
-#include "ui/views/UI_PageTabView.h"
 #include "ui/views/UI_PageView.h"
 #include "ui/views/UI_WorkSpaceView.h"
 
@@ -29,10 +28,6 @@
 #include "Graphic/Image.h"
 #include "Text/Text.h"
 #include "Utility/UT_Utf8.h"
-#include "bw/BrowserFrame.h"
-#include "bw/BrowserListView.h"
-#include "bw/BrowserPaintView.h"
-#include "bw/BrowserScrollView.h"
 #include "sb/PageSetBrowser.h"
 
 #include <QAbstractButton>
@@ -41,12 +36,7 @@
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QTest>
-#include <QTimer>
 #include <QWidget>
-
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
-#include <X11/keysym.h>
 
 #include <memory>
 #include <optional>
@@ -63,92 +53,8 @@ constexpr const char* kBookVariable = "QM_E2E_SECTIONS_BOOK";
 constexpr const char* kPageSet = "Pages";
 constexpr int32_t kPageSetPages = 3;
 
-// A person's hand on the X server's pointer: it goes to a point, presses, travels to another
-// point in small moves (holding Ctrl once the drag is under way, when asked), rests there and
-// lets go. Each move is a turn of the event loop apart, so the program's drag loop follows it.
-class PointerDrag {
-public:
-    PointerDrag(QPoint from, QPoint to, bool withCtrl)
-        : display_(XOpenDisplay(nullptr)), from_(from), to_(to), withCtrl_(withCtrl) {
-        QObject::connect(&timer_, &QTimer::timeout, [this] { Step(); });
-    }
-    ~PointerDrag() {
-        if (display_ != nullptr) {
-            XCloseDisplay(display_);
-        }
-    }
-    PointerDrag(const PointerDrag&) = delete;
-    PointerDrag& operator=(const PointerDrag&) = delete;
-
-    bool Usable() const {
-        int event = 0, error = 0, major = 0, minor = 0;
-        return display_ != nullptr &&
-               XTestQueryExtension(display_, &event, &error, &major, &minor) != 0;
-    }
-    void Start() { timer_.start(kStepMilliseconds); }
-    bool Done() const { return done_; }
-
-private:
-    static constexpr int kStepMilliseconds = 40;
-    static constexpr int kMoves = 16;
-    static constexpr int kResting = 6;
-
-    void MoveTo(const QPoint& point) {
-        XTestFakeMotionEvent(display_, -1, point.x(), point.y(), CurrentTime);
-        XFlush(display_);
-    }
-    void Button(bool down) {
-        XTestFakeButtonEvent(display_, 1, down ? True : False, CurrentTime);
-        XFlush(display_);
-    }
-    void Ctrl(bool down) {
-        XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, XK_Control_L), down ? True : False,
-                          CurrentTime);
-        XFlush(display_);
-    }
-
-    // Step 0 goes to the start, step 1 presses, then the moves, the rest, and the release.
-    void Step() {
-        const int step = step_++;
-        if (step == 0) {
-            MoveTo(from_);
-        } else if (step == 1) {
-            Button(true);
-        } else if (step < 2 + kMoves) {
-            const int moved = step - 1;
-            // Ctrl goes down once the pointer has left the cell, so the press stays a plain one.
-            if (withCtrl_ && moved == 3) {
-                Ctrl(true);
-            }
-            MoveTo(from_ + (to_ - from_) * moved / kMoves);
-        } else if (step < 2 + kMoves + kResting) {
-            MoveTo(to_ + QPoint(step % 2, 0));
-        } else {
-            timer_.stop();
-            // The drop may ask the person something; the release comes back from there first.
-            Button(false);
-            if (withCtrl_) {
-                Ctrl(false);
-            }
-            done_ = true;
-        }
-    }
-
-    Display* display_;
-    QPoint from_;
-    QPoint to_;
-    bool withCtrl_;
-    QTimer timer_;
-    int step_ = 0;
-    bool done_ = false;
-};
-
 UI_BookDoc& Document() {
     return *App()->Document();
-}
-
-UI_PageTabList& Strip() {
-    return *App()->MainFrame()->PageTabView()->Strip();
 }
 
 QMessageBox* OpenMessageBox() {
@@ -157,46 +63,6 @@ QMessageBox* OpenMessageBox() {
 
 UI_MainViewBrowserSet& Browsers() {
     return *App()->Browsers();
-}
-
-// The screen point of the tab of page `page`, when the person can see it there: the strip is
-// the widget under that point, not a browser window over it.
-std::optional<QPoint> VisibleTab(int32_t page) {
-    const std::optional<QPoint> centre = PageTabCentre(Strip(), page);
-    if (!centre) {
-        return std::nullopt;
-    }
-    const QPoint global = Strip().mapToGlobal(*centre);
-    return QApplication::widgetAt(global) == &Strip() ? std::optional<QPoint>(global)
-                                                      : std::nullopt;
-}
-
-// A point of the strip after its last tab, where a drop goes to the end of the book, when the
-// person can see it there.
-std::optional<QPoint> VisibleEnd() {
-    const std::optional<QPoint> last = PageTabCentre(Strip(), Document().GetPageCount());
-    if (!last) {
-        return std::nullopt;
-    }
-    const QPoint end(Strip().width() * 4 / 5, last->y());
-    const QPoint global = Strip().mapToGlobal(end);
-    return end.x() > last->x() + 100 && QApplication::widgetAt(global) == &Strip()
-               ? std::optional<QPoint>(global)
-               : std::nullopt;
-}
-
-// The screen point of the section browser's cell of the page set, when the browser is in front
-// of the main window there.
-std::optional<QPoint> PageSetCell() {
-    BrowserFrame* frame = Browsers().Frame(UI_MainViewBrowsers::kSection);
-    BrowserPaintView* cell = frame != nullptr ? frame->ItemView()->Grid()->CellAt(0) : nullptr;
-    if (cell == nullptr || !cell->Widget()->isVisible()) {
-        return std::nullopt;
-    }
-    const QPoint centre = cell->Widget()->mapToGlobal(cell->Widget()->rect().center());
-    const QWidget* under = QApplication::widgetAt(centre);
-    return under != nullptr && under->window() == frame->Window() ? std::optional<QPoint>(centre)
-                                                                  : std::nullopt;
 }
 
 // The text and the picture's file of the section's stories, "" where there are none.
@@ -261,24 +127,6 @@ struct DragSeen {
     double workspaceInk = 0.0;
     double laidPageInk = 0.0;
 };
-
-// Starts a drag of the page set onto the tab of `page`, or after the last tab without one;
-// fails the path when the person could not see either end.
-void DragPageSet(PersonPath& path, std::unique_ptr<PointerDrag>& hand, std::optional<int32_t> page,
-                 bool ctrl) {
-    const std::optional<QPoint> cell = PageSetCell();
-    const std::optional<QPoint> tab = page ? VisibleTab(*page) : VisibleEnd();
-    if (!cell || !tab) {
-        path.Fail(!cell ? "no page set cell in sight" : "the drop point is hidden");
-        return;
-    }
-    hand = std::make_unique<PointerDrag>(*cell, *tab, ctrl);
-    if (!hand->Usable()) {
-        path.Fail("the X server has no test extension");
-        return;
-    }
-    hand->Start();
-}
 
 void WalkSectionDrags(const std::string& book, DragSeen& seen) {
     PersonPath path;

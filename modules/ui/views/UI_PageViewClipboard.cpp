@@ -79,6 +79,7 @@ void UI_PageView::CutSelection(Qt::KeyboardModifiers keys) {
             StopBoxEditing();
             SelectBox(nullptr, true);
             boxRemover_(box);
+            ClearUndoHistory();
         }
         return;
     }

@@ -450,6 +450,9 @@ void UI_PageView::MoveSelectedBox(Qt::KeyboardModifiers modifiers) {
             StopBoxEditing();
             SelectBox(nullptr, true);
             boxRemover_(box);
+            // Authoring's box moves and deletions have no undo: no older command may run on
+            // the page they changed.
+            ClearUndoHistory();
         }
         return;
     }
@@ -688,6 +691,7 @@ void UI_PageView::DeleteSelectedBox() {
     }
     SelectBox(nullptr, true);
     boxRemover_(box);
+    ClearUndoHistory();
 }
 
 int UI_PageView::CommandHelpContext() const {

@@ -1,6 +1,13 @@
 #include "BookDocFixture.h"
 
+#include "ui/document/UI_TextUndoCommand.h"
+
+#include "Book/Items/ShapeItem.h"
+#include "Shape/Shape.h"
 #include "Utility/UT_CommandStack.h"
+#include "Utility/UT_Messages.h"
+
+#include <functional>
 
 namespace doctest {
 namespace {
@@ -124,6 +131,116 @@ TEST_F(SectionCommandsTest, ANewBookForgetsTheUndoHistory) {
     ASSERT_TRUE(doc->OnNewDocument());
     EXPECT_EQ(UndoCount(), 0);
     EXPECT_FALSE(CanRedo());
+}
+
+// A change that records no undo of its own leaves no older command to run on the book it
+// changed: deleting the current page or the selected item, inserting a section from the page
+// menu and laying a section onto a page empty both stacks. Declined or failed, they keep them;
+// showing the page's next layout keeps every object an older command names, and the history.
+TEST_F(SectionCommandsTest, ChangesWithoutUndoLeaveNoOlderCommandBehind) {
+    const auto addShape = [this] {
+        auto* shape = new ShapeItem(std::make_unique<RectangleShape>(0.0, 0.0, 1000.0, 1000.0));
+        ASSERT_TRUE(doc->GetPage(1)->GetPageFrame()->AddItem(*shape).IsOk());
+        doc->SelectItem(shape);
+    };
+    struct Case {
+        const char* change;
+        std::function<void()> run;
+        bool clears;
+    };
+    const std::vector<Case> cases = {
+        {"page deleted",
+         [this] {
+             app.answers = {UT_MessageAnswer::Yes};
+             ASSERT_TRUE(doc->OnCommand(32831));
+         },
+         true},
+        {"page kept",
+         [this] {
+             app.answers = {UT_MessageAnswer::No};
+             ASSERT_TRUE(doc->OnCommand(32831));
+         },
+         false},
+        {"item deleted",
+         [&] {
+             addShape();
+             app.answers = {UT_MessageAnswer::Yes};
+             ASSERT_TRUE(doc->OnCommand(107));
+             EXPECT_EQ(doc->GetPage(1)->GetPageFrame()->GetItemCount(), 0u);
+         },
+         true},
+        {"item kept",
+         [&] {
+             addShape();
+             app.answers = {UT_MessageAnswer::No};
+             ASSERT_TRUE(doc->OnCommand(107));
+         },
+         false},
+        {"section inserted here",
+         [this] {
+             frame.sectionName = "C";
+             ASSERT_TRUE(doc->OnCommand(32803));
+         },
+         true},
+        {"section laid onto the page", [this] { ASSERT_TRUE(doc->CopyPageTo("C", 1)); }, true},
+        {"nothing laid", [this] { EXPECT_FALSE(doc->CopyPageTo("Nothing", 1)); }, false},
+        {"next layout of the page",
+         [this] {
+             ASSERT_TRUE(doc->GetPage(1)->AddFrame(*new PageFrame, 2).IsOk());
+             ASSERT_TRUE(doc->OnCommand(32802));
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        MakeDocument({});
+        Place({{"A", 2}, {"B", 3}});
+        Publish("C", 1);
+        doc->SetCurrentPage(1);
+        // A page move to undo and one to redo.
+        ASSERT_EQ(doc->MovePageCommand(4, 6), 5);
+        ASSERT_EQ(doc->MovePageCommand(3, 1), 1);
+        UndoLastCommand();
+        ASSERT_TRUE(CanUndo() && CanRedo());
+        doc->SetCurrentPage(1);
+        c.run();
+        EXPECT_EQ(CanUndo(), !c.clears);
+        EXPECT_EQ(CanRedo(), !c.clears);
+        // The history kept still undoes as it did.
+        while (CanUndo()) {
+            UndoLastCommand();
+        }
+        if (!c.clears) {
+            EXPECT_EQ(Pages(), "A1 A2 B1 B2 B3");
+        }
+    }
+}
+
+// Authoring records no undo for section inserts and deletes and page moves: each empties the
+// history of what came before, as the page numbers older commands hold no longer match.
+TEST_F(SectionCommandsTest, AuthoringsSectionAndPageChangesLeaveNoOlderCommandBehind) {
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"section inserted",
+         [this] {
+             ASSERT_TRUE(doc->InsertSectionAt("A", {2, PagePlacement::AtPageNumber}));
+         }},
+        {"section deleted",
+         [this] {
+             app.answers = {UT_MessageAnswer::Yes};
+             ASSERT_TRUE(doc->OnCommand(32794));
+         }},
+        {"page moved", [this] { EXPECT_EQ(doc->MovePageCommand(1, 3), 2); }},
+    };
+    for (const auto& [change, run] : changes) {
+        SCOPED_TRACE(change);
+        MakeDocument({.authoring = true});
+        Place({{"A", 2}, {"B", 3}});
+        doc->SetCurrentPage(1);
+        new UI_TextUndoCommand(*doc, 1, {"A", "Main", "story"}, nullptr, "Change Text", 0);
+        ASSERT_TRUE(CanUndo());
+        run();
+        EXPECT_FALSE(CanUndo());
+    }
 }
 
 } // namespace

@@ -23,6 +23,7 @@
 #include "Shape/Shape.h"
 #include "Utility/UT_Guid.h"
 #include "Utility/UT_JobQueue.h"
+#include "Utility/UT_UndoCommand.h"
 #include "WindowsUtility/DeviceMetrics.h"
 #include "WindowsUtility/WU_ClipboardPayload.h"
 #include "dwu/ClipboardFormats.h"
@@ -329,11 +330,14 @@ TEST_F(PageViewClipboardTest, APasteAlwaysInsertsAFreshCopyOfTheClipboardsBox) {
         EXPECT_EQ(pasted->GetKind(), shape_->GetKind());
     }
 
-    // Alt Cut takes the box off the page; its paste brings a new copy back.
+    // Alt Cut takes the box off the page; its paste brings a new copy back. The cut has no
+    // undo, and the pastes' undo goes with it.
+    ASSERT_TRUE(CanUndo());
     view_->SelectBox(BoxOf(shape_), false);
     view_->CutSelection(Qt::AltModifier);
     EXPECT_FALSE(doc->PageHoldsItem(doc->GetPage(1), shape_));
     EXPECT_EQ(Frame()->GetItems().Count(), 3u);
+    EXPECT_FALSE(CanUndo());
     view_->Paste();
     EXPECT_EQ(Frame()->GetItems().Count(), 4u);
     EXPECT_TRUE(items.insert(view_->GetSelectedBox()->Item().GetGuid().GetText()).second);

@@ -124,24 +124,24 @@ void WalkNewBook(const std::string& book) {
 
     // A press on a frame with text or an image starts a drag of its content out of the page;
     // the system's drag loop follows only the X pointer, which these events do not move, so the
-    // drag ends at once with nothing dropped, as a click without moving ends it.
-    UI_DataSource::Runner() = [](std::unique_ptr<UI_DataSource>, QObject*) {
-        return Qt::IgnoreAction;
-    };
-    // The page tab's drag, for the same reason, is the drop the pointer would make on the
-    // strip where the step let go.
-    UI_PageTabList::PageDragStarter() = [&dropAt](UI_PageTabList& strip,
-                                                  std::unique_ptr<QMimeData> data) {
+    // drag ends at once with nothing dropped, as a click without moving ends it. A page tab's
+    // drag, for the same reason, is the drop the pointer would make on the strip where the step
+    // let go.
+    UI_DataSource::Runner() = [&dropAt](std::unique_ptr<UI_DataSource> data, QObject* source) {
+        auto* strip = dynamic_cast<UI_PageTabList*>(source);
+        if (strip == nullptr || data->GetPage() == nullptr) {
+            return Qt::IgnoreAction;
+        }
         const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
         QDragEnterEvent enter(dropAt, actions, data.get(), Qt::LeftButton, {});
-        QApplication::sendEvent(&strip, &enter);
+        QApplication::sendEvent(strip, &enter);
         QDragMoveEvent over(dropAt, actions, data.get(), Qt::LeftButton, {});
-        QApplication::sendEvent(&strip, &over);
+        QApplication::sendEvent(strip, &over);
         if (!over.isAccepted()) {
             return Qt::IgnoreAction;
         }
         QDropEvent drop(QPointF(dropAt), actions, data.get(), Qt::LeftButton, {});
-        QApplication::sendEvent(&strip, &drop);
+        QApplication::sendEvent(strip, &drop);
         return drop.isAccepted() ? drop.dropAction() : Qt::IgnoreAction;
     };
 

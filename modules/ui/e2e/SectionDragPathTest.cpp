@@ -6,7 +6,8 @@
 // told of (message 10046) and stand on the workspace as icons. The pointer moves and its button and
 // Ctrl go down and up through the X server's test extension, so the drags run in the window
 // system's own drag loop, as a person's do. Screenshots sections-3-browser, sections-4-inserted,
-// sections-5-told and sections-6-icons.
+// sections-5-told and sections-6-icons. Last a page is dragged by its tab onto another and moves
+// there after the question (sections-7-move-question, sections-8-page-moved).
 
 #include "PersonPath.h"
 #include "SectionDrag.h"
@@ -126,7 +127,21 @@ struct DragSeen {
     IconsSeen icons;
     double workspaceInk = 0.0;
     double laidPageInk = 0.0;
+    Page* movedPage = nullptr;
+    std::string moveQuestion;
+    bool ownDragAtQuestion = false;
+    int32_t movedTo = 0;
 };
+
+// The page's number in the book; 0 when it is not there.
+int32_t NumberOfPage(const Page* page) {
+    for (int32_t n = 1; n <= Document().GetPageCount(); ++n) {
+        if (Document().GetPage(n) == page) {
+            return n;
+        }
+    }
+    return 0;
+}
 
 void WalkSectionDrags(const std::string& book, DragSeen& seen) {
     PersonPath path;
@@ -203,6 +218,39 @@ void WalkSectionDrags(const std::string& book, DragSeen& seen) {
                   path.Shot(*App()->MainWindow(), "sections-6-icons");
                   App()->MainWindow()->activateWindow();
               }});
+    // A page dragged by its tab onto the tab two pages on moves there once the person agrees;
+    // the question comes while the program's own drag still runs.
+    path.Add({"page tab dragged",
+              [] { return !OpenMessageBox() && VisibleTab(2) && VisibleTab(4); },
+              [&] {
+                  seen.movedPage = Document().GetPage(2);
+                  hand = std::make_unique<PointerDrag>(*VisibleTab(2), *VisibleTab(4), false);
+                  if (!hand->Usable()) {
+                      path.Fail("the X server has no test extension");
+                      return;
+                  }
+                  hand->Start();
+              }});
+    path.Add({"asked to move the page", [] { return OpenMessageBox() != nullptr; },
+              [&] {
+                  seen.moveQuestion = OpenMessageBox()->text().toStdString();
+                  seen.ownDragAtQuestion = UI_DataSource::IsDragging();
+                  path.Shot(*OpenMessageBox(), "sections-7-move-question");
+                  QAbstractButton* yes = ButtonCaptioned(*OpenMessageBox(), "Yes");
+                  if (yes == nullptr) {
+                      path.Fail("the question has no Yes");
+                      OpenMessageBox()->close();
+                      return;
+                  }
+                  QTest::mouseClick(yes, Qt::LeftButton);
+              }});
+    path.Add({"page moved",
+              [&] { return hand->Done() && !UI_DataSource::IsDragging() && !OpenMessageBox(); },
+              [&] {
+                  seen.movedTo = NumberOfPage(seen.movedPage);
+                  path.Shot(*App()->MainWindow(), "sections-8-page-moved");
+                  App()->MainWindow()->activateWindow();
+              }});
     path.Add(MenuCommandSteps(path, Qt::Key_F, "Exit"));
     path.Add({"changes not kept", [] { return OpenMessageBox() != nullptr; },
               [&] {
@@ -244,6 +292,11 @@ TEST(SectionDragPath, SectionsDraggedOntoThePageTabsGoInOrLieOnAPage) {
         EXPECT_EQ(seen.icons.picture, seen.cover.picture);
         // The icons are drawn: their pictures and labels ink the list.
         EXPECT_GT(seen.workspaceInk, 0.002);
+        // The second page, dragged onto the fourth's tab, became the third, asked inside the
+        // program's own drag.
+        EXPECT_EQ(seen.moveQuestion, "Move page 2 so that it becomes page 3?");
+        EXPECT_TRUE(seen.ownDragAtQuestion);
+        EXPECT_EQ(seen.movedTo, 3);
         return;
     }
     FreshUser user;

@@ -1,6 +1,7 @@
 #include "ui/views/UI_PageTabList.h"
 
 #include "ui/document/UI_BookDoc.h"
+#include "ui/document/UI_DataSource.h"
 #include "ui/kit/UI_BookFile.h"
 #include "ui/views/UI_MainFramePageRender.h"
 #include "ui/views/UI_PageTabView.h"
@@ -20,7 +21,6 @@
 #include "widgets/WU_QtPainterSurface.h"
 
 #include <QCoreApplication>
-#include <QDrag>
 #include <QMimeData>
 #include <QPainter>
 #include <QTimer>
@@ -33,29 +33,16 @@ namespace {
 
 constexpr uint32_t kMovePageQuestion = 10132;
 
-// A drag reference is read back only under the format it was made for, so the format's number
-// is also its tag.
 uint32_t FormatNumber(ClipboardFormat format) {
     return ClipboardFormats()[format];
 }
 
-// Data holding a reference to the object under the format.
-std::unique_ptr<QMimeData> ReferenceData(void* object, ClipboardFormat format) {
-    auto data = std::make_unique<QMimeData>();
-    if (const uint32_t number = FormatNumber(format); number != 0) {
-        MakeDragHandle(object, number, number, *data);
-    }
-    return data;
-}
-
+// The object the program's own drag carries under the format; null when the data came from
+// elsewhere or no longer names a live object.
 template <class Object>
 Object* DraggedObject(const QMimeData& data, ClipboardFormat format) {
     const uint32_t number = FormatNumber(format);
-    if (number == 0) {
-        return nullptr;
-    }
-    const std::optional<QByteArray> handle = GetDataHandle(data, number);
-    return handle ? static_cast<Object*>(GetDragPointer(*handle, number)) : nullptr;
+    return number != 0 ? static_cast<Object*>(GetClipboardObject(data, number)) : nullptr;
 }
 
 bool Offers(const QMimeData& data, ClipboardFormat format) {
@@ -83,15 +70,6 @@ bool WithCtrl(Qt::DropAction action) {
 
 } // namespace
 
-UI_PageTabList::DragStarter& UI_PageTabList::PageDragStarter() {
-    static DragStarter starter = [](UI_PageTabList& strip, std::unique_ptr<QMimeData> data) {
-        auto* drag = new QDrag(&strip);
-        drag->setMimeData(data.release());
-        return drag->exec(Qt::CopyAction | Qt::MoveAction | Qt::LinkAction);
-    };
-    return starter;
-}
-
 UI_PageTabList::UI_PageTabList(UI_PageTabView& owner, int tabWidth, int imageWidth, int imageHeight,
                                const QBrush& background)
     : WU_ImageTabViewer(&owner, tabWidth, imageWidth, imageHeight, background), owner_(owner),
@@ -103,10 +81,6 @@ UI_PageTabList::~UI_PageTabList() = default;
 
 UI_BookDoc* UI_PageTabList::Document() const {
     return owner_.Document();
-}
-
-std::unique_ptr<QMimeData> UI_PageTabList::PageData(Page& page) {
-    return ReferenceData(&page, ClipboardFormat::PrivatePage);
 }
 
 UI_TabDropKind UI_PageTabList::DropKindOf(const QMimeData& data) {
@@ -310,7 +284,7 @@ void UI_PageTabList::OnBeginDrag(int index, Qt::MouseButtons, Qt::KeyboardModifi
     if (page == nullptr) {
         return;
     }
-    (void)PageDragStarter()(*this, PageData(*page));
+    (void)UI_DataSource::StartDrag(std::make_unique<UI_DataSource>(page), this);
 }
 
 Qt::DropAction UI_PageTabList::OnDragEnter(const QMimeData& data, Qt::KeyboardModifiers keys,
@@ -352,7 +326,11 @@ bool UI_PageTabList::OnDrop(const QMimeData& data, Qt::DropAction action, const 
     const int index = HitTest(point.x(), point.y(), hit);
     const std::optional<int32_t> onPage =
         index >= 0 ? std::optional<int32_t>(index + 1) : std::nullopt;
-    // The references resolve only for data this process made and still holds.
+    // Pages and sections come only from the program's own drags; their references resolve
+    // only for data this process made and still holds.
+    if (!UI_DataSource::IsDragging()) {
+        return false;
+    }
     if (dropKind_ == UI_TabDropKind::Page) {
         if (Page* page = DraggedObject<Page>(data, ClipboardFormat::PrivatePage)) {
             DropPage(*page, onPage);

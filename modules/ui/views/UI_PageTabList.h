@@ -27,17 +27,10 @@ enum class UI_TabDropKind : uint8_t { None = 0, BookFile = 1, Page = 2, Section 
 // laid onto a page with Ctrl) and book files (opened) dropped on it.
 class UI_PageTabList : public WU_ImageTabViewer {
 public:
-    // Runs the drag of a page's data from the strip; answers the action the drop took. Tests
-    // replace it to drop the data themselves.
-    using DragStarter = std::function<Qt::DropAction(UI_PageTabList&, std::unique_ptr<QMimeData>)>;
-    static DragStarter& PageDragStarter();
-
     UI_PageTabList(UI_PageTabView& owner, int tabWidth, int imageWidth, int imageHeight,
                    const QBrush& background);
     ~UI_PageTabList() override;
 
-    // The data a drag of the page carries: a reference into this process under the page format.
-    static std::unique_ptr<QMimeData> PageData(Page& page);
     static UI_TabDropKind DropKindOf(const QMimeData& data);
 
     // Thumbnails rendered for pages without a stored one are made after painting asked for

@@ -475,17 +475,11 @@ public:
         // platform's drag loop, which the offscreen platform ends at once with nothing dropped.
         // Here they carry their data to where the step's pointer goes and drop it there.
         savedDrag_ = UI_DataSource::Runner();
-        savedTabDrag_ = UI_PageTabList::PageDragStarter();
         UI_DataSource::Runner() = [this](std::unique_ptr<UI_DataSource> data, QObject*) {
             return OwnDrop(*data);
         };
-        UI_PageTabList::PageDragStarter() =
-            [this](UI_PageTabList&, std::unique_ptr<QMimeData> data) { return OwnDrop(*data); };
     }
-    ~Monkey() {
-        UI_DataSource::Runner() = savedDrag_;
-        UI_PageTabList::PageDragStarter() = savedTabDrag_;
-    }
+    ~Monkey() { UI_DataSource::Runner() = savedDrag_; }
     Monkey(const Monkey&) = delete;
     Monkey& operator=(const Monkey&) = delete;
 
@@ -976,7 +970,6 @@ private:
     bool posted_ = false;
     std::vector<QAction*> commands_;
     UI_DataSource::DragRunner savedDrag_;
-    UI_PageTabList::DragStarter savedTabDrag_;
     // The drag step under way: where it lets go, and whether the program's drag took it there.
     QPointer<QWidget> dragTo_;
     QPoint dragEnd_;

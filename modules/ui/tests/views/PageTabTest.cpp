@@ -26,6 +26,8 @@
 
 #include <cmath>
 #include <fstream>
+#include <functional>
+#include <optional>
 
 namespace doctest {
 namespace {
@@ -103,7 +105,7 @@ protected:
         view_->show();
     }
     void TearDown() override {
-        UI_PageTabList::PageDragStarter() = saved_;
+        UI_DataSource::Runner() = saved_;
         view_.reset();
         BookDocFixture::TearDown();
     }
@@ -124,15 +126,33 @@ protected:
     // A point of the strip right of the last tab.
     QPoint AfterLastTab() { return {Strip().width() - Model().ArrowWidth() - 2, 5}; }
 
-    // Drags page index `page` out of its tab and keeps the data the drag would carry.
-    std::unique_ptr<QMimeData> DragPage(int page) {
-        std::unique_ptr<QMimeData> dragged;
-        UI_PageTabList::PageDragStarter() = [&](UI_PageTabList&, std::unique_ptr<QMimeData> data) {
-            dragged = std::move(data);
-            return Qt::IgnoreAction;
+    // Drags page index `page` out of its tab as the program runs its own drags, and drops the
+    // data at the point while the drag runs (no point: lets go outside the strip). False when
+    // no drag started.
+    bool DragPage(int page, std::optional<QPoint> at = std::nullopt) {
+        bool started = false;
+        UI_DataSource::Runner() = [&](std::unique_ptr<UI_DataSource> data, QObject* source) {
+            started = true;
+            EXPECT_TRUE(UI_DataSource::IsDragging());
+            EXPECT_EQ(source, &Strip());
+            EXPECT_EQ(data->GetPage(), doc->GetPage(page + 1));
+            EXPECT_EQ(UI_PageTabList::DropKindOf(*data), UI_TabDropKind::Page);
+            if (at) {
+                Drop(*data, *at);
+            }
+            return Qt::MoveAction;
         };
         Strip().OnBeginDrag(page, Qt::LeftButton, Qt::NoModifier);
-        return dragged;
+        return started;
+    }
+    // Runs `during` inside one of the program's own drags of the data.
+    void DuringOwnDrag(std::unique_ptr<UI_DataSource> data,
+                       const std::function<void(const QMimeData&)>& during) {
+        UI_DataSource::Runner() = [&](std::unique_ptr<UI_DataSource> dragged, QObject*) {
+            during(*dragged);
+            return Qt::MoveAction;
+        };
+        (void)UI_DataSource::StartDrag(std::move(data), nullptr);
     }
 
     // Enters with the data and drops it at the point.
@@ -155,7 +175,7 @@ protected:
         return texts;
     }
 
-    UI_PageTabList::DragStarter saved_ = UI_PageTabList::PageDragStarter();
+    UI_DataSource::DragRunner saved_ = UI_DataSource::Runner();
     std::unique_ptr<UI_PageTabView> view_;
 };
 
@@ -223,12 +243,9 @@ TEST_F(PageTabTest, PressingATabMakesItsPageCurrentAndTabSizesRebuildTheStrip) {
 TEST_F(PageTabTest, ADroppedPageMovesThePageThatWasDragged) {
     Place({{"A", 4}, {"B", 6}});
     doc->SetCurrentPage(9);
-    std::unique_ptr<QMimeData> data = DragPage(2);
-    ASSERT_NE(data, nullptr);
-    EXPECT_EQ(UI_PageTabList::DropKindOf(*data), UI_TabDropKind::Page);
-
     app.answers = {UT_MessageAnswer::Yes};
-    Drop(*data, TabCentre(6));
+    ASSERT_TRUE(DragPage(2, TabCentre(6)));
+    EXPECT_FALSE(UI_DataSource::IsDragging());
     EXPECT_EQ(Questions(), std::vector<std::string>{"Move page 3 so that it becomes page 6?"});
     EXPECT_EQ(Pages(), "A1 A2 A4 B1 B2 A3 B3 B4 B5 B6");
     EXPECT_EQ(doc->GetCurrentPage(), 6);
@@ -237,8 +254,7 @@ TEST_F(PageTabTest, ADroppedPageMovesThePageThatWasDragged) {
     // After the last tab it becomes the last page; the undo puts it back.
     app.boxes.clear();
     app.answers = {UT_MessageAnswer::Yes};
-    data = DragPage(2);
-    Drop(*data, AfterLastTab());
+    ASSERT_TRUE(DragPage(2, AfterLastTab()));
     EXPECT_EQ(Questions(), std::vector<std::string>{"Move page 3 so that it becomes page 10?"});
     EXPECT_EQ(Pages(), "A1 A2 B1 B2 A3 B3 B4 B5 B6 A4");
     EXPECT_EQ(doc->GetCurrentPage(), 10);
@@ -248,30 +264,36 @@ TEST_F(PageTabTest, ADroppedPageMovesThePageThatWasDragged) {
     // No moves nothing; a drop on its own tab asks nothing.
     app.boxes.clear();
     app.answers = {UT_MessageAnswer::No};
-    data = DragPage(0);
-    Drop(*data, TabCentre(4));
-    data = DragPage(0);
-    Drop(*data, TabCentre(0));
+    ASSERT_TRUE(DragPage(0, TabCentre(4)));
+    ASSERT_TRUE(DragPage(0, TabCentre(0)));
     EXPECT_EQ(Questions().size(), 1u);
     EXPECT_EQ(Pages(), "A1 A2 A4 B1 B2 A3 B3 B4 B5 B6");
 }
 
-// Only data this process made and still holds names a page: bytes from elsewhere, or a drag
-// whose data is gone, move nothing.
+// Only a drag of the program's own, with data this process made and still holds, names a page:
+// bytes from elsewhere, a drag whose data is gone, or the page's data dropped when no drag of
+// the program runs, move nothing.
 TEST_F(PageTabTest, PageReferencesFromElsewhereMoveNothing) {
     Place({{"A", 4}});
+    app.answers = {UT_MessageAnswer::Yes, UT_MessageAnswer::Yes};
     QMimeData foreign;
     foreign.setData(WU_ClipboardMimeType(ClipboardFormats()[ClipboardFormat::PrivatePage]),
                     QByteArray(24, '\x01'));
-    Drop(foreign, TabCentre(0));
 
-    std::unique_ptr<QMimeData> data = DragPage(1);
     QMimeData copy;
-    for (const QString& type : data->formats()) {
-        copy.setData(type, data->data(type));
+    {
+        UI_DataSource data(doc->GetPage(2));
+        for (const QString& type : data.formats()) {
+            copy.setData(type, data.data(type));
+        }
+        // Outside a drag of the program even the data itself moves nothing.
+        Drop(data, TabCentre(3));
     }
-    data.reset();
-    Drop(copy, TabCentre(3));
+    DuringOwnDrag(std::make_unique<UI_DataSource>(static_cast<Page*>(nullptr)),
+                  [&](const QMimeData&) {
+                      Drop(foreign, TabCentre(0));
+                      Drop(copy, TabCentre(3));
+                  });
     EXPECT_TRUE(app.boxes.empty());
     EXPECT_EQ(Pages(), "A1 A2 A3 A4");
 }
@@ -292,7 +314,7 @@ TEST_F(PageTabTest, PagesOfAFixedSheetLayoutAreDraggedOnlyByAuthors) {
         Book().GetImpositionSettings(settings);
         ASSERT_TRUE(settings.SetLayoutType(c.layout));
         ASSERT_TRUE(Book().SetImpositionSettings(settings).IsOk());
-        EXPECT_EQ(DragPage(1) != nullptr, c.drags);
+        EXPECT_EQ(DragPage(1), c.drags);
     }
 }
 
@@ -300,29 +322,29 @@ TEST_F(PageTabTest, DroppedSectionsGoInOrOntoAPage) {
     Place({{"A", 3}});
     PageBundle& section = PublishedSection("S", 2);
     // The data a section browser drags.
-    const auto data = std::make_unique<UI_DataSource>(&section);
-    ASSERT_EQ(UI_PageTabList::DropKindOf(*data), UI_TabDropKind::Section);
+    DuringOwnDrag(std::make_unique<UI_DataSource>(&section), [&](const QMimeData& data) {
+        ASSERT_EQ(UI_PageTabList::DropKindOf(data), UI_TabDropKind::Section);
+        Drop(data, TabCentre(1));
+        EXPECT_EQ(Pages(), "A1 S1 S2 A2 A3");
+        EXPECT_EQ(doc->GetCurrentPage(), 2);
+        Drop(data, AfterLastTab());
+        EXPECT_EQ(Pages(), "A1 S1 S2 A2 A3 Section 11 Section 12");
+        EXPECT_EQ(doc->GetCurrentPage(), 1);
 
-    Drop(*data, TabCentre(1));
-    EXPECT_EQ(Pages(), "A1 S1 S2 A2 A3");
-    EXPECT_EQ(doc->GetCurrentPage(), 2);
-    Drop(*data, AfterLastTab());
-    EXPECT_EQ(Pages(), "A1 S1 S2 A2 A3 Section 11 Section 12");
-    EXPECT_EQ(doc->GetCurrentPage(), 1);
-
-    // With Ctrl the section is laid onto the page under the point and adds no pages; with Ctrl
-    // and no tab nothing goes in and the first page is shown.
-    doc->SetCurrentPage(5);
-    EXPECT_EQ(Strip().OnDragEnter(*data, Qt::ControlModifier, TabCentre(2)), Qt::CopyAction);
-    EXPECT_EQ(Strip().OnDragOver(*data, Qt::ControlModifier | Qt::ShiftModifier, TabCentre(2)),
-              Qt::LinkAction);
-    (void)Strip().OnDrop(*data, Qt::CopyAction, TabCentre(2));
-    EXPECT_EQ(doc->GetPageCount(), 7);
-    EXPECT_EQ(doc->GetCurrentPage(), 3);
-    doc->SetCurrentPage(5);
-    (void)Strip().OnDrop(*data, Qt::CopyAction, AfterLastTab());
-    EXPECT_EQ(doc->GetPageCount(), 7);
-    EXPECT_EQ(doc->GetCurrentPage(), 1);
+        // With Ctrl the section is laid onto the page under the point and adds no pages; with
+        // Ctrl and no tab nothing goes in and the first page is shown.
+        doc->SetCurrentPage(5);
+        EXPECT_EQ(Strip().OnDragEnter(data, Qt::ControlModifier, TabCentre(2)), Qt::CopyAction);
+        EXPECT_EQ(Strip().OnDragOver(data, Qt::ControlModifier | Qt::ShiftModifier, TabCentre(2)),
+                  Qt::LinkAction);
+        (void)Strip().OnDrop(data, Qt::CopyAction, TabCentre(2));
+        EXPECT_EQ(doc->GetPageCount(), 7);
+        EXPECT_EQ(doc->GetCurrentPage(), 3);
+        doc->SetCurrentPage(5);
+        (void)Strip().OnDrop(data, Qt::CopyAction, AfterLastTab());
+        EXPECT_EQ(doc->GetPageCount(), 7);
+        EXPECT_EQ(doc->GetCurrentPage(), 1);
+    });
 }
 
 TEST_F(PageTabTest, ABookFileDroppedOnTheStripIsOpened) {

@@ -319,11 +319,13 @@ void UI_MainFrame::MakeWorkspaceView() {
             return hooks_.openBook && hooks_.openBook(path);
         };
         workspace_->SetHooks(std::move(hooks));
+        workspace_->SetBackgroundColour(QApplication::palette(this).color(QPalette::Button));
         view = workspace_;
     }
     view->setObjectName("WorkspaceView");
     delete workspacePanel_->SetChild(view);
     workspaceView_ = view;
+    AddWorkspaceHelp();
 }
 
 void UI_MainFrame::OnUpdate(UI_DocumentView* /*sender*/, int32_t hint, const void* object) {
@@ -1269,6 +1271,12 @@ void UI_MainFrame::closeEvent(QCloseEvent* event) {
 bool UI_MainFrame::eventFilter(QObject* watched, QEvent* event) {
     if (watched == mainView_ && event->type() == QEvent::Resize) {
         Resize(mainView_->width(), mainView_->height());
+    }
+    // The workspace takes the panels' face colour again when the system's colours change.
+    if (watched == mainView_ && workspace_ != nullptr &&
+        (event->type() == QEvent::ApplicationPaletteChange ||
+         event->type() == QEvent::PaletteChange)) {
+        workspace_->SetBackgroundColour(QApplication::palette(this).color(QPalette::Button));
     }
     return QMainWindow::eventFilter(watched, event);
 }

@@ -315,6 +315,8 @@ private:
     void StartSibling(uint32_t id);
     // The windows that answer F1 and What's This for themselves, and the window's own answers.
     void InstallContextHelp();
+    // The workspace view answers F1 and What's This with its own topics.
+    void AddWorkspaceHelp();
     void ShowFrameHelp();
     uint32_t FrameHelpContextAt(const QPoint& point) const;
     UT_Settings& Settings() const { return settings_; }

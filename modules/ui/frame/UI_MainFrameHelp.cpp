@@ -9,6 +9,7 @@
 #include "ui/kit/UI_HelpTargets.h"
 #include "ui/views/UI_PageTabView.h"
 #include "ui/views/UI_PageView.h"
+#include "ui/views/UI_WorkSpaceView.h"
 
 #include "Utility/UT_ApplicationServices.h"
 
@@ -86,10 +87,20 @@ void UI_MainFrame::InstallContextHelp() {
         [this](const QPoint& point) { return tabBar_->HelpContextAt(point); });
     helpTargets_->Add(tipPanel_, nullptr,
                       [](const QPoint&) { return UI_PaneContainerWnd::kHelpContext; });
+    AddWorkspaceHelp();
     auto* menuHelp = new MenuCommandHelp(this);
     for (QMenu* menu : menuBar()->findChildren<QMenu*>()) {
         menu->installEventFilter(menuHelp);
     }
+}
+
+void UI_MainFrame::AddWorkspaceHelp() {
+    if (helpTargets_ == nullptr || workspace_ == nullptr) {
+        return;
+    }
+    helpTargets_->Add(
+        workspace_, [] { UI_WorkSpaceView::ShowCommandHelp(); },
+        [](const QPoint&) { return UI_WorkSpaceView::kHitTestHelpContext; });
 }
 
 void UI_MainFrame::ShowHelp() {

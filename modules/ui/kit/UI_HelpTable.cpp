@@ -187,16 +187,18 @@ constexpr std::array<UI_HelpEntry, 168> kTable = {{
 }};
 
 // Topics with a page of their own, for the windows a person asks about most: the page and the
-// frames on it, the tip panel, the page tabs and the browser buttons. Other topics show the
-// page of their help window.
+// frames on it, the workspace, the tip panel, the page tabs and the browser buttons. Other
+// topics show the page of their help window.
 struct TopicPage {
     uint32_t context;
     std::string_view page;
 };
-constexpr std::array<TopicPage, 9> kTopicPages = {{
+constexpr std::array<TopicPage, 11> kTopicPages = {{
     {0x10, "page"},
     {0x12, "imageframe"},
     {0x13, "textframe"},
+    {0x20, "workspace"},
+    {0x30, "workspace"},
     {0x40, "tips"},
     {0x50, "pagetabs"},
     {0x262D5, "browsertabs"},
@@ -248,12 +250,14 @@ std::optional<std::string> UI_HelpPageFor(UT_HelpCommand command, uint32_t conte
     if (command != UT_HelpCommand::Context && command != UT_HelpCommand::Contents) {
         return std::string(resources::ContentsHelpPage);
     }
+    // A topic with a page of its own shows it, also one the window table leaves out: F1 in the
+    // workspace asks for such a topic.
+    if (const std::optional<std::string_view> topic = TopicPageOf(context)) {
+        return std::string(*topic);
+    }
     const UI_HelpEntry* entry = UI_FindHelpEntry(context);
     if (entry == nullptr) {
         return std::nullopt;
-    }
-    if (const std::optional<std::string_view> topic = TopicPageOf(context)) {
-        return std::string(*topic);
     }
     const std::string_view page = PageOfWindow(entry->window);
     if (page.empty() || !resources::FindHelpPage(page)) {

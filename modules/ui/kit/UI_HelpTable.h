@@ -24,10 +24,11 @@ std::span<const UI_HelpEntry> UI_HelpTable();
 // The entry of `context`; null when the table does not hold it.
 const UI_HelpEntry* UI_FindHelpEntry(uint32_t context);
 
-// The help page a request shows. A topic (Context, Contents) is looked up in the table: not
-// there, nothing is shown (Contents with context 0 among them); there, the topic's own page
-// when it has one, else the page of its window, or the contents page when its window has no
-// page of its own (the default window). Pop-ups and the whole help (Index) name no window and
+// The help page a request shows. A topic (Context, Contents) with a page of its own shows that
+// page, also one the table leaves out (the workspace's F1 topic). Any other topic is looked up
+// in the table: not there, nothing is shown (Contents with context 0 among them); there, the
+// page of its window, or the contents page when its window has no page of its own (the default
+// window). Pop-ups and the whole help (Index) name no window and
 // show the contents page. The subject index and the page on using the help are pages of
 // their own.
 std::optional<std::string> UI_HelpPageFor(UT_HelpCommand command, uint32_t context);

@@ -4,6 +4,7 @@
 #include "ui/document/UI_ContentImport.h"
 #include "ui/kit/UI_BookFile.h"
 
+#include "Utility/UT_ApplicationServices.h"
 #include "Utility/UT_CommandStack.h"
 #include "Utility/UT_Messages.h"
 #include "dwu/ClipboardFormats.h"
@@ -187,6 +188,10 @@ void UI_WorkSpaceView::SetBackgroundColour(const QColor& colour) {
     colours.setColor(QPalette::Base, colour);
     colours.setColor(QPalette::Window, colour);
     setPalette(colours);
+}
+
+void UI_WorkSpaceView::ShowCommandHelp(uint32_t context) {
+    (void)UT_ShowHelp(UT_HelpCommand::Context, context != 0 ? context : kCommandHelpContext);
 }
 
 void UI_WorkSpaceView::RefreshIcons() {

@@ -8,6 +8,7 @@
 
 #include <QListWidget>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -70,8 +71,10 @@ public:
     const UI_WSIconList& Icons() const { return *icons_; }
 
     // Help: the workspace's topic for a point and for the command help.
-    static constexpr int kHitTestHelpContext = 48;
-    static constexpr int kCommandHelpContext = 32;
+    static constexpr uint32_t kHitTestHelpContext = 48;
+    static constexpr uint32_t kCommandHelpContext = 32;
+    // F1 in the view: the given topic, or the workspace's own without one.
+    static void ShowCommandHelp(uint32_t context = 0);
 
     // Drops: what the data carries, what the keys make of it, and the drop itself.
     DragKind ClassifyDrop(const QMimeData& data) const;

@@ -789,6 +789,25 @@ TEST_F(MainFrameTest, AFileDroppedOnTheWorkspaceBecomesItsIcon) {
     EXPECT_EQ(frame.WorkSpaceView(), nullptr);
 }
 
+// The workspace shows the panels' face colour, not the white of a list, and follows the
+// system's colours when they change.
+TEST_F(MainFrameTest, TheWorkspaceTakesTheFaceColourOfThePanels) {
+    UI_MainFrame frame(Options());
+    Show(frame, Document());
+    UI_WorkSpaceView& workspace = *frame.WorkSpaceView();
+    const QColor face = frame.palette().color(QPalette::Button);
+    EXPECT_EQ(workspace.palette().color(QPalette::Base), face);
+    EXPECT_EQ(workspace.viewport()->palette().color(QPalette::Base), face);
+
+    const QPalette saved = QApplication::palette();
+    QPalette changed = saved;
+    changed.setColor(QPalette::Button, QColor(200, 180, 120));
+    QApplication::setPalette(changed);
+    EXPECT_EQ(workspace.palette().color(QPalette::Base), QColor(200, 180, 120));
+    QApplication::setPalette(saved);
+    frame.SetDocument(nullptr);
+}
+
 // Two pages side by side or one above the other: the second page view takes its cell and the
 // scroll frame's content grows to hold both.
 TEST_F(MainFrameTest, TheSpreadPlacesTheSecondPageView) {
@@ -1508,6 +1527,7 @@ TEST_F(MainFrameTest, WhatsThisAsksTheWindowUnderThePointer) {
          {C::Context, 155172 + 1202}},
         {"beside the buttons", &tabs, {1, 1}, {C::Context, 155172}},
         {"tips", frame.TipPanel()->TextWindow(), {3, 3}, {C::Context, 64}},
+        {"workspace", frame.WorkSpaceView()->viewport(), {5, 5}, {C::Context, 48}},
         {"print button", printButton, {3, 3}, {C::Context, 0x10000 + 57607}},
         {"status bar", frame.statusBar(), {3, 3}, {C::Index, 0}},
     };
@@ -1543,6 +1563,7 @@ TEST_F(MainFrameTest, HelpAsksTheWindowWithTheFocus) {
         {"page", frame.PageView(0), 16},
         {"page tabs", frame.PageTabView(), 80},
         {"images button", frame.BrowserTabBar()->Button(UI_BrowserTabBar::Image), 155172 + 1202},
+        {"workspace", frame.WorkSpaceView(), 32},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.where);

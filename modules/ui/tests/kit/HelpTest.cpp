@@ -40,14 +40,17 @@ TEST(HelpTable, RoutesRequestsToTheirPages) {
         {C::Context, 0x1E11F, "w95sec"}, // the last of the recent-file commands
         {C::Context, 0x27004, "ww"},
         {C::Context, 0x92, "ww"},
-        // Topics with a page of their own: the page, its frames, the tips, the page tabs and the
-        // browser buttons.
+        // Topics with a page of their own: the page, its frames, the workspace, the tips, the page
+        // tabs and the browser buttons.
         {C::Context, 0x10, "page"},
         {C::Context, 0x12, "imageframe"},
         {C::Context, 0x13, "textframe"},
         {C::Context, 0x40, "tips"},
         {C::Context, 0x50, "pagetabs"},
         {C::Context, 155172 + 1202, "browsertabs"},
+        // The workspace's F1 topic, which the window table leaves out, and its point topic.
+        {C::Context, 0x20, "workspace"},
+        {C::Context, 0x30, "workspace"},
         {C::Context, 155172, std::nullopt}, // beside the buttons: not a topic
         // In the table without a window of its own: the help's default window, the contents.
         {C::Context, 0x24D58, "contents"},

@@ -3,6 +3,7 @@
 #include "Utility/UT_TypedError.h"
 #include "bd/BrowserClient.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -18,7 +19,9 @@ public:
     virtual UT_TypedError ApplyStyledText(PersistentObject* frame, std::unique_ptr<Text> text) = 0;
     // Whether the styles of the selection may be changed now.
     virtual bool CanModifyStyle() = 0;
-    // Lets the user edit the named paragraph style in the user style sheet; true when the user
-    // changed it.
-    virtual bool ApplyStyleFromBrowser(const std::string& styleName) = 0;
+    // Lets the user edit the named paragraph style in the user style sheet under the title;
+    // true when the user accepted the sheet. `applied` runs after each Apply Now, while the
+    // sheet stays open.
+    virtual bool ApplyStyleFromBrowser(const std::string& title, const std::string& styleName,
+                                       const std::function<void()>& applied) = 0;
 };

@@ -15,6 +15,8 @@ namespace {
 
 // The RTF reader's error, with its text.
 constexpr uint32_t kRtfReaderError = 10201;
+// What the user style sheet is titled when it edits a paragraph style of the text.
+constexpr const char* kModifyStyleTitle = "Paragraph Style";
 
 StyleAttributeList& RunsOf(Text& text) {
     return *static_cast<StyleAttributeList*>(text.GetAttributeList(StyleAttributeList::kKindId));
@@ -92,9 +94,16 @@ bool TextItemList::CanModifyStyle() {
 }
 
 bool TextItemList::ModifyStyle(const std::string& name) {
-    if (!CanModifyStyle() || !client_->ApplyStyleFromBrowser(name)) {
+    // Apply Now in the sheet shows its change here at once, as OK does.
+    if (!CanModifyStyle() ||
+        !client_->ApplyStyleFromBrowser(kModifyStyleTitle, name, [this] { ShowChangedStyles(); })) {
         return false;
     }
+    ShowChangedStyles();
+    return true;
+}
+
+void TextItemList::ShowChangedStyles() {
     const bool wasModified = editor_.IsModified();
     TextFrameStepper& stepper = browser_.Stepper();
     stepper.UpdateFlow();
@@ -107,7 +116,6 @@ bool TextItemList::ModifyStyle(const std::string& name) {
     if (!wasModified) {
         editor_.SetModified(false);
     }
-    return true;
 }
 
 bool TextItemList::ImportFile(WU_FileChooser& chooser) {

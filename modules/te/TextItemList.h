@@ -53,6 +53,9 @@ public:
     bool ImportPath(const std::string& path);
 
 private:
+    // Shows the text in its styles as they are now, leaving an unmodified text unmodified.
+    void ShowChangedStyles();
+
     TextBrowser& browser_;
     TextBrowserClient* client_;
     RichTextEditView editor_;

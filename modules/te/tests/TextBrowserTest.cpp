@@ -131,12 +131,12 @@ TEST_F(TextBrowserTest, SelectFrameAsksBeforeLeavingEditsAndKnowsOnlyItsFrames) 
 
 TEST_F(TextBrowserTest, ModifyStyleShowsTheChangedStyleWithoutMarkingAnEdit) {
     TextBrowser& browser = Open(1);
-    client_.editStyle = [this](const std::string& name) {
+    client_.editStyle = [this](const std::string& name, const std::function<void()>&) {
         table_.Get()->FindOwnStyle(name)->SetLong(style_attr::FontWeight, 800);
         return true;
     };
     EXPECT_TRUE(browser.ItemList().ModifyStyle("Normal"));
-    EXPECT_EQ(client_.styleEdits, std::vector<std::string>{"Normal"});
+    EXPECT_EQ(client_.styleEdits, std::vector<std::string>{"Paragraph Style - Normal"});
     EXPECT_FALSE(browser.IsModified());
     QTextCursor cursor(Editor().Control()->document());
     cursor.setPosition(6);
@@ -148,6 +148,23 @@ TEST_F(TextBrowserTest, ModifyStyleShowsTheChangedStyleWithoutMarkingAnEdit) {
     EXPECT_TRUE(browser.IsModified());
     client_.canModifyStyle = false;
     EXPECT_FALSE(browser.ItemList().ModifyStyle("Normal"));
+}
+
+// Apply Now shows the change while the sheet is open; Cancel afterwards keeps what it applied.
+TEST_F(TextBrowserTest, ApplyNowInTheStyleSheetShowsTheChangeAtOnce) {
+    TextBrowser& browser = Open(1);
+    int weightWhileOpen = 0;
+    client_.editStyle = [&](const std::string& name, const std::function<void()>& applied) {
+        table_.Get()->FindOwnStyle(name)->SetLong(style_attr::FontWeight, 800);
+        applied();
+        QTextCursor cursor(Editor().Control()->document());
+        cursor.setPosition(6);
+        weightWhileOpen = cursor.charFormat().fontWeight();
+        return false;
+    };
+    EXPECT_FALSE(browser.ItemList().ModifyStyle("Normal"));
+    EXPECT_EQ(weightWhileOpen, QFont::Bold);
+    EXPECT_FALSE(browser.IsModified());
 }
 
 TEST_F(TextBrowserTest, BrowserFacts) {

@@ -142,9 +142,10 @@ public:
         return UT_TypedError::Ok();
     }
     bool CanModifyStyle() override { return canModifyStyle; }
-    bool ApplyStyleFromBrowser(const std::string& name) override {
-        styleEdits.push_back(name);
-        return editStyle && editStyle(name);
+    bool ApplyStyleFromBrowser(const std::string& title, const std::string& name,
+                               const std::function<void()>& applied) override {
+        styleEdits.push_back(title + " - " + name);
+        return editStyle && editStyle(name, applied);
     }
 
     int32_t currentPage = 1;
@@ -155,7 +156,8 @@ public:
     std::vector<PersistentObject*> updatedInBook;
     int pagesChanged = 0;
     bool canModifyStyle = true;
-    std::function<bool(const std::string&)> editStyle;
+    // The sheet: changes the style, may apply it now (`applied`), answers OK or Cancel.
+    std::function<bool(const std::string&, const std::function<void()>& applied)> editStyle;
     std::vector<Applied> applied;
     std::vector<Selected> selected;
     std::vector<int32_t> pagesGoneTo;

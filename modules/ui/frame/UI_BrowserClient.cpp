@@ -54,7 +54,8 @@ QWidget* UI_BrowserClientHost::ActiveWindow() {
     return QApplication::activeWindow();
 }
 
-bool UI_BrowserClientHost::RunStyleSheet(const std::string&) {
+bool UI_BrowserClientHost::RunStyleSheet(const std::string&, const std::string&,
+                                         const std::function<void()>&) {
     return false;
 }
 
@@ -298,10 +299,17 @@ std::unique_ptr<WU_Dib> UI_BrowserClient::DrawPagePicture(int32_t page, int32_t 
 
 bool UI_BrowserClient::CanModifyStyle() {
     UI_BookDoc* doc = host_.ActiveDocument();
-    return doc != nullptr && !doc->Modes().authoring && doc->SelectedItemMayBeEdited();
+    PageItemInterface* selected = doc != nullptr ? doc->GetSelectedItem() : nullptr;
+    if (selected == nullptr || doc->Modes().authoring || !doc->SelectedItemMayBeEdited()) {
+        return false;
+    }
+    // The selected item's box must offer pages for a named style of its tables.
+    const std::unique_ptr<UI_PageItemBox> box = doc->CreateBoxFor(*selected);
+    return box != nullptr && box->StyleAspects(0, true) != 0;
 }
 
-bool UI_BrowserClient::ApplyStyleFromBrowser(const std::string& styleName) {
+bool UI_BrowserClient::ApplyStyleFromBrowser(const std::string& title, const std::string& styleName,
+                                             const std::function<void()>& applied) {
     Busy busy(*this);
-    return CanModifyStyle() && host_.RunStyleSheet(styleName);
+    return CanModifyStyle() && host_.RunStyleSheet(title, styleName, applied);
 }

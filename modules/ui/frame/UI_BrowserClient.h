@@ -24,8 +24,10 @@ public:
     virtual QWidget* ActiveWindow();
     // Whether the text browser's sample text is unchanged, or the user lets it go.
     virtual bool IsTextBrowserClean() { return true; }
-    // The user style sheet on the named style of the selected item; true when it was applied.
-    virtual bool RunStyleSheet(const std::string& styleName);
+    // The user style sheet on the named style of the selected item, under the title; true when
+    // it was applied. `applied` runs after each Apply Now.
+    virtual bool RunStyleSheet(const std::string& title, const std::string& styleName,
+                               const std::function<void()>& applied);
 };
 
 // The browsers' way into the active book. Every call works on the host's active document at
@@ -63,7 +65,8 @@ public:
     std::unique_ptr<WU_Dib> DrawPagePicture(int32_t page, int32_t width) override;
     UT_TypedError ApplyStyledText(PersistentObject* frame, std::unique_ptr<Text> text) override;
     bool CanModifyStyle() override;
-    bool ApplyStyleFromBrowser(const std::string& styleName) override;
+    bool ApplyStyleFromBrowser(const std::string& title, const std::string& styleName,
+                               const std::function<void()>& applied) override;
 
     void EnterModal();
     void LeaveModal();

@@ -2,12 +2,14 @@
 
 #include "ui/document/UI_BookDocViews.h"
 #include "ui/frame/UI_BrowserClient.h"
+#include "ui/styles/UI_StyleInspectorContext.h"
 
 #include <QWidget>
 
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -90,10 +92,13 @@ public:
     // UI_BrowserClientHost
     UI_BookDoc* ActiveDocument() override { return &document_; }
     bool IsTextBrowserClean() override;
-    // The text style sheet on the named style where the selected item finds it: its story's
-    // table, its own, then the book's; the first that holds the name gets the edited copy.
-    // False when no table holds it or the sheet was cancelled.
-    bool RunStyleSheet(const std::string& styleName) override;
+    // The user style sheet, titled "<title> - <name>", on the named style where the selected
+    // item finds it first: in its own table, its story's, then the book's. The pages are those
+    // the item's box offers for a named style; the edit replaces the style through a style
+    // table window prepared for that table. False when no table holds the name or the sheet was
+    // cancelled.
+    bool RunStyleSheet(const std::string& title, const std::string& styleName,
+                       const std::function<void()>& applied) override;
     // How the style sheet is run: QDialog's result (default: modally). Tests answer for it.
     void SetSheetRunner(std::function<int(QDialog&)> run) { runSheet_ = std::move(run); }
 
@@ -118,4 +123,7 @@ private:
     // Image 0 and 1, text 0 and 1, layout, colour, section.
     std::array<int32_t, 7> pending_{};
     std::function<int(QDialog&)> runSheet_;
+    // What the style table window of a Modify Style works through; made on first use, and kept,
+    // as the undo it records may call back into it.
+    std::unique_ptr<UI_StyleInspectorContext> styleContext_;
 };

@@ -153,6 +153,31 @@ TEST_F(BrowserClientTest, UpdatingAFrameRunsItsBoxsUpdateAndRecountsThePages) {
     pageFrame.FindFlow("story")->SetArticleFlow(nullptr);
 }
 
+// Modify Style is offered only for a selected item the person may change whose box has pages
+// for a named style: a text frame's, not a shape's.
+TEST_F(BrowserClientTest, StylesMayBeModifiedWhereTheSelectedBoxOffersPages) {
+    Place({{"A", 1}});
+    Page* page = doc->GetPage(1);
+    PageFrame& pageFrame = *page->GetPageFrame();
+    ASSERT_TRUE(pageFrame.AddFlow(CreatePageFlowEntry("story")).IsOk());
+    PageItemInterface* text = CreateTextFrameItem().release();
+    ASSERT_TRUE(pageFrame.AddFrameToFlowByName(*text, "story", -1).IsOk());
+    auto* shape = new ShapeItem(std::make_unique<RectangleShape>(0.0, 0.0, 1000.0, 1000.0));
+    ASSERT_TRUE(page->AddItem(*shape).IsOk());
+    EXPECT_FALSE(client.CanModifyStyle());
+    for (PageItemInterface* item : {text, static_cast<PageItemInterface*>(shape)}) {
+        (void)item->SetUserModifiable(true);
+    }
+
+    doc->SelectItem(text, page);
+    EXPECT_TRUE(client.CanModifyStyle());
+    doc->SelectItem(shape, page);
+    EXPECT_FALSE(client.CanModifyStyle());
+    doc->SelectItem(text, page);
+    (void)text->SetUserModifiable(false);
+    EXPECT_FALSE(client.CanModifyStyle());
+}
+
 TEST_F(BrowserClientTest, PagesShownAndRefreshHints) {
     Place({{"A", 3}});
     client.GoToPage(2);

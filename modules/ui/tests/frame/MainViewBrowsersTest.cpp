@@ -31,8 +31,11 @@
 #include "dbr/DesignBrowser.h"
 #include "dbr/DesignBrowserFrame.h"
 #include "te/TextBrowser.h"
+#include "ui/styles/UI_FontPropertyPage.h"
 #include "ui/styles/UI_StyleInspector.h"
-#include "ui/styles/UI_StylePropertySheet.h"
+#include "ui/styles/UI_TextFormatPropertyPage.h"
+#include "ui/styles/UI_UserColourPropertyPage.h"
+#include "ui/styles/UI_UserStylePropertySheet.h"
 
 #include <QAction>
 #include <QApplication>
@@ -42,8 +45,10 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include <algorithm>
 #include <fstream>
 #include <tuple>
+#include <typeinfo>
 
 namespace {
 
@@ -294,7 +299,10 @@ TEST_P(MainViewBrowsersTest, TheStyleInspectorFollowsTheSelection) {
     browsers->SetStyleInspector(nullptr);
 }
 
-TEST_P(MainViewBrowsersTest, ModifyStyleEditsACopyThatTakesTheStylesPlace) {
+// Modify Style runs the user style sheet on the named style, with the pages a text frame's box
+// offers for a named style (its colour among them) and the browser's callback after Apply Now;
+// the edit replaces the style where it stands, and Edit Undo offers to take it back.
+TEST_P(MainViewBrowsersTest, ModifyStyleRunsTheUserStyleSheetOnTheNamedStyle) {
     Open(kGarden);
     // A text frame of the first page, selected.
     Page* page = doc->GetPage(1);
@@ -306,6 +314,8 @@ TEST_P(MainViewBrowsersTest, ModifyStyleEditsACopyThatTakesTheStylesPlace) {
     const Style* before = table.FindStyle(name);
     ASSERT_NE(before, nullptr) << name;
     StyleTable& owner = *before->GetTable();
+    int applied = 0;
+    const auto countApplied = [&applied] { ++applied; };
 
     // Cancelled: the style stays as it was.
     int sheets = 0;
@@ -313,37 +323,56 @@ TEST_P(MainViewBrowsersTest, ModifyStyleEditsACopyThatTakesTheStylesPlace) {
         ++sheets;
         return QDialog::Rejected;
     });
-    EXPECT_FALSE(view->RunStyleSheet(name));
+    EXPECT_FALSE(view->RunStyleSheet("Paragraph Style", name, countApplied));
     EXPECT_EQ(owner.FindOwnStyle(name), before);
     EXPECT_FALSE(doc->IsModified());
 
-    // OK after a page was shown: an edited copy in the style's place, and the book changed.
+    // Apply Now stores the pages and tells the browser; OK then finds nothing more to change.
     doctest::RecordingView hints;
     doc->AddView(&hints);
-    view->SetSheetRunner([&sheets, &name](QDialog& dialog) {
+    std::vector<std::string> pages;
+    view->SetSheetRunner([&](QDialog& dialog) {
         ++sheets;
-        auto& sheet = static_cast<UI_StylePropertySheet&>(dialog);
-        EXPECT_TRUE(sheet.windowTitle().endsWith(QString::fromStdString(" - " + name)));
-        sheet.show();
-        sheet.SetActivePage(1);
-        sheet.hide();
+        auto* sheet = dynamic_cast<UI_UserStylePropertySheet*>(&dialog);
+        if (sheet == nullptr) {
+            ADD_FAILURE() << "Modify Style ran another sheet";
+            return QDialog::Rejected;
+        }
+        EXPECT_EQ(sheet->windowTitle().toStdString(), "Paragraph Style - " + name);
+        EXPECT_FALSE(sheet->IsItemMode());
+        sheet->InitDialog();
+        for (int i = 0; i < sheet->PageCount(); ++i) {
+            pages.push_back(typeid(*sheet->ShownPage(i)).name());
+        }
+        sheet->ApplyNow();
+        EXPECT_EQ(applied, 1);
         return QDialog::Accepted;
     });
-    EXPECT_TRUE(view->RunStyleSheet(name));
+    EXPECT_TRUE(view->RunStyleSheet("Paragraph Style", name, countApplied));
+    EXPECT_EQ(pages, (std::vector<std::string>{typeid(UI_FontPropertyPage).name(),
+                                               typeid(UI_UserColourPropertyPage).name(),
+                                               typeid(UI_TextFormatPropertyPage).name()}));
+    EXPECT_EQ(applied, 1);
     // The copy was made while the style stood, so it cannot sit where the style sat.
     EXPECT_NE(owner.FindOwnStyle(name), nullptr);
     EXPECT_NE(owner.FindOwnStyle(name), before);
     EXPECT_TRUE(doc->IsModified());
-    EXPECT_EQ(hints.hints, std::vector<int32_t>{ui_hint::kPageContent});
+    // The frame's story was laid out again in the changed style.
+    EXPECT_NE(std::find(hints.hints.begin(), hints.hints.end(), ui_hint::kTextLaidOut),
+              hints.hints.end());
     doc->RemoveView(&hints);
-    // Edit Undo offers to take the change back (the style undo itself is tested on its own).
     ASSERT_TRUE(CanUndo()) << "the change left nothing to undo";
     EXPECT_EQ(GetUndoMenuText(), FormatResourceString(8024).value_or("?"));
 
-    // A name no table holds runs no sheet.
-    EXPECT_FALSE(view->RunStyleSheet("No Such Style"));
+    // A name no table holds runs no sheet; nor does a book without a selection.
+    EXPECT_FALSE(view->RunStyleSheet("Paragraph Style", "No Such Style", countApplied));
+    doc->SelectItem(nullptr, nullptr);
+    EXPECT_FALSE(view->RunStyleSheet("Paragraph Style", name, countApplied));
     EXPECT_EQ(sheets, 2);
+}
 
+TEST_P(MainViewBrowsersTest, TheLayoutQuestionAnswersOkOrCancel) {
+    Open(kGarden);
     // The question before a layout moves the content: OK is 1, Cancel 2.
     const UI_ImageFrameDialog::Runner saved = UI_ImageFrameDialog::ModalRunner();
     for (const auto& [button, result] : {std::pair{"1", 1}, std::pair{"2", 2}}) {

@@ -803,6 +803,8 @@ TEST_F(MainFrameTest, TheWorkspaceTakesTheFaceColourOfThePanels) {
     QPalette changed = saved;
     changed.setColor(QPalette::Button, QColor(200, 180, 120));
     QApplication::setPalette(changed);
+    // The windows hear of the change from the event loop.
+    QApplication::processEvents();
     EXPECT_EQ(workspace.palette().color(QPalette::Base), QColor(200, 180, 120));
     QApplication::setPalette(saved);
     frame.SetDocument(nullptr);

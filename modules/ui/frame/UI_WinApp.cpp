@@ -39,6 +39,8 @@
 #include "Utility/UT_Settings.h"
 #include "Utility/UT_StringList.h"
 #include "Utility/UT_SystemQueries.h"
+#include "WindowsUtility/WU_DeviceContext.h"
+#include "WindowsUtility/WU_SystemColours.h"
 #include "br/ScreenDepth.h"
 #include "db/ContentDatabase.h"
 #include "db/ContentFileCheck.h"
@@ -62,6 +64,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -313,6 +316,7 @@ bool UI_WinApp::Start(const std::vector<std::string>& words) {
         (void)ShowInfoMessage(kSettingsResetMessage, UT_Settings::DefaultPath(), aside);
     }
     win32s_ = GetPlatformId() == 4;
+    TakeDesktopMetrics();
     if (!CheckColourDepth()) {
         return false;
     }
@@ -374,6 +378,25 @@ bool UI_WinApp::Start(const std::vector<std::string>& words) {
     mainWindow_->activateWindow();
     mainWindow_->setFocus();
     return true;
+}
+
+// Screen device contexts measure the primary screen, and the custom controls paint with the
+// application palette's button face, from here on.
+void UI_WinApp::TakeDesktopMetrics() {
+    DeviceMetrics screen = WU_GetScreenMetrics();
+    if (const QScreen* primary = QGuiApplication::primaryScreen()) {
+        const QRect area = primary->geometry();
+        screen = DeviceMetrics::ForRaster(
+            WU_DeviceKind::Display, area.width(), area.height(),
+            static_cast<int32_t>(std::lround(primary->logicalDotsPerInchX())), 0);
+        screen.pixelsPerInchY = static_cast<int32_t>(std::lround(primary->logicalDotsPerInchY()));
+    }
+    screen.bitsPerPixel = environment_.ScreenDepth();
+    WU_SetScreenMetrics(screen);
+    const QColor face = QApplication::palette().color(QPalette::Button);
+    WU_SetButtonFaceColour(UT_Colour(static_cast<uint8_t>(face.red()),
+                                     static_cast<uint8_t>(face.green()),
+                                     static_cast<uint8_t>(face.blue()), 255));
 }
 
 bool UI_WinApp::CheckColourDepth() {

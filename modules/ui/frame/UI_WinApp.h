@@ -302,6 +302,7 @@ public:
 
 private:
     bool Start(const std::vector<std::string>& words);
+    void TakeDesktopMetrics();
     bool CheckColourDepth();
     void StartImageCache();
     void LoadSearchPaths();

@@ -7,6 +7,7 @@
 #include "Utility/UT_Messages.h"
 #include "Utility/UT_PaperSetup.h"
 #include "Utility/UT_ProgressDialog.h"
+#include "WindowsUtility/WU_DeviceContext.h"
 #include "WindowsUtility/WU_PrinterQuery.h"
 #include "pr/BookPageSource.h"
 #include "pr/PrintJob.h"
@@ -58,26 +59,19 @@ ImpositionSettings ReadPrintLayout(const BookWorkspaceInterface* book) {
 
 UI_PrinterMeasure UI_MeasurePrinter(WU_PrinterQuery* query, const std::string& printer) {
     UI_PrinterMeasure measure;
-    WU_PrinterMedia media;
-    if (query == nullptr || !query->DefaultMedia(printer, media).IsOk() || media.width <= 0 ||
-        media.length <= 0) {
+    WU_DeviceContext device;
+    if (query == nullptr || !device.OpenPrinter(printer, *query).IsOk() ||
+        !device.GetPhysicalPage(measure.physical).IsOk()) {
         return measure;
     }
-    // Media are in hundredths of a millimetre; papers in micrometres.
-    measure.physical.SetCustomSize(media.width * 10.0, media.length * 10.0);
-    const double printableWidth = (media.width - media.left - media.right) * 10.0;
-    const double printableHeight = (media.length - media.top - media.bottom) * 10.0;
-    if (printableWidth > 0 && printableHeight > 0) {
-        measure.printable.SetCustomSize(printableWidth, printableHeight);
-    } else {
-        measure.printable = measure.physical;
+    device.GetPrintableSize(measure.printable);
+    if (!device.GetPrintOffsetX(measure.offsetX).IsOk() ||
+        !device.PixelsToLengthY(device.Metrics().physicalOffsetY, measure.offsetY).IsOk() ||
+        !device.SetUnit(MeasureUnit(MeasureUnit::Millimetre)).IsOk()) {
+        return UI_PrinterMeasure();
     }
-    measure.offsetX = media.left * 10.0;
-    measure.offsetY = media.top * 10.0;
-    const double ppi =
-        media.pixelsPerInch > 0 ? media.pixelsPerInch : UI_PrinterMeasure::kDefaultPixelsPerInch;
-    measure.pixelsPerMmX = static_cast<float>(ppi / 25.4);
-    measure.pixelsPerMmY = measure.pixelsPerMmX;
+    measure.pixelsPerMmX = device.PixelsPerMmX();
+    measure.pixelsPerMmY = device.PixelsPerMmY();
     return measure;
 }
 

@@ -9,9 +9,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFont>
-#include <QGuiApplication>
 #include <QLabel>
-#include <QScreen>
 
 #include <charconv>
 #include <cmath>
@@ -37,13 +35,20 @@ std::optional<int32_t> WholePoints(const std::string& text) {
 
 UI_FontSource::~UI_FontSource() = default;
 
+// A screen device context at the source's resolution does the conversions.
+WU_DeviceContext UI_FontSource::Screen() const {
+    DeviceMetrics screen = WU_GetScreenMetrics();
+    screen.pixelsPerInchY = DotsPerInch();
+    return WU_DeviceContext(screen);
+}
+
 int32_t UI_FontSource::PointsToPixels(double points) const {
-    return RoundHalfAway(points * DotsPerInch() / 72.0);
+    return Screen().PointsToPixels(static_cast<float>(points));
 }
 
 int32_t UI_FontSource::PixelsToPoints(int32_t pixels) const {
-    const int dpi = DotsPerInch();
-    return dpi > 0 ? RoundHalfAway(pixels * 72.0 / dpi) : 0;
+    int32_t points = 0;
+    return Screen().PixelsToPoints(pixels, points).IsOk() ? points : 0;
 }
 
 std::vector<std::string> UI_SystemFontSource::Families() const {
@@ -55,9 +60,7 @@ std::vector<FontFaceInfo> UI_SystemFontSource::Faces(const std::string& family) 
 }
 
 int UI_SystemFontSource::DotsPerInch() const {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const int dpi =
-        screen != nullptr ? static_cast<int>(std::lround(screen->logicalDotsPerInchY())) : 0;
+    const int dpi = WU_GetScreenMetrics().pixelsPerInchY;
     return dpi > 0 ? dpi : 96;
 }
 

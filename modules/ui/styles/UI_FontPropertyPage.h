@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Font/FontEnumerator.h"
+#include "WindowsUtility/WU_DeviceContext.h"
 #include "ui/styles/UI_PropertyPage.h"
 
 #include <memory>
@@ -37,9 +38,12 @@ public:
     // half away from zero.
     int32_t PointsToPixels(double points) const;
     int32_t PixelsToPoints(int32_t pixels) const;
+
+private:
+    WU_DeviceContext Screen() const;
 };
 
-// The fonts fontconfig holds, at the primary screen's resolution (96 without a screen).
+// The fonts fontconfig holds, at the screen device context's resolution (96 without one).
 class UI_SystemFontSource : public UI_FontSource {
 public:
     std::vector<std::string> Families() const override;

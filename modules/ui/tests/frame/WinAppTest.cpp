@@ -29,6 +29,8 @@
 #include "Utility/UT_SystemQueries.h"
 #include "UtilityTesting/FakeApplication.h"
 #include "WindowsUtility/WU_BitmapCache.h"
+#include "WindowsUtility/WU_DeviceContext.h"
+#include "WindowsUtility/WU_SystemColours.h"
 #include "br/ScreenDepth.h"
 #include "db/ContentDatabase.h"
 #include "db/ContentSchema.h"
@@ -38,11 +40,14 @@
 #include "rd/BackgroundRenderTask.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QEventLoop>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPalette>
+#include <QScreen>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -259,6 +264,36 @@ TEST_F(WinAppTest, ThumbnailsTakeTheScreenDepthMeasuredWhenTheyLoad) {
         EXPECT_EQ(MeasureScreenDepth(), 8);
     }
     EXPECT_EQ(MeasureScreenDepth(), 0);
+}
+
+// Screen device contexts measure the screen the program starts on, and the controls paint with
+// the application's button face, whatever was there before.
+TEST_F(WinAppTest, StartUpTakesTheScreensMetricsAndTheButtonFace) {
+    DeviceMetrics stale = DeviceMetrics::ForRaster(WU_DeviceKind::Display, 640, 480, 200, 32);
+    WU_SetScreenMetrics(stale);
+    WU_SetButtonFaceColour(UT_Colour(1, 2, 3, 255));
+    QPalette palette = QApplication::palette();
+    const QPalette before = palette;
+    palette.setColor(QPalette::Button, QColor(10, 120, 230));
+    QApplication::setPalette(palette);
+    environment.depth = 16;
+    {
+        UI_WinApp winApp(environment);
+        ASSERT_TRUE(winApp.InitInstance({"-A"}));
+        winApp.ExitInstance();
+    }
+    QApplication::setPalette(before);
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    ASSERT_NE(primary, nullptr);
+    const WU_DeviceContext screen;
+    EXPECT_EQ(screen.Metrics().pixelsPerInchX, std::lround(primary->logicalDotsPerInchX()));
+    EXPECT_EQ(screen.Metrics().pixelsPerInchY, std::lround(primary->logicalDotsPerInchY()));
+    EXPECT_EQ(screen.Metrics().printableWidth, primary->geometry().width());
+    EXPECT_EQ(screen.BitsPerPixel(), 16);
+    EXPECT_EQ(screen.ColourDepthClass(), 3);
+    EXPECT_EQ(GetButtonFaceColour(), UT_Colour(10, 120, 230, 255));
+    WU_ResetScreenMetrics();
+    WU_ResetSystemColours();
 }
 
 TEST_F(WinAppTest, BooksNamedOnTheCommandLine) {

@@ -108,6 +108,27 @@ TEST(PrintCommandSteps, PagesClampedIntoTheBook) {
     }
 }
 
+// A printer loaded with landscape paper: its sheet is measured landscape, and sizes and margins
+// come out in whole printer pixels (300 per inch here), not in the media's hundredths.
+TEST(PrintCommandSteps, PrinterMeasuredInItsPixelsAndOrientation) {
+    struct LandscapePrinter : WU_PrinterQuery {
+        UT_TypedError DefaultMedia(std::string_view, WU_PrinterMedia& media) override {
+            media = {"A4 across", 29700, 21000, 500, 500, 400, 400, 300};
+            return UT_TypedError::Ok();
+        }
+    } printer;
+    const auto pixelsAsLength = [](double pixels) { return pixels / 300.0 * 25400.0; };
+    const UI_PrinterMeasure measure = UI_MeasurePrinter(&printer, "desk");
+    EXPECT_NE(measure.physical.landscape, 0);
+    EXPECT_NE(measure.printable.landscape, 0);
+    EXPECT_NEAR(measure.physical.GetWidth(), pixelsAsLength(3508), 1e-6);  // 3507.9 pixels
+    EXPECT_NEAR(measure.physical.GetHeight(), pixelsAsLength(2480), 1e-6); // 2480.3 pixels
+    EXPECT_NEAR(measure.offsetX, pixelsAsLength(59), 1e-6);                // 59.06 pixels
+    EXPECT_NEAR(measure.offsetY, pixelsAsLength(47), 1e-6);                // 47.2 pixels
+    EXPECT_NEAR(measure.pixelsPerMmX, 3390 / 287.0, 1e-4);
+    EXPECT_NEAR(measure.pixelsPerMmY, 2386 / 202.0, 1e-4);
+}
+
 TEST(PrintCommandSteps, JobTotalIsSheetsTimesCopies) {
     UT_PaperSetup setup;
     ImpositionSettings single{UT_PaperSize(1)};

@@ -2,6 +2,7 @@
 #include "Style/StyleAttributeIds.h"
 #include "Style/StyleRegistration.h"
 #include "UtilityTesting/FakeApplication.h"
+#include "WindowsUtility/WU_DeviceContext.h"
 #include "ui/styles/UI_FontPropertyPage.h"
 
 #include <QCheckBox>
@@ -174,6 +175,19 @@ TEST_F(FontPropertyPageTest, PointsAndPixelsRoundToWholeNumbers) {
         EXPECT_EQ(source->PointsToPixels(c.points), c.pixels) << c.dpi << " " << c.points;
         EXPECT_EQ(source->PixelsToPoints(c.pixels), c.back) << c.dpi << " " << c.points;
     }
+}
+
+// The font page sizes text at the resolution the screen device context measures, which start-up
+// takes from the screen the program runs on.
+TEST_F(FontPropertyPageTest, TheSystemSourceTakesTheScreenContextsResolution) {
+    DeviceMetrics screen = WU_GetScreenMetrics();
+    screen.pixelsPerInchY = 120;
+    WU_SetScreenMetrics(screen);
+    const UI_SystemFontSource system;
+    EXPECT_EQ(system.PointsToPixels(12), 20);
+    EXPECT_EQ(system.PixelsToPoints(20), 12);
+    WU_ResetScreenMetrics();
+    EXPECT_EQ(system.PointsToPixels(12), 16);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "Typesetter/TypesettingAttributes.h"
 
 #include "Collections/BinaryStream.h"
+#include "Debug/IndentStream.h"
 #include "PersistentStorage/PersistentStorageError.h"
 #include "PersistentStorage/StorageAccess.h"
 #include "Text/Text.h"
@@ -17,6 +18,9 @@
 #include <string>
 
 namespace {
+
+// Spaces that set a dumped line off from the list around it.
+constexpr int32_t kLineIndent = 4;
 
 // Lines left in the book's file are written back from reads of this size.
 constexpr uint64_t kFileRunPiece = uint64_t{64} << 10;
@@ -703,13 +707,21 @@ std::unique_ptr<AttributeState> TypesettingAttributes::CreateState() {
 }
 
 void TypesettingAttributes::Dump(std::ostream& out) const {
+    if (dynamic_cast<IndentStreamBuf*>(out.rdbuf()) == nullptr) {
+        // The lines are set off by an indenting stream's indent: one is put over a plain stream.
+        IndentStream indenting;
+        indenting.Buffer().SetLineSink([&out](std::string_view piece) { out << piece; });
+        Dump(indenting);
+        return;
+    }
     ReadAll();
     out << "Dump of typesetting attributes\n"
         << "There are: " << lines_.size() << " lines\n";
-    const std::string indent(4, ' ');
     for (size_t i = 0; i < lines_.size(); ++i) {
         out << "Line: " << i << '\n';
-        lines_[i].line->Dump(out, indent);
+        IncreaseIndent(out, kLineIndent);
+        lines_[i].line->Dump(out, std::string());
+        DecreaseIndent(out, kLineIndent);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "Typesetter/TypesettingAttributes.h"
 #include "BasicTesting/TempFolder.h"
 #include "Collections/MemoryStreamBuf.h"
+#include "Debug/IndentStream.h"
 #include "FileStorage/FileStorageError.h"
 #include "FileStorage/StructuredStorage.h"
 #include "PersistentStorage/PersistentStorageError.h"
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -846,6 +848,28 @@ TEST_F(TypesettingAttributesTest, DumpsAreExact) {
               "Dump of typeset attributes state class\n"
               "The current position of the state class is: 1\n"
               "The current position is: 0.01 along: Line((0 mm, 0 mm), (100 mm, 0 mm)) ");
+}
+
+// Dumped into an indenting stream, the lines take the stream's indent on top of their own, and
+// no line goes past the stream's widest indent.
+TEST_F(TypesettingAttributesTest, DumpedLinesFollowTheIndentingStream) {
+    Text text(u"ab");
+    auto* list = dynamic_cast<TypesettingAttributes*>(text.GetAttributeList(0));
+    Build(*list, text, "0:2");
+    for (const int32_t outer : {2, IndentStreamBuf::kMaxIndent - 2}) {
+        SCOPED_TRACE(outer);
+        IndentStream stream;
+        std::string dumped;
+        stream.Buffer().SetLineSink([&dumped](std::string_view piece) { dumped += piece; });
+        IncreaseIndent(stream, outer);
+        list->Dump(stream);
+        const std::string lineIndent(std::min(outer + 4, IndentStreamBuf::kMaxIndent), ' ');
+        EXPECT_NE(dumped.find(std::string(outer, ' ') + "Line: 0\n" + lineIndent + "Baseline: "),
+                  std::string::npos)
+            << dumped;
+        EXPECT_NE(dumped.find("\n" + lineIndent + "Total Words = 1\n"), std::string::npos)
+            << dumped;
+    }
 }
 
 // Each list of a text copies into the list of its own index, its words on the copy's

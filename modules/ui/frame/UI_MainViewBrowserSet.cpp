@@ -15,6 +15,7 @@
 #include "Book/Items/PageItemInterface.h"
 #include "Book/Sections/BundlePublish.h"
 #include "Book/Sections/PageBundle.h"
+#include "Debug/DebugStream.h"
 #include "Graphic/Image.h"
 #include "Utility/UT_Messages.h"
 #include "bw/BrowserFrame.h"
@@ -261,6 +262,10 @@ int32_t UI_MainViewBrowserSet::RefreshText(bool select, bool replace) {
         return 0;
     }
     FrameItem* target = SelectedFrame(true);
+    if (target != nullptr) {
+        GetDebugStream() << "UI_MainView::UpdateTextBrowser : Selected ArticleFlow = "
+                         << target->GetName() << '\n';
+    }
     if (!select) {
         replace = replace || MustReplace(target);
     }

@@ -6,15 +6,10 @@
 
 #include <algorithm>
 
+// The unit's table of offered decimals doubles as the map from a mapping mode to its unit: the
+// 0.1 mm mode gives LoMetric, the 0.01 mm mode HiMetric, every other mode no unit.
 uint32_t UI_ViewMapping::UnitKindForMode(int mode) {
-    switch (mode) {
-    case UI_MapModeLoMetric:
-        return LoMetric;
-    case UI_MapModeHiMetric:
-        return HiMetric;
-    default:
-        return None;
-    }
+    return mode < 0 ? None : static_cast<uint32_t>(DefaultDecimals(static_cast<uint32_t>(mode)));
 }
 
 const RealPoint& UI_ViewMapping::ViewToDocPoint(const UT_IntPoint& point) {

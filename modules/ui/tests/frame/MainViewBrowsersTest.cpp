@@ -21,6 +21,7 @@
 #include "Book/Items/FrameItem.h"
 #include "Book/Items/ListPageItems.h"
 #include "Book/Sections/Page.h"
+#include "Debug/DebugStream.h"
 #include "Style/Style.h"
 #include "Style/StyleTable.h"
 #include "Utility/UT_Messages.h"
@@ -259,6 +260,24 @@ TEST_P(MainViewBrowsersTest, TheTextBrowserFollowsTheBookThroughItsRefreshes) {
     // A hidden frame is left alone until it is shown again.
     browsers->Frame(Which::kText)->Close();
     EXPECT_EQ(view->UpdateTextBrowser(0, 1), 0);
+}
+
+// A refresh of the text browser traces the selected text frame on the debug stream.
+TEST_P(MainViewBrowsersTest, TheTextBrowsersRefreshTracesTheSelectedFrame) {
+    Open(kGarden);
+    ASSERT_TRUE(browsers->Show(Which::kText));
+    Page* page = doc->GetPage(1);
+    FrameItem* frame = FirstTextFrame(*page);
+    ASSERT_NE(frame, nullptr);
+    doc->SelectItem(frame, page);
+    std::string traced;
+    SetDebugOutput([&traced](std::string_view piece) { traced += piece; });
+    (void)view->UpdateTextBrowser(1, 0);
+    ResetDebugStreamForTesting();
+    EXPECT_NE(traced.find("UI_MainView::UpdateTextBrowser : Selected ArticleFlow = " +
+                          frame->GetName() + "\n"),
+              std::string::npos)
+        << traced;
 }
 
 TEST_P(MainViewBrowsersTest, AClickBesideThePageEndsTheSelection) {

@@ -81,6 +81,7 @@ TEST(ViewMapping, ConvertsByTheModesUnitAndTruncates) {
         // Any other mode has no unit: every length is 0.
         {UI_MapModeText, {1999.9, -1999.9}, {0, 0}, {3, -4}, {0.0, 0.0}},
         {UI_MapModeAnisotropic, {5000.0, 5000.0}, {0, 0}, {3, -4}, {0.0, 0.0}},
+        {UI_MapModeScaleToFit, {5000.0, 5000.0}, {0, 0}, {3, -4}, {0.0, 0.0}},
     };
     UI_ViewMapping mapping;
     for (const auto& row : cases) {

@@ -7,6 +7,7 @@
 // panes-<n>-<what>.png.
 
 #include "PersonPath.h"
+#include "XHand.h"
 
 #include "ui/document/UI_BookDoc.h"
 #include "ui/frame/UI_MainFrame.h"
@@ -30,8 +31,6 @@
 #include <QTabWidget>
 #include <QTextEdit>
 
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
 #include <optional>
@@ -43,42 +42,6 @@ namespace {
 using namespace person_path;
 
 constexpr const char* kDesignTab = "Newsletter";
-
-// A person's hand on the X server: a click at a point of a widget, or a key, sent through the
-// server's test extension so the program receives them as it receives a person's.
-class XHand {
-public:
-    XHand() : display_(XOpenDisplay(nullptr)) {}
-    ~XHand() {
-        if (display_ != nullptr) {
-            XCloseDisplay(display_);
-        }
-    }
-    XHand(const XHand&) = delete;
-    XHand& operator=(const XHand&) = delete;
-
-    bool Usable() const {
-        int event = 0, error = 0, major = 0, minor = 0;
-        return display_ != nullptr &&
-               XTestQueryExtension(display_, &event, &error, &major, &minor) != 0;
-    }
-    void Click(const QWidget& widget, const QPoint& at) {
-        const QPoint global = widget.mapToGlobal(at);
-        XTestFakeMotionEvent(display_, -1, global.x(), global.y(), CurrentTime);
-        XTestFakeButtonEvent(display_, 1, True, CurrentTime);
-        XTestFakeButtonEvent(display_, 1, False, CurrentTime);
-        XFlush(display_);
-    }
-    void Key(KeySym key) {
-        const KeyCode code = XKeysymToKeycode(display_, key);
-        XTestFakeKeyEvent(display_, code, True, CurrentTime);
-        XTestFakeKeyEvent(display_, code, False, CurrentTime);
-        XFlush(display_);
-    }
-
-private:
-    Display* display_;
-};
 
 UI_MainFrame& Frame() {
     return *App()->MainFrame();

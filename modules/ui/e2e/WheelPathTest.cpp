@@ -6,6 +6,7 @@
 // wheel zoom a step a notch. Screenshots wheel-<mode>-<n>-<what>.png.
 
 #include "PersonPath.h"
+#include "XHand.h"
 
 #include "ui/document/UI_BoxList.h"
 #include "ui/document/UI_PageItemBox.h"
@@ -18,10 +19,6 @@
 #include <QMainWindow>
 #include <QScrollBar>
 #include <QTest>
-
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
-#include <X11/keysym.h>
 
 #include <functional>
 #include <memory>
@@ -40,43 +37,6 @@ constexpr unsigned kWheelUp = 4;
 constexpr unsigned kWheelDown = 5;
 // The zoom's step a notch with Ctrl.
 constexpr int kZoomStep = 25;
-
-// A person's hand on the X server's pointer and wheel.
-class XHand {
-public:
-    XHand() : display_(XOpenDisplay(nullptr)) {}
-    ~XHand() {
-        if (display_ != nullptr) {
-            XCloseDisplay(display_);
-        }
-    }
-    XHand(const XHand&) = delete;
-    XHand& operator=(const XHand&) = delete;
-
-    bool Usable() const {
-        int event = 0, error = 0, major = 0, minor = 0;
-        return display_ != nullptr &&
-               XTestQueryExtension(display_, &event, &error, &major, &minor) != 0;
-    }
-    // The pointer to the screen point, then one notch of the wheel (a press and release of
-    // its button), with Ctrl held when asked.
-    void Notch(const QPoint& at, unsigned button, bool withCtrl) {
-        XTestFakeMotionEvent(display_, -1, at.x(), at.y(), CurrentTime);
-        const KeyCode ctrl = XKeysymToKeycode(display_, XK_Control_L);
-        if (withCtrl) {
-            XTestFakeKeyEvent(display_, ctrl, True, CurrentTime);
-        }
-        XTestFakeButtonEvent(display_, button, True, CurrentTime);
-        XTestFakeButtonEvent(display_, button, False, CurrentTime);
-        if (withCtrl) {
-            XTestFakeKeyEvent(display_, ctrl, False, CurrentTime);
-        }
-        XFlush(display_);
-    }
-
-private:
-    Display* display_;
-};
 
 UI_MainFrame& Frame() {
     return *App()->MainFrame();

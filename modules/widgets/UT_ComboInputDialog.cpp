@@ -27,6 +27,9 @@ UT_ComboInputDialog::UT_ComboInputDialog(QWidget* parent) : QDialog(parent) {
     second_ = new QLabel(this);
     list_ = new QListWidget(this);
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
+    first_->setObjectName(QString::number(kFirstTextId));
+    second_->setObjectName(QString::number(kSecondTextId));
+    list_->setObjectName(QString::number(kListId));
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

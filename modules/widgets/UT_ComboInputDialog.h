@@ -16,6 +16,10 @@ class UT_ComboInputDialog : public QDialog {
 public:
     static constexpr uint32_t kDialogId = 2001;
     static constexpr int kMaxChoices = 3000;
+    // The controls' fixed ids, which they carry as their object names.
+    static constexpr int kFirstTextId = 3001;
+    static constexpr int kSecondTextId = 3010;
+    static constexpr int kListId = 3004;
 
     explicit UT_ComboInputDialog(QWidget* parent);
     ~UT_ComboInputDialog() override;

@@ -61,6 +61,9 @@ UT_ProgressWindow::UT_ProgressWindow(QWidget* parent, bool pumpMessages, uint32_
     bar_->setTextVisible(false);
     percent_ = new QLabel(this);
     message_ = new QLabel(this);
+    bar_->setObjectName(QString::number(kProgressControl));
+    percent_->setObjectName(QString::number(kPercentControl));
+    message_->setObjectName(QString::number(kMessageControl));
     auto* cancel = new QPushButton(tr("Cancel"), this);
     cancel->setAutoDefault(false);
     connect(cancel, &QPushButton::clicked, this, [this] { OnCancel(); });
@@ -75,14 +78,6 @@ UT_ProgressWindow::UT_ProgressWindow(QWidget* parent, bool pumpMessages, uint32_
 }
 
 UT_ProgressWindow::~UT_ProgressWindow() = default;
-
-QString UT_ProgressWindow::PercentLabel() const {
-    return percent_->text();
-}
-
-QString UT_ProgressWindow::MessageLabel() const {
-    return message_->text();
-}
 
 void UT_ProgressWindow::UpdateControls() {
     bar_->setValue(GetPercent());

@@ -9,17 +9,14 @@ class QProgressBar;
 
 // The progress and abort dialog on screen: a bar, its percentage ("40%", never above "100%"),
 // a message and a Cancel button. Escape or Enter asks to abort and leaves the window open, as
-// Cancel does; the long work polls PollCancel and closes the window when it is done.
+// Cancel does; the long work polls PollCancel and closes the window when it is done. The bar,
+// the percentage and the message carry their fixed control ids as object names.
 class UT_ProgressWindow : public QDialog, public UT_ProgressDialog {
 public:
     UT_ProgressWindow(QWidget* parent, bool pumpMessages, uint32_t captionId);
     ~UT_ProgressWindow() override;
 
     void PumpMessages() override;
-
-    const QProgressBar& Bar() const { return *bar_; }
-    QString PercentLabel() const;
-    QString MessageLabel() const;
 
 protected:
     void UpdateControls() override;

@@ -21,6 +21,9 @@ UT_TextInputDialog::UT_TextInputDialog(QWidget* parent) : QDialog(parent) {
     second_ = new QLabel(this);
     editor_ = new QLineEdit(this);
     editor_->setMaxLength(kMaxLength);
+    first_->setObjectName(QString::number(kFirstTextId));
+    second_->setObjectName(QString::number(kSecondTextId));
+    editor_->setObjectName(QString::number(kEditId));
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);

@@ -14,6 +14,10 @@ class UT_TextInputDialog : public QDialog {
 public:
     static constexpr uint32_t kDialogId = 2000;
     static constexpr int kMaxLength = 255;
+    // The controls' fixed ids, which they carry as their object names.
+    static constexpr int kFirstTextId = 3001;
+    static constexpr int kSecondTextId = 3011;
+    static constexpr int kEditId = 3021;
 
     explicit UT_TextInputDialog(QWidget* parent);
     ~UT_TextInputDialog() override;

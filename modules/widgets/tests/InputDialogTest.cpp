@@ -3,6 +3,7 @@
 
 #include "widgets/UT_QtApplicationServices.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTimer>
@@ -103,6 +104,34 @@ TEST(TextInputDialog, OkTakesTheEditedTextCancelLeavesItAndInputStopsAt255) {
     EXPECT_EQ(dialog.Run("a", "b", text), QDialog::Rejected);
     EXPECT_EQ(text, "Kept");
     UT_InstallApplicationServices(nullptr);
+}
+
+TEST(InputDialogs, ControlsCarryTheirFixedIds) {
+    UT_TextInputDialog text(nullptr);
+    UT_ComboInputDialog combo(nullptr);
+    combo.AddChoice("Cover");
+    std::string edited = "Old";
+    WhenShown([&] { text.reject(); });
+    text.Run("Prompt", "Hint", edited);
+    std::string chosen;
+    WhenShown([&] { combo.reject(); });
+    combo.Run("Section", "Choose one", chosen);
+
+    const auto* textFirst = text.findChild<QLabel*>("3001");
+    const auto* textSecond = text.findChild<QLabel*>("3011");
+    const auto* edit = text.findChild<QLineEdit*>("3021");
+    ASSERT_TRUE(textFirst && textSecond && edit);
+    EXPECT_EQ(textFirst->text(), "Prompt");
+    EXPECT_EQ(textSecond->text(), "Hint");
+    EXPECT_EQ(edit->text(), "Old");
+
+    const auto* comboFirst = combo.findChild<QLabel*>("3001");
+    const auto* comboSecond = combo.findChild<QLabel*>("3010");
+    const auto* list = combo.findChild<QListWidget*>("3004");
+    ASSERT_TRUE(comboFirst && comboSecond && list);
+    EXPECT_EQ(comboFirst->text(), "Section");
+    EXPECT_EQ(comboSecond->text(), "Choose one");
+    EXPECT_EQ(list->count(), 1);
 }
 
 } // namespace

@@ -2,22 +2,30 @@
 
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QProgressBar>
 
 #include <gtest/gtest.h>
 
 namespace {
 
+// The controls are found by their fixed ids, as the dialog's users and tests name them.
 TEST(ProgressWindow, PercentShownCappedAtOneHundred) {
     UT_ProgressWindow window(nullptr, false, 0);
+    const auto* bar = window.findChild<QProgressBar*>("3050");
+    const auto* percent = window.findChild<QLabel*>("3051");
+    const auto* message = window.findChild<QLabel*>("3052");
+    ASSERT_TRUE(bar && percent && message);
     window.SetPercent(40);
-    EXPECT_EQ(window.PercentLabel(), "40%");
-    EXPECT_EQ(window.Bar().value(), 40);
+    EXPECT_EQ(percent->text(), "40%");
+    EXPECT_EQ(bar->value(), 40);
     window.SetPercent(250);
-    EXPECT_EQ(window.PercentLabel(), "100%");
-    EXPECT_EQ(window.Bar().value(), 100);
+    EXPECT_EQ(percent->text(), "100%");
+    EXPECT_EQ(bar->value(), 100);
+    window.SetPercent(-5);
+    EXPECT_EQ(percent->text(), "0%");
     window.SetText("Page 4 of 9");
-    EXPECT_EQ(window.MessageLabel(), "Page 4 of 9");
+    EXPECT_EQ(message->text(), "Page 4 of 9");
 }
 
 TEST(ProgressWindow, EscapeAsksToAbortAndKeepsTheWindowOpen) {

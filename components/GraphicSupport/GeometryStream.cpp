@@ -43,9 +43,27 @@ void ReadRealVector(coll::BinaryInStream& stream, RealVector& v) {
     }
 }
 
-void WriteRealRect(coll::BinaryOutStream& stream, const RealRect& r) {
+namespace {
+
+// Corners put in order exactly. The tolerant SetBounds and Include leave corners within the
+// tolerance of each other out of order, and the readers order them: the writers order them too,
+// so that what is written reads back as it was and is written again to the same bytes.
+RealRect InOrder(const RealRect& r) {
+    RealRect ordered;
+    ordered.Set(std::min(r.min.x, r.max.x), std::min(r.min.y, r.max.y), std::max(r.min.x, r.max.x),
+                std::max(r.min.y, r.max.y));
+    return ordered;
+}
+
+void WriteCorners(coll::BinaryOutStream& stream, const RealRect& r) {
     WriteRealPoint(stream, r.min);
     WriteRealPoint(stream, r.max);
+}
+
+} // namespace
+
+void WriteRealRect(coll::BinaryOutStream& stream, const RealRect& r) {
+    WriteCorners(stream, r.IsEmpty() ? r : InOrder(r));
 }
 
 void ReadRealRect(coll::BinaryInStream& stream, RealRect& r) {
@@ -61,13 +79,13 @@ void ReadRealRect(coll::BinaryInStream& stream, RealRect& r) {
     // Corners out of order by less than the tolerance are put in order, exactly: the tolerant
     // SetBounds would swap corners that were in order within the tolerance, so a book saved
     // after loading would change on every load.
-    r.Set(std::min(v[0], v[2]), std::min(v[1], v[3]), std::max(v[0], v[2]), std::max(v[1], v[3]));
+    r = InOrder(stored);
 }
 
 void WriteRealSegment(coll::BinaryOutStream& stream, const RealSegment& s) {
     WriteRealPoint(stream, s.Start());
     WriteRealVector(stream, s.Direction());
-    WriteRealRect(stream, s.Bounds());
+    WriteCorners(stream, InOrder(s.Bounds()));
 }
 
 namespace {
@@ -77,9 +95,8 @@ namespace {
 // loading would change with every load.
 void SetSegmentFromStored(RealSegment& s, const double (&v)[8]) {
     RealRect bounds;
-    bounds.Set(std::min(v[4], v[6]), std::min(v[5], v[7]), std::max(v[4], v[6]),
-               std::max(v[5], v[7]));
-    s.SetStoredFields(RealPoint(v[0], v[1]), RealVector(v[2], v[3]), bounds);
+    bounds.Set(v[4], v[5], v[6], v[7]);
+    s.SetStoredFields(RealPoint(v[0], v[1]), RealVector(v[2], v[3]), InOrder(bounds));
 }
 
 } // namespace

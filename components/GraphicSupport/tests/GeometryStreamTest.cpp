@@ -110,6 +110,33 @@ TEST(GeometryStream, SegmentBoundsWithinToleranceReadBackTheSame) {
     }
 }
 
+// Bounds made by the tolerant SetBounds hold corners within the tolerance of each other out of
+// order; written, they read back and are written again to the same bytes, as a line's baseline
+// must be for a book to load and save unchanged.
+TEST(GeometryStream, MadeBoundsOutOfOrderWriteWhatTheyReadBack) {
+    const RealSegment segments[] = {RealSegment(RealPoint(10, 0), RealPoint(10.05, 0)),
+                                    RealSegment(RealPoint(0, 0), RealPoint(100000, 9e-314))};
+    for (const RealSegment& made : segments) {
+        SCOPED_TRACE(made.Bounds().min.y);
+        coll::MemoryBinaryStream first;
+        WriteRealSegment(first, made);
+        RealSegment read;
+        ReadRealSegment(first, read);
+        EXPECT_EQ(read, made);
+        coll::MemoryBinaryStream second;
+        WriteRealSegment(second, read);
+        EXPECT_EQ(second.Data(), first.Data());
+    }
+    const RealRect made(RealPoint(10, 0), RealPoint(10.05, 5));
+    coll::MemoryBinaryStream first;
+    WriteRealRect(first, made);
+    RealRect read;
+    ReadRealRect(first, read);
+    coll::MemoryBinaryStream second;
+    WriteRealRect(second, read);
+    EXPECT_EQ(second.Data(), first.Data());
+}
+
 TEST(GeometryStream, EmptyRectanglesStayEmpty) {
     RealRect disjoint = RealRect(0, 0, 10, 10).Intersection(RealRect(20, 20, 30, 30));
     RealRect unorderedX;

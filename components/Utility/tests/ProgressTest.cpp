@@ -44,6 +44,23 @@ TEST(ProgressReporter, ShowsTextAndPercentInItsPaneAndEmptiesItWhenDone) {
     EXPECT_FALSE(noBar.Show(0, "lost"));
 }
 
+// A pane shared with a lasting line (the faces this machine lacks) gets that line back when
+// the progress is cleared, also when the reporter goes.
+TEST(ProgressReporter, ClearingShowsTheRestingTextWhenThereIsOne) {
+    FakeApplication app;
+    std::string resting = "Fonts not on this computer";
+    {
+        UT_ProgressReporter reporter(nullptr, 1);
+        reporter.SetRestingText([&] { return resting; });
+        reporter.SetText("Rendering");
+        reporter.Clear();
+        EXPECT_EQ(reporter.GetText(), "");
+        resting = "All fonts found";
+    }
+    EXPECT_EQ(Texts(app), (std::vector<std::string>{"Rendering", "Fonts not on this computer",
+                                                    "All fonts found"}));
+}
+
 TEST(ProgressReporter, WorksWithoutAnApplication) {
     UT_ProgressReporter reporter(nullptr, 0);
     reporter.SetTextAndPercent("Rendering", 10);

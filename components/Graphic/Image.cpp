@@ -7,6 +7,7 @@
 #include "Graphic/PageRenderer.h"
 #include "GraphicSupport/GeometryTolerance.h"
 #include "Shape/ShapeKinds.h"
+#include "Utility/UT_FactoryTable.h"
 #include "Utility/UT_Files.h"
 #include "Utility/UT_StreamHelpers.h"
 
@@ -49,7 +50,7 @@ std::unique_ptr<ImageFileHandler> CopyHandler(const ImageFileHandler* handler) {
     }
     if (const auto* metafile = dynamic_cast<const CachedMetafileHandler*>(handler);
         metafile != nullptr && !metafile->MetafileName().IsEmpty()) {
-        return CreateFileHandler(metafile->MetafileName());
+        return Image::CreateFileHandler(metafile->MetafileName());
     }
     return handler->Clone();
 }
@@ -67,6 +68,15 @@ void TakeRead(VirtualInlineRef<ImageFileHandler>& ref, VirtualInlineRef<ImageFil
 } // namespace
 
 Image::Image() : link_(std::make_unique<ImageLink>()) {}
+
+std::unique_ptr<ImageFileHandler> Image::CreateFileHandler(const FileName& file) {
+    std::unique_ptr<ImageFileHandler> handler = UT_FactoryTable<ImageFileHandler>::Shared().Create(
+        static_cast<int32_t>(ImageHandlerTypeFor(file)));
+    if (handler) {
+        handler->AttachFile(file);
+    }
+    return handler;
+}
 
 Image::Image(const FileName& file) : Image() {
     SetHandler(CreateFileHandler(file));

@@ -49,6 +49,10 @@ public:
     }
     ~Image() override;
 
+    // A new, unregistered handler of the kind the file's extension asks for, made by the handler
+    // factory and given its file (AttachFile); null while no creator is registered for that kind.
+    static std::unique_ptr<ImageFileHandler> CreateFileHandler(const FileName& file);
+
     // Takes the other's files, name and link; loads at once when the other was loaded.
     void Copy(const Image& other);
 

@@ -2,7 +2,6 @@
 
 #include "FileStorage/FileNameRecord.h"
 #include "PersistentStorage/PersistentStorageError.h"
-#include "Utility/UT_FactoryTable.h"
 #include "Utility/UT_Paths.h"
 
 #include <algorithm>
@@ -71,13 +70,4 @@ ImageHandlerType ImageHandlerTypeFor(const FileName& file) {
         }
     }
     return ImageHandlerType::Raster;
-}
-
-std::unique_ptr<ImageFileHandler> CreateFileHandler(const FileName& file) {
-    std::unique_ptr<ImageFileHandler> handler = UT_FactoryTable<ImageFileHandler>::Shared().Create(
-        static_cast<int32_t>(ImageHandlerTypeFor(file)));
-    if (handler) {
-        handler->AttachFile(file);
-    }
-    return handler;
 }

@@ -102,10 +102,6 @@ void SetImageFileGate(ImageFileGate gate);
 // The handler kind for a file, by its extension compared in lower case.
 ImageHandlerType ImageHandlerTypeFor(const FileName& file);
 
-// A new, unregistered handler of the kind the file's extension asks for, made by the handler
-// factory and given its file (AttachFile); null while no creator is registered for that kind.
-std::unique_ptr<ImageFileHandler> CreateFileHandler(const FileName& file);
-
 // Handles to handlers carry the handler's type number; stored handlers are remade by the
 // handler factory (UT_FactoryTable<ImageFileHandler>), one creator per type number.
 template <>

@@ -69,7 +69,7 @@ void Image::FindProxy() {
     if (!cached) {
         preview = FileName(found);
     }
-    std::unique_ptr<ImageFileHandler> made = CreateFileHandler(preview);
+    std::unique_ptr<ImageFileHandler> made = Image::CreateFileHandler(preview);
     if (made == nullptr && cached) {
         (void)ImageCache()->Release(preview);
     }
@@ -90,7 +90,7 @@ void Image::FindQualityVariant(const Shape& drawn, const Shape& imageRect,
     while (variant == nullptr) {
         std::string path;
         if (FindVariantFile(folder, levels.Name(), name, path) != 0) {
-            variant = CreateFileHandler(FileName(path));
+            variant = Image::CreateFileHandler(FileName(path));
         }
         if (!levels.Next()) {
             break;

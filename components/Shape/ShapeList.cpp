@@ -1,5 +1,7 @@
 #include "Shape/ShapeList.h"
 
+#include "Collections/BoundsError.h"
+
 ShapeList::ShapeList(const ShapeList& other) {
     *this = other;
 }
@@ -34,10 +36,9 @@ const Shape* ShapeList::At(size_t i) const {
     return std::get<std::unique_ptr<Shape>>(slots_[i]).get();
 }
 
-bool ShapeList::RemoveAt(size_t i) {
+void ShapeList::RemoveAt(size_t i) {
     if (i >= slots_.size()) {
-        return false;
+        throw coll::BoundsError(i, slots_.size());
     }
     slots_.erase(slots_.begin() + static_cast<std::ptrdiff_t>(i));
-    return true;
 }

@@ -20,8 +20,8 @@ public:
     const Shape* At(size_t i) const;
     size_t Count() const { return slots_.size(); }
     void Reset() { slots_.clear(); }
-    // Removes the shape at i; false when i is out of range.
-    bool RemoveAt(size_t i);
+    // Removes the shape at i; coll::BoundsError, changing nothing, when i is out of range.
+    void RemoveAt(size_t i);
 
 private:
     using Slot = std::variant<RectangleShape, std::unique_ptr<Shape>>;

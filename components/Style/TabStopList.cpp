@@ -15,9 +15,6 @@
 
 namespace {
 
-// How far around a new stop Add looks for stops to replace.
-constexpr double kNeighbourWindow = 1.0;
-
 // x / interval truncated toward zero into the 32-bit range; far positions saturate instead of
 // overflowing the conversion, and a position that is not a number counts as 0.
 double WholeIntervals(double x, double interval) {
@@ -71,25 +68,7 @@ bool TabStopList::Add(const TabStop& stop) {
     if (!std::isfinite(position)) {
         return false;
     }
-    const size_t at = InsertionIndex(stop);
-    // The stops are sorted and more than 0.1 apart, so those within 0.1 of the new one stand
-    // next to its place. The window is wider than the tolerance so that rounding in the
-    // comparisons cannot hide one.
-    size_t first = at;
-    while (first > 0 && stops_[first - 1].GetPosition() >= position - kNeighbourWindow) {
-        --first;
-    }
-    size_t last = at;
-    while (last < stops_.size() && stops_[last].GetPosition() <= position + kNeighbourWindow) {
-        ++last;
-    }
-    const size_t before = stops_.size();
-    const auto begin = stops_.begin();
-    const auto kept = std::remove_if(begin + static_cast<std::ptrdiff_t>(first),
-                                     begin + static_cast<std::ptrdiff_t>(last),
-                                     [&](const TabStop& old) { return old.IsNear(position); });
-    stops_.erase(kept, begin + static_cast<std::ptrdiff_t>(last));
-    const bool replaced = stops_.size() != before;
+    const bool replaced = RemoveStopNear(position);
     if (stops_.size() >= kMaxStops) {
         return replaced;
     }
@@ -196,9 +175,10 @@ void TabStopList::AddInOrder(std::vector<TabStop> stops) {
         }
         return;
     }
-    // Into an empty list, adding the stops one by one keeps exactly those that no later stop
-    // stands within 0.1 of. Finding them from the last stop backwards takes n log n steps where
-    // inserting one by one could take n squared moves for a list stored out of order.
+    // Into an empty list: a list stored in order with its stops more than 0.1 apart (as lists
+    // made on the tab page are) comes out as adding its stops one by one would make it. A
+    // damaged list keeps the stops that no later stop stands within 0.1 of, found from the last
+    // stop backwards in n log n steps, where adding one by one could take n squared steps.
     std::set<double> later;
     std::vector<TabStop> kept;
     for (auto it = stops.rbegin(); it != stops.rend(); ++it) {

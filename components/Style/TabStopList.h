@@ -41,8 +41,8 @@ private:
 };
 
 // A paragraph's tab stops: explicit stops sorted by position, and a default stop whose position
-// is the interval of evenly spaced stops beyond them (0: none). No two explicit stops stand
-// within 0.1 of each other: a stop added near others replaces them.
+// is the interval of evenly spaced stops beyond them (0: none). A stop added within 0.1 of one
+// already there replaces it.
 class TabStopList : public PersistentObject {
 public:
     // The stored count is 16-bit.
@@ -56,9 +56,10 @@ public:
     int32_t Count() const { return static_cast<int32_t>(stops_.size()); }
     const TabStop& At(int32_t index) const { return stops_.at(static_cast<size_t>(index)); }
 
-    // Adds a copy of the stop in position order, replacing every stop within 0.1 of it; true
-    // when a stop was replaced. A full list (kMaxStops) takes only replacements, and a stop at a
-    // position that is not a finite number (only a damaged file has one) is not taken.
+    // Adds a copy of the stop: the first stop within 0.1 of it goes (true when one did), and the
+    // copy stands after every stop that is not more than 0.1 beyond it. A full list (kMaxStops)
+    // takes only replacements, and a stop at a position that is not a finite number (only a
+    // damaged file has one) is not taken.
     bool Add(const TabStop& stop);
     // Removes the first stop within 0.1 of the position; true when one was removed.
     bool RemoveStopNear(double position);

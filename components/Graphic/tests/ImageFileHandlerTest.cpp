@@ -2,6 +2,8 @@
 // stored handlers read back through their inline handle, also when their kind is unknown.
 
 #include "Graphic/ImageFileHandler.h"
+
+#include "Graphic/Image.h"
 #include "Graphic/ImageSource.h"
 
 #include "Collections/MemoryStreamBuf.h"
@@ -95,16 +97,17 @@ TEST_F(ImageFileHandlerTest, KindFollowsTheExtensionInAnyCase) {
 }
 
 TEST_F(ImageFileHandlerTest, FactoryMakesTheChosenKindForTheFile) {
-    const std::unique_ptr<ImageFileHandler> raster = CreateFileHandler(FileName("/p/a.PNG"));
+    const std::unique_ptr<ImageFileHandler> raster = Image::CreateFileHandler(FileName("/p/a.PNG"));
     ASSERT_NE(raster, nullptr);
     EXPECT_EQ(raster->TypeId(), static_cast<int32_t>(ImageHandlerType::Raster));
     EXPECT_EQ(raster->GetImageFileName().FullPath(), "/p/a.PNG");
     EXPECT_EQ(raster->RefCount(), 0);
     // No creator registered for engine documents here: no handler rather than a wrong kind.
-    EXPECT_EQ(CreateFileHandler(FileName("/p/a.rdd")), nullptr);
+    EXPECT_EQ(Image::CreateFileHandler(FileName("/p/a.rdd")), nullptr);
 
     // A metafile handler gets its source for the same file, not only the name.
-    const std::unique_ptr<ImageFileHandler> metafile = CreateFileHandler(FileName("/p/chart.WMF"));
+    const std::unique_ptr<ImageFileHandler> metafile =
+        Image::CreateFileHandler(FileName("/p/chart.WMF"));
     ASSERT_NE(dynamic_cast<MetafileKind*>(metafile.get()), nullptr);
     EXPECT_EQ(static_cast<MetafileKind&>(*metafile).sourceFile, "/p/chart.WMF");
 

@@ -567,7 +567,7 @@ TEST_F(ImageHandlersTest, ReplacingTheSourceDeletesTheOldRendering) {
 TEST_F(ImageHandlersTest, MetafileIsMeasuredAndDrawnFromABitmapThatGoesWithTheHandler) {
     // One inch by half an inch.
     const std::string wmf = Write("chart.wmf", Metafile(1440, 720));
-    std::unique_ptr<ImageFileHandler> handler = CreateFileHandler(FileName(wmf));
+    std::unique_ptr<ImageFileHandler> handler = Image::CreateFileHandler(FileName(wmf));
     ASSERT_NE(handler, nullptr);
     ASSERT_EQ(handler->TypeId(), static_cast<int32_t>(ImageHandlerType::CachedMetafile));
     auto& metafile = dynamic_cast<CachedMetafileHandler&>(*handler);

@@ -1,6 +1,7 @@
 #include "Shape/ShapeKinds.h"
 
 #include "Collections/BinaryStream.h"
+#include "Collections/BoundsError.h"
 #include "Collections/MemoryStreamBuf.h"
 #include "Shape/ShapeError.h"
 #include "Shape/ShapeList.h"
@@ -206,8 +207,9 @@ TEST(ShapeTest, ShapeListsOwnTheirShapes) {
         list.Append(line);
     } // the list keeps copies
     ShapeList copy = list;
-    ASSERT_TRUE(list.RemoveAt(0));
-    EXPECT_FALSE(list.RemoveAt(5));
+    list.RemoveAt(0);
+    EXPECT_THROW(list.RemoveAt(1), coll::BoundsError);
+    EXPECT_EQ(list.Count(), 1u);
     ShapeListIterator shapes(copy);
     std::vector<int32_t> kinds;
     while (const Shape* shape = shapes.Next()) {

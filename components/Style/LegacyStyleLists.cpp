@@ -119,11 +119,3 @@ void LegacyStyleLists::MoveInto(AttributeSet& set) const {
     colourPairs.MoveInto(set);
     measures.MoveInto(set);
 }
-
-UT_TypedError ReadLegacyAttributes(coll::BinaryInStream& in, AttributeSet& set) {
-    LegacyStyleLists lists;
-    const UT_TypedError status = lists.Read(in);
-    // What was read whole before a failure still reaches the style, as the lists stood.
-    lists.MoveInto(set);
-    return status;
-}

@@ -72,8 +72,3 @@ struct LegacyStyleLists {
     // the value of the later one.
     void MoveInto(AttributeSet& set) const;
 };
-
-// Reads the seven lists that follow a version 1.0 style's table reference and puts their entries
-// into the set. The lists are local to each call, so a damaged style leaves nothing behind for
-// the next one.
-UT_TypedError ReadLegacyAttributes(coll::BinaryInStream& in, AttributeSet& set);

@@ -192,9 +192,17 @@ UT_TypedError Style::Read(coll::BinaryInStream& in) {
             status = categories_.ReadVersioned(in);
         }
     } else {
-        status = ReadLegacyAttributes(in, attributes_);
+        status = ReadLegacyAttributes(in);
     }
     ResolveParent();
+    return status;
+}
+
+UT_TypedError Style::ReadLegacyAttributes(coll::BinaryInStream& in) {
+    LegacyStyleLists lists;
+    const UT_TypedError status = lists.Read(in);
+    // What was read whole before a failure still reaches the style, as the lists stood.
+    lists.MoveInto(attributes_);
     return status;
 }
 

@@ -124,6 +124,10 @@ public:
     // leaves the style without one.
     UT_TypedError Read(coll::BinaryInStream& in) override;
     UT_TypedError Write(coll::BinaryOutStream& out, bool inPlace) override;
+    // The seven lists that follow a version 1.0 style's table reference, their entries put into
+    // the attributes. The lists are local to each call, so a damaged style leaves nothing behind
+    // for the next one.
+    UT_TypedError ReadLegacyAttributes(coll::BinaryInStream& in);
 
 private:
     friend class StyleSet;

@@ -265,11 +265,11 @@ TEST_F(StyleTest, LegacyListsRoundTripInTheirOwnForm) {
     EXPECT_EQ(expected.Count(), 7u);
 
     coll::MemoryBinaryStream in(out.Data());
-    AttributeSet read;
-    ASSERT_TRUE(ReadLegacyAttributes(in, read).IsOk());
-    EXPECT_TRUE(read.IsEqual(expected));
+    Style read;
+    ASSERT_TRUE(read.ReadLegacyAttributes(in).IsOk());
+    EXPECT_TRUE(read.Attributes().IsEqual(expected));
     double indent = 0.0;
-    ASSERT_TRUE(read.Get<AttributeKind::Measure>(513, indent));
+    ASSERT_TRUE(read.GetMeasure(513, indent));
     EXPECT_EQ(indent, 2540.0);
 }
 

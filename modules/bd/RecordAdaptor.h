@@ -1,5 +1,7 @@
 #pragma once
 
+#include "br/OwnedPtrList.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -43,22 +45,6 @@ public:
     bool IsPlaceholder() override { return true; }
 };
 
-// The owned entries of a record selection, in position order.
-class RecordList {
-public:
-    static constexpr size_t kGrowth = 64;
-
-    RecordList() { entries_.reserve(kGrowth); }
-
-    int32_t Find(const RecordAdaptor* entry) const;
-    void Append(std::unique_ptr<RecordAdaptor> entry);
-    // Puts `entry` at `index` and deletes the one it replaces.
-    void Replace(int32_t index, std::unique_ptr<RecordAdaptor> entry);
-    bool Remove(const RecordAdaptor* entry);
-    void Clear();
-    int32_t Count() const { return static_cast<int32_t>(entries_.size()); }
-    RecordAdaptor* At(int32_t index) const { return entries_[static_cast<size_t>(index)].get(); }
-
-private:
-    std::vector<std::unique_ptr<RecordAdaptor>> entries_;
-};
+// The owned entries of a record selection, in position order: the container the thumbnail
+// views keep their items in.
+using RecordList = OwnedPtrList<RecordAdaptor>;

@@ -2,6 +2,8 @@
 
 #include "db/BrowserRecord.h"
 
+#include <algorithm>
+
 namespace {
 
 bool SameNameIgnoringCase(const std::string& a, const std::string& b) {
@@ -23,28 +25,29 @@ RecordAdaptor* RecordSelectionBase::EntryAt(int32_t index) {
     if (index < 0) {
         return nullptr;
     }
-    while (entries_.Count() < index + 1) {
-        int32_t position = entries_.Count();
+    const auto at = static_cast<size_t>(index);
+    while (entries_.Count() < at + 1) {
+        const auto position = static_cast<int32_t>(entries_.Count());
         std::unique_ptr<RecordAdaptor> entry = factory_.WantsPlaceholders() && position < index
                                                    ? factory_.Placeholder()
                                                    : factory_.EntryFor(position);
         if (entry == nullptr) {
             return nullptr;
         }
-        entries_.Append(std::move(entry));
+        entries_.Append(entry.release());
     }
-    if (entries_.At(index)->IsPlaceholder()) {
+    if (entries_.At(at)->IsPlaceholder()) {
         std::unique_ptr<RecordAdaptor> entry = factory_.EntryFor(index);
         if (entry == nullptr) {
             return nullptr;
         }
-        entries_.Replace(index, std::move(entry));
+        delete entries_.Replace(at, entry.release());
     }
-    return entries_.At(index);
+    return entries_.At(at);
 }
 
 int32_t RecordSelectionBase::FindByName(const std::string& name) {
-    const int32_t held = entries_.Count();
+    const auto held = static_cast<int32_t>(entries_.Count());
     for (int32_t i = 0; i < held; ++i) {
         std::string entryName;
         RecordAdaptor* entry = EntryAt(i);
@@ -62,10 +65,10 @@ bool RecordSelectionBase::GetEntryName(int32_t index, std::string& out) {
 }
 
 bool RecordSelectionBase::AddExtraEntry(const std::string& name, int32_t position) {
-    while (entries_.Count() < position) {
-        entries_.Append(factory_.Placeholder());
+    while (entries_.Count() < static_cast<size_t>(std::max(position, 0))) {
+        entries_.Append(factory_.Placeholder().release());
     }
-    entries_.Append(std::make_unique<NamedRecordAdaptor>(name));
+    entries_.Append(new NamedRecordAdaptor(name));
     ++extraCount_;
     return true;
 }

@@ -1,5 +1,6 @@
 #include "db/ContentDatabase.h"
 
+#include "Debug/DebugStream.h"
 #include "Utility/UT_ApplicationServices.h"
 #include "Utility/UT_Files.h"
 #include "Utility/UT_Messages.h"
@@ -120,9 +121,14 @@ void OpenContentDatabase(bool readOnly, std::string_view dataSource,
             state.connection->Close();
             ShowDatabaseError(status.Text());
         } else if (!readOnly) {
-            // An author's start mends what a killed process or other hands left behind.
+            // An author's start mends what a killed process or other hands left behind, and
+            // says on the debug stream what that was.
             SetLastContentCheck(CheckContentDatabase(*state.connection, OwnThumbnailFolder(name),
                                                      ContentCheckMode::Repair));
+            if (const ContentCheckReport& report = LastContentCheck();
+                !report.completed || !report.Clean()) {
+                GetDebugStream() << report.Summary();
+            }
         }
     }
     ++state.openCount;

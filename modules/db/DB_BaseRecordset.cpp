@@ -101,8 +101,9 @@ bool DB_BaseRecordset::StepNext() {
         ++rowCount_;
     }
     if (OdbcStatus status = cursor_.MoveNext(); !status) {
+        // The cursor ends its rows there: the step failed, not one onto the end.
         ShowDatabaseError(status.Text());
-        (void)EndWith(DB_StatusDatabaseError);
+        return EndWith(DB_StatusDatabaseError);
     }
     if (!cursor_.IsEnd()) {
         (void)TakeCurrent();

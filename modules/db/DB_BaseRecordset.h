@@ -65,7 +65,8 @@ public:
     // Select under the filter, which is dropped again afterwards.
     bool SelectWhere(DB_Filter filter);
 
-    // Takes the next row; false at the end or when not open.
+    // Takes the next row (true also for the step onto the end); false at the end, when not
+    // open, or when the database failed to give the row (shown, and the rows end there).
     bool StepNext();
     // The rows of the last select, whatever was stepped past; the current row stays.
     int32_t CountRows();

@@ -132,8 +132,9 @@ bool DB_ItemChildRec::DeleteChildrenOf(int32_t parentId, DB_ItemChildRec& child)
         // No children, or a select that failed.
         return child.GetStatusCode() == DB_StatusNoRow;
     }
-    for (; !child.IsEOF(); child.StepNext()) {
-        if (!child.DeleteRecord()) {
+    while (!child.IsEOF()) {
+        // A child the database failed to give is one not deleted: the cascade fails.
+        if (!child.DeleteRecord() || !child.StepNext()) {
             return false;
         }
     }

@@ -488,15 +488,6 @@ int32_t RichTextEditView::OffsetOfLine(int32_t line) const {
     return document_.get()->characterCount() - 1;
 }
 
-int32_t RichTextEditView::ParagraphCount() const {
-    return document_.get()->blockCount();
-}
-
-std::pair<int32_t, int32_t> RichTextEditView::ParagraphBounds(int32_t offset) const {
-    const QTextBlock block = document_.get()->findBlock(offset);
-    return {block.position(), block.position() + block.length() - 1};
-}
-
 std::pair<int32_t, int32_t> RichTextEditView::Selection() const {
     const QTextCursor cursor = Control()->textCursor();
     return {cursor.selectionStart(), cursor.selectionEnd()};

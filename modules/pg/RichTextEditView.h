@@ -88,9 +88,6 @@ public:
     int32_t LineCount() const;
     int32_t LineOfOffset(int32_t offset) const;
     int32_t OffsetOfLine(int32_t line) const;
-    // Paragraphs, numbered from 1; the bounds exclude the paragraph break.
-    int32_t ParagraphCount() const;
-    std::pair<int32_t, int32_t> ParagraphBounds(int32_t offset) const;
 
     // The styles mapped from the last text loaded, and the copies of the book styles behind
     // them, which a text read back refers to.

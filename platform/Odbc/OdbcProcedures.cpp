@@ -259,10 +259,6 @@ bool OdbcProcedures::Define(std::string_view name, std::string_view selectText) 
     return true;
 }
 
-bool OdbcProcedures::Defines(std::string_view name) const {
-    return procedures_.count(Upper(name)) != 0;
-}
-
 OdbcStatus OdbcProcedures::Rewrite(std::string_view sql, const std::vector<OdbcValue>& params,
                                    std::string& rewritten, std::vector<OdbcValue>& bound,
                                    Outcome& outcome) const {

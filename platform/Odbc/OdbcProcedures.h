@@ -24,7 +24,6 @@ public:
     // Returns false, defining nothing, when the text's marks are malformed (`?0`, a mix of `?`
     // and `?N`, a numbered mark that skips a number).
     bool Define(std::string_view name, std::string_view selectText);
-    bool Defines(std::string_view name) const;
     std::size_t Count() const { return procedures_.size(); }
 
     enum class Outcome { NotACall, Rewritten };

@@ -9,12 +9,6 @@ void OdbcRows::MoveNext() {
     }
 }
 
-void OdbcRows::MovePrevious() {
-    if (position_ > 0) {
-        --position_;
-    }
-}
-
 const OdbcValue& OdbcRows::Field(std::size_t column) const {
     static const OdbcValue null;
     if (IsEnd() || column >= rows_[position_].size()) {

@@ -25,7 +25,6 @@ public:
     // The cursor starts on the first row (at the end when there are none).
     void MoveFirst() { position_ = 0; }
     void MoveNext();
-    void MovePrevious();
     void MoveLast() { position_ = rows_.empty() ? 0 : rows_.size() - 1; }
     // Past the last row (always so when there are no rows).
     bool IsEnd() const { return position_ >= rows_.size(); }

@@ -181,30 +181,6 @@ TEST(BrowserSelectionTest, BaseSelectionHasNoEntries) {
 
 namespace {
 
-TEST(RecordListTest, FindsRemovesAndClearsByEntry) {
-    RecordList list;
-    auto first = std::make_unique<NamedRecordAdaptor>("first");
-    auto second = std::make_unique<RecordIdAdaptor>("second", 7);
-    RecordAdaptor* a = first.get();
-    RecordAdaptor* b = second.get();
-    list.Append(std::move(first));
-    list.Append(std::move(second));
-    for (int i = 0; i < 70; ++i) {
-        list.Append(std::make_unique<PlaceholderRecordAdaptor>());
-    }
-    EXPECT_EQ(list.Count(), 72);
-    EXPECT_EQ(list.Find(b), 1);
-
-    EXPECT_TRUE(list.Remove(a));
-    EXPECT_FALSE(list.Remove(a));
-    EXPECT_EQ(list.Find(b), 0);
-    EXPECT_EQ(list.Count(), 71);
-
-    list.Clear();
-    EXPECT_EQ(list.Count(), 0);
-    EXPECT_EQ(list.Find(b), -1);
-}
-
 TEST(RecordAdaptorTest, NamesAndPlaceholders) {
     std::string name = "kept";
     EXPECT_FALSE(NamedRecordAdaptor("").GetName(name));

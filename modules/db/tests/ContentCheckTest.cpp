@@ -1,5 +1,6 @@
 #include "db/ContentCheck.h"
 #include "ContentTesting.h"
+#include "Debug/DebugStream.h"
 #include "FileStorageTesting/FileStorageTesting.h"
 #include "Odbc/OdbcDrivers.h"
 #include "Utility/UT_Files.h"
@@ -189,12 +190,18 @@ TEST_P(ContentCheckTest, AnAuthoringOpenMendsWithItsOwnFolder) {
     ResetContentDatabase();
 
     SetQuillmarkConnectionString(database->AuthorConnectionString());
+    std::string debug;
+    SetDebugOutput([&debug](std::string_view piece) { debug += piece; });
     {
         ContentDatabaseRef authoring(false, "", thumbs);
         const ContentCheckReport& report = LastContentCheck();
         EXPECT_TRUE(report.completed && report.repaired) << report.error;
         EXPECT_EQ(report.missingThumbnails, std::vector<int64_t>{claims});
     }
+    ResetDebugStreamForTesting();
+    // What was mended is said on the debug stream.
+    EXPECT_NE(debug.find("1 thumbnail claims without a file cleared"), std::string::npos) << debug;
+    EXPECT_NE(debug.find("1 thumbnail files without a row removed"), std::string::npos) << debug;
     EXPECT_FALSE(FileExists(orphan));
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM Item WHERE DBHasThumbnail <> 0"), 0);
 }

@@ -114,6 +114,29 @@ TEST_P(RecordsetTest, StepsOverTheRowsItsSelectFoundWhileTheConnectionWrites) {
     EXPECT_TRUE(app.boxes.empty());
 }
 
+// A row the database cannot give (its value fails part-way through the rows) ends the steps:
+// the error is shown and the step answers false, as a step past the end does.
+TEST_P(RecordsetTest, StepThatTheDatabaseFailsIsFalse) {
+    FolderOfFive();
+    // The third image's name is a computation the database refuses only on that row; without
+    // an order to sort by, the rows before it come first.
+    const std::string failing = GetParam() == OdbcBackEnd::SQLite
+                                    ? "abs(Item.ItemId - Item.ItemId - 9223372036854775807 - 1)"
+                                    : "CAST(1 / (Item.ItemId - Item.ItemId) AS TEXT)";
+    ImageRows images(&db);
+    ASSERT_TRUE(images.Select("SELECT Item.ItemId, Item.ItemType, CASE WHEN Item.Name = 'c' THEN " +
+                              failing + " ELSE Item.Name END FROM Item WHERE Item.ItemType = 1"))
+        << (app.boxes.empty() ? std::string() : app.boxes[0].text);
+    EXPECT_EQ(images.name, "a");
+    ASSERT_TRUE(images.Next());
+    EXPECT_EQ(images.name, "b");
+    EXPECT_FALSE(images.Next());
+    EXPECT_EQ(images.GetStatusCode(), DB_StatusDatabaseError);
+    EXPECT_EQ(app.boxes.size(), 1u);
+    EXPECT_TRUE(images.AtEnd());
+    EXPECT_FALSE(images.Next());
+}
+
 TEST_P(RecordsetTest, SelectWithoutRowsIsOpenAtItsEnd) {
     ImageRows images(&db);
     EXPECT_FALSE(images.SelectByFolder(12345));

@@ -127,7 +127,7 @@ TEST_F(RichTextEditViewTest, LoadEditAndReadBackKeepTheTextAndItsStylesAsUtf16) 
 
 TEST_F(RichTextEditViewTest, EveryKindOfLineBreakIsOneParagraphBreakAndComesBackAsLineFeed) {
     RichTextEditView& view = Load(u"a\r\nb\rc\nd\r\n", {{0, "Normal"}});
-    EXPECT_EQ(view.ParagraphCount(), 5);
+    EXPECT_EQ(view.Control()->document()->blockCount(), 5);
     EXPECT_EQ(view.GetText()->ToString(), u"a\nb\nc\nd\n");
 }
 
@@ -404,7 +404,7 @@ TEST_F(RichTextEditViewTest, PagesMoveByTheVisibleLinesAndStopAtTheEnds) {
     const int32_t onePage = view.LineOfOffset(view.Selection().first);
     EXPECT_GT(onePage, 1);
     EXPECT_LT(onePage, 20);
-    EXPECT_EQ(view.ParagraphBounds(view.Selection().first).first, view.Selection().first);
+    EXPECT_TRUE(view.Control()->textCursor().atBlockStart());
     for (int i = 0; i < 40; ++i) {
         view.PageDown();
     }

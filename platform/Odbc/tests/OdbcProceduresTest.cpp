@@ -102,7 +102,6 @@ TEST(OdbcProcedures, DefinitionsWithBrokenMarksAreRefused) {
     OdbcProcedures::Outcome outcome;
     EXPECT_TRUE(p.Rewrite("{call a(?)}", {OdbcValue(5)}, sql, bound, outcome).Ok());
     EXPECT_EQ(bound.size(), 1u);
-    EXPECT_TRUE(p.Defines("a"));
 }
 
 TEST(OdbcProcedures, OnlyASingleSelectIsAReadOnlyStatement) {

@@ -46,10 +46,8 @@ TEST(OdbcRows, TheCursorMovesOverTheFetchedRows) {
     EXPECT_TRUE(rows.Field(0).IsNull());
     EXPECT_TRUE(rows.Current().empty());
     rows.MoveNext(); // stays at the end
-    rows.MovePrevious();
-    EXPECT_EQ(rows.Field(0).AsInteger(), 3);
+    EXPECT_TRUE(rows.IsEnd());
     rows.MoveFirst();
-    rows.MovePrevious(); // stays on the first row
     EXPECT_EQ(rows.Field(0).AsInteger(), 1);
     EXPECT_TRUE(rows.Field(5).IsNull()) << "a column past the last reads as null";
 

@@ -131,6 +131,7 @@ RichTextEditView::~RichTextEditView() {
 QTextEdit* RichTextEditView::Control() const {
     if (control_ == nullptr) {
         control_ = new EditorControl(*const_cast<RichTextEditView*>(this));
+        control_->setObjectName(QString::number(kControlId));
         control_->setDocument(document_.get());
         control_->setAcceptRichText(false);
         control_->setLineWrapMode(QTextEdit::WidgetWidth);

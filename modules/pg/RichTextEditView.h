@@ -36,6 +36,8 @@ public:
 
     // The block property that holds a paragraph's style name.
     static constexpr int kStyleNameProperty = QTextFormat::UserProperty + 1;
+    // The control's fixed id, carried as its object name.
+    static constexpr int kControlId = 1234;
 
     QTextEdit* Control() const;
 

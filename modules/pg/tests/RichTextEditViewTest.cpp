@@ -105,6 +105,7 @@ TEST_F(RichTextEditViewTest, LoadEditAndReadBackKeepTheTextAndItsStylesAsUtf16) 
     EXPECT_EQ(FontWeightAt(8), QFont::Normal);
     EXPECT_FALSE(view.IsModified());
     EXPECT_FALSE(view.CanUndo());
+    EXPECT_EQ(view.Control()->objectName(), QStringLiteral("1234"));
 
     view.Select(8, 8);
     view.InsertText(Text(u"挿入"));

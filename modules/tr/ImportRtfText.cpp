@@ -236,6 +236,28 @@ struct ReaderRelease {
     }
 };
 
+// The message of the last import error, kept until the next one.
+std::string lastTranslatorMessage;
+
+// The reader's error hook: every reader error, whatever its severity, ends the import.
+[[noreturn]] void ThrowTranslatorError(const std::string& message) {
+    lastTranslatorMessage = std::string(kTranslatorMessagePrefix) + message;
+    throw TR_TextTranslatorError(TR_TextTranslatorError::ReadFailed);
+}
+
+// Warnings are dropped; errors end the import.
+void BeginRtfImport(RtfReader& reader) {
+    reader.SetWarningHook([](const std::string&) {});
+    reader.SetErrorHook(ThrowTranslatorError);
+}
+
+// The runs still open end with the document and become the text's style references.
+std::unique_ptr<Text> FinishRtfImport(RtfImport& import, const RtfReader& reader) {
+    import.CloseRuns(-1);
+    import.Builder().ApplyStyles(reader);
+    return import.Builder().TakeText();
+}
+
 } // namespace
 
 UT_TypedError ImportRtfText(std::istream& in, std::unique_ptr<Text>& text, std::string& message) {
@@ -247,23 +269,19 @@ UT_TypedError ImportRtfText(std::istream& in, std::unique_ptr<Text>& text, std::
     RtfReader& reader = TheRtfReader();
     reader.SetInput(&input);
     reader.SetLibraryFileOpener(OpenReaderLibraryFile);
-    reader.SetWarningHook([](const std::string&) {});
-    reader.SetErrorHook([](const std::string&) {});
-    reader.ResetReaderState();
-
-    RtfImport import(reader);
-    import.InstallCallbacks();
     // Whatever ends the reading, the reader lets go of the input and of the callbacks, which
     // point into this import.
     const ReaderRelease release{reader};
     try {
+        BeginRtfImport(reader);
+        RtfImport import(reader);
+        reader.ResetReaderState();
+        import.InstallCallbacks();
         reader.ParseRtfDocument();
-    } catch (const RtfReaderFailure& failure) {
-        message = std::string(kTranslatorMessagePrefix) + failure.what();
-        return TR_TextTranslatorError(TR_TextTranslatorError::ReadFailed);
+        text = FinishRtfImport(import, reader);
+    } catch (const TR_TextTranslatorError& error) {
+        message = lastTranslatorMessage;
+        return error;
     }
-    import.CloseRuns(-1);
-    import.Builder().ApplyStyles(reader);
-    text = import.Builder().TakeText();
     return UT_TypedError::Ok();
 }

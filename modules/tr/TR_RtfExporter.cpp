@@ -85,6 +85,21 @@ bool IsHeavy(int32_t weight) {
     return weight >= 500 && weight <= 900 && weight % 100 == 0;
 }
 
+// Whether the paragraph format writes anything: its words and the space after them.
+bool WritesParagraphFormat(const TR_RtfFormat& format) {
+    return format.hasAlignment || format.hasLeftIndent || format.hasSpaceBefore ||
+           format.hasSpaceAfter;
+}
+
+// Whether the character format writes any word. A weight too light for "\b" writes none, and
+// no space either: after another word that space would be a character of the text.
+bool WritesCharacterFormat(const TR_RtfFormat& format) {
+    return format.hasFont || format.hasColour || (format.hasStrike && format.strike != 0) ||
+           (format.hasUnderline && format.underline != 0) ||
+           (format.hasItalic && format.italic != 0) ||
+           (format.hasWeight && IsHeavy(format.weight)) || format.hasSize;
+}
+
 } // namespace
 
 void TR_RtfStyleMap::Insert(const std::string& name, const TR_RtfFormat& format) {
@@ -108,23 +123,42 @@ const TR_RtfFormat* TR_RtfStyleMap::Find(const std::string& name) const {
     return nullptr;
 }
 
-UT_TypedError TR_RtfExporter::Export(Text& text, std::ostream& out) {
+void TR_RtfStyleMap::Clear() {
+    for (auto& bucket : buckets_) {
+        bucket.clear();
+    }
+    count_ = 0;
+}
+
+UT_TypedError TR_TextExporter::Export(Text& text, std::ostream& out) {
     text_ = &text;
     out_ = &out;
     styleList_ =
         dynamic_cast<StyleAttributeList*>(text.FindAttributeList(StyleAttributeList::kKindId));
-    CollectStyles();
-    WriteDocument();
-    const bool failed = !out;
-    text_ = nullptr;
-    out_ = nullptr;
-    if (failed) {
-        return TR_TextTranslatorError(TR_TextTranslatorError::OutputFailed);
+    try {
+        CollectStyles();
+        WriteDocument();
+    } catch (const TR_TextTranslatorError& error) {
+        ClearTables();
+        return error;
+    } catch (...) {
+        ClearTables();
+        throw;
     }
+    ClearTables();
     return UT_TypedError::Ok();
 }
 
-void TR_RtfExporter::CollectStyles() {
+void TR_TextExporter::ClearTables() {
+    fonts_.Clear();
+    colours_.Clear();
+    styles_.Clear();
+    text_ = nullptr;
+    out_ = nullptr;
+    styleList_ = nullptr;
+}
+
+void TR_TextExporter::CollectStyles() {
     StyleTable* table = styleList_ != nullptr ? styleList_->GetTable() : nullptr;
     if (table == nullptr) {
         return;
@@ -145,7 +179,7 @@ void TR_RtfExporter::CollectStyles() {
 
 // A style without a name has no entry: readers (ours among them) refuse an entry without one,
 // so its text goes out without the style.
-void TR_RtfExporter::AddStyle(const Style& style, TR_RtfFormat::Kind kind) {
+void TR_TextExporter::AddStyle(const Style& style, TR_RtfFormat::Kind kind) {
     if (style.GetName().empty()) {
         return;
     }
@@ -157,12 +191,8 @@ void TR_RtfExporter::AddStyle(const Style& style, TR_RtfFormat::Kind kind) {
         if (!style.GetUShort(style_attr::FontFamily, font.family) || font.family > kUnknownFamily) {
             font.family = kUnknownFamily;
         }
-        auto it = std::find(fonts_.begin(), fonts_.end(), font);
         format.hasFont = true;
-        format.font = static_cast<int32_t>(it - fonts_.begin());
-        if (it == fonts_.end()) {
-            fonts_.push_back(font);
-        }
+        format.font = fonts_.NumberOf(font);
     }
     ResolvedColour resolved;
     if (ResolveStylePaletteColour(style, resolved)) {
@@ -171,12 +201,8 @@ void TR_RtfExporter::AddStyle(const Style& style, TR_RtfFormat::Kind kind) {
             colour.blue > kPaleComponent) {
             colour.red = colour.green = colour.blue = kPaleReplacement;
         }
-        auto it = std::find(colours_.begin(), colours_.end(), colour);
         format.hasColour = true;
-        format.colour = static_cast<int32_t>(it - colours_.begin()) + 1;
-        if (it == colours_.end()) {
-            colours_.push_back(colour);
-        }
+        format.colour = colours_.NumberOf(colour);
     }
     format.hasStrike = style.GetLong(style_attr::StrikeThrough, format.strike);
     format.hasUnderline = style.GetLong(style_attr::Underline, format.underline);
@@ -195,6 +221,9 @@ void TR_RtfExporter::WriteDocument() {
     WriteHeader();
     WriteBody();
     *out_ << '}';
+    if (!*out_) {
+        throw TR_TextTranslatorError(TR_TextTranslatorError::OutputFailed);
+    }
 }
 
 void TR_RtfExporter::WriteHeader() {
@@ -205,26 +234,25 @@ void TR_RtfExporter::WriteHeader() {
 }
 
 void TR_RtfExporter::WriteFontTable() {
-    if (fonts_.empty()) {
+    const std::vector<TR_RtfFontEntry>& fonts = fonts_.Entries();
+    if (fonts.empty()) {
         *out_ << "\\deff4\\deflang1033{\\fonttbl{\\f4\\froman\\fcharset0\\fprq2 Times New Roman;}}";
         return;
     }
     *out_ << "{\\fonttbl";
-    for (size_t i = 0; i < fonts_.size(); ++i) {
-        *out_ << "{\\f" << i << kFamilyWords[fonts_[i].family] << ' ' << EscapeName(fonts_[i].name)
+    for (size_t i = 0; i < fonts.size(); ++i) {
+        *out_ << "{\\f" << i << kFamilyWords[fonts[i].family] << ' ' << EscapeName(fonts[i].name)
               << ";}";
     }
     *out_ << '}';
 }
 
-// The table starts with an empty entry, the reader's automatic colour: "\plain" sets colour 0,
-// so the text of styles without a colour must not take the first style's colour.
 void TR_RtfExporter::WriteColourTable() {
-    if (colours_.empty()) {
+    if (colours_.Entries().empty()) {
         return;
     }
     *out_ << "{\\colortbl;";
-    for (const UT_Colour& colour : colours_) {
+    for (const UT_Colour& colour : colours_.Entries()) {
         *out_ << "\\red" << int{colour.red} << "\\green" << int{colour.green} << "\\blue"
               << int{colour.blue} << ';';
     }
@@ -246,77 +274,74 @@ void TR_RtfExporter::WriteStyleSheet() {
     *out_ << '}';
 }
 
+// The formats end the number with a word or with their own space; only when they write nothing
+// does the number need one, so that text or a name starting with a digit keeps it.
 void TR_RtfExporter::WriteStyleWords(const char* word, const TR_RtfFormat& format) {
-    const std::string words = ParagraphFormat(format) + CharacterFormat(format);
     *out_ << word << format.number;
-    if (words.empty() || words.front() != '\\') {
+    if (!WritesParagraphFormat(format) && !WritesCharacterFormat(format)) {
         *out_ << ' ';
     }
-    *out_ << words;
+    WriteParagraphFormat(format);
+    WriteCharacterFormat(format);
 }
 
-std::string TR_RtfExporter::ParagraphFormat(const TR_RtfFormat& format) const {
-    std::string out;
+void TR_RtfExporter::WriteParagraphFormat(const TR_RtfFormat& format) {
     if (format.hasAlignment && format.alignment < kAlignmentWords.size()) {
-        out += kAlignmentWords[format.alignment];
+        *out_ << kAlignmentWords[format.alignment];
     }
     const auto twips = [](double micrometres) {
-        return std::to_string(static_cast<int64_t>(micrometres * kTwipsPerMicrometre));
+        return static_cast<int64_t>(micrometres * kTwipsPerMicrometre);
     };
     if (format.hasLeftIndent) {
-        out += "\\li" + twips(format.leftIndent);
+        *out_ << "\\li" << twips(format.leftIndent);
     }
     if (format.hasSpaceBefore) {
-        out += "\\sb" + twips(format.spaceBefore);
+        *out_ << "\\sb" << twips(format.spaceBefore);
     }
     if (format.hasSpaceAfter) {
-        out += "\\sa" + twips(format.spaceAfter);
+        *out_ << "\\sa" << twips(format.spaceAfter);
     }
-    if (format.hasAlignment || format.hasLeftIndent || format.hasSpaceBefore ||
-        format.hasSpaceAfter) {
-        out += ' ';
+    if (WritesParagraphFormat(format)) {
+        *out_ << ' ';
     }
-    return out;
 }
 
-std::string TR_RtfExporter::CharacterFormat(const TR_RtfFormat& format) const {
-    std::string out;
+void TR_RtfExporter::WriteCharacterFormat(const TR_RtfFormat& format) {
     if (format.hasFont) {
-        out += "\\f" + std::to_string(format.font);
+        *out_ << "\\f" << format.font;
     }
     if (format.hasColour) {
-        out += "\\cf" + std::to_string(format.colour);
+        *out_ << "\\cf" << format.colour;
     }
     if (format.hasStrike && format.strike != 0) {
-        out += "\\strike";
+        *out_ << "\\strike";
     }
     if (format.hasUnderline && format.underline != 0) {
-        out += "\\ul";
+        *out_ << "\\ul";
     }
     if (format.hasItalic && format.italic != 0) {
-        out += "\\i";
+        *out_ << "\\i";
     }
     if (format.hasWeight && IsHeavy(format.weight)) {
-        out += "\\b";
+        *out_ << "\\b";
     }
     if (format.hasSize) {
-        out += "\\fs" + std::to_string(RoundHalfAway(format.size * kHalfPointsPerMicrometre));
+        *out_ << "\\fs" << RoundHalfAway(format.size * kHalfPointsPerMicrometre);
     }
-    if (!out.empty() || format.hasWeight) {
-        out += ' ';
+    if (WritesCharacterFormat(format)) {
+        *out_ << ' ';
     }
-    return out;
 }
 
 void TR_RtfExporter::WriteBody() {
-    const std::u16string characters = text_->ToString();
-    if (characters.empty()) {
+    if (text_->Length() == 0) {
         return;
     }
     paragraphFormat_ = nullptr;
     characterFormat_ = nullptr;
     characterGroupOpen_ = false;
     TextPosition at = text_->PositionAt(0);
+    at_ = &at;
     StyleAttributeResolver resolver;
     resolver.AttachAt(at);
     resolver_ = &resolver;
@@ -326,6 +351,19 @@ void TR_RtfExporter::WriteBody() {
                               [this] { OnModifierChange(); });
     resolver.AddLink(&paragraphLink);
     resolver.AddLink(&modifierLink);
+    WriteText();
+    if (characterGroupOpen_) {
+        *out_ << '}';
+    }
+    resolver.Detach();
+    resolver_ = nullptr;
+    at_ = nullptr;
+}
+
+// Runs of ordinary characters go out whole; a tab, a line feed or a change of style the resolver
+// reports as the walk moves on ends the run.
+void TR_RtfExporter::WriteText() {
+    const std::u16string characters = text_->ToString();
     for (size_t i = 0; i < characters.size(); ++i) {
         const char16_t c = characters[i];
         if (c == u'\t') {
@@ -338,15 +376,10 @@ void TR_RtfExporter::WriteBody() {
             run_ += c;
         }
         if (i + 1 < characters.size()) {
-            at.Move(1);
+            at_->Move(1);
         }
     }
     WriteTextRun();
-    if (characterGroupOpen_) {
-        *out_ << '}';
-    }
-    resolver.Detach();
-    resolver_ = nullptr;
 }
 
 void TR_RtfExporter::WriteTextRun() {
@@ -366,21 +399,41 @@ void TR_RtfExporter::WriteParagraphHeader() {
 }
 
 void TR_RtfExporter::OpenCharacterStyle() {
-    *out_ << "{\\cs" << characterFormat_->number << ' ' << ParagraphFormat(*characterFormat_)
-          << CharacterFormat(*characterFormat_);
+    *out_ << "{\\cs" << characterFormat_->number << ' ';
+    WriteParagraphFormat(*characterFormat_);
+    WriteCharacterFormat(*characterFormat_);
     characterGroupOpen_ = true;
 }
 
-void TR_RtfExporter::OnParagraphStyleChange() {
-    const Style* style = resolver_->CurrentStyle();
+void TR_RtfExporter::CloseCharacterStyle() {
+    *out_ << '}';
+    characterGroupOpen_ = false;
+}
+
+const TR_RtfFormat* TR_RtfExporter::ParagraphFormatAt() const {
+    const TR_RtfFormat* format =
+        styleList_ != nullptr ? styles_.Find(styleList_->StyleNameAt(*at_)) : nullptr;
+    return format != nullptr && format->kind == TR_RtfFormat::Paragraph ? format : nullptr;
+}
+
+// The resolver's modifier, not the list's name at the position: on a run end's own character
+// the list still names the run, while the resolver has already taken it away, and that is where
+// the group closes. A run that starts where one of the same style ends keeps the group open.
+const TR_RtfFormat* TR_RtfExporter::CharacterFormatAt() const {
+    const Style* style = resolver_->ModifierStyle();
     const TR_RtfFormat* format = style != nullptr ? styles_.Find(style->GetName()) : nullptr;
-    if (format == nullptr || format->kind != TR_RtfFormat::Paragraph) {
+    return format != nullptr && format->kind == TR_RtfFormat::Character ? format : nullptr;
+}
+
+void TR_RtfExporter::OnParagraphStyleChange() {
+    const TR_RtfFormat* format = ParagraphFormatAt();
+    if (format == nullptr) {
         return;
     }
     WriteTextRun();
     paragraphFormat_ = format;
     if (characterGroupOpen_) {
-        *out_ << '}';
+        CloseCharacterStyle();
         WriteParagraphHeader();
         OpenCharacterStyle();
     } else {
@@ -388,21 +441,14 @@ void TR_RtfExporter::OnParagraphStyleChange() {
     }
 }
 
-// The resolver's modifier style is gone on a run end's character, the first after the run's
-// last letter, where the group closes.
 void TR_RtfExporter::OnModifierChange() {
-    const Style* style = resolver_->ModifierStyle();
-    const TR_RtfFormat* format = style != nullptr ? styles_.Find(style->GetName()) : nullptr;
-    if (format != nullptr && format->kind != TR_RtfFormat::Character) {
-        format = nullptr;
-    }
+    const TR_RtfFormat* format = CharacterFormatAt();
     if (characterGroupOpen_ && format == characterFormat_) {
         return;
     }
     WriteTextRun();
     if (characterGroupOpen_) {
-        *out_ << '}';
-        characterGroupOpen_ = false;
+        CloseCharacterStyle();
     }
     characterFormat_ = format;
     if (format != nullptr) {

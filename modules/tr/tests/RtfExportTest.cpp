@@ -257,6 +257,24 @@ TEST_F(RtfExportTest, StylesWithoutNamesReadBackWithout) {
     EXPECT_EQ(imported.Runs(), "CBody@3");
 }
 
+// A weight too light for bold writes no word, and so no space of its own: behind another word
+// that space would read back as a character of the text.
+TEST_F(RtfExportTest, LightWeightAddsNoSpaceToTheText) {
+    Style& body = AddStyle("Body", kParagraphCategory);
+    body.SetUShort(style_attr::Alignment, 0);
+    body.SetLong(style_attr::FontWeight, 400);
+    AddStyle("Light", kModifierCategory).SetLong(style_attr::FontWeight, 400);
+    AddStyle("Plain", kParagraphCategory).SetLong(style_attr::FontWeight, 400);
+    MakeText(u"ab\ncd", "CBody@0 RLight@1-1 CPlain@3");
+
+    const std::string rtf = Export();
+    EXPECT_NE(rtf.find("\\pard\\plain \\s2\\ql a{\\cs3 b}\\par\n"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("\\pard\\plain \\s1 cd"), std::string::npos) << rtf;
+    const Imported imported = Import(rtf);
+    ASSERT_TRUE(imported.status.IsOk()) << imported.message;
+    EXPECT_EQ(imported.Characters(), u"ab\ncd");
+}
+
 TEST_F(RtfExportTest, FailedStreamIsReported) {
     MakeText(u"text", "");
     std::ostringstream out;

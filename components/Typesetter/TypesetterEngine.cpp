@@ -18,16 +18,6 @@ namespace {
 // The font an engine measures with before any style is read.
 constexpr double kDefaultFontPoints = 10.0;
 
-bool ContinueSegments(EngineFlags f) {
-    return (f & (Stop | ParagraphEnded)) == 0;
-}
-bool ContinueCharacters(EngineFlags f) {
-    return (f & (Stop | ParagraphEnded | LineFull)) == 0;
-}
-bool KeepLetter(EngineFlags f) {
-    return (f & (SpaceRead | LineFull)) == 0;
-}
-
 const TextPosition* LastLetterOf(const SegmentBox& box) {
     const auto& records = box.Records();
     for (auto record = records.rbegin(); record != records.rend(); ++record) {
@@ -40,11 +30,13 @@ const TextPosition* LastLetterOf(const SegmentBox& box) {
 
 } // namespace
 
-TypesetterEngine::TypesetterEngine()
-    : defaultFont_(PointSize(kDefaultFontPoints), FontSpec{}),
-      rules_(std::make_unique<KinsokuRules>()) {}
+TypesetterEngine::TypesetterEngine() : defaultFont_(PointSize(kDefaultFontPoints), FontSpec{}) {}
 
 TypesetterEngine::~TypesetterEngine() = default;
+
+std::unique_ptr<BreakRules> TypesetterEngine::MakeBreakRules() {
+    return std::make_unique<KinsokuRules>();
+}
 
 void TypesetterEngine::Reset() {
     source_ = nullptr;
@@ -77,6 +69,9 @@ void TypesetterEngine::Begin(const TextRange& range, TypesetRegionSource* source
     index_ = index;
     overflow_ = false;
     regionCount_ = 0;
+    if (rules_ == nullptr) {
+        rules_ = MakeBreakRules();
+    }
     current_ = range.Start();
     SetCursor(current_);
     text_ = range.Start().GetText();
@@ -121,7 +116,7 @@ void TypesetterEngine::LayOut(const TextRange& range, TypesetRegionSource& sourc
         }
         const EngineFlags f = LayOutRegion(*region);
         ++regionCount_;
-        if ((f & Stop) != 0) {
+        if (!ContinueRegions(f)) {
             break;
         }
     }
@@ -161,8 +156,7 @@ bool TypesetterEngine::LayOutInRegion(const TextRange& range, TypesetRegion& reg
 
 EngineFlags TypesetterEngine::LayOutRegion(TypesetRegion& region) {
     rules_->SetJapaneseRules(UsesJapaneseRules() ? JapaneseRules::On : JapaneseRules::Off);
-    region_ = &region;
-    moreLines_ = true;
+    SetRegion(region);
     if (region.GetGroupNumber() != regionGroup_) {
         regionGroup_ = region.GetGroupNumber();
         StartRegionGroup(regionGroup_);
@@ -170,7 +164,7 @@ EngineFlags TypesetterEngine::LayOutRegion(TypesetRegion& region) {
     firstLine_ = true;
     placedInRegion_ = false;
     region.Prepare();
-    region.SetTextStart(Current());
+    region.SetTextStart(CurrentPosition());
     StartRegion();
     frameAngle_ = GetFrameAngle();
     verticalAlignmentCode_ = GetVerticalAlignment();
@@ -179,12 +173,13 @@ EngineFlags TypesetterEngine::LayOutRegion(TypesetRegion& region) {
 
     double usedHeight = 0.0;
     EngineFlags f = 0;
-    while (moreLines_) {
-        const double advance = GetLineAdvance();
+    while (HasMoreLines()) {
+        const double advance = GetStartAdvance();
         std::vector<std::unique_ptr<BaselinePath>>& segments = GetLineSegments(advance);
         if (!segments.empty()) {
             usedHeight += advance;
         }
+        BeforeLineSegments();
         if (ContinueSegments(f)) {
             for (auto& segment : segments) {
                 f = LayOutSegment(std::move(segment));
@@ -193,8 +188,8 @@ EngineFlags TypesetterEngine::LayOutRegion(TypesetRegion& region) {
                 }
             }
         }
-        CommitLines();
-        if ((f & Stop) != 0) {
+        FinishLine();
+        if (!ContinueLines(f)) {
             break;
         }
         firstLine_ = false;
@@ -234,9 +229,9 @@ std::vector<std::unique_ptr<BaselinePath>>& TypesetterEngine::GetLineSegments(do
 }
 
 EngineFlags TypesetterEngine::LayOutSegment(std::unique_ptr<BaselinePath> baseline) {
-    boxes_.push_back(std::make_unique<SegmentBox>(std::move(baseline)));
+    SegmentBox& box = *boxes_.emplace_back(std::make_unique<SegmentBox>(std::move(baseline)));
     lineStart_ = true;
-    StartSegment(*boxes_.back());
+    StartSegment(box);
     EngineFlags f = 0;
     while (ContinueCharacters(f)) {
         std::unique_ptr<BoxItem> letter = NextLetter();
@@ -252,6 +247,7 @@ EngineFlags TypesetterEngine::LayOutSegment(std::unique_ptr<BaselinePath> baseli
         if (rules_->IsNewline(currentChar_) && rules_->IsNewline(previousChar_)) {
             // An empty paragraph keeps a line of its own.
             PlaceLetter(std::move(letter));
+            BeforeEndWord();
             f |= EndWord();
         } else if (rules_->IsSpace(currentChar_) && rules_->IsSpace(previousChar_) &&
                    !rules_->IsTab(currentChar_)) {
@@ -260,12 +256,14 @@ EngineFlags TypesetterEngine::LayOutSegment(std::unique_ptr<BaselinePath> baseli
             PlaceLetter(std::move(letter));
         }
     }
+    EndSegment(box);
     return f;
 }
 
 EngineFlags TypesetterEngine::ProcessCharacter(char16_t ch) {
     EngineFlags f = 0;
     if (IsBreakBefore(ch)) {
+        BeforeEndWord();
         f = EndWord();
     }
     if ((f & LineFull) != 0) {
@@ -285,6 +283,7 @@ EngineFlags TypesetterEngine::ProcessCharacter(char16_t ch) {
         } else {
             AppendItem(MakeWordSpacing());
         }
+        AfterWordSpace();
     }
     if (rules_->IsTab(ch)) {
         if (SegmentBox* box = CurrentBox(); box != nullptr && PlaceTab(*box)) {
@@ -573,7 +572,7 @@ std::unique_ptr<BoxItem> TypesetterEngine::NextLetter() {
     return letter;
 }
 
-const TextPosition& TypesetterEngine::Current() {
+const TextPosition& TypesetterEngine::CurrentPosition() {
     if (currentBehind_) {
         currentBehind_ = false;
         // A position past the text is an invalid position of it, as moving past the end gives.
@@ -674,7 +673,7 @@ void TypesetterEngine::StopFollowingStyle() {
 
 void TypesetterEngine::CatchUpStyle() {
     const int32_t at = cursor_.offset;
-    styleAt_ = Current(); // tells the resolver, which seeks the runs there
+    styleAt_ = CurrentPosition(); // tells the resolver, which seeks the runs there
     // No stretch stands for a position on no character: the next move catches up at once.
     styleFrom_ = 0;
     styleTo_ = 0;

@@ -89,8 +89,17 @@ protected:
     virtual double GetLineAdvance() = 0;
     virtual void ApplyVerticalAlignment(double usedHeight, size_t firstLine) = 0;
 
+    // The rules of line breaking, made on the first layout and kept with the engine.
+    virtual std::unique_ptr<BreakRules> MakeBreakRules();
+
     // Hooks of the procedure.
+    virtual void BeforeLineSegments() {}
     virtual void StartSegment(SegmentBox& box) { (void)box; }
+    virtual void EndSegment(SegmentBox& box) { (void)box; }
+    virtual void BeforeEndWord() {}
+    virtual void AfterWordSpace() {}
+    // The line is done: its segment boxes are committed.
+    virtual void FinishLine() { CommitLines(); }
     virtual void EndParagraph() {}
     virtual void StartParagraph() {}
     virtual void StartRegion() {}
@@ -107,6 +116,23 @@ protected:
     std::unique_ptr<BoxItem> MakeLetter(const TextPosition& position);
     std::unique_ptr<BoxItem> NextLetter();
     bool HasMoreCharacters() const;
+    void SetRegion(TypesetRegion& region) {
+        region_ = &region;
+        moreLines_ = true;
+    }
+    bool HasMoreLines() const { return moreLines_; }
+    // The advance to a region's next line, from the previous one.
+    double GetStartAdvance() { return GetLineAdvance(); }
+
+    // Whether the steps go on, after a step answered the flags.
+    static bool ContinueRegions(EngineFlags f) { return (f & Stop) == 0; }
+    static bool ContinueLines(EngineFlags f) { return (f & Stop) == 0; }
+    static bool ContinueSegments(EngineFlags f) { return (f & (Stop | ParagraphEnded)) == 0; }
+    static bool ContinueCharacters(EngineFlags f) {
+        return (f & (Stop | ParagraphEnded | LineFull)) == 0;
+    }
+    // Whether the letter just read goes into the open word.
+    static bool KeepLetter(EngineFlags f) { return (f & (SpaceRead | LineFull)) == 0; }
 
     // Line building, on the current section of the current segment box.
     SegmentBox* CurrentBox() const { return boxes_.empty() ? nullptr : boxes_.back().get(); }
@@ -132,7 +158,7 @@ protected:
     Text* GetText() const { return text_; }
     TypesetRegion* GetRegion() const { return region_; }
     const BreakRules& Rules() const { return *rules_; }
-    const TextPosition& Current();
+    const TextPosition& CurrentPosition();
     // The character at the current position, or 0 past the text.
     char16_t CurrentChar() const {
         return cursor_.block != nullptr ? cursor_.block->Chars()[cursor_.index] : u'\0';
@@ -231,7 +257,7 @@ private:
     std::unique_ptr<GlueItem> letterSpacing_;
     double letterKern_ = 0.0;
     int32_t index_ = 0;
-    std::unique_ptr<KinsokuRules> rules_;
+    std::unique_ptr<BreakRules> rules_;
     LetterShapes letterShapes_;
     PairKerning kerning_;
 };

@@ -382,15 +382,11 @@ EngineFlags TypesetterEngine::EndWord() {
         PushBackNoEndLetter();
     }
     Reposition();
-    LineRecord& line = box->Current();
-    if (line.AllGlue()) {
-        if (std::abs(line.Total()) > kLengthTolerance) {
-            inParagraph_ = true;
-            return LineFull;
-        }
-        return LineFull | LineEmpty;
+    if (box->HoldsOnlyGlueWithWidth()) {
+        inParagraph_ = true;
+        return LineFull;
     }
-    return LineFull;
+    return box->Current().AllGlue() ? LineFull | LineEmpty : EngineFlags{LineFull};
 }
 
 void TypesetterEngine::PushBackNoEndLetter() {

@@ -5,11 +5,21 @@
 // the book model and the renderer. Each round times the direct route, the memory-script route
 // and the prepared script one after the other, so a busy machine sways all three alike.
 //
-// Run: RenderBench [--benchmark_min_time=SECONDS]. The time is the direct route's; the counters
-// give each part's median and spread (quartiles) over the rounds, in milliseconds.
+// The second measure is the page picture of the page tabs, the print preview and the browsers
+// at a tab's and a preview's scale: drawn by the renderer for devices onto a device context over
+// an image (the program's road), beside the renderer for views into a bitmap of its own (the
+// road it took before), in the same rounds.
+//
+// Run: RenderBench [--benchmark_min_time=SECONDS]. The time is the direct route's (the device
+// road's); the counters give each part's median and spread (quartiles) over the rounds, in
+// milliseconds.
 
+#include "Book/Frames/CallbackBinding.h"
 #include "PageTesting/PageTesting.h"
 #include "Rendara/Rendara.h"
+#include "WindowsUtility/WU_CairoSurface.h"
+#include "WindowsUtility/WU_DeviceContext.h"
+#include "rd/EnginePageRenderer.h"
 #include "rd/EngineSession.h"
 #include "rd/RasterTarget.h"
 
@@ -17,7 +27,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -51,7 +63,8 @@ void Report(benchmark::State& state, const char* name, const std::vector<double>
     state.counters[std::string(name) + "_q3"] = s.high;
 }
 
-void BM_PageFromBookModelToPixels(benchmark::State& state) {
+// The page measured, with the engine started afresh.
+PageSpec MeasuredPage() {
     RD_reset();
     EngineSession::ResetForTesting();
     PageSpec spec;
@@ -59,7 +72,11 @@ void BM_PageFromBookModelToPixels(benchmark::State& state) {
     spec.points = 4.5;
     spec.columnBottom = 12.0;
     spec.textOnly = true;
-    DemoPage page(spec);
+    return spec;
+}
+
+void BM_PageFromBookModelToPixels(benchmark::State& state) {
+    DemoPage page(MeasuredPage());
     // The script of the same page, written once; one bitmap for every render.
     const Rendered prepared = RenderPage(page.Root(), Route::Memory, k150Dpi);
     if (prepared.result != 1) {
@@ -100,5 +117,63 @@ void BM_PageFromBookModelToPixels(benchmark::State& state) {
     state.counters["script_kB"] = static_cast<double>(prepared.script.size()) / 1e3;
 }
 BENCHMARK(BM_PageFromBookModelToPixels)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// The demo page's sheet, millimetres.
+constexpr double kA4Width = 210.0;
+constexpr double kA4Height = 297.0;
+
+// The page tabs' road: an image the picture's size as a device context whose extents put the
+// page onto its pixels, the renderer for devices, and the rows copied into a bitmap.
+bool PictureOnDevice(FrameNode& root, WU_Dib& into) {
+    WU_CairoImageSurface image(into.GetWidth(), into.GetHeight());
+    DeviceMetrics metrics = image.Metrics(96);
+    (void)metrics.SetMappingMode(WU_MappingMode::Anisotropic);
+    (void)metrics.SetWindowExtent(WU_Extent{static_cast<int32_t>(std::lround(kA4Width * 100)),
+                                            static_cast<int32_t>(std::lround(kA4Height * 100))});
+    (void)metrics.SetViewportExtent(WU_Extent{image.Width() * 100, image.Height() * 100});
+    WU_DeviceContext dc(metrics, &image);
+    std::unique_ptr<EnginePageRenderer> renderer = EnginePageRenderer::PageRendererForPrint(
+        &dc, false, 0, nullptr, MeasureUnit(MeasureUnit::Millimetre));
+    renderer->BeginRaster();
+    renderer->SetComments(false);
+    if (CallbackBinding(root, *renderer).IsReady() == 0) {
+        return false;
+    }
+    for (int32_t y = 0; y < image.Height(); ++y) {
+        const std::span<const uint32_t> row = image.Row(y);
+        into.SetRowFromBgrx(0, y,
+                            std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(row.data()),
+                                                     row.size_bytes()),
+                            image.Width());
+    }
+    return true;
+}
+
+void BM_PagePicture(benchmark::State& state) {
+    const float pixelsPerMm = static_cast<float>(state.range(0)) / 10.0f;
+    DemoPage page(MeasuredPage());
+    WU_Dib picture(static_cast<int32_t>(std::lround(kA4Width * pixelsPerMm)),
+                   static_cast<int32_t>(std::lround(kA4Height * pixelsPerMm)), 24);
+    std::vector<double> device;
+    std::vector<double> view;
+    for (auto _ : state) {
+        auto start = Clock::now();
+        const bool drawn = PictureOnDevice(page.Root(), picture);
+        device.push_back(MillisecondsSince(start));
+        state.SetIterationTime(device.back() / 1e3);
+        start = Clock::now();
+        const Rendered before = RenderPage(page.Root(), Route::Direct, pixelsPerMm);
+        view.push_back(MillisecondsSince(start));
+        if (!drawn || before.result != 1) {
+            state.SkipWithError("a render failed");
+            return;
+        }
+    }
+    Report(state, "device", device);
+    Report(state, "view", view);
+    state.counters["device_over_view"] = Quartiles(device).median / Quartiles(view).median;
+}
+// A page tab (0.5 pixels a millimetre) and a print preview (2 pixels a millimetre).
+BENCHMARK(BM_PagePicture)->Arg(5)->Arg(20)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 } // namespace

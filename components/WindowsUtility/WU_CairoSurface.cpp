@@ -522,25 +522,33 @@ WU_CairoImageSurface::WU_CairoImageSurface(int32_t width, int32_t height)
 }
 
 UT_Colour WU_CairoImageSurface::PixelAt(int32_t x, int32_t y) const {
-    if (Target() == nullptr || x < 0 || y < 0 || x >= width_ || y >= height_) {
+    const std::span<const uint32_t> row = Row(y);
+    if (x < 0 || static_cast<size_t>(x) >= row.size()) {
         return UT_Colour{};
+    }
+    const uint32_t pixel = row[static_cast<size_t>(x)];
+    return UT_Colour(static_cast<uint8_t>(pixel >> 16), static_cast<uint8_t>(pixel >> 8),
+                     static_cast<uint8_t>(pixel), 255);
+}
+
+std::span<const uint32_t> WU_CairoImageSurface::Row(int32_t y) const {
+    if (Target() == nullptr || y < 0 || y >= height_) {
+        return {};
     }
     cairo_surface_flush(Target());
     const unsigned char* data = cairo_image_surface_get_data(Target());
     const int stride = cairo_image_surface_get_stride(Target());
-    const uint32_t pixel =
-        reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride)[x];
-    return UT_Colour(static_cast<uint8_t>(pixel >> 16), static_cast<uint8_t>(pixel >> 8),
-                     static_cast<uint8_t>(pixel), 255);
+    return {reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride),
+            static_cast<size_t>(width_)};
 }
 
 std::vector<uint8_t> WU_CairoImageSurface::RgbPixels() const {
     std::vector<uint8_t> rgb;
     rgb.reserve(static_cast<size_t>(width_) * height_ * 3);
     for (int32_t y = 0; y < height_; ++y) {
-        for (int32_t x = 0; x < width_; ++x) {
-            const UT_Colour colour = PixelAt(x, y);
-            rgb.insert(rgb.end(), {colour.red, colour.green, colour.blue});
+        for (const uint32_t pixel : Row(y)) {
+            rgb.insert(rgb.end(), {static_cast<uint8_t>(pixel >> 16),
+                                   static_cast<uint8_t>(pixel >> 8), static_cast<uint8_t>(pixel)});
         }
     }
     return rgb;

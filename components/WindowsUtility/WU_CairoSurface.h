@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <vector>
 
 struct _cairo_surface;
@@ -85,6 +86,8 @@ public:
     UT_Colour PixelAt(int32_t x, int32_t y) const;
     // Rows of red, green, blue bytes, top row first.
     std::vector<uint8_t> RgbPixels() const;
+    // Row y's pixels as drawn so far, 0x00RRGGBB each; empty outside the image.
+    std::span<const uint32_t> Row(int32_t y) const;
     // The image as a device at `pixelsPerInch`.
     DeviceMetrics Metrics(int32_t pixelsPerInch) const;
     [[nodiscard]] UT_TypedError WritePng(const std::filesystem::path& path) const;

@@ -5,6 +5,7 @@
 #include "FileStorage/FileName.h"
 #include "FileStorage/SearchRoots.h"
 #include "Graphic/Image.h"
+#include "Graphic/ImageDescription.h"
 #include "Graphic/ImageFileHandler.h"
 #include "Text/Text.h"
 #include "Utility/UT_Messages.h"
@@ -129,10 +130,6 @@ const T* PrivateObject(const QMimeData& data, ClipboardFormat format) {
         return nullptr;
     }
     return static_cast<const T*>(GetClipboardObject(data, ClipboardFormats()[format]));
-}
-
-std::span<const std::byte> BytesOf(const QByteArray& bytes) {
-    return std::as_bytes(std::span(bytes.constData(), static_cast<size_t>(bytes.size())));
 }
 
 // The bytes of a regular file. Opened without blocking, so that a pipe or a device given as a
@@ -263,9 +260,12 @@ std::unique_ptr<Image> ImageFromData(const QMimeData& data, Qt::DropAction) {
         return std::make_unique<Image>(*image);
     }
     if (Offers(data, ClipboardFormat::ImageDescription)) {
-        if (auto image = ImageFromDescription(
-                BytesOf(data.data(TypeOf(ClipboardFormat::ImageDescription))))) {
-            return image;
+        ImageDescription record;
+        if (RecordFromHandle(data.data(TypeOf(ClipboardFormat::ImageDescription)),
+                             ImageDescriptionReader(record))) {
+            if (auto image = ImageFromDescription(record)) {
+                return image;
+            }
         }
     }
     if (const std::optional<std::string> file = GetDroppedImageFile(data)) {
@@ -326,10 +326,14 @@ std::unique_ptr<Text> TextFromFile(const std::string& path) {
     }
     ShowStatusMessage(kReadingFile, path);
     std::string error;
-    std::unique_ptr<Text> text = TextFromRtfBytes(*bytes, error);
+    std::unique_ptr<Text> text = TextFromRtf(*bytes, error);
     if (!text) {
         UT_Beep(UT_BeepKind::Warning);
         ShowErrorMessage(kRtfReaderError, error);
+    } else {
+        // The text keeps the file it came from as its source. The file was found to be a
+        // plain file above, so the read cannot wait on a pipe.
+        (void)text->ReadFile(path);
     }
     ShowStatusMessage(kReady);
     return text;

@@ -23,18 +23,28 @@ bool ShowsInLabel(char32_t code) {
 
 } // namespace
 
-std::unique_ptr<Image> ImageFromDescription(std::span<const std::byte> bytes) {
-    ImageDescription record;
-    if (!record.FromBytes(bytes).IsOk() || record.path.empty()) {
+WU_RecordValidator ImageDescriptionReader(ImageDescription& into) {
+    return [&into](const WU_Record& stamped) {
+        return into.FromBytes(std::as_bytes(std::span(stamped))).IsOk();
+    };
+}
+
+std::unique_ptr<Image> ImageFromDescription(const ImageDescription& record) {
+    return record.path.empty() ? nullptr : std::make_unique<Image>(record);
+}
+
+std::unique_ptr<Text> TextFromRtf(std::string_view rtf, std::string& error) {
+    std::istringstream in{std::string(rtf)};
+    std::unique_ptr<Text> text;
+    if (!ImportRtfText(in, text, error).IsOk()) {
         return nullptr;
     }
-    return std::make_unique<Image>(record);
+    return text;
 }
 
 std::unique_ptr<Text> TextFromRtfBytes(std::string_view rtf, std::string& error) {
-    std::istringstream in{std::string(rtf)};
-    std::unique_ptr<Text> text;
-    if (!ImportRtfText(in, text, error).IsOk() || !text) {
+    std::unique_ptr<Text> text = TextFromRtf(rtf, error);
+    if (!text) {
         return nullptr;
     }
     std::string source;

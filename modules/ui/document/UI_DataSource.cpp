@@ -15,6 +15,7 @@
 #include <QDrag>
 #include <QGuiApplication>
 
+#include <cstring>
 #include <sstream>
 
 namespace {
@@ -58,7 +59,7 @@ UI_DataSource::UI_DataSource(Image* image, bool owns) : UI_DataSource() {
         return;
     }
     OfferPrivate(image_, ClipboardFormats()[ClipboardFormat::PrivateImage]);
-    Offer(OfferedTypeOf(ClipboardFormat::ImageDescription));
+    PutImageDescription();
     // A path that is not there cannot be rendered, so it is not offered.
     if (!image_->EffectiveFileName().empty()) {
         Offer(OfferedTypeOf(ClipboardFormat::ImagePath));
@@ -122,7 +123,7 @@ bool UI_DataSource::hasFormat(const QString& mimeType) const {
     return offered_.contains(mimeType);
 }
 
-QVariant UI_DataSource::retrieveData(const QString& mimeType, QMetaType) const {
+QVariant UI_DataSource::retrieveData(const QString& mimeType, QMetaType type) const {
     if (!offered_.contains(mimeType)) {
         return {};
     }
@@ -133,13 +134,15 @@ QVariant UI_DataSource::retrieveData(const QString& mimeType, QMetaType) const {
                               static_cast<qsizetype>(bytes.size()));
         }
     }
+    // What was put in whole when the data was made.
+    if (const QVariant stored = QMimeData::retrieveData(mimeType, type); stored.isValid()) {
+        return stored;
+    }
     QByteArray rendered;
     if (mimeType == kOfferedPlainText) {
         rendered = RenderPlainText();
     } else if (mimeType == OfferedTypeOf(ClipboardFormat::RichText)) {
         rendered = RenderRichText();
-    } else if (mimeType == OfferedTypeOf(ClipboardFormat::ImageDescription)) {
-        rendered = RenderImageDescription();
     } else if (mimeType == OfferedTypeOf(ClipboardFormat::ImagePath)) {
         rendered = RenderImagePath();
     } else if (mimeType == kUriListMimeType) {
@@ -162,14 +165,18 @@ QByteArray UI_DataSource::RenderRichText() const {
     return ToByteArray(out.str());
 }
 
-QByteArray UI_DataSource::RenderImageDescription() const {
-    ImageDescription record;
-    if (image_->Info(record) == 0) {
-        return {};
+void UI_DataSource::PutImageDescription() {
+    ImageDescription description;
+    if (OfferedTypeOf(ClipboardFormat::ImageDescription).isEmpty() ||
+        image_->Info(description) == 0) {
+        return;
     }
-    const ImageDescription::Bytes bytes = record.ToBytes();
-    return QByteArray(reinterpret_cast<const char*>(bytes.data()),
-                      static_cast<qsizetype>(bytes.size()));
+    const ImageDescription::Bytes bytes = description.ToBytes();
+    WU_Record record{};
+    static_assert(sizeof record == sizeof bytes);
+    std::memcpy(record.data(), bytes.data(), record.size());
+    MakeRecordHandle(record, ClipboardFormats()[ClipboardFormat::ImageDescription], *this);
+    Offer(OfferedTypeOf(ClipboardFormat::ImageDescription));
 }
 
 QByteArray UI_DataSource::RenderImagePath() const {

@@ -76,7 +76,8 @@ private:
 
     QByteArray RenderPlainText() const;
     QByteArray RenderRichText() const;
-    QByteArray RenderImageDescription() const;
+    // Puts the image's description record in as a record handle; none when the image has none.
+    void PutImageDescription();
     QByteArray RenderImagePath() const;
     QByteArray RenderUriList() const;
 

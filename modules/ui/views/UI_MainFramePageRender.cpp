@@ -5,14 +5,17 @@
 #include "Book/Frames/FrameNode.h"
 #include "Book/Sections/Page.h"
 #include "Unit/MeasureUnit.h"
+#include "WindowsUtility/WU_CairoSurface.h"
+#include "WindowsUtility/WU_DeviceContext.h"
 #include "WindowsUtility/WU_Dib.h"
 #include "rd/BookCombinationTable.h"
 #include "rd/EnginePageRenderer.h"
 #include "rd/EngineSession.h"
-#include "rd/RasterTarget.h"
 
+#include <bit>
 #include <cmath>
 #include <cstring>
+#include <span>
 
 namespace {
 
@@ -20,11 +23,24 @@ namespace {
 // far below it, so only a damaged page size reaches it.
 constexpr double kMaxSide = 20000;
 
-} // namespace
+// The image as a device whose mapping puts the page's width and height onto the image's
+// pixels exactly: the extents in hundredths of a millimetre, the window's as lengths and the
+// viewport's as pixels, so no resolution in whole pixels an inch rounds the scale.
+DeviceMetrics PictureMetrics(const WU_CairoImageSurface& image, double widthMm, double heightMm) {
+    DeviceMetrics metrics = image.Metrics(96);
+    const WU_Extent lengths{static_cast<int32_t>(std::lround(widthMm * 100)),
+                            static_cast<int32_t>(std::lround(heightMm * 100))};
+    (void)metrics.SetMappingMode(WU_MappingMode::Anisotropic);
+    (void)metrics.SetWindowExtent(lengths);
+    (void)metrics.SetViewportExtent(WU_Extent{image.Width() * 100, image.Height() * 100});
+    return metrics;
+}
 
-std::unique_ptr<WU_Dib> UI_RenderPageBitmap(BookWorkspaceInterface& book, Page& page,
-                                            double widthMicrometres, double heightMicrometres,
-                                            double pixelsPerMm) {
+// The page drawn by the renderer for devices, onto a device context over an image the size of
+// the picture; null when it cannot be drawn.
+std::unique_ptr<WU_CairoImageSurface> DrawPage(BookWorkspaceInterface& book, Page& page,
+                                               double widthMicrometres, double heightMicrometres,
+                                               double pixelsPerMm) {
     if (EngineSession::IsRendering()) {
         // Asked from an event a render dispatched between its bands: the engine is the render's.
         return nullptr;
@@ -34,39 +50,61 @@ std::unique_ptr<WU_Dib> UI_RenderPageBitmap(BookWorkspaceInterface& book, Page& 
     if (!(w >= 1 && h >= 1 && w <= kMaxSide && h <= kMaxSide)) {
         return nullptr;
     }
-    auto bitmap = std::make_unique<WU_Dib>(static_cast<int32_t>(w), static_cast<int32_t>(h), 24);
+    auto image =
+        std::make_unique<WU_CairoImageSurface>(static_cast<int32_t>(w), static_cast<int32_t>(h));
+    WU_DeviceContext dc(
+        PictureMetrics(*image, widthMicrometres / 1000.0, heightMicrometres / 1000.0), image.get());
+    const BookCombinationTable combinations(book.GetDefinitions());
+    std::unique_ptr<EnginePageRenderer> renderer = EnginePageRenderer::PageRendererForPrint(
+        &dc, false, 0, &combinations, MeasureUnit(MeasureUnit::Millimetre));
+    renderer->BeginRaster();
+    renderer->SetComments(false);
+    // A tree of its own: a message shown while it draws lets other renders of the page run.
+    const std::unique_ptr<FrameNode> tree = page.ComposeFrameTree(true);
+    if (CallbackBinding(*tree, *renderer).IsReady() == 0) {
+        return nullptr;
+    }
+    return image;
+}
+
+// An image row's pixels, 0x00RRGGBB words, are blue, green, red and a spare byte in memory.
+static_assert(std::endian::native == std::endian::little);
+
+} // namespace
+
+std::unique_ptr<WU_Dib> UI_RenderPageBitmap(BookWorkspaceInterface& book, Page& page,
+                                            double widthMicrometres, double heightMicrometres,
+                                            double pixelsPerMm) {
+    const std::unique_ptr<WU_CairoImageSurface> image =
+        DrawPage(book, page, widthMicrometres, heightMicrometres, pixelsPerMm);
+    if (!image) {
+        return nullptr;
+    }
+    auto bitmap = std::make_unique<WU_Dib>(image->Width(), image->Height(), 24);
     if (bitmap->IsEmpty()) {
         return nullptr;
     }
-    RasterTarget target;
-    target.SetSource(bitmap.get());
-    target.SetScale(static_cast<float>(pixelsPerMm), static_cast<float>(pixelsPerMm));
-    const BookCombinationTable combinations(book.GetDefinitions());
-    {
-        std::unique_ptr<EnginePageRenderer> renderer = EnginePageRenderer::PageRendererForView(
-            &target, &combinations, 0, MeasureUnit(MeasureUnit::Millimetre));
-        renderer->BeginRaster();
-        renderer->SetComments(false);
-        // A tree of its own: a message shown while it draws lets other renders of the page run.
-        const std::unique_ptr<FrameNode> tree = page.ComposeFrameTree(true);
-        if (CallbackBinding(*tree, *renderer).IsReady() == 0) {
-            return nullptr;
-        }
+    for (int32_t y = 0; y < image->Height(); ++y) {
+        const std::span<const uint32_t> row = image->Row(y);
+        bitmap->SetRowFromBgrx(0, y,
+                               std::span<const uint8_t>(
+                                   reinterpret_cast<const uint8_t*>(row.data()), row.size_bytes()),
+                               image->Width());
     }
     return bitmap;
 }
 
 QImage UI_RenderPageImage(BookWorkspaceInterface& book, Page& page, double widthMicrometres,
                           double heightMicrometres, double pixelsPerMm) {
-    const std::unique_ptr<WU_Dib> bitmap =
-        UI_RenderPageBitmap(book, page, widthMicrometres, heightMicrometres, pixelsPerMm);
-    if (!bitmap) {
+    const std::unique_ptr<WU_CairoImageSurface> image =
+        DrawPage(book, page, widthMicrometres, heightMicrometres, pixelsPerMm);
+    if (!image) {
         return {};
     }
-    QImage image(bitmap->GetWidth(), bitmap->GetHeight(), QImage::Format_BGR888);
-    const size_t rowBytes = static_cast<size_t>(bitmap->GetWidth()) * 3;
-    for (int32_t y = 0; y < bitmap->GetHeight(); ++y) {
-        std::memcpy(image.scanLine(y), bitmap->RowAddress(y), rowBytes);
+    QImage picture(image->Width(), image->Height(), QImage::Format_RGB32);
+    for (int32_t y = 0; y < image->Height(); ++y) {
+        const std::span<const uint32_t> row = image->Row(y);
+        std::memcpy(picture.scanLine(y), row.data(), row.size_bytes());
     }
-    return image;
+    return picture;
 }

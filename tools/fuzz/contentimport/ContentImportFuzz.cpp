@@ -46,7 +46,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)ready;
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
 
-    if (const auto image = ImageFromDescription(std::as_bytes(std::span(data, size)))) {
+    ImageDescription read;
+    const auto image = WU_RecordFromBytes(std::span(data, size), ImageDescriptionReader(read))
+                           ? ImageFromDescription(read)
+                           : nullptr;
+    if (image) {
         ImageDescription record;
         if (size != ImageDescription::kSize ||
             !record.FromBytes(std::as_bytes(std::span(data, size))).IsOk() || record.path.empty() ||

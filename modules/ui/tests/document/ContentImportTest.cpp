@@ -265,11 +265,12 @@ TEST_F(ContentImportTest, APlainFileThatCannotBeOpenedIsReportedNotThrown) {
 }
 
 TEST_F(ContentImportTest, RtfFilesShowTheReaderErrorAndKeepTheirSource) {
-    const std::string good = Write("letter.Rtf", "{\\rtf1\\ansi Dear reader}");
+    // The source is the file's bytes but those past 127.
+    const std::string good = Write("letter.Rtf", "{\\rtf1\\ansi Dear reader\\par\n\xe9}");
     const std::unique_ptr<Text> text = TextFromFile(good);
     ASSERT_NE(text, nullptr);
-    EXPECT_EQ(text->ToString(), u"Dear reader");
-    EXPECT_EQ(text->Source(), "{\\rtf1\\ansi Dear reader}");
+    EXPECT_EQ(text->ToString().substr(0, 11), u"Dear reader");
+    EXPECT_EQ(text->Source(), "{\\rtf1\\ansi Dear reader\\par\n}");
     EXPECT_TRUE(application_.boxes.empty());
     ASSERT_FALSE(application_.panes.empty());
     EXPECT_EQ(application_.panes.back().text, "Ready");

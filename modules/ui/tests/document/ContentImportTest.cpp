@@ -380,7 +380,7 @@ TEST_F(ContentImportTest, ImagesComeFromDroppedFilesAndTiffAloneIsRefused) {
     EXPECT_TRUE(OffersImage(tiff));
     EXPECT_EQ(ImageFromData(tiff, Qt::CopyAction), nullptr);
     ASSERT_EQ(application_.boxes.size(), 1u);
-    EXPECT_EQ(application_.boxes[0].text, "A dropped TIFF image cannot be used.");
+    EXPECT_EQ(application_.boxes[0].text, "Cannot support a dropped Tiff image");
 }
 
 TEST_F(ContentImportTest, FileQuestionsOfferTheirKindsFilters) {

@@ -130,18 +130,6 @@ void UI_ColourSwatch::paintEvent(QPaintEvent* /*event*/) {
     const int bottom = height() - 1;
     const QColor light = palette().color(QPalette::Light);
     const QColor shadow = palette().color(QPalette::Dark);
-    if (emptyAsEmpty_ && value_ == kNoSwatchValue) {
-        // An empty cell: the window's own colour inside a thin outline, sunken when chosen.
-        painter.fillRect(rect(), palette().color(QPalette::Window));
-        painter.setPen(selected_ ? shadow : palette().color(QPalette::Mid));
-        painter.drawRect(0, 0, right, bottom);
-        if (selected_) {
-            painter.setPen(light);
-            painter.drawLine(right, 0, right, bottom);
-            painter.drawLine(0, bottom, right, bottom);
-        }
-        return;
-    }
     const uint32_t word = owner_ != nullptr ? owner_->SwatchColour(id_, value_) : 0;
     painter.fillRect(rect(), FromColourWord(word));
     auto frame = [&](int inset, const QColor& topLeft, const QColor& bottomRight) {
@@ -241,7 +229,6 @@ void UI_ColourSwatchGrid::Layout(int rows, int columns, int left, int top, int r
         for (int c = 0; c < columns_; ++c) {
             auto* swatch = new UI_ColourSwatch(kNoSwatchValue, r, c, owner_, id_, format_, parent);
             swatch->setObjectName(QStringLiteral("swatch%1").arg(controlId++));
-            swatch->SetShowsEmptyAsEmpty(true);
             swatch->setGeometry(left + g.marginX + c * (g.cell + 2),
                                 top + g.marginY + r * (g.cell + 2), g.cell, g.cell);
             swatch->show();

@@ -64,11 +64,6 @@ public:
     int32_t Column() const { return column_; }
     int32_t Id() const { return id_; }
     bool IsSelected() const { return selected_; }
-    // Whether a swatch of no value shows as an empty cell rather than in the owner's colour for
-    // it. A grid's cells do: a palette of three colours shows three swatches and empty cells,
-    // not the palette's default colour in every cell no colour holds.
-    bool ShowsEmptyAsEmpty() const { return emptyAsEmpty_; }
-    void SetShowsEmptyAsEmpty(bool shown) { emptyAsEmpty_ = shown; }
     void Select();
     void Deselect();
 
@@ -104,7 +99,6 @@ private:
     int32_t id_;
     SwatchDragFormat format_;
     bool selected_ = false;
-    bool emptyAsEmpty_ = false;
 };
 
 // Rows x columns of swatches laid out in a rectangle of a window: square cells with gaps of 2,

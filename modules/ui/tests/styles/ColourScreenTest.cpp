@@ -46,9 +46,8 @@ TEST(ColourScreen, PageAndPaletteDialog) {
         const QImage picture(QString::fromStdString(file.string()));
         // Inside the first cell (the frame at (10, 42), cells of 20 at (2, 3)).
         EXPECT_EQ(QColor(picture.pixel(10 + 2 + 10, 42 + 3 + 10)), QColor(255, 0, 0));
-        // A cell no colour holds shows empty, in the page's own colour, not black.
-        EXPECT_EQ(QColor(picture.pixel(10 + 2 + 10, 42 + 3 + 5 * 22 + 10)),
-                  page.palette().color(QPalette::Window));
+        // A cell no colour holds shows the palette's default colour, black.
+        EXPECT_EQ(QColor(picture.pixel(10 + 2 + 10, 42 + 3 + 5 * 22 + 10)), QColor(Qt::black));
     }
     {
         UI_PaletteColourDialog dialog;

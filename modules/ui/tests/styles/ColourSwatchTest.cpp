@@ -127,10 +127,10 @@ TEST_F(ColourSwatchTest, GridOfEightByTenInItsFrame) {
     grid.DestroySwatches();
 }
 
-// A palette of three colours shows three swatches and empty cells: the cells no colour holds
-// are not painted in the owner's colour for no value (the palette's black). A single swatch
-// shows its owner's colour whatever its value (a page's shown colour).
-TEST_F(ColourSwatchTest, EmptyGridCellsShowNoColour) {
+// Every cell shows its owner's colour for its value: a cell no colour holds too, in the colour
+// the owner gives for no value (a palette's default colour, black here), which is the colour the
+// pages' "default (Black)" entry stands for. A single swatch does the same.
+TEST_F(ColourSwatchTest, EveryCellShowsItsOwnersColour) {
     QWidget parent;
     parent.resize(240, 60);
     RecordingOwner owner;
@@ -143,11 +143,11 @@ TEST_F(ColourSwatchTest, EmptyGridCellsShowNoColour) {
         const QImage image = swatch.grab().toImage();
         return image.pixelColor(image.width() / 2, image.height() / 2);
     };
-    const QColor window = parent.palette().color(QPalette::Window);
+    ASSERT_NE(parent.palette().color(QPalette::Window), QColor(Qt::black));
     EXPECT_EQ(centre(*grid.Swatch(0, 1)), QColor(0x32, 0x20, 0x10));
     for (const auto& [row, column] : {std::pair{0, 3}, {0, 9}, {1, 0}, {1, 5}}) {
         SCOPED_TRACE(row * 10 + column);
-        EXPECT_EQ(centre(*grid.Swatch(row, column)), window);
+        EXPECT_EQ(centre(*grid.Swatch(row, column)), QColor(Qt::black));
     }
 
     UI_ColourSwatch single(kNoSwatchValue, 0, 0, &owner, 9001, SwatchDragFormat::ColourIndex,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Book/Articles/ArticleEntryInterface.h"
 #include "Book/Articles/ArticleFlow.h"
 #include "Book/Sets/ArticleFlowLocation.h"
 #include "FileStorage/RegisteredObject.h"
@@ -10,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class SetRef;
@@ -36,7 +38,8 @@ class UT_ReferenceResolver;
 // stored id under its list's storage; a copy starts unregistered.
 class ArticleEntry : public PersistentComposite,
                      public Registration<ArticleEntry>,
-                     public ArticleFlowDirectory::Article {
+                     public ArticleFlowDirectory::Article,
+                     public ArticleEntryInterface {
 public:
     ArticleEntry() = default;
     explicit ArticleEntry(std::string_view name) : name_(name) {}
@@ -56,7 +59,7 @@ public:
     bool StoriesInRecord() const { return VersionAtLeast(1, 1); }
     UT_TypedError WriteChildren(Storage&, bool) override { return UT_TypedError::Ok(); }
 
-    const std::string& NameRef() const { return name_; }
+    const std::string& NameRef() const override { return name_; }
     // ArticleFlowDirectory::Article
     const std::string& GetName() const override { return name_; }
     size_t GetFlowCount() const override { return flows_.Count(); }
@@ -67,9 +70,12 @@ public:
     // The story's table falls back on the article's parent table, then the story joins. A story
     // of the same name is replaced and handed to `replaced` (deleted when that is null).
     [[nodiscard]] UT_TypedError AddFlow(std::unique_ptr<ArticleFlowEntry> flow,
-                                        std::unique_ptr<ArticleFlowEntry>* replaced = nullptr);
-    ArticleFlowEntry* FindFlow(std::string_view name) const { return flows_.Find(name); }
-    int32_t FlowCount() const { return static_cast<int32_t>(flows_.Count()); }
+                                        std::unique_ptr<ArticleFlowEntry>* replaced);
+    [[nodiscard]] UT_TypedError AddFlow(std::unique_ptr<ArticleFlowEntry> flow) override {
+        return AddFlow(std::move(flow), nullptr);
+    }
+    ArticleFlowEntry* FindFlow(std::string_view name) const override { return flows_.Find(name); }
+    int32_t FlowCount() const override { return static_cast<int32_t>(flows_.Count()); }
     ArticleFlow& Flows() { return flows_; }
     const ArticleFlow& Flows() const { return flows_; }
 

@@ -2,6 +2,7 @@
 
 #include "Book/Flows/PageFlow.h"
 #include "Book/Frames/FrameNode.h"
+#include "Book/Frames/PageFrameInterface.h"
 #include "Book/Frames/PageFrameOwner.h"
 #include "Book/Items/ListPageItems.h"
 #include "Book/Items/PageItemOwner.h"
@@ -53,9 +54,10 @@ private:
 class PageFrame final : public Registration<PageFrame>,
                         public SharedCount,
                         public PersistentComposite,
-                        public PageItemOwner {
+                        public PageItemOwner,
+                        public PageFrameInterface {
 public:
-    using Entry = FrameNodeListEntryBase;
+    using Entry = PageFrameInterface::Entry;
 
     PageFrame();
     // Items first, then flows (whose segments take the copied frames), then the tree through the
@@ -81,15 +83,16 @@ public:
 
     // A new top-level item in front of all others; its leaves' nodes are drawn last. The frame
     // takes over an item nothing else counts.
-    [[nodiscard]] UT_TypedError AddItem(PageItemInterface& item);
+    [[nodiscard]] UT_TypedError AddItem(PageItemInterface& item) override;
     // AddItem, then the item's frame into the flow at the 1-based position. BookError NoFrame
     // for an item without a frame and NoSuchPageFlow for an unknown flow, nothing changed.
     [[nodiscard]] UT_TypedError AddFrameToFlow(PageItemInterface& item, PageFlowEntry& flow,
-                                               int32_t position);
+                                               int32_t position) override;
     [[nodiscard]] UT_TypedError AddFrameToFlowByName(PageItemInterface& item,
-                                                     std::string_view flowName, int32_t position);
+                                                     std::string_view flowName,
+                                                     int32_t position) override;
     // Under its own name; a flow of that name is replaced.
-    [[nodiscard]] UT_TypedError AddFlow(std::unique_ptr<PageFlowEntry> flow);
+    [[nodiscard]] UT_TypedError AddFlow(std::unique_ptr<PageFlowEntry> flow) override;
 
     // Into the group at a 1-based member position, from wherever it stands in this frame (an
     // old group left empty goes). A position below 1 keeps what is in front in front: the item
@@ -98,56 +101,61 @@ public:
     // BookError TargetNotGroup for a target that is no group or that the item holds, NotInList
     // for an item or group outside this frame; nothing changes.
     [[nodiscard]] UT_TypedError AddToGroup(PageItemInterface& group, PageItemInterface& item,
-                                           int32_t position);
+                                           int32_t position) override;
     // The member goes directly in front of its group.
-    [[nodiscard]] UT_TypedError RemoveFromGroup(PageItemInterface& group, PageItemInterface& item);
+    [[nodiscard]] UT_TypedError RemoveFromGroup(PageItemInterface& group,
+                                                PageItemInterface& item) override;
     // The members take the group's place in their order; the empty group goes.
-    [[nodiscard]] UT_TypedError Ungroup(PageItemInterface& group);
+    [[nodiscard]] UT_TypedError Ungroup(PageItemInterface& group) override;
     // Out of its flow, its list and the tree; a group left with one member dissolves into it,
     // one left empty goes.
-    [[nodiscard]] UT_TypedError RemoveItem(PageItemInterface& item);
+    [[nodiscard]] UT_TypedError RemoveItem(PageItemInterface& item) override;
 
-    [[nodiscard]] UT_TypedError BringToFront(PageItemInterface& item);
-    [[nodiscard]] UT_TypedError SendToBack(PageItemInterface& item);
+    [[nodiscard]] UT_TypedError BringToFront(PageItemInterface& item) override;
+    [[nodiscard]] UT_TypedError SendToBack(PageItemInterface& item) override;
     // One step; nothing for an item already at that end or outside the list.
-    [[nodiscard]] UT_TypedError BringForward(PageItemInterface& item);
-    [[nodiscard]] UT_TypedError SendBackward(PageItemInterface& item);
+    [[nodiscard]] UT_TypedError BringForward(PageItemInterface& item) override;
+    [[nodiscard]] UT_TypedError SendBackward(PageItemInterface& item) override;
     // Directly in front of `other`: both top-level, both in one group, or `other` the group that
     // holds the item (which then becomes its backmost member). BookError NoGroup otherwise.
-    [[nodiscard]] UT_TypedError PlaceInFront(PageItemInterface& item, PageItemInterface& other);
+    [[nodiscard]] UT_TypedError PlaceInFront(PageItemInterface& item,
+                                             PageItemInterface& other) override;
     // The list only; the tree stays.
     [[nodiscard]] UT_TypedError MoveItemToIndex(PageItemInterface& item, int32_t index,
-                                                int32_t& oldIndex);
+                                                int32_t& oldIndex) override;
 
     // The tree only. An entry whose target is missing (or lies in the entry's own subtree)
     // stays where it was; so does an entry that is not in the tree.
-    [[nodiscard]] UT_TypedError AttachEntryToItem(const Entry& entry, PageItemInterface& item);
-    [[nodiscard]] UT_TypedError MoveEntryAfter(const Entry& entry, const Entry& other);
-    [[nodiscard]] UT_TypedError MoveEntryToBack(const Entry& entry);
+    [[nodiscard]] UT_TypedError AttachEntryToItem(const Entry& entry,
+                                                  PageItemInterface& item) override;
+    [[nodiscard]] UT_TypedError MoveEntryAfter(const Entry& entry, const Entry& other) override;
+    [[nodiscard]] UT_TypedError MoveEntryToBack(const Entry& entry) override;
     // The top level made again from the items, back to front, a group as one entry.
-    void RebuildFrameTree();
+    void RebuildFrameTree() override;
 
-    ListPageItems& GetItems() { return items_; }
+    ListPageItems& GetItems() override { return items_; }
     const ListPageItems& GetItems() const { return items_; }
-    PageFlow& GetFlows() { return flows_; }
-    FrameNode& GetFrameTree() { return frameTree_; }
+    PageFlow& GetFlows() override { return flows_; }
+    FrameNode& GetFrameTree() override { return frameTree_; }
     const FrameNode& GetFrameTree() const { return frameTree_; }
-    ThumbnailImage& GetThumbnail() { return thumbnail_; }
-    void SetThumbnail(const ThumbnailImage& image) { thumbnail_ = image; }
-    uint32_t GetItemCount() const { return items_.GetCount(); }
-    const std::string& GetName() const { return name_; }
-    void SetName(std::string_view name) { name_ = name; }
-    const std::string& GetSecondName() const { return secondName_; }
-    void SetSecondName(std::string_view text) { secondName_ = text; }
+    ThumbnailImage& GetThumbnail() override { return thumbnail_; }
+    void SetThumbnail(const ThumbnailImage& image) override { thumbnail_ = image; }
+    uint32_t GetItemCount() const override { return items_.GetCount(); }
+    const std::string& GetName() const override { return name_; }
+    void SetName(std::string_view name) override { name_ = name; }
+    const std::string& GetSecondName() const override { return secondName_; }
+    void SetSecondName(std::string_view text) override { secondName_ = text; }
     // The frame set that holds the frame; null outside a set.
     PageFrameOwner* GetOwnerSet() const { return ownerSet_; }
     void SetOwnerSet(PageFrameOwner* set) { ownerSet_ = set; }
     // The set reference through which the owning set is shown; null outside a set, or for a
     // set that no reference shows.
-    SetRef* GetSetRef() const;
+    SetRef* GetSetRef() const override;
 
     // Exact, case-sensitive; null when there is none.
-    PageFlowEntry* FindFlow(std::string_view name) const { return flows_.FindByName(name); }
+    PageFlowEntry* FindFlow(std::string_view name) const override {
+        return flows_.FindByName(name);
+    }
     PageFlowEntry* FindFlowByName(std::string_view name) const { return FindFlow(name); }
     bool HasFilledFlow(std::string_view name) const;
     // Flows without segments go over to `into`.
@@ -156,7 +164,7 @@ public:
     }
     void ClearItemContents();
     // "AutoPageFlow-n" with the smallest n from 1 that names no flow.
-    std::string MakeUniqueFlowName() const;
+    std::string MakeUniqueFlowName() const override;
     // The items under the point, back to front.
     ListPageItems& CollectHits(double x, double y) { return hitList_.CollectHits(x, y); }
     FrameHitList& GetHitList() { return hitList_; }

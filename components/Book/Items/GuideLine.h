@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Book/Items/GuideLineInterface.h"
 #include "PersistentStorage/Persistent.h"
 #include "Utility/UT_FactoryTable.h"
 
@@ -13,7 +14,7 @@ class UT_ReferenceResolver;
 // guide's kind followed by its record, and made again by kind through the guide factory.
 //
 // Stored form (version 0.0): the position as a length.
-class GuideLine : public PersistentObject {
+class GuideLine : public PersistentObject, public GuideLineInterface {
 public:
     enum Kind : int32_t {
         NoKind = 0,
@@ -24,10 +25,12 @@ public:
     GuideLine() = default;
     ~GuideLine() override = default;
 
-    void SetPosition(double position) { position_ = position; }
-    // The x coordinate of a vertical guide, the y coordinate of a horizontal one (micrometres).
-    const double& GetPosition() const { return position_; }
-    virtual int32_t GetKind() const { return NoKind; }
+    // GuideLineInterface
+    void SetPosition(double position) override { position_ = position; }
+    const double& GetPosition() const override { return position_; }
+    int32_t GetKind() const override { return NoKind; }
+    GuideLine& GetObject() override { return *this; }
+    PersistentObject& GetElement() override { return *this; }
 
     // A new guide of the same kind at the same position (none for the plain base). Guides refer
     // to nothing, so the copy context only passes through.

@@ -117,7 +117,7 @@ PageFrame* Page::GetPageFrame() const {
 
 template <class Operation>
 UT_TypedError Page::OnFrame(Operation operation) const {
-    PageFrame* frame = GetPageFrame();
+    PageFrameInterface* frame = GetPageFrame();
     return frame != nullptr ? operation(*frame) : BookError(BookError::NoSuchPageFrame);
 }
 
@@ -154,36 +154,37 @@ void Page::RebuildFrameTree() {
 }
 
 UT_TypedError Page::AddItem(PageItemInterface& item) {
-    return OnFrame([&](PageFrame& frame) { return frame.AddItem(item); });
+    return OnFrame([&](PageFrameInterface& frame) { return frame.AddItem(item); });
 }
 
 UT_TypedError Page::AddFlow(std::unique_ptr<PageFlowEntry> flow) {
-    return OnFrame([&](PageFrame& frame) { return frame.AddFlow(std::move(flow)); });
+    return OnFrame([&](PageFrameInterface& frame) { return frame.AddFlow(std::move(flow)); });
 }
 
 UT_TypedError Page::RemoveItem(PageItemInterface& item) {
-    return OnFrame([&](PageFrame& frame) { return frame.RemoveItem(item); });
+    return OnFrame([&](PageFrameInterface& frame) { return frame.RemoveItem(item); });
 }
 
 UT_TypedError Page::BringToFront(PageItemInterface& item) {
-    return OnFrame([&](PageFrame& frame) { return frame.BringToFront(item); });
+    return OnFrame([&](PageFrameInterface& frame) { return frame.BringToFront(item); });
 }
 
 UT_TypedError Page::SendToBack(PageItemInterface& item) {
-    return OnFrame([&](PageFrame& frame) { return frame.SendToBack(item); });
+    return OnFrame([&](PageFrameInterface& frame) { return frame.SendToBack(item); });
 }
 
 UT_TypedError Page::AddToGroup(PageItemInterface& group, PageItemInterface& item,
                                int32_t position) {
-    return OnFrame([&](PageFrame& frame) { return frame.AddToGroup(group, item, position); });
+    return OnFrame(
+        [&](PageFrameInterface& frame) { return frame.AddToGroup(group, item, position); });
 }
 
 UT_TypedError Page::RemoveFromGroup(PageItemInterface& group, PageItemInterface& item) {
-    return OnFrame([&](PageFrame& frame) { return frame.RemoveFromGroup(group, item); });
+    return OnFrame([&](PageFrameInterface& frame) { return frame.RemoveFromGroup(group, item); });
 }
 
 UT_TypedError Page::Ungroup(PageItemInterface& group) {
-    return OnFrame([&](PageFrame& frame) { return frame.Ungroup(group); });
+    return OnFrame([&](PageFrameInterface& frame) { return frame.Ungroup(group); });
 }
 
 int32_t Page::GetPageNumber() const {

@@ -114,7 +114,8 @@ private:
     void LinkTrees(FrameNode& root, bool withMasters);
     // Links the frame tree of a master link, when it has one, under the root.
     static void LinkMaster(FrameNode& root, const BundleLink* link);
-    // The frame's operation on the item(s); BookError NoSuchPageFrame without a frame.
+    // The operation on the item(s), through the frame's interface; BookError NoSuchPageFrame
+    // without a frame.
     template <class Operation>
     UT_TypedError OnFrame(Operation operation) const;
 

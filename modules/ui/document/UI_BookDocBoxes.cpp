@@ -58,7 +58,7 @@ bool ListHoldsItem(const ListPageItems* items, const PageItemInterface* item) {
 
 ArticleFlowEntry* FindStory(PageBundleInterface& section, std::string_view name) {
     BookIteratorAdapterC articles(section);
-    while (ArticleEntry* article = articles.NextItem()) {
+    while (ArticleEntryInterface* article = articles.NextItem()) {
         if (ArticleFlowEntry* story = article->FindFlow(name)) {
             return story;
         }
@@ -169,10 +169,10 @@ bool UI_BookDoc::RemoveGuide(const UI_Guide* guide, Page* page) {
     if (guide == nullptr) {
         return false;
     }
-    if (workspace_ != nullptr && workspace_->RemoveGuide(guide->Model()).IsOk()) {
+    if (workspace_ != nullptr && workspace_->RemoveGuide(guide->Model().GetObject()).IsOk()) {
         return true;
     }
-    return page != nullptr && page->RemoveFromSectionList(guide->Model()).IsOk();
+    return page != nullptr && page->RemoveFromSectionList(guide->Model().GetObject()).IsOk();
 }
 
 // --- Selection ---

@@ -3,7 +3,7 @@
 #include "ui/document/UI_ViewDocument.h"
 #include "ui/kit/UI_ViewMapping.h"
 
-#include "Book/Items/GuideLine.h"
+#include "Book/Items/GuideLineInterface.h"
 #include "GraphicSupport/GeometryTolerance.h"
 #include "Utility/UT_IntRect.h"
 #include "Utility/UT_TextHelpers.h"
@@ -19,7 +19,7 @@ constexpr UT_Colour kVerticalGuide{0, 0, 255, 255};
 
 } // namespace
 
-UI_Guide::UI_Guide(UI_ViewDocument& document, GuideLine& guide, UI_ViewMapping& mapping)
+UI_Guide::UI_Guide(UI_ViewDocument& document, GuideLineInterface& guide, UI_ViewMapping& mapping)
     : document_(document), guide_(guide), mapping_(mapping) {}
 
 UI_Guide::~UI_Guide() = default;

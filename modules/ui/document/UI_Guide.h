@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-class GuideLine;
+class GuideLineInterface;
 class UI_ViewDocument;
 class UI_ViewMapping;
 class WU_DeviceContext;
@@ -20,7 +20,7 @@ public:
     // How near a point must come to hit a guide, micrometres.
     static constexpr double kHitDistance = 1000.0;
 
-    UI_Guide(UI_ViewDocument& document, GuideLine& guide, UI_ViewMapping& mapping);
+    UI_Guide(UI_ViewDocument& document, GuideLineInterface& guide, UI_ViewMapping& mapping);
     virtual ~UI_Guide();
     UI_Guide(const UI_Guide&) = default;
     UI_Guide& operator=(const UI_Guide&) = delete;
@@ -45,7 +45,7 @@ public:
     virtual int32_t GetX() const;
 
     double Position() const;
-    GuideLine& Model() const { return guide_; }
+    GuideLineInterface& Model() const { return guide_; }
 
 protected:
     int32_t PositionInView() const;
@@ -54,7 +54,7 @@ protected:
 
 private:
     UI_ViewDocument& document_;
-    GuideLine& guide_;
+    GuideLineInterface& guide_;
     UI_ViewMapping& mapping_;
 };
 

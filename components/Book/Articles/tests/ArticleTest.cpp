@@ -25,7 +25,8 @@ namespace {
 
 class ArticleTest : public booktest::StoryFixture {
 protected:
-    static ArticleFlowEntry& AddStory(ArticleEntry& article, std::string_view name) {
+    // As the user interface adds a story: through the article's interface.
+    static ArticleFlowEntry& AddStory(ArticleEntryInterface& article, std::string_view name) {
         auto flow = std::make_unique<ArticleFlowEntry>(name);
         ArticleFlowEntry& added = *flow;
         EXPECT_TRUE(article.AddFlow(std::move(flow)).IsOk());
@@ -52,6 +53,10 @@ TEST_F(ArticleTest, StoriesFallBackOnTheArticlesTableWhenTheyJoinAndWhenItComes)
     ArticleFlowEntry& late = AddStory(article, "late");
     EXPECT_NE(early.FindStyle("Normal"), nullptr);
     EXPECT_NE(late.FindStyle("Normal"), nullptr);
+    const ArticleEntryInterface& face = article;
+    EXPECT_EQ(face.FindFlow("late"), &late);
+    EXPECT_EQ(face.FlowCount(), 2);
+    EXPECT_EQ(face.NameRef(), "Article1");
 }
 
 // A story's text is in its "Normal" style from the start unless it names styles; an empty text

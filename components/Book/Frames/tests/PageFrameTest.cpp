@@ -96,18 +96,20 @@ TEST_F(PageFrameTest, ZOrderMovesListAndTreeTogether) {
         for (const Step& step : row.steps) {
             trace += std::to_string(step.op) + ":" + std::to_string(step.item) + " ";
             PageItem& item = Item(static_cast<size_t>(step.item));
+            // As the page and the frame sets see the frame.
+            PageFrameInterface& face = frame();
             switch (step.op) {
             case ToFront:
-                ASSERT_TRUE(frame().BringToFront(item).IsOk());
+                ASSERT_TRUE(face.BringToFront(item).IsOk());
                 break;
             case ToBack:
-                ASSERT_TRUE(frame().SendToBack(item).IsOk());
+                ASSERT_TRUE(face.SendToBack(item).IsOk());
                 break;
             case Forward:
-                ASSERT_TRUE(frame().BringForward(item).IsOk());
+                ASSERT_TRUE(face.BringForward(item).IsOk());
                 break;
             case Backward:
-                ASSERT_TRUE(frame().SendBackward(item).IsOk());
+                ASSERT_TRUE(face.SendBackward(item).IsOk());
                 break;
             }
         }

@@ -2,6 +2,7 @@
 // again by kind through the guide factory.
 
 #include "Book/Items/GuideLine.h"
+#include "Book/Tables/OrderedList.h"
 
 #include "PersistentStorage/PersistentStorageError.h"
 #include "Utility/UT_ReferenceResolver.h"
@@ -89,4 +90,16 @@ TEST(GuideLineTest, CloneKeepsKindAndPosition) {
     EXPECT_EQ(copy->GetKind(), GuideLine::Horizontal);
     EXPECT_EQ(copy->GetPosition(), 250.0);
     EXPECT_EQ(GuideLine().CloneGuide(context), nullptr);
+}
+
+TEST(GuideLineTest, TheViewsInterfaceMovesTheGuideItsListHolds) {
+    OrderedList guides;
+    ASSERT_TRUE(guides.Append(GuideAt<HorizontalGuideLine>(10.0)).IsOk());
+    GuideLineInterface& face = *guides.ElementAt(0);
+    face.SetPosition(42.0);
+    EXPECT_EQ(face.GetKind(), GuideLine::Horizontal);
+    EXPECT_EQ(&face.GetObject(), guides.ElementAt(0));
+    EXPECT_EQ(&face.GetElement(), static_cast<PersistentObject*>(guides.ElementAt(0)));
+    ASSERT_TRUE(guides.RemoveMatching(*GuideAt<HorizontalGuideLine>(42.0)).IsOk());
+    EXPECT_EQ(guides.GetCount(), 0u);
 }

@@ -20,10 +20,11 @@ public:
     // Folds the name with FoldFunctionName.
     FunctionDefinitionRecord(std::string_view name, std::string_view text);
 
-    const std::string& GetName() const { return name_; }
+    // The record's interface: its name and its text.
+    virtual const std::string& GetName() const { return name_; }
     // How a name table of records folds the names it is asked for.
     static std::string FoldName(std::string_view name);
-    const std::string& GetText() const { return text_; }
+    virtual const std::string& GetText() const { return text_; }
 
     // Changes the record only when both strings were read; the name read is folded too.
     [[nodiscard]] UT_TypedError Read(coll::BinaryInStream& in) override;

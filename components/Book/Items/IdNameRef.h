@@ -16,12 +16,12 @@ public:
     IdNameRef() = default;
     IdNameRef(int32_t id, std::string_view name) : id_(id), name_(name) {}
 
-    // Set once it has a name; the id plays no part.
-    bool IsSet() const { return !name_.empty(); }
-    const std::string& GetName() const { return name_; }
-    int32_t GetId() const { return id_; }
-    void SetName(std::string_view name) { name_ = name; }
-    void SetId(int32_t id) { id_ = id; }
+    // The reference's interface. Set once it has a name; the id plays no part.
+    virtual bool IsSet() const { return !name_.empty(); }
+    virtual const std::string& GetName() const { return name_; }
+    virtual int32_t GetId() const { return id_; }
+    virtual void SetName(std::string_view name) { name_ = name; }
+    virtual void SetId(int32_t id) { id_ = id; }
 
     // Changes the reference only when both parts were read.
     [[nodiscard]] UT_TypedError Read(coll::BinaryInStream& in) override;

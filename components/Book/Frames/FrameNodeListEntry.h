@@ -24,11 +24,13 @@ public:
     // Leaves the node alone; an owning entry deletes it.
     ~FrameNodeListEntryBase() override;
 
-    int32_t GetId() const { return ref_.GetId(); }
-    FrameNode* GetNode() const { return node_; }
-    const IdNameRef& GetNamedRef() const { return ref_; }
-    void SetId(int32_t id) { ref_.SetId(id); }
-    void SetName(std::string_view name) { ref_.SetName(name); }
+    // The entry's interface.
+    virtual int32_t GetId() const { return ref_.GetId(); }
+    virtual FrameNode* GetNode() const { return node_; }
+    virtual const IdNameRef& GetNamedRef() const { return ref_; }
+    virtual FrameNodeListEntryBase& GetEntry() { return *this; }
+    virtual void SetId(int32_t id) { ref_.SetId(id); }
+    virtual void SetName(std::string_view name) { ref_.SetName(name); }
     // Whether destroying the entry destroys its node.
     virtual bool OwnsNode() const = 0;
 

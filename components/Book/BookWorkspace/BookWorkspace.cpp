@@ -265,8 +265,8 @@ UT_TypedError BookWorkspace::RemoveGuide(const GuideLine& key) {
     return guides_.RemoveMatching(key);
 }
 
-void BookWorkspace::LoadDefinitions(const FileName& file) {
-    (void)::LoadDefinitions(file, definitions_);
+DefinitionLoadReport BookWorkspace::LoadDefinitions(const FileName& file) {
+    return ::LoadDefinitions(file, definitions_);
 }
 
 UT_TypedError BookWorkspace::AddWorkspaceItem(WorkSpaceItem* item) {

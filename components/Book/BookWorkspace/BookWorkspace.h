@@ -125,7 +125,7 @@ public:
     [[nodiscard]] UT_TypedError RemoveGuide(const GuideLine& key) override;
     OrderedList& GetGuides() override { return guides_; }
     FunctionDefinitionTable& GetDefinitions() override { return definitions_; }
-    void LoadDefinitions(const FileName& file) override;
+    DefinitionLoadReport LoadDefinitions(const FileName& file) override;
     NamedWorkspace& GetWorkspaceItems() override { return workspaceItems_; }
     [[nodiscard]] UT_TypedError AddWorkspaceItem(WorkSpaceItem* item) override;
     [[nodiscard]] UT_TypedError RemoveWorkspaceItem(WorkSpaceItem* item) override;

@@ -15,6 +15,7 @@ class BundleVisitor;
 class FileName;
 class FrameNode;
 class PageFrame;
+struct DefinitionLoadReport;
 struct PageRemovalRecord;
 class GuideLine;
 class ImpositionSettings;
@@ -104,7 +105,8 @@ public:
     [[nodiscard]] virtual UT_TypedError RemoveGuide(const GuideLine& key) = 0;
     virtual OrderedList& GetGuides() = 0;
     virtual NameTable<FunctionDefinitionRecord>& GetDefinitions() = 0;
-    virtual void LoadDefinitions(const FileName& file) = 0;
+    // Fills the function definitions from a definition file; what was refused is reported.
+    virtual DefinitionLoadReport LoadDefinitions(const FileName& file) = 0;
     virtual NamedWorkspace& GetWorkspaceItems() = 0;
     [[nodiscard]] virtual UT_TypedError AddWorkspaceItem(WorkSpaceItem* item) = 0;
     [[nodiscard]] virtual UT_TypedError RemoveWorkspaceItem(WorkSpaceItem* item) = 0;

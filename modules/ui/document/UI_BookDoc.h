@@ -356,6 +356,7 @@ private:
     void RenameUnpublishedSections();
     bool SectionNameTaken(const std::string& name, const PageBundle* except) const;
     void DeleteCurrentPage();
+    void LoadFunctionDefinitions();
     void DeleteSelectedItem();
     // Takes the item out of the frame; the selection and the tips forget every item that went.
     UT_TypedError RemoveFromFrame(PageFrame& frame, PageItemInterface& item);

@@ -5,17 +5,27 @@
 
 #include "Book/BookWorkspace/BookWorkspace.h"
 #include "Book/Sections/Page.h"
+#include "Book/Tables/FunctionDefinitionReader.h"
+#include "FileStorage/FileName.h"
 #include "Utility/UT_Messages.h"
 #include "Utility/UT_UndoCommand.h"
 
 #include <algorithm>
 #include <functional>
+#include <span>
+#include <string>
+#include <vector>
 
 namespace {
 constexpr uint32_t kDeleteItemQuestion = 10100;
 constexpr uint32_t kDeletePageQuestion = 10123;
 constexpr uint32_t kTwoPagesText = 10117;
 constexpr uint32_t kOnePageText = 10118;
+constexpr int32_t kLoadDefinitionsCommand = 33102;
+constexpr uint32_t kDefinitionsNotReadMessage = 15460;
+constexpr uint32_t kDefinitionsRefusedMessage = 15461;
+constexpr uint32_t kDefinitionsLoadedStatus = 15462;
+constexpr uint32_t kMoreDefinitionFaults = 15463;
 
 std::optional<std::string> LoadString(uint32_t id) {
     UT_ApplicationServices* services = UT_GetApplicationServices();
@@ -150,6 +160,9 @@ const std::vector<UI_BookDoc::CommandEntry>& UI_BookDoc::Commands() {
                  return Enabled(d.GetSelectedItem() != nullptr && !d.GetSelectedItem()->IsGroup() &&
                                 d.SelectedItemMayBeEdited());
              }},
+            // Authors fill the book's function definitions from a definition file.
+            {kLoadDefinitionsCommand, [](D& d) { d.LoadFunctionDefinitions(); },
+             [](const D& d) { return Enabled(d.modes_.authoring); }},
             {32794, [](D& d) { d.OnDeleteSection(); },
              [](const D& d) { return Enabled(d.workspace_->GetPageCount() > 0); }},
             // Save writes the changed book into its file (asking where when it has none).
@@ -217,6 +230,43 @@ void UI_BookDoc::DeleteCurrentPage() {
     }
     UpdatePageCount();
     UpdateAllViews(nullptr, ui_hint::kPageList);
+}
+
+// A definition file that cannot be read leaves the definitions as they were. A file that is
+// read replaces them, and the pages are drawn again with what it defines; what it refused is
+// shown, the first few lines and a count of the rest.
+void UI_BookDoc::LoadFunctionDefinitions() {
+    static const std::vector<std::string> filters = {"Function Definitions (*.def)",
+                                                     "All Files (*)"};
+    const std::optional<std::string> path =
+        UT_ChooseFile(UT_FileChoice::Open, "def", std::span<const std::string>(filters));
+    if (!path) {
+        return;
+    }
+    const DefinitionLoadReport report = workspace_->LoadDefinitions(FileName(*path));
+    if (!report.read) {
+        (void)ShowErrorMessage(kDefinitionsNotReadMessage, *path);
+        return;
+    }
+    SetModifiedFlag();
+    UpdateAllViews(nullptr, ui_hint::kPageContent);
+    (void)ShowStatusMessage(kDefinitionsLoadedStatus, std::to_string(report.added), *path);
+    if (report.messages.empty()) {
+        return;
+    }
+    constexpr size_t kListed = 8;
+    std::string text = FormatResourceString(kDefinitionsRefusedMessage, *path).value_or("");
+    for (size_t i = 0; i < report.messages.size() && i < kListed; ++i) {
+        text += "\n" + report.messages[i];
+    }
+    if (report.messages.size() > kListed) {
+        text += "\n" + FormatResourceString(kMoreDefinitionFaults,
+                                            std::to_string(report.messages.size() - kListed))
+                           .value_or("");
+    }
+    if (UT_ApplicationServices* services = UT_GetApplicationServices()) {
+        (void)services->ShowMessageBox(UT_MessageKind::Error, text);
+    }
 }
 
 // A box made for the moment: the selected item's own answer, whatever view shows it.

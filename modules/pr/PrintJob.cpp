@@ -179,7 +179,7 @@ int32_t PrintJob::PrintPages(PrintPageSource& pages, const ImpositionSettings& s
     chosen.sheetChoice = sheetChoice;
     const PrintPageQuality quality{resolution.GetIndex(), draft != 0, xResolution, yResolution};
     return PrintSheets::PrintPages(
-        Device(), settings, chosen, pageCount,
+        *this, settings, chosen, pageCount,
         [&](OutputDevice& device, int32_t page) { pages.DrawPage(device, page, quality); });
 }
 

@@ -5,6 +5,7 @@
 #include "pr/PassThroughLines.h"
 #include "pr/PrintJobDeviceList.h"
 #include "pr/PrintResolutionValue.h"
+#include "pr/PrintSheets.h"
 #include "pr/ScriptRender.h"
 
 #include <cstdint>
@@ -27,7 +28,7 @@ struct UT_PaperSetup;
 // then delivered along one route: the script itself to a queue whose server renders it with our
 // filter, rendered here to PDF and sent to a queue, rendered here to a file, or passed line by
 // line to a printer whose driver reads engine script.
-class PrintJob {
+class PrintJob : public PrintSheetWriter {
 public:
     enum class Status : int32_t { Ok = 1, ScriptFailed = 3 };
 
@@ -35,7 +36,7 @@ public:
     // name is empty, a new temporary file in the user's private folder that the job removes when
     // it goes, however it was delivered. `options` is the page renderer's option word.
     PrintJob(std::string scriptFileName, int32_t options);
-    ~PrintJob();
+    ~PrintJob() override;
     PrintJob(const PrintJob&) = delete;
     PrintJob& operator=(const PrintJob&) = delete;
 
@@ -64,7 +65,7 @@ public:
     // the language allows none (the engine would refuse the script).
     Status GetStatus() const;
     // The device the script is written through; only while the script is open.
-    OutputDevice& Device();
+    OutputDevice& Device() override;
 
     void SetDevMode(const DevModeBuffer& buffer);
     bool HasDevMode() const { return hasDevMode_; }
@@ -76,9 +77,9 @@ public:
     void WriteDeviceBlock();
     void BeginDocument(double width, double height);
     void EndDocument();
-    void BeginSheet(std::string_view name);
-    void EndSheet();
-    void WriteComment(std::string_view text);
+    void BeginSheet(std::string_view name) override;
+    void EndSheet() override;
+    void WriteComment(std::string_view text) override;
     // Every sheet of the setup's page range that the sheet choice takes, through the layout of
     // the settings; a sheet whose slots hold only pages beyond the count is written empty.
     // Answers 1.

@@ -7,9 +7,34 @@
 #include <memory>
 #include <string>
 
+namespace {
+
+// Sheets and comments as the device's own statements.
+class DeviceSheets : public PrintSheetWriter {
+public:
+    explicit DeviceSheets(OutputDevice& device) : device_(device) {}
+    OutputDevice& Device() override { return device_; }
+    void BeginSheet(std::string_view name) override { device_.BeginPage(name); }
+    void EndSheet() override { device_.EndPage(); }
+    void WriteComment(std::string_view text) override { device_.WriteComment(text); }
+
+private:
+    OutputDevice& device_;
+};
+
+} // namespace
+
 int32_t PrintSheets::PrintPages(OutputDevice& device, const ImpositionSettings& settings,
                                 const UT_PaperSetup& setup, int32_t pageCount,
                                 const PlacedPageDrawer& draw) {
+    DeviceSheets sheets(device);
+    return PrintPages(sheets, settings, setup, pageCount, draw);
+}
+
+int32_t PrintSheets::PrintPages(PrintSheetWriter& sheets, const ImpositionSettings& settings,
+                                const UT_PaperSetup& setup, int32_t pageCount,
+                                const PlacedPageDrawer& draw) {
+    OutputDevice& device = sheets.Device();
     UT_PaperSize panel;
     settings.GetPageSize(panel);
     const RealRect page(0, 0, panel.GetWidth(), panel.GetHeight());
@@ -18,18 +43,18 @@ int32_t PrintSheets::PrintPages(OutputDevice& device, const ImpositionSettings& 
     if (layout == nullptr) {
         return 1;
     }
-    const IntRange sheets = layout->GetSheetRange(setup.pageRange);
-    for (int32_t s = sheets.minimum; s <= sheets.maximum; ++s) {
+    const IntRange range = layout->GetSheetRange(setup.pageRange);
+    for (int32_t s = range.minimum; s <= range.maximum; ++s) {
         if ((setup.sheetChoice == 1 && s % 2 == 0) || (setup.sheetChoice == 2 && s % 2 != 0)) {
             continue;
         }
-        device.BeginPage(std::to_string(s));
+        sheets.BeginSheet(std::to_string(s));
         for (int32_t k = 1; k <= layout->SlotsOnSheet(s); ++k) {
             const int32_t p = layout->PageAt(s, k);
             if (p > pageCount || p < 1) {
                 continue;
             }
-            device.WriteComment("Starting logical page " + std::to_string(p));
+            sheets.WriteComment("Starting logical page " + std::to_string(p));
             UT_Matrix matrix;
             layout->ComputePlacement(s, k, matrix);
             std::unique_ptr<PrinterMarkSet> marks;
@@ -41,9 +66,9 @@ int32_t PrintSheets::PrintPages(OutputDevice& device, const ImpositionSettings& 
             }
             const RealRect bleed = ComputeBleedRect(settings, *layout, s, k, page);
             RenderPlacedPage(device, matrix, marks.get(), page, &bleed, [&] { draw(device, p); });
-            device.WriteComment("Ending logical page " + std::to_string(p));
+            sheets.WriteComment("Ending logical page " + std::to_string(p));
         }
-        device.EndPage();
+        sheets.EndSheet();
     }
     return 1;
 }

@@ -18,6 +18,7 @@
 #include "Book/Sections/Page.h"
 #include "Graphic/Image.h"
 #include "Text/Text.h"
+#include "Utility/UT_ScopedAction.h"
 #include "Utility/UT_Utf8.h"
 #include "WindowsUtility/WU_Dib.h"
 
@@ -59,16 +60,29 @@ bool UI_BrowserClientHost::RunStyleSheet(const std::string&, const std::string&,
     return false;
 }
 
-// One client call under way.
+// One client call under way: the scoped action that enters the busy state when the call begins
+// and leaves it when the call ends, however it ends.
 class UI_BrowserClient::Busy {
 public:
-    explicit Busy(UI_BrowserClient& client) : client_(client) { client_.EnterModal(); }
-    ~Busy() { client_.LeaveModal(); }
-    Busy(const Busy&) = delete;
-    Busy& operator=(const Busy&) = delete;
+    explicit Busy(UI_BrowserClient& client)
+        : enter_(client, &UI_BrowserClient::EnterModal),
+          leave_(client, &UI_BrowserClient::LeaveModal), scope_(&enter_, &leave_) {}
 
 private:
-    UI_BrowserClient& client_;
+    class Step : public UT_Action {
+    public:
+        Step(UI_BrowserClient& client, void (UI_BrowserClient::*step)())
+            : client_(client), step_(step) {}
+        void Execute() override { (client_.*step_)(); }
+
+    private:
+        UI_BrowserClient& client_;
+        void (UI_BrowserClient::*step_)();
+    };
+
+    Step enter_;
+    Step leave_;
+    UT_ScopedAction scope_;
 };
 
 void UI_BrowserClient::EnterModal() {

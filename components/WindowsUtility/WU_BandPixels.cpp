@@ -61,6 +61,14 @@ void WU_BandRowToArgb(const WU_DibBand& band, int32_t row, std::span<uint32_t> o
     const uint8_t* bytes =
         band.bottomRow + static_cast<size_t>(band.rowCount - 1 - row) * band.stride;
     const size_t count = std::min(out.size(), static_cast<size_t>(band.sourceWidth));
+    if (band.bitsPerPixel == 24) {
+        // The depth of every page render: a loop of its own, without the choice per pixel.
+        const uint8_t* pixel = bytes + static_cast<size_t>(band.sourceX) * 3;
+        for (size_t i = 0; i < count; ++i, pixel += 3) {
+            out[i] = Argb(pixel[2], pixel[1], pixel[0]);
+        }
+        return;
+    }
     const Masks masks = BandMasks(band);
     for (size_t i = 0; i < count; ++i) {
         const size_t x = static_cast<size_t>(band.sourceX) + i;

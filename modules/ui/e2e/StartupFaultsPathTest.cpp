@@ -3,7 +3,8 @@
 // damaged content database remade or kept, a data folder that cannot be used, a damaged book
 // on the command line, and the desktop ending the program (SIGTERM) with and without unsaved
 // changes. Each case: one message that says what is wrong (looked at in its screenshot), the
-// program usable after it, and nothing of the person's lost.
+// program usable after it (a damaged book on the command line ends the start after its
+// message), and nothing of the person's lost.
 
 #include "PersonPath.h"
 
@@ -304,8 +305,8 @@ TEST(StartupFaultsPath, UnusableDataFolder) {
     RunInStage("UnusableDataFolder");
 }
 
-// A damaged book named on the command line: its message, then the start-up dialog, from which
-// a new book is made; the book's file is left as it was.
+// A damaged book named on the command line: its message, and the program ends there as a
+// failed start; the book's file is left as it was.
 TEST(StartupFaultsPath, BadBookOnTheCommandLine) {
     if (InStage() == "walk") {
         const std::string book = UI_UserDataFolder() + "/../broken.qmk";
@@ -314,9 +315,7 @@ TEST(StartupFaultsPath, BadBookOnTheCommandLine) {
         PersonPath path;
         path.Add(
             AnswerMessageStep(path, "the book's message", {"broken.qmk"}, "OK", "faults-bad-book"));
-        path.Add(NewBookFromDesignSteps(path, "Newsletter", "faults-bad-book"));
-        path.Add(MenuCommandSteps(path, Qt::Key_F, "Exit"));
-        Walk(path, {book});
+        Walk(path, {book}, 1);
         EXPECT_EQ(Bytes(book), "not a book at all");
         return;
     }

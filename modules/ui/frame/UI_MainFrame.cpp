@@ -939,9 +939,10 @@ void UI_MainFrame::StartSibling(uint32_t id) {
     if (id == ui_command::kTutorial) {
         (void)UI_StartSiblingProgram(
             settings_.GetString(kSettings, kTutorialPath, kDefaultTutorialProgram));
+    } else if (id == ui_command::kHintPad) {
+        (void)UI_StartHintPad();
     } else {
-        (void)UI_StartSiblingProgram(id == ui_command::kHintPad ? kHintPadProgram
-                                                                : kViewPanelProgram);
+        (void)UI_StartSiblingProgram(kViewPanelProgram);
     }
 }
 
@@ -1087,9 +1088,11 @@ void UI_MainFrame::RunCommand(uint32_t id) {
         pageViews_[0]->setFocus();
         break;
     case kHelpContents:
-    case kHelpSearch:
-        // Both open the whole help with its contents and index.
         (void)UT_ShowHelp(UT_HelpCommand::Index, 0);
+        break;
+    case kHelpSearch:
+        // Searching the help starts from its index of subjects.
+        (void)UT_ShowHelp(UT_HelpCommand::SubjectIndex, 0);
         break;
     case kHelpUsing:
         (void)UT_ShowHelp(UT_HelpCommand::UsingHelp, 0);

@@ -1,5 +1,6 @@
 #include "ui/frame/UI_MainFrameCommands.h"
 
+#include "Utility/UT_ApplicationServices.h"
 #include "Utility/UT_Messages.h"
 #include "Utility/UT_UndoCommand.h"
 
@@ -234,15 +235,32 @@ std::span<const uint32_t> UI_ToolBarButtons(bool authoring) {
     return kReadingButtons;
 }
 
-bool UI_StartSiblingProgram(std::string_view program) {
+namespace {
+
+// No arguments and no shell: a name holding blanks or shell characters is one program's name,
+// never a command line.
+bool StartDetached(std::string_view program) {
     const QString name = QString::fromUtf8(program.data(), static_cast<qsizetype>(program.size()));
-    // No arguments and no shell: a name holding blanks or shell characters is one program's
-    // name, never a command line.
-    if (!name.isEmpty() && QProcess::startDetached(name, {})) {
+    return !name.isEmpty() && QProcess::startDetached(name, {});
+}
+
+} // namespace
+
+bool UI_StartSiblingProgram(std::string_view program) {
+    if (StartDetached(program)) {
         return true;
     }
-    // One numbered message names whichever program did not start, the hint pad too, so that
-    // the text lives with the program's other texts.
     (void)ShowErrorMessage(kCannotStartMessage, std::string(program));
+    return false;
+}
+
+bool UI_StartHintPad() {
+    if (StartDetached(kHintPadProgram)) {
+        return true;
+    }
+    if (UT_ApplicationServices* services = UT_GetApplicationServices()) {
+        (void)services->ShowMessageBox(UT_MessageKind::Information,
+                                       "Failed to start " + std::string(kHintPadProgram));
+    }
     return false;
 }

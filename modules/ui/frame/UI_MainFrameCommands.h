@@ -137,6 +137,9 @@ std::span<const uint32_t> UI_ToolBarButtons(bool authoring);
 // never handed to a shell nor split at blanks. A program that cannot be started shows message
 // 15052 with its name; returns whether it started.
 bool UI_StartSiblingProgram(std::string_view program);
+// The hint pad, started the same way; when it cannot be started a plain box says
+// "Failed to start hintpad".
+bool UI_StartHintPad();
 
 // The sibling programs' names; the tutorial's comes from "Settings"/"Tutorial Path".
 inline constexpr std::string_view kHintPadProgram = "hintpad";

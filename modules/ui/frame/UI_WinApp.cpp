@@ -18,6 +18,7 @@
 #include "ui/kit/UI_Profile.h"
 #include "ui/kit/UI_RecentFiles.h"
 #include "ui/kit/UI_SetAside.h"
+#include "ui/kit/UI_VolumeLabel.h"
 #include "ui/printing/UI_PrintDialog.h"
 #include "ui/printing/UI_PrintDialogPrinters.h"
 #include "ui/printing/UI_PrintView.h"
@@ -159,6 +160,10 @@ int UI_StartupEnvironment::ScreenDepth() {
 uint64_t UI_StartupEnvironment::TotalPhysicalMemory() {
     UT_MemoryStatus status;
     return GetMemoryStatus(status) ? status.totalPhysical : 0;
+}
+
+std::string UI_StartupEnvironment::VolumeLabel(const std::string& root) {
+    return UI_VolumeLabelOf(root);
 }
 
 bool UI_StartupEnvironment::StartEngine(std::string& errorText) {
@@ -336,6 +341,7 @@ bool UI_WinApp::Start(const std::vector<std::string>& words) {
     if (!options_.authoring && Profile().MustUseCd() && !CheckContentLocation()) {
         return false;
     }
+    cdVolumeLabel_ = environment_.VolumeLabel(Profile().CdDrive());
     if (std::string engineError; !environment_.StartEngine(engineError)) {
         // The program runs without an engine: pages cannot be drawn.
         ShowInfoMessage(kEngineFailedMessage, engineError);
@@ -617,11 +623,10 @@ bool UI_WinApp::OpenFirstBook() {
     }
     if (!FileExists(path)) {
         (void)ShowErrorMessage(kBookMissingMessage, path);
-    } else if (OpenDocumentFile(path)) {
-        return true;
+        return false;
     }
-    // After the message the person is at the start as without a book.
-    return StartWithoutBook();
+    // A book that cannot be opened has said why; the start ends there as well.
+    return OpenDocumentFile(path);
 }
 
 bool UI_WinApp::StartWithoutBook() {

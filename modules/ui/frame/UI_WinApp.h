@@ -92,6 +92,8 @@ public:
     // Bits per pixel of the screen.
     virtual int ScreenDepth();
     virtual uint64_t TotalPhysicalMemory();
+    // The label of the volume that holds `root`; empty when it cannot be read.
+    virtual std::string VolumeLabel(const std::string& root);
     // The engine, started once for the process; false with the engine's error text.
     virtual bool StartEngine(std::string& errorText);
     virtual bool RegisterClipboardFormats();
@@ -280,6 +282,7 @@ public:
     bool LastOpenSucceeded() const { return lastOpenSucceeded_; }
     int TemplateResourceId() const { return templateResourceId_; }
     int PrintJobNumber() const { return printJobNumber_; }
+    // The label of the volume at "Settings"/"CD Drive", read once at start-up.
     const std::string& CdVolumeLabel() const { return cdVolumeLabel_; }
     const std::string& IndexCdName();
     FileCache* ImageCache() const { return imageCache_.get(); }
@@ -308,8 +311,8 @@ private:
     void LoadSearchPaths();
     UI_Profile Profile() const;
     void OpenContent();
-    // The book of the command line; one that is missing or cannot be opened is said and the
-    // start goes on as without one.
+    // The first book by its road; false ends the start. A book of the command line that is
+    // missing (15053) or cannot be opened (the open's message) ends it.
     bool OpenFirstBook();
     // An empty book and the start-up dialog (an author: the empty book); false on its Cancel.
     bool StartWithoutBook();

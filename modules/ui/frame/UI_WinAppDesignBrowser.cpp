@@ -57,13 +57,12 @@ void UI_WinApp::OnFileNew() {
     if (WaitsForRender([this] { OnFileNew(); })) {
         return;
     }
-    if (options_.authoring) {
-        NewDocument();
-        return;
-    }
-    if (!CreateDesignBrowser()) {
-        // No main window or no browser: the person still gets a book to work on.
-        NewDocument();
+    if (options_.authoring || !CreateDesignBrowser()) {
+        // An empty book (also when there is no main window or no browser: the person still gets
+        // a book to work on), once the open book's unsaved changes were asked about.
+        if (!document_->IsModified() || document_->SaveModified()) {
+            NewDocument();
+        }
         return;
     }
     design_->frame->EnableControls(true);

@@ -1584,12 +1584,14 @@ TEST_F(MainFrameTest, HelpAsksTheWindowWithTheFocus) {
     }
 }
 
-// The Help menu's Index and Using Help ask for the help's subject index and its page on using
-// the help.
+// The Help menu: Help Topics opens the help with its contents, Search for Help On and Index
+// the help's subject index, Using Help its page on using the help.
 TEST_F(MainFrameTest, TheHelpMenuOpensTheIndexAndUsingHelp) {
     UI_MainFrame frame(Options());
     Show(frame, Document());
     const std::pair<uint32_t, UT_HelpCommand> commands[] = {
+        {ui_command::kHelpContents, UT_HelpCommand::Index},
+        {ui_command::kHelpSearch, UT_HelpCommand::SubjectIndex},
         {ui_command::kHelpIndex, UT_HelpCommand::SubjectIndex},
         {ui_command::kHelpUsing, UT_HelpCommand::UsingHelp}};
     for (const auto& [id, asked] : commands) {
@@ -1600,6 +1602,25 @@ TEST_F(MainFrameTest, TheHelpMenuOpensTheIndexAndUsingHelp) {
         action->trigger();
         ASSERT_EQ(app_.helpRequests.size(), 1u);
         EXPECT_EQ(app_.helpRequests[0].command, asked);
+    }
+}
+
+// The sibling programs are not installed here: the hint pad's failure is its plain box, the
+// view panel's and the tutorial's the numbered message with the program's name.
+TEST_F(MainFrameTest, SiblingProgramsThatCannotStartSaySo) {
+    UI_MainFrame frame(Options());
+    Show(frame, Document());
+    const std::pair<uint32_t, std::pair<UT_MessageKind, std::string>> cases[] = {
+        {ui_command::kHintPad, {UT_MessageKind::Information, "Failed to start hintpad"}},
+        {ui_command::kViewPanel, {UT_MessageKind::Error, "vistapan could not be started."}},
+        {ui_command::kTutorial, {UT_MessageKind::Error, "walkby could not be started."}}};
+    for (const auto& [id, said] : cases) {
+        SCOPED_TRACE(id);
+        app_.boxes.clear();
+        frame.RunCommand(id);
+        ASSERT_EQ(app_.boxes.size(), 1u);
+        EXPECT_EQ(app_.boxes[0].kind, said.first);
+        EXPECT_EQ(app_.boxes[0].text, said.second);
     }
 }
 

@@ -57,6 +57,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <sstream>
 
 namespace fs = std::filesystem;
 
@@ -72,6 +73,10 @@ public:
     }
     int ScreenDepth() override { return depth; }
     uint64_t TotalPhysicalMemory() override { return memory; }
+    std::string VolumeLabel(const std::string& root) override {
+        labelsAsked.push_back(root);
+        return root == "/media/cd" ? "QM CONTENT" : std::string();
+    }
     bool StartEngine(std::string& errorText) override {
         errorText = engineError;
         return engineError.empty();
@@ -112,6 +117,7 @@ public:
     std::vector<UI_ShutdownStep> steps;
     std::function<int(UI_AddDesignDialog&)> addDesign;
     int addDesignDialogs = 0;
+    std::vector<std::string> labelsAsked;
 };
 
 class WinAppTest : public testing::Test {
@@ -312,43 +318,53 @@ TEST_F(WinAppTest, BooksNamedOnTheCommandLine) {
         winApp.ExitInstance();
     }
     {
-        // A missing book: its message, then the start-up dialog as without a book; its Cancel
-        // ends the start as a person's choice.
+        // A missing book: its message, and the start ends there, as a failure.
         environment.dialogs = 0;
         UI_WinApp winApp(environment);
         const std::string missing = temp.Path("gone.qmk").string();
         EXPECT_FALSE(winApp.InitInstance({missing}));
-        EXPECT_EQ(winApp.StartExitCode(), 0);
+        EXPECT_EQ(winApp.StartExitCode(), 1);
         EXPECT_EQ(Texts(), std::vector<std::string>{"The book " + missing + " does not exist."});
         EXPECT_EQ(app.boxes.back().kind, UT_MessageKind::Error);
-        EXPECT_EQ(environment.dialogs, 1);
+        EXPECT_EQ(environment.dialogs, 0);
         EXPECT_EQ(winApp.Splash(), nullptr);
         winApp.ExitInstance();
     }
-    {
-        // A file that is no book: the open's own message, then the start-up dialog, whose Open
-        // takes another book.
-        app.boxes.clear();
-        environment.dialogs = 0;
-        environment.dialogAnswers = {UI_StartupDialog::kOpenBook};
-        app.files = {book};
-        UI_WinApp winApp(environment);
-        EXPECT_TRUE(winApp.InitInstance({temp.File("not-a-book.qmk", "plain text")}));
-        EXPECT_EQ(app.boxes.size(), 1u);
-        EXPECT_EQ(environment.dialogs, 1);
-        EXPECT_EQ(winApp.BookPath(), book);
-        EXPECT_TRUE(winApp.MainWindow()->isVisible());
-        winApp.ExitInstance();
-    }
-    {
-        // An author is left at an empty book.
+    // A file that is no book: the open's own message, and the start ends, for an author too;
+    // the file is left as it was.
+    for (const bool authoring : {false, true}) {
+        SCOPED_TRACE(authoring);
         app.boxes.clear();
         environment.dialogs = 0;
         UI_WinApp winApp(environment);
-        EXPECT_TRUE(winApp.InitInstance({"-A", temp.File("not-a-book-either.qmk", "text")}));
+        const std::string file = temp.File("not-a-book.qmk", "plain text");
+        std::vector<std::string> words{file};
+        if (authoring) {
+            words.insert(words.begin(), "-A");
+        }
+        EXPECT_FALSE(winApp.InitInstance(words));
+        EXPECT_EQ(winApp.StartExitCode(), 1);
         EXPECT_EQ(app.boxes.size(), 1u);
         EXPECT_EQ(environment.dialogs, 0);
-        EXPECT_EQ(winApp.Document()->GetPageCount(), 0);
+        EXPECT_FALSE(winApp.LastOpenSucceeded());
+        winApp.ExitInstance();
+        std::stringstream kept;
+        kept << std::ifstream(file, std::ios::binary).rdbuf();
+        EXPECT_EQ(kept.str(), "plain text");
+    }
+}
+
+// The label of the content disc's volume ("Settings"/"CD Drive") is read once as the program
+// starts, also without the disc test; a drive that cannot be read leaves it empty.
+TEST_F(WinAppTest, TheContentDiscsLabelIsReadOnceAtStartUp) {
+    for (const char* drive : {"/media/cd", "/nowhere"}) {
+        SCOPED_TRACE(drive);
+        environment.labelsAsked.clear();
+        (void)environment.settings.SetString("Settings", "CD Drive", drive);
+        UI_WinApp winApp(environment);
+        ASSERT_TRUE(winApp.InitInstance({"-A"}));
+        EXPECT_EQ(environment.labelsAsked, std::vector<std::string>{drive});
+        EXPECT_EQ(winApp.CdVolumeLabel(), std::string(drive) == "/media/cd" ? "QM CONTENT" : "");
         winApp.ExitInstance();
     }
 }
@@ -779,6 +795,16 @@ TEST_F(WinAppTest, CloseAndRevertGiveUpChangesOnlyWhenTold) {
     doc.SetModifiedFlag(true);
     app.answers = {UT_MessageAnswer::Cancel};
     EXPECT_FALSE(winApp.OpenDocumentFile(other));
+    EXPECT_EQ(winApp.BookPath(), book);
+    EXPECT_TRUE(doc.IsModified());
+
+    // File New: an author's empty book is made only after the save question; Cancel keeps the
+    // book and its changes.
+    doc.SetModifiedFlag(true);
+    app.answers = {UT_MessageAnswer::Cancel};
+    const size_t asked = app.boxes.size();
+    EXPECT_TRUE(winApp.RunCommand(UI_WinApp::kFileNewCommand));
+    EXPECT_EQ(app.boxes.size(), asked + 1) << "File New did not ask about the changes";
     EXPECT_EQ(winApp.BookPath(), book);
     EXPECT_TRUE(doc.IsModified());
 

@@ -782,10 +782,9 @@ void UI_WinApp::OnOpenRecentFile(uint32_t command) {
     } else {
         (void)OpenDocumentFile(*path);
     }
-    // The start-up dialog comes back only to a person left without a book: one whose open
-    // failed (or whose save question was cancelled) while a book stays open keeps working in it.
-    if (!options_.authoring && !lastOpenSucceeded_ && document_->GetPageCount() == 0 &&
-        !RunStartupDialog()) {
+    // A recent book that gave no book (gone, unreadable, or its save question cancelled) brings
+    // the start-up dialog back outside authoring mode; its Cancel ends the program.
+    if (!options_.authoring && !lastOpenSucceeded_ && !RunStartupDialog()) {
         RequestExit();
     }
 }

@@ -225,8 +225,8 @@ public:
     void OnFileRevert();
     void OnPrintSetup();
     // Opens the book of a recent-file command; a book that is gone is taken off the list after
-    // its message. Outside authoring mode a failed open with nothing else open brings back the
-    // start-up dialog.
+    // its message. Outside authoring mode an open that gave no book brings back the start-up
+    // dialog, whose Cancel ends the program.
     void OnOpenRecentFile(uint32_t command);
     // Runs the print dialog over the application's printer set-up (made by the first call and
     // kept for the run); the dialog's result.

@@ -10,6 +10,7 @@
 #include "ui/views/UI_PageView.h"
 
 #include "PrintTestBus.h"
+#include "SampleDesignBook.h"
 #include "ShellTesting.h"
 
 #include "Book/BookWorkspace/BookKinds.h"
@@ -57,6 +58,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -688,17 +690,32 @@ TEST_F(WinAppTest, RecentFilesOpenTheirBookAndABookThatIsGoneLeavesTheList) {
         EXPECT_EQ(winApp.BookPath(), first) << "the open book stays";
         winApp.ExitInstance();
     }
-    // Kept for the next run; there, with no book open, a failed one brings the start-up dialog
-    // back, whose Cancel ends the program.
+    // Kept for the next run, a reader's: a recent book that gives no book brings the start-up
+    // dialog back, with no book open and with one that stays open alike; its Cancel ends the
+    // program.
     std::filesystem::remove(first);
-    app.boxes.clear();
-    UI_WinApp winApp(environment);
-    ASSERT_TRUE(winApp.InitInstance({"-Automation"}));
-    ASSERT_EQ(winApp.RecentFiles()->Files(), std::vector<std::string>{first});
-    EXPECT_TRUE(winApp.RunCommand(UI_RecentFiles::kFirstCommand));
-    EXPECT_EQ(environment.dialogs, 1);
-    EXPECT_TRUE(winApp.ExitRequested());
-    winApp.ExitInstance();
+    for (const bool bookOpen : {false, true}) {
+        SCOPED_TRACE(bookOpen);
+        UI_RecentFiles list(environment.settings);
+        list.Load();
+        list.Add(first);
+        list.Save();
+        app.boxes.clear();
+        environment.dialogs = 0;
+        UI_WinApp winApp(environment);
+        ASSERT_TRUE(winApp.InitInstance({"-Automation"}));
+        std::optional<SampleDesignBook> design;
+        if (bookOpen) {
+            design.emplace("qm-winapp-design");
+            ASSERT_TRUE(design->Open(*winApp.Document()));
+            ASSERT_GT(winApp.Document()->GetPageCount(), 0);
+        }
+        ASSERT_EQ(winApp.RecentFiles()->PathOf(UI_RecentFiles::kFirstCommand).value_or(""), first);
+        EXPECT_TRUE(winApp.RunCommand(UI_RecentFiles::kFirstCommand));
+        EXPECT_EQ(environment.dialogs, 1);
+        EXPECT_TRUE(winApp.ExitRequested());
+        winApp.ExitInstance();
+    }
 }
 
 // Save As from the File menu: the book saved under its new name is the first recent book and

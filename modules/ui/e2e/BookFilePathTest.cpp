@@ -116,11 +116,11 @@ std::vector<PathStep> UndoSteps() {
             {"undone", [] { return App()->Document()->GetPageCount() == kPages; }, [] {}}};
 }
 
-void Walk(PersonPath& path, const std::string& book) {
+void Walk(PersonPath& path, const std::string& book, int ended = 0) {
     const int code = RunProgramWalking(path, {book});
     EXPECT_EQ(path.Failure(), "");
     EXPECT_EQ(path.StepsDone(), path.StepCount());
-    EXPECT_EQ(code, 0);
+    EXPECT_EQ(code, ended);
 }
 
 // A book of two pages of one section: the story's column and a picture, as the program makes
@@ -273,25 +273,20 @@ TEST(BookFilePath, SavedThenRevertedAndExitedKeepsTheSave) {
 }
 
 // A book whose mini-stream sectors are zeroed, named on the command line: the message that the
-// book is damaged, naming it, and no book opened; the start-up dialog follows, and the file is
-// left as it was.
+// book is damaged, naming it, and no book opened; the start ends there, as a failed start, and
+// the file is left as it was.
 TEST(BookFilePath, ABookWhoseStoredPartsReadAsZerosIsDamaged) {
     if (InStage() == "walk") {
         const std::string book = StageValue(kBookVariable);
         fs::remove(book);
         fs::copy_file(std::string(QM_E2E_FIXTURES) + "/zeroed-mini-stream.qmk", book);
         const FileOnDisk before = OnDisk(book);
-        int32_t pagesAtStartup = -1;
         PersonPath path;
         path.Add(AnswerMessageStep(
             path, "the book's message",
             {QString::fromStdString("The book file \"" + book + "\" is damaged or incomplete")},
             "OK", "bookfile-5-zeroed-book-damaged"));
-        path.Add(StartupCancelStep(path, "bookfile-6-zeroed-book-startup", [&pagesAtStartup] {
-            pagesAtStartup = App()->Document()->GetPageCount();
-        }));
-        Walk(path, book);
-        EXPECT_EQ(pagesAtStartup, 0);
+        Walk(path, book, 1);
         EXPECT_TRUE(OnDisk(book) == before);
         return;
     }

@@ -77,17 +77,23 @@ RdDocumentHeader::RdDocumentHeader(const FileName& file) : file_(file) {
 
 RdDocumentHeader::RdDocumentHeader(const FileName& file, std::unique_ptr<std::istream> input)
     : file_(file), input_(std::move(input)) {
-    Read();
+    ReadHeader();
 }
 
 RdDocumentHeader::~RdDocumentHeader() = default;
 
 void RdDocumentHeader::Read() {
+    input_ = std::make_unique<std::ifstream>(file_.FullPath(), std::ios::in);
+    ReadHeader();
+}
+
+// What an earlier read found goes first, so that a document without a header is not taken for
+// the one before it.
+void RdDocumentHeader::ReadHeader() {
     originX_ = originY_ = width_ = height_ = 0;
-    if (!input_) {
-        auto stream = std::make_unique<std::ifstream>(file_.FullPath(), std::ios::in);
-        input_ = std::move(stream);
-    }
+    valid_ = 0;
+    clipArtForm_ = 0;
+    pending_.clear();
     std::string line;
     while (std::getline(*input_, line)) {
         if (line.starts_with(kRdDocumentMarker) || line.starts_with(kRdDimensionMarker)) {

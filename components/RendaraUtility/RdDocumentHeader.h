@@ -34,6 +34,11 @@ public:
     RdDocumentHeader& operator=(const RdDocumentHeader&) = delete;
     ~RdDocumentHeader();
 
+    // Opens the document afresh and finds its header, in place of what an earlier read found;
+    // the copies then go on from the header. A document that cannot be opened or has no header
+    // leaves the object invalid with a zero box.
+    void Read();
+
     bool IsValid() const { return valid_ != 0; }
     bool IsClipArt() const { return clipArtForm_ != 0; }
     double OriginX() const { return originX_; }
@@ -53,7 +58,8 @@ public:
     int32_t WriteEndPage(std::ostream& out, RdImageReferences references);
 
 private:
-    void Read();
+    // Finds the header in the open input (none: at end of input).
+    void ReadHeader();
     void ParseHeaderLine(const std::string& line);
     bool NextLine(std::string& line);
 

@@ -145,6 +145,50 @@ TEST_F(RdDocumentHeaderTest, ClipArtPageIsOneLoadStatementTheEngineRuns) {
     EXPECT_EQ(RD_warning_count(), 0) << RD_warning(0);
 }
 
+// A header object read again takes the document as it is now, whatever the first read found.
+TEST_F(RdDocumentHeaderTest, ReadAgainReplacesWhatTheFirstReadFound) {
+    const fs::path file = Touch("again.rdd", "#dim 0 0 210 297\n");
+    RdDocumentHeader header{FileName(file.string())};
+    ASSERT_TRUE(header.IsClipArt());
+
+    Touch("again.rdd", "#[document 10 20 110 220\nauto a=1;\n#[page\nrect(0,0,1,1);\n#]page\n");
+    header.Read();
+    EXPECT_TRUE(header.IsValid());
+    EXPECT_FALSE(header.IsClipArt());
+    EXPECT_DOUBLE_EQ(header.OriginX(), 10000);
+    EXPECT_DOUBLE_EQ(header.OriginY(), 20000);
+    EXPECT_DOUBLE_EQ(header.Width(), 100000);
+    EXPECT_DOUBLE_EQ(header.Height(), 200000);
+    std::ostringstream out;
+    EXPECT_EQ(header.WriteBeginPage(out), 1);
+    EXPECT_EQ(header.WriteEndPage(out, RdImageReferences::AsWritten), 1);
+    EXPECT_EQ(out.str(), "auto a=1;\nrect(0,0,1,1);\n");
+
+    // Gone, or without a header: invalid with a zero box, and nothing to copy.
+    for (const bool remove : {false, true}) {
+        SCOPED_TRACE(remove);
+        Touch("again.rdd", "#[document 1 2 3 4\n");
+        header.Read();
+        ASSERT_TRUE(header.IsValid());
+        if (remove) {
+            fs::remove(file);
+        } else {
+            Touch("again.rdd", "auto b=2;\n#[page\nrect(0,0,1,1);\n#]page\n");
+        }
+        header.Read();
+        EXPECT_FALSE(header.IsValid());
+        EXPECT_FALSE(header.IsClipArt());
+        EXPECT_EQ(header.OriginX(), 0);
+        EXPECT_EQ(header.OriginY(), 0);
+        EXPECT_EQ(header.Width(), 0);
+        EXPECT_EQ(header.Height(), 0);
+        std::ostringstream none;
+        EXPECT_EQ(header.WriteBeginPage(none), 1);
+        EXPECT_EQ(header.WriteEndPage(none, RdImageReferences::AsWritten), 1);
+        EXPECT_EQ(none.str(), "");
+    }
+}
+
 TEST_F(RdDocumentHeaderTest, ClipArtNameWithLineEndIsNotWritten) {
     const fs::path file = Touch("two\nlines.cwp", "#dim 0 0 1 1\n");
     RdDocumentHeader header{FileName(file.string())};

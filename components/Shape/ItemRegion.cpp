@@ -45,11 +45,11 @@ int32_t RectangleCrossings(const RealRect& rect, const CurvePath& edges, Crossin
 } // namespace
 
 void ItemRegion::Clear() {
+    include_.Destroy();
+    exclude_.Destroy();
     for (SegmentItemVector& edges : edges_) {
         edges.Reset();
     }
-    include_.Reset();
-    exclude_.Reset();
     includeEdges_.clear();
     excludeEdges_.clear();
     kind4Count_ = 0;

@@ -32,7 +32,8 @@ public:
     // along the path. A horizontal or vertical straight path is cut along the whole line
     // through it; any other is cut between its own ends.
     void ClipPath(const ShapeOutline& path, OutlineVector& result) const;
-    // Lets go of every shape and edge: the region is as new, its edge lists without room.
+    // Lets go of every shape and edge: the region is as new, its shape and edge lists without
+    // room.
     void Clear();
 
     const RealRect& Bounds() const { return bounds_; }

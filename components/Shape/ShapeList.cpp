@@ -26,6 +26,20 @@ void ShapeList::Append(const Shape& shape) {
     }
 }
 
+void ShapeList::Reset() {
+    slots_.clear();
+    if (slots_.capacity() != kGrowth) {
+        std::vector<Slot> room;
+        room.reserve(kGrowth);
+        slots_.swap(room);
+    }
+}
+
+void ShapeList::Destroy() {
+    slots_.clear();
+    std::vector<Slot>().swap(slots_);
+}
+
 const Shape* ShapeList::At(size_t i) const {
     if (i >= slots_.size()) {
         return nullptr;

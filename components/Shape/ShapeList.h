@@ -9,6 +9,8 @@
 // Shapes held by a region: rectangles by value, any other shape as an owned clone.
 class ShapeList {
 public:
+    static constexpr size_t kGrowth = 64;
+
     explicit ShapeList(size_t capacity = 8) { slots_.reserve(capacity); }
     ShapeList(const ShapeList& other);
     ShapeList& operator=(const ShapeList& other);
@@ -19,7 +21,13 @@ public:
     // None when i is out of range.
     const Shape* At(size_t i) const;
     size_t Count() const { return slots_.size(); }
-    void Reset() { slots_.clear(); }
+    // The slots the list has room for before it grows again.
+    size_t Capacity() const { return slots_.capacity(); }
+    // Deletes every shape; the list is empty with room for kGrowth shapes.
+    void Reset();
+    // Deletes every shape and frees the list's room: what remains is an empty list with no room,
+    // which grows again on the next Append.
+    void Destroy();
     // Removes the shape at i; coll::BoundsError, changing nothing, when i is out of range.
     void RemoveAt(size_t i);
 

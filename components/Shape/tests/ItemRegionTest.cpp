@@ -198,8 +198,15 @@ TEST(ItemRegionTest, AClearedRegionIsAsNew) {
     EXPECT_EQ(region.Edges(ItemRegion::ByX).Count(), 80u);
     EXPECT_EQ(Cut(region, PathOutline(RealPoint(0, 100), RealPoint(1, 100))).size(), 40u);
 
+    region.ExcludeShape(RectangleShape(RealRect(0, 0, 100, 100)));
     region.Clear();
     EXPECT_TRUE(region.Bounds().IsEmpty());
+    // Nothing is kept: neither the shapes nor the room they took.
+    for (const ShapeList* shapes : {&region.IncludeShapes(), &region.ExcludeShapes()}) {
+        EXPECT_EQ(shapes->Count(), 0u);
+        EXPECT_EQ(shapes->Capacity(), 0u);
+    }
+    EXPECT_EQ(region.Edges(ItemRegion::ByX).Capacity(), 0u);
     EXPECT_TRUE(Cut(region, PathOutline(RealPoint(0, 100), RealPoint(1, 100))).empty());
     region.AddShape(RectangleShape(RealRect(1000, 0, 5000, 800)));
     const auto pieces = Cut(region, PathOutline(RealPoint(0, 100), RealPoint(1, 100)));

@@ -220,4 +220,43 @@ TEST(ShapeTest, ShapeListsOwnTheirShapes) {
     EXPECT_EQ(copy.At(2), nullptr);
 }
 
+// A shape that counts its living copies, to see which ones a list deletes.
+class CountedShape : public Shape {
+public:
+    explicit CountedShape(int& alive) : Shape(Shape::Circle), alive_(alive) { ++alive_; }
+    ~CountedShape() override { --alive_; }
+    std::unique_ptr<Shape> Clone() const override { return std::make_unique<CountedShape>(alive_); }
+
+private:
+    int& alive_;
+};
+
+TEST(ShapeTest, ShapeListResetKeepsRoomAndDestroyFreesIt) {
+    int alive = 0;
+    const CountedShape circle(alive);
+    ShapeList list;
+    for (int i = 0; i < 70; ++i) {
+        list.Append(RectangleShape(0, 0, i, i));
+        list.Append(circle);
+    }
+    EXPECT_EQ(alive, 71);
+
+    list.Reset();
+    EXPECT_EQ(alive, 1);
+    EXPECT_EQ(list.Count(), 0u);
+    EXPECT_EQ(list.Capacity(), ShapeList::kGrowth);
+
+    list.Append(circle);
+    list.Append(RectangleShape(0, 0, 5, 5));
+    list.Destroy();
+    EXPECT_EQ(alive, 1);
+    EXPECT_EQ(list.Count(), 0u);
+    EXPECT_EQ(list.Capacity(), 0u);
+    EXPECT_EQ(list.At(0), nullptr);
+    // A destroyed list is still a list: it takes shapes again.
+    list.Append(RectangleShape(0, 0, 5, 5));
+    ASSERT_EQ(list.Count(), 1u);
+    EXPECT_EQ(list.At(0)->Kind(), Shape::Rectangle);
+}
+
 } // namespace

@@ -118,7 +118,8 @@ QTextBlockFormat BlockFormatOf(const EditorStyle& style) {
 
 } // namespace
 
-RichTextEditView::RichTextEditView() : document_(std::make_unique<QTextDocument>()) {
+RichTextEditView::RichTextEditView(int32_t tag)
+    : TextEditView(tag), document_(std::make_unique<QTextDocument>()) {
     tableCopy_.AssignPointer(new StyleTable());
     tableCopy_.Get()->SetOwned(true);
 }

@@ -29,7 +29,7 @@ class TextTransfer;
 // another over the same document.
 class RichTextEditView : public TextEditView {
 public:
-    RichTextEditView();
+    explicit RichTextEditView(int32_t tag);
     ~RichTextEditView() override;
     RichTextEditView(const RichTextEditView&) = delete;
     RichTextEditView& operator=(const RichTextEditView&) = delete;

@@ -13,6 +13,9 @@ class TextEditView {
 public:
     virtual ~TextEditView() = default;
 
+    // The number the view's maker gave it, to tell its views apart; the text browser's is 0.
+    int32_t Tag() const { return tag_; }
+
     // Loads the text with its paragraph styles in place of what the editor held; the caret goes
     // to the start and the editor is unmodified. Nothing happens without a text.
     virtual void SetText(Text* text) = 0;
@@ -59,4 +62,10 @@ public:
     virtual void ToLineStart() = 0;
     virtual void ToLineEnd() = 0;
     virtual void SelectAll() = 0;
+
+protected:
+    explicit TextEditView(int32_t tag) : tag_(tag) {}
+
+private:
+    int32_t tag_;
 };

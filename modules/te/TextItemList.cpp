@@ -31,7 +31,7 @@ std::vector<std::string> NamesOf(const StyleTable& table, std::string_view categ
 } // namespace
 
 TextItemList::TextItemList(TextBrowser& browser, TextBrowserClient* client)
-    : browser_(browser), client_(client) {}
+    : browser_(browser), client_(client), editor_(kEditorTag) {}
 
 TextItemList::~TextItemList() = default;
 

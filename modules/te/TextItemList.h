@@ -18,6 +18,9 @@ class WU_FileChooser;
 // anew.
 class TextItemList : public BrowserItemList {
 public:
+    // The tag of the browser's editor.
+    static constexpr int32_t kEditorTag = 0;
+
     TextItemList(TextBrowser& browser, TextBrowserClient* client);
     ~TextItemList() override;
 

@@ -70,7 +70,7 @@ protected:
     }
 
     RichTextEditView& Load(std::u16string_view chars, const Runs& runs) {
-        view_ = std::make_unique<RichTextEditView>();
+        view_ = std::make_unique<RichTextEditView>(0);
         auto text = MakeText(chars, runs);
         view_->SetText(text.get());
         return *view_;
@@ -124,6 +124,13 @@ TEST_F(RichTextEditViewTest, LoadEditAndReadBackKeepTheTextAndItsStylesAsUtf16) 
     EXPECT_NE(table->FindOwnStyle("Heading"), nullptr);
     EXPECT_NE(table->FindOwnStyle("Emphasis"), nullptr);
     EXPECT_EQ(view.Styles().Count(), 2u); // modifier styles are copied, not shown
+}
+
+TEST(RichTextEditViewTagTest, AViewKeepsTheTagItWasMadeWith) {
+    for (const int32_t tag : {0, 7, -1}) {
+        const RichTextEditView view(tag);
+        EXPECT_EQ(static_cast<const TextEditView&>(view).Tag(), tag);
+    }
 }
 
 TEST_F(RichTextEditViewTest, EveryKindOfLineBreakIsOneParagraphBreakAndComesBackAsLineFeed) {

@@ -14,6 +14,7 @@ using A = UT_MessageAnswer;
 
 TEST_F(TextBrowserTest, AFrameWithoutTextGetsAnEmptyTextSoThatApplyHasATarget) {
     TextBrowser& browser = Open(0);
+    EXPECT_EQ(Editor().Tag(), 0);
     ASSERT_NE(frames_[0].text, nullptr);
     EXPECT_TRUE(EditorText().empty());
     EXPECT_FALSE(browser.IsModified());

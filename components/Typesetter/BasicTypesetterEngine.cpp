@@ -190,7 +190,7 @@ double BasicTypesetterEngine::GetLineAdvance() {
     const SizedFont& font = GetFont();
     double advance = 0.0;
     if (FirstLine()) {
-        advance = font.GetAscent();
+        advance = GetAscent();
         if (GetWritingMode() == WritingMode::Vertical) {
             advance += font.GetDescent();
         }
@@ -302,8 +302,7 @@ void BasicTypesetterEngine::ApplyVerticalAlignment(double usedHeight, size_t fir
     const SizedFont& font = GetFont();
     // The block reaches from the region's top to below the last baseline by the descent.
     const double used =
-        usedHeight +
-        (GetWritingMode() == WritingMode::Vertical ? font.GetAscent() : -font.GetDescent());
+        usedHeight + (GetWritingMode() == WritingMode::Vertical ? GetAscent() : -font.GetDescent());
     const RealRect bounds = GetRegion()->GetBounds();
     // An overfull region keeps its text at the top rather than pushing it out above.
     const double down = std::max(0.0, (bounds.max.y - bounds.min.y) - used) / divisor;

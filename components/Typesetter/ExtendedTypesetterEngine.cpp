@@ -4,7 +4,9 @@
 #include "Style/StyleAttributeList.h"
 #include "Text/Text.h"
 #include "Text/TextRange.h"
+#include "Typesetter/Baseline.h"
 #include "Typesetter/TypesetCursor.h"
+#include "Typesetter/TypesetRegion.h"
 #include "Typesetter/TypesettingAttributes.h"
 
 #include <algorithm>
@@ -17,6 +19,18 @@ namespace {
 constexpr int kMaxPasses = 40;
 
 } // namespace
+
+bool ExtendedTypesetterEngine::FirstLineFits(
+    const std::vector<std::unique_ptr<BaselinePath>>& segments) {
+    if (segments.empty() || GetRegion() == nullptr) {
+        return false;
+    }
+    const double angle = RegionFrameAngle();
+    const double ascent = GetAscent();
+    const RealPoint top = segments.front()->PointAt(0.0) +
+                          RealVector(-std::sin(angle) * ascent, std::cos(angle) * ascent);
+    return GetRegion()->GetBounds().Contains(top);
+}
 
 void ExtendedTypesetterEngine::AttachStyle(const TextPosition& position) {
     if (factor_ > 0.0f && GetText() != nullptr) {

@@ -28,6 +28,9 @@ public:
 
 protected:
     void AttachStyle(const TextPosition& position) override;
+    // Whether the top of the first line (its start lifted by the ascent, turned with the
+    // frame) lies inside the region's bounds.
+    bool FirstLineFits(const std::vector<std::unique_ptr<BaselinePath>>& segments) override;
 
 private:
     void LayOutAt(float factor, const TextRange& range, TypesetRegionSource& source, int32_t index);

@@ -52,6 +52,17 @@ void LineRecord::AppendItem(std::unique_ptr<TypesetItem> item) {
     Append(std::move(item));
 }
 
+void LineRecord::AppendItemFitted(std::unique_ptr<TypesetItem> item) {
+    const auto* list = dynamic_cast<const ItemList*>(item.get());
+    const double widest = list != nullptr ? list->ListMaximum() : 0.0;
+    AppendItem(std::move(item));
+    if (list != nullptr && Current() + kLengthTolerance < widest) {
+        // The record's own widths are not its items' sums: its bound is raised to the width.
+        SetMaximum(std::max(Maximum(), widest));
+        SetWidth(widest);
+    }
+}
+
 std::unique_ptr<TypesetItem> LineRecord::RemoveLast() {
     std::unique_ptr<TypesetItem> item = ItemList::RemoveLast();
     if (item != nullptr) {

@@ -31,6 +31,9 @@ public:
     int32_t CharacterCode() const override { return kLineCode; }
 
     void AppendItem(std::unique_ptr<TypesetItem> item);
+    // Appends the item; a list item (a word) wider at its widest than the record's width
+    // widens the record to that.
+    void AppendItemFitted(std::unique_ptr<TypesetItem> item);
     // Takes the word (moving it out of `word`) or leaves it with the caller for the next line.
     WordFit AddWord(std::unique_ptr<WordItem>& word);
     std::unique_ptr<TypesetItem> RemoveLast();

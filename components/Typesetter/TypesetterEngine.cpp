@@ -18,6 +18,17 @@ namespace {
 // The font an engine measures with before any style is read.
 constexpr double kDefaultFontPoints = 10.0;
 
+// The character a letter is kerned as: its capital when the font sets capitals, in either
+// writing mode (a vertical letter is shown as it is, but kerns as the capital would).
+char16_t KerningCode(char16_t code, const SizedFont& font) {
+    if (!font.GetCapitals() || CharClass::IsLeadingSurrogate(code) ||
+        CharClass::IsTrailingSurrogate(code)) {
+        return code;
+    }
+    const char32_t upper = CharClass::ToUpper(code);
+    return upper <= 0xFFFF ? static_cast<char16_t>(upper) : code;
+}
+
 const TextPosition* LastLetterOf(const SegmentBox& box) {
     const auto& records = box.Records();
     for (auto record = records.rbegin(); record != records.rend(); ++record) {
@@ -88,7 +99,7 @@ void TypesetterEngine::Begin(const TextRange& range, TypesetRegionSource* source
         // The whole text is set: its lines are made afresh.
         text_->RemoveAttributeList(TypesettingAttributes::kKindId, static_cast<uint32_t>(index));
     } else if (TypesettingAttributes* list = Attributes()) {
-        list->RemoveLinesIn(TextRange(current_, end_));
+        list->RemoveLinesIn(TextRange(current_, EndPosition()));
     }
 }
 
@@ -105,7 +116,7 @@ void TypesetterEngine::LayOut(const TextRange& range, TypesetRegionSource& sourc
     Begin(range, &source, index);
     FollowStyleFrom(current_);
     currentChar_ = HasMoreCharacters() ? CurrentChar() : 0;
-    std::unique_ptr<TypesetRegionIterator> regions = source.NewRegionIterator();
+    std::unique_ptr<TypesetRegionIterator> regions = GetSink()->NewRegionIterator();
     while (regions != nullptr && regions->Advance()) {
         TypesetRegion* region = regions->Current();
         if (region == nullptr) {
@@ -331,7 +342,7 @@ bool TypesetterEngine::IsParagraphStart(char16_t ch) {
 }
 
 void TypesetterEngine::PlaceLetter(std::unique_ptr<BoxItem> letter) {
-    const char16_t code = static_cast<char16_t>(letter->CharacterCode());
+    const char16_t code = letterKernCode_;
     if (openWord_ != nullptr) {
         std::unique_ptr<GlueItem> glue = std::move(letterSpacing_);
         if (letterKern_ != 0.0) {
@@ -521,6 +532,12 @@ void TypesetterEngine::AppendItem(std::unique_ptr<TypesetItem> item) {
     line.AppendItem(std::move(item));
 }
 
+void TypesetterEngine::AppendItemFitted(std::unique_ptr<TypesetItem> item) {
+    if (SegmentBox* box = CurrentBox(); box != nullptr && item != nullptr) {
+        box->Current().AppendItemFitted(std::move(item));
+    }
+}
+
 void TypesetterEngine::SetTrailingItem(std::unique_ptr<GlueItem> item) {
     if (SegmentBox* box = CurrentBox()) {
         box->Current().SetTrailingItem(std::move(item));
@@ -551,6 +568,7 @@ std::unique_ptr<BoxItem> TypesetterEngine::NextLetter() {
     const bool fontChanged = TakeFontChanged();
     letterSpacing_.reset();
     letterKern_ = 0.0;
+    letterKernCode_ = KerningCode(currentChar_, *style.font);
     // Nothing comes between the two units of a surrogate pair, which are one character.
     const bool trailingUnit =
         CharClass::IsTrailingSurrogate(currentChar_) && CharClass::IsLeadingSurrogate(PairedUnit());
@@ -560,8 +578,7 @@ std::unique_ptr<BoxItem> TypesetterEngine::NextLetter() {
         }
         const SizedFont& font = *style.font;
         if (!fontChanged && style.pairKerning && font.HasKerningPairs()) {
-            letterKern_ =
-                kerning_.Get(kernPrevious_, static_cast<char16_t>(letter->CharacterCode()), font);
+            letterKern_ = kerning_.Get(kernPrevious_, letterKernCode_, font);
         }
     }
     MoveOn();

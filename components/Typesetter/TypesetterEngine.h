@@ -123,6 +123,11 @@ protected:
     bool HasMoreLines() const { return moreLines_; }
     // The advance to a region's next line, from the previous one.
     double GetStartAdvance() { return GetLineAdvance(); }
+    // Whether the first line of the region, set on these baselines, stands inside it.
+    virtual bool FirstLineFits(const std::vector<std::unique_ptr<BaselinePath>>& segments) {
+        (void)segments;
+        return true;
+    }
 
     // Whether the steps go on, after a step answered the flags.
     static bool ContinueRegions(EngineFlags f) { return (f & Stop) == 0; }
@@ -137,6 +142,8 @@ protected:
     // Line building, on the current section of the current segment box.
     SegmentBox* CurrentBox() const { return boxes_.empty() ? nullptr : boxes_.back().get(); }
     void AppendItem(std::unique_ptr<TypesetItem> item);
+    // Appends the item and widens the section to the item's widest, where that is wider.
+    void AppendItemFitted(std::unique_ptr<TypesetItem> item);
     void SetTrailingItem(std::unique_ptr<GlueItem> item);
     WordFit AddWordToLine(std::unique_ptr<WordItem>& word);
     void PlaceLetter(std::unique_ptr<BoxItem> letter);
@@ -159,6 +166,12 @@ protected:
     TypesetRegion* GetRegion() const { return region_; }
     const BreakRules& Rules() const { return *rules_; }
     const TextPosition& CurrentPosition();
+    // The last position of the range being laid out.
+    const TextPosition& EndPosition() const { return end_; }
+    // The source of the regions being laid out, or null when laying out into one region.
+    TypesetRegionSource* GetSink() const { return source_; }
+    // The current font's ascent at its size.
+    double GetAscent() { return GetFont().GetAscent(); }
     // The character at the current position, or 0 past the text.
     char16_t CurrentChar() const {
         return cursor_.block != nullptr ? cursor_.block->Chars()[cursor_.index] : u'\0';
@@ -256,6 +269,8 @@ private:
     // What goes before the letter just made when it joins the open word.
     std::unique_ptr<GlueItem> letterSpacing_;
     double letterKern_ = 0.0;
+    // The character the letter just made is kerned as.
+    char16_t letterKernCode_ = 0;
     int32_t index_ = 0;
     std::unique_ptr<BreakRules> rules_;
     LetterShapes letterShapes_;

@@ -61,6 +61,25 @@ TEST(LineRecordTest, AddingAWord) {
     }
 }
 
+// A record fitted to its items takes the width of the widest word at its widest, and keeps it.
+TEST(LineRecordTest, AppendingFittedWidensTheRecordToTheWidestWord) {
+    SegmentBox box(Baseline(100.0));
+    LineRecord& record = box.Current();
+    auto spaced = std::make_unique<WordItem>();
+    spaced->AddLetter(Letter(10.0, 0.0, 0.0, u'a'));
+    spaced->AddLetter(GlueItem::Stretchable(0.0, 0.0, 5.0));
+    spaced->AddLetter(Letter(10.0, 0.0, 0.0, u'b'));
+    record.AppendItemFitted(std::move(spaced));
+    EXPECT_DOUBLE_EQ(record.Current(), 25.0) << "the word's maximum, not its natural 20";
+    EXPECT_DOUBLE_EQ(record.Total(), 20.0);
+
+    record.AppendItemFitted(Word(15.0));
+    record.AppendItemFitted(GlueItem::Fixed(40.0));
+    EXPECT_DOUBLE_EQ(record.Current(), 25.0) << "a narrower word and glue leave it";
+    EXPECT_DOUBLE_EQ(record.Total(), 75.0);
+    EXPECT_EQ(record.Count(), 3u);
+}
+
 TEST(LineRecordTest, ShrunkLineIsLaidOutWithinItsWidth) {
     SegmentBox box(Baseline(100.0));
     const WordFit fit = AddToLine(box.Current(), "w20 g2/5/6 w15 g2/5/6 w57");

@@ -358,6 +358,29 @@ TEST_F(EngineTest, KerningStopsAtAChangeOfFont) {
     EXPECT_NEAR(LetterXs(0)[1], a, 0.01);
 }
 
+TEST_F(EngineTest, KerningInCapitalsKernsTheCapitalPairInBothWritingModes) {
+    // The fixture face kerns A V but not a v; with capitals on, "av" is kerned as "AV" whether
+    // the letters are shown as capitals (horizontal) or as they are (vertical).
+    Style& body = *table_.Styles().Find("Body");
+    body.SetLong(style_attr::SizedFontField, 1);
+    for (int16_t mode : {0, 1}) {
+        SCOPED_TRACE(mode);
+        body.SetShort(style_attr::FrameSwitch2, mode);
+        double gaps[2] = {};
+        for (int32_t kerning : {0, 1}) {
+            body.SetLong(style_attr::TypesetterSwitch, kerning);
+            MakeText(u"av");
+            regions_ = RegionList();
+            regions_.Add(kFrame);
+            LayOut();
+            const std::vector<double> xs = LetterXs(0);
+            ASSERT_EQ(xs.size(), 2u);
+            gaps[kerning] = xs[1] - xs[0];
+        }
+        EXPECT_NEAR(gaps[1] - gaps[0], fixture::kKernAV * kUnit, 0.01);
+    }
+}
+
 TEST_F(EngineTest, JapaneseRulesGiveAnOpeningBracketAtTheLineEndToTheNextLine) {
     Style& body = *table_.Styles().Find("Body");
     body.SetShort(style_attr::FrameSwitch1, 1);

@@ -25,7 +25,7 @@ bool ExtendedTypesetterEngine::FirstLineFits(
     if (segments.empty() || GetRegion() == nullptr) {
         return false;
     }
-    const double angle = RegionFrameAngle();
+    const double angle = GetFrameAngle();
     const double ascent = GetAscent();
     const RealPoint top = segments.front()->PointAt(0.0) +
                           RealVector(-std::sin(angle) * ascent, std::cos(angle) * ascent);

@@ -1,8 +1,12 @@
 #include "TypesetterTesting/EngineTest.h"
 
 #include "Style/IntPair.h"
+#include "Typesetter/Baseline.h"
 
 #include <gtest/gtest.h>
+
+#include <numbers>
+#include <optional>
 
 namespace {
 
@@ -77,6 +81,50 @@ TEST_F(CopyFittingTest, WithoutARangeTheTextIsSetAtItsNaturalSize) {
     LayOut(EngineKind::CopyFitting);
     EXPECT_TRUE(Engine().Trials().empty());
     EXPECT_EQ(Describe(), Number(20000.0 - kAscent) + ": xx@0");
+}
+
+// The copy-fitting engine asks whether a region's first line stands inside it: the line's start
+// lifted by the ascent, "up" turning with the frame.
+class FirstLineProbe : public ExtendedTypesetterEngine {
+public:
+    bool Fits(AreaRegion& region, std::optional<RealPoint> start) {
+        SetRegion(region);
+        std::vector<std::unique_ptr<BaselinePath>> segments;
+        if (start) {
+            segments.push_back(
+                std::make_unique<StraightBaseline>(*start, RealVector(1.0, 0.0), 1.0));
+        }
+        return FirstLineFits(segments);
+    }
+    double Ascent() { return GetAscent(); }
+};
+
+TEST_F(CopyFittingTest, FirstLineFitsWhenItsTopLiesInTheRegion) {
+    constexpr double kPi = std::numbers::pi;
+    FirstLineProbe probe;
+    const double a = probe.Ascent();
+    ASSERT_GT(a, 0.0);
+    const RealPoint nearTop(50000.0, 50000.0 - a / 2);
+    const RealPoint nearLeft(a / 2, 25000.0);
+    const struct {
+        const char* name;
+        double angle;
+        std::optional<RealPoint> start;
+        bool fits;
+    } cases[] = {
+        {"upright, too near the top", 0.0, nearTop, false},
+        {"upside down, the top is below", kPi, nearTop, true},
+        {"a quarter turn: up is to the left", kPi / 2, nearLeft, false},
+        {"three quarters: up is to the right", 3 * kPi / 2, nearLeft, true},
+        {"a full turn back is upright", -2 * kPi, RealPoint(50000.0, 25000.0), true},
+        {"no line", 0.0, std::nullopt, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        AreaRegion region(RealRect(0.0, 0.0, 100000.0, 50000.0), 0);
+        region.SetFrameAngle(c.angle);
+        EXPECT_EQ(probe.Fits(region, c.start), c.fits);
+    }
 }
 
 } // namespace

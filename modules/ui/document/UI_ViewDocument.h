@@ -110,6 +110,9 @@ public:
     // geometry (the box moving under the pointer or drawn with its tracker).
     virtual void ShowFrameInformation(const UI_PageItemBox* box) { (void)box; }
     virtual void UpdateFrameInformation(const UI_PageItemBox* box) { (void)box; }
+    // The window's commands look at their states again: the ones that wait for rendering show
+    // disabled while a render is queued or runs, and enabled once it ends.
+    virtual void UpdateCommandUI() {}
 
     // The page that view `viewNumber` shows (that many pages after the current one): with
     // `boxes` its boxes made again, with `guides` its guide lines; a view without a page gets

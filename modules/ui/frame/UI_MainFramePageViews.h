@@ -117,6 +117,7 @@ public:
     void UpdateFrameInformation(const UI_PageItemBox* box) override {
         frame_.UpdateFrameInformation(box);
     }
+    void UpdateCommandUI() override { frame_.UpdateCommandUI(); }
 
 private:
     UI_ViewDocument* Target() const {

@@ -453,7 +453,10 @@ UT_TypedError UI_PageView::QueueRender(const UT_IntRect& clip) {
     const bool nested = queue_.IsBusy();
     queue_.Add(MakeTask(full, nested));
     const uint64_t asked = invalidations_;
+    // The commands that wait for rendering grey while it runs, and come back when it ends.
+    document_.UpdateCommandUI();
     const UT_TypedError status = queue_.RunAll();
+    document_.UpdateCommandUI();
     if (asked != invalidations_) {
         // The view was invalidated while the render ran (a zoom, a newer edit, handled from its
         // event pump): what is pending now is that change's, for the render it posted.

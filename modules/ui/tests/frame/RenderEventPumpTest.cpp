@@ -22,6 +22,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -147,6 +148,31 @@ TEST_F(RenderEventPumpTest, ACommandDuringARenderRunsAfterItAndThePageIsRendered
     EXPECT_EQ(frame_->InformationUnit().kind, uint32_t{MeasureUnit::Point});
     // The render the command stopped at its first band was rendered again, to the page's foot.
     EXPECT_NE(View().grab().toImage(), before);
+}
+
+// The commands that wait for rendering grey while a render is queued or runs, without any other
+// refresh, and come back when it ends.
+TEST_F(RenderEventPumpTest, CommandsThatWaitForRenderingGreyWhileARenderRuns) {
+    // The tool bar's text and picture frame tools, and context help.
+    const std::vector<uint32_t> waiting = {105, 106, ui_command::kContextHelp};
+    const auto enabled = [&] {
+        std::vector<bool> states;
+        for (const uint32_t id : waiting) {
+            states.push_back(frame_->Action(id)->isEnabled());
+        }
+        return states;
+    };
+    frame_->UpdateCommandUI();
+    ASSERT_EQ(enabled(), (std::vector<bool>{true, true, true}));
+    std::vector<bool> during;
+    bool unitEnabledDuring = false;
+    EXPECT_TRUE(probe_->RenderWith([&] {
+        during = enabled();
+        unitEnabledDuring = frame_->Action(ui_command::kUnitPoints)->isEnabled();
+    }));
+    EXPECT_EQ(during, (std::vector<bool>{false, false, false}));
+    EXPECT_TRUE(unitEnabledDuring) << "a command that runs after the render stays enabled";
+    EXPECT_EQ(enabled(), (std::vector<bool>{true, true, true}));
 }
 
 TEST_F(RenderEventPumpTest, ClosingTheWindowDuringARenderStopsItAndClosesAfterwards) {

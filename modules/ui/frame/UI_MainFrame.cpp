@@ -1250,6 +1250,12 @@ void UI_MainFrame::closeEvent(QCloseEvent* event) {
         QTimer::singleShot(0, this, [this] { close(); });
         return;
     }
+    // The layout is kept before anything is asked: the window is left as it stands whatever
+    // the answers, and a window kept open by them saves it again at its next close.
+    if (hooks_.closing) {
+        hooks_.closing();
+    }
+    SaveLayout();
     // Jobs the print server still holds for this program (and, with a document, its unsaved
     // changes) may keep the window open.
     const bool mayClose = document_ != nullptr
@@ -1259,10 +1265,6 @@ void UI_MainFrame::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    if (hooks_.closing) {
-        hooks_.closing();
-    }
-    SaveLayout();
     // The book goes through its own close step, as a new or opened book would make it: the
     // file saved last is compacted now rather than never.
     if (document_ != nullptr) {

@@ -920,6 +920,34 @@ TEST_F(WinAppTest, QuittingCompactsTheBookSavedLast) {
     EXPECT_LE(compacted, fs::file_size(fresh));
 }
 
+// The window's layout is kept before the save question, so Cancel there keeps the window open
+// with its layout already saved, and the next close saves it again as it stands then.
+TEST_F(WinAppTest, ClosingTheWindowSavesItsLayoutBeforeTheSaveQuestion) {
+    const std::string book = temp.Path("kept.qmk").string();
+    ASSERT_TRUE(shell_testing::SaveEmptyBook(book, ""));
+    UI_WinApp winApp(environment);
+    ASSERT_TRUE(winApp.InitInstance({"-A"}));
+    ASSERT_TRUE(winApp.OpenDocumentFile(book));
+    UI_BookDoc& doc = *winApp.Document();
+    UI_MainFrame& frame = *winApp.MainFrame();
+    frame.SetZoom(75);
+    doc.SetModifiedFlag(true);
+    app.answers = {UT_MessageAnswer::Cancel};
+    frame.close();
+    EXPECT_TRUE(frame.isVisible());
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_EQ(frame.LayoutSaves(), 1);
+    EXPECT_EQ(environment.settings.Find("Window Layout", "Zoom Percent"), "75");
+
+    frame.SetZoom(90);
+    app.answers = {UT_MessageAnswer::No};
+    frame.close();
+    EXPECT_FALSE(frame.isVisible());
+    EXPECT_EQ(frame.LayoutSaves(), 2);
+    EXPECT_EQ(environment.settings.Find("Window Layout", "Zoom Percent"), "90");
+    winApp.ExitInstance();
+}
+
 TEST_F(WinAppTest, PrintSetupMakesTheSetUpOnceAndKeepsWhatOkChose) {
     UI_WinApp winApp(environment);
     ASSERT_TRUE(winApp.InitInstance({"-A"}));

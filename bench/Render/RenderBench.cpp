@@ -126,12 +126,7 @@ constexpr double kA4Height = 297.0;
 // page onto its pixels, the renderer for devices, and the rows copied into a bitmap.
 bool PictureOnDevice(FrameNode& root, WU_Dib& into) {
     WU_CairoImageSurface image(into.GetWidth(), into.GetHeight());
-    DeviceMetrics metrics = image.Metrics(96);
-    (void)metrics.SetMappingMode(WU_MappingMode::Anisotropic);
-    (void)metrics.SetWindowExtent(WU_Extent{static_cast<int32_t>(std::lround(kA4Width * 100)),
-                                            static_cast<int32_t>(std::lround(kA4Height * 100))});
-    (void)metrics.SetViewportExtent(WU_Extent{image.Width() * 100, image.Height() * 100});
-    WU_DeviceContext dc(metrics, &image);
+    WU_DeviceContext dc(image.PictureMetrics(kA4Width, kA4Height), &image);
     std::unique_ptr<EnginePageRenderer> renderer = EnginePageRenderer::PageRendererForPrint(
         &dc, false, 0, nullptr, MeasureUnit(MeasureUnit::Millimetre));
     renderer->BeginRaster();
@@ -139,13 +134,7 @@ bool PictureOnDevice(FrameNode& root, WU_Dib& into) {
     if (CallbackBinding(root, *renderer).IsReady() == 0) {
         return false;
     }
-    for (int32_t y = 0; y < image.Height(); ++y) {
-        const std::span<const uint32_t> row = image.Row(y);
-        into.SetRowFromBgrx(0, y,
-                            std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(row.data()),
-                                                     row.size_bytes()),
-                            image.Width());
-    }
+    image.CopyInto(into);
     return true;
 }
 

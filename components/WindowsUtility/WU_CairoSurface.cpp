@@ -3,6 +3,7 @@
 #include "WindowsUtility/WU_PixelRules.h"
 
 #include "WindowsUtility/WU_BandPixels.h"
+#include "WindowsUtility/WU_Dib.h"
 #include "WindowsUtility/WU_WindowsUtilityError.h"
 
 #include <cairo-ft.h>
@@ -11,6 +12,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cmath>
 #include <numbers>
@@ -556,6 +558,28 @@ std::vector<uint8_t> WU_CairoImageSurface::RgbPixels() const {
 
 DeviceMetrics WU_CairoImageSurface::Metrics(int32_t pixelsPerInch) const {
     return DeviceMetrics::ForRaster(WU_DeviceKind::Image, width_, height_, pixelsPerInch, 24);
+}
+
+DeviceMetrics WU_CairoImageSurface::PictureMetrics(double widthMm, double heightMm) const {
+    DeviceMetrics metrics = Metrics(96);
+    (void)metrics.SetMappingMode(WU_MappingMode::Anisotropic);
+    (void)metrics.SetWindowExtent(WU_Extent{static_cast<int32_t>(std::lround(widthMm * 100)),
+                                            static_cast<int32_t>(std::lround(heightMm * 100))});
+    (void)metrics.SetViewportExtent(WU_Extent{width_ * 100, height_ * 100});
+    return metrics;
+}
+
+// A row's pixels, 0x00RRGGBB words, are blue, green, red and a spare byte in memory.
+static_assert(std::endian::native == std::endian::little);
+
+void WU_CairoImageSurface::CopyInto(WU_Dib& bitmap) const {
+    for (int32_t y = 0; y < height_; ++y) {
+        const std::span<const uint32_t> row = Row(y);
+        bitmap.SetRowFromBgrx(0, y,
+                              std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(row.data()),
+                                                       row.size_bytes()),
+                              width_);
+    }
 }
 
 UT_TypedError WU_CairoImageSurface::WritePng(const std::filesystem::path& path) const {

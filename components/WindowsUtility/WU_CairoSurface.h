@@ -12,6 +12,7 @@
 #include <vector>
 
 struct _cairo_surface;
+class WU_Dib;
 
 // The drawing interface on Cairo, so that pages, previews and tests draw without a display.
 // Device units are pixels of an image surface, or pixels at a chosen resolution on a PDF page.
@@ -90,6 +91,12 @@ public:
     std::span<const uint32_t> Row(int32_t y) const;
     // The image as a device at `pixelsPerInch`.
     DeviceMetrics Metrics(int32_t pixelsPerInch) const;
+    // The image as a device whose mapping puts a picture of the given size onto its pixels
+    // exactly: anisotropic extents in hundredths of a millimetre against pixels, so that no
+    // resolution in whole pixels an inch rounds the scale.
+    DeviceMetrics PictureMetrics(double widthMm, double heightMm) const;
+    // Copies the image into a bitmap of its size (24-bit).
+    void CopyInto(WU_Dib& bitmap) const;
     [[nodiscard]] UT_TypedError WritePng(const std::filesystem::path& path) const;
 
 private:

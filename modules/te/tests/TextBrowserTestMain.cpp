@@ -1,16 +1,6 @@
-#include "ScreenTesting/QtQuietPlatform.h"
-#include "ScreenTesting/ScreenTesting.h"
+#include "ScreenTesting/QtTestMain.h"
 
-#include <QApplication>
-
-#include <gtest/gtest.h>
-
-// The browser page and its editor are widgets: offscreen for the ordinary run, the private X
-// server in the copy of a screenshot test.
+// The browser page and its editor are widgets.
 int main(int argc, char** argv) {
-    screen_testing::PrepareQtPlatform();
-    screen_testing::QuietPlatformNotes();
-    QApplication application(argc, argv);
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return screen_testing::RunQtTests(argc, argv);
 }

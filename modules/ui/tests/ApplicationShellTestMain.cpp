@@ -1,17 +1,6 @@
-#include "ScreenTesting/QtQuietPlatform.h"
-#include "ScreenTesting/ScreenTesting.h"
+#include "ScreenTesting/QtTestMain.h"
 
-#include <QApplication>
-
-#include <gtest/gtest.h>
-
-// Windows need an application object: offscreen for the ordinary run, the private X server in
-// the copy of a screenshot test.
+// Windows need an application object, named as the program is.
 int main(int argc, char** argv) {
-    screen_testing::PrepareQtPlatform();
-    screen_testing::QuietPlatformNotes();
-    QApplication application(argc, argv);
-    QApplication::setApplicationName("Quillmark");
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return screen_testing::RunQtTests(argc, argv, "Quillmark");
 }

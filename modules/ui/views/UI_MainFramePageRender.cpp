@@ -12,7 +12,6 @@
 #include "rd/EnginePageRenderer.h"
 #include "rd/EngineSession.h"
 
-#include <bit>
 #include <cmath>
 #include <cstring>
 #include <span>
@@ -22,19 +21,6 @@ namespace {
 // A page larger than this many pixels on a side is not drawn: the zoom's limits keep a page
 // far below it, so only a damaged page size reaches it.
 constexpr double kMaxSide = 20000;
-
-// The image as a device whose mapping puts the page's width and height onto the image's
-// pixels exactly: the extents in hundredths of a millimetre, the window's as lengths and the
-// viewport's as pixels, so no resolution in whole pixels an inch rounds the scale.
-DeviceMetrics PictureMetrics(const WU_CairoImageSurface& image, double widthMm, double heightMm) {
-    DeviceMetrics metrics = image.Metrics(96);
-    const WU_Extent lengths{static_cast<int32_t>(std::lround(widthMm * 100)),
-                            static_cast<int32_t>(std::lround(heightMm * 100))};
-    (void)metrics.SetMappingMode(WU_MappingMode::Anisotropic);
-    (void)metrics.SetWindowExtent(lengths);
-    (void)metrics.SetViewportExtent(WU_Extent{image.Width() * 100, image.Height() * 100});
-    return metrics;
-}
 
 // The page drawn by the renderer for devices, onto a device context over an image the size of
 // the picture; null when it cannot be drawn.
@@ -53,7 +39,7 @@ std::unique_ptr<WU_CairoImageSurface> DrawPage(BookWorkspaceInterface& book, Pag
     auto image =
         std::make_unique<WU_CairoImageSurface>(static_cast<int32_t>(w), static_cast<int32_t>(h));
     WU_DeviceContext dc(
-        PictureMetrics(*image, widthMicrometres / 1000.0, heightMicrometres / 1000.0), image.get());
+        image->PictureMetrics(widthMicrometres / 1000.0, heightMicrometres / 1000.0), image.get());
     const BookCombinationTable combinations(book.GetDefinitions());
     std::unique_ptr<EnginePageRenderer> renderer = EnginePageRenderer::PageRendererForPrint(
         &dc, false, 0, &combinations, MeasureUnit(MeasureUnit::Millimetre));
@@ -66,9 +52,6 @@ std::unique_ptr<WU_CairoImageSurface> DrawPage(BookWorkspaceInterface& book, Pag
     }
     return image;
 }
-
-// An image row's pixels, 0x00RRGGBB words, are blue, green, red and a spare byte in memory.
-static_assert(std::endian::native == std::endian::little);
 
 } // namespace
 
@@ -84,13 +67,7 @@ std::unique_ptr<WU_Dib> UI_RenderPageBitmap(BookWorkspaceInterface& book, Page& 
     if (bitmap->IsEmpty()) {
         return nullptr;
     }
-    for (int32_t y = 0; y < image->Height(); ++y) {
-        const std::span<const uint32_t> row = image->Row(y);
-        bitmap->SetRowFromBgrx(0, y,
-                               std::span<const uint8_t>(
-                                   reinterpret_cast<const uint8_t*>(row.data()), row.size_bytes()),
-                               image->Width());
-    }
+    image->CopyInto(*bitmap);
     return bitmap;
 }
 
